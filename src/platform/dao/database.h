@@ -1,0 +1,66 @@
+#pragma once
+
+#include "dao/daoconstants.h"
+#include "dao/recordset.h"
+#include "dao/tabledefs.h"
+#include <memory>
+#include <QString>
+
+namespace dao {
+
+class Connection;
+
+// An open catalogue file. Database objects of the same file opened in shared mode share one
+// engine connection (and so one transaction: BeginTrans on any of them covers all of them,
+// as the default workspace did). Close() closes the recordsets opened from it; the file is
+// released when the last Database and recordset on it are closed.
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString Name() const; // the path as given to OpenDatabase
+    QString Connect() const;
+    bool IsOpen() const;
+    bool Exclusive() const;
+    bool ReadOnly() const;
+
+    // One statement of action SQL (Jet dialect) or DDL: CREATE TABLE with COUNTER, TEXT(n),
+    // LONG, MEMO, ...; ALTER TABLE t ADD COLUMN / ALTER COLUMN c TEXT(n); DROP TABLE;
+    // CREATE [UNIQUE] INDEX; DROP INDEX i ON t. A SELECT is error 3065. Every statement is
+    // all-or-nothing; dbFailOnError is accepted.
+    void Execute(const QString& sql, int options = 0);
+    int RecordsAffected() const;
+
+    // A table name or a SELECT.
+    std::shared_ptr<Recordset> OpenRecordset(const QString& source, int type = dbOpenDynaset,
+                                             int options = 0);
+
+    dao::TableDefs& TableDefs();
+    std::shared_ptr<TableDef> CreateTableDef(const QString& name);
+
+    // Sets, changes or removes the file's password (empty = none). Needs the exclusive
+    // open; 3031 when oldPassword is not the file's password, 3621 on a shared open.
+    // The file is rewritten into a new file beside it which then replaces it; this Database
+    // stays open on the new file, but recordsets opened before are closed.
+    void NewPassword(const QString& oldPassword, const QString& newPassword);
+
+    // Transaction of the connection (nests).
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+
+    void Close();
+
+    struct Impl;
+
+private:
+    friend class DBEngine;
+    friend class Workspace;
+    Database();
+    std::shared_ptr<Connection> connection() const;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace dao

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "dao/database.h"
+#include "dao/workspace.h"
+#include <memory>
+#include <QString>
+
+namespace dao {
+
+class DBEngine {
+public:
+    // Opens an existing file; never creates one (3024 when missing). connect: ";pwd=secret"
+    // gives the password (a file without one opens as well); "Access 2000;"-style prefixes are
+    // ignored. Without a password a protected file fails with 3031. Exclusive fails with 3045
+    // while the file is open anywhere (this process, or another one using this layer); a
+    // shared open fails with 3045 while it is open exclusively.
+    static std::shared_ptr<Database> OpenDatabase(const QString& name, bool exclusive = false,
+                                                  bool readOnly = false, const QString& connect = QString());
+
+    // Writes a compacted copy of source into target, which must not exist (3204). The copy
+    // keeps the source's password. The source is not changed.
+    static void CompactDatabase(const QString& source, const QString& target,
+                                const QString& connect = QString());
+
+    static Workspace& Workspaces(int index = 0);
+    // A further workspace; user and password are accepted and not checked (one user).
+    static std::shared_ptr<Workspace> CreateWorkspace(const QString& name, const QString& user,
+                                                      const QString& password);
+};
+
+// Before a catalogue file is copied: writes its write-ahead log into it and empties the log
+// (no-op when the process has it closed).
+void Checkpoint(const QString& path);
+// Closes every Database and recordset of the process on this file (so it can be renamed or
+// deleted); afterwards no -wal or -shm file of ours is left beside it.
+void CloseAllConnections(const QString& path);
+// True while the process holds the file open.
+bool IsOpen(const QString& path);
+
+} // namespace dao

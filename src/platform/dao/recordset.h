@@ -1,0 +1,83 @@
+#pragma once
+
+#include "dao/daoconstants.h"
+#include "dao/fields.h"
+#include <memory>
+#include <QString>
+#include <QVariant>
+
+namespace dao {
+
+class Connection;
+
+// Rows of a table or a SELECT. A query on one table (no DISTINCT, GROUP BY or aggregate) is
+// a dynaset: its keys are read when it opens, each record is fetched when it becomes
+// current, and it can be edited. Any other query is read whole and is read-only.
+//
+// Eof()/Bof() stand for EOF/BOF (EOF is a macro of the C library). RecordCount is exact.
+// FindFirst/FindNext/FindLast/FindPrevious take Jet criteria ("ID = 5", "Artist = 'O''Brien'")
+// and leave the position unchanged when nothing matches (NoMatch() is then true).
+// AddNew fills the counter field at once, so the new ID can be read before Update; counters
+// are never reused. After Update of a new record the position stays where it was; the new
+// record is added at the end of the rows and LastModified() is its bookmark.
+class Recordset {
+public:
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    QString Name() const;
+    int Type() const;
+    bool Updatable() const;
+    bool IsOpen() const;
+
+    bool Eof() const;
+    bool Bof() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(int rows);
+    int RecordCount() const;
+    int AbsolutePosition() const; // -1 at EOF/BOF or on a new record
+    void SetAbsolutePosition(int position);
+    qint64 Bookmark() const;
+    void SetBookmark(qint64 bookmark);
+    qint64 LastModified() const;
+
+    dao::Fields& Fields();
+    Field& Fields(int index) { return Fields().Item(index); }
+    Field& Fields(const QString& name) { return Fields().Item(name); }
+    Field& operator[](int index) { return Fields().Item(index); }
+    Field& operator[](const QString& name) { return Fields().Item(name); }
+    QVariant Value(const QString& name) { return Fields().Item(name).Value(); }
+    void SetValue(const QString& name, const QVariant& value) { Fields().Item(name).SetValue(value); }
+
+    void AddNew();
+    void Edit();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    int EditMode() const; // dbEditNone, dbEditInProgress, dbEditAdd
+
+    void FindFirst(const QString& criteria);
+    void FindNext(const QString& criteria);
+    void FindLast(const QString& criteria);
+    void FindPrevious(const QString& criteria);
+    bool NoMatch() const;
+
+    void Requery();
+    void Close();
+
+    struct Impl;
+
+private:
+    friend class Database;
+    friend class Field;
+    Recordset(std::shared_ptr<Connection> connection, const QString& source, int type, int options);
+    QVariant fieldValue(int index) const;
+    void setFieldValue(int index, const QVariant& value);
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace dao

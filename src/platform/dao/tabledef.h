@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dao/daoconstants.h"
+#include "dao/fields.h"
+#include <memory>
+#include <QString>
+
+namespace dao {
+
+class Connection;
+
+// A table's definition. Made by Database::CreateTableDef (new, filled with CreateField and
+// Fields().Append, then TableDefs().Append) or read from the file by TableDefs.
+class TableDef {
+public:
+    explicit TableDef(const QString& name);
+    TableDef(const TableDef&) = delete;
+    TableDef& operator=(const TableDef&) = delete;
+
+    QString Name() const { return name_; }
+    dao::Fields& Fields();
+    // A text field without a size gets 50 characters when appended.
+    Field CreateField(const QString& name, int type = dbText, int size = 0) const;
+    long Attributes() const { return 0; }
+    int RecordCount() const; // exact row count of an appended table
+    bool IsAppended() const { return static_cast<bool>(connection_); }
+
+private:
+    friend class TableDefs;
+    friend class Fields;
+    void appendColumn(const Field& field); // Fields::Append on an existing table
+    void load();
+    QString name_;
+    dao::Fields fields_;
+    std::shared_ptr<Connection> connection_; // set once the table exists in a file
+    bool loaded_ = false;
+};
+
+} // namespace dao
