@@ -1,0 +1,110 @@
+#include "download.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+namespace net {
+
+namespace {
+
+bool isWebScheme(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+} // namespace
+
+int DownloadToFile(const QString& address, const QString& localPath, const DownloadOptions& options,
+                   int* httpStatus) {
+    if (httpStatus) *httpStatus = 0;
+    const QUrl url(address.trimmed());
+    if (address.trimmed().isEmpty() || !url.isValid()) return DownloadBadAddress;
+    if (!isWebScheme(url)) return DownloadUnsupportedScheme;
+    if (url.host().isEmpty()) return DownloadBadAddress;
+    if (localPath.isEmpty()) return DownloadWriteError;
+
+    QSaveFile out(localPath);
+    if (!out.open(QIODevice::WriteOnly)) return DownloadWriteError;
+
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(options.maxRedirects);
+    QNetworkReply* reply = manager.get(request);
+
+    int result = DownloadOk;
+    qint64 received = 0;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+
+    auto fail = [&](int code) {
+        if (result == DownloadOk) result = code;
+        reply->abort();
+    };
+    auto stillOk = [&] { return result == DownloadOk; };
+
+    // Redirect steps also raise metaDataChanged; only the final reply's
+    // status counts, so the size is checked here but not the status.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 200 && status < 300 && length.isValid() && length.toLongLong() > options.maxBytes)
+            fail(DownloadTooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        if (!stillOk()) return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status < 200 || status >= 300) {
+            reply->readAll(); // an error page; never written
+            return;
+        }
+        const QByteArray chunk = reply->readAll();
+        received += chunk.size();
+        if (received > options.maxBytes) {
+            fail(DownloadTooLarge);
+            return;
+        }
+        if (out.write(chunk) != chunk.size()) fail(DownloadWriteError);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { fail(DownloadTimedOut); });
+
+    deadline.start(options.timeoutMs);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    deadline.stop();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (httpStatus) *httpStatus = status;
+    if (stillOk()) {
+        // Whatever is left after the last readyRead.
+        const QByteArray rest = reply->readAll();
+        if (status >= 200 && status < 300 && !rest.isEmpty()) {
+            received += rest.size();
+            if (received > options.maxBytes)
+                result = DownloadTooLarge;
+            else if (out.write(rest) != rest.size())
+                result = DownloadWriteError;
+        }
+    }
+    if (stillOk()) {
+        if (status != 0 && (status < 200 || status >= 300))
+            result = DownloadHttpError;
+        else if (reply->error() != QNetworkReply::NoError)
+            result = DownloadNetworkError;
+        else if (status == 0)
+            result = DownloadNetworkError;
+    }
+    if (result != DownloadOk) {
+        out.cancelWriting();
+        return result;
+    }
+    return out.commit() ? DownloadOk : DownloadWriteError;
+}
+
+} // namespace net

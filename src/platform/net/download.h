@@ -1,0 +1,38 @@
+// Fetches one address into one file and waits for it, as URLDownloadToFile
+// does. The program is single-threaded: the wait runs a local event loop that
+// keeps windows painted but leaves out keyboard and mouse input, so no command
+// can start while a download is in progress.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace net {
+
+// Result codes; 0 is success, as callers of the Windows function expect.
+enum DownloadResult : int {
+    DownloadOk = 0,
+    DownloadBadAddress = 1,        // empty or malformed address, or no host
+    DownloadUnsupportedScheme = 2, // anything but http and https
+    DownloadTimedOut = 3,
+    DownloadHttpError = 4, // the server answered, but not with 2xx
+    DownloadTooLarge = 5,  // more bytes than the cap
+    DownloadNetworkError = 6,
+    DownloadWriteError = 7, // the target could not be written
+};
+
+struct DownloadOptions {
+    int timeoutMs = 60000;              // the whole transfer, redirects included
+    qint64 maxBytes = 32 * 1024 * 1024; // pages and pictures are far smaller
+    int maxRedirects = 10;
+};
+
+// Downloads `url` into `localPath`. The bytes go to a private temporary file
+// in the target's folder, which replaces the target only when the whole reply
+// arrived with a 2xx status; on any failure an existing target is untouched
+// and no temporary file is left. Redirects are followed, but never from https
+// to http. `httpStatus` receives the final HTTP status (0 when none).
+int DownloadToFile(const QString& url, const QString& localPath, const DownloadOptions& options = {},
+                   int* httpStatus = nullptr);
+
+} // namespace net

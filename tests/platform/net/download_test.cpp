@@ -1,0 +1,179 @@
+#include "download.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+namespace {
+
+// A tiny HTTP/1.1 server on the loopback interface, answering in the test's
+// own thread (the download runs a local event loop that serves it).
+class TinyHttpServer : public QObject {
+public:
+    TinyHttpServer() {
+        listening = server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { onRead(s); });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(QLatin1String(path));
+    }
+    bool listening = false;
+    QStringList requested;
+
+private:
+    void onRead(QTcpSocket* s) {
+        QByteArray& buf = pending[s];
+        buf += s->readAll();
+        const int end = buf.indexOf("\r\n\r\n");
+        if (end < 0) return;
+        const QList<QByteArray> requestLine = buf.left(buf.indexOf("\r\n")).split(' ');
+        pending.remove(s);
+        const QByteArray path = requestLine.value(1);
+        requested << QString::fromLatin1(path);
+        answer(s, path);
+    }
+
+    static void reply(QTcpSocket* s, const QByteArray& status, const QByteArray& body,
+                      const QByteArray& extraHeaders = QByteArray(), bool withLength = true) {
+        QByteArray out = "HTTP/1.1 " + status + "\r\nConnection: close\r\n" + extraHeaders;
+        if (withLength) out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        out += "\r\n" + body;
+        s->write(out);
+        s->disconnectFromHost();
+    }
+
+    void answer(QTcpSocket* s, const QByteArray& path) {
+        if (path == "/file") return reply(s, "200 OK", "cover bytes");
+        if (path == "/empty") return reply(s, "200 OK", QByteArray());
+        if (path == "/nolength") return reply(s, "200 OK", QByteArray(500, 'n'), QByteArray(), false);
+        if (path == "/missing") return reply(s, "404 Not Found", "<html>no such page</html>");
+        if (path == "/broken") return reply(s, "500 Internal Server Error", "oops");
+        if (path == "/moved") return reply(s, "302 Found", QByteArray(), "Location: /file\r\n");
+        if (path == "/loop") return reply(s, "302 Found", QByteArray(), "Location: /loop\r\n");
+        if (path == "/to-ftp") return reply(s, "302 Found", QByteArray(), "Location: ftp://127.0.0.1/x\r\n");
+        if (path == "/unfollowed") return reply(s, "304 Not Modified", QByteArray());
+        if (path == "/big") return reply(s, "200 OK", QByteArray(4000, 'b'));
+        if (path == "/big-nolength") return reply(s, "200 OK", QByteArray(4000, 'b'), QByteArray(), false);
+        if (path == "/slow") {
+            // Promises 100 bytes, sends 10 and then nothing.
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789");
+            return;
+        }
+        reply(s, "404 Not Found", QByteArray());
+    }
+
+    QTcpServer server;
+    QHash<QTcpSocket*, QByteArray> pending;
+};
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList folderEntries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(Download, WritesTheFileAndReplacesAnOldOne) {
+    TinyHttpServer http;
+    ASSERT_TRUE(http.listening);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("art_temp.tmp"));
+
+    int status = 0;
+    EXPECT_EQ(net::DownloadToFile(http.url("/file"), target, {}, &status), net::DownloadOk);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(readFile(target), QByteArray("cover bytes"));
+
+    writeFile(target, "an older page that is much longer than the new one");
+    EXPECT_EQ(net::DownloadToFile(http.url("/moved"), target), net::DownloadOk); // redirect followed
+    EXPECT_EQ(readFile(target), QByteArray("cover bytes"));
+
+    EXPECT_EQ(net::DownloadToFile(http.url("/nolength"), target), net::DownloadOk);
+    EXPECT_EQ(readFile(target), QByteArray(500, 'n'));
+    EXPECT_EQ(net::DownloadToFile(http.url("/empty"), target), net::DownloadOk);
+    EXPECT_EQ(readFile(target), QByteArray());
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("art_temp.tmp")});
+}
+
+TEST(Download, FailuresLeaveTheTargetAlone) {
+    TinyHttpServer http;
+    ASSERT_TRUE(http.listening);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("page.htm"));
+
+    net::DownloadOptions small;
+    small.maxBytes = 1000;
+    net::DownloadOptions quick;
+    quick.timeoutMs = 300;
+
+    const struct {
+        QString url;
+        net::DownloadOptions options;
+        int expected;
+    } cases[] = {
+        {http.url("/missing"), {}, net::DownloadHttpError}, // the 404 page is not the file
+        {http.url("/broken"), {}, net::DownloadHttpError},
+        {http.url("/unfollowed"), {}, net::DownloadHttpError},
+        {http.url("/big"), small, net::DownloadTooLarge},
+        {http.url("/big-nolength"), small, net::DownloadTooLarge},
+        {http.url("/slow"), quick, net::DownloadTimedOut},
+        {http.url("/loop"), {}, net::DownloadHttpError},
+        {http.url("/to-ftp"), {}, net::DownloadHttpError},
+        {QStringLiteral("file:///etc/passwd"), {}, net::DownloadUnsupportedScheme},
+        {QStringLiteral("ftp://127.0.0.1/x"), {}, net::DownloadUnsupportedScheme},
+        {QStringLiteral("/etc/passwd"), {}, net::DownloadUnsupportedScheme},
+        {QStringLiteral("javascript:alert(1)"), {}, net::DownloadUnsupportedScheme},
+        {QString(), {}, net::DownloadBadAddress},
+        {QStringLiteral("http://"), {}, net::DownloadBadAddress},
+    };
+    for (const auto& c : cases) {
+        writeFile(target, "previous");
+        EXPECT_EQ(net::DownloadToFile(c.url, target, c.options), c.expected) << c.url.toStdString();
+        EXPECT_EQ(readFile(target), QByteArray("previous")) << c.url.toStdString();
+        EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("page.htm")}) << c.url.toStdString();
+    }
+    // Non-http addresses never reach the network.
+    EXPECT_FALSE(http.requested.contains(QStringLiteral("/x")));
+
+    // A failed download of a new file leaves nothing behind.
+    const QString fresh = dir.filePath(QStringLiteral("fresh.htm"));
+    EXPECT_EQ(net::DownloadToFile(http.url("/missing"), fresh), net::DownloadHttpError);
+    EXPECT_FALSE(QFile::exists(fresh));
+}
+
+TEST(Download, UnwritableTargetAndClosedPort) {
+    TinyHttpServer http;
+    ASSERT_TRUE(http.listening);
+    QTemporaryDir dir;
+    EXPECT_EQ(net::DownloadToFile(http.url("/file"), dir.filePath(QStringLiteral("no/such/folder/x"))),
+              net::DownloadWriteError);
+    EXPECT_EQ(net::DownloadToFile(http.url("/file"), QString()), net::DownloadWriteError);
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    const QString target = dir.filePath(QStringLiteral("x"));
+    EXPECT_EQ(net::DownloadToFile(QStringLiteral("http://127.0.0.1:%1/file").arg(port), target),
+              net::DownloadNetworkError);
+    EXPECT_FALSE(QFile::exists(target));
+}
