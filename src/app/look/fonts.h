@@ -1,0 +1,31 @@
+// The program font: one face chosen in the Settings window, shown at 10
+// points in every control of the windows that apply it.
+#pragma once
+
+#include <optional>
+#include <QFont>
+
+class QWidget;
+
+// Gives every control of the window the program font (Font_lf* values) at
+// 10 points; menus, actions and controls without a font are passed over,
+// and a value that does not convert leaves that one attribute as it was.
+// The character set has no counterpart: Qt fonts cover every script.
+// On the main window (MainWindowForSkin()) six controls then get their
+// fixed sizes: Label5 18, Label1(0) and Label1(1) 7, ListView1 9, Label8 12
+// and Label9 8 points.
+void ApplyFontsToForm(QWidget* form);
+
+// The main window's service that gives the track grid RozadGrid1 and the
+// category tree vbalTreeView1 the font of Picture9, which ApplyFontsToForm
+// has set to the program font. Call it after ApplyFontsToForm on the main
+// window.
+void UpdateFonts();
+
+// The program font applied to a base font (the base's other attributes
+// kept).
+QFont ProgramFont(const QFont& base);
+
+// A font flag as the settings store holds it: "True"/"False" or a number
+// (0 is off); nothing for any other text.
+std::optional<bool> FontFlagValue(const QString& text);
