@@ -382,9 +382,9 @@ void clsWMAHeadReader::countExtObject(std::uint64_t size) {
         m_ExtDataBytesLeft -= static_cast<std::int64_t>(size);
 }
 
-void clsWMAHeadReader::appendInfoPiece(std::uint64_t value) {
-    std::string piece = std::to_string(value) + " (" + Conversions::HexUpper(value) + ")";
-    m_Tag.setInfo(m_Tag.Info() + Conversions::PadLeftSpaces(piece, 10) + " | ");
+void clsWMAHeadReader::appendInfoEntry(std::uint64_t value) {
+    std::string entry = std::to_string(value) + " (" + Conversions::HexUpper(value) + ")";
+    m_Tag.setInfo(m_Tag.Info() + Conversions::PadLeftSpaces(entry, 10) + " | ");
 }
 
 bool clsWMAHeadReader::readGuid(GuidBytes& g) {
@@ -408,7 +408,7 @@ bool clsWMAHeadReader::ParseMainHeader() {
     m_Accum_HeaderQSize = 30;
     m_Accum_FileQSize = 30;
     m_HeaderEnd = std::min(satAdd(start, std::max<std::uint64_t>(m_ASF_QSize, 30)), s.size());
-    appendInfoPiece(m_ASF_QSize);
+    appendInfoEntry(m_ASF_QSize);
     return true;
 }
 
@@ -421,7 +421,7 @@ bool clsWMAHeadReader::ParseContentHeader() {
     cd = AsfContentDescription();
     cd.objectSize = m_CD_QSize = Conversions::QWORD(r + 16);
     addHeaderSize(m_CD_QSize);
-    appendInfoPiece(m_CD_QSize);
+    appendInfoEntry(m_CD_QSize);
     cd.titleLength = le16(r + 24);
     cd.authorLength = le16(r + 26);
     cd.copyrightLength = le16(r + 28);
@@ -537,7 +537,7 @@ bool clsWMAHeadReader::ParseExtContent() {
     ++m_TopObjectCount;
     m_ExtCont_QSize = Conversions::QWORD(r + 16);
     addHeaderSize(m_ExtCont_QSize);
-    appendInfoPiece(m_ExtCont_QSize);
+    appendInfoEntry(m_ExtCont_QSize);
     return ParseExtContentData(le16(r + 24));
 }
 
@@ -851,7 +851,7 @@ bool clsWMAHeadReader::ParseStreamProperties() {
     sp.errorDataLength = le32(r + 68);
     sp.flags = le16(r + 72);
     sp.reserved = le32(r + 74);
-    appendInfoPiece(sp.reserved);
+    appendInfoEntry(sp.reserved);
 
     // Both variable parts are read by their stated lengths, so a stream
     // without error-correction data, or with codec data of another length,

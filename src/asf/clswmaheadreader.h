@@ -103,7 +103,7 @@ private:
     // Shared steps.
     void addHeaderSize(std::uint64_t size);
     void countExtObject(std::uint64_t size);
-    void appendInfoPiece(std::uint64_t value);
+    void appendInfoEntry(std::uint64_t value);
     void storeAttribute(const std::string& name, const AsfValue& value);
     bool readValue(std::uint16_t type, std::uint64_t length, std::vector<std::uint8_t>& bytes,
                    AsfValue& value);

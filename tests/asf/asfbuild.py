@@ -261,7 +261,7 @@ def cases():
     c["content_variants"] = header([content_desc(author="Only author", copyright="", title=None)]) + data_object(10)
     c["content_unterminated"] = header([content_desc(title=wstr("Hello", nul=False), rating=wstr("Five", nul=False))]) + data_object(10)
     c["content_long_title"] = header([content_desc(title="T" * 19999, author="After long")]) + data_object(10)
-    c["info_pieces"] = header([content_desc(title="x" * 37)], size=5046) + data_object(10)
+    c["info_entries"] = header([content_desc(title="x" * 37)], size=5046) + data_object(10)
 
     # Extended Content Description: value types and names.
     c["ext_types"] = header([ext_content([

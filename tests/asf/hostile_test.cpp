@@ -107,7 +107,7 @@ TEST(AsfHostile, CutAtEveryOffset) {
             readPrefix(r, bytes, n);
             ASSERT_EQ(tag.FileSize().empty(), false) << c.name << " cut at " << n;
             const std::string value = (tag.*c.get)();
-            // A value is either whole or not there at all: never a piece of garbage.
+            // A value is either whole or not there at all: never a scrap of garbage.
             ASSERT_TRUE(value.empty() || value == c.full) << c.name << " cut at " << n << ": " << value;
             sawFull = sawFull || value == c.full;
         }

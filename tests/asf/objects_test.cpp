@@ -25,7 +25,7 @@ std::uint64_t fileLength(const std::string& name) {
     return std::filesystem::file_size(BuiltCase(name));
 }
 
-std::string piece(std::uint64_t v, const std::string& hex) {
+std::string infoEntry(std::uint64_t v, const std::string& hex) {
     std::string p = std::to_string(v) + " (" + hex + ")";
     if (p.size() < 10) p = std::string(10 - p.size(), ' ') + p;
     return p + " | ";
@@ -98,15 +98,15 @@ TEST(AsfObjects, ConformingFileIsReadWhole) {
     using Conversions::HexUpper;
     const std::uint64_t cdSize = r.ContentDescription().objectSize;
     const std::string expectedStart = GroupThousands(length) + " (" + HexUpper(length) + ") | " +
-                                      piece(headerSize, HexUpper(headerSize)) + "     0 (0) | " +
-                                      piece(cdSize, HexUpper(cdSize));
+                                      infoEntry(headerSize, HexUpper(headerSize)) + "     0 (0) | " +
+                                      infoEntry(cdSize, HexUpper(cdSize));
     EXPECT_EQ(tag.Info().substr(0, expectedStart.size()), expectedStart);
 }
 
-TEST(AsfObjects, SummaryPiecesArePaddedToTenCharacters) {
+TEST(AsfObjects, SummaryEntriesArePaddedToTenCharacters) {
     clsWMAHeadReader r;
     InfoTag tag;
-    readCase(r, "info_pieces");
+    readCase(r, "info_entries");
     const std::string info = tag.Info();
     const std::string tail = "5046 (13B6) |   110 (6E) | ";
     ASSERT_GE(info.size(), tail.size());
