@@ -1,6 +1,8 @@
 #include "asfsource.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 AsfSource::~AsfSource() {
     close();
@@ -8,6 +10,9 @@ AsfSource::~AsfSource() {
 
 bool AsfSource::openFile(const std::string& path) {
     close();
+    // A folder can be opened as a stream on Linux and report a nonsense length.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     m_File = std::fopen(path.c_str(), "rb");
     if (!m_File) return false;
     if (std::fseek(m_File, 0, SEEK_END) != 0) {

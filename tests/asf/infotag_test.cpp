@@ -65,6 +65,13 @@ TEST(InfoTag, AFileThatCannotBeOpenedLeavesTheRecordCleared) {
     EXPECT_EQ(tag.FileSize(), "");
     EXPECT_EQ(tag.Info(), "");
     EXPECT_EQ(tag.Frequency(), "0");
+
+    // A folder whose name matches the scan pattern.
+    const std::string folder = ScratchDir() + "/folder.wma";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(tag.Find_Header_Tags(folder));
+    EXPECT_EQ(tag.FileSize(), "");
+    EXPECT_EQ(tag.Info(), "");
 }
 
 TEST(InfoTag, AllInstancesShareOneRecord) {
