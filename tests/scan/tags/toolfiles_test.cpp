@@ -300,4 +300,13 @@ TEST(ToolFiles, MissingFiles) {
     EXPECT_EQ(tag.Title, "kept");
     EXPECT_FALSE(ReadOggComments("/nonexistent/x.ogg").Found);
     EXPECT_FALSE(ReadFlacComments("/").Found); // a folder is no file
+
+    // A named pipe that matches a scan pattern neither blocks nor reads.
+    char tmpl[] = "/tmp/tags_fifo.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string fifo = std::string(tmpl) + "/pipe.mp3";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadID3v2Tag(fifo, tag));
+    EXPECT_FALSE(ReadMPEGInfo(fifo, info));
+    std::filesystem::remove_all(tmpl);
 }
