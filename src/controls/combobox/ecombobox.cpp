@@ -1,0 +1,549 @@
+#include "combobox/ecombobox.h"
+
+#include "combobox/combocompletion.h"
+#include "common/controlmessage.h"
+#include "common/keycodes.h"
+#include "common/propertyrecord.h"
+
+#include <functional>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+// An inner box that tells when its list is about to open.
+class InnerBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> aboutToOpen;
+    void showPopup() override {
+        if (aboutToOpen) aboutToOpen();
+        QComboBox::showPopup();
+    }
+};
+
+QVariant U(OleColor c) {
+    return QVariant::fromValue<uint>(c);
+}
+
+Qt::PenStyle PenFor(int pattern) {
+    switch (pattern) {
+    case 0:
+        return Qt::NoPen;
+    case 2:
+        return Qt::DashLine;
+    case 3:
+        return Qt::DotLine;
+    case 4:
+        return Qt::DashDotLine;
+    case 5:
+        return Qt::DashDotDotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+const QString kDenied = QStringLiteral("Denied");
+
+} // namespace
+
+eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
+    auto* editable = new InnerBox(this);
+    editable->setObjectName(QStringLiteral("cboUC"));
+    editable->setEditable(true);
+    editable->setCompleter(nullptr); // completion is ours
+    editable->setInsertPolicy(QComboBox::NoInsert);
+    editable->setFrame(false);
+    editable->aboutToOpen = [this] {
+        emit DropDown();
+        ApplyFocusLook(true);
+    };
+    auto* list = new InnerBox(this);
+    list->setObjectName(QStringLiteral("cboUC2"));
+    list->setFrame(false);
+    list->aboutToOpen = editable->aboutToOpen;
+    cboUC_ = editable;
+    cboUC2_ = list;
+    for (QComboBox* box : {cboUC_, cboUC2_}) {
+        box->setAutoFillBackground(true);
+        box->installEventFilter(this);
+    }
+    cboUC_->lineEdit()->installEventFilter(this);
+    setFocusProxy(cboUC_);
+    setMinimumWidth(25);
+
+    connect(cboUC_, &QComboBox::editTextChanged, this, [this] { OnTextChanged(); });
+    connect(cboUC_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnTextEdited(); });
+    connect(cboUC_, &QComboBox::activated, this, [this] {
+        emit Click();
+        lastText_ = cboUC_->currentText();
+    });
+    connect(cboUC2_, &QComboBox::activated, this, [this] { emit Click(); });
+    connect(cboUC2_, &QComboBox::currentIndexChanged, this, [this] {
+        if (style_ != 0) emit Change();
+    });
+    ShowStyle();
+    ApplyFocusLook(false);
+}
+
+QComboBox* eCombobox::Active() const {
+    return style_ == 0 ? cboUC_ : cboUC2_;
+}
+
+QStringList eCombobox::Items() const {
+    QStringList items;
+    QComboBox* box = Active();
+    items.reserve(box->count());
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+void eCombobox::ShowStyle() {
+    cboUC_->setVisible(style_ == 0);
+    cboUC2_->setVisible(style_ != 0);
+    setFocusProxy(Active());
+}
+
+void eCombobox::setStyle(int) {
+    ControlMessage::Show(this, QStringLiteral("Style property can only be set at design time."), kDenied,
+                         ControlMessage::Icon::Information);
+}
+
+QString eCombobox::text() const {
+    return Active()->currentText();
+}
+
+void eCombobox::setText(const QString& text) {
+    if (style_ == 1) {
+        ControlMessage::Show(this,
+                             QStringLiteral("Property is cannot be set while the style is DropDownList"),
+                             kDenied, ControlMessage::Icon::Information);
+        return;
+    }
+    cboUC_->setEditText(text);
+    Changed(QStringLiteral("Text"));
+}
+
+int eCombobox::ListCount() const {
+    return Active()->count();
+}
+int eCombobox::ListIndex() const {
+    return Active()->currentIndex();
+}
+
+void eCombobox::SelectKeepingText(QComboBox* box, int index) {
+    // Removing the selection must not wipe what the user has typed.
+    const bool was = armed_;
+    armed_ = false;
+    if (box->isEditable() && index < 0) {
+        const QString keep = box->currentText();
+        box->setCurrentIndex(-1);
+        box->setEditText(keep);
+    } else {
+        box->setCurrentIndex(index);
+    }
+    armed_ = was;
+}
+
+void eCombobox::setListIndex(int index) {
+    QComboBox* box = Active();
+    // The value goes through a 16-bit index; the box takes -1 or an item.
+    if (index >= -1 && index <= 32767 && index < box->count()) {
+        SelectKeepingText(box, index);
+        if (style_ == 0) lastText_ = cboUC_->currentText();
+        emit Click();
+    }
+    Changed(QStringLiteral("ListIndex"));
+}
+
+void eCombobox::AddItem(const QString& itmName) {
+    if (style_ != 0 && style_ != 1) return;
+    QComboBox* box = Active();
+    if (!ComboCompletion::CanAdd(box->count())) {
+        ControlMessage::Show(this,
+                             style_ == 0
+                                 ? QStringLiteral("Item limit reached.")
+                                 : QStringLiteral("Item limit reached. Item adding will be restricted"),
+                             QStringLiteral("Overflow check"), ControlMessage::Icon::Warning);
+        return;
+    }
+    const bool was = armed_;
+    armed_ = false;
+    const QString keep = box->isEditable() ? box->currentText() : QString();
+    const int current = box->currentIndex();
+    box->addItem(itmName);
+    // A first item would otherwise become the selection and replace the text.
+    if (box->currentIndex() != current) {
+        box->setCurrentIndex(current);
+        if (box->isEditable()) box->setEditText(keep);
+    }
+    armed_ = was;
+}
+
+void eCombobox::Clear() {
+    const bool was = armed_;
+    armed_ = false;
+    const QString keep = cboUC_->currentText();
+    cboUC_->clear();
+    cboUC_->setEditText(keep);
+    cboUC2_->clear();
+    armed_ = was;
+}
+
+bool eCombobox::FindString(const QString& TextToFind, bool Exact, bool Trimmed) {
+    QComboBox* box = Active();
+    const QString text = Trimmed ? TextToFind.trimmed() : TextToFind;
+    const int found = ComboCompletion::FindStringInList(Items(), text, Exact);
+    SelectKeepingText(box, found);
+    if (found < 0) {
+        foundText_.clear();
+        return false;
+    }
+    foundText_ = box->itemText(found);
+    return true;
+}
+
+void eCombobox::OnTextChanged() {
+    if (style_ != 0) return;
+    emit Change();
+    if (!armed_) return;
+    // Whatever the text now is, the item equal to it is the selection.
+    const int exact = ComboCompletion::FindStringInList(Items(), cboUC_->currentText(), true);
+    if (exact != cboUC_->currentIndex()) {
+        QLineEdit* edit = cboUC_->lineEdit();
+        const int cursor = edit->cursorPosition();
+        const QString text = edit->text();
+        SelectKeepingText(cboUC_, exact);
+        if (edit->text() == text) edit->setCursorPosition(cursor);
+    }
+}
+
+void eCombobox::OnTextEdited() {
+    if (style_ != 0 || !armed_ || eraseKeyDown_) return;
+    QLineEdit* edit = cboUC_->lineEdit();
+    typedText_ = edit->text();
+    const ComboCompletion::Result r = ComboCompletion::Complete(Items(), typedText_);
+    if (!r.Completed) return;
+    armed_ = false;
+    cboUC_->setCurrentIndex(r.Index);
+    edit->setText(r.Text);
+    edit->setSelection(r.SelStart + r.SelLength, -r.SelLength);
+    foundText_ = r.Text;
+    armed_ = true;
+}
+
+bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
+    QComboBox* box = nullptr;
+    if (watched == cboUC_ || watched == cboUC_->lineEdit())
+        box = cboUC_;
+    else if (watched == cboUC2_)
+        box = cboUC2_;
+    if (!box) return QWidget::eventFilter(watched, e);
+    // Keys reach either the box or its line edit, never both through this
+    // filter (the box hands them on without the event filters).
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        ApplyFocusLook(true);
+        break;
+    case QEvent::FocusOut: {
+        // Moving between the box and its line edit, or into the open list, is
+        // not leaving the control.
+        QWidget* now = QApplication::focusWidget();
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason || (now && isAncestorOf(now)))
+            break;
+        ApplyFocusLook(false);
+        if (box == cboUC_) cboUC_->hidePopup();
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        emit DblClick();
+        break;
+    case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        int code = KeyCodes::FromQtKey(ke->key());
+        int shift = KeyCodes::ShiftMask(ke->modifiers());
+        emit KeyDown(code, shift);
+        if (code == 0 && KeyCodes::FromQtKey(ke->key()) != 0) return true;
+        if (box == cboUC_ && code == KeyCodes::Return) {
+            if (!enterToggle_) {
+                lastText_ = cboUC_->currentText();
+                cboUC_->hidePopup();
+            }
+            enterToggle_ = !enterToggle_;
+        }
+        if (!ke->text().isEmpty() && ke->text().at(0).unicode() != 0x7F) {
+            int ascii = ke->text().at(0).unicode();
+            emit KeyPress(ascii);
+            if (ascii == 0) return true;
+        }
+        if (box == cboUC_) eraseKeyDown_ = ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete;
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->isAutoRepeat()) break;
+        int code = KeyCodes::FromQtKey(ke->key());
+        int shift = KeyCodes::ShiftMask(ke->modifiers());
+        emit KeyUp(code, shift);
+        if (box == cboUC2_) {
+            if (code == KeyCodes::Return && exitOnEnter_) focusNextChild();
+            break;
+        }
+        if (code == KeyCodes::Delete || code == KeyCodes::Back) {
+            typedText_ = cboUC_->currentText();
+            SelectKeepingText(cboUC_, -1);
+            eraseKeyDown_ = false;
+        } else if (code == KeyCodes::Return && exitOnEnter_) {
+            const int idx = ComboCompletion::FindStringInList(Items(), lastText_, true);
+            armed_ = false;
+            focusNextChild();
+            if (idx == -1) cboUC_->setEditText(lastText_);
+            armed_ = true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void eCombobox::ApplyBoxColors(OleColor back, OleColor fore) {
+    shownBack_ = back;
+    shownFore_ = fore;
+    for (QComboBox* box : {cboUC_, cboUC2_}) {
+        QPalette pal = box->palette();
+        const QColor b = OleColors::ToQColor(back), f = OleColors::ToQColor(fore);
+        for (auto role : {QPalette::Base, QPalette::Button, QPalette::Window})
+            pal.setColor(role, b);
+        for (auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            pal.setColor(role, f);
+        box->setPalette(pal);
+        if (box->isEditable()) box->lineEdit()->setPalette(pal);
+    }
+}
+
+void eCombobox::ApplyFocusLook(bool focus) {
+    if (focus) {
+        shownBorder_ = focusBorder_;
+        shownGroove_ = focusGroove_;
+        shownBack_ = focusBack_;
+        shownPattern_ = focusPattern_;
+        ApplyBoxColors(focusBack_, focusFont_);
+    } else {
+        shownBorder_ = normalBorder_;
+        shownBack_ = normalBack_;
+        shownGroove_ = normalGroove_;
+        shownPattern_ = normalPattern_;
+        ApplyBoxColors(normalBack_, normalFont_);
+    }
+    update();
+}
+
+void eCombobox::ApplyEnabledLook() {
+    if (isEnabled()) {
+        ApplyFocusLook(false);
+        return;
+    }
+    shownBack_ = disabledBack_;
+    shownBorder_ = disabledBorder_;
+    shownGroove_ = disabledGroove_;
+    shownPattern_ = disabledPattern_;
+    ApplyBoxColors(disabledBack_, normalFont_);
+    update();
+}
+
+void eCombobox::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::EnabledChange) {
+        ApplyEnabledLook();
+        Changed(QStringLiteral("Enabled"));
+    }
+    QWidget::changeEvent(e);
+}
+
+void eCombobox::setExitOnEnter(bool on) {
+    exitOnEnter_ = on;
+    Changed(QStringLiteral("ExitOnEnter"));
+}
+void eCombobox::setTag(const QString& tag) {
+    tag_ = tag;
+    Changed(QStringLiteral("Tag"));
+}
+void eCombobox::setItemsAlign(int align) {
+    itemsAlign_ = align;
+    const Qt::LayoutDirection dir = align == 1 ? Qt::RightToLeft : Qt::LeftToRight;
+    for (QComboBox* box : {cboUC_, cboUC2_})
+        box->view()->setLayoutDirection(dir);
+    Changed(QStringLiteral("ItemsAlign"));
+}
+
+void eCombobox::setNormalBackColor(OleColor c) {
+    normalBack_ = c;
+    ApplyBoxColors(c, shownFore_);
+    Changed(QStringLiteral("NormalBackColor"));
+}
+void eCombobox::setFocusBackColor(OleColor c) {
+    focusBack_ = c;
+    Changed(QStringLiteral("FocusBackColor"));
+}
+void eCombobox::setDisabledBackColor(OleColor c) {
+    disabledBack_ = c;
+    ApplyEnabledLook();
+    Changed(QStringLiteral("DisabledBackColor"));
+}
+void eCombobox::setNormalBorderColor(OleColor c) {
+    normalBorder_ = c;
+    shownBorder_ = c;
+    update();
+    Changed(QStringLiteral("NormalBorderColor"));
+}
+void eCombobox::setFocusBorderColor(OleColor c) {
+    focusBorder_ = c;
+    Changed(QStringLiteral("FocusBorderColor"));
+}
+void eCombobox::setDisabledBorderColor(OleColor c) {
+    disabledBorder_ = c;
+    if (!isEnabled()) ApplyEnabledLook();
+    Changed(QStringLiteral("DisabledBorderColor"));
+}
+void eCombobox::setNormalFontColor(OleColor c) {
+    normalFont_ = c;
+    ApplyBoxColors(shownBack_, c);
+    Changed(QStringLiteral("NormalFontColor"));
+}
+void eCombobox::setFocusFontColor(OleColor c) {
+    focusFont_ = c;
+    Changed(QStringLiteral("FocusFontColor"));
+}
+void eCombobox::setNormalGrooveBackColor(OleColor c) {
+    normalGroove_ = c;
+    if (isEnabled()) {
+        shownGroove_ = c;
+        update();
+    }
+    Changed(QStringLiteral("NormalGrooveBackColor"));
+}
+void eCombobox::setFocusGrooveBackColor(OleColor c) {
+    focusGroove_ = c;
+    Changed(QStringLiteral("FocusGrooveBackColor"));
+}
+void eCombobox::setDisabledGrooveBackColor(OleColor c) {
+    disabledGroove_ = c;
+    if (!isEnabled()) {
+        shownGroove_ = c;
+        update();
+    }
+    Changed(QStringLiteral("DisabledGrooveBackColor"));
+}
+void eCombobox::setNormalBorderPattern(int p) {
+    normalPattern_ = p;
+    shownPattern_ = isEnabled() ? normalPattern_ : disabledPattern_;
+    update();
+    Changed(QStringLiteral("NormalBorderPattern"));
+}
+void eCombobox::setFocusBorderPattern(int p) {
+    focusPattern_ = p;
+    Changed(QStringLiteral("FocusBorderPattern"));
+}
+void eCombobox::setDisabledBorderPattern(int p) {
+    disabledPattern_ = p;
+    shownPattern_ = isEnabled() ? normalPattern_ : disabledPattern_;
+    update();
+    Changed(QStringLiteral("DisabledBorderPattern"));
+}
+
+QSize eCombobox::sizeHint() const {
+    const QSize s = Active()->sizeHint();
+    return QSize(s.width() + 4, s.height() + 4);
+}
+
+QSize eCombobox::minimumSizeHint() const {
+    const QSize s = Active()->minimumSizeHint();
+    return QSize(qMax(25, s.width() + 4), s.height() + 4);
+}
+
+void eCombobox::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // One pixel of frame and one of groove around the box.
+    const QRect inner = rect().adjusted(2, 2, -2, -2);
+    cboUC_->setGeometry(inner);
+    cboUC2_->setGeometry(inner);
+}
+
+void eCombobox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), OleColors::ToQColor(shownGroove_));
+    if (shownPattern_ == 0) return;
+    QPen pen(OleColors::ToQColor(shownBorder_));
+    pen.setStyle(PenFor(shownPattern_));
+    p.setPen(pen);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void eCombobox::ReadProperties(const PropertyRecord& r) {
+    auto color = [&r](const char* key, OleColor def) {
+        return OleColor(r.ReadProperty(QLatin1String(key), U(def)).toUInt());
+    };
+    auto integer = [&r](const char* key, int def) { return r.ReadProperty(QLatin1String(key), def).toInt(); };
+    if (r.Contains(QStringLiteral("NormalFont")))
+        setFont(r.ReadProperty(QStringLiteral("NormalFont"), font()).value<QFont>());
+    normalFont_ = color("NormalFontColor", 0);
+    focusFont_ = color("FocusFontColor", 0xFF0000);
+    normalBack_ = color("NormalBackColor", 0xFFFFFF);
+    focusBack_ = color("FocusBackColor", 0x80FFFF);
+    disabledBack_ = color("DisabledBackColor", 0xE0E0E0);
+    itemsAlign_ = integer("ItemsAlign", 0);
+    style_ = integer("Style", 0);
+    focusBorder_ = color("FocusBorderColor", 0x800000);
+    normalBorder_ = color("NormalBorderColor", 0x800000);
+    disabledBorder_ = color("DisabledBorderColor", OleColors::ButtonFace);
+    normalPattern_ = integer("NormalBorderPattern", 1);
+    focusPattern_ = integer("FocusBorderPattern", 1);
+    disabledPattern_ = integer("DisabledBorderPattern", 1);
+    normalGroove_ = color("NormalGrooveBackColor", OleColors::ButtonFace);
+    focusGroove_ = color("FocusGrooveBackColor", OleColors::ButtonFace);
+    disabledGroove_ = color("DisabledGrooveBackColor", OleColors::ButtonFace);
+    armed_ = false;
+    cboUC_->setEditText(r.ReadProperty(QStringLiteral("Text"), QStringLiteral("Text")).toString());
+    armed_ = true;
+    setEnabled(r.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    exitOnEnter_ = r.ReadProperty(QStringLiteral("ExitOnEnter"), false).toBool();
+    tag_ = r.ReadProperty(QStringLiteral("Tag"), QString()).toString();
+    ShowStyle();
+    setItemsAlign(itemsAlign_);
+    ApplyEnabledLook();
+}
+
+void eCombobox::WriteProperties(PropertyRecord& r) const {
+    auto color = [&r](const char* key, OleColor v, OleColor def) {
+        r.WriteProperty(QLatin1String(key), U(v), U(def));
+    };
+    auto integer = [&r](const char* key, int v, int def) { r.WriteProperty(QLatin1String(key), v, def); };
+    r.WriteProperty(QStringLiteral("NormalFont"), font());
+    color("NormalFontColor", normalFont_, 0);
+    color("FocusFontColor", focusFont_, 0xFF0000);
+    integer("Style", style_, 0);
+    integer("ItemsAlign", itemsAlign_, 0);
+    color("NormalBorderColor", normalBorder_, 0x800000);
+    color("DisabledBorderColor", disabledBorder_, OleColors::ButtonFace);
+    color("FocusBorderColor", focusBorder_, 0x800000);
+    integer("NormalBorderPattern", normalPattern_, 1);
+    integer("FocusBorderPattern", focusPattern_, 1);
+    integer("DisabledBorderPattern", disabledPattern_, 1);
+    color("NormalGrooveBackColor", normalGroove_, OleColors::ButtonFace);
+    color("FocusGrooveBackColor", focusGroove_, OleColors::ButtonFace);
+    color("DisabledGrooveBackColor", disabledGroove_, OleColors::ButtonFace);
+    color("NormalBackColor", normalBack_, 0xFFFFFF);
+    color("FocusBackColor", focusBack_, 0x80FFFF);
+    color("DisabledBackColor", disabledBack_, 0xE0E0E0);
+    r.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
+    r.WriteProperty(QStringLiteral("ExitOnEnter"), exitOnEnter_, false);
+    r.WriteProperty(QStringLiteral("Text"), cboUC_->currentText(), QStringLiteral("Text"));
+    r.WriteProperty(QStringLiteral("Tag"), tag_);
+}

@@ -1,0 +1,142 @@
+// eCombobox: a flat combo box with a coloured frame that completes what the
+// user types from its item list. Style 0 is an editable box (the only style
+// the windows use), Style 1 a drop-down list; the style comes from the saved
+// record (ReadProperties) and cannot be changed at run time.
+//
+// Key events carry Windows key codes and are passed by reference: a handler
+// that sets the code to 0 cancels the key.
+#pragma once
+
+#include "common/olecolor.h"
+
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class PropertyRecord;
+
+class eCombobox : public QWidget {
+    Q_OBJECT
+public:
+    explicit eCombobox(QWidget* parent = nullptr);
+
+    int Style() const { return style_; }
+    // At run time the style is fixed: shows "Denied" and changes nothing.
+    void setStyle(int style);
+
+    // The active box's text. Setting it on a drop-down list shows "Denied".
+    QString text() const;
+    void setText(const QString& text);
+
+    int ListCount() const;
+    int ListIndex() const;
+    // Selects an item (-1 none) and raises Click; a value the box cannot take
+    // changes nothing.
+    void setListIndex(int index);
+    // Appends an item; a full box (32767 items) shows "Overflow check" instead.
+    void AddItem(const QString& itmName);
+    void Clear();
+    // Selects the first item equal to (Exact) or beginning with the text, letter
+    // case ignored; true when one was found.
+    bool FindString(const QString& TextToFind, bool Exact, bool Trimmed);
+
+    bool ExitOnEnter() const { return exitOnEnter_; }
+    void setExitOnEnter(bool on);
+    QString Tag() const { return tag_; }
+    void setTag(const QString& tag);
+    int ItemsAlign() const { return itemsAlign_; }
+    void setItemsAlign(int align);
+
+    OleColor NormalBackColor() const { return normalBack_; }
+    void setNormalBackColor(OleColor c);
+    OleColor FocusBackColor() const { return focusBack_; }
+    void setFocusBackColor(OleColor c);
+    OleColor DisabledBackColor() const { return disabledBack_; }
+    void setDisabledBackColor(OleColor c);
+    OleColor NormalBorderColor() const { return normalBorder_; }
+    void setNormalBorderColor(OleColor c);
+    OleColor FocusBorderColor() const { return focusBorder_; }
+    void setFocusBorderColor(OleColor c);
+    OleColor DisabledBorderColor() const { return disabledBorder_; }
+    void setDisabledBorderColor(OleColor c);
+    OleColor NormalFontColor() const { return normalFont_; }
+    void setNormalFontColor(OleColor c);
+    OleColor FocusFontColor() const { return focusFont_; }
+    void setFocusFontColor(OleColor c);
+    OleColor NormalGrooveBackColor() const { return normalGroove_; }
+    void setNormalGrooveBackColor(OleColor c);
+    OleColor FocusGrooveBackColor() const { return focusGroove_; }
+    void setFocusGrooveBackColor(OleColor c);
+    OleColor DisabledGrooveBackColor() const { return disabledGroove_; }
+    void setDisabledGrooveBackColor(OleColor c);
+    // Line styles of the frame: 0 none, 1 solid, 2 dashes, 3 dots, 4 dash-dot,
+    // 5 dash-dot-dot, 6 solid inside.
+    int NormalBorderPattern() const { return normalPattern_; }
+    void setNormalBorderPattern(int p);
+    int FocusBorderPattern() const { return focusPattern_; }
+    void setFocusBorderPattern(int p);
+    int DisabledBorderPattern() const { return disabledPattern_; }
+    void setDisabledBorderPattern(int p);
+
+    // The colours the control shows now (the current look).
+    OleColor ShownBackColor() const { return shownBack_; }
+    OleColor ShownBorderColor() const { return shownBorder_; }
+
+    void ReadProperties(const PropertyRecord& record);
+    void WriteProperties(PropertyRecord& record) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void DropDown();
+    void DblClick();
+    void Change();
+    void Click();
+    void KeyDown(int& KeyCode, int& Shift);
+    void KeyUp(int& KeyCode, int& Shift);
+    void KeyPress(int& KeyAscii);
+    void PropertyChanged(const QString& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    QComboBox* Active() const;
+    QStringList Items() const;
+    void SelectKeepingText(QComboBox* box, int index);
+    void ShowStyle();
+    void ApplyFocusLook(bool focus);
+    void ApplyEnabledLook();
+    void ApplyBoxColors(OleColor back, OleColor fore);
+    void OnTextChanged();
+    void OnTextEdited();
+    void Changed(const QString& name) { emit PropertyChanged(name); }
+
+    QComboBox* cboUC_;
+    QComboBox* cboUC2_;
+    int style_ = 0;
+    int itemsAlign_ = 0;
+    bool exitOnEnter_ = false;
+    QString tag_;
+    OleColor normalBack_ = 0xFFFFFF, focusBack_ = 0x80FFFF, disabledBack_ = 0xE0E0E0;
+    OleColor normalBorder_ = 0x808080, focusBorder_ = 0x0080FF, disabledBorder_ = OleColors::ButtonFace;
+    OleColor normalFont_ = 0, focusFont_ = 0xFF0000;
+    OleColor normalGroove_ = OleColors::ButtonFace, focusGroove_ = OleColors::ButtonFace,
+             disabledGroove_ = OleColors::ButtonFace;
+    int normalPattern_ = 1, focusPattern_ = 1, disabledPattern_ = 1;
+    OleColor shownFore_ = 0;
+    OleColor shownBack_ = 0xFFFFFF, shownBorder_ = 0x808080, shownGroove_ = OleColors::ButtonFace;
+    int shownPattern_ = 1;
+
+    // Auto-complete state.
+    QString typedText_;
+    QString foundText_;
+    QString lastText_;
+    bool armed_ = true; // false while the control writes the edit text itself
+    bool eraseKeyDown_ = false;
+    bool enterToggle_ = false;
+};

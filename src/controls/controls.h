@@ -1,0 +1,36 @@
+// The program's own controls, in one library (cantorra_controls).
+//
+// Conventions every control here follows, so that the windows can treat them
+// alike:
+//  - One QWidget subclass per control, named as the windows know it
+//    (McToolBar, RozadBar, DMSlider, eCombobox, ucGradContainer, TavButton,
+//    b8WinTab, b8WinTabs). Members keep the names the windows call
+//    (Button_Index, ButtonCaption, ListIndex, CurIndex, ...).
+//  - Events are Qt signals with the event's name (Click, Change, KeyDown, ...).
+//  - Every control with a caption exposes it as the Qt property "Caption", so
+//    that caption translation can set it without knowing the control's class:
+//        widget->setProperty("Caption", text);
+//    The property is plain text: captions are never interpreted as rich text.
+//  - Colours are OLE colour values (OleColor: 0x00BBGGRR, or a system colour
+//    with the high bit set), as the skin files and saved settings hold them.
+//  - A control's saved settings are read from and written to a PropertyRecord
+//    (ReadProperties / WriteProperties), a value equal to its default left out.
+//  - Logic that needs no pixels lives in plain classes beside the widget
+//    (ToolBarLayout, BarGeometry, SliderGeometry, ComboCompletion, TabTable,
+//    ColorKeyRegion) and is tested without a screen.
+//  - Message boxes the controls show go through ControlMessage, which tests
+//    replace so that nothing modal blocks them.
+#pragma once
+
+#include "button/tabs/b8wintab.h"
+#include "button/tabs/b8wintabs.h"
+#include "button/tavbutton.h"
+#include "colourkey/clstrans.h"
+#include "combobox/ecombobox.h"
+#include "common/controlmessage.h"
+#include "common/olecolor.h"
+#include "common/propertyrecord.h"
+#include "gradcontainer/ucgradcontainer.h"
+#include "progressbar/rozadbar.h"
+#include "slider/dmslider.h"
+#include "toolbar/mctoolbar.h"
