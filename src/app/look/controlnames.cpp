@@ -32,13 +32,24 @@ bool IsControlName(const QString& name) {
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
+// The program's own controls that are drawn from parts of their own: the
+// parts are not controls of the window (ucGradContainer, a container, is
+// not among them).
+bool IsLeafControl(const QObject* object) {
+    static const char* const kLeaves[] = {"eCombobox", "b8WinTabs", "b8WinTab",  "McToolBar",
+                                          "DMSlider",  "RozadBar",  "TavButton", "RozadViewFolder"};
+    for (const char* name : kLeaves)
+        if (object->inherits(name)) return true;
+    return false;
+}
+
 void CollectControls(QObject* parent, QList<QObject*>& out) {
     for (QObject* child : parent->children()) {
         // Another window parented to this one (a dialog) has its own
         // controls and its own keys; popup menus belong to the window.
         if (auto* w = qobject_cast<QWidget*>(child); w && w->isWindow() && !qobject_cast<QMenu*>(w)) continue;
         if (IsControlName(child->objectName())) out.append(child);
-        CollectControls(child, out);
+        if (!IsLeafControl(child)) CollectControls(child, out);
     }
 }
 

@@ -13,7 +13,9 @@
 // Custom controls that show a caption expose it as the Qt property
 // "Caption" (Q_PROPERTY), which translation sets generically.
 // Objects with an empty objectName or one starting with "qt_" (Qt's own
-// parts of composite widgets) are not controls of the window.
+// parts of composite widgets) are not controls of the window, nor are the
+// parts of the program's own leaf controls (eCombobox, b8WinTabs, McToolBar,
+// DMSlider, RozadBar, TavButton, ...); containers are searched through.
 #pragma once
 
 #include <optional>

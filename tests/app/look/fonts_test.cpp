@@ -1,3 +1,5 @@
+#include "button/tabs/b8wintab.h"
+#include "button/tabs/b8wintabs.h"
 #include "controlnames.h"
 #include "fonts.h"
 #include "lookvalues.h"
@@ -143,6 +145,23 @@ TEST_F(FontValues, MainWindowKeepsItsFixedSizesAndGridAndTreeFollow) {
     otherLabel5->setObjectName(QStringLiteral("Label5"));
     ApplyFontsToForm(&dialog);
     ExpectProgramFont(otherLabel5, 10);
+}
+
+// A custom control's parts are its own: the tab strip takes the font, its
+// tabs keep the weight the strip gave them (only the current one bold).
+TEST_F(FontValues, CustomControlPartsAreLeftToTheirControl) {
+    QWidget form;
+    auto* tabs = new b8WinTabs(&form);
+    tabs->setObjectName(QStringLiteral("b8WinTabs1"));
+    tabs->AddForm(QStringLiteral("columns"), QStringLiteral("Grid Columns"));
+    tabs->AddForm(QStringLiteral("other"), QStringLiteral("Other"));
+    tabs->setCurIndex(1);
+    ASSERT_NE(tabs->Tab(1), nullptr);
+
+    ApplyFontsToForm(&form); // a bold program font
+    ExpectProgramFont(tabs, 10);
+    EXPECT_FALSE(tabs->Tab(0)->font().bold());
+    EXPECT_TRUE(tabs->Tab(1)->font().bold()); // the current tab
 }
 
 TEST(FontFlagValue, ReadsBooleansAndNumbers) {

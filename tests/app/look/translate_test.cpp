@@ -1,5 +1,7 @@
 #include "button/tavbutton.h"
+#include "combobox/ecombobox.h"
 #include "controlnames.h"
+#include "gradcontainer/ucgradcontainer.h"
 #include "inihelpers.h"
 #include "lookenvironment.h"
 #include "lookvalues.h"
@@ -125,6 +127,30 @@ TEST(TranslateForm, ReplacesEveryCaptionFromTheLanguageFile) {
     // Text boxes have no caption; another window's controls have their own keys.
     EXPECT_EQ(t.text->text(), QStringLiteral("typed"));
     EXPECT_EQ(t.dialogLabel->text(), QStringLiteral("dialog"));
+}
+
+// The window's controls: its own named widgets, actions and menus, through
+// containers, but not the parts of a custom control or another window.
+TEST(FormControls, ListsTheWindowsOwnControls) {
+    TestForm t;
+    auto* combo = new eCombobox(&t.form);
+    combo->setObjectName(QStringLiteral("Combo2"));
+    auto* container = new ucGradContainer(&t.form);
+    container->setObjectName(QStringLiteral("ucGradContainer1"));
+    auto* inner = new QLabel(container);
+    inner->setObjectName(QStringLiteral("Label9"));
+    QStringList names;
+    for (QObject* control : FormControls(&t.form))
+        names << ControlKey(&t.form, control);
+    for (const char* expected :
+         {"FormT.Label1", "FormT.Label30(0)", "FormT.Label30(4)", "FormT.file_menu", "FormT.open_database",
+          "FormT.TabStrip1", "FormT.Combo2", "FormT.ucGradContainer1", "FormT.Label9"})
+        EXPECT_TRUE(names.contains(QLatin1String(expected))) << expected;
+    EXPECT_FALSE(names.contains(QStringLiteral("FormT.cboUC")));
+    EXPECT_FALSE(names.contains(QStringLiteral("FormT.Form9")));
+    EXPECT_EQ(names.count(QStringLiteral("FormT.Label1")), 1); // not the dialog's Label1
+    EXPECT_EQ(FindControl(&t.form, QStringLiteral("Label30"), 4), t.member4);
+    EXPECT_EQ(FindControl(&t.form, QStringLiteral("Label30")), nullptr); // members need their index
 }
 
 TEST(TranslateForm, MissingFileOrKeyKeepsTheDesignedCaptions) {
