@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMetaProperty>
 #include <QPalette>
 #include <QPointer>
+#include <QStatusBar>
 #include <QWidget>
 
 namespace {
@@ -140,6 +142,23 @@ private:
     QString path_;
 };
 
+// The window's menu bar and status bar keep the desktop's colours, as they
+// would as system controls, rather than inherit the skin's window colour
+// (black text on a dark window otherwise). A bar given colours of its own
+// keeps them.
+void KeepOwnColors(QWidget* main) {
+    const QPalette desktop = QApplication::palette();
+    for (QWidget* bar : main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<QMenuBar*>(bar) && !qobject_cast<QStatusBar*>(bar)) continue;
+        if (bar->testAttribute(Qt::WA_SetPalette)) continue;
+        QPalette p = bar->palette();
+        for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
+                          QPalette::Base, QPalette::Text})
+            p.setColor(role, desktop.color(role));
+        bar->setPalette(p);
+    }
+}
+
 } // namespace
 
 void SetMainWindowForSkin(QWidget* mainWindow) {
@@ -233,6 +252,7 @@ void ApplySkinToForm(QWidget* /*form*/, const QString& skinFile) {
         if (v) SetColorProperty(c, name, *v);
     };
 
+    KeepOwnColors(main);
     setBack(main, read("window"));
     setBack(control("Picture5"), Back(main, Kind::Auto));
 

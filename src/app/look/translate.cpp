@@ -4,13 +4,13 @@
 #include "inifile.h"
 #include "inihelpers.h"
 #include "lookvalues.h"
+#include "shellhelpers.h"
 #include "texthelpers.h"
 
 #include <functional>
 #include <optional>
 #include <QAbstractButton>
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -19,7 +19,6 @@
 #include <QMetaMethod>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QUrl>
 
 namespace {
 
@@ -152,7 +151,7 @@ QString TranslationTemplateFile() {
 }
 
 void translate_menu_Click() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(TranslationTemplateFile()));
+    OpenWithAssociatedProgram(TranslationTemplateFile());
 }
 
 QString LanguageTemplatePath() {

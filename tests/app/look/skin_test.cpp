@@ -8,10 +8,13 @@
 #include "toolbar/mctoolbar.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -67,6 +70,8 @@ struct SkinnedMain {
         title->setObjectName(QStringLiteral("Label9"));
         album->setObjectName(QStringLiteral("Label15"));
         toolbar->setObjectName(QStringLiteral("McToolBar1"));
+        main.menuBar();
+        main.statusBar();
         SetMainWindowForSkin(&main);
     }
 };
@@ -129,6 +134,10 @@ TEST(ApplySkinToForm, EveryKeyColoursItsControlsAndTheCopiesFollow) {
     EXPECT_EQ(CurrentSkin, QStringLiteral("All.ini"));
     EXPECT_EQ(CurrentSkinPath, TestProgramFolder() + QStringLiteral("/Skins/All.ini"));
     EXPECT_EQ(Window(&m.main), C(0));
+    // The menu and status bars keep the desktop's colours.
+    EXPECT_EQ(Window(m.main.menuBar()), QApplication::palette().color(QPalette::Window));
+    EXPECT_EQ(WindowText(m.main.statusBar()), QApplication::palette().color(QPalette::WindowText));
+    EXPECT_EQ(Window(m.main.statusBar()), QApplication::palette().color(QPalette::Window));
     EXPECT_EQ(Window(m.area), C(0));
     EXPECT_TRUE(m.area->autoFillBackground());
     EXPECT_EQ(Base(m.tree), C(10));
