@@ -1,0 +1,32 @@
+// Form14: the progress window of long operations. It has no logic of its
+// own: the caller sets RozadBar1's maximum, the title (Label1) and the
+// message (Label2), shows the window without making it modal, updates the
+// bar as it goes and unloads the window when it is done. Each use starts
+// afresh, since unloading destroys the window.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class RozadBar;
+class ucGradContainer;
+
+class Form14 : public QWidget {
+    Q_OBJECT
+public:
+    // The window, loaded on first use since the last Unload.
+    static Form14* Instance();
+    static bool IsLoaded();
+    // Destroys the window if it is loaded.
+    static void Unload();
+
+    void Form_Load();
+
+    ucGradContainer* ucGradContainer1;
+    QLabel* Label1;
+    QLabel* Label2;
+    RozadBar* RozadBar1;
+
+private:
+    Form14();
+};
