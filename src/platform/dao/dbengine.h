@@ -17,6 +17,10 @@ public:
     static std::shared_ptr<Database> OpenDatabase(const QString& name, bool exclusive = false,
                                                   bool readOnly = false, const QString& connect = QString());
 
+    // Makes a new, empty database file; 3204 when the file exists. connect may carry
+    // ";pwd=" for a protected file.
+    static std::shared_ptr<Database> CreateDatabase(const QString& name, const QString& connect = QString());
+
     // Writes a compacted copy of source into target, which must not exist (3204). The copy
     // keeps the source's password. The source is not changed.
     static void CompactDatabase(const QString& source, const QString& target,

@@ -23,7 +23,7 @@ public:
     Field CreateField(const QString& name, int type = dbText, int size = 0) const;
     long Attributes() const { return 0; }
     int RecordCount() const; // exact row count of an appended table
-    bool IsAppended() const { return static_cast<bool>(connection_); }
+    bool IsAppended() const { return appended_; }
 
 private:
     friend class TableDefs;
@@ -32,7 +32,9 @@ private:
     void load();
     QString name_;
     dao::Fields fields_;
-    std::shared_ptr<Connection> connection_; // set once the table exists in a file
+    std::shared_ptr<Connection> connection() const;
+    std::weak_ptr<Connection> connection_; // set once the table exists in a file
+    bool appended_ = false;
     bool loaded_ = false;
 };
 

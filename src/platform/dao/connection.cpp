@@ -1,0 +1,755 @@
+#include "connection.h"
+
+#include "dao/daoconstants.h"
+#include "dao/jetsql.h"
+#include "dao/recordset.h"
+#include "sqlfunctions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRecursiveMutex>
+#include <sqlcipher/sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace dao {
+
+namespace {
+
+constexpr int kCacheSize = 200;
+
+QRecursiveMutex& registryMutex() {
+    static QRecursiveMutex m;
+    return m;
+}
+
+QHash<QString, std::weak_ptr<Connection>>& registry() {
+    static QHash<QString, std::weak_ptr<Connection>> r;
+    return r;
+}
+
+QString canonical(const QString& path) {
+    const QFileInfo fi(path);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? fi.absoluteFilePath() : c;
+}
+
+bool hasPlainHeader(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+int probe(sqlite3* db) {
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+QString metaTable() {
+    return QStringLiteral("__dao_columns");
+}
+
+} // namespace
+
+long fieldAttributes(int type, bool autoIncrement, bool exact) {
+    long a = (type == dbText || type == dbMemo || type == dbLongBinary || type == dbBinary) ? dbVariableField
+                                                                                            : dbFixedField;
+    a |= autoIncrement ? dbAutoIncrField : dbUpdatableField;
+    if (exact) a |= dbExactTextField;
+    return a;
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
+    if (v.isNull() || !v.isValid()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        sqlite3_bind_int64(stmt, index, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDate:
+        v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        {
+            const QByteArray b = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+            sqlite3_bind_text(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        }
+        return;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        const QString s = dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                                   : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QByteArray b = s.toUtf8();
+        sqlite3_bind_text(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, column)));
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+// ---- opening and closing ----
+
+std::shared_ptr<Connection> Connection::find(const QString& path) {
+    QMutexLocker lock(&registryMutex());
+    auto c = registry().value(canonical(path)).lock();
+    return c && c->isOpen() ? c : nullptr;
+}
+
+std::vector<std::shared_ptr<Connection>> Connection::all() {
+    QMutexLocker lock(&registryMutex());
+    std::vector<std::shared_ptr<Connection>> out;
+    for (const auto& w : registry())
+        if (auto c = w.lock())
+            if (c->isOpen()) out.push_back(c);
+    return out;
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& name, bool exclusive, bool readOnly,
+                                             const QString& password) {
+    const QFileInfo fi(name);
+    if (name.isEmpty() || !fi.exists()) throw DaoError::fileNotFound(name);
+    if (!fi.isFile()) throw DaoError(3044, QStringLiteral("'%1' isn't a valid path.").arg(name));
+    const QString path = canonical(name);
+    QMutexLocker lock(&registryMutex());
+    if (auto existing = registry().value(path).lock(); existing && existing->isOpen()) {
+        if (exclusive || existing->exclusive_) throw DaoError::fileInUse(name);
+        if (!existing->key_.isEmpty() && existing->key_ != password) throw DaoError::notValidPassword();
+        return existing;
+    }
+    std::shared_ptr<Connection> c(new Connection());
+    c->path_ = path;
+    c->exclusive_ = exclusive;
+    if (!c->lockFile(exclusive)) throw DaoError::fileInUse(name);
+    c->openHandle(password, readOnly);
+    registry().insert(path, c);
+    return c;
+}
+
+bool Connection::lockFile(bool exclusive) {
+    // Another process that opens the file through this layer takes the same lock: an
+    // exclusive open excludes every other one. (Advisory flock locks do not touch the
+    // engine's own fcntl locks.)
+    lockFd_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+    if (lockFd_ < 0) return true; // unreadable: the engine reports it
+    if (::flock(lockFd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+        return false;
+    }
+    return true;
+}
+
+void Connection::unlockFile() {
+    if (lockFd_ >= 0) {
+        ::flock(lockFd_, LOCK_UN);
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+}
+
+void Connection::openHandle(const QString& password, bool readOnly) {
+    const QByteArray file = QFile::encodeName(path_);
+    const bool empty = QFileInfo(path_).size() == 0;
+    auto tryOpen = [&](const QString& key, bool ro) -> int {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(file.constData(), &db, ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                                 nullptr);
+        if (rc == SQLITE_OK && !key.isEmpty()) {
+            const QByteArray k = key.toUtf8();
+            rc = sqlite3_key(db, k.constData(), static_cast<int>(k.size()));
+        }
+        if (rc == SQLITE_OK) rc = probe(db);
+        if (rc != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return rc;
+        }
+        db_ = db;
+        return SQLITE_OK;
+    };
+    auto attempt = [&](bool ro) -> int {
+        // A password that the file does not carry is no obstacle: try the key, then none.
+        if (!password.isEmpty() && !empty) {
+            int rc = tryOpen(password, ro);
+            if (rc == SQLITE_OK) {
+                key_ = password;
+                return rc;
+            }
+            if (rc != SQLITE_NOTADB) return rc;
+        }
+        key_.clear();
+        return tryOpen(QString(), ro);
+    };
+    int rc = attempt(false);
+    readOnly_ = false;
+    if ((rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM) && readOnly) {
+        rc = attempt(true);
+        readOnly_ = true;
+    }
+    if (rc != SQLITE_OK) {
+        unlockFile();
+        if (rc == SQLITE_NOTADB) {
+            if (password.isEmpty() && !hasPlainHeader(path_)) throw DaoError::notValidPassword();
+            if (!password.isEmpty() && !hasPlainHeader(path_)) throw DaoError::notValidPassword();
+            throw DaoError(3343, QStringLiteral("Unrecognized database format '%1'.").arg(path_));
+        }
+        if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM)
+            throw DaoError(3051,
+                           QStringLiteral("The database engine could not open the file '%1'. It is already "
+                                          "opened exclusively by another user, or you need permission to "
+                                          "view its data.")
+                               .arg(path_));
+        throw DaoError(3049, QStringLiteral("Cannot open database '%1'. It may not be a database that your "
+                                            "application recognizes, or the file may be corrupt.")
+                                 .arg(path_));
+    }
+    sqlite3_busy_timeout(db_, 3000);
+    sqlite3_extended_result_codes(db_, 1);
+    if (!readOnly_) {
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
+    registerJetFunctions(db_);
+    schemaChanged();
+}
+
+void Connection::closeHandle() {
+    clearCache();
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+Connection::~Connection() {
+    closeRecordsets();
+    closeHandle();
+    unlockFile();
+    QMutexLocker lock(&registryMutex());
+    auto it = registry().find(path_);
+    if (it != registry().end() && it->expired()) registry().erase(it);
+}
+
+void Connection::checkOpen() const {
+    if (!db_) throw DaoError::objectClosed();
+}
+
+void Connection::forceClose() {
+    closeRecordsets();
+    closeHandle();
+    unlockFile();
+    QMutexLocker lock(&registryMutex());
+    registry().remove(path_);
+}
+
+void Connection::checkpoint() {
+    if (db_) sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+}
+
+// ---- statements ----
+
+void Connection::clearCache() {
+    for (auto& e : cache_)
+        sqlite3_finalize(e.stmt);
+    cache_.clear();
+}
+
+sqlite3_stmt* Connection::acquire(const QString& sql, bool& cached) {
+    checkOpen();
+    auto it = cache_.find(sql);
+    if (it != cache_.end() && !it->inUse) {
+        it->inUse = true;
+        it->lastUse = ++useCounter_;
+        cached = true;
+        return it->stmt;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        fail(rc, sql);
+    }
+    if (!stmt) throw DaoError::syntax(sql);
+    cached = false;
+    if (it == cache_.end()) {
+        if (cache_.size() >= kCacheSize) {
+            auto victim = cache_.end();
+            for (auto e = cache_.begin(); e != cache_.end(); ++e)
+                if (!e->inUse && (victim == cache_.end() || e->lastUse < victim->lastUse)) victim = e;
+            if (victim != cache_.end()) {
+                sqlite3_finalize(victim->stmt);
+                cache_.erase(victim);
+            }
+        }
+        cache_.insert(sql, {stmt, true, ++useCounter_});
+        cached = true;
+    }
+    return stmt;
+}
+
+void Connection::release(sqlite3_stmt* stmt, bool cached) {
+    if (!stmt) return;
+    if (!cached) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (auto& e : cache_)
+        if (e.stmt == stmt) {
+            e.inUse = false;
+            return;
+        }
+}
+
+void Connection::exec(const QString& sql) {
+    checkOpen();
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc, sql);
+}
+
+void Connection::fail(int rc, const QString& sql) const {
+    throw error(rc, sql);
+}
+
+DaoError Connection::error(int rc, const QString& sql) const {
+    const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
+    if (msg.contains(QLatin1String("__dao_3163"))) return DaoError::fieldTooSmall();
+    const int primary = rc & 0xff;
+    switch (primary) {
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+            const QString field = msg.section(QLatin1Char('.'), -1);
+            return DaoError(3314,
+                            QStringLiteral("The field '%1' cannot contain a Null value because the Required "
+                                           "property for this field is set to True. Enter a value in this "
+                                           "field.")
+                                .arg(field));
+        }
+        return DaoError(3022,
+                        QStringLiteral("The changes you requested to the table were not successful because "
+                                       "they would create duplicate values in the index, primary key, or "
+                                       "relationship. Change the data in the field or fields that contain "
+                                       "duplicate data, remove the index, or redefine the index to permit "
+                                       "duplicate entries and try again."));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DaoError(3218, QStringLiteral("Could not update; currently locked."));
+    case SQLITE_READONLY:
+        return DaoError::readOnly();
+    case SQLITE_NOTADB:
+        return DaoError(3343, QStringLiteral("Unrecognized database format '%1'.").arg(path_));
+    case SQLITE_CORRUPT:
+        return DaoError(3049, QStringLiteral("Cannot open database '%1'. It may not be a database that your "
+                                             "application recognizes, or the file may be corrupt.")
+                                  .arg(path_));
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_TOOBIG:
+        return DaoError(3035, QStringLiteral("System resource exceeded."));
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        return DaoError(3043, QStringLiteral("Disk or network error."));
+    default:
+        break;
+    }
+    if (msg.startsWith(QLatin1String("no such table")))
+        return DaoError::tableNotFound(msg.section(QLatin1Char(':'), 1).trimmed());
+    if (msg.startsWith(QLatin1String("no such column")))
+        return DaoError(3061, QStringLiteral("Too few parameters. Expected 1."));
+    if (msg.startsWith(QLatin1String("no such function")))
+        return DaoError(3085, QStringLiteral("Undefined function '%1' in expression.")
+                                  .arg(msg.section(QLatin1Char(':'), 1).trimmed()));
+    if (msg.contains(QLatin1String("already exists")))
+        return DaoError::alreadyExists(msg.section(QLatin1Char(' '), 1, 1));
+    if (msg.startsWith(QLatin1String("duplicate column name")))
+        return DaoError(3191, QStringLiteral("Cannot define field more than once."));
+    if (msg == QLatin1String("Invalid procedure call or argument.")) return DaoError(5, msg);
+    if (msg == QLatin1String("Type mismatch."))
+        return DaoError(3464, QStringLiteral("Data type mismatch in criteria expression."));
+    if (msg == QLatin1String("Overflow.")) return DaoError(6, msg);
+    if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("near")) ||
+        msg.contains(QLatin1String("misuse of aggregate")) ||
+        msg.contains(QLatin1String("wrong number of arguments")))
+        return DaoError::syntax(sql);
+    return DaoError(3000,
+                    QStringLiteral("Reserved error (%1); there is no message for this error.").arg(msg));
+}
+
+Query::Query(Connection& connection, const QString& sql, const std::vector<QVariant>& params)
+    : connection_(connection), sql_(sql) {
+    stmt_ = connection_.acquire(sql, cached_);
+    const int n = sqlite3_bind_parameter_count(stmt_);
+    for (int i = 0; i < n && i < static_cast<int>(params.size()); ++i)
+        bindValue(stmt_, i + 1, params[i]);
+}
+
+Query::~Query() {
+    connection_.release(stmt_, cached_);
+}
+
+void Query::bind(int index, const QVariant& value) {
+    bindValue(stmt_, index, value);
+}
+
+bool Query::next() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(stmt_);
+    connection_.fail(rc, sql_);
+}
+
+int Query::exec() {
+    while (next()) {
+    }
+    return sqlite3_changes(connection_.handle());
+}
+
+int Query::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
+
+QVariant Query::value(int column) const {
+    return columnValue(stmt_, column);
+}
+
+Savepoint::Savepoint(Connection& connection) : connection_(connection) {
+    static quint64 counter = 0;
+    name_ = QStringLiteral("dao_sp%1").arg(++counter);
+    connection_.exec(QStringLiteral("SAVEPOINT ") + name_);
+}
+
+Savepoint::~Savepoint() {
+    if (done_ || !connection_.isOpen()) return;
+    const QByteArray sql = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name_).toUtf8();
+    sqlite3_exec(connection_.handle(), sql.constData(), nullptr, nullptr, nullptr);
+}
+
+void Savepoint::commit() {
+    connection_.exec(QStringLiteral("RELEASE ") + name_);
+    done_ = true;
+}
+
+// ---- schema ----
+
+void Connection::schemaChanged() {
+    ++generation_;
+}
+
+QStringList Connection::tableNames() {
+    checkOpen();
+    if (tablesGeneration_ != generation_) {
+        tables_.clear();
+        Query q(*this,
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) "
+                               "<> 'sqlite_' AND substr(name, 1, 6) <> '__dao_'"));
+        while (q.next())
+            tables_ << q.value(0).toString();
+        std::sort(tables_.begin(), tables_.end(), [](const QString& a, const QString& b) {
+            const int c = QString::compare(a, b, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        });
+        tablesGeneration_ = generation_;
+    }
+    return tables_;
+}
+
+QString Connection::tableName(const QString& name) {
+    for (const QString& t : tableNames())
+        if (t.compare(name, Qt::CaseInsensitive) == 0) return t;
+    return QString();
+}
+
+const std::vector<ColumnInfo>& Connection::columns(const QString& table) {
+    checkOpen();
+    if (columnsGeneration_ != generation_) {
+        columns_.clear();
+        columnsGeneration_ = generation_;
+    }
+    const QString keyName = table.toCaseFolded();
+    auto it = columns_.find(keyName);
+    if (it != columns_.end()) return *it;
+
+    std::vector<ColumnInfo> cols;
+    QString createSql;
+    {
+        Query q(*this, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                {table});
+        if (q.next()) createSql = q.value(0).toString();
+    }
+    const bool tableAutoIncrement = createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    {
+        Query q(*this, QStringLiteral("PRAGMA table_info(%1)").arg(JetSql::quoteIdentifier(table)));
+        while (q.next()) {
+            ColumnInfo c;
+            c.ordinal = q.value(0).toInt();
+            c.name = q.value(1).toString();
+            const QString decl = q.value(2).toString().trimmed().toUpper();
+            c.notNull = q.value(3).toInt() != 0;
+            const bool pk = q.value(5).toInt() != 0;
+            QString base = decl.section(QLatin1Char('('), 0, 0).trimmed();
+            const int arg =
+                decl.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0).trimmed().toInt();
+            if (base == QLatin1String("TEXT") && arg == 0) {
+                c.type = dbMemo;
+            } else if (!JetSql::typeFromName(base, arg, c.type, c.size)) {
+                c.type = base.isEmpty() ? dbLongBinary : dbMemo;
+                c.size = 0;
+            }
+            if (c.type == dbMemo || c.type == dbLongBinary) c.size = 0;
+            c.autoIncrement = pk && base == QLatin1String("INTEGER") && tableAutoIncrement;
+            c.attributes = fieldAttributes(c.type, c.autoIncrement, false);
+            cols.push_back(c);
+        }
+    }
+    if (cols.empty()) return *columns_.insert(keyName, cols);
+    // The layer's own record wins over the declared types.
+    bool hasMeta = false;
+    {
+        Query q(*this, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                {metaTable()});
+        hasMeta = q.next() && q.value(0).toInt() > 0;
+    }
+    if (hasMeta) {
+        Query q(*this, QStringLiteral("SELECT col, type, size, attrs FROM __dao_columns WHERE tbl = ?"),
+                {table});
+        while (q.next()) {
+            const QString col = q.value(0).toString();
+            for (auto& c : cols) {
+                if (c.name.compare(col, Qt::CaseInsensitive) != 0) continue;
+                c.type = q.value(1).toInt();
+                c.size = q.value(2).toInt();
+                const long attrs = q.value(3).toLongLong();
+                c.autoIncrement = (attrs & dbAutoIncrField) != 0;
+                c.exact = (attrs & dbExactTextField) != 0;
+                c.attributes = fieldAttributes(c.type, c.autoIncrement, c.exact);
+            }
+        }
+    }
+    return *columns_.insert(keyName, cols);
+}
+
+void Connection::setColumnMeta(const QString& table, const ColumnInfo& c) {
+    exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS __dao_columns (tbl TEXT NOT NULL COLLATE NOCASE, col TEXT NOT "
+        "NULL COLLATE NOCASE, type INTEGER NOT NULL, size INTEGER NOT NULL, attrs INTEGER NOT NULL, "
+        "PRIMARY KEY (tbl, col))"));
+    Query q(*this,
+            QStringLiteral(
+                "INSERT OR REPLACE INTO __dao_columns (tbl, col, type, size, attrs) VALUES (?, ?, ?, ?, ?)"),
+            {table, c.name, c.type, c.size,
+             static_cast<qlonglong>(fieldAttributes(c.type, c.autoIncrement, c.exact))});
+    q.exec();
+    schemaChanged();
+}
+
+void Connection::removeTableMeta(const QString& table) {
+    if (tableName(metaTable()).isEmpty()) {
+        Query probeQ(*this,
+                     QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '__dao_columns'"));
+        if (!probeQ.next() || probeQ.value(0).toInt() == 0) return;
+    }
+    Query q(*this, QStringLiteral("DELETE FROM __dao_columns WHERE tbl = ?"), {table});
+    q.exec();
+    schemaChanged();
+}
+
+void Connection::refreshSizeTriggers(const QString& table) {
+    const QString ins = JetSql::quoteIdentifier(QStringLiteral("__dao_size_%1_ins").arg(table));
+    const QString upd = JetSql::quoteIdentifier(QStringLiteral("__dao_size_%1_upd").arg(table));
+    exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + ins);
+    exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + upd);
+    schemaChanged();
+    QStringList conditions, names;
+    for (const ColumnInfo& c : columns(table)) {
+        if (c.type != dbText || c.size <= 0) continue;
+        const QString col = JetSql::quoteIdentifier(c.name);
+        conditions << QStringLiteral("length(NEW.%1) > %2").arg(col).arg(c.size);
+        names << col;
+    }
+    if (conditions.isEmpty()) return;
+    const QString when = conditions.join(QStringLiteral(" OR "));
+    const QString body = QStringLiteral(" BEGIN SELECT RAISE(ABORT, '__dao_3163'); END");
+    const QString t = JetSql::quoteIdentifier(table);
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3").arg(ins, t, when) + body);
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN %4")
+             .arg(upd, names.join(QStringLiteral(", ")), t, when) +
+         body);
+    schemaChanged();
+}
+
+qint64 Connection::reserveCounter(const QString& table, const QString& counterColumn) {
+    Savepoint sp(*this);
+    qint64 maxId = 0;
+    {
+        Query q(*this, QStringLiteral("SELECT max(%1) FROM %2")
+                           .arg(JetSql::quoteIdentifier(counterColumn), JetSql::quoteIdentifier(table)));
+        if (q.next()) maxId = q.value(0).toLongLong();
+    }
+    bool hasSequence = false;
+    {
+        Query q(*this, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'"));
+        hasSequence = q.next() && q.value(0).toInt() > 0;
+    }
+    qint64 next = maxId + 1;
+    if (hasSequence) {
+        qint64 seq = -1;
+        {
+            Query q(*this, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+            if (q.next()) seq = q.value(0).toLongLong();
+        }
+        next = std::max(maxId, seq) + 1;
+        if (seq >= 0) {
+            Query q(*this, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"),
+                    {next, table});
+            q.exec();
+        } else {
+            Query q(*this, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                    {table, next});
+            q.exec();
+        }
+    }
+    sp.commit();
+    return next;
+}
+
+// ---- transactions ----
+
+void Connection::beginTrans() {
+    checkOpen();
+    exec(QStringLiteral("SAVEPOINT dao_trans%1").arg(transDepth_ + 1));
+    ++transDepth_;
+}
+
+void Connection::commitTrans() {
+    checkOpen();
+    if (transDepth_ == 0) throw DaoError::noTransaction();
+    exec(QStringLiteral("RELEASE dao_trans%1").arg(transDepth_));
+    --transDepth_;
+}
+
+void Connection::rollback() {
+    checkOpen();
+    if (transDepth_ == 0) throw DaoError::noTransaction();
+    exec(QStringLiteral("ROLLBACK TO dao_trans%1; RELEASE dao_trans%1").arg(transDepth_));
+    --transDepth_;
+    schemaChanged(); // a rolled back CREATE or ALTER
+}
+
+// ---- recordsets ----
+
+void Connection::attach(Recordset* rs) {
+    recordsets_.push_back(rs);
+}
+
+void Connection::detach(Recordset* rs) {
+    recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), rs), recordsets_.end());
+}
+
+void Connection::closeRecordsets() {
+    while (!recordsets_.empty())
+        recordsets_.back()->Close(); // Close detaches
+}
+
+// ---- copies ----
+
+void Connection::exportTo(const QString& file, const QString& key) {
+    checkOpen();
+    {
+        Query q(*this, QStringLiteral("ATTACH DATABASE ? AS dao_export KEY ?"), {file, key});
+        q.exec();
+    }
+    try {
+        Query q(*this, QStringLiteral("SELECT sqlcipher_export('dao_export')"));
+        q.exec();
+    } catch (...) {
+        sqlite3_exec(db_, "DETACH DATABASE dao_export", nullptr, nullptr, nullptr);
+        throw;
+    }
+    exec(QStringLiteral("DETACH DATABASE dao_export"));
+}
+
+void Connection::rekey(const QString& newKey) {
+    checkOpen();
+    if (transDepth_ > 0)
+        throw DaoError(3621, QStringLiteral("Cannot change password on a shared open database."));
+    const QFileInfo fi(path_);
+    QByteArray tmpl = QFile::encodeName(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
+                                        QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) throw DaoError(3043, QStringLiteral("Disk or network error."));
+    ::close(fd);
+    const QString temp = QFile::decodeName(tmpl);
+    closeRecordsets();
+    clearCache();
+    try {
+        exportTo(temp, newKey);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    const QString oldKey = key_;
+    checkpoint();
+    closeHandle(); // the last connection: the engine folds and removes -wal and -shm
+    unlockFile();
+    const bool renamed = ::rename(tmpl.constData(), QFile::encodeName(path_).constData()) == 0;
+    if (!renamed) QFile::remove(temp);
+    lockFile(true);
+    openHandle(renamed ? newKey : oldKey, false);
+    if (!renamed) throw DaoError(3043, QStringLiteral("Disk or network error."));
+}
+
+} // namespace dao

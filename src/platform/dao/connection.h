@@ -1,0 +1,158 @@
+#pragma once
+
+#include "dao/daoerror.h"
+
+#include <memory>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dao {
+
+class Recordset;
+
+// What the layer knows of a column: the historical type code, the Text size, attributes.
+struct ColumnInfo {
+    QString name;
+    int type = 0;
+    int size = 0;
+    long attributes = 0;
+    int ordinal = 0;
+    bool notNull = false;
+    bool autoIncrement = false;
+    bool exact = false;
+};
+
+// One engine connection to a catalogue file, shared by every shared-mode Database of the
+// process on that file (so their reads and writes never conflict). Internal to the layer.
+class Connection {
+public:
+    static std::shared_ptr<Connection> open(const QString& name, bool exclusive, bool readOnly,
+                                            const QString& password);
+    static std::shared_ptr<Connection> find(const QString& path);
+    static std::vector<std::shared_ptr<Connection>> all();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    bool isOpen() const { return db_ != nullptr; }
+    void checkOpen() const;
+    QString path() const { return path_; }
+    QString key() const { return key_; }
+    bool exclusive() const { return exclusive_; }
+
+    // Prepared statements by SQL text, kept for reuse (a scan runs the same shapes again and
+    // again). Use through Query.
+    sqlite3_stmt* acquire(const QString& sql, bool& cached);
+    void release(sqlite3_stmt* stmt, bool cached);
+    void exec(const QString& sql);
+    [[noreturn]] void fail(int rc, const QString& sql = QString()) const;
+    DaoError error(int rc, const QString& sql = QString()) const;
+
+    // Schema, as the layer records it.
+    long generation() const { return generation_; }
+    void schemaChanged();
+    QStringList tableNames();               // ordered by name without case; hidden tables left out
+    QString tableName(const QString& name); // the stored spelling, or empty when missing
+    const std::vector<ColumnInfo>& columns(const QString& table);
+    void setColumnMeta(const QString& table, const ColumnInfo& column);
+    void removeTableMeta(const QString& table);
+    void refreshSizeTriggers(const QString& table);
+
+    // The next counter value of a table, taken now so that it is never given again.
+    qint64 reserveCounter(const QString& table, const QString& counterColumn);
+
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    int transactionDepth() const { return transDepth_; }
+
+    void attach(Recordset* rs);
+    void detach(Recordset* rs);
+    void closeRecordsets();
+
+    void checkpoint();
+    void forceClose();
+    // Writes the whole database into a new (empty) file with the given key.
+    void exportTo(const QString& file, const QString& key);
+    // Replaces the file by a copy under a new key and reopens it (exclusive only).
+    void rekey(const QString& newKey);
+
+private:
+    Connection() = default;
+    void openHandle(const QString& password, bool readOnly);
+    void closeHandle();
+    void clearCache();
+    bool lockFile(bool exclusive);
+    void unlockFile();
+
+    struct CachedStatement {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+        quint64 lastUse = 0;
+    };
+    sqlite3* db_ = nullptr;
+    QString path_;
+    QString key_;
+    bool exclusive_ = false;
+    bool readOnly_ = false;
+    int lockFd_ = -1;
+    QHash<QString, CachedStatement> cache_;
+    quint64 useCounter_ = 0;
+    long generation_ = 0;
+    QStringList tables_;
+    long tablesGeneration_ = -1;
+    QHash<QString, std::vector<ColumnInfo>> columns_;
+    long columnsGeneration_ = -1;
+    int transDepth_ = 0;
+    std::vector<Recordset*> recordsets_;
+};
+
+// A statement in use: bound, stepped, and reset when it goes out of scope.
+class Query {
+public:
+    Query(Connection& connection, const QString& sql, const std::vector<QVariant>& params = {});
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void bind(int index, const QVariant& value); // 1-based
+    bool next();                                 // true while a row is there
+    int exec();                                  // runs to the end; the rows changed
+    int columnCount() const;
+    QVariant value(int column) const;
+    sqlite3_stmt* stmt() const { return stmt_; }
+
+private:
+    Connection& connection_;
+    QString sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool cached_ = false;
+};
+
+// A named savepoint that rolls back unless committed.
+class Savepoint {
+public:
+    explicit Savepoint(Connection& connection);
+    ~Savepoint();
+    void commit();
+
+private:
+    Connection& connection_;
+    QString name_;
+    bool done_ = false;
+};
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+QVariant columnValue(sqlite3_stmt* stmt, int column);
+long fieldAttributes(int type, bool autoIncrement, bool exact);
+// The password of a connect string (";pwd=secret").
+QString passwordOf(const QString& connect);
+
+} // namespace dao

@@ -1,0 +1,243 @@
+#include "dao/database.h"
+
+#include "connection.h"
+#include "dao/daoerror.h"
+#include "dao/dbengine.h"
+#include "dao/jetsql.h"
+
+#include <QRegularExpression>
+#include <sqlcipher/sqlite3.h>
+
+namespace dao {
+
+struct Database::Impl {
+    std::shared_ptr<Connection> conn;
+    QString name;
+    QString connect;
+    bool exclusive = false;
+    bool readOnly = false;
+    int recordsAffected = 0;
+    std::unique_ptr<dao::TableDefs> tableDefs;
+    std::vector<std::weak_ptr<Recordset>> recordsets;
+};
+
+Database::Database() : d(new Impl) {}
+
+Database::~Database() {
+    Close();
+}
+
+std::shared_ptr<Connection> Database::connection() const {
+    if (!d->conn || !d->conn->isOpen()) throw DaoError::objectClosed();
+    return d->conn;
+}
+
+QString Database::Name() const {
+    return d->name;
+}
+QString Database::Connect() const {
+    return d->connect;
+}
+bool Database::IsOpen() const {
+    return d->conn && d->conn->isOpen();
+}
+bool Database::Exclusive() const {
+    return d->exclusive;
+}
+bool Database::ReadOnly() const {
+    return d->readOnly;
+}
+int Database::RecordsAffected() const {
+    return d->recordsAffected;
+}
+
+static ColumnInfo infoOf(const JetColumnDef& def) {
+    ColumnInfo info;
+    info.name = def.name;
+    info.type = def.type;
+    info.size = def.type == dbText || def.type == dbBinary ? def.size : JetSql::defaultSize(def.type);
+    info.autoIncrement = (def.attributes & dbAutoIncrField) != 0;
+    info.exact = (def.attributes & dbExactTextField) != 0;
+    info.notNull = def.notNull;
+    return info;
+}
+
+static bool textual(int type) {
+    return type == dbText || type == dbMemo;
+}
+static bool integral(int type) {
+    return type == dbBoolean || type == dbByte || type == dbInteger || type == dbLong;
+}
+static bool real(int type) {
+    return type == dbSingle || type == dbDouble || type == dbCurrency;
+}
+
+static void executeDdl(Connection& c, const JetStatement& st) {
+    const QString stored = c.tableName(st.table);
+    Savepoint sp(c);
+    switch (st.kind) {
+    case JetStatement::CreateTable: {
+        if (!stored.isEmpty()) throw DaoError::alreadyExists(st.table);
+        c.exec(st.sql);
+        c.schemaChanged();
+        for (const JetColumnDef& def : st.columns)
+            c.setColumnMeta(st.table, infoOf(def));
+        c.refreshSizeTriggers(st.table);
+        break;
+    }
+    case JetStatement::AlterAddColumn: {
+        if (stored.isEmpty()) throw DaoError::tableNotFound(st.table);
+        for (const ColumnInfo& col : c.columns(stored))
+            if (col.name.compare(st.columns[0].name, Qt::CaseInsensitive) == 0)
+                throw DaoError(
+                    3380, QStringLiteral("Field '%1' already exists in table '%2'.").arg(col.name, stored));
+        c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                   .arg(JetSql::quoteIdentifier(stored), JetSql::columnSql(st.columns[0])));
+        c.schemaChanged();
+        c.setColumnMeta(stored, infoOf(st.columns[0]));
+        c.refreshSizeTriggers(stored);
+        break;
+    }
+    case JetStatement::AlterAlterColumn: {
+        // The engine cannot change a column; the layer keeps sizes and types itself, so a
+        // change within the same storage class is a change of that record.
+        if (stored.isEmpty()) throw DaoError::tableNotFound(st.table);
+        const JetColumnDef& def = st.columns[0];
+        const ColumnInfo* old = nullptr;
+        for (const ColumnInfo& col : c.columns(stored))
+            if (col.name.compare(def.name, Qt::CaseInsensitive) == 0) old = &col;
+        if (!old) throw DaoError::itemNotFound();
+        const bool sameClass = (textual(old->type) && textual(def.type)) ||
+                               (integral(old->type) && integral(def.type)) ||
+                               (real(old->type) && real(def.type)) || old->type == def.type;
+        if (!sameClass || (def.attributes & dbAutoIncrField))
+            throw DaoError(3251, QStringLiteral("Operation is not supported for this type of object."));
+        ColumnInfo info = infoOf(def);
+        info.name = old->name;
+        info.autoIncrement = old->autoIncrement;
+        info.exact = old->exact;
+        if (info.type == dbText) {
+            Query q(c,
+                    QStringLiteral("SELECT count(*) FROM %1 WHERE length(%2) > ?")
+                        .arg(JetSql::quoteIdentifier(stored), JetSql::quoteIdentifier(old->name)),
+                    {info.size});
+            if (q.next() && q.value(0).toLongLong() > 0) throw DaoError::fieldTooSmall();
+        }
+        c.setColumnMeta(stored, info);
+        c.refreshSizeTriggers(stored);
+        break;
+    }
+    case JetStatement::AlterDropColumn:
+        throw DaoError(3251, QStringLiteral("Operation is not supported for this type of object."));
+    case JetStatement::DropTable:
+        if (stored.isEmpty()) throw DaoError(3376, QStringLiteral("Table '%1' doesn't exist.").arg(st.table));
+        c.exec(QStringLiteral("DROP TABLE ") + JetSql::quoteIdentifier(stored));
+        c.removeTableMeta(stored);
+        break;
+    case JetStatement::CreateIndex:
+    case JetStatement::DropIndex:
+        if (stored.isEmpty()) throw DaoError::tableNotFound(st.table);
+        c.exec(st.sql);
+        break;
+    default:
+        break;
+    }
+    c.schemaChanged();
+    sp.commit();
+}
+
+void Database::Execute(const QString& sql, int options) {
+    Connection& c = *connection();
+    const JetStatement st = JetSql::translate(sql);
+    if (st.kind == JetStatement::Select)
+        throw DaoError(3065, QStringLiteral("Cannot execute a select query."));
+    if (d->readOnly) throw DaoError::readOnly();
+    d->recordsAffected = 0;
+    if (st.kind != JetStatement::Insert && st.kind != JetStatement::Update &&
+        st.kind != JetStatement::Delete) {
+        executeDdl(c, st);
+        return;
+    }
+    // A statement of the engine is already all or nothing; with dbFailOnError the caller
+    // gets the error, as without it (a half-done change is never left behind).
+    (void)options;
+    Query q(c, st.sql, st.params);
+    d->recordsAffected = q.exec();
+}
+
+std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, int type, int options) {
+    auto c = connection();
+    if (d->readOnly) options |= dbReadOnly;
+    std::shared_ptr<Recordset> rs(new Recordset(c, source, type, options));
+    // Forget recordsets that are gone.
+    d->recordsets.erase(std::remove_if(d->recordsets.begin(), d->recordsets.end(),
+                                       [](const std::weak_ptr<Recordset>& w) { return w.expired(); }),
+                        d->recordsets.end());
+    d->recordsets.push_back(rs);
+    return rs;
+}
+
+dao::TableDefs& Database::TableDefs() {
+    auto c = connection();
+    if (!d->tableDefs) d->tableDefs.reset(new dao::TableDefs(c));
+    return *d->tableDefs;
+}
+
+std::shared_ptr<TableDef> Database::CreateTableDef(const QString& name) {
+    connection();
+    return std::make_shared<TableDef>(name);
+}
+
+void Database::NewPassword(const QString& oldPassword, const QString& newPassword) {
+    auto c = connection();
+    if (!d->exclusive || !c->exclusive())
+        throw DaoError(3621, QStringLiteral("Cannot change password on a shared open database."));
+    if (d->readOnly) throw DaoError::readOnly();
+    if (oldPassword != c->key()) throw DaoError::notValidPassword();
+    for (auto& w : d->recordsets)
+        if (auto rs = w.lock()) rs->Close();
+    d->recordsets.clear();
+    c->rekey(newPassword);
+    d->tableDefs.reset();
+}
+
+void Database::BeginTrans() {
+    connection()->beginTrans();
+}
+void Database::CommitTrans() {
+    connection()->commitTrans();
+}
+void Database::Rollback() {
+    connection()->rollback();
+}
+
+void Database::Close() {
+    for (auto& w : d->recordsets)
+        if (auto rs = w.lock()) rs->Close();
+    d->recordsets.clear();
+    d->tableDefs.reset();
+    d->conn.reset(); // the last user closes the engine connection
+}
+
+// ";pwd=secret", "Access 2000;", "MS Access;PWD=secret": only the password matters here. The
+// password runs to the end of the text, so it may itself hold a ';'.
+QString passwordOf(const QString& connect) {
+    static const QRegularExpression rx(QStringLiteral("(?:^|;)\\s*pwd\\s*="),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = rx.match(connect);
+    return m.hasMatch() ? connect.mid(m.capturedEnd()) : QString();
+}
+
+std::shared_ptr<Database> DBEngine::OpenDatabase(const QString& name, bool exclusive, bool readOnly,
+                                                 const QString& connect) {
+    auto conn = Connection::open(name, exclusive, readOnly, passwordOf(connect));
+    std::shared_ptr<Database> db(new Database());
+    db->d->conn = conn;
+    db->d->name = name;
+    db->d->connect = connect;
+    db->d->exclusive = exclusive;
+    db->d->readOnly = readOnly;
+    return db;
+}
+
+} // namespace dao

@@ -1,0 +1,727 @@
+#include "dao/recordset.h"
+
+#include "connection.h"
+#include "dao/daoerror.h"
+#include "dao/jetsql.h"
+
+#include <cmath>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
+#include <sqlcipher/sqlite3.h>
+#include <unordered_set>
+
+namespace dao {
+
+struct Recordset::Impl {
+    std::shared_ptr<Connection> conn;
+    QString source;
+    int type = dbOpenDynaset;
+    int options = 0;
+    bool open = false;
+    bool updatable = false;
+
+    JetStatement st;
+    bool keyed = false;
+    QString table;         // base table, stored spelling
+    QString counterColumn; // the table's counter, if any
+    int counterField = -1; // its index among the fields
+    QString keysSql;
+    QString fetchSql;
+    sqlite3_stmt* fetch = nullptr; // own statement: fetched once per record
+    std::vector<qint64> keys;
+    std::vector<std::vector<QVariant>> rows; // materialised (not keyed) results
+
+    dao::Fields fields;
+    std::vector<bool> fieldUpdatable;
+
+    int pos = 0;
+    bool deletedCurrent = false;
+    std::vector<QVariant> current;
+    int currentPos = -2;
+
+    int editMode = dbEditNone;
+    std::vector<QVariant> buffer;
+    std::vector<bool> dirty;
+    qint64 newKey = 0;
+    qint64 lastModified = -1;
+    bool noMatch = false;
+
+    int count() const { return keyed ? static_cast<int>(keys.size()) : static_cast<int>(rows.size()); }
+};
+
+namespace {
+
+bool looksLikeSql(const QString& s) {
+    static const QRegularExpression rx(QStringLiteral("^\\s*(SELECT|TRANSFORM|PARAMETERS)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return rx.match(s).hasMatch();
+}
+
+QDateTime parseDate(const QString& s) {
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss"}) {
+        const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
+        if (dt.isValid()) return dt;
+    }
+    return QDateTime();
+}
+
+// The value as the field's type reads it back.
+QVariant typed(const QVariant& raw, int type) {
+    if (raw.isNull() || !raw.isValid()) return QVariant();
+    switch (type) {
+    case dbBoolean:
+        if (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Double)
+            return raw.toDouble() != 0;
+        return raw;
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+        if (raw.typeId() == QMetaType::LongLong) return raw.toInt();
+        return raw;
+    case dbSingle:
+    case dbDouble:
+    case dbCurrency:
+        if (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Double) return raw.toDouble();
+        return raw;
+    case dbText:
+    case dbMemo:
+        if (raw.typeId() == QMetaType::QByteArray) return raw;
+        return raw.toString();
+    case dbDate:
+        if (raw.typeId() == QMetaType::QString) {
+            const QDateTime dt = parseDate(raw.toString());
+            if (dt.isValid()) return dt;
+        }
+        return raw;
+    default:
+        if (raw.typeId() == QMetaType::LongLong) {
+            const qlonglong v = raw.toLongLong();
+            if (v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
+        }
+        return raw;
+    }
+}
+
+bool toNumber(const QVariant& v, double& out) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        out = v.toBool() ? 1 : 0; // stored as 1/0
+        return true;
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed();
+        if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+            out = 1;
+            return true;
+        }
+        if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+            out = 0;
+            return true;
+        }
+        bool ok = false;
+        out = s.toDouble(&ok);
+        return ok;
+    }
+    default: {
+        bool ok = false;
+        out = v.toDouble(&ok);
+        return ok;
+    }
+    }
+}
+
+// The value converted for storage in a field of the given type, or an error as the
+// historical engine gives it.
+QVariant convertForField(const Field& f, const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return QVariant();
+    switch (f.Type()) {
+    case dbText:
+    case dbMemo: {
+        QString s;
+        if (v.typeId() == QMetaType::Bool)
+            s = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            s = QString::number(v.toDouble(), 'g', 15);
+        else if (v.typeId() == QMetaType::QDate)
+            s = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        else if (v.typeId() == QMetaType::QDateTime)
+            s = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        else
+            s = v.toString();
+        if (f.Type() == dbText && f.Size() > 0 && s.size() > f.Size()) throw DaoError::fieldTooSmall();
+        return s;
+    }
+    case dbBoolean: {
+        double d = 0;
+        if (!toNumber(v, d)) {
+            const QString s = v.toString().trimmed();
+            if (s.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0) return 1;
+            if (s.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0) return 0;
+            throw DaoError::conversion();
+        }
+        return d != 0 ? 1 : 0;
+    }
+    case dbByte:
+    case dbInteger:
+    case dbLong: {
+        double d = 0;
+        if (!toNumber(v, d)) throw DaoError::conversion();
+        d = std::nearbyint(d);
+        const double lo = f.Type() == dbByte ? 0 : f.Type() == dbInteger ? -32768 : -2147483648.0;
+        const double hi = f.Type() == dbByte ? 255 : f.Type() == dbInteger ? 32767 : 2147483647.0;
+        if (d < lo || d > hi) throw DaoError(3349, QStringLiteral("Numeric field overflow."));
+        return static_cast<qlonglong>(d);
+    }
+    case dbSingle:
+    case dbDouble:
+    case dbCurrency: {
+        double d = 0;
+        if (!toNumber(v, d)) throw DaoError::conversion();
+        return d;
+    }
+    case dbDate:
+        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) return v;
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            for (const char* fmt : {"M/d/yyyy", "M/d/yyyy H:mm:ss", "M/d/yyyy h:mm:ss AP"}) {
+                const QDateTime dt = QDateTime::fromString(s, QLatin1String(fmt));
+                if (dt.isValid()) return dt;
+            }
+            return s; // kept as written
+        }
+        return v;
+    case dbLongBinary:
+    case dbBinary:
+        return v.typeId() == QMetaType::QString ? QVariant(v.toString().toUtf8()) : v;
+    default:
+        return v;
+    }
+}
+
+} // namespace
+
+Recordset::Recordset(std::shared_ptr<Connection> connection, const QString& source, int type, int options)
+    : d(new Impl) {
+    d->conn = std::move(connection);
+    d->source = source;
+    d->type = type;
+    d->options = options;
+    d->conn->checkOpen();
+
+    QString sql = source;
+    if (!looksLikeSql(source)) {
+        QString name = source.trimmed();
+        if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+            name = name.mid(1, name.size() - 2);
+        const QString stored = d->conn->tableName(name);
+        if (stored.isEmpty()) throw DaoError::tableNotFound(name);
+        sql = QStringLiteral("SELECT * FROM ") + QLatin1Char('[') + stored + QLatin1Char(']');
+    }
+    d->st = JetSql::translate(sql);
+    if (d->st.kind != JetStatement::Select) throw DaoError(3219, QStringLiteral("Invalid operation."));
+    d->conn->attach(this);
+    d->open = true;
+    try {
+        Requery();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+Recordset::~Recordset() {
+    Close();
+}
+
+void Recordset::Close() {
+    if (!d->open) return;
+    d->open = false;
+    if (d->fetch) {
+        sqlite3_finalize(d->fetch);
+        d->fetch = nullptr;
+    }
+    d->keys.clear();
+    d->rows.clear();
+    d->conn->detach(this);
+    d->conn.reset(); // a closed recordset does not hold the file
+}
+
+bool Recordset::IsOpen() const {
+    return d->open && d->conn && d->conn->isOpen();
+}
+
+static void checkOpen(const Recordset::Impl& d) {
+    if (!d.open || !d.conn || !d.conn->isOpen()) throw DaoError::objectClosed();
+}
+
+void Recordset::Requery() {
+    checkOpen(*d);
+    Connection& c = *d->conn;
+    if (d->fetch) {
+        sqlite3_finalize(d->fetch);
+        d->fetch = nullptr;
+    }
+    d->keys.clear();
+    d->rows.clear();
+    d->fields.clear();
+    d->fieldUpdatable.clear();
+    d->keyed = false;
+    d->updatable = false;
+    d->counterField = -1;
+    d->counterColumn.clear();
+
+    sqlite3_stmt* shape = nullptr;
+    if (d->st.keyed) {
+        d->table = c.tableName(d->st.table);
+        const QString rowid = JetSql::quoteIdentifier(d->st.qualifier) + QStringLiteral("._rowid_");
+        d->keysSql = QStringLiteral("SELECT ") + rowid + QStringLiteral(" FROM ") + d->st.from +
+                     QLatin1Char(' ') + d->st.tail;
+        d->fetchSql = QStringLiteral("SELECT ") + d->st.selectList + QStringLiteral(" FROM ") + d->st.from +
+                      QStringLiteral(" WHERE ") + rowid + QStringLiteral(" = ?");
+        const QByteArray utf8 = d->fetchSql.toUtf8();
+        if (!d->table.isEmpty() &&
+            sqlite3_prepare_v2(c.handle(), utf8.constData(), static_cast<int>(utf8.size()), &d->fetch,
+                               nullptr) == SQLITE_OK &&
+            d->fetch) {
+            d->keyed = true;
+            Query q(c, d->keysSql, d->st.tailParams);
+            while (q.next())
+                d->keys.push_back(sqlite3_column_int64(q.stmt(), 0));
+            shape = d->fetch;
+        } else if (d->fetch) {
+            sqlite3_finalize(d->fetch);
+            d->fetch = nullptr;
+        }
+    }
+    std::unique_ptr<Query> whole;
+    if (!d->keyed) {
+        whole.reset(new Query(c, d->st.sql, d->st.params));
+        shape = whole->stmt();
+    }
+
+    // Fields, with the layer's record of their columns.
+    const int n = sqlite3_column_count(shape);
+    for (int i = 0; i < n; ++i) {
+        Field f;
+        f.name_ = QString::fromUtf8(sqlite3_column_name(shape, i));
+        f.ordinal_ = i;
+        const char* originTable = sqlite3_column_table_name(shape, i);
+        const char* originColumn = sqlite3_column_origin_name(shape, i);
+        bool known = false;
+        bool updatable = false;
+        if (originTable && originColumn) {
+            f.sourceTable_ = QString::fromUtf8(originTable);
+            f.sourceField_ = QString::fromUtf8(originColumn);
+            for (const ColumnInfo& col : c.columns(f.sourceTable_)) {
+                if (col.name.compare(f.sourceField_, Qt::CaseInsensitive) != 0) continue;
+                f.type_ = col.type;
+                f.size_ = col.size;
+                f.attributes_ = col.attributes;
+                f.required_ = col.notNull;
+                known = true;
+                if (d->keyed && f.sourceTable_.compare(d->table, Qt::CaseInsensitive) == 0) {
+                    updatable = true;
+                    if (col.autoIncrement && d->counterField < 0) {
+                        d->counterField = i;
+                        d->counterColumn = col.name;
+                    }
+                }
+            }
+        }
+        if (!known) {
+            const char* decl = sqlite3_column_decltype(shape, i);
+            int t = dbText, s = 255;
+            if (!decl || !JetSql::typeFromName(
+                             QString::fromUtf8(decl).section(QLatin1Char('('), 0, 0).trimmed(), 0, t, s)) {
+                t = dbText;
+                s = 255;
+            }
+            f.type_ = t;
+            f.size_ = s;
+            f.attributes_ = fieldAttributes(t, false, false) & ~dbUpdatableField;
+        }
+        if (!updatable) f.attributes_ &= ~dbUpdatableField;
+        f.recordset_ = this;
+        f.index_ = i;
+        d->fields.add(f);
+        d->fieldUpdatable.push_back(updatable);
+    }
+    if (!d->keyed) {
+        while (whole->next()) {
+            std::vector<QVariant> row(n);
+            for (int i = 0; i < n; ++i)
+                row[i] = columnValue(whole->stmt(), i);
+            d->rows.push_back(std::move(row));
+        }
+        // Computed columns: the type of what came back.
+        if (!d->rows.empty())
+            for (int i = 0; i < n; ++i) {
+                Field& f = d->fields.items_[i];
+                if (!f.sourceTable_.isEmpty()) continue;
+                const QVariant& v = d->rows.front()[i];
+                if (v.typeId() == QMetaType::LongLong) f.type_ = dbLong, f.size_ = 4;
+                if (v.typeId() == QMetaType::Double) f.type_ = dbDouble, f.size_ = 8;
+                if (v.typeId() == QMetaType::QByteArray) f.type_ = dbLongBinary, f.size_ = 0;
+            }
+    }
+    const bool anyUpdatable =
+        std::find(d->fieldUpdatable.begin(), d->fieldUpdatable.end(), true) != d->fieldUpdatable.end();
+    d->updatable = d->keyed && anyUpdatable && d->type != dbOpenSnapshot && d->type != dbOpenForwardOnly &&
+                   !(d->options & dbReadOnly);
+    d->pos = 0;
+    d->deletedCurrent = false;
+    d->currentPos = -2;
+    d->editMode = dbEditNone;
+    d->noMatch = false;
+}
+
+QString Recordset::Name() const {
+    return d->source.left(256);
+}
+int Recordset::Type() const {
+    return d->type;
+}
+bool Recordset::Updatable() const {
+    return d->updatable;
+}
+
+bool Recordset::Eof() const {
+    checkOpen(*d);
+    return d->count() == 0 || d->pos >= d->count();
+}
+
+bool Recordset::Bof() const {
+    checkOpen(*d);
+    return d->count() == 0 || d->pos < 0;
+}
+
+int Recordset::RecordCount() const {
+    checkOpen(*d);
+    return d->count();
+}
+
+static void leaveRecord(Recordset::Impl& d) {
+    d.editMode = dbEditNone;
+    d.buffer.clear();
+    d.dirty.clear();
+}
+
+void Recordset::MoveFirst() {
+    checkOpen(*d);
+    if (d->count() == 0) throw DaoError::noCurrentRecord();
+    leaveRecord(*d);
+    d->pos = 0;
+    d->deletedCurrent = false;
+}
+
+void Recordset::MoveLast() {
+    checkOpen(*d);
+    if (d->count() == 0) throw DaoError::noCurrentRecord();
+    leaveRecord(*d);
+    d->pos = d->count() - 1;
+    d->deletedCurrent = false;
+}
+
+void Recordset::MoveNext() {
+    checkOpen(*d);
+    if (Eof()) throw DaoError::noCurrentRecord();
+    leaveRecord(*d);
+    if (d->deletedCurrent)
+        d->deletedCurrent = false; // the next record has moved into the place
+    else
+        ++d->pos;
+    if (d->pos > d->count()) d->pos = d->count();
+}
+
+void Recordset::MovePrevious() {
+    checkOpen(*d);
+    if (Bof()) throw DaoError::noCurrentRecord();
+    leaveRecord(*d);
+    d->deletedCurrent = false;
+    --d->pos;
+    if (d->pos >= d->count()) d->pos = d->count() - 1;
+}
+
+void Recordset::Move(int rows) {
+    checkOpen(*d);
+    if (d->count() == 0) throw DaoError::noCurrentRecord();
+    leaveRecord(*d);
+    long long p = static_cast<long long>(d->pos) + rows;
+    if (d->deletedCurrent && rows > 0) --p;
+    d->deletedCurrent = false;
+    if (p < -1) p = -1;
+    if (p > d->count()) p = d->count();
+    d->pos = static_cast<int>(p);
+}
+
+int Recordset::AbsolutePosition() const {
+    checkOpen(*d);
+    if (d->editMode == dbEditAdd || d->deletedCurrent || d->pos < 0 || d->pos >= d->count()) return -1;
+    return d->pos;
+}
+
+void Recordset::SetAbsolutePosition(int position) {
+    checkOpen(*d);
+    if (position < 0 || position >= d->count()) throw DaoError(3001, QStringLiteral("Invalid argument."));
+    leaveRecord(*d);
+    d->deletedCurrent = false;
+    d->pos = position;
+}
+
+qint64 Recordset::Bookmark() const {
+    checkOpen(*d);
+    if (d->deletedCurrent || d->pos < 0 || d->pos >= d->count()) throw DaoError::noCurrentRecord();
+    return d->keyed ? d->keys[d->pos] : d->pos;
+}
+
+void Recordset::SetBookmark(qint64 bookmark) {
+    checkOpen(*d);
+    int index = -1;
+    if (d->keyed) {
+        for (size_t i = 0; i < d->keys.size(); ++i)
+            if (d->keys[i] == bookmark) {
+                index = static_cast<int>(i);
+                break;
+            }
+    } else if (bookmark >= 0 && bookmark < d->count()) {
+        index = static_cast<int>(bookmark);
+    }
+    if (index < 0) throw DaoError(3159, QStringLiteral("Not a valid bookmark."));
+    leaveRecord(*d);
+    d->deletedCurrent = false;
+    d->pos = index;
+}
+
+qint64 Recordset::LastModified() const {
+    checkOpen(*d);
+    if (d->lastModified < 0) throw DaoError::noCurrentRecord();
+    return d->lastModified;
+}
+
+dao::Fields& Recordset::Fields() {
+    checkOpen(*d);
+    return d->fields;
+}
+
+// The current record's values, fetched when the position changed.
+static const std::vector<QVariant>& currentRow(Recordset::Impl& d) {
+    if (d.deletedCurrent) throw DaoError(3167, QStringLiteral("Record is deleted."));
+    if (d.pos < 0 || d.pos >= d.count()) throw DaoError::noCurrentRecord();
+    if (!d.keyed) return d.rows[d.pos];
+    if (d.currentPos == d.pos) return d.current;
+    sqlite3_stmt* s = d.fetch;
+    const int n = sqlite3_bind_parameter_count(s);
+    for (int i = 0; i < n - 1 && i < static_cast<int>(d.st.selectParams.size()); ++i)
+        bindValue(s, i + 1, d.st.selectParams[i]);
+    sqlite3_bind_int64(s, n, d.keys[d.pos]);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        const int cols = sqlite3_column_count(s);
+        d.current.resize(cols);
+        for (int i = 0; i < cols; ++i)
+            d.current[i] = columnValue(s, i);
+        sqlite3_reset(s);
+    } else {
+        sqlite3_reset(s);
+        if (rc == SQLITE_DONE) throw DaoError(3167, QStringLiteral("Record is deleted."));
+        d.conn->fail(rc, d.fetchSql);
+    }
+    d.currentPos = d.pos;
+    return d.current;
+}
+
+QVariant Recordset::fieldValue(int index) const {
+    checkOpen(*d);
+    const Field& f = d->fields.items_.at(index);
+    if (d->editMode != dbEditNone) return typed(d->buffer.at(index), f.Type());
+    return typed(currentRow(*d).at(index), f.Type());
+}
+
+void Recordset::setFieldValue(int index, const QVariant& value) {
+    checkOpen(*d);
+    if (d->editMode == dbEditNone) throw DaoError::notEditing();
+    const Field& f = d->fields.items_.at(index);
+    if (!d->fieldUpdatable[index] || (index == d->counterField && d->editMode != dbEditAdd))
+        throw DaoError(3164, QStringLiteral("Field cannot be updated."));
+    d->buffer[index] = convertForField(f, value);
+    d->dirty[index] = true;
+}
+
+int Recordset::EditMode() const {
+    return d->editMode;
+}
+
+void Recordset::AddNew() {
+    checkOpen(*d);
+    if (!d->updatable) throw DaoError::readOnly();
+    leaveRecord(*d);
+    const int n = d->fields.Count();
+    d->buffer.assign(n, QVariant());
+    d->dirty.assign(n, false);
+    d->newKey = 0;
+    if (d->counterField >= 0) {
+        // The counter is taken now: the caller reads the new ID before Update.
+        d->newKey = d->conn->reserveCounter(d->table, d->counterColumn);
+        d->buffer[d->counterField] = d->newKey;
+        d->dirty[d->counterField] = true;
+    }
+    d->editMode = dbEditAdd;
+}
+
+void Recordset::Edit() {
+    checkOpen(*d);
+    if (!d->updatable) throw DaoError::readOnly();
+    const std::vector<QVariant>& row = currentRow(*d);
+    d->buffer = row;
+    d->dirty.assign(row.size(), false);
+    d->editMode = dbEditInProgress;
+}
+
+void Recordset::CancelUpdate() {
+    checkOpen(*d);
+    if (d->editMode == dbEditNone) throw DaoError::notEditing();
+    leaveRecord(*d);
+}
+
+void Recordset::Update() {
+    checkOpen(*d);
+    if (d->editMode == dbEditNone) throw DaoError::notEditing();
+    Connection& c = *d->conn;
+    const QString table = JetSql::quoteIdentifier(d->table);
+    QStringList cols;
+    std::vector<QVariant> values;
+    QSet<QString> seen;
+    for (int i = 0; i < d->fields.Count(); ++i) {
+        if (!d->dirty[i] || !d->fieldUpdatable[i]) continue;
+        const QString source = d->fields.items_[i].sourceField_;
+        if (seen.contains(source.toCaseFolded())) continue;
+        seen.insert(source.toCaseFolded());
+        cols << JetSql::quoteIdentifier(source);
+        values.push_back(d->buffer[i]);
+    }
+    if (d->editMode == dbEditAdd) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        Query q(c, sql, values);
+        q.exec();
+        const qint64 key = sqlite3_last_insert_rowid(c.handle());
+        const bool atEnd = d->pos >= d->count();
+        d->keys.push_back(key);
+        if (atEnd && d->pos >= 0) d->pos = d->count();
+        d->lastModified = key;
+    } else if (!cols.isEmpty()) {
+        QStringList sets;
+        for (const QString& col : cols)
+            sets << col + QStringLiteral(" = ?");
+        values.push_back(d->keys[d->pos]);
+        Query q(
+            c,
+            QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(table, sets.join(QStringLiteral(", "))),
+            values);
+        q.exec();
+        d->lastModified = d->keys[d->pos];
+        d->currentPos = -2;
+    } else {
+        d->lastModified = d->keys[d->pos];
+    }
+    leaveRecord(*d);
+}
+
+void Recordset::Delete() {
+    checkOpen(*d);
+    if (!d->updatable) throw DaoError::readOnly();
+    if (d->deletedCurrent || d->pos < 0 || d->pos >= d->count()) throw DaoError::noCurrentRecord();
+    leaveRecord(*d);
+    Query q(*d->conn,
+            QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(JetSql::quoteIdentifier(d->table)),
+            {d->keys[d->pos]});
+    q.exec();
+    d->keys.erase(d->keys.begin() + d->pos);
+    d->deletedCurrent = true;
+    d->currentPos = -2;
+}
+
+// Positions of the records matching the criteria, in the recordset's order.
+static std::vector<bool> matchingRows(Recordset::Impl& d, const QString& criteria) {
+    std::vector<bool> match(d.count(), false);
+    Connection& c = *d.conn;
+    if (d.keyed) {
+        std::vector<QVariant> params = d.st.selectParams;
+        const QString expr = JetSql::translateExpression(criteria, params);
+        const QString sql =
+            QStringLiteral("SELECT dao_key FROM (SELECT %1._rowid_ AS dao_key, %2 FROM %3) WHERE (%4)")
+                .arg(JetSql::quoteIdentifier(d.st.qualifier), d.st.selectList, d.st.from, expr);
+        std::unordered_set<qint64> keys;
+        Query q(c, sql, params);
+        while (q.next())
+            keys.insert(sqlite3_column_int64(q.stmt(), 0));
+        for (size_t i = 0; i < d.keys.size(); ++i)
+            match[i] = keys.count(d.keys[i]) > 0;
+        return match;
+    }
+    // A read-only result: each row is tested with its values as the columns of a one-row table.
+    std::vector<QVariant> params;
+    QStringList cols;
+    for (const Field& f : d.fields) {
+        const bool text = (f.Type() == dbText || f.Type() == dbMemo) && !(f.Attributes() & dbExactTextField);
+        cols << QStringLiteral("?") + (text ? QStringLiteral(" COLLATE JETNOCASE") : QString()) +
+                    QStringLiteral(" AS ") + JetSql::quoteIdentifier(f.Name());
+    }
+    const QString expr = JetSql::translateExpression(criteria, params);
+    const QString sql =
+        QStringLiteral("SELECT (%1) FROM (SELECT %2)").arg(expr, cols.join(QStringLiteral(", ")));
+    for (size_t r = 0; r < d.rows.size(); ++r) {
+        std::vector<QVariant> all = params; // the criteria's values come first in the text
+        all.insert(all.end(), d.rows[r].begin(), d.rows[r].end());
+        Query q(c, sql, all);
+        match[r] = q.next() && q.value(0).toLongLong() != 0;
+    }
+    return match;
+}
+
+static void find(Recordset::Impl& d, const QString& criteria, int from, int step) {
+    checkOpen(d);
+    const std::vector<bool> match = matchingRows(d, criteria);
+    for (int i = from; i >= 0 && i < static_cast<int>(match.size()); i += step) {
+        if (match[i]) {
+            leaveRecord(d);
+            d.pos = i;
+            d.deletedCurrent = false;
+            d.noMatch = false;
+            return;
+        }
+    }
+    d.noMatch = true; // the position stays where it was
+}
+
+void Recordset::FindFirst(const QString& criteria) {
+    find(*d, criteria, 0, 1);
+}
+
+void Recordset::FindLast(const QString& criteria) {
+    find(*d, criteria, d->count() - 1, -1);
+}
+
+void Recordset::FindNext(const QString& criteria) {
+    const int from = d->deletedCurrent ? d->pos : d->pos + 1;
+    find(*d, criteria, from < 0 ? 0 : from, 1);
+}
+
+void Recordset::FindPrevious(const QString& criteria) {
+    const int from = d->pos - 1 >= d->count() ? d->count() - 1 : d->pos - 1;
+    find(*d, criteria, from, -1);
+}
+
+bool Recordset::NoMatch() const {
+    return d->noMatch;
+}
+
+} // namespace dao

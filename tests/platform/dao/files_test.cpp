@@ -1,0 +1,147 @@
+#include "daotestutil.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+using FilesTest = CatalogueTest;
+
+// Runs a command-line tool on the file; returns its exit code and output.
+int runTool(const QString& tool, const QStringList& args, QString* out = nullptr) {
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000)) return -1;
+    if (out) *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode();
+}
+
+TEST_F(FilesTest, OpeningNeverCreatesAFile) {
+    const QString missing = dir.filePath(QStringLiteral("missing.mmf"));
+    EXPECT_EQ(daoErrorOf([&] { dao::DBEngine::OpenDatabase(missing); }), 3024);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(daoErrorOf([&] { dao::DBEngine::CreateDatabase(path); }), 3204);
+}
+
+TEST_F(FilesTest, ExclusiveOpenNeedsTheFileFree) {
+    EXPECT_EQ(daoErrorOf([&] { dao::DBEngine::OpenDatabase(path, true); }), 3045);
+    auto second = dao::DBEngine::OpenDatabase(path); // shared beside shared
+    auto rs = second->OpenRecordset(QStringLiteral("Artist"));
+    db->Close();
+    EXPECT_EQ(daoErrorOf([&] { dao::DBEngine::OpenDatabase(path, true); }), 3045); // the recordset holds it
+    second->Close();
+    EXPECT_FALSE(rs->IsOpen());
+    auto ex = dao::DBEngine::OpenDatabase(path, true);
+    EXPECT_EQ(daoErrorOf([&] { dao::DBEngine::OpenDatabase(path); }), 3045);
+    ex->Close();
+    EXPECT_NO_THROW(dao::DBEngine::OpenDatabase(path)->Close());
+}
+
+TEST_F(FilesTest, ExclusiveOpenFailsWhileAnotherProcessHoldsIt) {
+    if (QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty()) GTEST_SKIP() << "no flock tool";
+    db->Close();
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), QStringLiteral("-s"), path,
+                                           QStringLiteral("-c"), QStringLiteral("echo held; sleep 5")});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    EXPECT_EQ(daoErrorOf([&] { dao::DBEngine::OpenDatabase(path, true); }), 3045);
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_NO_THROW(dao::DBEngine::OpenDatabase(path, true)->Close());
+}
+
+TEST_F(FilesTest, PasswordProtectsTheFile) {
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Secret Band')"));
+    db->Close();
+    const QString pwd = QStringLiteral("Rz7;x'q\"1 abc");
+    const QString connect = QStringLiteral(";pwd=") + pwd;
+
+    // With the password connect string a plain file opens too.
+    auto ex = dao::DBEngine::OpenDatabase(path, true, false, connect);
+    EXPECT_EQ(daoErrorOf([&] { ex->NewPassword(QStringLiteral("wrong"), pwd); }), 3031);
+    ex->NewPassword(QString(), pwd);
+    EXPECT_EQ(ex->OpenRecordset(QStringLiteral("Artist"))->RecordCount(), 1); // still usable
+    ex->Close();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    EXPECT_EQ(daoErrorOf([&] { dao::DBEngine::OpenDatabase(path); }), 3031);
+    EXPECT_EQ(
+        daoErrorOf([&] { dao::DBEngine::OpenDatabase(path, false, false, QStringLiteral(";pwd=other")); }),
+        3031);
+    QString out;
+    EXPECT_NE(runTool(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT Artist FROM Artist;")}, &out),
+              0);
+    EXPECT_FALSE(out.contains(QLatin1String("Secret Band")));
+    const QString keyed = QStringLiteral("PRAGMA key = '%1'; SELECT Artist FROM Artist;")
+                              .arg(QString(pwd).replace(QLatin1Char('\''), QStringLiteral("''")));
+    EXPECT_EQ(runTool(QStringLiteral("sqlcipher"), {path, keyed}, &out), 0);
+    EXPECT_TRUE(out.contains(QLatin1String("Secret Band"))) << out.toStdString();
+
+    // Protected twice is still protected; then removed.
+    auto again = dao::DBEngine::OpenDatabase(path, true, false, connect);
+    EXPECT_EQ(daoErrorOf([&] { again->NewPassword(QString(), pwd); }), 3031);
+    again->NewPassword(pwd, QString());
+    again->Close();
+    auto plain = dao::DBEngine::OpenDatabase(path, false, false, QStringLiteral("Access 2000;"));
+    EXPECT_EQ(plain->OpenRecordset(QStringLiteral("SELECT * FROM Artist WHERE Artist = 'secret band'"))
+                  ->RecordCount(),
+              1);
+    EXPECT_EQ(daoErrorOf([&] { plain->NewPassword(QString(), pwd); }), 3621); // shared open
+    plain->Close();
+    EXPECT_EQ(
+        runTool(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT count(*) FROM Artist;")}, &out), 0);
+}
+
+TEST_F(FilesTest, CompactWritesACopyAndKeepsCounters) {
+    for (int i = 0; i < 5; ++i)
+        db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('a%1')").arg(i));
+    db->Execute(QStringLiteral("DELETE * FROM Artist WHERE ID > 3"));
+    db->Close();
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const QString target = path + QStringLiteral(".NEW");
+    dao::DBEngine::CompactDatabase(path, target);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(daoErrorOf([&] { dao::DBEngine::CompactDatabase(path, target); }), 3204);
+
+    auto copy = dao::DBEngine::OpenDatabase(target);
+    EXPECT_EQ(copy->OpenRecordset(QStringLiteral("Artist"))->RecordCount(), 3);
+    EXPECT_EQ(copy->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[QStringLiteral("IDAudioCD")].Size(),
+              12);
+    auto rs = copy->OpenRecordset(QStringLiteral("Artist"));
+    rs->AddNew();
+    EXPECT_EQ(rs->Fields("ID").Value().toInt(), 6);
+    rs->CancelUpdate();
+    EXPECT_EQ(daoErrorOf([&] {
+                  copy->Execute(
+                      QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1234567890123')"));
+              }),
+              3163);
+}
+
+TEST_F(FilesTest, ClosingLeavesNoLogBesideTheFile) {
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('x')"));
+    EXPECT_TRUE(dao::IsOpen(path));
+    dao::Checkpoint(path);
+    QFile copy(path);
+    ASSERT_TRUE(copy.copy(path + QStringLiteral(".copy")));
+    auto other = dao::DBEngine::OpenDatabase(path + QStringLiteral(".copy"));
+    EXPECT_EQ(other->OpenRecordset(QStringLiteral("Artist"))->RecordCount(), 1);
+    other->Close();
+    dao::CloseAllConnections(path);
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_FALSE(dao::IsOpen(path));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
+    EXPECT_EQ(daoErrorOf([&] { db->Execute(QStringLiteral("DELETE * FROM Artist")); }), 3420);
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "daotestutil.h"
+
+namespace {
+
+using RecordsetTest = CatalogueTest;
+
+TEST_F(RecordsetTest, AddNewGivesTheCounterBeforeUpdate) {
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [Artist] WHERE [Artist] = 'Nobody'"));
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_TRUE(rs->Bof());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    rs->AddNew();
+    const int id = rs->Fields("id").Value().toInt();
+    EXPECT_EQ(id, 1);
+    rs->Fields("Artist").SetValue(QStringLiteral("Nobody"));
+    EXPECT_EQ(rs->Fields("ARTIST").Value().toString(), QStringLiteral("Nobody")); // buffer reads back
+    rs->Update();
+    EXPECT_EQ(rs->LastModified(), id);
+
+    // A cancelled add still uses up its number; a deleted row's number is not given again.
+    rs->AddNew();
+    EXPECT_EQ(rs->Fields("ID").Value().toInt(), 2);
+    rs->CancelUpdate();
+    db->Execute(QStringLiteral("DELETE * FROM Artist"));
+    auto again = db->OpenRecordset(QStringLiteral("Artist"));
+    again->AddNew();
+    EXPECT_EQ(again->Fields("ID").Value().toInt(), 3);
+    again->Update();
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('sql')"));
+    auto last = db->OpenRecordset(QStringLiteral("SELECT * FROM Artist ORDER BY ID DESC"));
+    EXPECT_EQ(last->Fields("ID").Value().toInt(), 4);
+}
+
+TEST_F(RecordsetTest, NullIsNotEmptyText) {
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist, Country) VALUES ('a', '')"));
+    auto rs = db->OpenRecordset(QStringLiteral("Artist"));
+    EXPECT_TRUE(rs->Fields("Biography").Value().isNull());
+    EXPECT_FALSE(rs->Fields("Country").Value().isNull());
+    EXPECT_EQ(rs->Fields("Country").Value().toString(), QString());
+    rs->Edit();
+    rs->Fields("Country").SetValue(QVariant());
+    rs->Update();
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT * FROM Artist WHERE Country IS NULL"))->RecordCount(),
+              1);
+}
+
+TEST_F(RecordsetTest, NavigationCountAndFind) {
+    for (int i = 1; i <= 5; ++i)
+        db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('A%1')").arg(i));
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('O''Brien')"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [Artist]"));
+    EXPECT_EQ(rs->RecordCount(), 6);
+    rs->MoveLast();
+    EXPECT_EQ(rs->AbsolutePosition(), 5);
+    rs->MoveFirst();
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields("Artist").Value().toString(), QStringLiteral("A2"));
+    rs->FindFirst(QStringLiteral("Artist = 'O''Brien'"));
+    EXPECT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Fields("ID").Value().toInt(), 6);
+    rs->FindFirst(QStringLiteral("ID = 99"));
+    EXPECT_TRUE(rs->NoMatch());
+    EXPECT_EQ(rs->Fields("ID").Value().toInt(), 6); // position left where it was
+    rs->MoveFirst();
+    rs->FindNext(QStringLiteral("Artist like 'a*'"));
+    EXPECT_EQ(rs->Fields("Artist").Value().toString(), QStringLiteral("A2"));
+    rs->FindLast(QStringLiteral("Artist like 'a*'"));
+    EXPECT_EQ(rs->Fields("Artist").Value().toString(), QStringLiteral("A5"));
+    rs->FindPrevious(QStringLiteral("ID < 3"));
+    EXPECT_EQ(rs->Fields("ID").Value().toInt(), 2);
+    while (!rs->Eof())
+        rs->MoveNext();
+    EXPECT_EQ(daoErrorOf([&] { rs->Fields("Artist").Value(); }), 3021);
+    EXPECT_EQ(daoErrorOf([&] { rs->MoveNext(); }), 3021);
+    EXPECT_EQ(daoErrorOf([&] { rs->Fields("Nope"); }), 3265);
+
+    // A read-only result (aggregate) finds too.
+    auto groups =
+        db->OpenRecordset(QStringLiteral("SELECT Artist, Count(*) AS N FROM Artist GROUP BY Artist"));
+    EXPECT_FALSE(groups->Updatable());
+    groups->FindFirst(QStringLiteral("Artist = 'a3'"));
+    EXPECT_FALSE(groups->NoMatch());
+    EXPECT_EQ(groups->Fields("N").Value().toInt(), 1);
+    EXPECT_EQ(daoErrorOf([&] { groups->Edit(); }), 3027);
+}
+
+TEST_F(RecordsetTest, EditUpdateDelete) {
+    for (int i = 1; i <= 3; ++i)
+        db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('A%1')").arg(i));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT Artist, ID FROM [Artist] ORDER BY ID"));
+    rs->MoveNext();
+    rs->Edit();
+    rs->Fields("Artist").SetValue(QStringLiteral("Changed"));
+    EXPECT_EQ(daoErrorOf([&] { rs->Fields("ID").SetValue(77); }), 3164);
+    rs->Update();
+    EXPECT_EQ(rs->Fields("Artist").Value().toString(), QStringLiteral("Changed"));
+    EXPECT_EQ(
+        db->OpenRecordset(QStringLiteral("SELECT * FROM Artist WHERE Artist = 'changed'"))->RecordCount(), 1);
+
+    rs->Delete();
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(daoErrorOf([&] { rs->Fields("Artist").Value(); }), 3167);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields("Artist").Value().toString(), QStringLiteral("A3"));
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("Artist"))->RecordCount(), 2);
+
+    EXPECT_EQ(daoErrorOf([&] { rs->Fields("Artist").SetValue(QStringLiteral("x")); }), 3020);
+    EXPECT_EQ(daoErrorOf([&] { rs->Update(); }), 3020);
+}
+
+TEST_F(RecordsetTest, TextLongerThanItsSizeIsRefused) {
+    auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
+    rs->AddNew();
+    EXPECT_EQ(daoErrorOf([&] { rs->Fields("IDAudioCD").SetValue(QStringLiteral("1234567890123")); }), 3163);
+    rs->Fields("IDAudioCD").SetValue(QStringLiteral("123456789012"));
+    EXPECT_EQ(daoErrorOf([&] { rs->Fields("Rating").SetValue(QStringLiteral("five")); }), 3421);
+    rs->Fields("Rating").SetValue(QStringLiteral("5"));
+    rs->Update();
+    auto back = db->OpenRecordset(QStringLiteral("MediaFiles"));
+    EXPECT_EQ(back->Fields("Rating").Value(), QVariant(5));
+    EXPECT_EQ(back->Fields("Rating").Type(), dao::dbLong);
+    EXPECT_EQ(back->Fields("IDAudioCD").Size(), 12);
+}
+
+TEST_F(RecordsetTest, LargeForwardScanReadsEveryRowOnce) {
+    db->BeginTrans();
+    auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
+    for (int i = 0; i < 20000; ++i) {
+        rs->AddNew();
+        rs->Fields("Title").SetValue(QStringLiteral("T%1").arg(i));
+        rs->Update();
+    }
+    db->CommitTrans();
+    auto scan = db->OpenRecordset(QStringLiteral("SELECT Title, ID FROM [MediaFiles]"));
+    EXPECT_EQ(scan->RecordCount(), 20000);
+    int n = 0;
+    qlonglong sum = 0;
+    while (!scan->Eof()) {
+        sum += scan->Fields(1).Value().toLongLong();
+        ++n;
+        scan->MoveNext();
+    }
+    EXPECT_EQ(n, 20000);
+    EXPECT_EQ(sum, 20000LL * 20001 / 2);
+    scan->FindFirst(QStringLiteral("ID = 15000"));
+    EXPECT_EQ(scan->Fields("Title").Value().toString(), QStringLiteral("T14999"));
+}
+
+TEST_F(RecordsetTest, DataControlBindsAndReleases) {
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('x')"));
+    dao::DataControl data(QStringLiteral("Artist"));
+    EXPECT_EQ(daoErrorOf([&] { data.Recordset(); }), 3420);
+    data.SetDatabaseName(path);
+    data.SetConnect(QStringLiteral("Access 2000;"));
+    data.Refresh();
+    EXPECT_EQ(data.Recordset()->RecordCount(), 1);
+    data.SetRecordSource(QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=1;"));
+    data.Refresh();
+    EXPECT_TRUE(data.Recordset()->Eof());
+    data.Database()->Close();
+    EXPECT_FALSE(data.HasRecordset());
+    data.CloseDatabase();
+}
+
+} // namespace
