@@ -127,6 +127,10 @@ TEST(VorbisComments, FlacBlocksAndTags) {
     Bytes f = id3v2(3, 0, Bytes(30, 0));
     append(f, flacFile({{6, Bytes(70000, 0x33)}, {4, vorbisComments(kAll)}}));
     expectAll(flac(f), "picture first");
+    // Fields that begin far beyond the title.
+    std::vector<std::string> far = {"TITLE=Τίτλος", "LYRICS=" + std::string(40000, 'l')};
+    far.insert(far.end(), kAll.begin() + 1, kAll.end());
+    expectAll(flac(flacWith(far)), "far fields");
     // A block holding only the vendor text is found, with no fields.
     const VorbisTag empty = flac(flacFile({{4, vorbisComments({})}}));
     EXPECT_TRUE(empty.Found);
