@@ -1,0 +1,103 @@
+#include "pathhelpers.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QString GetFileNameFromPath(const QString& path, bool keepExtension) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return QString();
+    QString name = path.mid(slash + 1);
+    if (!keepExtension) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0) name.truncate(dot);
+    }
+    return name;
+}
+
+QString GetFolderFromPath(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return QString();
+    return path.left(slash);
+}
+
+QString GetParentFolder(QString& path) {
+    if (path.endsWith(QLatin1Char('/'))) path.chop(1);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return QString();
+    return path.left(slash + 1);
+}
+
+QString GetUrlFileName(const QString& url) {
+    const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return QString();
+    return url.mid(slash + 1);
+}
+
+QString GetLongFileName(const QString& path) {
+    if (path.isEmpty()) return QString();
+    return QFileInfo(path).canonicalFilePath();
+}
+
+namespace {
+
+bool hasWildcard(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// Only "*" and "?" are wildcards, as in a Windows directory search; "[" is
+// an ordinary character of a name.
+QRegularExpression wildcardPattern(const QString& name) {
+    QString rx;
+    for (QChar c : name) {
+        if (c == QLatin1Char('*'))
+            rx += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            rx += QLatin1Char('.');
+        else
+            rx += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx),
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::DotMatchesEverythingOption);
+}
+
+} // namespace
+
+bool FileExists(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir()) return true;
+    const QString name = info.fileName();
+    if (!hasWildcard(name)) return false;
+    const QRegularExpression rx = wildcardPattern(name);
+    QDirIterator it(info.path(), QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (rx.match(it.fileName()).hasMatch()) return true;
+    }
+    return false;
+}
+
+QString ReplaceInvalidFileNameChars(QString& text) {
+    static const QString kInvalid = QStringLiteral("*:/\\?><|");
+    for (QChar& c : text)
+        if (kInvalid.contains(c)) c = QLatin1Char('~');
+    return text;
+}
+
+int IsValidFileNameChar(int keyAscii) {
+    switch (keyAscii) {
+    case '\\':
+    case '/':
+    case ':':
+    case '*':
+    case '<':
+    case '>':
+    case '|':
+        return 0;
+    default:
+        return keyAscii;
+    }
+}

@@ -1,0 +1,108 @@
+#include "programfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString envPath(const char* name) {
+    const QString value = qEnvironmentVariable(name);
+    if (value.trimmed().isEmpty()) return QString();
+    return QDir::cleanPath(QFileInfo(value).absoluteFilePath());
+}
+
+void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+// What a first run takes from the installed resources.
+const char* const kFolders[] = {"Databases", "Language", "Skins", "Views", "Help", "icons"};
+const char* const kFiles[] = {"default.dat", "options.ini"};
+
+// Copies `from` to `to` unless `to` exists; the copy is the user's to change.
+bool copyIfMissing(const QString& from, const QString& to, QString* error) {
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) return true;
+    if (!QDir().mkpath(QFileInfo(to).absolutePath())) {
+        setError(error, QStringLiteral("Cannot create the folder %1.").arg(QFileInfo(to).absolutePath()));
+        return false;
+    }
+    QFile source(from);
+    if (!source.copy(to)) {
+        setError(error, QStringLiteral("Cannot copy %1 to %2: %3").arg(from, to, source.errorString()));
+        return false;
+    }
+    // Installed files may be read-only; the user's copies must not be.
+    QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+} // namespace
+
+QString ProgramFolder() {
+    const QString home = envPath("CANTORRA_HOME");
+    if (!home.isEmpty()) return home;
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/cantorra-database"));
+}
+
+QString InstalledResourceDir() {
+    const QString fromEnv = envPath("CANTORRA_RESOURCE_DIR");
+    if (!fromEnv.isEmpty()) return fromEnv;
+    QStringList candidates;
+    if (QCoreApplication::instance())
+        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/cantorra-database");
+    candidates << QStringLiteral("/usr/local/share/cantorra-database")
+               << QStringLiteral("/usr/share/cantorra-database");
+    for (const QString& c : candidates)
+        if (QFileInfo(c).isDir()) return QDir::cleanPath(QFileInfo(c).absoluteFilePath());
+    return QString();
+}
+
+bool EnsureProgramFolder(QString* error) {
+    const QString folder = ProgramFolder();
+    if (!QDir().mkpath(folder)) {
+        setError(error, QStringLiteral("Cannot create the program folder %1.").arg(folder));
+        return false;
+    }
+    const QString resources = InstalledResourceDir();
+    if (resources.isEmpty() || !QFileInfo(resources).isDir()) {
+        setError(error, QStringLiteral("The installed resources of Cantorra Database were not found."));
+        return false;
+    }
+    if (QFileInfo(resources).canonicalFilePath() == QFileInfo(folder).canonicalFilePath()) return true;
+
+    bool ok = true;
+    QString firstError;
+    auto note = [&](bool step, const QString& e) {
+        if (!step && ok) firstError = e;
+        ok = ok && step;
+    };
+    for (const char* f : kFiles) {
+        const QString from = resources + QLatin1Char('/') + QLatin1String(f);
+        if (!QFileInfo(from).isFile()) continue;
+        QString e;
+        note(copyIfMissing(from, folder + QLatin1Char('/') + QLatin1String(f), &e), e);
+    }
+    for (const char* d : kFolders) {
+        const QString to = folder + QLatin1Char('/') + QLatin1String(d);
+        // The folders exist even when nothing is installed in them.
+        if (!QDir().mkpath(to)) {
+            note(false, QStringLiteral("Cannot create the folder %1.").arg(to));
+            continue;
+        }
+        const QString from = resources + QLatin1Char('/') + QLatin1String(d);
+        if (!QFileInfo(from).isDir()) continue;
+        QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QString e;
+            note(copyIfMissing(file, to + QLatin1Char('/') + QDir(from).relativeFilePath(file), &e), e);
+        }
+    }
+    if (!ok) setError(error, firstError);
+    return ok;
+}

@@ -1,0 +1,23 @@
+// The program folder: where the catalogues, language and skin files, views,
+// help and the design's system.ini live. A per-user data folder, filled from
+// the installed resources at first run.
+#pragma once
+
+#include <QString>
+
+// $CANTORRA_HOME when set, else $XDG_DATA_HOME/cantorra-database; absolute,
+// without a trailing "/".
+QString ProgramFolder();
+
+// The installed resources: $CANTORRA_RESOURCE_DIR when set; else the first
+// existing of <executable's folder>/../share/cantorra-database (the build
+// tree and an installed copy), /usr/local/share/cantorra-database and
+// /usr/share/cantorra-database; "" when none exists.
+QString InstalledResourceDir();
+
+// Creates the program folder and copies into it every installed resource file
+// (Databases/, default.dat, options.ini, Language/, Skins/, Views/, Help/,
+// icons/) that is missing there. A file the user already has is never
+// replaced. False, with the reason in `error`, when the folder cannot be made,
+// the resources are not found, or a copy fails.
+bool EnsureProgramFolder(QString* error = nullptr);

@@ -1,0 +1,116 @@
+#include "shellhelpers.h"
+
+#include "documents.h"
+#include "download.h"
+#include "fileoperations.h"
+#include "filetypes.h"
+#include "pathhelpers.h"
+#include "programfolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryFile>
+
+namespace {
+
+const QString kProgramTitle = QStringLiteral("Cantorra Database");
+
+// Only regular files (hidden ones included) are deleted or recycled.
+bool isExistingFile(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(path);
+    return (info.exists() || info.isSymLink()) && !info.isDir();
+}
+
+QWidget* mainWindow() {
+    return QApplication::activeWindow();
+}
+
+bool askYesNo(QWidget* owner, const QString& title, const QString& text) {
+    return QMessageBox::question(owner, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+} // namespace
+
+QString GetWindowsFolder() {
+    return ProgramFolder();
+}
+
+bool RecycleFile(const QString& path) {
+    return DeleteFileEx(mainWindow(), path, true, false);
+}
+
+bool DeleteFileEx(QWidget* owner, const QString& path, bool allowUndo, bool confirm) {
+    if (!isExistingFile(path)) return false;
+    const QString name = QFileInfo(path).fileName();
+    if (confirm) {
+        const QString question =
+            allowUndo ? QStringLiteral("Are you sure you want to move '%1' to the Trash?").arg(name)
+                      : QStringLiteral("Are you sure you want to permanently delete '%1'?").arg(name);
+        if (!askYesNo(owner, QStringLiteral("Delete File"), question)) return false;
+    }
+    QString error;
+    int code = 0;
+    bool ok;
+    if (allowUndo) {
+        ok = shell::MoveToTrash(path, &error, &code);
+    } else {
+        QFile f(path);
+        ok = f.remove();
+        error = f.errorString();
+        code = static_cast<int>(f.error());
+    }
+    if (!ok)
+        QMessageBox::information(owner, QStringLiteral("Error ! (Source : DeleteFileEx)"),
+                                 QString::number(code) + QStringLiteral(" : \n\n") + error);
+    return ok;
+}
+
+void CopyFilesShell(const QString& source, const QString& destination) {
+    QString dest = destination;
+    const QString folder = GetParentFolder(dest);
+    const QString name = QFileInfo(source).fileName();
+    if (folder.isEmpty() || name.isEmpty() || !isExistingFile(source)) return;
+    if (!QDir().mkpath(folder)) return;
+    const QString target = folder + name;
+    const QFileInfo existing(target);
+    bool overwrite = false;
+    if (existing.exists() && !existing.isDir()) {
+        // Copying a file onto itself would only destroy it.
+        if (existing.canonicalFilePath() == QFileInfo(source).canonicalFilePath()) return;
+        const QString question = QStringLiteral("This folder already contains a file named '%1'.\n\n"
+                                                "Would you like to replace the existing file?")
+                                     .arg(name);
+        if (!askYesNo(mainWindow(), QStringLiteral("Confirm File Replace"), question)) {
+            QMessageBox box(QMessageBox::NoIcon, kProgramTitle, QStringLiteral("Operation Failed"),
+                            QMessageBox::Ok, mainWindow());
+            box.exec();
+            return;
+        }
+        overwrite = true;
+    }
+    shell::CopyFile(source, target, overwrite);
+}
+
+int OpenWithAssociatedProgram(const QString& path) {
+    return shell::OpenDocument(path) ? 1 : 0;
+}
+
+int DownloadFile(const QString& url, const QString& localPath) {
+    return net::DownloadToFile(url, localPath);
+}
+
+QString GetFileTypeDescription(const QString& extension) {
+    return shell::FileTypeName(extension);
+}
+
+bool IsUserAdmin() {
+    const QString folder = ProgramFolder();
+    if (!QDir().mkpath(folder)) return false;
+    QTemporaryFile probe(folder + QStringLiteral("/.write-test-XXXXXX"));
+    return probe.open();
+}

@@ -1,0 +1,75 @@
+#include "texthelpers.h"
+
+#include "cp1252.h"
+
+QString QuoteForSql(const QString& text, bool wrap) {
+    QString out = text;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    if (wrap) out = QLatin1Char('\'') + out + QLatin1Char('\'');
+    return out;
+}
+
+QString ReplaceApostrophes(QString& text) {
+    text.replace(QLatin1Char('\''), QLatin1Char('~'));
+    return text;
+}
+
+QString AddWhereOrAnd(const QString& sql, const QString& joinWord) {
+    if (!sql.contains(QLatin1String(" WHERE "))) return QStringLiteral(" WHERE ");
+    return QLatin1Char(' ') + joinWord + QLatin1Char(' ');
+}
+
+bool IsCleanText(const QString& text) {
+    for (const char32_t ch : text.toUcs4()) {
+        if (ch <= 7 || ch == 11 || ch == 12 || (ch >= 14 && ch <= 31) || ch == 127) return false;
+        if (cp1252::isHighControlRange(ch)) return false;
+    }
+    return true;
+}
+
+QString FormatMilliseconds(int milliseconds) {
+    const qint64 ms = milliseconds;
+    qint64 seconds = ms / 1000;
+    const qint64 rest = ms % 1000; // same sign as ms
+    const qint64 absRest = rest < 0 ? -rest : rest;
+    const int direction = ms < 0 ? -1 : 1;
+    if (absRest > 500 || (absRest == 500 && (seconds % 2 != 0))) seconds += direction;
+    const qint64 minutes = seconds / 60; // drops the remainder, toward zero
+    const qint64 secs = seconds - 60 * minutes;
+    auto twoDigits = [](qint64 v) {
+        const QString digits = QString::number(v < 0 ? -v : v).rightJustified(2, QLatin1Char('0'));
+        return v < 0 ? QLatin1Char('-') + digits : digits;
+    };
+    return twoDigits(minutes) + QLatin1Char(':') + twoDigits(secs);
+}
+
+namespace {
+QString beforeNul(const QString& text) {
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.left(nul);
+}
+} // namespace
+
+QString TrimAtNull(QString& text) {
+    text = beforeNul(text);
+    return text;
+}
+
+QString TrimAtNullVariant(QString& text) {
+    return TrimAtNull(text);
+}
+
+QVariant TrimAtNullVariant(QVariant& value) {
+    if (value.userType() == QMetaType::QString) value = beforeNul(value.toString());
+    return value;
+}
+
+QString StripNulls(const QString& text) {
+    return beforeNul(text);
+}
+QString StripAtNull(const QString& text) {
+    return beforeNul(text);
+}
+QString StripIniNulls(const QString& text) {
+    return beforeNul(text);
+}

@@ -1,0 +1,34 @@
+// Text helpers for SQL statements, file-name keys, clock times and texts that
+// come back from system calls cut at a NUL.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Doubles every "'"; with `wrap` the result is also enclosed in "'".
+QString QuoteForSql(const QString& text, bool wrap);
+
+// Replaces every "'" by "~" in place (how FriendlyFilePathID values are made).
+QString ReplaceApostrophes(QString& text);
+
+// " WHERE " when `sql` does not contain " WHERE " (exactly so: upper case,
+// with its blanks); otherwise `joinWord` between two blanks (" AND ").
+QString AddWhereOrAnd(const QString& sql, const QString& joinWord);
+
+// False when the text holds a control character other than backspace, tab,
+// line feed and carriage return (0-7, 11, 12, 14-31, 127), or a character
+// that Windows-1252 places at 128-159 (euro sign, typographic quotes and
+// dashes, ellipsis, ...).
+bool IsCleanText(const QString& text);
+
+// "mm:ss" with at least two digits of minutes; seconds rounded half to even:
+// 2500 gives "00:02", 3500 gives "00:04", 3725000 gives "62:05".
+QString FormatMilliseconds(int milliseconds);
+
+// The text before its first NUL (the whole text when it has none).
+QString TrimAtNull(QString& text);           // also cuts the caller's variable
+QString TrimAtNullVariant(QString& text);    // as TrimAtNull
+QVariant TrimAtNullVariant(QVariant& value); // for a variant holding text; others are left alone
+QString StripNulls(const QString& text);
+QString StripAtNull(const QString& text);
+QString StripIniNulls(const QString& text);

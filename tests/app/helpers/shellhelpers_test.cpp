@@ -1,0 +1,195 @@
+#include "envguard.h"
+#include "modalanswerer.h"
+#include "shellhelpers.h"
+
+#include <gtest/gtest.h>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cstdlib>
+
+namespace {
+
+// The trash lives under $XDG_DATA_HOME: the tests get their own.
+QTemporaryDir& scratchRoot() {
+    static QTemporaryDir dir;
+    return dir;
+}
+QString dataHome() {
+    return scratchRoot().path() + QStringLiteral("/data-home");
+}
+const bool kDataHomeSet = [] {
+    setenv("XDG_DATA_HOME", dataHome().toLocal8Bit().constData(), 1);
+    return true;
+}();
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString trashed(const QString& name) {
+    return dataHome() + QStringLiteral("/Trash/files/") + name;
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+} // namespace
+
+TEST(ShellHelpers, RecycleFile) {
+    ASSERT_TRUE(kDataHomeSet);
+    QTemporaryDir dir;
+    ModalAnswerer modal; // RecycleFile never asks
+    EXPECT_FALSE(RecycleFile(dir.filePath(QStringLiteral("missing.mp3"))));
+    EXPECT_FALSE(QFileInfo::exists(dataHome() + QStringLiteral("/Trash"))); // the trash was not touched
+    EXPECT_FALSE(RecycleFile(dir.path()));                                  // folders are not files
+
+    const QString path = dir.filePath(QStringLiteral(".hidden track.mp3"));
+    writeFile(path, "audio");
+    EXPECT_TRUE(RecycleFile(path));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(readFile(trashed(QStringLiteral(".hidden track.mp3"))), QByteArray("audio"));
+    EXPECT_TRUE(modal.messages.isEmpty()) << modal.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ShellHelpers, DeleteFileExAsksAndDeclineIsNoSuccess) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.mp3"));
+    writeFile(path, "x");
+
+    ModalAnswerer modal;
+    modal.thenAnswer(QMessageBox::No);
+    EXPECT_FALSE(DeleteFileEx(nullptr, path, true, true));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    ASSERT_EQ(modal.messages.size(), 1);
+    EXPECT_TRUE(modal.messages[0].startsWith(QStringLiteral("Delete File|")))
+        << modal.messages[0].toStdString();
+
+    modal.thenAnswer(QMessageBox::Yes);
+    EXPECT_TRUE(DeleteFileEx(nullptr, path, false, true)); // for good, after a Yes
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(trashed(QStringLiteral("keep.mp3"))));
+
+    writeFile(path, "y");
+    EXPECT_TRUE(DeleteFileEx(nullptr, path, false, false)); // no question
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(modal.messages.size(), 2);
+    EXPECT_EQ(modal.pending(), 0);
+}
+
+TEST(ShellHelpers, DeleteFileExShowsItsError) {
+    // A kernel file that exists and that no one, root included, can delete.
+    const QString undeletable = QStringLiteral("/proc/version");
+    ASSERT_TRUE(QFileInfo(undeletable).isFile());
+    ModalAnswerer modal;
+    modal.thenAnswer(QMessageBox::Ok);
+    EXPECT_FALSE(DeleteFileEx(nullptr, undeletable, false, false));
+    ASSERT_EQ(modal.messages.size(), 1);
+    EXPECT_TRUE(modal.messages[0].startsWith(QStringLiteral("Error ! (Source : DeleteFileEx)|")))
+        << modal.messages[0].toStdString();
+    EXPECT_TRUE(modal.messages[0].contains(QStringLiteral(" : \n\n"))) << modal.messages[0].toStdString();
+}
+
+TEST(ShellHelpers, CopyFilesShellAsksBeforeReplacing) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("src/Song.mp3"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("src")));
+    writeFile(source, "new");
+    ModalAnswerer modal;
+
+    // The destination names the folder; the copy keeps the source's name.
+    CopyFilesShell(source, dir.filePath(QStringLiteral("out/Whatever.mp3")));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("out/Song.mp3"))), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out/Whatever.mp3"))));
+    EXPECT_TRUE(modal.messages.isEmpty());
+
+    writeFile(dir.filePath(QStringLiteral("out/Song.mp3")), "old");
+    modal.thenAnswer(QMessageBox::No);
+    modal.thenAnswer(QMessageBox::Ok);
+    CopyFilesShell(source, dir.filePath(QStringLiteral("out/Song.mp3")));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("out/Song.mp3"))), QByteArray("old"));
+    ASSERT_EQ(modal.messages.size(), 2);
+    EXPECT_TRUE(modal.messages[0].startsWith(QStringLiteral("Confirm File Replace|")));
+    EXPECT_EQ(modal.messages[1], QStringLiteral("Cantorra Database|Operation Failed"));
+
+    modal.thenAnswer(QMessageBox::Yes);
+    CopyFilesShell(source, dir.filePath(QStringLiteral("out/Song.mp3")));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("out/Song.mp3"))), QByteArray("new"));
+    EXPECT_EQ(modal.messages.size(), 3);
+
+    // Onto itself: nothing is asked and the file survives.
+    CopyFilesShell(source, source);
+    EXPECT_EQ(readFile(source), QByteArray("new"));
+    EXPECT_EQ(modal.messages.size(), 3);
+    EXPECT_EQ(modal.pending(), 0);
+}
+
+TEST(ShellHelpers, OpenWithAssociatedProgramPassesThePathAsAUrl) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("it's \"my\" list; $(reboot).m3u"));
+    writeFile(path, "#EXTM3U\n");
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    EXPECT_EQ(OpenWithAssociatedProgram(path), 1);
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toLocalFile(), path);
+    EXPECT_EQ(OpenWithAssociatedProgram(dir.filePath(QStringLiteral("missing.m3u"))), 0);
+    EXPECT_EQ(catcher.urls.size(), 1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST(ShellHelpers, DownloadFileRefusesOtherSchemes) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("media.dat"));
+    EXPECT_NE(DownloadFile(QStringLiteral("file:///etc/hostname"), target), 0);
+    EXPECT_NE(DownloadFile(QString(), target), 0);
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST(ShellHelpers, FileTypeDescriptionMakesNoScratchFile) {
+    QTemporaryDir home;
+    EnvGuard env;
+    env.set("CANTORRA_HOME", home.path().toLocal8Bit());
+    EXPECT_FALSE(GetFileTypeDescription(QStringLiteral("mp3")).isEmpty());
+    EXPECT_EQ(GetFileTypeDescription(QStringLiteral("ogg")), GetFileTypeDescription(QStringLiteral("OGG")));
+    EXPECT_EQ(GetFileTypeDescription(QString()), QString());
+    EXPECT_FALSE(GetFileTypeDescription(QStringLiteral("../../x")).isEmpty());
+    EXPECT_TRUE(
+        QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(ShellHelpers, AdministratorMeansAWritableProgramFolder) {
+    QTemporaryDir dir;
+    EnvGuard env;
+    env.set("CANTORRA_HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
+    EXPECT_TRUE(IsUserAdmin());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("home"))).isDir());
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("home")))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty()); // the probe is gone
+    EXPECT_EQ(GetWindowsFolder(), QDir::cleanPath(dir.filePath(QStringLiteral("home"))));
+
+    // A program folder that cannot exist (its parent is a file), whoever runs the test.
+    writeFile(dir.filePath(QStringLiteral("file")), "x");
+    env.set("CANTORRA_HOME", dir.filePath(QStringLiteral("file/home")).toLocal8Bit());
+    EXPECT_FALSE(IsUserAdmin());
+}
+
+#include "shellhelpers_test.moc"
