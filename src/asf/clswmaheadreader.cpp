@@ -378,7 +378,10 @@ void clsWMAHeadReader::addHeaderSize(std::uint64_t size) {
 
 void clsWMAHeadReader::countExtObject(std::uint64_t size) {
     ++m_ExtObjectCount;
-    if (size <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    // A count that would leave the signed 32-bit range keeps its value.
+    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+    if (size <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) &&
+        m_ExtDataBytesLeft - static_cast<std::int64_t>(size) >= lowest)
         m_ExtDataBytesLeft -= static_cast<std::int64_t>(size);
 }
 

@@ -101,8 +101,8 @@ def header_ext(objects, data_size=None):
     return obj(HEADER_EXT, guid(HEADER_EXT_RESERVED) + u16(6) + u32(len(body) if data_size is None else data_size) + body)
 
 
-def compatibility():
-    return obj(COMPAT, b"\x02\x01")
+def compatibility(size=None):
+    return obj(COMPAT, b"\x02\x01", size=size)
 
 
 def placeholder():
@@ -322,6 +322,10 @@ def cases():
         content_desc(title="Negative"),
     ], count=2) + data_object(10)
     c["header_in_header"] = header([header([header([content_desc(title="Deep")])])]) + data_object(10)
+    # Objects read by their fixed length whatever size they claim.
+    c["huge_declared_sizes"] = header([header_ext([compatibility(size=2**63 - 1), compatibility(size=2**63 - 1),
+                                                   compatibility(size=2**64 - 1)]),
+                                       content_desc(title="Still read")], count=1) + data_object(10)
     c["tiny_objects"] = header([obj(LANGUAGE_LIST, b"", size=0), content_desc(title="Never")])
     return c
 

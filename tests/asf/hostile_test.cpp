@@ -75,6 +75,12 @@ TEST(AsfHostile, SizesAndCountsBeyondTheFile) {
     EXPECT_TRUE(r.BitRateRecords().empty());
     EXPECT_EQ(tag.Title(), "Negative");
 
+    readCase(r, "huge_declared_sizes");
+    EXPECT_EQ(tag.Title(), "Still read");
+    EXPECT_EQ(r.ExtObjectCount(), 4);
+    EXPECT_EQ(r.Accum_HeaderQSize(), 0xFFFFFFFFFFFFFFFFULL); // the sum sticks at the top
+    EXPECT_EQ(r.ExtDataBytesLeft(), 78);                     // sizes beyond 32 bits are not subtracted
+
     readCase(r, "header_in_header");
     EXPECT_EQ(tag.Title(), "Deep");
 
