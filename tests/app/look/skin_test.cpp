@@ -252,8 +252,7 @@ TEST(SkinColors, ValuesParseAsWholeNumbers) {
 }
 
 TEST(ShippedFiles, DefaultSkinHasANumberForEveryKey) {
-    const QString skin =
-        qEnvironmentVariable("CANTORRA_SOURCE_DIR") + QStringLiteral("/resources/Skins/Default.ini");
+    const QString skin = QStringLiteral(LOOK_SHIPPED_RESOURCES "/Skins/Default.ini");
     for (const char* key : {"window",
                             "Tree",
                             "tree.ForeColor",

@@ -253,7 +253,7 @@ TEST(WriteLanguageTemplate, AppendsOneLinePerCaptionedControl) {
 
 // The files that come with the program read as the translation expects.
 TEST(ShippedFiles, EnglishLanguageAndDefaultSkinRead) {
-    const QString resources = qEnvironmentVariable("CANTORRA_SOURCE_DIR") + QStringLiteral("/resources");
+    const QString resources = QStringLiteral(LOOK_SHIPPED_RESOURCES);
     const QString english = resources + QStringLiteral("/Language/English.ini");
     ASSERT_TRUE(QFile::exists(english));
     EXPECT_EQ(ReadIniString(QStringLiteral("Info"), QStringLiteral("Language"), QString(), english),
