@@ -476,6 +476,7 @@ Savepoint::~Savepoint() {
     if (done_ || !connection_.isOpen()) return;
     const QByteArray sql = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name_).toUtf8();
     sqlite3_exec(connection_.handle(), sql.constData(), nullptr, nullptr, nullptr);
+    connection_.dataRolledBack();
 }
 
 void Savepoint::commit() {
@@ -668,6 +669,11 @@ qint64 Connection::reserveCounter(const QString& table, const QString& counterCo
 
 // ---- transactions ----
 
+qint64 Connection::dataVersion() const {
+    return db_ ? (rollbacks_ << 40) + sqlite3_total_changes(db_) + (static_cast<qint64>(generation_) << 20)
+               : -1;
+}
+
 void Connection::beginTrans() {
     checkOpen();
     exec(QStringLiteral("SAVEPOINT dao_trans%1").arg(transDepth_ + 1));
@@ -686,6 +692,7 @@ void Connection::rollback() {
     if (transDepth_ == 0) throw DaoError::noTransaction();
     exec(QStringLiteral("ROLLBACK TO dao_trans%1; RELEASE dao_trans%1").arg(transDepth_));
     --transDepth_;
+    dataRolledBack();
     schemaChanged(); // a rolled back CREATE or ALTER
 }
 

@@ -72,6 +72,9 @@ public:
     void commitTrans();
     void rollback();
     int transactionDepth() const { return transDepth_; }
+    // Changes whenever data of the file may have changed through this connection.
+    qint64 dataVersion() const;
+    void dataRolledBack() { ++rollbacks_; }
 
     void attach(Recordset* rs);
     void detach(Recordset* rs);
@@ -111,6 +114,7 @@ private:
     QHash<QString, std::vector<ColumnInfo>> columns_;
     long columnsGeneration_ = -1;
     int transDepth_ = 0;
+    qint64 rollbacks_ = 0;
     std::vector<Recordset*> recordsets_;
 };
 

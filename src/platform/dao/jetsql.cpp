@@ -665,7 +665,7 @@ void analyseSelect(const Tokens& t, const QString& sql, bool lift, JetStatement&
 
 class DdlParser {
 public:
-    DdlParser(const Tokens& t, const QString& sql) : t_(t), sql_(sql) {}
+    explicit DdlParser(const Tokens& t) : t_(t) {}
 
     JetStatement parse() {
         JetStatement st;
@@ -927,7 +927,6 @@ private:
     }
 
     const Tokens& t_;
-    const QString& sql_;
     size_t pos_ = 0;
 };
 
@@ -1125,7 +1124,7 @@ JetStatement JetSql::translate(const QString& jet) {
     matchParens(t, jet);
     const QString first = t[0].text.toUpper();
     if (first == QLatin1String("CREATE") || first == QLatin1String("ALTER") || first == QLatin1String("DROP"))
-        return DdlParser(t, jet).parse();
+        return DdlParser(t).parse();
 
     JetStatement st;
     if (first == QLatin1String("SELECT")) {

@@ -28,7 +28,7 @@ struct Recordset::Impl {
     int counterField = -1; // its index among the fields
     QString keysSql;
     QString fetchSql;
-    sqlite3_stmt* fetch = nullptr; // own statement: fetched once per record
+    sqlite3_stmt* fetch = nullptr; // own statement: fetches a window of records by key
     std::vector<qint64> keys;
     std::vector<std::vector<QVariant>> rows; // materialised (not keyed) results
 
@@ -37,8 +37,16 @@ struct Recordset::Impl {
 
     int pos = 0;
     bool deletedCurrent = false;
-    std::vector<QVariant> current;
-    int currentPos = -2;
+    // Records are read a window at a time (one engine read per window, not per record), and
+    // read again once anything was written through the connection.
+    QHash<qint64, std::vector<QVariant>> window;
+    int windowStart = 0;
+    int windowEnd = 0;
+    qint64 windowVersion = -1;
+    void dropWindow() {
+        window.clear();
+        windowVersion = -1;
+    }
 
     int editMode = dbEditNone;
     std::vector<QVariant> buffer;
@@ -51,6 +59,8 @@ struct Recordset::Impl {
 };
 
 namespace {
+
+constexpr int kWindow = 100;
 
 bool looksLikeSql(const QString& s) {
     static const QRegularExpression rx(QStringLiteral("^\\s*(SELECT|TRANSFORM|PARAMETERS)\\b"),
@@ -276,8 +286,12 @@ void Recordset::Requery() {
         const QString rowid = JetSql::quoteIdentifier(d->st.qualifier) + QStringLiteral("._rowid_");
         d->keysSql = QStringLiteral("SELECT ") + rowid + QStringLiteral(" FROM ") + d->st.from +
                      QLatin1Char(' ') + d->st.tail;
-        d->fetchSql = QStringLiteral("SELECT ") + d->st.selectList + QStringLiteral(" FROM ") + d->st.from +
-                      QStringLiteral(" WHERE ") + rowid + QStringLiteral(" = ?");
+        QStringList marks;
+        for (int i = 0; i < kWindow; ++i)
+            marks << QStringLiteral("?");
+        d->fetchSql = QStringLiteral("SELECT ") + rowid + QStringLiteral(", ") + d->st.selectList +
+                      QStringLiteral(" FROM ") + d->st.from + QStringLiteral(" WHERE ") + rowid +
+                      QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
         const QByteArray utf8 = d->fetchSql.toUtf8();
         if (!d->table.isEmpty() &&
             sqlite3_prepare_v2(c.handle(), utf8.constData(), static_cast<int>(utf8.size()), &d->fetch,
@@ -300,13 +314,14 @@ void Recordset::Requery() {
     }
 
     // Fields, with the layer's record of their columns.
-    const int n = sqlite3_column_count(shape);
+    const int off = d->keyed ? 1 : 0; // the window query leads with the key
+    const int n = sqlite3_column_count(shape) - off;
     for (int i = 0; i < n; ++i) {
         Field f;
-        f.name_ = QString::fromUtf8(sqlite3_column_name(shape, i));
+        f.name_ = QString::fromUtf8(sqlite3_column_name(shape, i + off));
         f.ordinal_ = i;
-        const char* originTable = sqlite3_column_table_name(shape, i);
-        const char* originColumn = sqlite3_column_origin_name(shape, i);
+        const char* originTable = sqlite3_column_table_name(shape, i + off);
+        const char* originColumn = sqlite3_column_origin_name(shape, i + off);
         bool known = false;
         bool updatable = false;
         if (originTable && originColumn) {
@@ -329,7 +344,7 @@ void Recordset::Requery() {
             }
         }
         if (!known) {
-            const char* decl = sqlite3_column_decltype(shape, i);
+            const char* decl = sqlite3_column_decltype(shape, i + off);
             int t = dbText, s = 255;
             if (!decl || !JetSql::typeFromName(
                              QString::fromUtf8(decl).section(QLatin1Char('('), 0, 0).trimmed(), 0, t, s)) {
@@ -370,7 +385,7 @@ void Recordset::Requery() {
                    !(d->options & dbReadOnly);
     d->pos = 0;
     d->deletedCurrent = false;
-    d->currentPos = -2;
+    d->dropWindow();
     d->editMode = dbEditNone;
     d->noMatch = false;
 }
@@ -503,31 +518,41 @@ dao::Fields& Recordset::Fields() {
     return d->fields;
 }
 
-// The current record's values, fetched when the position changed.
+// The current record's values.
 static const std::vector<QVariant>& currentRow(Recordset::Impl& d) {
     if (d.deletedCurrent) throw DaoError(3167, QStringLiteral("Record is deleted."));
     if (d.pos < 0 || d.pos >= d.count()) throw DaoError::noCurrentRecord();
     if (!d.keyed) return d.rows[d.pos];
-    if (d.currentPos == d.pos) return d.current;
-    sqlite3_stmt* s = d.fetch;
-    const int n = sqlite3_bind_parameter_count(s);
-    for (int i = 0; i < n - 1 && i < static_cast<int>(d.st.selectParams.size()); ++i)
-        bindValue(s, i + 1, d.st.selectParams[i]);
-    sqlite3_bind_int64(s, n, d.keys[d.pos]);
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
+    const qint64 version = d.conn->dataVersion();
+    if (d.windowVersion != version || d.pos < d.windowStart || d.pos >= d.windowEnd) {
+        // Forward from here, or backward when moving back.
+        int start = d.pos;
+        if (d.windowVersion == version && d.pos < d.windowStart) start = std::max(0, d.pos - kWindow + 1);
+        const int end = std::min(d.count(), start + kWindow);
+        d.window.clear();
+        sqlite3_stmt* s = d.fetch;
+        const int nSelect = static_cast<int>(d.st.selectParams.size());
+        for (int i = 0; i < nSelect; ++i)
+            bindValue(s, i + 1, d.st.selectParams[i]);
+        for (int i = 0; i < kWindow; ++i)
+            sqlite3_bind_int64(s, nSelect + i + 1, d.keys[start + std::min(i, end - start - 1)]);
         const int cols = sqlite3_column_count(s);
-        d.current.resize(cols);
-        for (int i = 0; i < cols; ++i)
-            d.current[i] = columnValue(s, i);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            std::vector<QVariant> row(cols - 1);
+            for (int i = 1; i < cols; ++i)
+                row[i - 1] = columnValue(s, i);
+            d.window.insert(sqlite3_column_int64(s, 0), std::move(row));
+        }
         sqlite3_reset(s);
-    } else {
-        sqlite3_reset(s);
-        if (rc == SQLITE_DONE) throw DaoError(3167, QStringLiteral("Record is deleted."));
-        d.conn->fail(rc, d.fetchSql);
+        if (rc != SQLITE_DONE) d.conn->fail(rc, d.fetchSql);
+        d.windowStart = start;
+        d.windowEnd = end;
+        d.windowVersion = version;
     }
-    d.currentPos = d.pos;
-    return d.current;
+    auto it = d.window.constFind(d.keys[d.pos]);
+    if (it == d.window.constEnd()) throw DaoError(3167, QStringLiteral("Record is deleted."));
+    return *it;
 }
 
 QVariant Recordset::fieldValue(int index) const {
@@ -628,7 +653,7 @@ void Recordset::Update() {
             values);
         q.exec();
         d->lastModified = d->keys[d->pos];
-        d->currentPos = -2;
+        d->dropWindow();
     } else {
         d->lastModified = d->keys[d->pos];
     }
@@ -646,7 +671,7 @@ void Recordset::Delete() {
     q.exec();
     d->keys.erase(d->keys.begin() + d->pos);
     d->deletedCurrent = true;
-    d->currentPos = -2;
+    d->dropWindow();
 }
 
 // Positions of the records matching the criteria, in the recordset's order.
