@@ -163,3 +163,22 @@ TEST_F(RecordsetTest, DataControlBindsAndReleases) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordsetTest, RecordsShowChangesMadeElsewhere) {
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('before')"));
+    auto rs = db->OpenRecordset(QStringLiteral("Artist"));
+    EXPECT_EQ(rs->Fields("Artist").Value().toString(), QStringLiteral("before"));
+    db->Execute(QStringLiteral("UPDATE Artist SET Artist = 'after'"));
+    EXPECT_EQ(rs->Fields("Artist").Value().toString(), QStringLiteral("after"));
+    db->BeginTrans();
+    db->Execute(QStringLiteral("UPDATE Artist SET Artist = 'undone'"));
+    EXPECT_EQ(rs->Fields("Artist").Value().toString(), QStringLiteral("undone"));
+    db->Rollback();
+    EXPECT_EQ(rs->Fields("Artist").Value().toString(), QStringLiteral("after"));
+    db->Execute(QStringLiteral("DELETE * FROM Artist"));
+    EXPECT_EQ(daoErrorOf([&] { rs->Fields("Artist").Value(); }), 3167);
+}
+
+} // namespace
