@@ -1,0 +1,32 @@
+// Build-time tool: writes the empty catalogue template (default.dat) from the schema.
+//   make-template <output file>
+#include "dao/dao.h"
+#include "schema.h"
+
+#include <cstdio>
+#include <QFile>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-template <output file>\n");
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    // Written under a scratch name and renamed, so a failed run leaves no half template behind.
+    const QString scratch = path + QLatin1String(".tmp");
+    for (const QString& stale : {scratch, scratch + QLatin1String("-wal"), scratch + QLatin1String("-shm")})
+        QFile::remove(stale);
+    try {
+        catalogue::CreateCatalogue(scratch);
+    } catch (const dao::DaoError& error) {
+        std::fprintf(stderr, "make-template: %d %s\n", error.number(), qPrintable(error.description()));
+        return 1;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(scratch, path)) {
+        std::fprintf(stderr, "make-template: cannot write %s\n", qPrintable(path));
+        QFile::remove(scratch);
+        return 1;
+    }
+    return 0;
+}

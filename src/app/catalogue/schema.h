@@ -1,0 +1,53 @@
+#pragma once
+
+// The one definition of a catalogue's tables and columns. The template default.dat is
+// written from it at build time, and the upgrade creates missing tables from it, so the
+// template and every upgraded catalogue have the same tables with the same columns in the
+// same order (the rebuild pairs tables and fields by position, and the grid's field table
+// takes the MediaFiles columns in table order).
+
+#include <QString>
+#include <vector>
+
+namespace dao {
+class Database;
+}
+
+namespace catalogue {
+
+struct ColumnSchema {
+    const char* name;
+    int type;        // dao::dbText, dao::dbLong, ...
+    int size;        // characters of a Text column; 0 for other types
+    long attributes; // dao::dbAutoIncrField for the counter, dao::dbExactTextField for exact text
+};
+
+struct TableSchema {
+    const char* name;
+    std::vector<ColumnSchema> columns;
+};
+
+// Size of the five MediaFiles columns that the upgrade widens (Artist, Album, Genre,
+// Composer, OriginalArtist).
+constexpr int kWideTextSize = 250;
+// Size of IDAudioCD, the last column of MediaFiles.
+constexpr int kAudioCdIdSize = 12;
+
+// The marker row of the Options table.
+inline const char* const kSchemaVersion = "2.0";
+inline const char* const kSchemaDescription = "Upgrade";
+
+// Every table of a catalogue, in the order the engine lists them (by name).
+const std::vector<TableSchema>& CatalogueSchema();
+
+// The table of that name (without letter case), or nullptr.
+const TableSchema* FindTableSchema(const QString& name);
+
+// Creates one table of the schema in an open catalogue; dao::DaoError on failure.
+void CreateTable(dao::Database& db, const TableSchema& table);
+
+// Writes a new, empty catalogue with every table of the schema at `path`, which must not
+// exist yet; dao::DaoError on failure (a half-written file is removed).
+void CreateCatalogue(const QString& path);
+
+} // namespace catalogue

@@ -1,0 +1,407 @@
+#include "upgrade.h"
+
+#include "dao/dao.h"
+#include "pathhelpers.h"
+#include "schema.h"
+
+#include <cmath>
+#include <memory>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace catalogue {
+
+namespace {
+
+const char* const kTitle = "Upgrading Database";
+const char* const kMessage = "Please wait while upgrading database....";
+
+// The five columns widened to Text(250), in the order they are checked.
+const char* const kWideColumns[] = {"Artist", "Album", "Composer", "OriginalArtist", "Genre"};
+
+UpgradeResult failure(UpgradeResult result, UpgradeResult::Status status, int number,
+                      const QString& description) {
+    result.status = status;
+    result.errorNumber = number;
+    result.errorDescription = description;
+    return result;
+}
+
+UpgradeResult failure(UpgradeResult result, UpgradeResult::Status status, const dao::DaoError& error) {
+    return failure(result, status, error.number(), error.description());
+}
+
+// Deletes a file even when it is read-only; true when it is gone afterwards.
+bool removeFile(const QString& path) {
+    QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return true;
+    dao::CloseAllConnections(path);
+    QFile file(path);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.remove();
+    return !QFileInfo::exists(path);
+}
+
+void closeQuietly(const std::shared_ptr<dao::Database>& db) {
+    if (!db) return;
+    try {
+        db->Close();
+    } catch (const dao::DaoError&) {
+    }
+}
+
+bool hasLogFiles(const QString& path) {
+    return QFileInfo::exists(path + QLatin1String("-wal")) || QFileInfo::exists(path + QLatin1String("-shm"));
+}
+
+// Makes sure nothing holds the file before it is renamed: closes this process's connections
+// (which folds the write-ahead log back into the file), then checks that no other program
+// has it open, since a log left beside a renamed file would be applied to the wrong file.
+bool releaseForRename(const QString& path, int& number, QString& description) {
+    dao::CloseAllConnections(path);
+    try {
+        auto probe = dao::DBEngine::OpenDatabase(path, true);
+        probe->Close();
+    } catch (const dao::DaoError& error) {
+        number = error.number();
+        description = error.description();
+        return false;
+    }
+    if (hasLogFiles(path)) {
+        const dao::DaoError busy = dao::DaoError::fileInUse(path);
+        number = busy.number();
+        description = busy.description();
+        return false;
+    }
+    return true;
+}
+
+class Upgrade {
+public:
+    Upgrade(const QString& catalogue, const QString& programFolder, UpgradeProgress& progress)
+        : path_(catalogue), folder_(programFolder), progress_(progress),
+          visible_(progress.mainWindowVisible()) {}
+
+    UpgradeResult run() {
+        // Only a missing file is made from the template; one that exists but cannot be opened
+        // (another password, damage, a lock) stays as it is and the failure goes to the caller.
+        if (!QFileInfo::exists(path_)) return create();
+        try {
+            db_ = dao::DBEngine::OpenDatabase(path_);
+        } catch (const dao::DaoError& error) {
+            return failure(result_, UpgradeResult::NotOpened, error);
+        }
+
+        bool error = false;
+        bool widened = false;
+        for (int k = 0; k < 5; ++k) {
+            const QString column = QLatin1String(kWideColumns[k]);
+            try {
+                if (db_->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[column].Size() < kWideTextSize) {
+                    if (visible_) {
+                        progress_.showProgress(5, k + 1, QLatin1String(kTitle), QLatin1String(kMessage));
+                        progress_.yield();
+                    }
+                    db_->Execute(QStringLiteral("ALTER TABLE MediaFiles ALTER COLUMN %1 Text(%2);")
+                                     .arg(column)
+                                     .arg(kWideTextSize),
+                                 dao::dbFailOnError);
+                    widened = true;
+                }
+            } catch (const dao::DaoError&) {
+                error = true;
+            }
+        }
+
+        // A missing IDAudioCD, or any failure above, means an old layout: rebuild from the template.
+        bool rebuild = false;
+        try {
+            (void)db_->TableDefs()[QStringLiteral("MediaFiles")]
+                ->Fields()[QStringLiteral("IDAudioCD")]
+                .Attributes();
+        } catch (const dao::DaoError&) {
+            error = true;
+        }
+        if (error) {
+            try {
+                auto mediaFiles = db_->TableDefs()[QStringLiteral("MediaFiles")];
+                mediaFiles->Fields().Append(
+                    mediaFiles->CreateField(QStringLiteral("IDAudioCD"), dao::dbText, kAudioCdIdSize));
+            } catch (const dao::DaoError&) {
+            }
+            rebuild = true;
+        }
+
+        writeMarker();
+
+        if (!rebuild) {
+            closeQuietly(db_);
+            result_.status = widened ? UpgradeResult::Widened : UpgradeResult::Current;
+            return result_;
+        }
+        return rebuildByCopy();
+    }
+
+private:
+    QString newPath() const {
+        return folder_ + QLatin1String("/Databases/") + GetFileNameFromPath(path_, true) +
+               QLatin1String(".new");
+    }
+    QString templatePath() const { return folder_ + QLatin1String("/default.dat"); }
+
+    void showTableProgress(int value, int tableCount, double fraction) {
+        if (visible_)
+            progress_.showProgress(tableCount + 1, value, QLatin1String(kTitle), QLatin1String(kMessage));
+        else
+            progress_.setSplashText(UpgradeSplashText(fraction));
+        progress_.yield();
+    }
+
+    // The Options marker row: created with the table when the table is missing, else the
+    // first row is rewritten; an empty Options table stays empty.
+    void writeMarker() {
+        std::shared_ptr<dao::Recordset> rs;
+        try {
+            rs = db_->OpenRecordset(QStringLiteral("Options"));
+        } catch (const dao::DaoError&) {
+        }
+        try {
+            if (!rs) {
+                CreateTable(*db_, *FindTableSchema(QStringLiteral("Options")));
+                db_->TableDefs().Refresh();
+                rs = db_->OpenRecordset(QStringLiteral("Options"));
+                rs->AddNew();
+            } else {
+                if (rs->Eof()) {
+                    rs->Close();
+                    return;
+                }
+                rs->MoveFirst();
+                rs->Edit();
+            }
+            rs->SetValue(QStringLiteral("Version"), QLatin1String(kSchemaVersion));
+            rs->SetValue(QStringLiteral("Description"), QLatin1String(kSchemaDescription));
+            rs->Update();
+        } catch (const dao::DaoError&) {
+        }
+        if (rs) try {
+                rs->Close();
+            } catch (const dao::DaoError&) {
+            }
+    }
+
+    // Copies the template to N; false (with the error in the result) when it cannot.
+    bool copyTemplate(const QString& target) {
+        if (!removeFile(target)) {
+            result_ = failure(result_, UpgradeResult::Failed, dao::DaoError::fileInUse(target));
+            return false;
+        }
+        const QString source = templatePath();
+        if (!QFileInfo::exists(source)) {
+            result_ = failure(result_, UpgradeResult::Failed, dao::DaoError::fileNotFound(source));
+            return false;
+        }
+        dao::Checkpoint(source);
+        if (!QFile::copy(source, target)) {
+            removeFile(target);
+            result_ = failure(result_, UpgradeResult::Failed, 3044,
+                              QStringLiteral("Can't copy '%1' to '%2'.").arg(source, target));
+            return false;
+        }
+        // The copy keeps the template's permissions; an installed template may be read-only.
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                     QFile::ReadOther);
+        return true;
+    }
+
+    UpgradeResult create() {
+        showTableProgress(1, 0, 1.0);
+        const QString n = newPath();
+        if (!copyTemplate(n)) return result_;
+        progress_.yield();
+        if (!visible_) progress_.setSplashText(QString());
+        if (!QFile::rename(n, path_)) {
+            removeFile(n);
+            return failure(result_, UpgradeResult::Failed, 3044,
+                           QStringLiteral("Can't create '%1'.").arg(path_));
+        }
+        result_.status = UpgradeResult::Created;
+        return result_;
+    }
+
+    UpgradeResult rebuildByCopy() {
+        int tableCount = 0;
+        try {
+            tableCount = db_->TableDefs().Count();
+        } catch (const dao::DaoError&) {
+        }
+        showTableProgress(1, tableCount, 1.0 / (tableCount + 1));
+
+        const QString n = newPath();
+        if (!copyTemplate(n)) {
+            closeQuietly(db_);
+            return result_;
+        }
+        progress_.yield();
+
+        std::shared_ptr<dao::Database> target;
+        try {
+            target = dao::DBEngine::OpenDatabase(n);
+        } catch (const dao::DaoError& error) {
+            closeQuietly(db_);
+            removeFile(n);
+            return failure(result_, UpgradeResult::Failed, error);
+        }
+
+        for (int i = 0; i < tableCount; ++i) {
+            showTableProgress(i + 1, tableCount, double(i) / (tableCount + 1));
+            copyTable(i, *target);
+        }
+
+        closeQuietly(db_);
+        closeQuietly(target);
+        progress_.yield();
+        if (!visible_) progress_.setSplashText(QString());
+        progress_.yield();
+
+        int number = 0;
+        QString description;
+        if (!releaseForRename(path_, number, description) || !releaseForRename(n, number, description)) {
+            removeFile(n);
+            return failure(result_, UpgradeResult::Failed, number, description);
+        }
+        const QString old = path_ + QLatin1String(".old");
+        if (!removeFile(old)) {
+            removeFile(n);
+            return failure(result_, UpgradeResult::Failed, dao::DaoError::fileInUse(old));
+        }
+        if (!QFile::rename(path_, old)) {
+            removeFile(n);
+            return failure(result_, UpgradeResult::Failed, 3044,
+                           QStringLiteral("Can't rename '%1' to '%2'.").arg(path_, old));
+        }
+        if (!QFile::rename(n, path_)) {
+            // Put the catalogue back rather than leave no file under its name.
+            QFile::rename(old, path_);
+            removeFile(n);
+            return failure(result_, UpgradeResult::Failed, 3044,
+                           QStringLiteral("Can't rename '%1' to '%2'.").arg(n, path_));
+        }
+        result_.status = UpgradeResult::Rebuilt;
+        return result_;
+    }
+
+    // Copies the rows of the old catalogue's table number `index` into the table at the same
+    // position of the template copy, field by field by position (ID counters included).
+    void copyTable(int index, dao::Database& target) {
+        QString name;
+        std::shared_ptr<dao::Recordset> from, to;
+        try {
+            name = db_->TableDefs()[index]->Name();
+            QString targetName;
+            try {
+                targetName = target.TableDefs()[index]->Name();
+            } catch (const dao::DaoError&) {
+            }
+            // Both collections list the same tables by name, so the positions pair up. A table
+            // the template lacks goes nowhere rather than into its neighbour.
+            if (targetName.compare(name, Qt::CaseInsensitive) != 0) targetName = name;
+            from = db_->OpenRecordset(name, dao::dbOpenTable);
+            to = target.OpenRecordset(targetName, dao::dbOpenTable);
+        } catch (const dao::DaoError&) {
+            ++result_.skippedTables;
+            if (from) {
+                try {
+                    result_.skippedRows += from->RecordCount();
+                } catch (const dao::DaoError&) {
+                }
+            }
+            return;
+        }
+
+        // One transaction per table: a row that fails is skipped inside it, the others stay.
+        bool inTransaction = false;
+        try {
+            target.BeginTrans();
+            inTransaction = true;
+        } catch (const dao::DaoError&) {
+        }
+        int copied = 0;
+        const int fieldCount = from->Fields().Count();
+        try {
+            if (!from->Eof()) from->MoveFirst();
+        } catch (const dao::DaoError&) {
+        }
+        while (true) {
+            try {
+                if (from->Eof()) break;
+            } catch (const dao::DaoError&) {
+                break;
+            }
+            try {
+                to->AddNew();
+                for (int j = 0; j < fieldCount; ++j) {
+                    try {
+                        to->Fields(j).SetValue(from->Fields(j).Value());
+                    } catch (const dao::DaoError&) {
+                        ++result_.skippedValues;
+                    }
+                }
+                to->Update();
+                ++copied;
+            } catch (const dao::DaoError&) {
+                ++result_.skippedRows;
+                try {
+                    to->CancelUpdate();
+                } catch (const dao::DaoError&) {
+                }
+            }
+            try {
+                from->MoveNext();
+            } catch (const dao::DaoError&) {
+                break;
+            }
+        }
+        try {
+            from->Close();
+            to->Close();
+        } catch (const dao::DaoError&) {
+        }
+        if (inTransaction) {
+            try {
+                target.CommitTrans();
+            } catch (const dao::DaoError&) {
+                try {
+                    target.Rollback();
+                } catch (const dao::DaoError&) {
+                }
+                result_.skippedRows += copied;
+            }
+        }
+    }
+
+    QString path_;
+    QString folder_;
+    UpgradeProgress& progress_;
+    bool visible_;
+    std::shared_ptr<dao::Database> db_;
+    UpgradeResult result_;
+};
+
+} // namespace
+
+QString UpgradeSplashText(double fraction) {
+    // Rounded like the "00" format pattern: at least two digits, 7.7 gives 08, 100 gives 100.
+    const long percent = static_cast<long>(std::floor(fraction * 100.0 + 0.5));
+    return QStringLiteral("Upgrading Database .... %1 %").arg(percent, 2, 10, QLatin1Char('0'));
+}
+
+UpgradeResult CheckDatabaseVersionForUpgrade(const QString& catalogue, const QString& programFolder,
+                                             UpgradeProgress& progress) {
+    UpgradeResult result = Upgrade(catalogue, programFolder, progress).run();
+    progress.closeProgress();
+    return result;
+}
+
+} // namespace catalogue

@@ -1,0 +1,45 @@
+#pragma once
+
+// Brings a catalogue of an older layout to the current one each time it is opened: widens
+// five MediaFiles columns, adds IDAudioCD, writes the Options marker, and when IDAudioCD had
+// to be added rebuilds the catalogue by copying its rows into a copy of the template.
+
+#include "upgradeprogress.h"
+
+#include <QString>
+
+namespace catalogue {
+
+struct UpgradeResult {
+    enum Status {
+        Current,   // already of the current layout; only the marker row was rewritten
+        Widened,   // columns widened in place; no rebuild
+        Rebuilt,   // copied into a template copy; the previous file is now <catalogue>.old
+        Created,   // the file was missing and is now an empty copy of the template
+        NotOpened, // the file exists but cannot be opened: it is left as it was
+        Failed     // the rebuild or the creation failed; the catalogue file is left as it was
+    };
+    Status status = Current;
+    int skippedRows = 0;   // rows that could not be copied during a rebuild
+    int skippedValues = 0; // single values that could not be copied into a copied row
+    int skippedTables = 0; // tables that could not be opened or had no partner in the template
+    int errorNumber = 0;   // for NotOpened and Failed: the engine's error
+    QString errorDescription;
+
+    // True when the catalogue can now be opened with the current layout.
+    bool ok() const { return status != NotOpened && status != Failed; }
+    // Rows or values were lost in the copy (they remain in <catalogue>.old).
+    bool incomplete() const { return skippedRows + skippedValues + skippedTables > 0; }
+};
+
+// `catalogue` is the full path of the catalogue file (C); `programFolder` holds
+// default.dat and the Databases folder, where the rebuild copy <name>.new is written.
+// A missing catalogue is created from the template; one that exists but cannot be opened
+// (another password, damage, a lock) is never replaced.
+UpgradeResult CheckDatabaseVersionForUpgrade(const QString& catalogue, const QString& programFolder,
+                                             UpgradeProgress& progress);
+
+// The splash label's text for a value between 0 and 1: "Upgrading Database .... 08 %".
+QString UpgradeSplashText(double fraction);
+
+} // namespace catalogue

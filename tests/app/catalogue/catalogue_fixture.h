@@ -1,0 +1,70 @@
+#pragma once
+
+// Small builders for catalogue files made at test time.
+
+#include "schema.h"
+#include "upgradeprogress.h"
+
+#include <functional>
+#include <map>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace fixture {
+
+// Decides how a table's column is written: return false to leave it out; the column may be
+// changed (size, type). A table whose `keepTable` answer is false is left out whole.
+using ColumnFilter = std::function<bool(const QString& table, catalogue::ColumnSchema& column)>;
+using TableFilter = std::function<bool(const QString& table)>;
+
+// Writes a catalogue with the schema's tables, changed by the filters.
+void MakeCatalogue(const QString& path, const ColumnFilter& keepColumn = {},
+                   const TableFilter& keepTable = {});
+
+// The layout of an older program version: Artist, Album, Genre, Composer and OriginalArtist
+// Text(50), no IDAudioCD, no Options table.
+void MakeNarrowCatalogue(const QString& path);
+
+// Adds rows to a few tables, deleting some again so that the IDs have gaps.
+void FillSampleRows(const QString& path);
+
+// Every row of every table, as table -> rows ordered by ID -> field name -> value.
+using Row = std::map<QString, QVariant>;
+using Snapshot = std::map<QString, std::vector<Row>>;
+Snapshot ReadAll(const QString& path, const QString& connect = QString());
+
+// table -> column descriptions "Name type size exact", in table order.
+std::vector<std::pair<QString, QStringList>> Layout(const QString& path);
+std::vector<std::pair<QString, QStringList>> SchemaLayout();
+
+QByteArray FileBytes(const QString& path);
+
+// Records what the upgrade shows.
+class RecordingProgress : public catalogue::UpgradeProgress {
+public:
+    explicit RecordingProgress(bool visible) : visible_(visible) {}
+    bool mainWindowVisible() const override { return visible_; }
+    void showProgress(int max, int value, const QString& title, const QString& message) override {
+        shown.push_back({max, value, title, message});
+    }
+    void setSplashText(const QString& text) override { splash << text; }
+    void yield() override { ++yields; }
+    void closeProgress() override { ++closes; }
+
+    struct Shown {
+        int max, value;
+        QString title, message;
+    };
+    std::vector<Shown> shown;
+    QStringList splash;
+    int yields = 0;
+    int closes = 0;
+
+private:
+    bool visible_;
+};
+
+} // namespace fixture

@@ -1,0 +1,110 @@
+#include "catalogue_fixture.h"
+#include "dao/dao.h"
+#include "schema.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace fixture;
+
+namespace {
+
+// A scratch copy of the template written by the build, so that opening it leaves nothing
+// in the build tree.
+QString templateCopy(const QTemporaryDir& dir) {
+    QString resources = qEnvironmentVariable("CANTORRA_RESOURCE_DIR");
+#ifdef CANTORRA_RESOURCE_DIR
+    if (resources.isEmpty()) resources = QStringLiteral(CANTORRA_RESOURCE_DIR);
+#endif
+    const QString source = resources + QStringLiteral("/default.dat");
+    const QString copy = dir.filePath(QStringLiteral("music.mmf"));
+    if (!QFile::copy(source, copy)) return QString();
+    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
+}
+
+} // namespace
+
+TEST(CatalogueSchema, BuiltTemplateHasTheSchemaAndNoRows) {
+    QTemporaryDir dir;
+    const QString path = templateCopy(dir);
+    ASSERT_FALSE(path.isEmpty()) << "default.dat missing in CANTORRA_RESOURCE_DIR";
+
+    const auto layout = Layout(path);
+    const auto expected = SchemaLayout();
+    ASSERT_EQ(layout.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(layout[i].first, expected[i].first);
+        EXPECT_EQ(layout[i].second, expected[i].second) << expected[i].first.toStdString();
+    }
+    for (const auto& [table, rows] : ReadAll(path))
+        EXPECT_TRUE(rows.empty()) << table.toStdString();
+}
+
+TEST(CatalogueSchema, FixedColumnsOfTheCatalogue) {
+    // The columns other windows rely on, independent of how the schema table is written.
+    const catalogue::TableSchema* media = catalogue::FindTableSchema(QStringLiteral("mediafiles"));
+    ASSERT_NE(media, nullptr);
+    const auto& columns = media->columns;
+    EXPECT_STREQ(columns.back().name, "IDAudioCD");
+    EXPECT_EQ(columns.back().size, 12);
+    EXPECT_EQ(columns.back().type, dao::dbText);
+    for (const char* wide : {"Artist", "Album", "Genre", "Composer", "OriginalArtist"}) {
+        auto it = std::find_if(columns.begin(), columns.end(),
+                               [&](const catalogue::ColumnSchema& c) { return qstrcmp(c.name, wide) == 0; });
+        ASSERT_NE(it, columns.end()) << wide;
+        EXPECT_EQ(it->type, dao::dbText) << wide;
+        EXPECT_EQ(it->size, 250) << wide;
+    }
+    for (const catalogue::TableSchema& table : catalogue::CatalogueSchema()) {
+        ASSERT_FALSE(table.columns.empty());
+        EXPECT_STREQ(table.columns.front().name, "ID") << table.name;
+        EXPECT_TRUE(table.columns.front().attributes & dao::dbAutoIncrField) << table.name;
+    }
+    for (const char* name : {"Title", "Artist", "Album", "Year", "Genre", "Composer", "Format",
+                             "ArtistFirstLetter", "Country", "CustomCategory", "Options"})
+        EXPECT_NE(catalogue::FindTableSchema(QLatin1String(name)), nullptr) << name;
+}
+
+TEST(CatalogueSchema, TemplateKeepsBigFileSizesAndComparesPathsExactly) {
+    QTemporaryDir dir;
+    const QString path = templateCopy(dir);
+    ASSERT_FALSE(path.isEmpty());
+    auto db = dao::DBEngine::OpenDatabase(path);
+    const qint64 sizes[] = {qint64(2147483648LL), qint64(3221225472LL), qint64(5000000000123LL)};
+    for (qint64 size : sizes) {
+        auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("FriendlyFilePathID"), QStringLiteral("/music/%1.mp3").arg(size));
+        rs->SetValue(QStringLiteral("FileSize"), size);
+        rs->SetValue(QStringLiteral("Artist"), QStringLiteral("ABBA"));
+        rs->Update();
+    }
+    for (qint64 size : sizes) {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM MediaFiles WHERE FileSize = %1").arg(size));
+        ASSERT_FALSE(rs->Eof()) << size;
+        EXPECT_EQ(rs->Value(QStringLiteral("FileSize")).toLongLong(), size);
+    }
+    auto same = db->OpenRecordset(
+        QStringLiteral("SELECT * FROM MediaFiles WHERE FriendlyFilePathID = '/music/3221225472.mp3'"));
+    EXPECT_EQ(same->RecordCount(), 1);
+    auto other = db->OpenRecordset(
+        QStringLiteral("SELECT * FROM MediaFiles WHERE FriendlyFilePathID = '/MUSIC/3221225472.MP3'"));
+    EXPECT_EQ(other->RecordCount(), 0);
+    // Every other text still compares without case.
+    auto artist = db->OpenRecordset(QStringLiteral("SELECT * FROM MediaFiles WHERE Artist = 'abba'"));
+    EXPECT_EQ(artist->RecordCount(), 3);
+    db->Close();
+}
+
+TEST(CatalogueSchema, CreateCatalogueRefusesAnExistingFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.mmf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep");
+    file.close();
+    EXPECT_THROW(catalogue::CreateCatalogue(path), dao::DaoError);
+    EXPECT_EQ(FileBytes(path), QByteArray("keep"));
+}

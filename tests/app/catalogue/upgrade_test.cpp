@@ -1,0 +1,354 @@
+#include "catalogue_fixture.h"
+#include "dao/dao.h"
+#include "schema.h"
+#include "upgrade.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace fixture;
+using catalogue::UpgradeResult;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Upgrading Database");
+const QString kMessage = QStringLiteral("Please wait while upgrading database....");
+
+// A program folder with its template and an empty Databases folder; C is music.mmf there.
+class Upgrade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Databases")));
+        catalogue::CreateCatalogue(dir.filePath(QStringLiteral("default.dat")));
+        c = dir.filePath(QStringLiteral("Databases/music.mmf"));
+    }
+
+    UpgradeResult check(bool visible = false) {
+        progress = std::make_unique<RecordingProgress>(visible);
+        return catalogue::CheckDatabaseVersionForUpgrade(c, dir.path(), *progress);
+    }
+
+    // No engine log files anywhere in the Databases folder.
+    QStringList logFiles() const {
+        return QDir(dir.filePath(QStringLiteral("Databases")))
+            .entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm"), QStringLiteral("*-journal")},
+                       QDir::Files | QDir::Hidden);
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    QString c;
+    std::unique_ptr<RecordingProgress> progress;
+};
+
+// Every row of `before` is in `after` with the same ID and values; `after` may have more
+// columns (IDAudioCD), which must then be Null.
+void expectSameRows(const Snapshot& before, const Snapshot& after) {
+    for (const auto& [table, rows] : before) {
+        auto it = after.find(table);
+        ASSERT_NE(it, after.end()) << table.toStdString();
+        ASSERT_EQ(it->second.size(), rows.size()) << table.toStdString();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (const auto& [field, value] : rows[r]) {
+                auto f = it->second[r].find(field);
+                ASSERT_NE(f, it->second[r].end()) << table.toStdString() << "." << field.toStdString();
+                EXPECT_EQ(f->second.isNull(), value.isNull())
+                    << table.toStdString() << "." << field.toStdString();
+                EXPECT_EQ(f->second.toString(), value.toString())
+                    << table.toStdString() << "." << field.toStdString() << " row " << r;
+            }
+            for (const auto& [field, value] : it->second[r])
+                if (!rows[r].count(field)) {
+                    EXPECT_TRUE(value.isNull()) << field.toStdString();
+                }
+        }
+    }
+}
+
+void expectMarker(const Snapshot& snapshot) {
+    auto it = snapshot.find(QStringLiteral("Options"));
+    ASSERT_NE(it, snapshot.end());
+    ASSERT_EQ(it->second.size(), 1u);
+    EXPECT_EQ(it->second[0].at(QStringLiteral("Version")).toString(), QStringLiteral("2.0"));
+    EXPECT_EQ(it->second[0].at(QStringLiteral("Description")).toString(), QStringLiteral("Upgrade"));
+}
+
+} // namespace
+
+TEST(UpgradeSplash, PercentHasAtLeastTwoDigits) {
+    const struct {
+        double fraction;
+        const char* text;
+    } cases[] = {{0.0, "Upgrading Database .... 00 %"},
+                 {1.0 / 13, "Upgrading Database .... 08 %"},
+                 {0.5, "Upgrading Database .... 50 %"},
+                 {11.0 / 13, "Upgrading Database .... 85 %"},
+                 {1.0, "Upgrading Database .... 100 %"}};
+    for (const auto& k : cases)
+        EXPECT_EQ(catalogue::UpgradeSplashText(k.fraction), QLatin1String(k.text));
+}
+
+TEST_F(Upgrade, NarrowCatalogueIsRebuiltWithEveryRowAndId) {
+    MakeNarrowCatalogue(c);
+    FillSampleRows(c);
+    const Snapshot before = ReadAll(c);
+    ASSERT_EQ(before.count(QStringLiteral("Options")), 0u);
+    // Leftovers of an earlier rebuild.
+    writeFile(c + QStringLiteral(".new"), "stale new");
+    writeFile(c + QStringLiteral(".old"), "stale old");
+
+    const UpgradeResult result = check(false);
+    EXPECT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
+    EXPECT_FALSE(result.incomplete());
+
+    const auto layout = Layout(c);
+    const auto expected = SchemaLayout();
+    ASSERT_EQ(layout.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(layout[i], expected[i]) << expected[i].first.toStdString();
+    const Snapshot after = ReadAll(c);
+    expectSameRows(before, after);
+    expectMarker(after);
+    ASSERT_EQ(after.at(QStringLiteral("MediaFiles")).size(), 3u);
+    EXPECT_EQ(after.at(QStringLiteral("MediaFiles"))[1].at(QStringLiteral("ID")).toInt(), 3);
+
+    // The previous catalogue is kept beside it; the rebuild copy is gone.
+    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+    ASSERT_TRUE(QFile::exists(c + QStringLiteral(".old")));
+    expectSameRows(before, ReadAll(c + QStringLiteral(".old")));
+    EXPECT_TRUE(logFiles().isEmpty()) << logFiles().join(' ').toStdString();
+
+    // Hidden main window: percentages in the splash label, nothing in the progress window.
+    EXPECT_TRUE(progress->shown.empty());
+    ASSERT_EQ(progress->splash.size(), 1 + 12 + 1);
+    EXPECT_EQ(progress->splash.front(), QStringLiteral("Upgrading Database .... 08 %"));
+    EXPECT_EQ(progress->splash[1], QStringLiteral("Upgrading Database .... 00 %"));
+    EXPECT_EQ(progress->splash[12], QStringLiteral("Upgrading Database .... 85 %"));
+    EXPECT_TRUE(progress->splash.back().isEmpty());
+    EXPECT_GE(progress->closes, 1);
+
+    // Counters go on after the highest ID the old catalogue had used.
+    auto db = dao::DBEngine::OpenDatabase(c);
+    auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
+    rs->AddNew();
+    EXPECT_GT(rs->Value(QStringLiteral("ID")).toInt(), 5);
+    rs->CancelUpdate();
+    db->Close();
+}
+
+TEST_F(Upgrade, VisibleMainWindowShowsTheProgressWindow) {
+    MakeNarrowCatalogue(c);
+    FillSampleRows(c);
+    ASSERT_EQ(check(true).status, UpgradeResult::Rebuilt);
+    EXPECT_TRUE(progress->splash.isEmpty());
+    const auto& shown = progress->shown;
+    ASSERT_EQ(shown.size(), 5u + 1u + 12u);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(shown[k].max, 5);
+        EXPECT_EQ(shown[k].value, k + 1);
+    }
+    EXPECT_EQ(shown[5].max, 13);
+    EXPECT_EQ(shown[5].value, 1);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(shown[6 + i].max, 13);
+        EXPECT_EQ(shown[6 + i].value, i + 1);
+    }
+    for (const auto& s : shown) {
+        EXPECT_EQ(s.title, kTitle);
+        EXPECT_EQ(s.message, kMessage);
+    }
+    EXPECT_GE(progress->closes, 1);
+}
+
+TEST_F(Upgrade, CurrentCatalogueIsNotRebuilt) {
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("default.dat")), c));
+    FillSampleRows(c);
+    const Snapshot before = ReadAll(c);
+
+    // An empty Options table stays empty.
+    EXPECT_EQ(check(true).status, UpgradeResult::Current);
+    EXPECT_TRUE(progress->shown.empty());
+    EXPECT_TRUE(progress->splash.isEmpty());
+    EXPECT_EQ(ReadAll(c), before);
+
+    // A marker row of another version is rewritten.
+    {
+        auto db = dao::DBEngine::OpenDatabase(c);
+        db->Execute(QStringLiteral("INSERT INTO Options (Version, Description) VALUES ('1.0', 'Old')"),
+                    dao::dbFailOnError);
+        db->Close();
+    }
+    EXPECT_EQ(check(false).status, UpgradeResult::Current);
+    EXPECT_TRUE(progress->splash.isEmpty());
+    const Snapshot after = ReadAll(c);
+    expectMarker(after);
+    for (const auto& [table, rows] : before)
+        if (table != QLatin1String("Options")) {
+            EXPECT_EQ(after.at(table), rows) << table.toStdString();
+        }
+    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
+    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+}
+
+TEST_F(Upgrade, NarrowColumnsWithIdAudioCdAreWidenedInPlace) {
+    MakeCatalogue(c, [](const QString& table, catalogue::ColumnSchema& column) {
+        if (table == QLatin1String("MediaFiles") &&
+            (qstrcmp(column.name, "Artist") == 0 || qstrcmp(column.name, "Genre") == 0))
+            column.size = 50;
+        return true;
+    });
+    FillSampleRows(c);
+    const Snapshot before = ReadAll(c);
+
+    EXPECT_EQ(check(true).status, UpgradeResult::Widened);
+    EXPECT_EQ(Layout(c), SchemaLayout());
+    EXPECT_EQ(ReadAll(c), before);
+    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
+    ASSERT_EQ(progress->shown.size(), 2u); // Artist (1 of 5) and Genre (5 of 5)
+    EXPECT_EQ(progress->shown[0].value, 1);
+    EXPECT_EQ(progress->shown[1].value, 5);
+}
+
+TEST_F(Upgrade, MissingCatalogueBecomesAnEmptyTemplateCopy) {
+    writeFile(c + QStringLiteral(".old"), "previous catalogue");
+    const UpgradeResult result = check(false);
+    EXPECT_EQ(result.status, UpgradeResult::Created);
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(Layout(c), SchemaLayout());
+    for (const auto& [table, rows] : ReadAll(c))
+        EXPECT_TRUE(rows.empty()) << table.toStdString();
+    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+    // Nothing was renamed, so the backup of an earlier rebuild stays.
+    EXPECT_EQ(FileBytes(c + QStringLiteral(".old")), QByteArray("previous catalogue"));
+}
+
+TEST_F(Upgrade, MissingTemplateCreatesNothing) {
+    QFile::remove(dir.filePath(QStringLiteral("default.dat")));
+    const UpgradeResult result = check(false);
+    EXPECT_EQ(result.status, UpgradeResult::Failed);
+    EXPECT_EQ(result.errorNumber, 3024);
+    EXPECT_FALSE(QFile::exists(c));
+    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+
+    // The same for an old catalogue: it stays as it was.
+    MakeNarrowCatalogue(c);
+    FillSampleRows(c);
+    const Snapshot before = ReadAll(c);
+    EXPECT_EQ(check(false).status, UpgradeResult::Failed);
+    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
+    expectSameRows(before, ReadAll(c));
+}
+
+TEST_F(Upgrade, CatalogueThatCannotBeOpenedIsLeftUntouched) {
+    const QByteArray garbage = QByteArray("not a catalogue at all ").repeated(400);
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"another password",
+         [](const QString& path) {
+             MakeNarrowCatalogue(path);
+             FillSampleRows(path);
+             auto db = dao::DBEngine::OpenDatabase(path, true);
+             db->NewPassword(QString(), QStringLiteral("someone else's"));
+             db->Close();
+         }},
+        {"damaged", [&](const QString& path) { writeFile(path, garbage); }},
+        {"damaged header",
+         [&](const QString& path) {
+             MakeNarrowCatalogue(path);
+             FillSampleRows(path);
+             QByteArray bytes = FileBytes(path);
+             bytes.replace(0, 100, QByteArray(100, 'x'));
+             writeFile(path, bytes);
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        QFile::remove(c);
+        k.make(c);
+        const QByteArray before = FileBytes(c);
+        ASSERT_FALSE(before.isEmpty());
+        const UpgradeResult result = check(false);
+        EXPECT_EQ(result.status, UpgradeResult::NotOpened);
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.errorNumber, 0);
+        EXPECT_FALSE(result.errorDescription.isEmpty());
+        EXPECT_EQ(FileBytes(c), before);
+        EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
+        EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+    }
+}
+
+TEST_F(Upgrade, CatalogueHeldExclusivelyIsLeftUntouched) {
+    MakeNarrowCatalogue(c);
+    FillSampleRows(c);
+    const Snapshot before = ReadAll(c);
+    auto holder = dao::DBEngine::OpenDatabase(c, true);
+    const UpgradeResult result = check(true);
+    EXPECT_EQ(result.status, UpgradeResult::NotOpened);
+    EXPECT_EQ(result.errorNumber, 3045);
+    holder->Close();
+    EXPECT_EQ(ReadAll(c), before);
+    EXPECT_EQ(Layout(c).size(), SchemaLayout().size() - 1); // still without Options
+    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
+}
+
+TEST_F(Upgrade, ValuesThatDoNotFitAreCountedAndKeptInOld) {
+    // An old catalogue whose Year held long texts: the template's Year is Text(255).
+    MakeCatalogue(
+        c,
+        [](const QString& table, catalogue::ColumnSchema& column) {
+            if (table != QLatin1String("MediaFiles")) return true;
+            if (qstrcmp(column.name, "IDAudioCD") == 0) return false;
+            if (qstrcmp(column.name, "Year") == 0) column = {"Year", dao::dbMemo, 0, 0};
+            return true;
+        },
+        [](const QString& table) { return table != QLatin1String("Options"); });
+    FillSampleRows(c);
+    const QString longYear(300, QLatin1Char('9'));
+    {
+        auto db = dao::DBEngine::OpenDatabase(c);
+        db->Execute(QStringLiteral("UPDATE MediaFiles SET [Year] = '%1' WHERE ID = 3").arg(longYear),
+                    dao::dbFailOnError);
+        db->Close();
+    }
+    const UpgradeResult result = check(false);
+    EXPECT_EQ(result.status, UpgradeResult::Rebuilt);
+    EXPECT_EQ(result.skippedValues, 1);
+    EXPECT_EQ(result.skippedRows, 0);
+    EXPECT_TRUE(result.incomplete());
+
+    const auto media = ReadAll(c).at(QStringLiteral("MediaFiles"));
+    ASSERT_EQ(media.size(), 3u);
+    EXPECT_TRUE(media[1].at(QStringLiteral("Year")).isNull());
+    EXPECT_EQ(media[1].at(QStringLiteral("Title")).toString(), QStringLiteral("Track 3"));
+    const auto old = ReadAll(c + QStringLiteral(".old")).at(QStringLiteral("MediaFiles"));
+    EXPECT_EQ(old[1].at(QStringLiteral("Year")).toString(), longYear);
+}
+
+TEST_F(Upgrade, ConnectionsOfTheProcessAreClosedBeforeTheRename) {
+    MakeNarrowCatalogue(c);
+    FillSampleRows(c);
+    const Snapshot before = ReadAll(c);
+    // A data control still bound to the catalogue, with pending log pages.
+    auto held = dao::DBEngine::OpenDatabase(c);
+    held->Execute(QStringLiteral("UPDATE Genre SET Genre = 'Pop' WHERE ID = 1"), dao::dbFailOnError);
+    auto rs = held->OpenRecordset(QStringLiteral("MediaFiles"));
+    ASSERT_FALSE(rs->Eof());
+
+    const UpgradeResult result = check(false);
+    EXPECT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
+    EXPECT_FALSE(held->IsOpen());
+    EXPECT_TRUE(logFiles().isEmpty()) << logFiles().join(' ').toStdString();
+    expectSameRows(before, ReadAll(c));
+    expectSameRows(before, ReadAll(c + QStringLiteral(".old")));
+}
