@@ -1,0 +1,32 @@
+#include "appglobals.h"
+
+#include "appinfo.h"
+
+QString AppTitle() {
+    return AppInfo::Title();
+}
+int AppMajorVersion() {
+    return AppInfo::VersionMajor();
+}
+int AppMinorVersion() {
+    return AppInfo::VersionMinor();
+}
+QString AppCaption() {
+    return AppInfo::MainCaption();
+}
+
+QString CurrentDatabasePath;
+int DatabaseChanged = 0;
+int PlaylistScrollLimit = 820;
+QString CaptionLast200Tracks = QStringLiteral("Last200Tracks");
+QString CaptionTracksWithoutArtist = QStringLiteral("TracksWithoutArtist");
+QString CaptionTracksWithoutAlbum = QStringLiteral("TracksWithoutAlbum");
+QString CaptionEntireDatabase = QStringLiteral("EntireDatabase");
+QString CurrentDateFormatString = QStringLiteral("mm/dd/yyyy");
+bool CheckAutomaticallForNewVersion = false;
+QString CurrentView = QStringLiteral("Default");
+QString NewViewName;
+QString NewDatabaseName;
+QString SaveAsDatabaseName;
+QString OpenDatabaseName;
+CDClass* AudioCD = nullptr;

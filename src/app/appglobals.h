@@ -1,0 +1,42 @@
+// Program-wide values of the shell: the open catalogue, the flags that
+// windows hand back to the main window, and the application's title.
+// Values of the language, skin and font settings live in lookvalues.h; the
+// field table and the shown columns in tracklist/fieldtable.h.
+#pragma once
+
+#include <QString>
+
+class CDClass;
+
+// The application's title ("Cantorra Database"), also the settings section.
+QString AppTitle();
+int AppMajorVersion();
+int AppMinorVersion();
+// The main window's caption: title & " v" & major & "." & minor.
+QString AppCaption();
+
+// The settings store's application name.
+inline const char* const kSettingsApp = "Rozad";
+
+// Full path of the open catalogue.
+extern QString CurrentDatabasePath;
+// 1 when the Add Music Files window added or updated rows.
+extern int DatabaseChanged;
+// The play list panel's drawn scroll bar limit.
+extern int PlaylistScrollLimit;
+// The four fixed captions of the category tree, read at start-up.
+extern QString CaptionLast200Tracks;
+extern QString CaptionTracksWithoutArtist;
+extern QString CaptionTracksWithoutAlbum;
+extern QString CaptionEntireDatabase;
+// Settings values held in memory between the start-up load and the exit save.
+extern QString CurrentDateFormatString;
+extern bool CheckAutomaticallForNewVersion;
+extern QString CurrentView;
+// Results of the small name dialogs; empty means cancelled.
+extern QString NewViewName;
+extern QString NewDatabaseName;
+extern QString SaveAsDatabaseName;
+extern QString OpenDatabaseName;
+// The one audio-CD object, made at start-up.
+extern CDClass* AudioCD;

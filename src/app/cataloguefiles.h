@@ -1,0 +1,25 @@
+// Catalogue files: the Databases folder of the program folder, each
+// catalogue's picture folders beside it, and opening a catalogue in the
+// main window (Form1::OpenDatabaseRozad, defined in cataloguefiles.cpp with
+// the database menu's commands).
+#pragma once
+
+#include <QString>
+
+// <program folder>/Databases
+QString DatabasesFolder();
+// <program folder>/Databases/<file name>
+QString CataloguePath(const QString& fileName);
+// The catalogue's picture folder, named after its file name with the
+// extension: <program folder>/Databases/<file name>_files. Only the file
+// name of `path` counts, whatever folder it names.
+QString CataloguePictureFolder(const QString& path);
+
+// Creates the picture folders <name>_files, <name>_files/Artists and
+// <name>_files/Covers in the Databases folder when they are missing. On a
+// failure shows the error (number, tab, description) and returns false.
+bool CheckCreateDatabaseResourcesFiles(const QString& path);
+
+// True for a catalogue file name that stays inside the Databases folder
+// (no path separator, not "." or "..", no control character).
+bool IsPlainCatalogueName(const QString& fileName);

@@ -1,0 +1,111 @@
+#include "form15.h"
+
+#include "appglobals.h"
+#include "form1.h"
+#include "form14.h"
+#include "forms.h"
+#include "password.h"
+#include "playback/cdclass.h"
+#include "playback/mmcontrol.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+void defaultEnd(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+Form15::EndProcess& endProcess() {
+    static Form15::EndProcess end = defaultEnd;
+    return end;
+}
+
+// A step that fails does not keep the later ones from saving the settings,
+// closing the catalogue, protecting it and ending the process.
+template <typename F> void step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+Form15::Form15(Form1* mainWindow, QWidget* parent) : QWidget(parent), main_(mainWindow) {
+    setObjectName(QStringLiteral("Form15"));
+    Label1 = new QLabel(QStringLiteral("LOCK DATABASE ON UNLOAD"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+}
+
+Form15::EndProcess Form15::SetEndProcess(EndProcess end) {
+    EndProcess old = endProcess();
+    endProcess() = end ? std::move(end) : EndProcess(defaultEnd);
+    return old;
+}
+
+QStringList Form15::WindowsToUnload() {
+    return {QStringLiteral("Form19"),         QStringLiteral("Form2"),  QStringLiteral("Form3"),
+            QStringLiteral("Form4"),          QStringLiteral("Form5"),  QStringLiteral("Form6"),
+            QStringLiteral("Form7"),          QStringLiteral("Form8"),  QStringLiteral("Form9"),
+            QStringLiteral("frmSelectMatch"), QStringLiteral("Form14"), QStringLiteral("Form10")};
+}
+
+void Form15::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Form_Unload();
+}
+
+void Form15::Form_Unload() {
+    // The exit timer keeps ticking and may reach here again while the
+    // sequence yields; only the first call runs it.
+    if (started_) return;
+    started_ = true;
+    Form1* main = main_;
+    step([&] { main->Tag = QStringLiteral("END"); });
+    step([&] {
+        main->MMControl1->setCommand(QStringLiteral("pause"));
+        main->MMControl1->setCommand(QStringLiteral("stop"));
+        main->MMControl1->setCommand(QStringLiteral("Close"));
+    });
+    step([] { MciClose(); });
+    step([&] { main->Timer1->stop(); });
+    step([] {
+        if (AudioCD) {
+            AudioCD->stopCD();
+            AudioCD->closeAll();
+        }
+    });
+    for (const QString& name : WindowsToUnload()) {
+        step([&] {
+            if (name == QLatin1String("Form14"))
+                Form14::Unload();
+            else
+                Forms::Unload(name);
+        });
+    }
+    // Settings are saved only once they were loaded: an end requested while
+    // the start-up is still running must not overwrite them with defaults.
+    step([&] {
+        if (main->SettingsLoaded()) main->SaveProgramSettings();
+    });
+    step([&] {
+        main->close();
+        main->Form_Unload();
+    });
+    step([] { QCoreApplication::processEvents(); });
+    step([] {
+        if (!CurrentDatabasePath.isEmpty()) SetDatabasePassword(CurrentDatabasePath);
+    });
+    Form1::ReleaseInstanceLock();
+    endProcess()(0);
+}

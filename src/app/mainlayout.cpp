@@ -1,0 +1,130 @@
+#include "mainlayout.h"
+
+#include <cmath>
+
+namespace {
+
+// A size the window system would refuse is not applied.
+void setWidth(TwipRect& r, int w) {
+    if (w >= 0) r.width = w;
+}
+void setHeight(TwipRect& r, int h) {
+    if (h >= 0) r.height = h;
+}
+
+// VB rounds a Single to the even neighbour on a half.
+int roundHalfEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+
+} // namespace
+
+MainLayout::MainLayout() = default;
+
+int MainLayout::ClampSplitLeft(int splitLeft, int clientWidth) {
+    // The grid's width is W - (SL + 60) - 240; keep it at zero or more.
+    const int most = OuterWidth(clientWidth) - 300;
+    if (splitLeft > most) splitLeft = most;
+    if (splitLeft < 120) splitLeft = 120;
+    return splitLeft;
+}
+
+void MainLayout::Resize(int clientWidth, int clientHeight) {
+    clientWidth_ = clientWidth;
+    clientHeight_ = clientHeight;
+    const int W = OuterWidth(clientWidth);
+    const int H = OuterHeight(clientHeight);
+    const int SBH = statusBarHeight_;
+    Geometry& g = g_;
+    TwipRect& grid = g.RozadGrid1;
+    TwipRect& play = g.Picture1;
+    TwipRect& list = g.Picture10;
+    TwipRect& cover = g.Picture4;
+    TwipRect& tree = g.vbalTreeView1;
+    const int PPH = play.height;
+
+    // The status bar stays docked to the bottom of the client area.
+    auto dockStatusBar = [&] {
+        g.StatusBar1.top = clientHeight - SBH;
+        g.StatusBar1.left = 0;
+        setWidth(g.StatusBar1, clientWidth);
+        setHeight(g.StatusBar1, SBH);
+    };
+
+    dockStatusBar();                   // 1
+    play.top = g.StatusBar1.top - PPH; // 2
+    setWidth(play, W);
+    setWidth(g.Image14, play.width); // 3
+    setWidth(g.Image13, g.Image14.width);
+    setWidth(g.Picture5, W - 120); // 4
+    setHeight(g.Picture5, H - g.Picture5.top - SBH - 120);
+    setWidth(grid, W - grid.left - 360); // 5
+    setHeight(grid,
+              H - grid.top - 860 - SBH - g.Picture5.top - PPH - (visible_.playList ? list.height : 0)); // 6
+    if (!visible_.playPanel) setHeight(grid, grid.height + PPH);                                        // 7
+    g.Picture8.left = grid.left;                                                                        // 8
+    setWidth(g.Picture8, grid.width + 120);
+    g.Picture9.left = g.Picture8.width - g.Picture9.width - 120;
+    setWidth(grid, W - grid.left - 240); // 9
+    if (visible_.playList) {             // 10
+        list.left = grid.left;
+        list.top = play.top - list.height;
+        setWidth(list, grid.width);
+        if (!visible_.playPanel) list.top = g.StatusBar1.top - list.height;
+        setWidth(g.ListView1, list.width - 600);
+        g.Frame8.left = g.ListView1.width - 360;
+        g.deletetrack.left = g.Frame8.left + g.Frame8.width + 120;
+        g.Newpl.left = g.deletetrack.left;
+        g.savepl.left = g.deletetrack.left;
+        g.loadpl.left = g.deletetrack.left;
+        g.Image9.left = list.width - g.Image9.width;
+        g.Image9.top = 0;
+    }
+    dockStatusBar();                                     // 11
+    const int PLH = visible_.playList ? list.height : 0; // 12
+    if (!visible_.playPanel)                             // 13
+        cover.top = g.StatusBar1.top - cover.height - g.Picture5.top;
+    else
+        cover.top = grid.top + grid.height - cover.height + PLH + 120;
+    setWidth(cover, tree.width); // 14
+    cover.left = tree.left;
+    g.Image2.left = cover.width - g.Image2.width; // 15
+    g.Image2.top = 0;
+    setWidth(g.Image15, cover.width);
+    if (visible_.albumCover) // 16
+        setHeight(tree, cover.top - tree.top - 40);
+    else
+        setHeight(tree, g.Picture8.height - g.Picture8.top + grid.height - tree.top + PLH + 60);
+    g.Picture6.left = roundHalfEven((cover.width - g.Picture6.width) / 2.0); // 17
+    g.Picture6.top = roundHalfEven((cover.height - g.Picture6.height) / 2.0 + 60);
+    setHeight(g.Picture3, 5 * H); // 18
+    g.Picture3.top = -2 * H;
+    g.Line1_0 = {20, 0, 20, g.Picture3.height}; // 19
+    g.Line1_1 = {80, 0, 80, g.Picture3.height};
+    setWidth(g.Frame3, play.width - g.Frame3.left);      // 20
+    g.Image12.left = play.width - g.Image12.width - 160; // 21
+    g.Image12.top = 0;
+    setWidth(g.Text30_0, g.Frame3.width - g.Text30_0.left - 240 - g.Label30_0.width); // 22
+    setWidth(g.Text30_4, g.Text30_0.width);
+    setWidth(g.Text30_7, g.Frame3.width - 600 - g.Image5.width); // 23
+    g.lbWait_2.left = g.Image5.left + 60;                        // 24
+    dockStatusBar();                                             // 25
+}
+
+void MainLayout::Arrange(int splitLeft) {
+    Geometry& g = g_;
+    g.Picture3.left = splitLeft;
+    setWidth(g.Combo1, splitLeft - 120);
+    setWidth(g.vbalTreeView1, g.Combo1.width);
+    g.RozadGrid1.left = splitLeft + 60;
+    g.Picture2.left = splitLeft + 60;
+    Resize(clientWidth_, clientHeight_);
+}
+
+StartupSize StartupWindowSize(int screenWidth, int screenHeight) {
+    StartupSize s;
+    s.height = roundHalfEven(0.85 * screenHeight);
+    s.width = roundHalfEven(s.height + 0.5 * s.height);
+    if (screenWidth < s.width + 1000) s.width = screenWidth - 1000;
+    return s;
+}

@@ -1,0 +1,54 @@
+#include "textlines.h"
+
+#include "cp1252.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+QString DecodeTextBytes(const QByteArray& bytes) {
+    QByteArray data = bytes;
+    if (data.startsWith("\xEF\xBB\xBF")) data.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(data);
+    if (!utf8.hasError()) return text;
+    return QString::fromStdString(cp1252::toUtf8(data.constData(), std::size_t(data.size())));
+}
+
+bool ReadTextLines(const QString& path, QStringList* lines) {
+    lines->clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QString text = DecodeTextBytes(f.readAll());
+    if (f.error() != QFileDevice::NoError) return false;
+    if (text.isEmpty()) return true;
+    // Line ends are CR LF, LF or a lone CR.
+    QString line;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines->append(line);
+            line.clear();
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+        } else {
+            line.append(c);
+        }
+    }
+    if (!line.isEmpty()) lines->append(line);
+    return true;
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray out;
+    for (const QString& line : lines) {
+        out += line.toUtf8();
+        out += "\r\n";
+    }
+    if (f.write(out) != out.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}

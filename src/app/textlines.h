@@ -1,0 +1,20 @@
+// The program's small line files (visiblefields.dat, search.ini, the play
+// list): read as UTF-8, or as Windows-1252 when they are not valid UTF-8
+// (files written by the program's Windows versions); written as UTF-8 with
+// CR LF after every line.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The lines of the file, exactly as they stand (no trimming; blank lines
+// kept; a last line end does not make an empty last line). False when the
+// file cannot be read.
+bool ReadTextLines(const QString& path, QStringList* lines);
+
+// Replaces the file (atomically) with the lines, each followed by CR LF.
+// False when it cannot be written.
+bool WriteTextLines(const QString& path, const QStringList& lines);
+
+// Decodes file bytes as ReadTextLines does.
+QString DecodeTextBytes(const QByteArray& bytes);

@@ -1,0 +1,6 @@
+#include "mmcontrol.h"
+
+void MMControl::setCommand(const QString& command) {
+    command_ = command;
+    history_.append(command);
+}

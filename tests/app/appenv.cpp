@@ -1,0 +1,60 @@
+#include "appenv.h"
+
+#include "registry.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace appenv {
+
+namespace {
+
+QTemporaryDir& scratch() {
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/cantorra-app-tests-XXXXXX"));
+    return dir;
+}
+
+// Before main: the settings store fixes its folder on first use.
+const bool kPrepared = [] {
+    const QString root = scratch().path();
+    QDir().mkpath(root + QStringLiteral("/config"));
+    QDir().mkpath(root + QStringLiteral("/data"));
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("CANTORRA_HOME", (root + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("CANTORRA_AUTO_ANSWER", "yes");
+    return true;
+}();
+
+} // namespace
+
+QString Root() {
+    (void)kPrepared;
+    return scratch().path();
+}
+
+QString NewProgramFolder() {
+    const QString folder = Root() + QStringLiteral("/home-") + QUuid::createUuid().toString(QUuid::Id128);
+    QDir().mkpath(folder);
+    qputenv("CANTORRA_HOME", folder.toLocal8Bit());
+    return folder;
+}
+
+void ClearSettings() {
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Rozad"),
+                    QStringLiteral("Cantorra Database"));
+    store.clear();
+    store.sync();
+}
+
+QString Setting(const QString& name) {
+    return GetSetting(QStringLiteral("Rozad"), QStringLiteral("Cantorra Database"), name, QString());
+}
+
+void SetSetting(const QString& name, const QString& value) {
+    SaveSetting(QStringLiteral("Rozad"), QStringLiteral("Cantorra Database"), name, value);
+}
+
+} // namespace appenv

@@ -1,0 +1,241 @@
+// The real program in its own processes: one copy per user, SIGTERM and
+// SIGINT leave like closing the window, an end that arrives during a long
+// operation never returns into it, and the window drawn under Xvfb.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// One scratch world per test: program folder, settings, data folder.
+class World {
+public:
+    World() : home(dir.path() + QStringLiteral("/home")), config(dir.path() + QStringLiteral("/config")) {
+        QDir().mkpath(home);
+        QDir().mkpath(config);
+        QDir().mkpath(dir.path() + QStringLiteral("/data"));
+    }
+    QProcessEnvironment env(const QString& tag) const {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("CANTORRA_HOME"), home);
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        e.insert(QStringLiteral("XDG_DATA_HOME"), dir.path() + QStringLiteral("/data"));
+        e.insert(QStringLiteral("CANTORRA_AUTO_ANSWER"), QStringLiteral("yes"));
+        e.insert(QStringLiteral("CANTORRA_READY_FILE"), readyFile(tag));
+        if (!e.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return e;
+    }
+    QString readyFile(const QString& tag) const { return dir.path() + QStringLiteral("/ready-") + tag; }
+    QString setting(const QString& name) const {
+        QFile f(config + QStringLiteral("/Rozad/Cantorra Database.ini"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QByteArray t = line.trimmed();
+            if (t.startsWith(name.toUtf8() + '=')) return QString::fromUtf8(t.mid(name.size() + 1));
+        }
+        return {};
+    }
+    QTemporaryDir dir;
+    QString home;
+    QString config;
+};
+
+bool waitFor(const QString& file, int ms) {
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (QFileInfo::exists(file)) return true;
+        QTest::qWait(50);
+    }
+    return QFileInfo::exists(file);
+}
+
+void start(QProcess& p, const QString& program, const QProcessEnvironment& env,
+           const QStringList& args = {}) {
+    p.setProcessEnvironment(env);
+    p.setProgram(program);
+    p.setArguments(args);
+    p.start();
+    ASSERT_TRUE(p.waitForStarted(10000));
+}
+
+void signal(QProcess& p, int sig) {
+    ::kill(static_cast<pid_t>(p.processId()), sig);
+}
+
+bool protectedCatalogue(const QString& path) {
+    // A protected file does not read as a plain SQLite database.
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return !f.read(16).startsWith("SQLite format 3");
+}
+
+const QString kProgram = QStringLiteral(CANTORRA_DATABASE_EXE);
+
+TEST(Process, SecondStartShowsOnlyTheMessageAndTheFirstGoesOn) {
+    World w;
+    QProcess first;
+    start(first, kProgram, w.env(QStringLiteral("1")));
+    ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("1")), 30000))
+        << first.readAllStandardError().toStdString();
+
+    QProcess second;
+    start(second, kProgram, w.env(QStringLiteral("2")));
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("MsgBox: Cantorra Database: Cantorra Database it's already running.")))
+        << err.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral("MsgBox:")), 1);
+    EXPECT_FALSE(QFileInfo::exists(w.readyFile(QStringLiteral("2"))));
+
+    EXPECT_EQ(first.state(), QProcess::Running);
+    signal(first, SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(15000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(w.setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("music.mmf"));
+}
+
+TEST(Process, TerminationSignalsLeaveLikeClosingAndTheNextStartGoesOn) {
+    World w;
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const QString tag = QString::number(sig);
+        QProcess p;
+        start(p, kProgram, w.env(tag));
+        ASSERT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
+        EXPECT_FALSE(protectedCatalogue(w.home + QStringLiteral("/Databases/music.mmf")));
+        signal(p, sig);
+        ASSERT_TRUE(p.waitForFinished(15000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(protectedCatalogue(w.home + QStringLiteral("/Databases/music.mmf")));
+        EXPECT_EQ(w.setting(QStringLiteral("SplitLeft")), QStringLiteral("3400"));
+        EXPECT_EQ(w.setting(QStringLiteral("ShowPlaylist")), QStringLiteral("True"));
+        EXPECT_FALSE(QFileInfo::exists(w.home + QStringLiteral("/cantorra-database.lock")));
+    }
+}
+
+TEST(Process, EndDuringAYieldingOperationNeverReturnsIntoIt) {
+    World w;
+    QProcessEnvironment env = w.env(QStringLiteral("probe"));
+    env.insert(QStringLiteral("PROBE_MARKER_DIR"), w.dir.path());
+    QProcess p;
+    start(p, QStringLiteral(CANTORRA_EXIT_PROBE_EXE), env);
+    ASSERT_TRUE(waitFor(w.dir.path() + QStringLiteral("/busy"), 30000))
+        << p.readAllStandardError().toStdString();
+    signal(p, SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(15000));
+    EXPECT_EQ(p.exitCode(), 0);
+    // The operation yielded many times before and never ran again after the exit began.
+    EXPECT_FALSE(QFileInfo::exists(w.dir.path() + QStringLiteral("/resumed")));
+    QFile steps(w.dir.path() + QStringLiteral("/steps"));
+    ASSERT_TRUE(steps.open(QIODevice::ReadOnly));
+    EXPECT_GT(steps.readAll().toInt(), 0);
+    EXPECT_EQ(w.setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("music.mmf"));
+    EXPECT_TRUE(protectedCatalogue(w.home + QStringLiteral("/Databases/music.mmf")));
+}
+
+// Under a real X server (Xvfb) the window draws its bands where the layout
+// puts them. Set CANTORRA_KEEP_SCREENSHOT to a file name to keep the picture.
+TEST(Process, WindowDrawsItsBandsUnderXvfb) {
+    const QString xvfbProgram = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfbProgram.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    QProcess xvfb;
+    // -displayfd 1: the server picks a free display and writes its number to us.
+    xvfb.start(xvfbProgram, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp")});
+    ASSERT_TRUE(xvfb.waitForStarted(10000));
+    QByteArray display;
+    for (int i = 0; i < 100 && !display.contains('\n'); ++i) {
+        xvfb.waitForReadyRead(100);
+        display += xvfb.readAllStandardOutput();
+    }
+    ASSERT_TRUE(display.contains('\n')) << "Xvfb did not start";
+
+    World w;
+    QProcessEnvironment env = w.env(QStringLiteral("x"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
+    const QString shot = w.dir.path() + QStringLiteral("/main-window.png");
+    env.insert(QStringLiteral("CANTORRA_SCREENSHOT"), shot);
+    QProcess p;
+    start(p, kProgram, env);
+    const bool ready = waitFor(w.readyFile(QStringLiteral("x")), 60000);
+    if (ready) {
+        signal(p, SIGTERM);
+        EXPECT_TRUE(p.waitForFinished(15000));
+        EXPECT_EQ(p.exitCode(), 0);
+    } else {
+        p.kill();
+        p.waitForFinished();
+    }
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+    ASSERT_TRUE(ready) << p.readAllStandardError().toStdString();
+    const QString keep = qEnvironmentVariable("CANTORRA_KEEP_SCREENSHOT");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(shot, keep);
+    }
+
+    QImage img(shot);
+    ASSERT_FALSE(img.isNull());
+    // A 1280 x 1024 screen is 19200 x 15360 twips: the window is 0.85 of its
+    // height (13056) and, 1.5 times that being wider than the screen less
+    // 1000, the screen's width less 1000 (18200).
+    EXPECT_EQ(img.height(), 13056 / 15);
+    EXPECT_EQ(img.width(), 18200 / 15);
+    auto isWhite = [&](int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
+    auto isDark = [&](int x, int y) {
+        const QColor c = img.pixelColor(x, y);
+        return qAbs(c.red() - 64) < 8 && qAbs(c.green() - 64) < 8 && qAbs(c.blue() - 64) < 8;
+    };
+    // The side panels' header strips are blue bands 225 twips (15 pixels) high.
+    auto isStrip = [&](int x, int y) {
+        const QColor c = img.pixelColor(x, y);
+        return c.blue() > 80 && c.blue() - c.red() > 30;
+    };
+    // The top of the lowest strip at or above row `from` in column x; -1 when none.
+    auto stripAbove = [&](int x, int from) {
+        int y = from;
+        while (y > 0 && !isStrip(x, y))
+            --y;
+        if (y <= 0) return -1;
+        const int bottom = y;
+        while (y > 0 && isStrip(x, y - 1))
+            --y;
+        return bottom - y + 1 == 15 ? y : -1;
+    };
+    const int gridLeft = 3460 / 15;
+    // Play panel (1800 twips high) across the bottom, right above the status bar.
+    const int playTop = stripAbove(2, img.height() - 1);
+    ASSERT_GT(playTop, 0);
+    EXPECT_GE(img.height() - playTop - 120, 18); // a status bar below it
+    EXPECT_LE(img.height() - playTop - 120, 34);
+    // Play list panel (1500 twips) on the play panel, from the grid's left edge.
+    const int listTop = stripAbove(gridLeft + 4, playTop - 1);
+    EXPECT_EQ(listTop + 100, playTop);
+    EXPECT_FALSE(isStrip(gridLeft - 6, listTop + 5)); // it does not reach into the tree column
+    // Album cover panel (1620 twips) under the tree, ending beside the play list panel.
+    const int coverTop = stripAbove(180, playTop - 1);
+    EXPECT_NEAR(coverTop + 108, playTop + 1, 1);
+    // The grid right of the splitter and the tree left of it are white;
+    // the search bar above the grid has the skin's dark colour.
+    EXPECT_TRUE(isWhite(img.width() * 6 / 10, listTop - 30));
+    EXPECT_TRUE(isWhite(gridLeft / 2, coverTop - 30));
+    EXPECT_TRUE(isDark(gridLeft + 3, 85));
+}
+
+} // namespace
