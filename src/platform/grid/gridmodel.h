@@ -1,0 +1,83 @@
+// The grid's rows and columns as a Qt model. The model owns its data (GridRowStore); the
+// view only draws the rows it shows.
+//
+// Redraw off makes the model quiet: changes are made at once but not announced. When redraw
+// comes back on, a changed row or column structure is announced as one reset, changed cells
+// as one data change; so a fill of 100,000 rows costs the view one reset, not 100,000
+// insertions. Everything here is 0-based.
+#pragma once
+
+#include "gridcolumn.h"
+#include "gridrowstore.h"
+#include "vbalimagelist.h"
+
+#include <QAbstractTableModel>
+#include <QPixmap>
+#include <QVector>
+#include <vector>
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct SortKey {
+        int column = 0;
+        bool descending = false;
+        int type = 0;
+    };
+
+    explicit GridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    bool redraw() const { return !quiet_; }
+    void setRedraw(bool on);
+
+    const vbalImageList& imageList() const { return images_; }
+    void setImageList(const vbalImageList& list);
+
+    int columns() const { return int(columns_.size()); }
+    const GridColumn& column(int col) const { return columns_[size_t(col)]; }
+    // Position of the column with that key (letter case ignored), -1 when none.
+    int findColumn(const QString& key) const;
+    void insertColumn(int col, const GridColumn& info);
+    void removeColumn(int col);
+    void removeAllColumns();
+    void setColumn(int col, const GridColumn& info);
+
+    int rows() const { return store_.rowCount(); }
+    void setRows(int count);
+    void appendRow();
+    void insertRow(int row);
+    void removeRow(int row);
+    void clearRows();
+
+    QString text(int row, int col) const { return store_.text(row, col); }
+    int icon(int row, int col) const { return store_.icon(row, col); }
+    int itemData(int row, int col) const { return store_.itemData(row, col); }
+    bool isBlank(int row) const { return store_.isBlank(row); }
+    void setText(int row, int col, const QString& text);
+    void setIcon(int row, int col, int icon);
+    void setItemData(int row, int col, int value);
+
+    // Stable sort by the keys, first key first.
+    void sort(const std::vector<SortKey>& keys);
+
+    const GridRowStore& store() const { return store_; }
+
+private:
+    void structureChanged() { structureDirty_ = true; }
+    void cellChanged(int row, int col);
+
+    GridRowStore store_;
+    std::vector<GridColumn> columns_;
+    vbalImageList images_;
+    QVector<QPixmap> pixmaps_;
+    bool quiet_ = false;
+    bool structureDirty_ = false;
+    bool dataDirty_ = false;
+    bool headerDirty_ = false;
+};

@@ -1,0 +1,83 @@
+// vbalTreeView: the category tree. Keyed nodes (a key names one node in the whole tree),
+// pictures from an image list by position, a redraw switch for bulk builds, and the events
+// the track list handles.
+//
+//   tree.setRedraw(false);
+//   tree.Nodes().Clear();
+//   tree.Nodes().Add("", vbalTreeNodes::etvwLast, "all_database", "Entire Database", 5, 5);
+//   vbalTreeNode* artist = tree.Nodes().Add("", vbalTreeNodes::etvwLast, "@12", "Abba", 0, 0);
+//   artist->AddChildNode("@12_34", "Arrival", 2, 2);
+//   tree.setRedraw(true);
+//
+// While redraw is off, nodes appended at the top level are gathered and handed to the view
+// in one batch when redraw comes back on (or when something needs them shown), so building
+// 20,000 nodes costs little.
+//
+// NodeClick is raised when the user clicks a node; SelectedNodeChanged whenever the user
+// moves the current node with the mouse or the keys. Setting Selected from code raises
+// neither.
+#pragma once
+
+#include "grid/vbalimagelist.h"
+#include "vbaltreenode.h"
+#include "vbaltreenodes.h"
+
+#include <QHash>
+#include <QList>
+#include <QTreeWidget>
+
+class vbalTreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit vbalTreeView(QWidget* parent = nullptr);
+    ~vbalTreeView() override;
+
+    vbalTreeNodes Nodes() { return vbalTreeNodes(this, nullptr); }
+    // Every node of the tree, at any depth.
+    int NodeCount() const { return int(keys_.size()) + unkeyed_; }
+
+    const vbalImageList& ImageList() const { return images_; }
+    void setImageList(const vbalImageList& list);
+
+    bool Redraw() const { return redraw_; }
+    void setRedraw(bool on);
+
+    // The current node, nullptr when none.
+    vbalTreeNode* SelectedItem() const;
+    void setSelectedItem(vbalTreeNode* node);
+
+signals:
+    void NodeClick(vbalTreeNode* node);
+    void SelectedNodeChanged(vbalTreeNode* node);
+    void MouseMove(int Button, int Shift, int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    friend class vbalTreeNode;
+    friend class vbalTreeNodes;
+
+    vbalTreeNode* find(const QString& key) const { return keys_.value(key, nullptr); }
+    vbalTreeNode* makeNode(const QString& key, const QString& text, int image, int selectedImage);
+    void forget(vbalTreeNode* node);
+    // Hands the gathered top-level nodes to the view.
+    void flushPending();
+    int topCount() const { return topLevelItemCount() + int(pending_.size()); }
+    vbalTreeNode* topAt(int index) const;
+    QIcon iconFor(int image, int selectedImage);
+
+    QHash<QString, vbalTreeNode*> keys_;
+    int unkeyed_ = 0;
+    QList<QTreeWidgetItem*> pending_;
+    vbalImageList images_;
+    QHash<qint64, QIcon> icons_;
+    bool redraw_ = true;
+    bool clearing_ = false;
+    int userInput_ = 0;
+    QTreeWidgetItem* pressed_ = nullptr;
+};

@@ -1,0 +1,153 @@
+#include "grid/gridrowstore.h"
+
+#include <gtest/gtest.h>
+#include <QRandomGenerator>
+#include <vector>
+
+namespace {
+
+// The plain picture of a store that the packed one must always agree with.
+struct Reference {
+    struct Cell {
+        QString text;
+        int icon = -1;
+        int data = 0;
+    };
+    std::vector<std::vector<Cell>> rows;
+    int cols = 0;
+};
+
+void expectSame(const GridRowStore& store, const Reference& ref, const char* step) {
+    ASSERT_EQ(store.rowCount(), int(ref.rows.size())) << step;
+    ASSERT_EQ(store.columnCount(), ref.cols) << step;
+    for (int r = 0; r < store.rowCount(); ++r) {
+        bool blank = true;
+        for (int c = 0; c < ref.cols; ++c) {
+            const auto& cell = ref.rows[size_t(r)][size_t(c)];
+            ASSERT_EQ(store.text(r, c), cell.text) << step << " row " << r << " col " << c;
+            ASSERT_EQ(store.textView(r, c).toString(), cell.text) << step;
+            ASSERT_EQ(store.icon(r, c), cell.icon) << step << " row " << r << " col " << c;
+            ASSERT_EQ(store.itemData(r, c), cell.data) << step << " row " << r << " col " << c;
+            if (!cell.text.isEmpty() || cell.icon != -1 || cell.data != 0) blank = false;
+        }
+        ASSERT_EQ(store.isBlank(r), blank) << step << " row " << r;
+    }
+}
+
+QString randomText(QRandomGenerator& rng) {
+    static const QString pool = QStringLiteral("abc XYZ 019 ÄöÜ ΑΒΓ жзи 日本 ");
+    const int len = int(rng.bounded(0, 9)) == 0 ? 0 : int(rng.bounded(1, 40));
+    QString s;
+    for (int i = 0; i < len; ++i)
+        s.append(pool.at(int(rng.bounded(pool.size()))));
+    return s;
+}
+
+} // namespace
+
+// Every operation of the packed store, in random order, checked against a plain model:
+// the open row, re-packing on a longer or shorter text, in-place edits, column changes,
+// reordering, removal and blank rows.
+TEST(GridRowStore, AgreesWithAPlainTableThroughRandomEdits) {
+    QRandomGenerator rng(20240613);
+    GridRowStore store;
+    Reference ref;
+    for (int i = 0; i < 3; ++i) {
+        store.insertColumn(i);
+        ++ref.cols;
+    }
+    for (int step = 0; step < 4000; ++step) {
+        const int op = int(rng.bounded(100));
+        const int rows = store.rowCount();
+        if (op < 20 || rows == 0) {
+            store.appendRow();
+            ref.rows.emplace_back(size_t(ref.cols));
+        } else if (op < 45) {
+            const int r = int(rng.bounded(rows)), c = int(rng.bounded(qMax(1, ref.cols)));
+            if (ref.cols == 0) continue;
+            const QString t = randomText(rng);
+            store.setText(r, c, t);
+            ref.rows[size_t(r)][size_t(c)].text = t;
+        } else if (op < 55) {
+            const int r = int(rng.bounded(rows)), c = int(rng.bounded(qMax(1, ref.cols)));
+            if (ref.cols == 0) continue;
+            const int icon = int(rng.bounded(-1, 9));
+            store.setIcon(r, c, icon);
+            ref.rows[size_t(r)][size_t(c)].icon = icon;
+        } else if (op < 62) {
+            const int r = int(rng.bounded(rows)), c = int(rng.bounded(qMax(1, ref.cols)));
+            if (ref.cols == 0) continue;
+            const int v = int(rng.bounded(-3, 6));
+            store.setItemData(r, c, v);
+            ref.rows[size_t(r)][size_t(c)].data = v;
+        } else if (op < 67) {
+            const int r = int(rng.bounded(rows + 1));
+            store.insertRow(r);
+            ref.rows.insert(ref.rows.begin() + r, std::vector<Reference::Cell>(size_t(ref.cols)));
+        } else if (op < 72) {
+            const int r = int(rng.bounded(rows + 1)), n = int(rng.bounded(0, 3));
+            store.insertBlankRows(r, n);
+            ref.rows.insert(ref.rows.begin() + r, size_t(n), std::vector<Reference::Cell>(size_t(ref.cols)));
+        } else if (op < 77) {
+            const int r = int(rng.bounded(rows)), n = int(rng.bounded(1, qMin(3, rows - r) + 1));
+            store.removeRows(r, n);
+            ref.rows.erase(ref.rows.begin() + r, ref.rows.begin() + r + n);
+        } else if (op < 82) {
+            std::vector<int> order(static_cast<size_t>(rows));
+            for (int i = 0; i < rows; ++i)
+                order[size_t(i)] = i;
+            for (int i = rows - 1; i > 0; --i)
+                std::swap(order[size_t(i)], order[size_t(rng.bounded(i + 1))]);
+            store.permute(order);
+            std::vector<std::vector<Reference::Cell>> moved;
+            for (int i : order)
+                moved.push_back(ref.rows[size_t(i)]);
+            ref.rows.swap(moved);
+        } else if (op < 86 && ref.cols < 8) {
+            const int c = int(rng.bounded(ref.cols + 1));
+            store.insertColumn(c);
+            for (auto& row : ref.rows)
+                row.insert(row.begin() + c, Reference::Cell());
+            ++ref.cols;
+        } else if (op < 89 && ref.cols > 1) {
+            const int c = int(rng.bounded(ref.cols));
+            store.removeColumn(c);
+            for (auto& row : ref.rows)
+                row.erase(row.begin() + c);
+            --ref.cols;
+        } else if (op < 90) {
+            store.clearRows();
+            ref.rows.clear();
+        } else {
+            store.flush();
+        }
+        if (step % 50 == 0) expectSame(store, ref, "random step");
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    expectSame(store, ref, "end");
+}
+
+// A fill the way the track list does it: add a row, then set its cells in order.
+TEST(GridRowStore, RowsFilledInOrderReadBackAfterPacking) {
+    GridRowStore store;
+    for (int c = 0; c < 4; ++c)
+        store.insertColumn(c);
+    for (int r = 0; r < 1000; ++r) {
+        store.appendRow();
+        store.setIcon(r, 0, 1);
+        store.setText(r, 1, QStringLiteral("Title %1").arg(r));
+        store.setText(r, 2, r % 3 ? QString() : QStringLiteral(" "));
+        store.setText(r, 3, QString::number(r));
+        store.setItemData(r, 2, r % 6);
+    }
+    store.flush();
+    EXPECT_EQ(store.text(0, 1), QStringLiteral("Title 0"));
+    EXPECT_EQ(store.text(999, 1), QStringLiteral("Title 999"));
+    EXPECT_EQ(store.text(999, 3), QStringLiteral("999"));
+    EXPECT_EQ(store.text(3, 2), QStringLiteral(" "));
+    EXPECT_EQ(store.text(4, 2), QString());
+    EXPECT_EQ(store.icon(500, 0), 1);
+    EXPECT_EQ(store.icon(500, 1), -1);
+    EXPECT_EQ(store.itemData(505, 2), 505 % 6);
+    EXPECT_GT(store.blockBytes(), size_t(0));
+}
