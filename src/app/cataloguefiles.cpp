@@ -44,7 +44,7 @@ bool CheckCreateDatabaseResourcesFiles(const QString& path) {
     for (const QString& folder :
          {base, base + QStringLiteral("/Artists"), base + QStringLiteral("/Covers")}) {
         if (QFileInfo(folder).isDir()) continue;
-        if (!QDir().mkdir(folder)) failed = folder;
+        if (!QDir().mkpath(folder)) failed = folder;
     }
     if (failed.isEmpty()) return true;
     // The number and text of the design's "Path/File access error".

@@ -272,6 +272,7 @@ void Form1::createAlbumCoverPanel() {
     place(Label1[1], {60, 1380, 1200, 200});
     place(Label1[0], {1920, 1380, 1200, 200});
     Label1[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Picture4->hide(); // shown by the settings load when ShowAlbumCover is set
 }
 
 void Form1::createArtistPanel() {
@@ -498,6 +499,6 @@ void Form1::resizeEvent(QResizeEvent* event) {
 }
 
 bool Form1::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && loaded_) Form_Activate();
+    if (event->type() == QEvent::WindowActivate && shownOnce_) Form_Activate();
     return QMainWindow::event(event);
 }

@@ -308,6 +308,7 @@ private:
     MainLayout layout_;
     QWidget* client_ = nullptr;
     bool loaded_ = false;
+    bool shownOnce_ = false;
     bool settingsLoaded_ = false;
     bool closeRequested_ = false;
     bool splitterDragging_ = false;

@@ -38,7 +38,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLockFile>
 #include <QMenu>
 #include <QScreen>
 #include <QTableWidget>
@@ -79,16 +78,11 @@ bool Form1::Form_Initialize() {
     // The lock lives in the program folder, so the folder comes first.
     QDir().mkpath(ProgramFolder());
     instanceLock() = std::make_unique<SingleInstance>(SingleInstance::DefaultLockPath());
-    if (!instanceLock()->TryAcquire()) {
-        QLockFile probe(SingleInstance::DefaultLockPath());
-        probe.setStaleLockTime(0);
-        // Only a lock held by a running copy means "already running"; a folder
-        // we cannot write to is the rights test's business.
-        if (!probe.tryLock(0) && probe.error() == QLockFile::LockFailedError) {
-            AppMessage::MsgBox(QStringLiteral("Cantorra Database it's already running."), vb::vbInformation,
-                               QStringLiteral("Cantorra Database"));
-            return false;
-        }
+    // A lock that cannot be made at all is the rights test's business.
+    if (instanceLock()->TryAcquire() == SingleInstance::Result::HeldByOther) {
+        AppMessage::MsgBox(QStringLiteral("Cantorra Database it's already running."), vb::vbInformation,
+                           QStringLiteral("Cantorra Database"));
+        return false;
     }
     if (!IsUserAdmin()) {
         adminRefusal();
@@ -293,6 +287,7 @@ bool Form1::Form_Load() {
     if (!closeRequested_) {
         step([&] {
             clsTrans trans;
+            shownOnce_ = true;
             show();
             Yield();
             trans.DoIT(Picture7);

@@ -12,9 +12,9 @@ SingleInstance::SingleInstance(const QString& lockPath) : lock_(std::make_unique
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::TryAcquire() {
-    if (lock_->isLocked()) return true;
-    return lock_->tryLock(0);
+SingleInstance::Result SingleInstance::TryAcquire() {
+    if (lock_->isLocked() || lock_->tryLock(0)) return Result::Acquired;
+    return lock_->error() == QLockFile::LockFailedError ? Result::HeldByOther : Result::Failed;
 }
 
 bool SingleInstance::Held() const {

@@ -13,9 +13,12 @@ public:
     explicit SingleInstance(const QString& lockPath);
     ~SingleInstance();
 
-    // True when this process now holds the lock (or already did); false
-    // while another running process holds it.
-    bool TryAcquire();
+    enum class Result {
+        Acquired,    // this process holds the lock (now or already)
+        HeldByOther, // another running copy holds it
+        Failed,      // the lock file cannot be made (the folder is not writable)
+    };
+    Result TryAcquire();
     bool Held() const;
     // Gives the lock up (the process ends without destructors).
     void Release();

@@ -3,6 +3,7 @@
 #include "dao/dao.h"
 
 #include <QFile>
+#include <QStringList>
 
 namespace catalogue {
 
@@ -24,25 +25,30 @@ ColumnSchema number(const char* name) {
     return {name, dao::dbLong, 0, 0};
 }
 
-// FileSize must hold files of 2 GiB and more. The engine has no 64-bit integer type code, so
-// the column is a Double: it holds every integer up to 2^53 exactly and reports a numeric type.
+// FileSize must hold files of 2 GiB and more: a 64-bit integer.
 ColumnSchema bytes(const char* name) {
-    return {name, dao::dbDouble, 0, 0};
+    return {name, dao::dbBigInt, 0, 0};
+}
+
+// An index named like its one column.
+IndexSchema index(const char* column) {
+    return {column, {column}};
 }
 
 std::vector<TableSchema> buildSchema() {
     return {
-        {"Album", {counter(), text("Album", kWideTextSize), number("ArtistID")}},
+        {"Album", {counter(), text("Album", kWideTextSize), number("ArtistID")}, {index("Album")}},
         {"Artist",
          {counter(), text("Artist", kWideTextSize), text("ThisIs"), text("Country"), text("DateBorn", 50),
           text("DateDied", 50), text("WebPage"), text("E-mail"), text("ArtistPicture"), memo("Biography"),
-          memo("Comments")}},
-        {"ArtistFirstLetter", {counter(), text("ArtistFirstLetter")}},
-        {"Composer", {counter(), text("Composer", kWideTextSize)}},
-        {"Country", {counter(), text("Country")}},
-        {"CustomCategory", {counter(), text("CustomCategory")}},
-        {"Format", {counter(), text("Format")}},
-        {"Genre", {counter(), text("Genre", kWideTextSize)}},
+          memo("Comments")},
+         {index("Artist")}},
+        {"ArtistFirstLetter", {counter(), text("ArtistFirstLetter")}, {index("ArtistFirstLetter")}},
+        {"Composer", {counter(), text("Composer", kWideTextSize)}, {index("Composer")}},
+        {"Country", {counter(), text("Country")}, {}},
+        {"CustomCategory", {counter(), text("CustomCategory")}, {}},
+        {"Format", {counter(), text("Format")}, {index("Format")}},
+        {"Genre", {counter(), text("Genre", kWideTextSize)}, {index("Genre")}},
         {"MediaFiles",
          {counter(),
           text("Title"),
@@ -89,10 +95,14 @@ std::vector<TableSchema> buildSchema() {
           number("ComposerID"),
           number("FormatID"),
           number("ArtistFirstLetterID"),
-          text("IDAudioCD", kAudioCdIdSize)}},
-        {"Options", {counter(), text("Version", 50), text("Description", 50)}},
-        {"Title", {counter(), text("Title")}},
-        {"Year", {counter(), text("Year")}},
+          text("IDAudioCD", kAudioCdIdSize)},
+         // The record writer finds a file by its path; the category tree, the track lists and
+         // the removal of unused lookup rows find tracks by their link columns.
+         {index("FriendlyFilePathID"), index("TitleID"), index("ArtistID"), index("AlbumID"), index("YearID"),
+          index("GenreID"), index("ComposerID"), index("FormatID"), index("ArtistFirstLetterID")}},
+        {"Options", {counter(), text("Version", 50), text("Description", 50)}, {}},
+        {"Title", {counter(), text("Title")}, {index("Title")}},
+        {"Year", {counter(), text("Year")}, {index("Year")}},
     };
 }
 
@@ -109,6 +119,18 @@ const TableSchema* FindTableSchema(const QString& name) {
     return nullptr;
 }
 
+namespace {
+
+QString createIndexSql(const TableSchema& table, const IndexSchema& index) {
+    QStringList columns;
+    for (const char* column : index.columns)
+        columns << QStringLiteral("[%1]").arg(QLatin1String(column));
+    return QStringLiteral("CREATE INDEX [%1] ON [%2] (%3)")
+        .arg(QLatin1String(index.name), QLatin1String(table.name), columns.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 void CreateTable(dao::Database& db, const TableSchema& table) {
     auto def = db.CreateTableDef(QString::fromLatin1(table.name));
     for (const ColumnSchema& column : table.columns) {
@@ -117,6 +139,22 @@ void CreateTable(dao::Database& db, const TableSchema& table) {
         def->Fields().Append(field);
     }
     db.TableDefs().Append(def);
+    for (const IndexSchema& index : table.indexes)
+        db.Execute(createIndexSql(table, index), dao::dbFailOnError);
+}
+
+int CreateMissingIndexes(dao::Database& db) {
+    int created = 0;
+    for (const TableSchema& table : CatalogueSchema())
+        for (const IndexSchema& index : table.indexes) {
+            try {
+                db.Execute(createIndexSql(table, index), dao::dbFailOnError);
+                ++created;
+            } catch (const dao::DaoError&) {
+                // 3375: it is there already; 3265/3011: no such column or table in this file.
+            }
+        }
+    return created;
 }
 
 void CreateCatalogue(const QString& path) {

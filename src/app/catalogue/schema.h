@@ -22,9 +22,17 @@ struct ColumnSchema {
     long attributes; // dao::dbAutoIncrField for the counter, dao::dbExactTextField for exact text
 };
 
+// An index of a table: the look-ups by value and by link column would otherwise read the
+// whole table. A text column's index compares as the column does (without case, or exact).
+struct IndexSchema {
+    const char* name;
+    std::vector<const char*> columns;
+};
+
 struct TableSchema {
     const char* name;
     std::vector<ColumnSchema> columns;
+    std::vector<IndexSchema> indexes;
 };
 
 // Size of the five MediaFiles columns that the upgrade widens (Artist, Album, Genre,
@@ -43,8 +51,14 @@ const std::vector<TableSchema>& CatalogueSchema();
 // The table of that name (without letter case), or nullptr.
 const TableSchema* FindTableSchema(const QString& name);
 
-// Creates one table of the schema in an open catalogue; dao::DaoError on failure.
+// Creates one table of the schema, with its indexes, in an open catalogue; dao::DaoError on
+// failure.
 void CreateTable(dao::Database& db, const TableSchema& table);
+
+// Creates the schema's indexes that an open catalogue lacks (an older one, or one of an
+// older layout widened in place). Tables or columns it does not have are passed over; returns
+// the number of indexes created.
+int CreateMissingIndexes(dao::Database& db);
 
 // Writes a new, empty catalogue with every table of the schema at `path`, which must not
 // exist yet; dao::DaoError on failure (a half-written file is removed).

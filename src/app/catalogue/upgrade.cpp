@@ -114,6 +114,17 @@ public:
             }
         }
 
+        // FileSize of an older layout (a 32-bit Long, or a Double) cannot be made a 64-bit
+        // integer column in place; like a failed widening, it makes the catalogue be rebuilt,
+        // and the copy brings every size over as an exact integer.
+        try {
+            if (db_->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[QStringLiteral("FileSize")].Type() !=
+                dao::dbBigInt)
+                error = true;
+        } catch (const dao::DaoError&) {
+            error = true;
+        }
+
         // A missing IDAudioCD, or any failure above, means an old layout: rebuild from the template.
         bool rebuild = false;
         try {
@@ -136,6 +147,11 @@ public:
         writeMarker();
 
         if (!rebuild) {
+            // Indexes that an older catalogue lacks; quick, and nothing the user sees.
+            try {
+                CreateMissingIndexes(*db_);
+            } catch (const dao::DaoError&) {
+            }
             closeQuietly(db_);
             result_.status = widened ? UpgradeResult::Widened : UpgradeResult::Current;
             return result_;
@@ -258,6 +274,11 @@ private:
             showTableProgress(i + 1, tableCount, double(i) / (tableCount + 1));
             copyTable(i, *target);
         }
+        // An older template may lack indexes.
+        try {
+            CreateMissingIndexes(*target);
+        } catch (const dao::DaoError&) {
+        }
 
         closeQuietly(db_);
         closeQuietly(target);
@@ -295,11 +316,10 @@ private:
     // Copies the rows of the old catalogue's table number `index` into the table at the same
     // position of the template copy, field by field by position (ID counters included).
     void copyTable(int index, dao::Database& target) {
-        QString name;
+        QString name, targetName;
         std::shared_ptr<dao::Recordset> from, to;
         try {
             name = db_->TableDefs()[index]->Name();
-            QString targetName;
             try {
                 targetName = target.TableDefs()[index]->Name();
             } catch (const dao::DaoError&) {
@@ -378,6 +398,12 @@ private:
                 }
                 result_.skippedRows += copied;
             }
+        }
+        // The counter goes on where the old table's stood: IDs of rows deleted before (play
+        // lists keep track IDs) are not given again.
+        try {
+            target.TableDefs()[targetName]->RaiseCounterPosition(db_->TableDefs()[name]->CounterPosition());
+        } catch (const dao::DaoError&) {
         }
     }
 
