@@ -19,23 +19,27 @@ bool ReadTextLines(const QString& path, QStringList* lines) {
     lines->clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QString text = DecodeTextBytes(f.readAll());
+    const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return false;
-    if (text.isEmpty()) return true;
-    // Line ends are CR LF, LF or a lone CR.
+    *lines = SplitTextLines(DecodeTextBytes(bytes));
+    return true;
+}
+
+QStringList SplitTextLines(const QString& text) {
+    QStringList lines;
     QString line;
-    for (int i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines->append(line);
+            lines.append(line);
             line.clear();
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
         } else {
             line.append(c);
         }
     }
-    if (!line.isEmpty()) lines->append(line);
-    return true;
+    if (!line.isEmpty()) lines.append(line);
+    return lines;
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines) {

@@ -18,3 +18,6 @@ bool WriteTextLines(const QString& path, const QStringList& lines);
 
 // Decodes file bytes as ReadTextLines does.
 QString DecodeTextBytes(const QByteArray& bytes);
+
+// Splits text at CR LF, LF or a lone CR; a last line end makes no empty last line.
+QStringList SplitTextLines(const QString& text);
