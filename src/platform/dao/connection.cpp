@@ -667,6 +667,56 @@ qint64 Connection::reserveCounter(const QString& table, const QString& counterCo
     return next;
 }
 
+namespace {
+
+QString counterColumnOf(Connection& c, const QString& table) {
+    for (const ColumnInfo& col : c.columns(table))
+        if (col.autoIncrement) return col.name;
+    return QString();
+}
+
+bool hasSequenceTable(Connection& c) {
+    Query q(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'"));
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+} // namespace
+
+qint64 Connection::counterPosition(const QString& table) {
+    const QString column = counterColumnOf(*this, table);
+    if (column.isEmpty()) return 0;
+    qint64 position = 0;
+    {
+        Query q(*this, QStringLiteral("SELECT max(%1) FROM %2")
+                           .arg(JetSql::quoteIdentifier(column), JetSql::quoteIdentifier(table)));
+        if (q.next()) position = q.value(0).toLongLong();
+    }
+    if (hasSequenceTable(*this)) {
+        Query q(*this, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+        if (q.next()) position = std::max(position, q.value(0).toLongLong());
+    }
+    return std::max<qint64>(position, 0);
+}
+
+void Connection::raiseCounterPosition(const QString& table, qint64 position) {
+    if (counterColumnOf(*this, table).isEmpty() || !hasSequenceTable(*this))
+        throw DaoError(3219, QStringLiteral("Invalid operation."));
+    if (position <= counterPosition(table)) return;
+    Savepoint sp(*this);
+    qint64 changed = 0;
+    {
+        Query q(*this, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"),
+                {position, table});
+        changed = q.exec();
+    }
+    if (changed == 0) {
+        Query q(*this, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                {table, position});
+        q.exec();
+    }
+    sp.commit();
+}
+
 // ---- transactions ----
 
 qint64 Connection::dataVersion() const {

@@ -67,6 +67,10 @@ public:
 
     // The next counter value of a table, taken now so that it is never given again.
     qint64 reserveCounter(const QString& table, const QString& counterColumn);
+    // The last counter value the table gave (deleted rows included), 0 when none; and a
+    // raise of it, so that a copy of a table never gives an ID the original gave before.
+    qint64 counterPosition(const QString& table);
+    void raiseCounterPosition(const QString& table, qint64 position);
 
     void beginTrans();
     void commitTrans();

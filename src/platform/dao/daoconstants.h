@@ -18,6 +18,7 @@ constexpr int dbBinary = 9;
 constexpr int dbText = 10;
 constexpr int dbLongBinary = 11;
 constexpr int dbMemo = 12;
+constexpr int dbBigInt = 16; // 64-bit (file sizes of 2 GiB and more)
 
 // Field attributes.
 constexpr long dbFixedField = 1;

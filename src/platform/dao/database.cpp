@@ -5,6 +5,7 @@
 #include "dao/dbengine.h"
 #include "dao/jetsql.h"
 
+#include <climits>
 #include <QRegularExpression>
 #include <sqlcipher/sqlite3.h>
 
@@ -66,10 +67,34 @@ static bool textual(int type) {
     return type == dbText || type == dbMemo;
 }
 static bool integral(int type) {
-    return type == dbBoolean || type == dbByte || type == dbInteger || type == dbLong;
+    return type == dbBoolean || type == dbByte || type == dbInteger || type == dbLong || type == dbBigInt;
 }
 static bool real(int type) {
     return type == dbSingle || type == dbDouble || type == dbCurrency;
+}
+
+// Index names belong to a table in Jet and to the whole file in the engine.
+static QString indexName(const QString& table, const QString& index) {
+    return table + QStringLiteral("__") + index;
+}
+
+static bool indexExists(Connection& c, const QString& table, const QString& index) {
+    Query q(
+        c,
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+        {indexName(table, index)});
+    return q.next() && q.value(0).toLongLong() > 0;
+}
+
+static QString indexColumnsSql(const QStringList& columns) {
+    QStringList cols;
+    for (const QString& c : columns) {
+        if (c.endsWith(QLatin1String(" DESC")))
+            cols << JetSql::quoteIdentifier(c.left(c.size() - 5)) + QStringLiteral(" DESC");
+        else
+            cols << JetSql::quoteIdentifier(c);
+    }
+    return cols.join(QStringLiteral(", "));
 }
 
 static void executeDdl(Connection& c, const JetStatement& st) {
@@ -123,6 +148,17 @@ static void executeDdl(Connection& c, const JetStatement& st) {
                     {info.size});
             if (q.next() && q.value(0).toLongLong() > 0) throw DaoError::fieldTooSmall();
         }
+        if (integral(old->type) && (info.type == dbByte || info.type == dbInteger || info.type == dbLong)) {
+            // The stored integers stay as they are, so a narrower type must hold every one.
+            const qint64 lo = info.type == dbByte ? 0 : info.type == dbInteger ? -32768 : INT_MIN;
+            const qint64 hi = info.type == dbByte ? 255 : info.type == dbInteger ? 32767 : INT_MAX;
+            Query q(c,
+                    QStringLiteral("SELECT count(*) FROM %1 WHERE %2 < ? OR %2 > ?")
+                        .arg(JetSql::quoteIdentifier(stored), JetSql::quoteIdentifier(old->name)),
+                    {lo, hi});
+            if (q.next() && q.value(0).toLongLong() > 0)
+                throw DaoError(3349, QStringLiteral("Numeric field overflow."));
+        }
         c.setColumnMeta(stored, info);
         c.refreshSizeTriggers(stored);
         break;
@@ -134,10 +170,30 @@ static void executeDdl(Connection& c, const JetStatement& st) {
         c.exec(QStringLiteral("DROP TABLE ") + JetSql::quoteIdentifier(stored));
         c.removeTableMeta(stored);
         break;
-    case JetStatement::CreateIndex:
+    case JetStatement::CreateIndex: {
+        if (stored.isEmpty()) throw DaoError::tableNotFound(st.table);
+        // The engine's index takes each column's collation, so an index on a text column
+        // serves the comparisons the layer makes on it (without case, or exact).
+        if (indexExists(c, stored, st.index))
+            throw DaoError(
+                3375, QStringLiteral("Table '%1' already has an index named '%2'.").arg(stored, st.index));
+        for (QString column : st.indexColumns) {
+            if (column.endsWith(QLatin1String(" DESC"))) column.chop(5);
+            bool found = false;
+            for (const ColumnInfo& col : c.columns(stored))
+                found = found || col.name.compare(column, Qt::CaseInsensitive) == 0;
+            if (!found) throw DaoError::itemNotFound();
+        }
+        c.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(st.uniqueIndex ? QStringLiteral("UNIQUE ") : QString(),
+                        JetSql::quoteIdentifier(indexName(stored, st.index)), JetSql::quoteIdentifier(stored),
+                        indexColumnsSql(st.indexColumns)));
+        break;
+    }
     case JetStatement::DropIndex:
         if (stored.isEmpty()) throw DaoError::tableNotFound(st.table);
-        c.exec(st.sql);
+        if (!indexExists(c, stored, st.index)) throw DaoError::itemNotFound();
+        c.exec(QStringLiteral("DROP INDEX ") + JetSql::quoteIdentifier(indexName(stored, st.index)));
         break;
     default:
         break;

@@ -962,6 +962,7 @@ bool JetSql::typeFromName(const QString& typeName, int sizeArg, int& type, int& 
         {QStringLiteral("INTEGER"), dbLong},
         {QStringLiteral("INT"), dbLong},
         {QStringLiteral("INTEGER4"), dbLong},
+        {QStringLiteral("BIGINT"), dbBigInt},
         {QStringLiteral("SHORT"), dbInteger},
         {QStringLiteral("SMALLINT"), dbInteger},
         {QStringLiteral("INTEGER2"), dbInteger},
@@ -1023,6 +1024,7 @@ int JetSql::defaultSize(int type) {
     case dbCurrency:
     case dbDouble:
     case dbDate:
+    case dbBigInt:
         return 8;
     default:
         return 0;
@@ -1046,6 +1048,9 @@ QString JetSql::columnSql(const JetColumnDef& c) {
         break;
     case dbInteger:
         decl = QStringLiteral("SMALLINT");
+        break;
+    case dbBigInt:
+        decl = QStringLiteral("BIGINT"); // integer storage, the full 64-bit range
         break;
     case dbCurrency:
         decl = QStringLiteral("CURRENCY");

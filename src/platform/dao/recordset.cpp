@@ -4,6 +4,7 @@
 #include "dao/daoerror.h"
 #include "dao/jetsql.h"
 
+#include <climits>
 #include <cmath>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -87,7 +88,19 @@ QVariant typed(const QVariant& raw, int type) {
     case dbByte:
     case dbInteger:
     case dbLong:
-        if (raw.typeId() == QMetaType::LongLong) return raw.toInt();
+        // A value beyond 32 bits (a sum, or a column of an older layout) is never cut.
+        if (raw.typeId() == QMetaType::LongLong) {
+            const qlonglong v = raw.toLongLong();
+            if (v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
+        }
+        return raw;
+    case dbBigInt:
+        if (raw.typeId() == QMetaType::Double) {
+            // Whole numbers stored as reals (a column that was a Double) read as integers.
+            const double d = raw.toDouble();
+            if (std::nearbyint(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+                return static_cast<qlonglong>(d);
+        }
         return raw;
     case dbSingle:
     case dbDouble:
@@ -140,6 +153,41 @@ bool toNumber(const QVariant& v, double& out) {
     }
 }
 
+// A 64-bit integer without a detour through double, which holds only 53 bits exactly.
+qlonglong toBigInt(const QVariant& v) {
+    const DaoError overflow(3349, QStringLiteral("Numeric field overflow."));
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return v.toLongLong();
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        if (v.toULongLong() > static_cast<qulonglong>(LLONG_MAX)) throw overflow;
+        return v.toLongLong();
+    case QMetaType::QString: {
+        bool ok = false;
+        const qlonglong l = v.toString().trimmed().toLongLong(&ok);
+        if (ok) return l;
+        break;
+    }
+    default:
+        break;
+    }
+    double d = 0;
+    if (!toNumber(v, d)) throw DaoError::conversion();
+    d = std::nearbyint(d);
+    // 2^63 itself is out of range; every double below it converts exactly.
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) throw overflow;
+    return static_cast<qlonglong>(d);
+}
+
 // The value converted for storage in a field of the given type, or an error as the
 // historical engine gives it.
 QVariant convertForField(const Field& f, const QVariant& v) {
@@ -182,6 +230,8 @@ QVariant convertForField(const Field& f, const QVariant& v) {
         if (d < lo || d > hi) throw DaoError(3349, QStringLiteral("Numeric field overflow."));
         return static_cast<qlonglong>(d);
     }
+    case dbBigInt:
+        return toBigInt(v);
     case dbSingle:
     case dbDouble:
     case dbCurrency: {
@@ -374,7 +424,13 @@ void Recordset::Requery() {
                 Field& f = d->fields.items_[i];
                 if (!f.sourceTable_.isEmpty()) continue;
                 const QVariant& v = d->rows.front()[i];
-                if (v.typeId() == QMetaType::LongLong) f.type_ = dbLong, f.size_ = 4;
+                if (v.typeId() == QMetaType::LongLong) {
+                    const qlonglong l = v.toLongLong();
+                    if (l >= INT_MIN && l <= INT_MAX)
+                        f.type_ = dbLong, f.size_ = 4;
+                    else
+                        f.type_ = dbBigInt, f.size_ = 8;
+                }
                 if (v.typeId() == QMetaType::Double) f.type_ = dbDouble, f.size_ = 8;
                 if (v.typeId() == QMetaType::QByteArray) f.type_ = dbLongBinary, f.size_ = 0;
             }

@@ -47,6 +47,16 @@ int TableDef::RecordCount() const {
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+qint64 TableDef::CounterPosition() const {
+    if (!appended_) return 0;
+    return connection()->counterPosition(name_);
+}
+
+void TableDef::RaiseCounterPosition(qint64 position) {
+    if (!appended_) throw DaoError(3219, QStringLiteral("Invalid operation."));
+    connection()->raiseCounterPosition(name_, position);
+}
+
 JetColumnDef columnDefOf(const Field& f) {
     JetColumnDef c;
     c.name = f.Name();

@@ -23,6 +23,12 @@ public:
     Field CreateField(const QString& name, int type = dbText, int size = 0) const;
     long Attributes() const { return 0; }
     int RecordCount() const; // exact row count of an appended table
+    // The last ID the table's counter gave, deleted rows included (0 when it gave none or
+    // the table has no counter); the next AddNew gives a higher one.
+    qint64 CounterPosition() const;
+    // Makes the counter go on above `position` (never lowers it), so that a copy of a table
+    // gives no ID that the original gave before; 3219 for a table without a counter.
+    void RaiseCounterPosition(qint64 position);
     bool IsAppended() const { return appended_; }
 
 private:

@@ -2,11 +2,14 @@
 
 #include "dao/dao.h"
 
+#include <algorithm>
 #include <QFile>
+#include <sqlcipher/sqlite3.h>
 
 namespace fixture {
 
-void MakeCatalogue(const QString& path, const ColumnFilter& keepColumn, const TableFilter& keepTable) {
+void MakeCatalogue(const QString& path, const ColumnFilter& keepColumn, const TableFilter& keepTable,
+                   bool withIndexes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write fixture");
@@ -15,9 +18,18 @@ void MakeCatalogue(const QString& path, const ColumnFilter& keepColumn, const Ta
     for (const catalogue::TableSchema& table : catalogue::CatalogueSchema()) {
         const QString name = QLatin1String(table.name);
         if (keepTable && !keepTable(name)) continue;
-        catalogue::TableSchema changed{table.name, {}};
+        catalogue::TableSchema changed{table.name, {}, {}};
         for (catalogue::ColumnSchema column : table.columns)
             if (!keepColumn || keepColumn(name, column)) changed.columns.push_back(column);
+        for (const catalogue::IndexSchema& index : table.indexes) {
+            bool kept = withIndexes;
+            for (const char* column : index.columns)
+                kept = kept && std::any_of(changed.columns.begin(), changed.columns.end(),
+                                           [&](const catalogue::ColumnSchema& c) {
+                                               return qstrcmp(c.name, column) == 0;
+                                           });
+            if (kept) changed.indexes.push_back(index);
+        }
         catalogue::CreateTable(*db, changed);
     }
     db->Close();
@@ -34,7 +46,7 @@ void MakeNarrowCatalogue(const QString& path) {
                 column.size = 50;
             return true;
         },
-        [](const QString& table) { return table != QLatin1String("Options"); });
+        [](const QString& table) { return table != QLatin1String("Options"); }, false);
 }
 
 void FillSampleRows(const QString& path) {
@@ -132,6 +144,34 @@ std::vector<std::pair<QString, QStringList>> SchemaLayout() {
         layout.emplace_back(QLatin1String(table.name), columns);
     }
     return layout;
+}
+
+QStringList IndexNames(const QString& path) {
+    QStringList names;
+    sqlite3* db = nullptr;
+    // Read-write (without create) so that closing folds and removes the log as the layer does.
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        // The engine's automatic indexes (of primary keys) have no SQL and are left out.
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL",
+                               -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+QStringList SchemaIndexNames() {
+    QStringList names;
+    for (const catalogue::TableSchema& table : catalogue::CatalogueSchema())
+        for (const catalogue::IndexSchema& index : table.indexes)
+            names << QStringLiteral("%1__%2").arg(QLatin1String(table.name), QLatin1String(index.name));
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 QByteArray FileBytes(const QString& path) {

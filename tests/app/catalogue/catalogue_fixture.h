@@ -20,12 +20,13 @@ namespace fixture {
 using ColumnFilter = std::function<bool(const QString& table, catalogue::ColumnSchema& column)>;
 using TableFilter = std::function<bool(const QString& table)>;
 
-// Writes a catalogue with the schema's tables, changed by the filters.
+// Writes a catalogue with the schema's tables, changed by the filters; with the schema's
+// indexes on the columns kept, or none.
 void MakeCatalogue(const QString& path, const ColumnFilter& keepColumn = {},
-                   const TableFilter& keepTable = {});
+                   const TableFilter& keepTable = {}, bool withIndexes = true);
 
 // The layout of an older program version: Artist, Album, Genre, Composer and OriginalArtist
-// Text(50), no IDAudioCD, no Options table.
+// Text(50), no IDAudioCD, no Options table, no indexes.
 void MakeNarrowCatalogue(const QString& path);
 
 // Adds rows to a few tables, deleting some again so that the IDs have gaps.
@@ -39,6 +40,11 @@ Snapshot ReadAll(const QString& path, const QString& connect = QString());
 // table -> column descriptions "Name type size exact", in table order.
 std::vector<std::pair<QString, QStringList>> Layout(const QString& path);
 std::vector<std::pair<QString, QStringList>> SchemaLayout();
+
+// The engine's indexes of a catalogue file (read straight from the file) and those the schema
+// declares, as "<table>__<index>" names, sorted.
+QStringList IndexNames(const QString& path);
+QStringList SchemaIndexNames();
 
 QByteArray FileBytes(const QString& path);
 

@@ -99,6 +99,10 @@ TEST_F(FilesTest, CompactWritesACopyAndKeepsCounters) {
     for (int i = 0; i < 5; ++i)
         db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('a%1')").arg(i));
     db->Execute(QStringLiteral("DELETE * FROM Artist WHERE ID > 3"));
+    // A table whose every row was deleted keeps its counter too.
+    for (int i = 0; i < 4; ++i)
+        db->Execute(QStringLiteral("INSERT INTO MediaFiles (Title) VALUES ('t%1')").arg(i));
+    db->Execute(QStringLiteral("DELETE * FROM MediaFiles"));
     db->Close();
     const QByteArray before = [&] {
         QFile f(path);
@@ -117,9 +121,15 @@ TEST_F(FilesTest, CompactWritesACopyAndKeepsCounters) {
     EXPECT_EQ(copy->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[QStringLiteral("IDAudioCD")].Size(),
               12);
     auto rs = copy->OpenRecordset(QStringLiteral("Artist"));
+    EXPECT_EQ(copy->TableDefs()[QStringLiteral("Artist")]->CounterPosition(), 5);
     rs->AddNew();
     EXPECT_EQ(rs->Fields("ID").Value().toInt(), 6);
     rs->CancelUpdate();
+    EXPECT_EQ(copy->TableDefs()[QStringLiteral("MediaFiles")]->CounterPosition(), 4);
+    auto media = copy->OpenRecordset(QStringLiteral("MediaFiles"));
+    media->AddNew();
+    EXPECT_EQ(media->Fields("ID").Value().toInt(), 5);
+    media->CancelUpdate();
     EXPECT_EQ(daoErrorOf([&] {
                   copy->Execute(
                       QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1234567890123')"));

@@ -91,6 +91,42 @@ TEST_F(SchemaTest, AlterColumnChangesTheSize) {
     EXPECT_FALSE(db->TableDefs().Contains(QStringLiteral("Old")));
 }
 
+TEST_F(SchemaTest, CounterPositionCarriesOverToAnotherTable) {
+    for (int i = 0; i < 6; ++i)
+        db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('a%1')").arg(i));
+    db->Execute(QStringLiteral("DELETE * FROM Artist WHERE ID >= 4"));
+    auto artist = db->TableDefs()[QStringLiteral("Artist")];
+    EXPECT_EQ(artist->CounterPosition(), 6);
+    db->Execute(QStringLiteral("CREATE TABLE Copy (ID COUNTER PRIMARY KEY, Artist TEXT(50))"));
+    db->Execute(QStringLiteral("INSERT INTO Copy (ID, Artist) SELECT ID, Artist FROM Artist"));
+    auto copy = db->TableDefs()[QStringLiteral("Copy")];
+    EXPECT_EQ(copy->CounterPosition(), 3);
+    copy->RaiseCounterPosition(artist->CounterPosition());
+    copy->RaiseCounterPosition(2); // never lowered
+    EXPECT_EQ(copy->CounterPosition(), 6);
+    auto rs = db->OpenRecordset(QStringLiteral("Copy"));
+    rs->AddNew();
+    EXPECT_EQ(rs->Value(QStringLiteral("ID")).toInt(), 7);
+    rs->Update();
+    db->Execute(QStringLiteral("INSERT INTO Copy (Artist) VALUES ('sql')"));
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT max(ID) AS Highest FROM Copy"))
+                  ->Value(QStringLiteral("Highest"))
+                  .toInt(),
+              8);
+
+    // A new table has given nothing yet; a table without a counter has no position to raise.
+    db->Execute(QStringLiteral("CREATE TABLE Fresh (ID COUNTER PRIMARY KEY, X LONG)"));
+    EXPECT_EQ(db->TableDefs()[QStringLiteral("Fresh")]->CounterPosition(), 0);
+    db->TableDefs()[QStringLiteral("Fresh")]->RaiseCounterPosition(41);
+    auto fresh = db->OpenRecordset(QStringLiteral("Fresh"));
+    fresh->AddNew();
+    EXPECT_EQ(fresh->Value(QStringLiteral("ID")).toInt(), 42);
+    fresh->CancelUpdate();
+    db->Execute(QStringLiteral("CREATE TABLE Plain (Name TEXT(10))"));
+    EXPECT_EQ(db->TableDefs()[QStringLiteral("Plain")]->CounterPosition(), 0);
+    EXPECT_EQ(daoErrorOf([&] { db->TableDefs()[QStringLiteral("Plain")]->RaiseCounterPosition(5); }), 3219);
+}
+
 TEST_F(SchemaTest, TransactionsCommitAndRollBack) {
     db->BeginTrans();
     db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('kept')"));
