@@ -106,6 +106,27 @@ TEST(Process, SecondStartShowsOnlyTheMessageAndTheFirstGoesOn) {
     EXPECT_EQ(w.setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("music.mmf"));
 }
 
+TEST(Process, WithoutRightsToTheProgramFolderTheProgramEndsAndChangesNothing) {
+    World w;
+    // A program folder that cannot be made: its parent is a file.
+    QFile blocker(w.dir.path() + QStringLiteral("/blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcessEnvironment env = w.env(QStringLiteral("r"));
+    env.insert(QStringLiteral("CANTORRA_HOME"), blocker.fileName() + QStringLiteral("/home"));
+    QProcess p;
+    start(p, kProgram, env);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("MsgBox: Run Program with Administrator Rights: Cantorra Database needs "
+                                    "administrator's rights to run correctly. The program will exit now.")))
+        << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(w.readyFile(QStringLiteral("r"))));
+    EXPECT_FALSE(QFileInfo::exists(w.config + QStringLiteral("/Rozad/Cantorra Database.ini")));
+}
+
 TEST(Process, TerminationSignalsLeaveLikeClosingAndTheNextStartGoesOn) {
     World w;
     for (int sig : {SIGTERM, SIGINT}) {
