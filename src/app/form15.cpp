@@ -39,7 +39,7 @@ template <typename F> void step(F&& f) {
 
 } // namespace
 
-Form15::Form15(Form1* mainWindow, QWidget* parent) : QWidget(parent), main_(mainWindow) {
+Form15::Form15(Form1* mainWindow, QWidget* parent) : QWidget(parent, Qt::Window), main_(mainWindow) {
     setObjectName(QStringLiteral("Form15"));
     Label1 = new QLabel(QStringLiteral("LOCK DATABASE ON UNLOAD"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

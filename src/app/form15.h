@@ -17,6 +17,7 @@ class QLineEdit;
 class Form15 : public QWidget {
     Q_OBJECT
 public:
+    // A window of its own; with a parent it goes when the parent goes.
     explicit Form15(Form1* mainWindow, QWidget* parent = nullptr);
 
     // The exit sequence (the unload handler).

@@ -143,7 +143,7 @@ bool Form1::Form_Load() {
     });
     step([&] { // 11
         UpdateCheckVerbose = true;
-        Forms::Register(QStringLiteral("Form15"), [this] { return new Form15(this); });
+        Forms::Register(QStringLiteral("Form15"), [this] { return new Form15(this, this); });
         Forms::Load(QStringLiteral("Form15"));
     });
     Form18* splash = nullptr;

@@ -111,7 +111,7 @@ private:
 };
 
 void registerExitWindow(Form1* form) {
-    Forms::Register(QStringLiteral("Form15"), [form] { return new Form15(form); });
+    Forms::Register(QStringLiteral("Form15"), [form] { return new Form15(form, form); });
     Forms::Load(QStringLiteral("Form15"));
 }
 

@@ -316,7 +316,7 @@ TEST_F(Form1Test, ExitBeforeTheSettingsAreLoadedDoesNotOverwriteThem) {
     ExitWatch watch;
     Form1 form;
     ASSERT_TRUE(form.Form_Initialize());
-    Forms::Register(QStringLiteral("Form15"), [&form] { return new Form15(&form); });
+    Forms::Register(QStringLiteral("Form15"), [&form] { return new Form15(&form, &form); });
     form.UnloadExitWindow();
     EXPECT_EQ(watch.ends, 1);
     EXPECT_EQ(appenv::Setting(QStringLiteral("ShowAlbumCover")), QStringLiteral("False"));

@@ -1,9 +1,11 @@
 #include "catalogue_fixture.h"
 
 #include "dao/dao.h"
+#include "sqlfunctions.h"
 
 #include <algorithm>
 #include <QFile>
+#include <QRegularExpression>
 #include <sqlcipher/sqlite3.h>
 
 namespace fixture {
@@ -172,6 +174,34 @@ QStringList SchemaIndexNames() {
             names << QStringLiteral("%1__%2").arg(QLatin1String(table.name), QLatin1String(index.name));
     names.sort(Qt::CaseInsensitive);
     return names;
+}
+
+QString QueryPlan(const QString& path, const QString& jetSelect) {
+    const dao::JetStatement st = dao::JetSql::translate(jetSelect);
+    sqlite3* db = nullptr;
+    QString plan;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+            SQLITE_OK &&
+        dao::registerJetFunctions(db) == SQLITE_OK) {
+        const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + st.sql).toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3))) +
+                        QLatin1Char('\n');
+        } else {
+            plan = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return plan;
+}
+
+bool PlanUsesIndex(const QString& plan, const QString& index) {
+    const QRegularExpression rx(
+        QStringLiteral("SEARCH .* USING (COVERING )?INDEX `?%1\\b").arg(QRegularExpression::escape(index)));
+    return plan.contains(rx);
 }
 
 QByteArray FileBytes(const QString& path) {

@@ -46,6 +46,12 @@ std::vector<std::pair<QString, QStringList>> SchemaLayout();
 QStringList IndexNames(const QString& path);
 QStringList SchemaIndexNames();
 
+// The engine's query plan for a Jet SELECT as the layer translates it ("SEARCH TABLE Artist
+// USING INDEX Artist__Artist (Artist=?)"), read on a connection of its own.
+QString QueryPlan(const QString& path, const QString& jetSelect);
+// True when the plan looks rows up through that index.
+bool PlanUsesIndex(const QString& plan, const QString& index);
+
 QByteArray FileBytes(const QString& path);
 
 // Records what the upgrade shows.

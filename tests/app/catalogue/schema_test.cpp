@@ -40,6 +40,54 @@ TEST(CatalogueSchema, BuiltTemplateHasTheSchemaAndNoRows) {
     }
     for (const auto& [table, rows] : ReadAll(path))
         EXPECT_TRUE(rows.empty()) << table.toStdString();
+    EXPECT_EQ(IndexNames(path), SchemaIndexNames());
+    EXPECT_TRUE(SchemaIndexNames().contains(QStringLiteral("MediaFiles__FriendlyFilePathID")));
+}
+
+TEST(CatalogueSchema, LookUpsOfTheProgramSearchAnIndex) {
+    QTemporaryDir dir;
+    const QString path = templateCopy(dir);
+    ASSERT_FALSE(path.isEmpty());
+    // The statements as the record writer, the category tree and the track lists write them.
+    const struct {
+        const char* sql;
+        const char* index;
+    } cases[] = {
+        {"SELECT * FROM [Title] WHERE [Title] = 'A'", "Title__Title"},
+        {"SELECT * FROM [ArtistFirstLetter] WHERE [ArtistFirstLetter] = 'Ä'",
+         "ArtistFirstLetter__ArtistFirstLetter"},
+        {"SELECT * FROM [Album] WHERE Album = 'Arrival'", "Album__Album"},
+        {"SELECT * FROM [Artist] WHERE [Artist] = 'O''Brien'", "Artist__Artist"},
+        {"SELECT * FROM [Genre] WHERE [Genre] = 'Pop'", "Genre__Genre"},
+        {"SELECT * FROM [Format] WHERE [Format] = 'MP3'", "Format__Format"},
+        {"SELECT * FROM [Year] WHERE [Year] = '1999'", "Year__Year"},
+        {"SELECT * FROM [Composer] WHERE [Composer] = 'Unknown'", "Composer__Composer"},
+        {"SELECT * FROM [MediaFiles] WHERE [FriendlyFilePathID] = '/music/A~s.mp3'",
+         "MediaFiles__FriendlyFilePathID"},
+        {"SELECT * FROM [MediaFiles] where [ArtistID] = 7", "MediaFiles__ArtistID"},
+        {"SELECT Title,Artist,Album,Year,ID FROM [MediaFiles] WHERE [AlbumID] = 3 AND [ArtistID] = 2",
+         nullptr},
+        {"SELECT DISTINCT AlbumID,Album FROM [MediaFiles] WHERE GenreID = 3 ORDER BY Album ASC",
+         "MediaFiles__GenreID"},
+        {"SELECT * FROM [MediaFiles] WHERE TitleID=1", "MediaFiles__TitleID"},
+        {"SELECT * FROM [MediaFiles] WHERE YearID=1", "MediaFiles__YearID"},
+        {"SELECT * FROM [MediaFiles] WHERE ComposerID=1", "MediaFiles__ComposerID"},
+        {"SELECT * FROM [MediaFiles] WHERE FormatID=1", "MediaFiles__FormatID"},
+        {"SELECT * FROM [MediaFiles] WHERE ArtistFirstLetterID=1", "MediaFiles__ArtistFirstLetterID"},
+        {"DELETE * FROM [MediaFiles] WHERE [AlbumID] = 4", "MediaFiles__AlbumID"},
+    };
+    for (const auto& k : cases) {
+        const QString sql = QString::fromUtf8(k.sql);
+        const QString plan = QueryPlan(path, sql);
+        if (k.index) {
+            EXPECT_TRUE(PlanUsesIndex(plan, QLatin1String(k.index))) << k.sql << "\n" << plan.toStdString();
+        } else {
+            EXPECT_TRUE(PlanUsesIndex(plan, QStringLiteral("MediaFiles__AlbumID")) ||
+                        PlanUsesIndex(plan, QStringLiteral("MediaFiles__ArtistID")))
+                << k.sql << "\n"
+                << plan.toStdString();
+        }
+    }
 }
 
 TEST(CatalogueSchema, FixedColumnsOfTheCatalogue) {
@@ -72,7 +120,10 @@ TEST(CatalogueSchema, TemplateKeepsBigFileSizesAndComparesPathsExactly) {
     const QString path = templateCopy(dir);
     ASSERT_FALSE(path.isEmpty());
     auto db = dao::DBEngine::OpenDatabase(path);
-    const qint64 sizes[] = {qint64(2147483648LL), qint64(3221225472LL), qint64(5000000000123LL)};
+    EXPECT_EQ(db->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[QStringLiteral("FileSize")].Type(),
+              dao::dbBigInt);
+    const qint64 sizes[] = {qint64(2147483648LL), qint64(3000000000LL), qint64(3221225472LL),
+                            qint64(5000000000123LL)};
     for (qint64 size : sizes) {
         auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
         rs->AddNew();
@@ -84,8 +135,13 @@ TEST(CatalogueSchema, TemplateKeepsBigFileSizesAndComparesPathsExactly) {
     for (qint64 size : sizes) {
         auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM MediaFiles WHERE FileSize = %1").arg(size));
         ASSERT_FALSE(rs->Eof()) << size;
-        EXPECT_EQ(rs->Value(QStringLiteral("FileSize")).toLongLong(), size);
+        const QVariant value = rs->Value(QStringLiteral("FileSize"));
+        EXPECT_EQ(value.typeId(), QMetaType::LongLong);
+        EXPECT_EQ(value.toLongLong(), size);
+        EXPECT_EQ(value.toString(), QString::number(size)); // 3000000000, never 3e+09
     }
+    auto over = db->OpenRecordset(QStringLiteral("SELECT * FROM MediaFiles WHERE FileSize > 4294967295"));
+    EXPECT_EQ(over->RecordCount(), 1);
     auto same = db->OpenRecordset(
         QStringLiteral("SELECT * FROM MediaFiles WHERE FriendlyFilePathID = '/music/3221225472.mp3'"));
     EXPECT_EQ(same->RecordCount(), 1);
@@ -94,7 +150,7 @@ TEST(CatalogueSchema, TemplateKeepsBigFileSizesAndComparesPathsExactly) {
     EXPECT_EQ(other->RecordCount(), 0);
     // Every other text still compares without case.
     auto artist = db->OpenRecordset(QStringLiteral("SELECT * FROM MediaFiles WHERE Artist = 'abba'"));
-    EXPECT_EQ(artist->RecordCount(), 3);
+    EXPECT_EQ(artist->RecordCount(), 4);
     db->Close();
 }
 

@@ -120,6 +120,8 @@ TEST_F(Upgrade, NarrowCatalogueIsRebuiltWithEveryRowAndId) {
     ASSERT_EQ(after.at(QStringLiteral("MediaFiles")).size(), 3u);
     EXPECT_EQ(after.at(QStringLiteral("MediaFiles"))[1].at(QStringLiteral("ID")).toInt(), 3);
 
+    EXPECT_EQ(IndexNames(c), SchemaIndexNames());
+
     // The previous catalogue is kept beside it; the rebuild copy is gone.
     EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
     ASSERT_TRUE(QFile::exists(c + QStringLiteral(".old")));
@@ -351,4 +353,138 @@ TEST_F(Upgrade, ConnectionsOfTheProcessAreClosedBeforeTheRename) {
     EXPECT_TRUE(logFiles().isEmpty()) << logFiles().join(' ').toStdString();
     expectSameRows(before, ReadAll(c));
     expectSameRows(before, ReadAll(c + QStringLiteral(".old")));
+}
+
+TEST_F(Upgrade, RebuildKeepsCountersAboveDeletedRows) {
+    MakeNarrowCatalogue(c);
+    FillSampleRows(c);
+    std::map<QString, qint64> before;
+    {
+        // The highest IDs of a few tables were given and deleted again; Genre is left empty.
+        auto db = dao::DBEngine::OpenDatabase(c);
+        for (int i = 0; i < 4; ++i) {
+            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title]) VALUES ('gone %1')").arg(i),
+                        dao::dbFailOnError);
+            db->Execute(QStringLiteral("INSERT INTO [Artist] ([Artist]) VALUES ('gone %1')").arg(i),
+                        dao::dbFailOnError);
+        }
+        db->Execute(QStringLiteral("DELETE * FROM [MediaFiles] WHERE [Title] LIKE 'gone*'"),
+                    dao::dbFailOnError);
+        db->Execute(QStringLiteral("DELETE * FROM [Artist] WHERE [Artist] LIKE 'gone*'"), dao::dbFailOnError);
+        db->Execute(QStringLiteral("DELETE * FROM [Genre]"), dao::dbFailOnError);
+        for (const char* table : {"MediaFiles", "Artist", "Genre", "Album"})
+            before[QLatin1String(table)] = db->TableDefs()[QLatin1String(table)]->CounterPosition();
+        db->Close();
+    }
+    EXPECT_EQ(before[QStringLiteral("MediaFiles")], 9);
+    EXPECT_EQ(before[QStringLiteral("Artist")], 7);
+    EXPECT_EQ(before[QStringLiteral("Genre")], 1);
+
+    ASSERT_EQ(check(false).status, UpgradeResult::Rebuilt);
+    auto db = dao::DBEngine::OpenDatabase(c);
+    for (const auto& [table, position] : before) {
+        EXPECT_EQ(db->TableDefs()[table]->CounterPosition(), position) << table.toStdString();
+        auto rs = db->OpenRecordset(table);
+        rs->AddNew();
+        EXPECT_EQ(rs->Value(QStringLiteral("ID")).toLongLong(), position + 1) << table.toStdString();
+        rs->CancelUpdate();
+    }
+    db->Close();
+}
+
+TEST_F(Upgrade, OlderFileSizeColumnsComeOverAsExactIntegers) {
+    // FileSize as an older layout had it: a 32-bit Long, or a Double; with or without IDAudioCD.
+    const struct {
+        const char* what;
+        int type;
+        bool idAudioCd;
+        std::vector<QVariant> sizes;
+        std::vector<QString> texts;
+    } cases[] = {
+        {"Long", dao::dbLong, false, {2147483647, 4000001}, {"2147483647", "4000001"}},
+        {"Double", dao::dbDouble, false, {3e9, 5000000000123.0}, {"3000000000", "5000000000123"}},
+        {"Double with IDAudioCD", dao::dbDouble, true, {3e9, 4096.0}, {"3000000000", "4096"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const QString& file : {c, c + QStringLiteral(".old")})
+            QFile::remove(file);
+        MakeCatalogue(
+            c,
+            [&](const QString& table, catalogue::ColumnSchema& column) {
+                if (table != QLatin1String("MediaFiles")) return true;
+                if (qstrcmp(column.name, "IDAudioCD") == 0) return k.idAudioCd;
+                if (qstrcmp(column.name, "FileSize") == 0) column.type = k.type;
+                return true;
+            },
+            {}, false);
+        {
+            auto db = dao::DBEngine::OpenDatabase(c);
+            ASSERT_EQ(
+                db->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[QStringLiteral("FileSize")].Type(),
+                k.type);
+            auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
+            for (const QVariant& size : k.sizes) {
+                rs->AddNew();
+                rs->SetValue(QStringLiteral("FileSize"), size);
+                rs->Update();
+            }
+            db->Close();
+        }
+        const UpgradeResult result = check(false);
+        EXPECT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
+        EXPECT_FALSE(result.incomplete());
+        EXPECT_EQ(Layout(c), SchemaLayout());
+
+        auto db = dao::DBEngine::OpenDatabase(c);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] ORDER BY [ID]"));
+        EXPECT_EQ(rs->Fields("FileSize").Type(), dao::dbBigInt);
+        for (size_t i = 0; i < k.texts.size(); ++i) {
+            ASSERT_FALSE(rs->Eof());
+            const QVariant value = rs->Value(QStringLiteral("FileSize"));
+            EXPECT_EQ(value.typeId(), QMetaType::LongLong);
+            EXPECT_EQ(value.toString(), k.texts[i]);
+            rs->MoveNext();
+        }
+        EXPECT_EQ(db->OpenRecordset(
+                        QStringLiteral("SELECT * FROM [MediaFiles] WHERE [FileSize] = %1").arg(k.texts[0]))
+                      ->RecordCount(),
+                  1);
+        db->Close();
+    }
+}
+
+TEST_F(Upgrade, CatalogueWithoutIndexesGetsThemInPlace) {
+    // Of the current layout, and one widened in place: neither is rebuilt, both get the indexes.
+    const struct {
+        const char* what;
+        fixture::ColumnFilter filter;
+        UpgradeResult::Status status;
+    } cases[] = {
+        {"current", {}, UpgradeResult::Current},
+        {"narrow Artist",
+         [](const QString& table, catalogue::ColumnSchema& column) {
+             if (table == QLatin1String("MediaFiles") && qstrcmp(column.name, "Artist") == 0)
+                 column.size = 50;
+             return true;
+         },
+         UpgradeResult::Widened},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        QFile::remove(c);
+        MakeCatalogue(c, k.filter, {}, false);
+        FillSampleRows(c);
+        ASSERT_TRUE(IndexNames(c).isEmpty());
+        const Snapshot before = ReadAll(c);
+        EXPECT_EQ(check(false).status, k.status);
+        EXPECT_EQ(IndexNames(c), SchemaIndexNames());
+        EXPECT_EQ(ReadAll(c), before);
+        EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
+        EXPECT_TRUE(progress->splash.isEmpty());
+        EXPECT_TRUE(logFiles().isEmpty()) << logFiles().join(' ').toStdString();
+        // A second check finds them all there.
+        EXPECT_EQ(check(false).status, UpgradeResult::Current);
+        EXPECT_EQ(IndexNames(c), SchemaIndexNames());
+    }
 }
