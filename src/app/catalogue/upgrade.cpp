@@ -402,7 +402,7 @@ private:
         // The counter goes on where the old table's stood: IDs of rows deleted before (play
         // lists keep track IDs) are not given again.
         try {
-            (void)targetName;
+            target.TableDefs()[targetName]->RaiseCounterPosition(db_->TableDefs()[name]->CounterPosition());
         } catch (const dao::DaoError&) {
         }
     }

@@ -33,13 +33,17 @@ QString queryPlan(const QString& path, const QString& jet) {
 
 bool usesIndex(const QString& plan, const QString& index) {
     const QRegularExpression rx(
-        QStringLiteral("USING (COVERING )?INDEX `?%1\\b").arg(QRegularExpression::escape(index)));
+        QStringLiteral("SEARCH .* USING (COVERING )?INDEX `?%1\\b").arg(QRegularExpression::escape(index)));
     return plan.contains(rx);
 }
 
 using IndexTest = CatalogueTest;
 
 TEST_F(IndexTest, IndexesServeLookUpsAndCompareAsTheirColumns) {
+    // Without an index every look-up reads the whole table.
+    const QString scan = queryPlan(path, QStringLiteral("SELECT * FROM [Artist] WHERE [Artist] = 'abba'"));
+    EXPECT_TRUE(scan.contains(QLatin1String("SCAN"))) << scan.toStdString();
+    EXPECT_FALSE(usesIndex(scan, QStringLiteral("Artist__Artist")));
     db->Execute(QStringLiteral("CREATE INDEX Artist ON Artist (Artist)"), dao::dbFailOnError);
     db->Execute(QStringLiteral("CREATE INDEX FriendlyFilePathID ON [MediaFiles] ([FriendlyFilePathID])"),
                 dao::dbFailOnError);
