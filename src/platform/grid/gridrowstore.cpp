@@ -1,7 +1,6 @@
 #include "gridrowstore.h"
 
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <QtGlobal>
 
@@ -37,6 +36,13 @@ inline QChar* chars(char* b, int n) {
     return reinterpret_cast<QChar*>(b + 10 * n);
 }
 
+// Chunk size of the arena: large enough that a big list needs few, small enough that a
+// short list wastes little.
+constexpr size_t kChunk = 256 * 1024;
+// Replaced and removed blocks are reclaimed once they are this many bytes and more than the
+// live rows hold.
+constexpr size_t kCompactAfter = 8 * 1024 * 1024;
+
 short clampIcon(int icon) {
     if (icon < 0) return -1;
     return short(qMin(icon, int(std::numeric_limits<short>::max())));
@@ -53,8 +59,7 @@ GridRowStore::Block GridRowStore::pack(const QString* texts, const int* data, co
         if (!texts[c].isEmpty() || data[c] != 0 || icon[c] != -1) blank = false;
     }
     if (blank) return nullptr;
-    Block b(new char[size_t(10 * n) + size_t(total) * 2]);
-    char* p = b.get();
+    char* p = arena_.allocate(size_t(10 * n) + size_t(total) * 2);
     QChar* out = chars(p, n);
     quint32 end = 0;
     for (int c = 0; c < n; ++c) {
@@ -65,7 +70,53 @@ GridRowStore::Block GridRowStore::pack(const QString* texts, const int* data, co
         datas(p, n)[c] = data[c];
         icons(p, n)[c] = icon[c];
     }
-    return b;
+    return p;
+}
+
+char* GridRowStore::Arena::allocate(size_t bytes) {
+    bytes = (bytes + 7) & ~size_t(7); // keeps the next block's offsets aligned
+    if (bytes > capacity - used) {
+        if (bytes > kChunk / 4) {
+            // A large row gets a chunk of its own; the current chunk stays current.
+            chunks.emplace(chunks.empty() ? chunks.end() : chunks.end() - 1, new char[bytes]);
+            total += bytes;
+            return (chunks.size() == 1 ? chunks.back() : chunks[chunks.size() - 2]).get();
+        }
+        chunks.emplace_back(new char[kChunk]);
+        used = 0;
+        capacity = kChunk;
+        total += kChunk;
+    }
+    char* p = chunks.back().get() + used;
+    used += bytes;
+    return p;
+}
+
+void GridRowStore::Arena::clear() {
+    std::vector<std::unique_ptr<char[]>>().swap(chunks);
+    used = capacity = total = 0;
+}
+
+size_t GridRowStore::blockSize(const char* b) const {
+    return b ? ((size_t(10 * cols_) + size_t(ends(b)[cols_ - 1]) * 2 + 7) & ~size_t(7)) : 0;
+}
+
+void GridRowStore::release(const char* b) const {
+    wasted_ += blockSize(b);
+}
+
+void GridRowStore::compactIfWasteful() const {
+    if (wasted_ < kCompactAfter || wasted_ * 2 < arena_.total) return;
+    Arena fresh;
+    for (Block& b : rows_) {
+        if (!b) continue;
+        const size_t size = blockSize(b);
+        char* copy = fresh.allocate(size);
+        std::memcpy(copy, b, size);
+        b = copy;
+    }
+    std::swap(arena_, fresh);
+    wasted_ = 0;
 }
 
 void GridRowStore::unpack(int row, std::vector<QString>& texts, std::vector<int>& data,
@@ -74,7 +125,7 @@ void GridRowStore::unpack(int row, std::vector<QString>& texts, std::vector<int>
     texts.assign(size_t(n), QString());
     data.assign(size_t(n), 0);
     icon.assign(size_t(n), short(-1));
-    const char* b = rows_[size_t(row)].get();
+    const char* b = rows_[size_t(row)];
     if (!b) return;
     quint32 start = 0;
     for (int c = 0; c < n; ++c) {
@@ -93,13 +144,15 @@ void GridRowStore::flush() const {
     // Release the strings now rather than at the next open.
     for (QString& s : openText_)
         s = QString();
+    compactIfWasteful();
 }
 
 void GridRowStore::open(int row) const {
     if (openRow_ == row) return;
     flush();
     unpack(row, openText_, openData_, openIcon_);
-    rows_[size_t(row)].reset();
+    release(rows_[size_t(row)]);
+    rows_[size_t(row)] = nullptr;
     openRow_ = row;
 }
 
@@ -108,9 +161,13 @@ void GridRowStore::restructure(int col, bool insert) {
     std::vector<QString> texts;
     std::vector<int> data;
     std::vector<short> icon;
-    const int oldCols = cols_;
+    const int oldCols = cols_, newCols = insert ? oldCols + 1 : oldCols - 1;
+    // Every row changes shape: build them anew in a fresh arena.
+    Arena fresh;
+    std::swap(arena_, fresh);
     for (size_t r = 0; r < rows_.size(); ++r) {
         if (!rows_[r]) continue;
+        cols_ = oldCols;
         unpack(int(r), texts, data, icon);
         if (insert) {
             texts.insert(texts.begin() + col, QString());
@@ -121,11 +178,11 @@ void GridRowStore::restructure(int col, bool insert) {
             data.erase(data.begin() + col);
             icon.erase(icon.begin() + col);
         }
-        cols_ = insert ? oldCols + 1 : oldCols - 1;
+        cols_ = newCols;
         rows_[r] = pack(texts.data(), data.data(), icon.data());
-        cols_ = oldCols;
     }
-    cols_ = insert ? oldCols + 1 : oldCols - 1;
+    cols_ = newCols;
+    wasted_ = 0;
 }
 
 void GridRowStore::insertColumn(int col) {
@@ -139,7 +196,9 @@ void GridRowStore::removeColumn(int col) {
 void GridRowStore::removeAllColumns() {
     flush();
     for (Block& b : rows_)
-        b.reset();
+        b = nullptr;
+    arena_.clear();
+    wasted_ = 0;
     cols_ = 0;
 }
 
@@ -148,6 +207,8 @@ void GridRowStore::clearRows() {
     for (QString& s : openText_)
         s = QString();
     std::vector<Block>().swap(rows_);
+    arena_.clear();
+    wasted_ = 0;
 }
 
 void GridRowStore::appendRow() {
@@ -172,7 +233,10 @@ void GridRowStore::insertBlankRows(int row, int count) {
 
 void GridRowStore::removeRows(int row, int count) {
     flush();
+    for (int r = row; r < row + count; ++r)
+        release(rows_[size_t(r)]);
     rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
+    if (rows_.empty()) clearRows();
 }
 
 bool GridRowStore::isBlank(int row) const {
@@ -187,7 +251,7 @@ bool GridRowStore::isBlank(int row) const {
 
 QStringView GridRowStore::textView(int row, int col) const {
     if (row == openRow_) return openText_[size_t(col)];
-    const char* b = rows_[size_t(row)].get();
+    const char* b = rows_[size_t(row)];
     if (!b) return {};
     const quint32 start = col ? ends(b)[col - 1] : 0;
     return QStringView(chars(b, cols_) + start, qsizetype(ends(b)[col] - start));
@@ -200,13 +264,13 @@ QString GridRowStore::text(int row, int col) const {
 
 int GridRowStore::icon(int row, int col) const {
     if (row == openRow_) return openIcon_[size_t(col)];
-    const char* b = rows_[size_t(row)].get();
+    const char* b = rows_[size_t(row)];
     return b ? icons(b, cols_)[col] : -1;
 }
 
 int GridRowStore::itemData(int row, int col) const {
     if (row == openRow_) return openData_[size_t(col)];
-    const char* b = rows_[size_t(row)].get();
+    const char* b = rows_[size_t(row)];
     return b ? datas(b, cols_)[col] : 0;
 }
 
@@ -214,7 +278,7 @@ void GridRowStore::setText(int row, int col, const QString& text) {
     if (row != openRow_) {
         // Same length: overwrite in place (a rating or a tick rewritten, an edited value of
         // the same size); otherwise the row is re-packed.
-        char* b = rows_[size_t(row)].get();
+        char* b = rows_[size_t(row)];
         if (b) {
             const quint32 start = col ? ends(b)[col - 1] : 0;
             if (ends(b)[col] - start == quint32(text.size())) {
@@ -235,7 +299,7 @@ void GridRowStore::setIcon(int row, int col, int icon) {
         openIcon_[size_t(col)] = clampIcon(icon);
         return;
     }
-    char* b = rows_[size_t(row)].get();
+    char* b = rows_[size_t(row)];
     if (!b) {
         if (icon < 0) return;
         open(row);
@@ -250,7 +314,7 @@ void GridRowStore::setItemData(int row, int col, int value) {
         openData_[size_t(col)] = value;
         return;
     }
-    char* b = rows_[size_t(row)].get();
+    char* b = rows_[size_t(row)];
     if (!b) {
         if (value == 0) return;
         open(row);
@@ -264,16 +328,11 @@ void GridRowStore::permute(const std::vector<int>& order) {
     flush();
     std::vector<Block> sorted(rows_.size());
     for (size_t i = 0; i < order.size(); ++i)
-        sorted[i] = std::move(rows_[size_t(order[i])]);
+        sorted[i] = rows_[size_t(order[i])];
     rows_.swap(sorted);
 }
 
 size_t GridRowStore::blockBytes() const {
     flush();
-    size_t total = rows_.capacity() * sizeof(Block);
-    for (const Block& b : rows_) {
-        if (!b) continue;
-        total += size_t(10 * cols_) + size_t(ends(b.get())[cols_ - 1]) * 2;
-    }
-    return total;
+    return rows_.capacity() * sizeof(Block) + arena_.total;
 }

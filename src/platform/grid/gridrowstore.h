@@ -1,7 +1,7 @@
 // The rows of a grid, kept compact: each row is one block of memory holding, for every
 // column, where its text ends, its item data, its icon position and then all the cell texts
-// back to back. A list of 100,000 tracks with twenty columns then costs one allocation per
-// row instead of one per cell.
+// back to back. The blocks are cut from large chunks, so a list of 100,000 tracks with twenty
+// columns costs a few dozen allocations, not two million, and clearing it is as cheap.
 //
 // A fill adds a row and then sets its cells one by one; the row being filled (the "open" row)
 // is kept unpacked, so each cell is a cheap string assignment, and is packed once when the
@@ -51,12 +51,26 @@ public:
     // Packs the open row; called before any walk that must see plain blocks.
     void flush() const;
 
-    // Bytes held by the row blocks (for the benchmark's report).
+    // Bytes held for the rows (for the benchmark's report).
     size_t blockBytes() const;
 
 private:
-    using Block = std::unique_ptr<char[]>;
+    using Block = char*; // into the arena; nullptr for a blank row
 
+    // Chunks the blocks are cut from. A block replaced or removed stays until the arena is
+    // cleared or compacted.
+    struct Arena {
+        std::vector<std::unique_ptr<char[]>> chunks;
+        size_t used = 0;
+        size_t capacity = 0;
+        size_t total = 0;
+        char* allocate(size_t bytes);
+        void clear();
+    };
+
+    size_t blockSize(const char* b) const;
+    void release(const char* b) const;
+    void compactIfWasteful() const;
     Block pack(const QString* texts, const int* data, const short* icons) const;
     void unpack(int row, std::vector<QString>& texts, std::vector<int>& data,
                 std::vector<short>& icons) const;
@@ -64,6 +78,8 @@ private:
     void restructure(int col, bool insert);
 
     int cols_ = 0;
+    mutable Arena arena_;
+    mutable size_t wasted_ = 0;
     mutable std::vector<Block> rows_;
     mutable int openRow_ = -1;
     mutable std::vector<QString> openText_;

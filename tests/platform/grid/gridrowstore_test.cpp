@@ -36,7 +36,9 @@ void expectSame(const GridRowStore& store, const Reference& ref, const char* ste
 
 QString randomText(QRandomGenerator& rng) {
     static const QString pool = QStringLiteral("abc XYZ 019 ÄöÜ ΑΒΓ жзи 日本 ");
-    const int len = int(rng.bounded(0, 9)) == 0 ? 0 : int(rng.bounded(1, 40));
+    const int pick = int(rng.bounded(0, 200));
+    // Mostly short texts, some empty, now and then one larger than a chunk of the store.
+    const int len = pick < 20 ? 0 : pick == 199 ? int(rng.bounded(40000, 70000)) : int(rng.bounded(1, 40));
     QString s;
     for (int i = 0; i < len; ++i)
         s.append(pool.at(int(rng.bounded(pool.size()))));
@@ -125,6 +127,30 @@ TEST(GridRowStore, AgreesWithAPlainTableThroughRandomEdits) {
         if (::testing::Test::HasFatalFailure()) return;
     }
     expectSame(store, ref, "end");
+}
+
+// Rows rewritten again and again with texts of other lengths: the space of the old blocks
+// comes back, and no row loses its cells on the way.
+TEST(GridRowStore, RewrittenRowsGiveTheirSpaceBack) {
+    GridRowStore store;
+    store.insertColumn(0);
+    store.insertColumn(1);
+    for (int r = 0; r < 200; ++r) {
+        store.appendRow();
+        store.setText(r, 1, QString::number(r));
+    }
+    for (int round = 0; round < 60; ++round)
+        for (int r = 0; r < 200; ++r)
+            store.setText(r, 0, QString(2000 + (round % 2) * 1000 + r, QChar('a' + round % 26)));
+    store.flush();
+    size_t live = 0;
+    for (int r = 0; r < 200; ++r) {
+        ASSERT_EQ(store.text(r, 0), QString(2000 + 1000 + r, QChar('a' + 59 % 26)));
+        ASSERT_EQ(store.text(r, 1), QString::number(r));
+        live += store.text(r, 0).size() * 2;
+    }
+    // Written: about 150 MB over the rounds; held: a small multiple of the live rows.
+    EXPECT_LT(store.blockBytes(), 3 * live + (20u << 20));
 }
 
 // A fill the way the track list does it: add a row, then set its cells in order.
