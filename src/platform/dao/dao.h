@@ -28,8 +28,18 @@
 //
 // Text(n) sizes, the historical type codes and attributes are kept by the layer in a
 // hidden table and enforced on every write (3163); ALTER TABLE t ALTER COLUMN c TEXT(n)
-// changes a size. Files are kept in write-ahead-log mode; dao::Checkpoint(path) before
-// copying an open file, dao::CloseAllConnections(path) before renaming one.
+// changes a size.
+//
+// dao::dbBigInt (16, "BIGINT" in CREATE TABLE) holds the full 64-bit range and reads back as
+// qlonglong: read it with toLongLong() (a FileSize of 3000000000 is the text "3000000000").
+// dao::dbLong stays 32-bit (3349 beyond). Bare numbers in SQL compare with either exactly.
+//
+// Indexes: CREATE INDEX ArtistID ON MediaFiles (ArtistID) (3375 when it exists); an index on a
+// text column compares as the column does (without case, or exact), so look-ups with = use it.
+// TableDef::CounterPosition() / RaiseCounterPosition(n) read and carry a counter over to a
+// copied table, so IDs of deleted rows are never given again; CompactDatabase keeps counters. Files are kept
+// in write-ahead-log mode; dao::Checkpoint(path) before copying an open file, dao::CloseAllConnections(path)
+// before renaming one.
 
 #include "dao/daoconstants.h"
 #include "dao/daoerror.h"

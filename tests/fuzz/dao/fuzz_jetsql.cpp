@@ -20,9 +20,13 @@ sqlite3* database() {
         sqlite3_exec(
             d,
             "CREATE TABLE `MediaFiles` (`ID` INTEGER PRIMARY KEY AUTOINCREMENT, `Title` TEXT(50) COLLATE "
-            "JETNOCASE, `Artist` TEXT(250) COLLATE JETNOCASE, `Rating` INTEGER, `Path` TEXT(255));"
-            "INSERT INTO MediaFiles (Title, Artist, Rating, Path) VALUES ('Ελένη', 'Кино', 3, '/a/A.mp3'),"
-            "('one', 'O''Brien', NULL, '/a/a.mp3'), ('', NULL, 5, NULL);",
+            "JETNOCASE, `Artist` TEXT(250) COLLATE JETNOCASE, `Rating` INTEGER, `Path` TEXT(255), `FileSize` "
+            "BIGINT);"
+            "CREATE INDEX `MediaFiles__Artist` ON `MediaFiles` (`Artist`);"
+            "CREATE INDEX `MediaFiles__Path` ON `MediaFiles` (`Path`);"
+            "INSERT INTO MediaFiles (Title, Artist, Rating, Path, FileSize) VALUES ('Ελένη', 'Кино', 3, "
+            "'/a/A.mp3', 5000000000123), ('one', 'O''Brien', NULL, '/a/a.mp3', 3000000000), ('', NULL, 5, "
+            "NULL, NULL);",
             nullptr, nullptr, nullptr);
         return d;
     }();
