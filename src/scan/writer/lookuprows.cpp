@@ -1,0 +1,161 @@
+#include "lookuprows.h"
+
+#include "dao/dao.h"
+#include "texthelpers.h"
+
+namespace scan {
+
+namespace {
+
+struct TableInfo {
+    const char* prefix;
+    const char* column;
+};
+
+// The query of each table: the prefix, the key with its apostrophes doubled, "'".
+const TableInfo kTables[] = {
+    {"SELECT * FROM [Title] WHERE [Title] = '", "Title"},
+    {"SELECT * FROM [ArtistFirstLetter] WHERE [ArtistFirstLetter] = '", "ArtistFirstLetter"},
+    {"SELECT * FROM [Album] WHERE Album = '", "Album"},
+    {"SELECT * FROM [Artist] WHERE [Artist] = '", "Artist"},
+    {"SELECT * FROM [Genre] WHERE [Genre] = '", "Genre"},
+    {"SELECT * FROM [Format] WHERE [Format] = '", "Format"},
+    {"SELECT * FROM [Year] WHERE [Year] = '", "Year"},
+    {"SELECT * FROM [Composer] WHERE [Composer] = '", "Composer"},
+};
+
+// Blank means nothing but spaces; other white space counts as text.
+bool isBlank(const QString& text) {
+    for (QChar c : text)
+        if (c != QLatin1Char(' ')) return false;
+    return true;
+}
+
+// The first UTF-16 unit, upper-cased on its own (so "ß" stays one character).
+QString firstUpper(const QString& text) {
+    return QString(text.at(0).toUpper());
+}
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+LookupRows::LookupRows(std::shared_ptr<dao::Database> database) : database_(std::move(database)) {}
+
+void LookupRows::SetDatabase(std::shared_ptr<dao::Database> database) {
+    if (database != database_) SetMemo(memo_); // another catalogue: forget what was learnt
+    database_ = std::move(database);
+}
+
+void LookupRows::SetMemo(bool on) {
+    memo_ = on;
+    for (auto& table : known_)
+        table.clear();
+    pending_.clear();
+}
+
+void LookupRows::KeepPending() {
+    pending_.clear();
+}
+
+void LookupRows::ForgetPending() {
+    for (const auto& [table, key] : pending_)
+        known_[table].remove(key);
+    pending_.clear();
+}
+
+bool LookupRows::IsNumeric(const QString& text) {
+    int i = 0;
+    const int n = static_cast<int>(text.size());
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+    int digits = 0;
+    while (i < n && isDigit(text[i]))
+        ++i, ++digits;
+    if (i < n && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && isDigit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+        int expDigits = 0;
+        while (i < n && isDigit(text[i]))
+            ++i, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    return i == n;
+}
+
+qint32 LookupRows::findOrInsert(Table table, const QString& key, qint32 artistId) {
+    if (memo_) {
+        const auto it = known_[table].constFind(key);
+        if (it != known_[table].constEnd()) return *it;
+    }
+    if (!database_) throw dao::DaoError::objectClosed();
+    const TableInfo& info = kTables[table];
+    auto rs =
+        database_->OpenRecordset(QLatin1String(info.prefix) + QuoteForSql(key, false) + QLatin1Char('\''));
+    qint32 id = 0;
+    if (!rs->Eof()) {
+        id = rs->Value(QStringLiteral("ID")).toInt();
+    } else {
+        rs->AddNew();
+        try {
+            rs->SetValue(QLatin1String(info.column), key);
+            if (table == AlbumTable) rs->SetValue(QStringLiteral("ArtistID"), artistId);
+            id = rs->Value(QStringLiteral("ID")).toInt();
+            rs->Update();
+        } catch (...) {
+            rs->CancelUpdate();
+            throw;
+        }
+    }
+    rs->Close();
+    if (memo_) {
+        // Whatever was learnt inside a transaction is forgotten if it rolls back.
+        known_[table].insert(key, id);
+        pending_.emplace_back(table, key);
+    }
+    return id;
+}
+
+qint32 LookupRows::Update_Title(const QString& sTitle) {
+    return findOrInsert(TitleTable, firstUpper(isBlank(sTitle) ? QStringLiteral("Unknown") : sTitle));
+}
+
+qint32 LookupRows::Update_ArtistFirstLetter(const QString& sArtist) {
+    return findOrInsert(FirstLetterTable, firstUpper(isBlank(sArtist) ? QStringLiteral("-") : sArtist));
+}
+
+qint32 LookupRows::Update_Album(const QString& sAlbum, qint32 ArtistIDLong) {
+    return findOrInsert(AlbumTable, isBlank(sAlbum) ? QStringLiteral("Unknown") : sAlbum, ArtistIDLong);
+}
+
+qint32 LookupRows::Update_Artist(const QString& sArtist) {
+    return findOrInsert(ArtistTable, isBlank(sArtist) ? QStringLiteral("Unknown") : sArtist);
+}
+
+qint32 LookupRows::Update_Genre(const QString& sGenre) {
+    if (isBlank(sGenre)) return 0;
+    return findOrInsert(GenreTable, sGenre);
+}
+
+qint32 LookupRows::Update_Format(const QString& sFormat) {
+    if (isBlank(sFormat)) return 0;
+    return findOrInsert(FormatTable, sFormat.toUpper());
+}
+
+qint32 LookupRows::Update_Year(const QString& sYear) {
+    if (isBlank(sYear) || sYear.size() != 4 || !IsNumeric(sYear)) return 0;
+    return findOrInsert(YearTable, sYear);
+}
+
+qint32 LookupRows::Update_Composer(const QString& sComposer) {
+    return findOrInsert(ComposerTable, isBlank(sComposer) ? QStringLiteral("Unknown") : sComposer);
+}
+
+} // namespace scan

@@ -1,0 +1,86 @@
+// The lookup rows of a track: each of the eight procedures turns one text
+// into the ID of its row in a lookup table (Title, ArtistFirstLetter, Album,
+// Artist, Genre, Format, Year, Composer), inserting the row when the
+// catalogue has none yet. Matching is the catalogue's text equality, which
+// ignores letter case: "abba" finds the row "ABBA", and a row keeps the
+// spelling of the call that made it.
+//
+// Errors are not handled here: a dao::DaoError (the catalogue cannot be read,
+// a key longer than its column, ...) reaches the caller, and a failed insert
+// leaves no row.
+//
+// During a scan the same few artists, albums and years come back file after
+// file; with the memo switched on (SetMemo) a key that was already looked up
+// in the same run is answered from memory. The memo knows only what this
+// object found or inserted itself, so it is kept only while nothing else
+// writes the lookup tables (one scan run), and the rows of a transaction that
+// was rolled back are forgotten with it (ForgetPending).
+#pragma once
+
+#include <memory>
+#include <QHash>
+#include <QString>
+#include <vector>
+
+namespace dao {
+class Database;
+}
+
+namespace scan {
+
+class LookupRows {
+public:
+    explicit LookupRows(std::shared_ptr<dao::Database> database = nullptr);
+
+    // The catalogue the procedures work on (the one open at the time of the call).
+    void SetDatabase(std::shared_ptr<dao::Database> database);
+    std::shared_ptr<dao::Database> Database() const { return database_; }
+
+    // The upper-cased first character (U) of the title; blank gives "Unknown".
+    qint32 Update_Title(const QString& sTitle);
+    // The upper-cased first character of the artist; blank gives "-".
+    qint32 Update_ArtistFirstLetter(const QString& sArtist);
+    // By name alone: a new row records ArtistIDLong, a found row keeps its own.
+    qint32 Update_Album(const QString& sAlbum, qint32 ArtistIDLong);
+    qint32 Update_Artist(const QString& sArtist);
+    // Blank gives 0 without a look-up.
+    qint32 Update_Genre(const QString& sGenre);
+    // Upper-cased; blank gives 0.
+    qint32 Update_Format(const QString& sFormat);
+    // Only a numeric text of exactly four characters is looked up; else 0.
+    qint32 Update_Year(const QString& sYear);
+    qint32 Update_Composer(const QString& sComposer);
+
+    // Switching the memo on or off empties it.
+    void SetMemo(bool on);
+    bool Memo() const { return memo_; }
+    // The rows inserted since the last call belong to a transaction that was
+    // committed (KeepPending) or rolled back (ForgetPending).
+    void KeepPending();
+    void ForgetPending();
+
+    // True for a text that converts to a number: digits with an optional sign,
+    // an optional decimal point and an optional exponent ("2001", "-199", "1e10").
+    static bool IsNumeric(const QString& text);
+
+private:
+    enum Table {
+        TitleTable,
+        FirstLetterTable,
+        AlbumTable,
+        ArtistTable,
+        GenreTable,
+        FormatTable,
+        YearTable,
+        ComposerTable,
+        TableCount
+    };
+    qint32 findOrInsert(Table table, const QString& key, qint32 artistId = 0);
+
+    std::shared_ptr<dao::Database> database_;
+    bool memo_ = false;
+    QHash<QString, qint32> known_[TableCount];
+    std::vector<std::pair<Table, QString>> pending_;
+};
+
+} // namespace scan

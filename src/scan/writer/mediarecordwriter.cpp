@@ -1,0 +1,394 @@
+#include "mediarecordwriter.h"
+
+#include "dao/dao.h"
+#include "filesource.h"
+#include "id3reader.h"
+#include "infotag.h"
+#include "mpeginfo.h"
+#include "pathhelpers.h"
+#include "tagrecord.h"
+#include "texthelpers.h"
+#include "vbdateformat.h"
+#include "vorbiscomments.h"
+
+#include <cmath>
+#include <functional>
+#include <QFile>
+#include <QFileInfo>
+
+namespace scan {
+
+QString WriteActionText(WriteAction action) {
+    switch (action) {
+    case WriteAction::Added:
+        return QStringLiteral("Added");
+    case WriteAction::Updated:
+        return QStringLiteral("Updated");
+    default:
+        return QString();
+    }
+}
+
+// The working values of one file.
+struct MediaRecordWriter::Values {
+    tags::TagRecord tag;
+    bool hasV2 = false;
+    bool hasV1 = false;
+    bool hasWma = false;
+    bool hasOgg = false;
+
+    qint32 length = 0; // seconds
+    qint32 bitrate = 0;
+    qint32 sampleRate = 0;
+    QString mode;
+    bool copyrighted = false;
+    bool original = false;
+    bool crc = false;
+    bool emphasis = false;
+    qint64 fileSize = -1; // -1: not known
+
+    QString title, artist, album, year, genre, track, comment, composer, performer, copyright, link, encoder;
+    QString fileName, folder, format;
+};
+
+namespace {
+
+QString fromUtf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Blanks are spaces only; tabs and other white space are text.
+QString trimSpaces(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
+}
+
+QString trimRightSpaces(const QString& s) {
+    qsizetype e = s.size();
+    while (e > 0 && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return e == s.size() ? s : s.left(e);
+}
+
+QString cutAtNul(const QString& s) {
+    const qsizetype nul = s.indexOf(QChar(u'\0'));
+    return nul < 0 ? s : s.left(nul);
+}
+
+QString yesNo(bool flag) {
+    return flag ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+// A text as a 32-bit whole number, 0 when it is none.
+qint32 toLong(const std::string& text) {
+    bool ok = false;
+    const double d = QString::fromStdString(text).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return 0;
+    const double r = std::nearbyint(d);
+    if (r < -2147483648.0 || r > 2147483647.0) return 0;
+    return static_cast<qint32>(r);
+}
+
+// Runs one step of the row; a step that the catalogue refuses is skipped.
+void step(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const dao::DaoError&) {
+    }
+}
+
+// The file's transaction: rolled back unless committed.
+class FileTransaction {
+public:
+    explicit FileTransaction(dao::Database& db) : db_(db) { db_.BeginTrans(); }
+    ~FileTransaction() {
+        if (!done_) {
+            try {
+                db_.Rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit() {
+        db_.CommitTrans();
+        done_ = true;
+    }
+    void rollback() {
+        done_ = true;
+        db_.Rollback();
+    }
+
+private:
+    dao::Database& db_;
+    bool done_ = false;
+};
+
+std::shared_ptr<dao::Recordset> openByKey(dao::Database& db, const QString& key) {
+    // The key never holds "'": it is quoted as it is.
+    return db.OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [FriendlyFilePathID] = '") +
+                            key + QLatin1Char('\''));
+}
+
+} // namespace
+
+MediaRecordWriter::MediaRecordWriter(std::shared_ptr<dao::Database> database)
+    : lookups_(std::move(database)) {}
+
+MediaRecordWriter::~MediaRecordWriter() = default;
+
+void MediaRecordWriter::SetDatabase(std::shared_ptr<dao::Database> database) {
+    lookups_.SetDatabase(std::move(database));
+}
+
+QString MediaRecordWriter::today() {
+    const QDate now = QDate::currentDate();
+    if (now != todayDate_ || dateFormat_ != todayFormat_) {
+        todayDate_ = now;
+        todayFormat_ = dateFormat_;
+        todayText_ = FormatDateVb(QDateTime(now, QTime(0, 0)), dateFormat_);
+    }
+    return todayText_;
+}
+
+qint32 MediaRecordWriter::AlreadyExistInDatabase(const QString& sFile, const QString& sPath) {
+    try {
+        auto db = Database();
+        if (!db) return -1;
+        QString key = sPath + QLatin1Char('/') + sFile;
+        ReplaceApostrophes(key);
+        auto rs = openByKey(*db, key);
+        if (rs->Eof()) return -1;
+        return rs->Value(QStringLiteral("ID")).toInt();
+    } catch (const dao::DaoError&) {
+        return -1;
+    }
+}
+
+WriteAction MediaRecordWriter::Add_Mp3_To_Database(QString& sFile) {
+    const QString longName = GetLongFileName(sFile);
+    if (!longName.isEmpty()) sFile = longName;
+    return write(sFile);
+}
+
+WriteAction MediaRecordWriter::WriteCanonicalFile(const QString& path) {
+    return write(path);
+}
+
+void MediaRecordWriter::readTags(const QString& path, Values& v) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    tags::TagRecord& tag = v.tag;
+    const QString ending = path.right(4).toLower();
+
+    if (ending == QLatin1String(".wma") || ending == QLatin1String(".wmv") ||
+        ending == QLatin1String(".asf")) {
+        tags::ClearID3Tag(tag);
+        infoTag_ = std::make_unique<InfoTag>();
+        if (infoTag_->Find_Header_Tags(file)) {
+            v.hasWma = true;
+            const InfoTag& t = *infoTag_;
+            tag.Title = t.Title();
+            tag.Artist = tags::CutToWidth(t.Artist(), tags::TagRecord::kArtistWidth);
+            tag.Album = tags::CutToWidth(t.Album(), tags::TagRecord::kAlbumWidth);
+            tag.Year = t.Year();
+            tag.Genre = tags::CutToWidth(t.Genre(), tags::TagRecord::kGenreWidth);
+            tag.Comment = tags::CutToWidth(t.Comments(), tags::TagRecord::kCommentWidth);
+            tag.Track = std::to_string(t.TrackNumber());
+            tag.Composer = tags::CutToWidth(t.Composer(), tags::TagRecord::kComposerWidth);
+            tag.Copyright = tags::CutToWidth(t.Copyright(), tags::TagRecord::kCopyrightWidth);
+            v.length = t.Length();
+            v.bitrate = t.Bitrate();
+            v.sampleRate = toLong(t.Frequency());
+            v.mode = fromUtf8(t.Mode());
+            v.copyrighted = t.IsCopyright();
+            v.original = t.IsLicensed();
+        }
+        return;
+    }
+
+    tags::FileSource source(file);
+    if (source.isOpen()) v.fileSize = static_cast<qint64>(source.size());
+
+    if (ending == QLatin1String(".ogg") || ending == QLatin1String("flac") ||
+        ending == QLatin1String(".fla")) {
+        tags::ClearID3Tag(tag);
+        const tags::VorbisTag c =
+            ending == QLatin1String(".ogg") ? tags::ReadOggComments(source) : tags::ReadFlacComments(source);
+        if (c.Found) {
+            v.hasOgg = true;
+            tag.Title = c.Title;
+            tag.Artist = tags::CutToWidth(c.Artist, tags::TagRecord::kArtistWidth);
+            tag.Album = tags::CutToWidth(c.Album, tags::TagRecord::kAlbumWidth);
+            tag.Year = c.Date;
+            tag.Genre = tags::CutToWidth(c.Genre, tags::TagRecord::kGenreWidth);
+            tag.Comment = tags::CutToWidth(c.Comment, tags::TagRecord::kCommentWidth);
+            tag.Track = c.TrackNumber;
+            tag.Composer = tags::CutToWidth(c.Composer, tags::TagRecord::kComposerWidth);
+            tag.OriginalArtist = tags::CutToWidth(c.Performer, tags::TagRecord::kOriginalArtistWidth);
+            tag.Copyright = tags::CutToWidth(c.Copyright, tags::TagRecord::kCopyrightWidth);
+            tag.LinkTo = tags::CutToWidth(c.License, tags::TagRecord::kLinkToWidth);
+            tag.Encoder = tags::CutToWidth(c.EncodedBy, tags::TagRecord::kEncoderWidth);
+        }
+        return;
+    }
+
+    // MP3 and every other pattern of the scan list.
+    tags::ClearID3Tag(tag);
+    v.hasV2 = tags::ReadID3v2Tag(source, tag);
+    if (!v.hasV2) {
+        tags::ClearID3Tag(tag);
+        v.hasV1 = tags::ReadID3v1Tag(source, tag);
+    }
+    tags::MpegInfo info;
+    tags::ReadMPEGInfo(source, info);
+    v.length = info.Length;
+    v.bitrate = info.Bitrate;
+    v.sampleRate = info.SampleRate;
+    v.mode = fromUtf8(info.Mode);
+    v.crc = info.CRC;
+    v.copyrighted = info.Copyrighted;
+    v.original = info.Original;
+    v.emphasis = info.Emphasis;
+}
+
+WriteAction MediaRecordWriter::write(const QString& path) {
+    Values v;
+    readTags(path, v);
+
+    // Normalise.
+    const tags::TagRecord& tag = v.tag;
+    v.title = trimSpaces(fromUtf8(tag.Title));
+    v.artist = trimSpaces(fromUtf8(tag.Artist));
+    v.album = trimSpaces(fromUtf8(tag.Album));
+    v.genre = trimSpaces(fromUtf8(tag.Genre));
+    v.year = trimSpaces(fromUtf8(tag.Year));
+    v.track = trimSpaces(fromUtf8(tag.Track));
+    v.composer = trimSpaces(fromUtf8(tag.Composer));
+    v.performer = trimSpaces(fromUtf8(tag.OriginalArtist));
+    v.comment = trimRightSpaces(fromUtf8(tag.Comment));
+    v.copyright = trimRightSpaces(fromUtf8(tag.Copyright));
+    v.encoder = trimRightSpaces(fromUtf8(tag.Encoder));
+    v.link = trimRightSpaces(fromUtf8(tag.LinkTo));
+    if (v.title.isEmpty() || !IsCleanText(v.title)) v.title = GetFileNameFromPath(path, false);
+    v.folder = GetFolderFromPath(path);
+    if (v.folder.endsWith(QLatin1Char('/'))) v.folder.chop(1);
+    v.fileName = GetFileNameFromPath(path, true);
+    if (v.album.isEmpty() || !IsCleanText(v.album)) v.album = QStringLiteral("Unknown");
+    if (v.artist.isEmpty() || !IsCleanText(v.artist)) v.artist = QStringLiteral("Unknown");
+
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    v.format = dot >= 0 ? path.mid(dot + 1).toUpper() : QString();
+    if (v.format.isEmpty()) v.format = trimRightSpaces(path).right(3).toUpper();
+
+    if (v.fileSize < 0) {
+        const QFileInfo info(v.folder + QLatin1Char('/') + v.fileName);
+        if (info.exists()) v.fileSize = info.size();
+    }
+    lastFilePath_ = v.folder + QLatin1Char('/') + v.fileName;
+
+    auto db = Database();
+    if (!db) return WriteAction::Failed;
+    try {
+        FileTransaction transaction(*db);
+        QString key = lastFilePath_;
+        ReplaceApostrophes(key);
+        std::shared_ptr<dao::Recordset> rs;
+        qint32 id = -1;
+        try {
+            rs = openByKey(*db, key);
+            if (!rs->Eof()) id = rs->Value(QStringLiteral("ID")).toInt();
+        } catch (const dao::DaoError&) {
+            id = -1; // treated as a new file
+        }
+        if (id > 0 && option_ == DuplicateOption::Skip) {
+            transaction.commit();
+            return WriteAction::Skipped;
+        }
+        const bool update = option_ == DuplicateOption::Update && id >= 1;
+        if (!rs) rs = openByKey(*db, key);
+        if (update)
+            rs->Edit();
+        else
+            rs->AddNew();
+
+        auto set = [&](const char* column, const QVariant& value) {
+            step([&] { rs->SetValue(QLatin1String(column), value); });
+        };
+        const bool anyTag = v.hasV2 || v.hasWma || v.hasOgg;
+        set("FileName", v.fileName);
+        set("FilePath", v.folder);
+        set("Title", cutAtNul(v.title));
+        set("Artist", cutAtNul(v.artist));
+        set("Album", cutAtNul(v.album));
+        set("Year", cutAtNul(v.year));
+        set("TagComment", cutAtNul(v.comment));
+        set("Genre", v.genre);
+        if (anyTag) {
+            set("TrackNo", cutAtNul(v.track));
+            set("Composer", cutAtNul(v.composer));
+            set("OriginalArtist", cutAtNul(v.performer));
+            set("Copyright", cutAtNul(v.copyright));
+            set("LinkTo", cutAtNul(v.link));
+            set("Encoder", cutAtNul(v.encoder));
+        }
+        set("Format", v.format);
+        step([&] {
+            rs->SetValue(QStringLiteral("ComposerID"), lookups_.Update_Composer(cutAtNul(v.composer)));
+        });
+        step([&] { rs->SetValue(QStringLiteral("YearID"), lookups_.Update_Year(cutAtNul(v.year))); });
+        step([&] { rs->SetValue(QStringLiteral("FormatID"), lookups_.Update_Format(v.format)); });
+        step([&] { rs->SetValue(QStringLiteral("GenreID"), lookups_.Update_Genre(v.genre)); });
+        step([&] { rs->SetValue(QStringLiteral("ArtistID"), lookups_.Update_Artist(cutAtNul(v.artist))); });
+        step([&] {
+            // The album row records the artist as the row now holds it.
+            const QVariant artistId = rs->Value(QStringLiteral("ArtistID"));
+            if (artistId.isNull()) throw dao::DaoError(94, QStringLiteral("Invalid use of Null"));
+            rs->SetValue(QStringLiteral("AlbumID"),
+                         lookups_.Update_Album(cutAtNul(v.album), artistId.toInt()));
+        });
+        step([&] { rs->SetValue(QStringLiteral("TitleID"), lookups_.Update_Title(cutAtNul(v.title))); });
+        step([&] {
+            rs->SetValue(QStringLiteral("ArtistFirstLetterID"),
+                         lookups_.Update_ArtistFirstLetter(cutAtNul(v.artist)));
+        });
+        set("Length", QString::number(v.length / 60) + QLatin1Char(':') +
+                          QString::number(std::abs(v.length % 60)).rightJustified(2, QLatin1Char('0')));
+        set("Bitrate", QString::number(v.bitrate) + QStringLiteral(" kbit / sec, "));
+        set("Frequency", QString::number(v.sampleRate) + QStringLiteral(" hz, ") + v.mode.toLower());
+        set("Copyrighted", yesNo(v.copyrighted));
+        set("Original", yesNo(v.original));
+        set("CRC", yesNo(v.crc));
+        set("Emphasis", yesNo(v.emphasis));
+        set(update ? "DateModified" : "DateAdded", today());
+        set("FriendlyFilePathID", key);
+        if (v.fileSize >= 0) set("FileSize", static_cast<qlonglong>(v.fileSize));
+        set("HasMP3TagV1", yesNo(v.hasV1));
+        set("HasMP3TagV2", yesNo(v.hasV2));
+        set("HasWMATAG", yesNo(v.hasWma));
+        set("HasOGGTAG", yesNo(v.hasOgg));
+
+        try {
+            rs->Update();
+            transaction.commit();
+        } catch (const dao::DaoError&) {
+            try {
+                if (rs->EditMode() != dao::dbEditNone) rs->CancelUpdate();
+            } catch (const dao::DaoError&) {
+            }
+            transaction.rollback();
+            lookups_.ForgetPending();
+            return WriteAction::Failed;
+        }
+        lookups_.KeepPending();
+        return update ? WriteAction::Updated : WriteAction::Added;
+    } catch (const dao::DaoError&) {
+        // The transaction could not start, or the row could not be opened: nothing was saved.
+        lookups_.ForgetPending();
+        return WriteAction::Failed;
+    }
+}
+
+} // namespace scan

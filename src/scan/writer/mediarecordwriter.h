@@ -1,0 +1,96 @@
+// The record writer: one music file becomes one MediaFiles row with its
+// lookup rows. The reader is picked by the file's ending (".wma", ".wmv",
+// ".asf": the ASF header through InfoTag; ".ogg", "flac", ".fla": the Vorbis
+// comments; anything else: ID3v2, else ID3v1, and the MPEG audio header), the
+// texts are normalised, and the file's existing row (found by
+// FriendlyFilePathID) is updated, added again or left alone as the duplicate
+// option says.
+//
+// Each file is one transaction: its lookup rows and its MediaFiles row are
+// saved together or not at all, so a cancel, a failure or a crash never
+// leaves half a file behind. Inside the file, a column whose value cannot be
+// written is skipped and the rest of the row is still written, as before.
+// Only a row that was saved counts as added or updated.
+#pragma once
+
+#include "lookuprows.h"
+
+#include <memory>
+#include <QDate>
+#include <QString>
+
+class InfoTag;
+
+namespace dao {
+class Database;
+}
+
+namespace scan {
+
+// What to do with a file that the catalogue already holds ("Update it.",
+// "Add it again.", "Don't add/update it."; the option buttons 0 to 2).
+enum class DuplicateOption { Update = 0, AddAgain = 1, Skip = 2 };
+
+// What became of one file.
+enum class WriteAction {
+    Added,   // a new row was saved
+    Updated, // the file's existing row was saved
+    Skipped, // already catalogued and the option says to leave it
+    Failed,  // nothing was saved (the catalogue refused the row)
+};
+
+// "Added", "Updated", or empty for the others.
+QString WriteActionText(WriteAction action);
+
+class MediaRecordWriter {
+public:
+    explicit MediaRecordWriter(std::shared_ptr<dao::Database> database = nullptr);
+    ~MediaRecordWriter();
+    MediaRecordWriter(const MediaRecordWriter&) = delete;
+    MediaRecordWriter& operator=(const MediaRecordWriter&) = delete;
+
+    // The catalogue the writer works on: the one open at the time of the call.
+    void SetDatabase(std::shared_ptr<dao::Database> database);
+    std::shared_ptr<dao::Database> Database() const { return lookups_.Database(); }
+    LookupRows& Lookups() { return lookups_; }
+
+    void SetDuplicateOption(DuplicateOption option) { option_ = option; }
+    DuplicateOption duplicateOption() const { return option_; }
+    // The program's date format (CurrentDateFormatString), for DateAdded and DateModified.
+    void SetDateFormat(const QString& format) { dateFormat_ = format; }
+    QString DateFormat() const { return dateFormat_; }
+
+    // Writes one file. `sFile` is replaced by the file's canonical path when
+    // there is one (as the caller's variable). The display text of the file
+    // (folder & "/" & name) is left in LastFilePath().
+    WriteAction Add_Mp3_To_Database(QString& sFile);
+
+    // The ID of the file's first MediaFiles row (name with extension, folder
+    // without a trailing "/"), or -1 when there is none or the look-up fails.
+    qint32 AlreadyExistInDatabase(const QString& sFile, const QString& sPath);
+
+    QString LastFilePath() const { return lastFilePath_; }
+
+    // The path is known to be canonical already (the folder walk builds it
+    // from a canonical folder and a plain file entry), so the look-up of its
+    // long form can be left out.
+    WriteAction WriteCanonicalFile(const QString& path);
+
+private:
+    struct Values;
+    WriteAction write(const QString& path);
+    void readTags(const QString& path, Values& v);
+    bool saveRow(const Values& v, qint32 existingId, bool update);
+    QString today();
+
+    LookupRows lookups_;
+    DuplicateOption option_ = DuplicateOption::Update;
+    QString dateFormat_ = QStringLiteral("mm/dd/yyyy");
+    QDate todayDate_;
+    QString todayText_;
+    QString todayFormat_;
+    QString lastFilePath_;
+    std::unique_ptr<InfoTag> infoTag_; // the window-level tag bag, renewed for each WMA file
+};
+
+} // namespace scan

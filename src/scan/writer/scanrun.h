@@ -1,0 +1,122 @@
+// The scan run: walks a folder (and, on request, its subfolders) for the scan
+// patterns and hands each file found to the record writer; or writes a given
+// list of files (the ticked files of the Add Music Files window). It runs on
+// the calling thread and turns the event loop through the Yield event, so the
+// window that drives it stays responsive and its Cancel button works.
+//
+//   scan::MediaRecordWriter writer(db);
+//   scan::ScanRun run(writer);
+//   run.SetPatterns(FilesTypesForScan);
+//   run.SetEvents({...});                  // counters, path line, results list, yield
+//   if (run.Start(folder, subFolders) != scan::ScanRun::Result::AlreadyRunning && run.ChangedRows())
+//       DatabaseChanged = 1;
+//
+// A window that closes while a run is going on calls Cancel(), refuses the
+// close for now and closes once Start/AddFiles has returned: the run keeps
+// references to the writer and the events, which must outlive the call. A
+// cancelled run stops after the file in hand; every file finished before it
+// stays in the catalogue, the one in hand is either whole or absent.
+//
+// Walk order: a folder's own files before its subfolders, subfolders depth
+// first; within a folder, pattern by pattern, names in the order of a name
+// sort without letter case. Folders whose name begins with "." are not
+// entered; a folder reached twice (through a symbolic link) is walked once.
+// Only regular files are handed over ("*.*" never hands over ".", ".." or a
+// folder).
+#pragma once
+
+#include "mediarecordwriter.h"
+#include "scanpattern.h"
+
+#include <functional>
+#include <QString>
+#include <QStringList>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace scan {
+
+struct ScanEvents {
+    // The counters changed: show them and the progress panel (UpdateScanForm
+    // without its yield; the run calls Yield right after).
+    std::function<void()> UpdateScanForm;
+    // One turn of the event loop (DoEvents); the Cancel button is served there.
+    std::function<void()> Yield;
+    // The folder being walked, for the one-line path display; an empty text
+    // when the run ends.
+    std::function<void(const QString& path)> ShowPath;
+    // One file was handed to the writer: its folder & "/" & name and what
+    // became of it. The results list shows the Added and Updated ones
+    // (WriteActionText gives their caption).
+    std::function<void(const QString& file, WriteAction action)> FileDone;
+};
+
+class ScanRun {
+public:
+    enum class Result {
+        Finished,       // everything was visited
+        Cancelled,      // Cancel() stopped it
+        AlreadyRunning, // another run is going on: nothing was done, nothing was reset
+    };
+
+    explicit ScanRun(MediaRecordWriter& writer);
+    ~ScanRun();
+    ScanRun(const ScanRun&) = delete;
+    ScanRun& operator=(const ScanRun&) = delete;
+
+    // The scan patterns (FilesTypesForScan), tried in this order in every folder.
+    void SetPatterns(const QStringList& patterns);
+    QStringList Patterns() const;
+    void SetEvents(ScanEvents events) { events_ = std::move(events); }
+
+    // The "Add Folder" button: the folder, with or without its subfolders.
+    Result Start(const QString& folder, bool includeSubfolders);
+    // The "Add Selected Files" button: the named files of one folder, in the
+    // given order; found files are not counted.
+    Result AddFiles(const QString& folder, const QStringList& names);
+
+    // CancelScan: the run stops at its next test of the flag.
+    void Cancel();
+    bool CancelScan() const { return cancel_; }
+    bool IsRunning() const { return running_; }
+
+    qint32 ScanFilesFound() const { return found_; }
+    qint32 ScanFilesAdded() const { return added_; }
+    qint32 ScanFilesUpdated() const { return updated_; }
+    qint32 ScanFilesFailed() const { return failed_; }
+    // The last run added or updated at least one row (the caller then sets
+    // DatabaseChanged; a run never clears it).
+    bool ChangedRows() const { return changed_; }
+
+    // The walk, as the buttons use it; `sFolder` ends with "/".
+    void ScanFolderRecursive(const QString& sFolder);
+    void ScanFolderFiles(const QString& sFolder);
+
+private:
+    struct Listing;
+    class RunGuard;
+    bool list(const QString& folder, Listing& out, bool wantFolders);
+    void scanFiles(const QString& folder, const Listing& listing, bool canonical);
+    void walk(const QString& folder, bool canonical);
+    void writeOne(const QString& path, bool canonical);
+    void updateScanForm();
+    void yield();
+    void begin();
+    Result end();
+
+    MediaRecordWriter& writer_;
+    std::vector<ScanPattern> patterns_;
+    ScanEvents events_;
+    bool running_ = false;
+    bool cancel_ = false;
+    bool changed_ = false;
+    qint32 found_ = 0;
+    qint32 added_ = 0;
+    qint32 updated_ = 0;
+    qint32 failed_ = 0;
+    bool rootCanonical_ = false;
+    std::set<std::pair<unsigned long long, unsigned long long>> visited_; // (device, inode) of walked folders
+};
+
+} // namespace scan

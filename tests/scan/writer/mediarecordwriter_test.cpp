@@ -1,0 +1,364 @@
+// The record writer: the columns of a row by reader path, normalisation, the
+// duplicate options, sizes beyond 2 GiB, and the file's one transaction.
+#include "mediarecordwriter.h"
+#include "vbdateformat.h"
+#include "writerfixture.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+using writertest::CatalogueTest;
+using writertest::Mp3;
+using writertest::Row;
+using writertest::WriteFile;
+using writertest::WriteMp3;
+
+namespace {
+
+QByteArray le32(quint32 v) {
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+// "fLaC", a STREAMINFO block and a last VORBIS_COMMENT block with the fields.
+QByteArray flacWithComments(const QStringList& fields) {
+    QByteArray comments = le32(4) + "test" + le32(quint32(fields.size()));
+    for (const QString& f : fields) {
+        const QByteArray utf8 = f.toUtf8();
+        comments += le32(quint32(utf8.size())) + utf8;
+    }
+    auto block = [](int type, const QByteArray& body) {
+        QByteArray b(4, 0);
+        b[0] = char(type);
+        b[1] = char((body.size() >> 16) & 0xFF);
+        b[2] = char((body.size() >> 8) & 0xFF);
+        b[3] = char(body.size() & 0xFF);
+        return b + body;
+    };
+    return "fLaC" + block(0, QByteArray(34, 0)) + block(0x80 | 4, comments);
+}
+
+class WriterTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        writer.SetDatabase(db_);
+    }
+    scan::WriteAction Write(const QString& path) {
+        QString p = path;
+        return writer.Add_Mp3_To_Database(p);
+    }
+    // The text of a lookup row that a link column of the row points at.
+    QString Linked(const Row& row, const QString& table) {
+        const auto rows =
+            Rows(QStringLiteral("SELECT * FROM [%1] WHERE ID = %2")
+                     .arg(table)
+                     .arg(row.at(table == QLatin1String("ArtistFirstLetter") ? "ArtistFirstLetterID"
+                                                                             : table + "ID")
+                              .toInt()));
+        return rows.size() == 1 ? rows[0].at(table).toString() : QStringLiteral("<none>");
+    }
+    QString Today() const {
+        return FormatDateVb(QDateTime(QDate::currentDate(), QTime(0, 0)), writer.DateFormat());
+    }
+
+    scan::MediaRecordWriter writer;
+};
+
+Mp3 bothTags() {
+    Mp3 m;
+    m.v2 = {{"TIT2", "  Jóga  "},   {"TPE1", "Björk"},   {"TALB", "Homogenic"}, {"TDRC", "1997"},
+            {"TCON", "Electronic"}, {"COMM", "Nice  "},  {"TRCK", "3"},         {"TCOM", "Mark Bell"},
+            {"TOPE", "Orig"},       {"TCOP", "(c) One"}, {"TENC", "Enc"}};
+    m.v1 = true;
+    m.v1Title = "V1 title";
+    m.v1Artist = "V1 artist";
+    return m;
+}
+
+TEST_F(WriterTest, Mp3WithBothTagsTakesTheSecondVersionOnly) {
+    const QString path = Path(QStringLiteral("Music/song.mp3"));
+    ASSERT_TRUE(WriteMp3(path, bothTags()));
+    EXPECT_EQ(Write(path), scan::WriteAction::Added);
+    EXPECT_EQ(writer.LastFilePath(), path);
+    const Row r = FileRow(path);
+    EXPECT_EQ(r.at("FileName").toString(), QStringLiteral("song.mp3"));
+    EXPECT_EQ(r.at("FilePath").toString(), Path(QStringLiteral("Music")));
+    EXPECT_EQ(r.at("Title").toString(), QStringLiteral("Jóga"));
+    EXPECT_EQ(r.at("Artist").toString(), QStringLiteral("Björk"));
+    EXPECT_EQ(r.at("Album").toString(), QStringLiteral("Homogenic"));
+    EXPECT_EQ(r.at("Year").toString(), QStringLiteral("1997"));
+    EXPECT_EQ(r.at("Genre").toString(), QStringLiteral("Electronic"));
+    EXPECT_EQ(r.at("TagComment").toString(), QStringLiteral("Nice"));
+    EXPECT_EQ(r.at("TrackNo").toString(), QStringLiteral("3"));
+    EXPECT_EQ(r.at("Composer").toString(), QStringLiteral("Mark Bell"));
+    EXPECT_EQ(r.at("Copyright").toString(), QStringLiteral("(c) One"));
+    EXPECT_EQ(r.at("Encoder").toString(), QStringLiteral("Enc"));
+    EXPECT_EQ(r.at("Format").toString(), QStringLiteral("MP3"));
+    EXPECT_EQ(r.at("Length").toString(), QStringLiteral("0:01"));
+    EXPECT_EQ(r.at("Bitrate").toString(), QStringLiteral("128 kbit / sec, "));
+    EXPECT_EQ(r.at("Frequency").toString(), QStringLiteral("44100 hz, joint stereo"));
+    EXPECT_EQ(r.at("Copyrighted").toString(), QStringLiteral("No"));
+    EXPECT_EQ(r.at("Original").toString(), QStringLiteral("Yes"));
+    EXPECT_EQ(r.at("CRC").toString(), QStringLiteral("No"));
+    EXPECT_EQ(r.at("Emphasis").toString(), QStringLiteral("No"));
+    EXPECT_EQ(r.at("DateAdded").toString(), Today());
+    EXPECT_TRUE(r.at("DateModified").isNull());
+    EXPECT_EQ(r.at("FriendlyFilePathID").toString(), path);
+    EXPECT_EQ(r.at("FileSize").toLongLong(), QFileInfo(path).size());
+    EXPECT_EQ(r.at("HasMP3TagV1").toString(), QStringLiteral("No"));
+    EXPECT_EQ(r.at("HasMP3TagV2").toString(), QStringLiteral("Yes"));
+    EXPECT_EQ(r.at("HasWMATAG").toString(), QStringLiteral("No"));
+    EXPECT_EQ(r.at("HasOGGTAG").toString(), QStringLiteral("No"));
+    EXPECT_EQ(Linked(r, QStringLiteral("Artist")), QStringLiteral("Björk"));
+    EXPECT_EQ(Linked(r, QStringLiteral("Album")), QStringLiteral("Homogenic"));
+    EXPECT_EQ(Linked(r, QStringLiteral("Title")), QStringLiteral("J"));
+    EXPECT_EQ(Linked(r, QStringLiteral("ArtistFirstLetter")), QStringLiteral("B"));
+    EXPECT_EQ(Linked(r, QStringLiteral("Genre")), QStringLiteral("Electronic"));
+    EXPECT_EQ(Linked(r, QStringLiteral("Year")), QStringLiteral("1997"));
+    EXPECT_EQ(Linked(r, QStringLiteral("Composer")), QStringLiteral("Mark Bell"));
+    EXPECT_EQ(Linked(r, QStringLiteral("Format")), QStringLiteral("MP3"));
+    const auto album = Rows(QStringLiteral("SELECT * FROM Album"));
+    ASSERT_EQ(album.size(), 1u);
+    EXPECT_EQ(album[0].at("ArtistID"), r.at("ArtistID"));
+}
+
+TEST_F(WriterTest, Id3v1OnlyLeavesTheTagOnlyColumnsUnset) {
+    Mp3 m;
+    m.v1 = true;
+    m.v1Title = "Old";
+    m.v1Artist = "Someone";
+    m.v1Year = "1985";
+    m.v1Track = 7;
+    m.v1Genre = 17;
+    const QString path = Path(QStringLiteral("v1.mp3"));
+    ASSERT_TRUE(WriteMp3(path, m));
+    EXPECT_EQ(Write(path), scan::WriteAction::Added);
+    const Row r = FileRow(path);
+    EXPECT_EQ(r.at("Title").toString(), QStringLiteral("Old"));
+    EXPECT_EQ(r.at("Year").toString(), QStringLiteral("1985"));
+    EXPECT_EQ(r.at("Genre").toString(), QStringLiteral("Rock"));
+    EXPECT_EQ(r.at("HasMP3TagV1").toString(), QStringLiteral("Yes"));
+    EXPECT_EQ(r.at("HasMP3TagV2").toString(), QStringLiteral("No"));
+    for (const char* column : {"TrackNo", "Composer", "OriginalArtist", "Copyright", "LinkTo", "Encoder"})
+        EXPECT_TRUE(r.at(column).isNull()) << column;
+}
+
+TEST_F(WriterTest, UncleanTextsAreReplacedOnlyWhereTheyAreTested) {
+    Mp3 m;
+    m.v2 = {{"TIT2", "\xE2\x80\x9CQuoted\xE2\x80\x9D"}, // typographic quotes
+            {"TPE1", "Euro \xE2\x82\xAC"},
+            {"TALB", "Dash \xE2\x80\x94 dash"},
+            {"COMM", "Wait\xE2\x80\xA6"},
+            {"TCOM", "Tab\tbed"}};
+    const QString path = Path(QStringLiteral("My Song.mp3"));
+    ASSERT_TRUE(WriteMp3(path, m));
+    EXPECT_EQ(Write(path), scan::WriteAction::Added);
+    const Row r = FileRow(path);
+    EXPECT_EQ(r.at("Title").toString(), QStringLiteral("My Song"));
+    EXPECT_EQ(r.at("Artist").toString(), QStringLiteral("Unknown"));
+    EXPECT_EQ(r.at("Album").toString(), QStringLiteral("Unknown"));
+    EXPECT_EQ(r.at("TagComment").toString(), QStringLiteral("Wait…"));
+    EXPECT_EQ(r.at("Composer").toString(), QStringLiteral("Tab\tbed"));
+    EXPECT_EQ(Linked(r, QStringLiteral("ArtistFirstLetter")), QStringLiteral("U"));
+}
+
+TEST_F(WriterTest, AFileThatCannotBeReadStillGetsARow) {
+    const QString path = Path(QStringLiteral("gone/Missing Track.mp3"));
+    EXPECT_EQ(Write(path), scan::WriteAction::Added);
+    const Row r = FileRow(path);
+    EXPECT_EQ(r.at("Title").toString(), QStringLiteral("Missing Track"));
+    EXPECT_EQ(r.at("Artist").toString(), QStringLiteral("Unknown"));
+    EXPECT_EQ(r.at("Length").toString(), QStringLiteral("0:00"));
+    EXPECT_EQ(r.at("Bitrate").toString(), QStringLiteral("0 kbit / sec, "));
+    EXPECT_EQ(r.at("Frequency").toString(), QStringLiteral("0 hz, "));
+    EXPECT_TRUE(r.at("FileSize").isNull());
+    EXPECT_EQ(r.at("GenreID").toInt(), 0);
+    EXPECT_EQ(r.at("YearID").toInt(), 0);
+    EXPECT_EQ(Linked(r, QStringLiteral("Composer")), QStringLiteral("Unknown"));
+    EXPECT_EQ(Linked(r, QStringLiteral("Album")), QStringLiteral("Unknown"));
+}
+
+TEST_F(WriterTest, LengthIsMinutesAndTwoDigitSeconds) {
+    for (const auto& [seconds, text] : std::vector<std::pair<int, const char*>>{
+             {59, "0:59"}, {60, "1:00"}, {245, "4:05"}, {3600, "60:00"}}) {
+        Mp3 m;
+        m.audioBytes = seconds * 16000LL - 4; // the header is part of the audio
+        const QString path = Path(QStringLiteral("len%1.mp3").arg(seconds));
+        ASSERT_TRUE(WriteMp3(path, m));
+        Write(path);
+        EXPECT_EQ(FileRow(path).at("Length").toString(), QString::fromLatin1(text)) << seconds;
+    }
+}
+
+TEST_F(WriterTest, FileSizeBeyondTwoGibibytes) {
+    Mp3 m;
+    m.audioBytes = 3LL * 1024 * 1024 * 1024 + 1; // a sparse file: nothing is written to disk
+    const QString path = Path(QStringLiteral("huge.mp3"));
+    ASSERT_TRUE(WriteMp3(path, m));
+    EXPECT_EQ(Write(path), scan::WriteAction::Added);
+    const Row r = FileRow(path);
+    EXPECT_EQ(r.at("FileSize").toLongLong(), 3LL * 1024 * 1024 * 1024 + 5);
+    EXPECT_EQ(r.at("Length").toString(), QStringLiteral("3355:27")); // (3 GiB + 1) / 16000 bytes a second
+}
+
+TEST_F(WriterTest, DuplicateOptions) {
+    const QString path = Path(QStringLiteral("dup.mp3"));
+    Mp3 m;
+    m.v2 = {{"TIT2", "First"}, {"TPE1", "Artist"}};
+    ASSERT_TRUE(WriteMp3(path, m));
+    ASSERT_EQ(Write(path), scan::WriteAction::Added);
+    const int id = FileRow(path).at("ID").toInt();
+    db_->Execute(QStringLiteral("UPDATE MediaFiles SET Rating = 4, UserComments = 'mine', Lyrics = 'la', "
+                                "CoverPicture = 'c.jpg', DateAdded = 'then' WHERE ID = %1")
+                     .arg(id));
+
+    m.v2 = {{"TIT2", "Second"}, {"TPE1", "Artist"}};
+    ASSERT_TRUE(WriteMp3(path, m));
+    writer.SetDuplicateOption(scan::DuplicateOption::Skip);
+    EXPECT_EQ(Write(path), scan::WriteAction::Skipped);
+    EXPECT_EQ(FileRow(path).at("Title").toString(), QStringLiteral("First"));
+
+    writer.SetDuplicateOption(scan::DuplicateOption::Update);
+    EXPECT_EQ(Write(path), scan::WriteAction::Updated);
+    Row r = FileRow(path);
+    EXPECT_EQ(r.at("ID").toInt(), id);
+    EXPECT_EQ(r.at("Title").toString(), QStringLiteral("Second"));
+    EXPECT_EQ(r.at("DateModified").toString(), Today());
+    EXPECT_EQ(r.at("DateAdded").toString(), QStringLiteral("then"));
+    EXPECT_EQ(r.at("Rating").toInt(), 4);
+    EXPECT_EQ(r.at("UserComments").toString(), QStringLiteral("mine"));
+    EXPECT_EQ(r.at("Lyrics").toString(), QStringLiteral("la"));
+    EXPECT_EQ(r.at("CoverPicture").toString(), QStringLiteral("c.jpg"));
+
+    writer.SetDuplicateOption(scan::DuplicateOption::AddAgain);
+    EXPECT_EQ(Write(path), scan::WriteAction::Added);
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 2);
+    EXPECT_EQ(writer.AlreadyExistInDatabase(QStringLiteral("dup.mp3"), Path(QString()).chopped(1)), id);
+
+    // With two rows, an update goes to the first one.
+    m.v2 = {{"TIT2", "Third"}};
+    ASSERT_TRUE(WriteMp3(path, m));
+    writer.SetDuplicateOption(scan::DuplicateOption::Update);
+    EXPECT_EQ(Write(path), scan::WriteAction::Updated);
+    const auto rows = Rows(QStringLiteral("SELECT ID, Title FROM MediaFiles ORDER BY ID"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("Title").toString(), QStringLiteral("Third"));
+    EXPECT_EQ(rows[1].at("Title").toString(), QStringLiteral("Second"));
+}
+
+TEST_F(WriterTest, ApostrophesAreKeptInPathsAndReplacedInTheKey) {
+    const QString path = Path(QStringLiteral("Rock'n'Roll/It's [live] (1).mp3"));
+    ASSERT_TRUE(WriteMp3(path, Mp3()));
+    EXPECT_EQ(Write(path), scan::WriteAction::Added);
+    const Row r = FileRow(path);
+    EXPECT_EQ(r.at("FilePath").toString(), Path(QStringLiteral("Rock'n'Roll")));
+    EXPECT_EQ(r.at("FileName").toString(), QStringLiteral("It's [live] (1).mp3"));
+    EXPECT_EQ(r.at("FriendlyFilePathID").toString(), Path(QStringLiteral("Rock~n~Roll/It~s [live] (1).mp3")));
+    EXPECT_EQ(r.at("Title").toString(), QStringLiteral("It's [live] (1)"));
+    EXPECT_EQ(Write(path), scan::WriteAction::Updated);
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 1);
+}
+
+TEST_F(WriterTest, TheLongFormOfThePathIsStoredAndHandedBack) {
+    const QString real = Path(QStringLiteral("real/a.mp3"));
+    ASSERT_TRUE(WriteMp3(real, Mp3()));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("real")), Path(QStringLiteral("alias"))));
+    QString given = Path(QStringLiteral("alias/../alias/a.mp3"));
+    EXPECT_EQ(writer.Add_Mp3_To_Database(given), scan::WriteAction::Added);
+    EXPECT_EQ(given, real);
+    EXPECT_EQ(FileRow(real).at("FilePath").toString(), Path(QStringLiteral("real")));
+}
+
+TEST_F(WriterTest, FlacReaderByEndingWithoutLetterCase) {
+    const QStringList fields{QStringLiteral("TITLE=Flac Title"), QStringLiteral("ARTIST=Flac Artist"),
+                             QStringLiteral("TRACKNUMBER=9"),    QStringLiteral("PERFORMER=Player"),
+                             QStringLiteral("LICENSE=CC"),       QStringLiteral("ENCODED-BY=me"),
+                             QStringLiteral("DESCRIPTION=About")};
+    for (const char* name : {"upper.FLAC", "short.fla"}) {
+        const QString path = Path(QString::fromLatin1(name));
+        ASSERT_TRUE(WriteFile(path, flacWithComments(fields)));
+        EXPECT_EQ(Write(path), scan::WriteAction::Added);
+        const Row r = FileRow(path);
+        EXPECT_EQ(r.at("Title").toString(), QStringLiteral("Flac Title")) << name;
+        EXPECT_EQ(r.at("HasOGGTAG").toString(), QStringLiteral("Yes"));
+        EXPECT_EQ(r.at("TrackNo").toString(), QStringLiteral("9"));
+        EXPECT_EQ(r.at("OriginalArtist").toString(), QStringLiteral("Player"));
+        EXPECT_EQ(r.at("LinkTo").toString(), QStringLiteral("CC"));
+        EXPECT_EQ(r.at("Encoder").toString(), QStringLiteral("me"));
+        EXPECT_EQ(r.at("TagComment").toString(), QStringLiteral("About"));
+        EXPECT_EQ(r.at("Length").toString(), QStringLiteral("0:00"));
+        EXPECT_EQ(r.at("Frequency").toString(), QStringLiteral("0 hz, "));
+    }
+    EXPECT_EQ(Column(QStringLiteral("Format")), (QStringList{QStringLiteral("FLAC"), QStringLiteral("FLA")}));
+}
+
+TEST_F(WriterTest, WmvAndAsfGetNoTagValues) {
+    const QString path = Path(QStringLiteral("clip.wmv"));
+    ASSERT_TRUE(WriteFile(path, QByteArray(64, 'x')));
+    EXPECT_EQ(Write(path), scan::WriteAction::Added);
+    const Row r = FileRow(path);
+    EXPECT_EQ(r.at("Title").toString(), QStringLiteral("clip"));
+    EXPECT_EQ(r.at("HasWMATAG").toString(), QStringLiteral("No"));
+    EXPECT_EQ(r.at("Bitrate").toString(), QStringLiteral("0 kbit / sec, "));
+    EXPECT_EQ(r.at("Format").toString(), QStringLiteral("WMV"));
+    EXPECT_EQ(r.at("FileSize").toInt(), 64);
+}
+
+TEST_F(WriterTest, FormatOfAPathWithoutADotIsItsLastThreeLetters) {
+    if (Path(QString()).contains(QLatin1Char('.'))) GTEST_SKIP() << "the scratch folder's path holds a dot";
+    const QString path = Path(QStringLiteral("README"));
+    ASSERT_TRUE(WriteFile(path, "text"));
+    Write(path);
+    EXPECT_EQ(FileRow(path).at("Format").toString(), QStringLiteral("DME"));
+}
+
+TEST_F(WriterTest, DateFormatSetting) {
+    writer.SetDateFormat(QStringLiteral("yyyy-mm-dd"));
+    const QString path = Path(QStringLiteral("d.mp3"));
+    ASSERT_TRUE(WriteMp3(path, Mp3()));
+    Write(path);
+    EXPECT_EQ(FileRow(path).at("DateAdded").toString(),
+              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// A row that the catalogue refuses is not counted, and the lookup rows made for it go with it.
+TEST_F(WriterTest, ARefusedRowLeavesNothingOfItsFile) {
+    db_->Execute(QStringLiteral("CREATE UNIQUE INDEX OneRowPerFile ON MediaFiles (FriendlyFilePathID)"));
+    const QString path = Path(QStringLiteral("once.mp3"));
+    Mp3 m;
+    m.v2 = {{"TPE1", "Old Artist"}};
+    ASSERT_TRUE(WriteMp3(path, m));
+    ASSERT_EQ(Write(path), scan::WriteAction::Added);
+    m.v2 = {{"TPE1", "Brand New Artist"}, {"TALB", "Brand New Album"}};
+    ASSERT_TRUE(WriteMp3(path, m));
+    writer.SetDuplicateOption(scan::DuplicateOption::AddAgain);
+    EXPECT_EQ(Write(path), scan::WriteAction::Failed);
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 1);
+    EXPECT_EQ(Column(QStringLiteral("Artist")), QStringList{QStringLiteral("Old Artist")});
+    EXPECT_EQ(Column(QStringLiteral("Album")), QStringList{QStringLiteral("Unknown")});
+    // The writer goes on with the next file.
+    writer.SetDuplicateOption(scan::DuplicateOption::Update);
+    EXPECT_EQ(Write(path), scan::WriteAction::Updated);
+    EXPECT_EQ(FileRow(path).at("Artist").toString(), QStringLiteral("Brand New Artist"));
+}
+
+TEST(VbDateFormat, Letters) {
+    const QDateTime when(QDate(2024, 3, 7), QTime(14, 5, 9));
+    for (const auto& [format, text] :
+         std::vector<std::pair<const char*, const char*>>{{"mm/dd/yyyy", "03/07/2024"},
+                                                          {"d/m/yy", "7/3/24"},
+                                                          {"dddd, mmmm d", "Thursday, March 7"},
+                                                          {"ddd mmm", "Thu Mar"},
+                                                          {"DD.MM.YYYY", "07.03.2024"},
+                                                          {"hh:mm:ss", "14:05:09"},
+                                                          {"h:nn AM/PM", "2:05 PM"},
+                                                          {"\"Day\" d", "Day 7"},
+                                                          {"\\d q", "d 1"}})
+        EXPECT_EQ(FormatDateVb(when, QString::fromLatin1(format)), QString::fromLatin1(text)) << format;
+}
+
+} // namespace
