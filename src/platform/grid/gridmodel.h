@@ -34,6 +34,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     bool redraw() const { return !quiet_; }
+    // True while redraw is off and rows or columns changed: what the view shows is not what
+    // the model holds until redraw comes back on.
+    bool stale() const { return quiet_ && structureDirty_; }
     void setRedraw(bool on);
 
     const vbalImageList& imageList() const { return images_; }

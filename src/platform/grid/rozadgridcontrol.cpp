@@ -3,6 +3,7 @@
 #include "controlerror.h"
 
 #include <functional>
+#include <QDebug>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -79,6 +80,14 @@ int keyCode(int key) {
 
 } // namespace
 
+template <typename F> void RozadGridControl::raise(F&& emitEvent) {
+    try {
+        emitEvent();
+    } catch (const std::exception& e) {
+        qWarning() << objectName() << "event handler failed:" << e.what();
+    }
+}
+
 RozadGridControl::RozadGridControl(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -94,7 +103,7 @@ RozadGridControl::RozadGridControl(QWidget* parent) : QTableView(parent), model_
     QHeaderView* rowsHeader = verticalHeader();
     rowsHeader->hide();
     rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
-    rowsHeader->setDefaultSectionSize(qMax(18, fontMetrics().height() + 4));
+    updateRowHeight();
 
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(true);
@@ -103,11 +112,12 @@ RozadGridControl::RozadGridControl(QWidget* parent) : QTableView(parent), model_
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setMinimumSectionSize(0);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
+    header->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionClicked, this,
-            [this](int section) { emit ColumnClick(section + 1); });
+            [this](int section) { raise([&] { emit ColumnClick(section + 1); }); });
     connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint& pos) {
         const QPoint p = header->mapTo(this, pos);
-        emit HeaderPopup(p.x(), p.y());
+        raise([&] { emit HeaderPopup(p.x(), p.y()); });
     });
     connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (applyingLayout_ || section >= model_->columns()) return;
@@ -116,7 +126,7 @@ RozadGridControl::RozadGridControl(QWidget* parent) : QTableView(parent), model_
         if (c.width == size) return;
         c.width = size;
         model_->setColumn(section, c);
-        emit ColumnWidthChanged(section + 1, size);
+        raise([&] { emit ColumnWidthChanged(section + 1, size); });
     });
     // The header learns of new columns from the model; widths, hiding and fixed sizes are
     // the control's and are laid on again after every change of the columns.
@@ -144,6 +154,11 @@ void RozadGridControl::setRedraw(bool on) {
     // Widths and hidden columns changed while quiet reach the header only now.
     applyColumns();
     setUpdatesEnabled(true);
+    if (pendingEnsureRow_ > 0) {
+        const int row = pendingEnsureRow_, col = pendingEnsureCol_;
+        pendingEnsureRow_ = 0;
+        if (row <= Rows() && col <= Columns()) EnsureVisible(row, col);
+    }
 }
 
 int RozadGridControl::row0(int row) const {
@@ -337,6 +352,12 @@ void RozadGridControl::setSelectedCol(const ColumnRef& col) {
 
 void RozadGridControl::EnsureVisible(int row, const ColumnRef& col) {
     const int r = row0(row);
+    if (model_->stale()) {
+        // The view does not know the row yet: scroll when redraw comes back.
+        pendingEnsureRow_ = row;
+        pendingEnsureCol_ = col.byKey() || col.index() != 0 ? col0(col) + 1 : 0;
+        return;
+    }
     const bool keepHorizontal = !col.byKey() && col.index() == 0;
     const int c = keepHorizontal ? qMax(0, columnAt(0)) : col0(col);
     if (Columns() == 0) return;
@@ -375,50 +396,82 @@ bool RozadGridControl::CellFromPoint(int x, int y, int& row, int& col) const {
 void RozadGridControl::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (userInput_ > 0 && current.isValid() && current.row() < Rows())
-        emit SelectionChange(current.row() + 1, current.column() + 1);
+        raise([&] { emit SelectionChange(current.row() + 1, current.column() + 1); });
+}
+
+bool RozadGridControl::eventFilter(QObject* watched, QEvent* event) {
+    // Header clicks while the header shows columns that may be gone are dropped.
+    if (watched == horizontalHeader()->viewport() && model_->stale()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void RozadGridControl::mousePressEvent(QMouseEvent* event) {
+    if (model_->stale()) return;
     ++userInput_;
     QTableView::mousePressEvent(event);
     --userInput_;
     const QPoint p = viewport()->mapTo(this, event->position().toPoint());
-    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y());
+    raise([&] { emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y()); });
 }
 
 void RozadGridControl::mouseReleaseEvent(QMouseEvent* event) {
+    if (model_->stale()) return;
     ++userInput_;
     QTableView::mouseReleaseEvent(event);
     --userInput_;
     const QPoint p = viewport()->mapTo(this, event->position().toPoint());
-    emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y());
+    raise([&] { emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y()); });
 }
 
 void RozadGridControl::mouseMoveEvent(QMouseEvent* event) {
-    ++userInput_;
-    QTableView::mouseMoveEvent(event);
-    --userInput_;
+    if (!model_->stale()) {
+        ++userInput_;
+        QTableView::mouseMoveEvent(event);
+        --userInput_;
+    }
     const QPoint p = viewport()->mapTo(this, event->position().toPoint());
-    emit MouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()), p.x(), p.y());
+    raise([&] { emit MouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()), p.x(), p.y()); });
 }
 
 void RozadGridControl::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (model_->stale()) return;
     ++userInput_;
     QTableView::mouseDoubleClickEvent(event);
     --userInput_;
     if (event->button() != Qt::LeftButton) return;
     const QModelIndex i = indexAt(event->position().toPoint());
-    if (i.isValid() && i.row() < Rows()) emit DblClick(i.row() + 1, i.column() + 1);
+    if (i.isValid() && i.row() < Rows()) raise([&] { emit DblClick(i.row() + 1, i.column() + 1); });
 }
 
 void RozadGridControl::keyPressEvent(QKeyEvent* event) {
-    emit KeyDown(keyCode(event->key()), shiftCode(event->modifiers()));
+    if (model_->stale()) return;
+    raise([&] { emit KeyDown(keyCode(event->key()), shiftCode(event->modifiers())); });
     const QString text = event->text();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        emit KeyPress(13);
+        raise([&] { emit KeyPress(13); });
     else if (!text.isEmpty() && text.at(0).unicode() >= 32)
-        emit KeyPress(text.at(0).unicode());
+        raise([&] { emit KeyPress(text.at(0).unicode()); });
     ++userInput_;
     QTableView::keyPressEvent(event);
     --userInput_;
+}
+
+void RozadGridControl::updateRowHeight() {
+    verticalHeader()->setDefaultSectionSize(qMax(18, fontMetrics().height() + 4));
+}
+
+void RozadGridControl::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    // A new font (the program's font settings) brings its own row height.
+    if (event->type() == QEvent::FontChange) updateRowHeight();
 }

@@ -17,7 +17,10 @@
 // the view one reset when redraw comes back on.
 //
 // Events are signals. SelectionChange is raised by the user's mouse and keys only, not by
-// setting SelectedRow from code. Mouse coordinates are pixels in the control.
+// setting SelectedRow from code. Mouse coordinates are pixels in the control. While redraw
+// is off after rows or columns changed (a fill that lets the event loop run), the grid shows
+// old rows and takes no mouse or key input. An exception that leaves an event handler is
+// stopped here (and logged): it must not unwind through the event loop.
 #pragma once
 
 #include "columnref.h"
@@ -144,6 +147,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int col0(const ColumnRef& col) const; // 0-based, or ControlError
@@ -151,9 +156,13 @@ private:
     void changeColumn(const ColumnRef& col, const std::function<void(GridColumn&)>& change);
     void applyColumn(int c);
     void applyColumns();
+    void updateRowHeight();
+    template <typename F> void raise(F&& emitEvent);
 
     GridModel* model_;
     GridSortObject sort_;
     int userInput_ = 0; // > 0 while a mouse or key event of the user is handled
     bool applyingLayout_ = false;
+    int pendingEnsureRow_ = 0; // EnsureVisible asked while the view was stale
+    int pendingEnsureCol_ = 0;
 };

@@ -1,8 +1,17 @@
 #include "vbaltreeview.h"
 
+#include <QDebug>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+template <typename F> void vbalTreeView::raise(F&& emitEvent) {
+    try {
+        emitEvent();
+    } catch (const std::exception& e) {
+        qWarning() << objectName() << "event handler failed:" << e.what();
+    }
+}
 
 vbalTreeView::vbalTreeView(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(1);
@@ -123,7 +132,7 @@ void vbalTreeView::mouseReleaseEvent(QMouseEvent* event) {
     ++userInput_;
     QTreeWidget::mouseReleaseEvent(event);
     --userInput_;
-    if (click) emit NodeClick(static_cast<vbalTreeNode*>(item));
+    if (click) raise([&] { emit NodeClick(static_cast<vbalTreeNode*>(item)); });
 }
 
 void vbalTreeView::mouseMoveEvent(QMouseEvent* event) {
@@ -138,7 +147,7 @@ void vbalTreeView::mouseMoveEvent(QMouseEvent* event) {
     if (event->modifiers() & Qt::ControlModifier) shift |= 2;
     if (event->modifiers() & Qt::AltModifier) shift |= 4;
     const QPoint p = viewport()->mapTo(this, event->position().toPoint());
-    emit MouseMove(button, shift, p.x(), p.y());
+    raise([&] { emit MouseMove(button, shift, p.x(), p.y()); });
 }
 
 void vbalTreeView::keyPressEvent(QKeyEvent* event) {
@@ -150,5 +159,5 @@ void vbalTreeView::keyPressEvent(QKeyEvent* event) {
 void vbalTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTreeWidget::currentChanged(current, previous);
     if (userInput_ > 0 && current.isValid())
-        emit SelectedNodeChanged(static_cast<vbalTreeNode*>(itemFromIndex(current)));
+        raise([&] { emit SelectedNodeChanged(static_cast<vbalTreeNode*>(itemFromIndex(current))); });
 }

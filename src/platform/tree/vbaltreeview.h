@@ -15,7 +15,8 @@
 //
 // NodeClick is raised when the user clicks a node; SelectedNodeChanged whenever the user
 // moves the current node with the mouse or the keys. Setting Selected from code raises
-// neither.
+// neither. An exception that leaves an event handler is stopped here (and logged): it must
+// not unwind through the event loop.
 #pragma once
 
 #include "grid/vbalimagelist.h"
@@ -70,6 +71,7 @@ private:
     int topCount() const { return topLevelItemCount() + int(pending_.size()); }
     vbalTreeNode* topAt(int index) const;
     QIcon iconFor(int image, int selectedImage);
+    template <typename F> void raise(F&& emitEvent);
 
     QHash<QString, vbalTreeNode*> keys_;
     int unkeyed_ = 0;

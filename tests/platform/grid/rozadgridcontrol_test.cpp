@@ -419,10 +419,69 @@ TEST_F(RozadGridEvents, KeysRaiseKeyDownAndKeyPress) {
     EXPECT_EQ(keyPress.count(), 1);
 }
 
+TEST_F(RozadGridEvents, DraggedWidthsAreTheColumnsWidths) {
+    QSignalSpy widths(grid.get(), &RozadGridControl::ColumnWidthChanged);
+    grid->horizontalHeader()->resizeSection(1, 150); // as the user's drag does
+    EXPECT_EQ(grid->ColumnWidth("Title"), 150);
+    ASSERT_EQ(widths.count(), 1);
+    EXPECT_EQ(widths.at(0).at(0).toInt(), 2);
+    // Rebuilt columns take the width they are given, not the dragged one.
+    grid->Clear(true);
+    grid->AddColumn("Title", "Title", Qt::AlignLeft, -1, 90);
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(0), 90);
+}
+
+// While a fill runs with redraw off and lets the event loop run, the grid shows the old rows:
+// clicks on them must not reach the handlers with rows that are gone.
+TEST_F(RozadGridEvents, NoInputWhileTheViewIsStale) {
+    QSignalSpy down(grid.get(), &RozadGridControl::MouseDown);
+    QSignalSpy click(grid.get(), &RozadGridControl::ColumnClick);
+    grid->setRedraw(false);
+    grid->Clear();
+    grid->AddRow();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(40, 100));
+    QHeaderView* header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(down.count(), 0);
+    EXPECT_EQ(click.count(), 0);
+    grid->setRedraw(true);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(*grid, 1, 2));
+    EXPECT_EQ(down.count(), 1);
+    EXPECT_EQ(grid->SelectedRow(), 1);
+}
+
+// A handler's error stays in the handler: the event loop goes on.
+TEST_F(RozadGridEvents, AHandlersErrorDoesNotEscape) {
+    QSignalSpy dbl(grid.get(), &RozadGridControl::DblClick);
+    QObject::connect(grid.get(), &RozadGridControl::DblClick,
+                     [this](int row, int) { grid->CellText(row + 1000, 1); });
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(*grid, 2, 2));
+    EXPECT_EQ(dbl.count(), 1);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(*grid, 3, 2));
+    EXPECT_EQ(dbl.count(), 2);
+}
+
+TEST_F(RozadGridEvents, RowsFollowTheFont) {
+    const int before = grid->rowHeight(0);
+    QFont big = grid->font();
+    big.setPointSize(big.pointSize() * 3);
+    grid->setFont(big);
+    EXPECT_GT(grid->verticalHeader()->defaultSectionSize(), before);
+}
+
 TEST_F(RozadGridEvents, EnsureVisibleScrollsToTheRow) {
     for (int i = 0; i < 500; ++i)
         addTrack(*grid, {"More", "Rows"}, i);
     grid->EnsureVisible(480);
     const QRect r = grid->visualRect(grid->model()->index(479, 1));
     EXPECT_TRUE(grid->viewport()->rect().intersects(r));
+
+    // Asked during a fill with redraw off, it scrolls once redraw is back.
+    grid->setRedraw(false);
+    for (int i = 0; i < 500; ++i)
+        addTrack(*grid, {"Even", "More"}, i);
+    grid->EnsureVisible(1000);
+    grid->setRedraw(true);
+    EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(grid->model()->index(999, 1))));
 }

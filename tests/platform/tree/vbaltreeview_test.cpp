@@ -197,3 +197,14 @@ TEST_F(vbalTreeViewEvents, ClickAndKeysRaiseTheirEvents) {
     tree.Nodes().Item("@5_1")->EnsureVisible();
     EXPECT_TRUE(five->Expanded());
 }
+
+// A handler's error stays in the handler: the tree goes on working.
+TEST_F(vbalTreeViewEvents, AHandlersErrorDoesNotEscape) {
+    QSignalSpy click(&tree, &vbalTreeView::NodeClick);
+    QObject::connect(&tree, &vbalTreeView::NodeClick,
+                     [this](vbalTreeNode*) { tree.Nodes().Item("missing"); });
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, textOf("@1"));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, textOf("@2"));
+    EXPECT_EQ(click.count(), 2);
+    EXPECT_EQ(tree.SelectedItem()->Key(), "@2");
+}
