@@ -547,11 +547,16 @@ int main(int argc, char** argv) {
         "longest the grid itself kept the event loop waiting %.1f ms\n",
         longestPause / 1e6, longestOpen / 1e6, longestGridPause / 1e6);
     const double peak = peakMegabytes();
-    const bool ok = fillTime / fillBase <= 2.0 && searchTime / searchBase <= 1.5 &&
-                    longestPause / 1e6 <= 100.0 && peak < 400.0;
+    auto verdict = [](bool ok) { return ok ? "met" : "NOT met"; };
     std::printf("peak memory of the process: %.0f MB\n", peak);
-    std::printf("targets (fill <= 2x, search <= 1.5x, pause <= 100 ms, memory < 400 MB): %s\n",
-                ok ? "met" : "NOT met");
+    std::printf(
+        "targets: fill %.2fx <= 2x %s; search %.2fx <= 1.5x %s; memory %.0f MB < 400 MB %s; event loop "
+        "every 100 ms: longest pause %.1f ms %s (of it the query open before the first row %.1f ms; the "
+        "grid's own longest %.1f ms %s)\n",
+        fillTime / fillBase, verdict(fillTime / fillBase <= 2.0), searchTime / searchBase,
+        verdict(searchTime / searchBase <= 1.5), peak, verdict(peak < 400.0), longestPause / 1e6,
+        verdict(longestPause / 1e6 <= 100.0), longestOpen / 1e6, longestGridPause / 1e6,
+        verdict(longestGridPause / 1e6 <= 100.0));
     std::printf(
         "grid_bench: fill %.0f/%.0f ms = %.2fx; search %.0f/%.0f ms = %.2fx; tree %.0f/%.0f ms = %.2fx; "
         "longest pause %.1f ms; peak %.0f MB\n",
