@@ -127,10 +127,15 @@ private:
     bool done_ = false;
 };
 
-std::shared_ptr<dao::Recordset> openByKey(dao::Database& db, const QString& key) {
+// The ID of the first row of the file, or -1. An aggregate is read in one step, without the
+// cursor machinery of an updatable result, and it names the same row: the lowest ID.
+qint32 firstRowOf(dao::Database& db, const QString& key) {
     // The key never holds "'": it is quoted as it is.
-    return db.OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [FriendlyFilePathID] = '") +
-                            key + QLatin1Char('\''));
+    auto rs = db.OpenRecordset(
+        QStringLiteral("SELECT Min([ID]) AS FirstID FROM [MediaFiles] WHERE [FriendlyFilePathID] = '") + key +
+        QLatin1Char('\''));
+    const QVariant id = rs->Eof() ? QVariant() : rs->Value(QStringLiteral("FirstID"));
+    return id.isNull() ? -1 : id.toInt();
 }
 
 } // namespace
@@ -141,7 +146,19 @@ MediaRecordWriter::MediaRecordWriter(std::shared_ptr<dao::Database> database)
 MediaRecordWriter::~MediaRecordWriter() = default;
 
 void MediaRecordWriter::SetDatabase(std::shared_ptr<dao::Database> database) {
+    newRows_.reset();
+    newRowsDb_ = nullptr;
     lookups_.SetDatabase(std::move(database));
+}
+
+// New rows go through one empty result kept open: opening an updatable result costs more than
+// the row itself.
+std::shared_ptr<dao::Recordset> MediaRecordWriter::newRows(dao::Database& db) {
+    if (!newRows_ || !newRows_->IsOpen() || newRowsDb_ != &db) {
+        newRows_ = db.OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [ID] = 0"));
+        newRowsDb_ = &db;
+    }
+    return newRows_;
 }
 
 QString MediaRecordWriter::today() {
@@ -160,9 +177,7 @@ qint32 MediaRecordWriter::AlreadyExistInDatabase(const QString& sFile, const QSt
         if (!db) return -1;
         QString key = sPath + QLatin1Char('/') + sFile;
         ReplaceApostrophes(key);
-        auto rs = openByKey(*db, key);
-        if (rs->Eof()) return -1;
-        return rs->Value(QStringLiteral("ID")).toInt();
+        return firstRowOf(*db, key);
     } catch (const dao::DaoError&) {
         return -1;
     }
@@ -295,11 +310,9 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         FileTransaction transaction(*db);
         QString key = lastFilePath_;
         ReplaceApostrophes(key);
-        std::shared_ptr<dao::Recordset> rs;
         qint32 id = -1;
         try {
-            rs = openByKey(*db, key);
-            if (!rs->Eof()) id = rs->Value(QStringLiteral("ID")).toInt();
+            id = firstRowOf(*db, key);
         } catch (const dao::DaoError&) {
             id = -1; // treated as a new file
         }
@@ -308,11 +321,16 @@ WriteAction MediaRecordWriter::write(const QString& path) {
             return WriteAction::Skipped;
         }
         const bool update = option_ == DuplicateOption::Update && id >= 1;
-        if (!rs) rs = openByKey(*db, key);
-        if (update)
+        std::shared_ptr<dao::Recordset> rs;
+        if (update) {
+            rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [ID] = ") +
+                                   QString::number(id));
+            rs->MoveFirst();
             rs->Edit();
-        else
+        } else {
+            rs = newRows(*db);
             rs->AddNew();
+        }
 
         auto set = [&](const char* column, const QVariant& value) {
             step([&] { rs->SetValue(QLatin1String(column), value); });

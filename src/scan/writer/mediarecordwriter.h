@@ -23,7 +23,8 @@ class InfoTag;
 
 namespace dao {
 class Database;
-}
+class Recordset;
+} // namespace dao
 
 namespace scan {
 
@@ -82,6 +83,7 @@ private:
     void readTags(const QString& path, Values& v);
     bool saveRow(const Values& v, qint32 existingId, bool update);
     QString today();
+    std::shared_ptr<dao::Recordset> newRows(dao::Database& db);
 
     LookupRows lookups_;
     DuplicateOption option_ = DuplicateOption::Update;
@@ -91,6 +93,8 @@ private:
     QString todayFormat_;
     QString lastFilePath_;
     std::unique_ptr<InfoTag> infoTag_; // the window-level tag bag, renewed for each WMA file
+    std::shared_ptr<dao::Recordset> newRows_;
+    const dao::Database* newRowsDb_ = nullptr;
 };
 
 } // namespace scan
