@@ -2,8 +2,12 @@
 
 #include "appglobals.h"
 #include "appmessage.h"
+#include "dao/dao.h"
+#include "fileoperations.h"
 #include "form1.h"
+#include "form13.h"
 #include "form14.h"
+#include "form16.h"
 #include "form18.h"
 #include "forms.h"
 #include "password.h"
@@ -13,8 +17,12 @@
 #include "statusbarpanels.h"
 #include "upgrade.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTableWidget>
@@ -113,10 +121,357 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
     step([&] { Combo1_Click(); });
 }
 
-// The database menu's catalogue commands: New, Open, Save As and Compact,
-// with their name and open dialogs, are built by the catalogue-files part;
-// until then they do nothing.
-void Form1::new_database_Click() {}
-void Form1::open_database_Click() {}
-void Form1::save_database_Click() {}
-void Form1::compact_database_Click() {}
+namespace {
+
+void YieldNow() {
+    QCoreApplication::processEvents();
+}
+
+// A failure of a file step, numbered as the program's messages show them.
+struct FileError {
+    int number;
+    QString description;
+};
+
+FileError PathAccessError(const QString& detail) {
+    return {75, QStringLiteral("Path/File access error: ") + detail};
+}
+
+QString ErrorLine(int number, const QString& description) {
+    return QString::number(number) + QLatin1Char('\t') + description;
+}
+
+// The commands yield to the event loop while files are half copied; a
+// second catalogue command must not start then.
+bool g_catalogueCommandBusy = false;
+
+class BusyGuard {
+public:
+    BusyGuard() : entered_(!g_catalogueCommandBusy) { g_catalogueCommandBusy = true; }
+    ~BusyGuard() {
+        if (entered_) g_catalogueCommandBusy = false;
+    }
+    bool entered() const { return entered_; }
+
+private:
+    bool entered_;
+};
+
+bool SameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+// Whether a connection of this program, or of another running copy, holds
+// the file: the exclusive open is refused then (3045).
+bool CatalogueInUse(const QString& path, dao::DaoError* error) {
+    if (!QFileInfo(path).isFile()) return false;
+    try {
+        dao::DBEngine::OpenDatabase(path, true, false, QStringLiteral(";pwd=") + DatabasePassword())->Close();
+    } catch (const dao::DaoError& e) {
+        if (e.number() != dao::DaoError::fileInUse(path).number()) return false;
+        if (error) *error = e;
+        return true;
+    }
+    return false;
+}
+
+// The engine's log files of a file that was just replaced belong to the
+// file it replaced; left there they would be read as part of the new one.
+void RemoveLogFiles(const QString& path) {
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// Copies a catalogue file; the target, when it exists, is replaced only
+// once the copy is whole.
+void CopyCatalogue(const QString& source, const QString& target) {
+    if (!QFileInfo(source).isFile()) throw FileError{53, QStringLiteral("File not found: ") + source};
+    QString why;
+    if (!shell::CopyFile(source, target, true, &why)) throw PathAccessError(why);
+    RemoveLogFiles(target);
+}
+
+// Releases the catalogue: closes each data control's database. Returns the
+// controls that had a record set open, so that they can be opened again.
+QList<dao::DataControl*> CloseDataControls(Form1* form) {
+    QList<dao::DataControl*> open;
+    for (dao::DataControl* data : form->DataControls()) {
+        if (data->HasRecordset()) open.append(data);
+        step([&] { data->CloseDatabase(); });
+    }
+    return open;
+}
+
+// Binds every data control to CurrentDatabasePath again and refreshes Data1
+// and the controls that were open before.
+void BindDataControls(Form1* form, const QList<dao::DataControl*>& reopen) {
+    for (dao::DataControl* data : form->DataControls())
+        step([&] { data->SetDatabaseName(CurrentDatabasePath); });
+    step([&] { form->Data1.Refresh(); });
+    for (dao::DataControl* data : reopen)
+        if (data != &form->Data1) step([&] { data->Refresh(); });
+}
+
+void RegisterDialogs(Form1* owner) {
+    Forms::Register(QStringLiteral("Form13"), [owner] { return new Form13(owner); });
+    Forms::Register(QStringLiteral("Form16"), [owner] { return new Form16(owner); });
+}
+
+// Each use of a dialog starts from its designed state.
+Form13* LoadForm13(Form1* owner) {
+    RegisterDialogs(owner);
+    Forms::Unload(QStringLiteral("Form13"));
+    return qobject_cast<Form13*>(Forms::Load(QStringLiteral("Form13")));
+}
+
+void ShowProgress(int value, const QString& message) {
+    Form14* f = Form14::Instance();
+    f->RozadBar1->setValue(value);
+    f->Label2->setText(message);
+    f->show();
+    YieldNow();
+}
+
+} // namespace
+
+void CopyAllResources(const QString& fromPath, const QString& toPath) {
+    if (!CheckCreateDatabaseResourcesFiles(fromPath)) {
+        AppMessage::MsgBox(QStringLiteral("Can't create ") + fromPath, vb::vbOKOnly);
+        return;
+    }
+    if (!CheckCreateDatabaseResourcesFiles(toPath)) {
+        AppMessage::MsgBox(QStringLiteral("Can't create ") + toPath, vb::vbOKOnly);
+        return;
+    }
+    const QString sourceBase = GetFolderFromPath(fromPath) + QLatin1Char('/') +
+                               GetFileNameFromPath(fromPath, true) + QStringLiteral("_files");
+    const QString targetBase = GetFolderFromPath(toPath) + QLatin1Char('/') +
+                               GetFileNameFromPath(toPath, true) + QStringLiteral("_files");
+    for (const QString& kind : {QStringLiteral("Covers"), QStringLiteral("Artists")}) {
+        const QDir folder(sourceBase + QLatin1Char('/') + kind);
+        // The pictures themselves; subfolders are not copied.
+        for (const QString& entry : folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+            const QString source = GetLongFileName(folder.path() + QLatin1Char('/') + entry);
+            // Records name their pictures by the entry's own name.
+            if (!source.isEmpty())
+                shell::CopyFile(source, targetBase + QLatin1Char('/') + kind + QLatin1Char('/') + entry,
+                                true);
+            YieldNow();
+        }
+    }
+}
+
+void Delete_All_Eggrafes() {
+    std::shared_ptr<dao::Database> db;
+    step([&] {
+        auto ws = dao::DBEngine::CreateWorkspace(QString(), QStringLiteral("admin"), QString());
+        db = ws->OpenDatabase(ProgramFolder() + QStringLiteral("/music.mdb"));
+    });
+    step([&] {
+        if (db) db->Execute(QStringLiteral("DELETE * FROM mp3s"));
+    });
+    step([&] {
+        if (db) db->Close();
+    });
+}
+
+void Form1::new_database_Click() {
+    BusyGuard busy;
+    if (!busy.entered()) return;
+    step([&] { SavePlaylist(); });
+    const QString previous = CurrentDatabasePath;
+
+    NewDatabaseName.clear();
+    if (Form13* dialog = LoadForm13(this)) {
+        dialog->SetNewDatabaseMode();
+        ShowFormModal(QStringLiteral("Form13"));
+    }
+    Forms::Unload(QStringLiteral("Form13"));
+    QString name = NewDatabaseName;
+    if (name.trimmed().isEmpty()) return;
+    if (!name.toLower().endsWith(QLatin1String(".mmf"))) name += QStringLiteral(".mmf");
+    if (!Form13::IsValidDatabaseName(name)) return; // the dialog has told the user
+
+    const QString target = CataloguePath(name);
+    // The open catalogue is never replaced, and another one only when the user says so.
+    if (SameFile(target, CurrentDatabasePath)) {
+        AppMessage::MsgBox(QStringLiteral("Database [ ") + name +
+                               QStringLiteral(" ] is the open database. Please, choose another name."),
+                           vb::vbOKOnly | vb::vbExclamation);
+        return;
+    }
+    if (QFileInfo::exists(target)) {
+        if (AppMessage::MsgBox(QStringLiteral("Database [ ") + name +
+                                   QStringLiteral(" ] already exists. Do you want to replace it?"),
+                               vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+            return;
+        dao::DaoError inUse(0, QString());
+        if (CatalogueInUse(target, &inUse)) {
+            AppMessage::MsgBox(ErrorLine(inUse.number(), inUse.description()), vb::vbOKOnly | vb::vbCritical);
+            return;
+        }
+    }
+    // A failed copy leaves the previous catalogue open.
+    try {
+        CopyCatalogue(ProgramFolder() + QStringLiteral("/default.dat"), target);
+    } catch (const FileError& e) {
+        AppMessage::MsgBox(ErrorLine(e.number, e.description), vb::vbOKOnly | vb::vbCritical);
+        return;
+    }
+    step([&] { CheckCreateDatabaseResourcesFiles(target); });
+    step([&] { OpenDatabaseRozad(name); });
+    YieldNow();
+    if (!SameFile(previous, CurrentDatabasePath)) step([&] { SetDatabasePassword(previous); });
+}
+
+void Form1::open_database_Click() {
+    BusyGuard busy;
+    if (!busy.entered()) return;
+    step([&] { SavePlaylist(); });
+    OpenDatabaseName.clear();
+    RegisterDialogs(this);
+    Forms::Unload(QStringLiteral("Form16"));
+    ShowFormModal(QStringLiteral("Form16"));
+    Forms::Unload(QStringLiteral("Form16"));
+    const QString name = OpenDatabaseName;
+    if (name.trimmed().isEmpty()) return;
+    // The list holds names of the Databases folder only.
+    if (!Form13::IsValidDatabaseName(name)) return;
+
+    const QString previous = CurrentDatabasePath;
+    step([&] { OpenDatabaseRozad(name); });
+    // Choosing the open catalogue again leaves it open, and so without the password.
+    if (!SameFile(previous, CurrentDatabasePath)) step([&] { SetDatabasePassword(previous); });
+}
+
+void Form1::save_database_Click() {
+    BusyGuard busy;
+    if (!busy.entered()) return;
+    SaveAsDatabaseName.clear();
+    LoadForm13(this);
+    ShowFormModal(QStringLiteral("Form13"));
+    Forms::Unload(QStringLiteral("Form13"));
+    QString name = SaveAsDatabaseName;
+    if (name.trimmed().isEmpty()) return;
+    if (!name.endsWith(QLatin1String(".mmf"))) name += QStringLiteral(".mmf");
+    if (!Form13::IsValidDatabaseName(name)) return;
+
+    const QString target = CataloguePath(name);
+    // Copying the catalogue onto itself would destroy it, and a catalogue
+    // that another connection holds is not replaced under it.
+    if (SameFile(target, CurrentDatabasePath)) {
+        AppMessage::MsgBox(QStringLiteral("Database [ ") + name +
+                               QStringLiteral(" ] is the open database. Please, choose another name."),
+                           vb::vbOKOnly | vb::vbExclamation);
+        return;
+    }
+    dao::DaoError inUse(0, QString());
+    if (CatalogueInUse(target, &inUse)) {
+        AppMessage::MsgBox(ErrorLine(inUse.number(), inUse.description()), vb::vbOKOnly | vb::vbCritical);
+        return;
+    }
+
+    step([&] {
+        Form14* f = Form14::Instance();
+        f->RozadBar1->setMax(3);
+        f->Label1->setText(QStringLiteral("Save Database"));
+    });
+    step([&] { ShowProgress(1, QStringLiteral("Saving Database....")); });
+    step([] { Forms::Unload(QStringLiteral("Form3")); });
+    step([] { Forms::Unload(QStringLiteral("Form9")); });
+    const QList<dao::DataControl*> wasOpen = CloseDataControls(this);
+    YieldNow();
+
+    int errorNumber = 0;
+    QString errorText;
+    try {
+        Form14::Instance()->show();
+        YieldNow();
+        // Whatever a connection elsewhere still holds in the log goes into the file first.
+        dao::Checkpoint(CurrentDatabasePath);
+        CopyCatalogue(CurrentDatabasePath, target);
+        YieldNow();
+        ShowProgress(2, QStringLiteral("Copying Resources...."));
+        CopyAllResources(CurrentDatabasePath, target);
+        ShowProgress(3, QStringLiteral("Open Database...."));
+        CurrentDatabasePath = target;
+        RozadGrid1->setRowCount(0);
+        YieldNow();
+        for (dao::DataControl* data : DataControls())
+            data->SetDatabaseName(CurrentDatabasePath);
+        Data1.Refresh();
+        StatusBar1->setPanelText(2, QStringLiteral("Database: ") + GetFileNameFromPath(target, true));
+        CheckCreateDatabaseResourcesFiles(CurrentDatabasePath);
+        Combo1_Click();
+        Form14::Unload();
+        YieldNow();
+        return;
+    } catch (const FileError& e) {
+        errorNumber = e.number;
+        errorText = e.description;
+    } catch (const dao::DaoError& e) {
+        errorNumber = e.number();
+        errorText = e.description();
+    } catch (const std::exception& e) {
+        errorNumber = 5;
+        errorText = QString::fromLocal8Bit(e.what());
+    }
+    AppMessage::MsgBox(ErrorLine(errorNumber, errorText), vb::vbOKOnly);
+    Form14::Unload();
+    YieldNow();
+    // The data controls stay bound to the catalogue that is still current.
+    BindDataControls(this, wasOpen);
+}
+
+void Form1::compact_database_Click() {
+    BusyGuard busy;
+    if (!busy.entered()) return;
+    if (AppMessage::MsgBox(QStringLiteral("Are you sure you want to Compact and Repair Database [ ") +
+                               GetFileNameFromPath(CurrentDatabasePath, true) + QStringLiteral(" ];"),
+                           vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+        return;
+    step([] { Forms::Unload(QStringLiteral("Form3")); });
+    const QList<dao::DataControl*> wasOpen = CloseDataControls(this);
+    YieldNow();
+
+    const QString path = CurrentDatabasePath;
+    const QString scratch = path + QStringLiteral(".NEW");
+    // A scratch file of an earlier run would make the compaction fail.
+    if (QFileInfo::exists(scratch)) {
+        QFile::remove(scratch);
+        RemoveLogFiles(scratch);
+    }
+    bool compacted = false;
+    try {
+        // The compacted copy must hold every change: no connection may hold
+        // the file, this program's other windows and other programs included.
+        dao::DBEngine::OpenDatabase(path, true)->Close();
+        dao::DBEngine::CompactDatabase(path, scratch);
+        compacted = true;
+    } catch (const dao::DaoError& e) {
+        AppMessage::MsgBox(QStringLiteral("Compact Database Error \rError Number: ") +
+                               QString::number(e.number()) + QLatin1Char('\r') + e.description(),
+                           vb::vbOKOnly);
+    }
+
+    bool replaced = false;
+    if (compacted) {
+        // The compacted copy takes the catalogue's place in one step, so the
+        // catalogue is whole at every moment.
+        QFile::setPermissions(scratch, QFile::permissions(path));
+        if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path).constData()) == 0) {
+            replaced = true;
+            RemoveLogFiles(path);
+        } else {
+            const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(errno)));
+            AppMessage::MsgBox(QString::number(e.number) + QLatin1Char(' ') + e.description, vb::vbOKOnly);
+            QFile::remove(scratch);
+        }
+    }
+    BindDataControls(this, wasOpen);
+    if (replaced)
+        AppMessage::MsgBox(QStringLiteral("Complete successfully."), vb::vbOKOnly | vb::vbInformation);
+}

@@ -20,6 +20,17 @@ QString CataloguePictureFolder(const QString& path);
 // failure shows the error (number, tab, description) and returns false.
 bool CheckCreateDatabaseResourcesFiles(const QString& path);
 
+// Copies every picture of the first catalogue's Covers and Artists folders
+// into the second's (both full catalogue paths), replacing pictures of the
+// same name; pictures in subfolders are not copied, and one that cannot be
+// copied is skipped. Shows "Can't create <path>" and copies nothing when a
+// catalogue's picture folders cannot be made.
+void CopyAllResources(const QString& fromPath, const QString& toPath);
+
+// Empties the table mp3s of music.mdb in the program folder (a tool of
+// older versions; nothing calls it). Failures are skipped.
+void Delete_All_Eggrafes();
+
 // True for a catalogue file name that stays inside the Databases folder
 // (no path separator, not "." or "..", no control character).
 bool IsPlainCatalogueName(const QString& fileName);

@@ -1,0 +1,679 @@
+// The database menu's catalogue commands against real files, in process and
+// offscreen: New Database, Open Database, Save Database As and Compact and
+// Repair, with the name dialog Form13 and the Open Database dialog Form16.
+#include "appenv.h"
+#include "appglobals.h"
+#include "appmessage.h"
+#include "cataloguefiles.h"
+#include "dao/dao.h"
+#include "form1.h"
+#include "form13.h"
+#include "form14.h"
+#include "form16.h"
+#include "forms.h"
+#include "password.h"
+#include "statusbarpanels.h"
+#include "tracklist/fieldtable.h"
+
+#include "button/tavbutton.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString home() {
+    return qEnvironmentVariable("CANTORRA_HOME");
+}
+
+QString databases() {
+    return home() + QStringLiteral("/Databases");
+}
+
+QString db(const QString& name) {
+    return databases() + QLatin1Char('/') + name;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList catalogues() {
+    return QDir(databases()).entryList({QStringLiteral("*.mmf")}, QDir::Files, QDir::Name);
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Whether the plain sqlite3 tool (no key) can read the catalogue's tracks.
+bool sqlite3Reads(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT count(*) FROM MediaFiles;")});
+    if (!p.waitForFinished(10000)) return false;
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool opensWithoutPassword(const QString& path) {
+    try {
+        dao::DBEngine::OpenDatabase(path)->Close();
+        return true;
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+}
+
+bool opensWithPassword(const QString& path) {
+    try {
+        dao::DBEngine::OpenDatabase(path, false, false, QStringLiteral(";pwd=") + DatabasePassword())
+            ->Close();
+        return true;
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+}
+
+// Adds an artist row as a mark of this catalogue's own contents.
+void addMark(const QString& path, const QString& artist) {
+    auto d = dao::DBEngine::OpenDatabase(path);
+    d->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('%1')").arg(artist), dao::dbFailOnError);
+    d->Close();
+}
+
+int countMark(const std::shared_ptr<dao::Database>& d, const QString& artist) {
+    auto rs = d->OpenRecordset(QStringLiteral("SELECT * FROM Artist WHERE Artist = '%1'").arg(artist));
+    int n = 0;
+    for (; !rs->Eof(); rs->MoveNext())
+        ++n;
+    rs->Close();
+    return n;
+}
+
+bool hasMark(const QString& path, const QString& artist, const QString& connect = QString()) {
+    try {
+        auto d = dao::DBEngine::OpenDatabase(path, false, false, connect);
+        const bool found = countMark(d, artist) == 1;
+        d->Close();
+        return found;
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+}
+
+// Records every message box and answers them: Yes/OK unless told otherwise.
+class Messages {
+public:
+    Messages() {
+        old_ = AppMessage::SetHandler([this](const MessageRequest& r) {
+            texts << r.text;
+            flags.push_back(r.flags);
+            if ((r.flags & 7) == vb::vbYesNo) {
+                const int answer = answers.isEmpty() ? vb::vbYes : answers.takeFirst();
+                return answer;
+            }
+            return vb::vbOK;
+        });
+    }
+    ~Messages() { AppMessage::SetHandler(old_); }
+    bool contains(const QString& part) const {
+        for (const QString& t : texts)
+            if (t.contains(part)) return true;
+        return false;
+    }
+    QStringList texts;
+    std::vector<int> flags;
+    QList<int> answers;
+
+private:
+    AppMessage::Handler old_;
+};
+
+// Acts on a modal dialog once it is on screen (the command's show blocks).
+class DialogDriver {
+public:
+    DialogDriver(const QString& name, std::function<void(QWidget*)> act) : name_(name), act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = Forms::Loaded(name_);
+            if (!w || !w->isVisible() || done_) return;
+            done_ = true;
+            timer_.stop();
+            act_(w);
+        });
+        timer_.start(10);
+    }
+    bool done() const { return done_; }
+
+private:
+    QString name_;
+    std::function<void(QWidget*)> act_;
+    QTimer timer_;
+    bool done_ = false;
+};
+
+// Types (pastes) the name into Form13 and confirms with Enter.
+std::unique_ptr<DialogDriver> answerName(const QString& name) {
+    return std::make_unique<DialogDriver>(QStringLiteral("Form13"), [name](QWidget* w) {
+        auto* f = qobject_cast<Form13*>(w);
+        ASSERT_NE(f, nullptr);
+        f->Text1->setText(name);
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+    });
+}
+
+std::unique_ptr<DialogDriver> cancelDialog(const QString& form) {
+    return std::make_unique<DialogDriver>(form, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+}
+
+class CatalogueFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        appenv::NewProgramFolder();
+        appenv::ClearSettings();
+        VisibleFields.clear();
+        form = std::make_unique<Form1>();
+        ASSERT_TRUE(form->Form_Initialize());
+        ASSERT_TRUE(form->Form_Load());
+        music = db(QStringLiteral("music.mmf"));
+        ASSERT_EQ(CurrentDatabasePath, music);
+    }
+    void TearDown() override {
+        form->Form_Unload();
+        form.reset();
+        Form1::ReleaseInstanceLock();
+    }
+
+    void newDatabase(const QString& typed) {
+        auto driver = answerName(typed);
+        form->new_database_Click();
+        EXPECT_TRUE(driver->done());
+    }
+    void saveAs(const QString& typed) {
+        auto driver = answerName(typed);
+        form->save_database_Click();
+        EXPECT_TRUE(driver->done());
+    }
+
+    // Every data control is bound to the path and Data1 reads it.
+    void expectBoundTo(const QString& path) {
+        for (dao::DataControl* data : form->DataControls())
+            EXPECT_EQ(data->DatabaseName(), path);
+        ASSERT_TRUE(form->Data1.HasDatabase());
+        EXPECT_EQ(QFileInfo(form->Data1.Database()->Name()).absoluteFilePath(), path);
+    }
+
+    std::unique_ptr<Form1> form;
+    QString music;
+};
+
+TEST_F(CatalogueFiles, NewDatabaseCreatesTheCatalogueAndLocksThePreviousOne) {
+    Messages messages;
+    addMark(music, QStringLiteral("Music mark"));
+    bool sawNewMode = false;
+    DialogDriver driver(QStringLiteral("Form13"), [&](QWidget* w) {
+        auto* f = qobject_cast<Form13*>(w);
+        sawNewMode = f->windowTitle() == QStringLiteral("New Database") && f->TavButton3->isVisible() &&
+                     !f->TavButton1->isVisible() && f->TavButton3->x() == f->TavButton1->x();
+        QTest::keyClicks(f->Text1, QStringLiteral("Rock"));
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+    });
+    form->new_database_Click();
+    ASSERT_TRUE(driver.done());
+    EXPECT_TRUE(sawNewMode);
+    EXPECT_FALSE(Forms::IsLoaded(QStringLiteral("Form13")));
+
+    const QString rock = db(QStringLiteral("Rock.mmf"));
+    EXPECT_TRUE(QFileInfo(rock).isFile());
+    for (const char* folder : {"Rock.mmf_files", "Rock.mmf_files/Artists", "Rock.mmf_files/Covers"})
+        EXPECT_TRUE(QFileInfo(db(QLatin1String(folder))).isDir()) << folder;
+    EXPECT_EQ(CurrentDatabasePath, rock);
+    EXPECT_EQ(form->StatusBar1->panelText(2), QStringLiteral("Database: Rock.mmf"));
+    expectBoundTo(rock);
+    EXPECT_TRUE(opensWithoutPassword(rock));
+    EXPECT_FALSE(hasMark(rock, QStringLiteral("Music mark")));
+
+    // The catalogue left carries the password: other tools cannot read it.
+    EXPECT_FALSE(opensWithoutPassword(music));
+    EXPECT_TRUE(hasMark(music, QStringLiteral("Music mark"), QStringLiteral(";pwd=") + DatabasePassword()));
+    EXPECT_FALSE(sqlite3Reads(music));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CatalogueFiles, TypedNamesBecomeFileNamesAsEachCommandSays) {
+    struct Case {
+        bool saveAs;
+        QString typed;
+        QString file; // empty: cancelled
+    };
+    const std::vector<Case> cases = {
+        {false, QStringLiteral("Rock.MMF"), QStringLiteral("Rock.MMF")},
+        {true, QStringLiteral("Rock.MMF"), QStringLiteral("Rock.MMF.mmf")},
+        {false, QStringLiteral(" Pop "), QStringLiteral(" Pop .mmf")},
+        {true, QStringLiteral("Jazz.mmf"), QStringLiteral("Jazz.mmf")},
+        {false, QStringLiteral("   "), QString()},
+        {true, QStringLiteral("   "), QString()},
+    };
+    Messages messages;
+    for (const Case& c : cases) {
+        const QString before = CurrentDatabasePath;
+        const QStringList filesBefore = catalogues();
+        if (c.saveAs)
+            saveAs(c.typed);
+        else
+            newDatabase(c.typed);
+        if (c.file.isEmpty()) {
+            EXPECT_EQ(CurrentDatabasePath, before) << c.typed.toStdString();
+            EXPECT_EQ(catalogues(), filesBefore) << c.typed.toStdString();
+        } else {
+            EXPECT_EQ(CurrentDatabasePath, db(c.file)) << c.typed.toStdString();
+            EXPECT_TRUE(QFileInfo(db(c.file)).isFile()) << c.file.toStdString();
+            EXPECT_TRUE(QFileInfo(db(c.file + QStringLiteral("_files/Covers"))).isDir())
+                << c.file.toStdString();
+        }
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CatalogueFiles, CancelInEitherDialogChangesNothing) {
+    const QStringList filesBefore = catalogues();
+    QFile::remove(db(QStringLiteral("music.dat")));
+    {
+        auto driver = cancelDialog(QStringLiteral("Form13"));
+        form->new_database_Click();
+        EXPECT_TRUE(driver->done());
+    }
+    {
+        auto driver = std::make_unique<DialogDriver>(QStringLiteral("Form13"), [](QWidget* w) {
+            auto* f = qobject_cast<Form13*>(w);
+            f->Text1->setText(QStringLiteral("Ignored"));
+            emit f->TavButton2->Click();
+        });
+        form->save_database_Click();
+        EXPECT_TRUE(driver->done());
+    }
+    {
+        auto driver = cancelDialog(QStringLiteral("Form16"));
+        form->open_database_Click();
+        EXPECT_TRUE(driver->done());
+    }
+    EXPECT_EQ(CurrentDatabasePath, music);
+    EXPECT_EQ(catalogues(), filesBefore);
+    // New and Open save the play list even when cancelled.
+    EXPECT_TRUE(QFileInfo(db(QStringLiteral("music.dat"))).isFile());
+    expectBoundTo(music);
+    EXPECT_TRUE(opensWithoutPassword(music));
+}
+
+TEST(NameDialog, KeyFilterDropsReservedCharactersAndEnterConfirms) {
+    Form13 dialog;
+    dialog.show();
+    QTest::keyClicks(dialog.Text1, QStringLiteral("a:b*c"));
+    EXPECT_EQ(dialog.Text1->text(), QStringLiteral("abc"));
+    dialog.Text1->clear();
+    QTest::keyClicks(dialog.Text1, QStringLiteral("x\\/<>|?\"y"));
+    EXPECT_EQ(dialog.Text1->text(), QStringLiteral("x?\"y"));
+
+    SaveAsDatabaseName.clear();
+    dialog.Text1->setText(QStringLiteral("Live"));
+    QTest::keyClick(dialog.Text1, Qt::Key_Return);
+    EXPECT_EQ(SaveAsDatabaseName, QStringLiteral("Live"));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(NameDialog, WholeNameIsCheckedAtOk) {
+    struct Case {
+        QString name;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Rock"), true},
+        {QStringLiteral(" Rock & Roll "), true},
+        {QStringLiteral("a.b.mmf"), true},
+        {QStringLiteral("../Rock"), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("Rock..Live"), false},
+        {QStringLiteral("a/b"), false},
+        {QStringLiteral("a\\b"), false},
+        {QStringLiteral("a\tb"), false},
+        {QStringLiteral("a\nb"), false},
+        {QStringLiteral("a") + QChar(0x7f), false},
+        {QStringLiteral("a") + QChar(0x85), false},
+    };
+    for (const Case& c : cases) {
+        Messages messages;
+        Form13 dialog;
+        dialog.SetNewDatabaseMode();
+        dialog.show();
+        NewDatabaseName.clear();
+        dialog.Text1->setText(c.name); // pasted: the key filter does not see it
+        emit dialog.TavButton3->Click();
+        EXPECT_EQ(Form13::IsValidDatabaseName(c.name), c.valid) << c.name.toStdString();
+        if (c.valid) {
+            EXPECT_EQ(NewDatabaseName, c.name);
+            EXPECT_TRUE(messages.texts.isEmpty());
+        } else {
+            EXPECT_TRUE(NewDatabaseName.isEmpty()) << c.name.toStdString();
+            EXPECT_TRUE(dialog.isVisible()) << c.name.toStdString();
+            ASSERT_EQ(messages.texts.size(), 1) << c.name.toStdString();
+            EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("can't contain")));
+        }
+    }
+}
+
+TEST_F(CatalogueFiles, PastedPathIsRefusedAndNothingLeavesTheDatabasesFolder) {
+    Messages messages;
+    DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
+        auto* f = qobject_cast<Form13*>(w);
+        f->Text1->setText(QStringLiteral("../Evil"));
+        emit f->TavButton3->Click(); // refused: the dialog stays
+        EXPECT_TRUE(f->isVisible());
+        emit f->TavButton2->Click();
+    });
+    form->new_database_Click();
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/Evil.mmf")));
+    EXPECT_EQ(CurrentDatabasePath, music);
+}
+
+TEST_F(CatalogueFiles, NewDatabaseNeverOverwritesTheOpenCatalogueAndAsksBeforeReplacingAnother) {
+    Messages messages;
+    addMark(music, QStringLiteral("Music mark"));
+    newDatabase(QStringLiteral("music"));
+    EXPECT_TRUE(messages.contains(QStringLiteral("is the open database")));
+    EXPECT_EQ(CurrentDatabasePath, music);
+    EXPECT_TRUE(hasMark(music, QStringLiteral("Music mark")));
+    expectBoundTo(music);
+
+    // Another catalogue of that name: No keeps it, Yes replaces it.
+    const QString pop = db(QStringLiteral("Pop.mmf"));
+    ASSERT_TRUE(QFile::copy(home() + QStringLiteral("/default.dat"), pop));
+    addMark(pop, QStringLiteral("Pop mark"));
+    messages.texts.clear();
+    messages.answers = {vb::vbNo};
+    newDatabase(QStringLiteral("Pop"));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("already exists")));
+    EXPECT_EQ(CurrentDatabasePath, music);
+    EXPECT_TRUE(hasMark(pop, QStringLiteral("Pop mark")));
+
+    messages.answers = {vb::vbYes};
+    newDatabase(QStringLiteral("Pop"));
+    EXPECT_EQ(CurrentDatabasePath, pop);
+    EXPECT_FALSE(hasMark(pop, QStringLiteral("Pop mark")));
+    EXPECT_FALSE(sqlite3Reads(music));
+}
+
+TEST_F(CatalogueFiles, FailedTemplateCopyKeepsThePreviousCatalogueOpen) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+    };
+    const QString pop = db(QStringLiteral("Pop.mmf"));
+    const QString templ = home() + QStringLiteral("/default.dat");
+    std::shared_ptr<dao::Database> held;
+    const std::vector<Case> cases = {
+        {"template missing", [&] { ASSERT_TRUE(QFile::rename(templ, templ + QStringLiteral(".away"))); },
+         [&] { QFile::rename(templ + QStringLiteral(".away"), templ); }},
+        {"target in use",
+         [&] {
+             ASSERT_TRUE(QFile::copy(templ, pop));
+             addMark(pop, QStringLiteral("Pop mark"));
+             held = dao::DBEngine::OpenDatabase(pop, true);
+         },
+         [&] { held->Close(); }},
+    };
+    for (const Case& c : cases) {
+        Messages messages;
+        c.arrange();
+        newDatabase(QStringLiteral("Pop"));
+        c.undo();
+        EXPECT_FALSE(messages.texts.isEmpty()) << c.what;
+        EXPECT_EQ(CurrentDatabasePath, music) << c.what;
+        expectBoundTo(music);
+        EXPECT_TRUE(opensWithoutPassword(music)) << c.what;
+        EXPECT_EQ(form->StatusBar1->panelText(2), QStringLiteral("Database: music.mmf"));
+    }
+    EXPECT_TRUE(hasMark(pop, QStringLiteral("Pop mark")));
+}
+
+TEST_F(CatalogueFiles, OpenDatabaseListsCataloguesAndSwitchesToTheChosenOne) {
+    newDatabase(QStringLiteral("Jazz")); // music.mmf is left and locked
+    const QString jazz = db(QStringLiteral("Jazz.mmf"));
+    ASSERT_EQ(CurrentDatabasePath, jazz);
+    ASSERT_FALSE(sqlite3Reads(music));
+    writeFile(db(QStringLiteral("notes.txt")), "x");
+    QDir().mkpath(db(QStringLiteral("folder.mmf")));
+    ASSERT_TRUE(QFile::copy(home() + QStringLiteral("/default.dat"), db(QStringLiteral("Blues.MMF"))));
+
+    QStringList listed;
+    int selected = -2;
+    DialogDriver driver(QStringLiteral("Form16"), [&](QWidget* w) {
+        auto* f = qobject_cast<Form16*>(w);
+        for (int i = 0; i < f->Combo1->count(); ++i)
+            listed << f->Combo1->itemText(i);
+        selected = f->Combo1->currentIndex();
+        EXPECT_FALSE(f->Combo1->isEditable());
+        f->Combo1->setCurrentIndex(listed.indexOf(QStringLiteral("music.mmf")));
+        QTest::keyClick(f->Combo1, Qt::Key_Return);
+    });
+    form->open_database_Click();
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Blues.MMF"), QStringLiteral("Jazz.mmf"),
+                                   QStringLiteral("music.mmf")}));
+    EXPECT_EQ(selected, 0);
+
+    EXPECT_EQ(CurrentDatabasePath, music);
+    expectBoundTo(music);
+    EXPECT_EQ(form->StatusBar1->panelText(2), QStringLiteral("Database: music.mmf"));
+    EXPECT_TRUE(sqlite3Reads(music)); // opened: the password is off
+    EXPECT_FALSE(sqlite3Reads(jazz)); // left: the password is on
+    EXPECT_TRUE(opensWithPassword(jazz));
+
+    // Choosing the open catalogue again keeps it open and readable.
+    DialogDriver again(QStringLiteral("Form16"), [](QWidget* w) {
+        auto* f = qobject_cast<Form16*>(w);
+        f->Combo1->setCurrentIndex(f->Combo1->findText(QStringLiteral("music.mmf")));
+        emit f->cmdOK->Click();
+    });
+    form->open_database_Click();
+    ASSERT_TRUE(again.done());
+    EXPECT_EQ(CurrentDatabasePath, music);
+    expectBoundTo(music);
+    EXPECT_TRUE(opensWithoutPassword(music));
+}
+
+TEST(OpenDialog, EmptyDatabasesFolderGivesAnEmptyListAndNoName) {
+    const QString folder = appenv::NewProgramFolder();
+    QDir().mkpath(folder + QStringLiteral("/Databases"));
+    Form16 dialog;
+    EXPECT_EQ(dialog.Combo1->count(), 0);
+    OpenDatabaseName.clear();
+    emit dialog.cmdOK->Click();
+    EXPECT_TRUE(OpenDatabaseName.isEmpty());
+}
+
+TEST_F(CatalogueFiles, SaveAsCopiesTheCatalogueWithItsPicturesAndEveryDataControlReadsIt) {
+    Messages messages;
+    const QString covers = db(QStringLiteral("music.mmf_files/Covers/"));
+    const QString artists = db(QStringLiteral("music.mmf_files/Artists/"));
+    writeFile(covers + QStringLiteral("a.jpg"), "cover a");
+    writeFile(covers + QStringLiteral("b b.png"), "cover b");
+    writeFile(covers + QStringLiteral("sub/c.jpg"), "in a subfolder");
+    writeFile(artists + QStringLiteral("x.jpg"), "artist x");
+    const QString target = db(QStringLiteral("Live.mmf"));
+    writeFile(target + QStringLiteral("_files/Covers/a.jpg"), "older picture");
+
+    // Another connection holds the catalogue with a change still in its log:
+    // the copy must carry it.
+    auto other = dao::DBEngine::OpenDatabase(music);
+    other->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Logged mark')"), dao::dbFailOnError);
+    saveAs(QStringLiteral("Live"));
+    other->Close();
+
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(CurrentDatabasePath, target);
+    EXPECT_EQ(form->StatusBar1->panelText(2), QStringLiteral("Database: Live.mmf"));
+    EXPECT_EQ(readFile(target + QStringLiteral("_files/Covers/a.jpg")), QByteArray("cover a"));
+    EXPECT_EQ(readFile(target + QStringLiteral("_files/Covers/b b.png")), QByteArray("cover b"));
+    EXPECT_EQ(readFile(target + QStringLiteral("_files/Artists/x.jpg")), QByteArray("artist x"));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("_files/Covers/sub")));
+    EXPECT_FALSE(Form14::IsLoaded());
+
+    // Every data control, Data200 included, reads the new file.
+    for (dao::DataControl* data : form->DataControls()) {
+        EXPECT_EQ(data->DatabaseName(), target);
+        if (data->RecordSource().isEmpty()) data->SetRecordSource(QStringLiteral("Artist"));
+        ASSERT_NO_THROW(data->Refresh());
+        EXPECT_EQ(QFileInfo(data->Database()->Name()).absoluteFilePath(), target);
+        EXPECT_EQ(countMark(data->Database(), QStringLiteral("Logged mark")), 1);
+    }
+    // Neither file is locked by Save As.
+    EXPECT_TRUE(sqlite3Reads(music));
+    EXPECT_TRUE(opensWithoutPassword(target));
+}
+
+TEST_F(CatalogueFiles, FailedSaveAsKeepsTheCurrentCatalogueBound) {
+    Messages messages;
+    form->Data18.SetRecordSource(QStringLiteral("SELECT * FROM MediaFiles"));
+    form->Data18.Refresh();
+    // A folder in the way of the copy.
+    QDir().mkpath(db(QStringLiteral("Blocked.mmf")));
+    saveAs(QStringLiteral("Blocked"));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("75\t"))) << messages.texts[0].toStdString();
+    EXPECT_EQ(CurrentDatabasePath, music);
+    expectBoundTo(music);
+    EXPECT_TRUE(form->Data18.HasRecordset());
+    EXPECT_FALSE(Form14::IsLoaded());
+
+    // The open catalogue itself as the target is refused before anything is touched.
+    messages.texts.clear();
+    const QByteArray before = readFile(music);
+    saveAs(QStringLiteral("music"));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("is the open database")));
+    EXPECT_EQ(readFile(music).size(), before.size());
+    expectBoundTo(music);
+}
+
+TEST_F(CatalogueFiles, CompactAnsweredNoChangesNothing) {
+    Messages messages;
+    messages.answers = {vb::vbNo};
+    const ino_t inode = inodeOf(music);
+    form->compact_database_Click();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts[0],
+              QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ];"));
+    EXPECT_EQ(messages.flags[0], vb::vbYesNo | vb::vbQuestion);
+    EXPECT_EQ(inodeOf(music), inode);
+    EXPECT_FALSE(QFileInfo::exists(music + QStringLiteral(".NEW")));
+    expectBoundTo(music);
+}
+
+TEST_F(CatalogueFiles, CompactReplacesTheCatalogueByTheCompactedCopy) {
+    Messages messages;
+    {
+        auto d = dao::DBEngine::OpenDatabase(music);
+        for (int i = 0; i < 400; ++i)
+            d->Execute(QStringLiteral("INSERT INTO Artist (Artist, Biography) VALUES ('Filler %1', '%2')")
+                           .arg(i)
+                           .arg(QString(2000, QLatin1Char('x'))),
+                       dao::dbFailOnError);
+        d->Execute(QStringLiteral("DELETE * FROM Artist WHERE Artist LIKE 'Filler*'"), dao::dbFailOnError);
+        d->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Kept mark')"), dao::dbFailOnError);
+        d->Close();
+    }
+    // A scratch file of an earlier run is not taken for the result.
+    writeFile(music + QStringLiteral(".NEW"), "left from before");
+    form->Data18.SetRecordSource(QStringLiteral("SELECT * FROM MediaFiles"));
+    form->Data18.Refresh();
+    const ino_t inode = inodeOf(music);
+    const qint64 sizeBefore = QFileInfo(music).size();
+
+    form->compact_database_Click();
+    ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages.texts[1], QStringLiteral("Complete successfully."));
+    EXPECT_EQ(messages.flags[1], vb::vbOKOnly | vb::vbInformation);
+    EXPECT_NE(inodeOf(music), inode);
+    EXPECT_LT(QFileInfo(music).size(), sizeBefore);
+    for (const char* suffix : {".NEW", ".NEW-wal", ".NEW-shm", ".NEW-journal"})
+        EXPECT_FALSE(QFileInfo::exists(music + QLatin1String(suffix))) << suffix;
+    expectBoundTo(music);
+    EXPECT_TRUE(form->Data18.HasRecordset());
+    EXPECT_EQ(countMark(form->Data1.Database(), QStringLiteral("Kept mark")), 1);
+}
+
+TEST_F(CatalogueFiles, FailedCompactKeepsTheCatalogueAndShowsNoSuccess) {
+    struct Case {
+        const char* what;
+        int number; // the engine's error number shown
+        std::function<void()> arrange;
+        std::function<void()> undo;
+    };
+    std::shared_ptr<dao::Database> held;
+    const QString scratch = music + QStringLiteral(".NEW");
+    std::vector<Case> cases = {
+        {"connection held elsewhere", 3045, [&] { held = dao::DBEngine::OpenDatabase(music); },
+         [&] { held->Close(); }},
+        {"scratch name taken by a folder", 3204, [&] { writeFile(scratch + QStringLiteral("/x"), "x"); },
+         [&] { QDir(scratch).removeRecursively(); }},
+    };
+    if (::geteuid() != 0) // the owner of everything may write anywhere
+        cases.push_back({"folder not writable", 3044,
+                         [&] { QFile::setPermissions(databases(), QFile::ReadOwner | QFile::ExeOwner); },
+                         [&] {
+                             QFile::setPermissions(databases(),
+                                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                         }});
+    addMark(music, QStringLiteral("Kept mark"));
+    for (const Case& c : cases) {
+        Messages messages;
+        const ino_t inode = inodeOf(music);
+        c.arrange();
+        form->compact_database_Click();
+        c.undo();
+        ASSERT_EQ(messages.texts.size(), 2) << c.what;
+        EXPECT_EQ(messages.texts[1].section(QLatin1Char('\r'), 0, 1),
+                  QStringLiteral("Compact Database Error \rError Number: %1").arg(c.number))
+            << c.what << ": " << messages.texts[1].toStdString();
+        EXPECT_FALSE(messages.contains(QStringLiteral("Complete successfully."))) << c.what;
+        EXPECT_EQ(inodeOf(music), inode) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(scratch)) << c.what;
+        expectBoundTo(music);
+        EXPECT_EQ(countMark(form->Data1.Database(), QStringLiteral("Kept mark")), 1) << c.what;
+    }
+}
+
+TEST_F(CatalogueFiles, CopyAllResourcesReportsFoldersItCannotMake) {
+    Messages messages;
+    // A file where the target's picture folder would go.
+    writeFile(db(QStringLiteral("Blocked.mmf_files")), "in the way");
+    writeFile(db(QStringLiteral("music.mmf_files/Covers/a.jpg")), "cover a");
+    CopyAllResources(music, db(QStringLiteral("Blocked.mmf")));
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("75\t")));
+    EXPECT_EQ(messages.texts[1], QStringLiteral("Can't create ") + db(QStringLiteral("Blocked.mmf")));
+    EXPECT_TRUE(QFileInfo(db(QStringLiteral("Blocked.mmf_files"))).isFile());
+}
+
+} // namespace
