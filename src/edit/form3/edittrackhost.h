@@ -1,0 +1,48 @@
+// What the Edit Track window needs of the main window: the open catalogue,
+// the date format, the track grid (for previous/next and for running a web
+// look-up on the shown track only) and the four web look-ups. The main
+// window implements it and hands itself to Form3::SetHost; tests use a fake.
+//
+// Grid rows are counted from 1, as the grid counts them.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QtGlobal>
+
+class EditTrackHost {
+public:
+    virtual ~EditTrackHost() = default;
+
+    // Full path of the open catalogue (CurrentDatabasePath).
+    virtual QString CurrentDatabasePath() const = 0;
+    // The program's date format (CurrentDateFormatString), for DateModified.
+    virtual QString CurrentDateFormatString() const { return QStringLiteral("mm/dd/yyyy"); }
+
+    // The main grid RozadGrid1.
+    virtual int GridRowCount() const = 0;
+    virtual int GridSelectedRow() const = 0;
+    virtual void SetGridSelectedRow(int row) = 0;
+    // The MediaFiles ID in the row's last (hidden) cell; 0 for a row without one.
+    virtual qint32 GridRowTrackId(int row) const = 0;
+    // Unticks every row (deselect_all_Click).
+    virtual void deselect_all_Click() {}
+    // Gives the row's tick cell the "CHECK" icon.
+    virtual void TickGridRow(int row) { Q_UNUSED(row); }
+
+    // The window icon: the picture of toolbar button 4 (Track Info).
+    virtual QIcon TrackInfoIcon() const { return {}; }
+
+    // The web look-ups, as the main window's menu entries run them on the
+    // ticked rows. A look-up whose menu entry's tag is "close" ends by
+    // closing its wait window instead of reloading the grid. Until the web
+    // look-ups are built they do nothing.
+    virtual void SetMenuTag(const QString& menuName, const QString& tag) {
+        Q_UNUSED(menuName);
+        Q_UNUSED(tag);
+    }
+    virtual void download_arist_menu_Click() {}
+    virtual void download_Biography_menu_Click() {}
+    virtual void download_track_lyrics_Click() {}
+    virtual void Download_album_covers_Click() {}
+};

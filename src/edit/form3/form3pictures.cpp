@@ -1,0 +1,167 @@
+// The Edit Track window: picture buttons, web look-up buttons, the photo
+// picker, previous and next, and closing.
+#include "form3.h"
+
+#include "controls.h"
+#include "edithooks.h"
+#include "edittrackhost.h"
+#include "picture.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+
+// Error number of a failed file copy, as the program's messages show it.
+constexpr int kFileAccessError = 75;
+
+} // namespace
+
+void Form3::choosePicture(bool cover) {
+    const QString chosen = EditHooks::OpenFileDialog(
+        this, QStringLiteral("*.jpg;*.gif;*.bmp"),
+        cover ? QStringLiteral("Selct Album Cover") : QStringLiteral("Select Artist Photo"), 0x80000);
+    if (chosen.trimmed().isEmpty()) return;
+    const PictureFolders pictures = folders();
+    const QString folder = cover ? pictures.Covers() : pictures.Artists();
+    QString error;
+    const QString name = PictureFolders::StorePicture(chosen, folder, &error);
+    QCoreApplication::processEvents();
+    if (name.isEmpty()) {
+        EditHooks::MsgBox(this, QString::number(kFileAccessError) + QLatin1Char('\t') + error);
+        return;
+    }
+    SetBoxText(cover ? Text1[14] : Text3[9], name);
+    showPicture(cover ? Image1 : Image2, lbWait[cover ? 0 : 1], PictureFolders::PathIn(folder, name));
+}
+
+void Form3::TavButton10_Click() {
+    choosePicture(true);
+}
+
+void Form3::TavButton5_Click() {
+    choosePicture(false);
+}
+
+void Form3::TavButton6_Click() {
+    SetBoxText(Text1[14], QString());
+    clearPicture(Image1);
+}
+
+void Form3::TavButton7_Click() {
+    SetBoxText(Text3[9], QString());
+    clearPicture(Image2);
+}
+
+void Form3::runLookup(int which) {
+    struct Lookup {
+        QWidget* box;
+        const char* menu;
+        void (EditTrackHost::*run)();
+        const char* filled;
+        const char* none;
+    };
+    const Lookup lookups[4] = {
+        {Text3[9], "download_arist_menu", &EditTrackHost::download_arist_menu_Click,
+         "Already exist Artist Photo. Please remove it first.", "No artist photo found"},
+        {Text3[7], "download_Biography_menu", &EditTrackHost::download_Biography_menu_Click,
+         "Already exist Artist Biography. Please delete it first.", "No artist biography found"},
+        {Text1[13], "download_track_lyrics", &EditTrackHost::download_track_lyrics_Click,
+         "Already exist lyrics. Please delete lyrics first.", "No Track Lyrics found"},
+        {Text1[14], "Download_album_covers", &EditTrackHost::Download_album_covers_Click,
+         "Already exist Cover Picture. Please remove it first.", "No album covers found"}};
+    const Lookup& lookup = lookups[which];
+    if (!BoxText(lookup.box).trimmed().isEmpty()) {
+        EditHooks::MsgBox(this, QLatin1String(lookup.filled));
+        return;
+    }
+    EditTrackHost* host = Host();
+    if (!host) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QPointer<Form3> self(this);
+    const int row = host->GridSelectedRow();
+    // The look-up works on the ticked rows: this track's alone.
+    host->deselect_all_Click();
+    host->TickGridRow(row);
+    QCoreApplication::processEvents();
+    const QString menu = QLatin1String(lookup.menu);
+    host->SetMenuTag(menu, QStringLiteral("close"));
+    (host->*lookup.run)();
+    host->SetMenuTag(menu, QString());
+    QCoreApplication::processEvents();
+    QApplication::restoreOverrideCursor();
+    if (!self) return; // closed while the look-up ran
+    host->SetGridSelectedRow(row);
+    ShowGridRow(row);
+    if (BoxText(lookup.box).trimmed().isEmpty())
+        EditHooks::MsgBox(this, QLatin1String(lookup.none), EditHooks::vbInformation);
+}
+
+void Form3::TavButton11_Click() {
+    runLookup(0);
+}
+
+void Form3::TavButton12_Click() {
+    runLookup(1);
+}
+
+void Form3::TavButton13_Click() {
+    runLookup(2);
+}
+
+void Form3::TavButton9_Click() {
+    runLookup(3);
+}
+
+void Form3::TavButton14_Click() {
+    QListWidgetItem* item = ListView1->currentItem();
+    if (!item) return; // nothing chosen yet: the look-up keeps waiting
+    ChosenPhotoIndex = qint16(ListView1->row(item));
+    Picture1->hide();
+}
+
+void Form3::ShowGridRow(int row) {
+    EditTrackHost* host = Host();
+    if (!host) return;
+    const qint32 id = host->GridRowTrackId(row);
+    if (id > 0) ShowTrack(id);
+}
+
+void Form3::TavButton2_Click(int Index) {
+    EditTrackHost* host = Host();
+    if (!host) return;
+    const int rows = host->GridRowCount();
+    int row = host->GridSelectedRow();
+    if (Index == 0) {
+        if (++row > rows) row = 1;
+    } else {
+        if (--row < 1) row = rows;
+    }
+    host->SetGridSelectedRow(row);
+    ShowGridRow(row);
+}
+
+void Form3::TavButton8_Click() {
+    if (BoxText(Text1[0]).trimmed().isEmpty()) {
+        EditHooks::MsgBox(this, QStringLiteral("Title can't be empty"), EditHooks::vbCritical,
+                          QStringLiteral("Empty [Title]"));
+        return;
+    }
+    TavButton1_Click();
+    Unload();
+}
+
+void Form3::TavButton4_Click() {
+    Unload();
+}
+
+void Form3::Image2_Click() {
+    // Only a picture inside the catalogue's Artists folder is handed to the
+    // desktop: never a file that some program would run.
+    const QString path = PictureFolders::PathIn(folders().Artists(), BoxText(Text3[9]));
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    if (!HasPictureExtension(path) || !IsPictureFile(path)) return;
+    EditHooks::OpenDocument(path);
+}

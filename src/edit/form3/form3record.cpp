@@ -1,0 +1,218 @@
+// The Edit Track window: showing a record, the album tracks page, and the save.
+#include "form3.h"
+
+#include "controls.h"
+#include "dao/dao.h"
+#include "edithooks.h"
+#include "edittrackhost.h"
+#include "grid/controlerror.h"
+#include "grid/rozadgridcontrol.h"
+#include "picture.h"
+#include "vbdateformat.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+
+namespace {
+
+QString tagOf(const QObject* control) {
+    return control->property("Tag").toString();
+}
+
+// The hidden list's text, with the item equal to it as its selection.
+void setHolderText(Form3::PickHolder& holder, const QString& text) {
+    holder.text = text;
+    holder.ListIndex = int(holder.items.indexOf(text));
+}
+
+} // namespace
+
+void Form3::ShowTrack(qint32 trackId) {
+    lastShown_ = trackId;
+    bool loaded = true;
+    try {
+        editor_.Load(trackId);
+    } catch (const dao::DaoError&) {
+        loaded = false;
+    }
+    ShowRecord();
+    if (loaded) {
+        LoadAlbumTracks();
+    } else {
+        RozadGrid1->Clear(false);
+    }
+}
+
+void Form3::ShowRecord() {
+    // Each box is filled from the record on its own: a value that cannot be
+    // shown leaves its box empty and the rest still shows.
+    showPickers(false);
+    for (QWidget* box : Text1)
+        SetBoxText(box, QString());
+    for (QWidget* box : Text3)
+        SetBoxText(box, QString());
+    for (QLineEdit* box : Text2)
+        box->clear();
+
+    for (int i = 0; i < Label1.size(); ++i) {
+        const QVariant v = editor_.Track(tagOf(Label1[i]));
+        if (!v.isNull()) SetBoxText(Text1[i], v.toString());
+    }
+    SetBoxText(Text1[12], editor_.Track(QStringLiteral("Rating")).toString());
+    if (BoxText(Text1[12]).trimmed().isEmpty()) SetBoxText(Text1[12], QStringLiteral("0"));
+
+    setHolderText(Combo2, BoxText(Text1[12]));
+    setHolderText(Combo3, BoxText(Text1[4]));
+    setHolderText(Combo4, BoxText(Text1[1]));
+    setHolderText(Combo5, BoxText(Text1[2]));
+    setHolderText(Combo6, BoxText(Text1[5]));
+    eCombobox2->setText(Combo2.text);
+    eCombobox3->setText(Combo3.text);
+    eCombobox4->setText(Combo4.text);
+    eCombobox5->setText(Combo5.text);
+    eCombobox6->setText(Combo6.text);
+
+    for (QCheckBox* flag : Check2)
+        flag->setChecked(editor_.Track(tagOf(flag)).toString().toUpper() == QLatin1String("YES"));
+    for (int i = 0; i < Label2.size(); ++i) {
+        const QVariant v = editor_.Track(tagOf(Label2[i]));
+        if (!v.isNull()) Text2[i]->setText(v.toString());
+    }
+
+    const PictureFolders pictures = folders();
+    const QString cover = BoxText(Text1[14]);
+    showPicture(Image1, lbWait[0],
+                cover.trimmed().isEmpty() ? QString() : PictureFolders::PathIn(pictures.Covers(), cover));
+
+    for (int i = 0; i < Label3.size(); ++i) {
+        const QVariant v = editor_.Artist(tagOf(Label3[i]));
+        if (!v.isNull()) SetBoxText(Text3[i], v.toString());
+    }
+    const QString thisIs = BoxText(Text3[1]).toLower();
+    int found = -1;
+    for (int i = 0; i < Combo1.items.size() && found < 0; ++i)
+        if (Combo1.items.at(i).toLower() == thisIs) found = i;
+    if (found < 0) eCombobox1->setText(QString());
+    eCombobox1->setListIndex(found); // its Click takes the choice into Combo1
+    Combo1.ListIndex = found;
+    Combo1.text = found < 0 ? QString() : Combo1.items.at(found);
+
+    const QString photo = BoxText(Text3[9]);
+    showPicture(Image2, lbWait[1],
+                photo.trimmed().isEmpty() ? QString() : PictureFolders::PathIn(pictures.Artists(), photo));
+    showPickers(true);
+
+    // "Apply to all Tracks on the Album." is a choice for this record only: a
+    // tick left from an earlier record would give its cover to another album.
+    Check1->setChecked(false);
+}
+
+void Form3::LoadAlbumTracks() {
+    try {
+        albumRows_ = editor_.AlbumTracks();
+    } catch (const dao::DaoError&) {
+        // Rows of an earlier album must not stay on show as this one's.
+        albumRows_ = {};
+        RozadGrid1->Clear(false);
+        return;
+    }
+    setGRID();
+    UpdateRecords_RozadGrid();
+}
+
+void Form3::setGRID() {
+    if (isVisible()) return;
+    const edit::TrackEditor::Rows& rows = albumRows_;
+    try {
+        RozadGrid1->setImageList(vbalImageList());
+        RozadGrid1->setGridLines(true);
+        RozadGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+        const struct {
+            Qt::Alignment align;
+            int width;
+            bool visible;
+            int sort;
+        } columns[5] = {{Qt::AlignLeft, 200, true, RozadGridControl::SortDefault},
+                        {Qt::AlignLeft, 150, true, RozadGridControl::SortDefault},
+                        {Qt::AlignLeft, 150, true, RozadGridControl::SortDefault},
+                        {Qt::AlignHCenter, 80, true, RozadGridControl::SortNumeric},
+                        {Qt::AlignLeft, 1, false, RozadGridControl::SortDefault}};
+        for (int i = 0; i < 5 && i < rows.columns.size(); ++i)
+            RozadGrid1->AddColumn(rows.columns.at(i), rows.columns.at(i), columns[i].align, -1,
+                                  columns[i].width, columns[i].visible, false, columns[i].sort);
+    } catch (const ControlError&) {
+        // The columns are there already (the window was hidden and shown again).
+    }
+}
+
+void Form3::UpdateRecords_RozadGrid() {
+    const edit::TrackEditor::Rows rows = albumRows_;
+    if (rows.rows.isEmpty()) return;
+    RozadGrid1->setRedraw(false);
+    try {
+        RozadGrid1->Clear(false);
+        int n = 0;
+        for (const QVariantList& row : rows.rows) {
+            RozadGrid1->AddRow();
+            for (int i = 0; i < row.size() && i < RozadGrid1->Columns(); ++i)
+                RozadGrid1->setCellText(n + 1, i + 1, row.at(i).isNull() ? QString() : row.at(i).toString());
+            ++n;
+            if (n % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    } catch (const ControlError&) {
+    }
+    RozadGrid1->setRedraw(true);
+}
+
+void Form3::showPicture(QLabel* image, QLabel* placeholder, const QString& path) {
+    placeholder->show();
+    clearPicture(image);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    const QImage picture = LoadPictureAnyFormat(path);
+    if (picture.isNull()) return;
+    image->setPixmap(
+        QPixmap::fromImage(picture).scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    placeholder->hide();
+}
+
+void Form3::clearPicture(QLabel* image) {
+    image->clear();
+}
+
+void Form3::TavButton1_Click() {
+    if (BoxText(Text1[0]).trimmed().isEmpty()) {
+        EditHooks::MsgBox(this, QStringLiteral("Title can't be empty"), EditHooks::vbCritical,
+                          QStringLiteral("Empty [Title]"));
+        return;
+    }
+    SetBoxText(Text1[1], eCombobox4->text());
+    SetBoxText(Text1[4], eCombobox3->text());
+    SetBoxText(Text1[2], eCombobox5->text());
+    SetBoxText(Text1[5], eCombobox6->text());
+    Text3_LostFocus(3);
+    Text3_LostFocus(4);
+
+    edit::TrackEditor::Changes changes;
+    for (int i = 0; i < Label1.size(); ++i)
+        changes.track << qMakePair(tagOf(Label1[i]), BoxText(Text1[i]));
+    changes.dateModified =
+        FormatDateVb(QDateTime::currentDateTime(),
+                     Host() ? Host()->CurrentDateFormatString() : QStringLiteral("mm/dd/yyyy"));
+    for (int i : {1, 2})
+        if (BoxText(Text1[i]).trimmed().isEmpty()) SetBoxText(Text1[i], QStringLiteral("Unknown"));
+    changes.coverToAlbum = Check1->isChecked();
+    SetBoxText(Text3[1], Combo1.text);
+    for (int i = 1; i < Label3.size(); ++i)
+        changes.artist << qMakePair(tagOf(Label3[i]), BoxText(Text3[i]));
+
+    const edit::TrackEditor::SaveResult result = editor_.Save(changes, folders());
+    if (result.status == edit::TrackEditor::SaveResult::Failed)
+        EditHooks::MsgBox(
+            this, QString::number(result.errorNumber) + QLatin1Char('\t') + result.errorDescription +
+                      QStringLiteral("\n\nNothing was saved: the track and its artist are as they were."));
+}

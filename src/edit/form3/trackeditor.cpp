@@ -1,0 +1,280 @@
+#include "trackeditor.h"
+
+#include "dao/dao.h"
+#include "datecheck.h"
+#include "rownormaliser.h"
+#include "texthelpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace edit {
+
+namespace {
+
+QString key(const QString& column) {
+    return column.toCaseFolded();
+}
+
+QString textFor(const FieldTexts& fields, const char* column) {
+    for (const auto& f : fields)
+        if (f.first.compare(QLatin1String(column), Qt::CaseInsensitive) == 0) return f.second;
+    return {};
+}
+
+bool hasField(const FieldTexts& fields, const char* column) {
+    for (const auto& f : fields)
+        if (f.first.compare(QLatin1String(column), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void readRow(dao::Recordset& rs, QHash<QString, QVariant>& out) {
+    dao::Fields& fields = rs.Fields();
+    for (int i = 0; i < fields.Count(); ++i)
+        out.insert(key(fields[i].Name()), fields[i].Value());
+}
+
+qint32 linkId(dao::Recordset& rs, const QString& column) {
+    const QVariant v = rs.Value(column);
+    if (v.isNull()) throw dao::DaoError(94, QStringLiteral("Invalid use of Null"));
+    return v.toInt();
+}
+
+// The link columns as the save reads them before it writes.
+const QStringList& linkColumns() {
+    static const QStringList columns = {QStringLiteral("ArtistID"), QStringLiteral("AlbumID"),
+                                        QStringLiteral("GenreID"),  QStringLiteral("ArtistFirstLetterID"),
+                                        QStringLiteral("YearID"),   QStringLiteral("FormatID"),
+                                        QStringLiteral("TitleID"),  QStringLiteral("ComposerID")};
+    return columns;
+}
+
+bool knownAlbum(const QVariant& album) {
+    const QString name = album.toString().trimmed();
+    return !name.isEmpty() && name != QLatin1String("Unknown");
+}
+
+} // namespace
+
+TrackEditor::TrackEditor(std::shared_ptr<dao::Database> database) : database_(std::move(database)) {}
+
+void TrackEditor::SetDatabase(std::shared_ptr<dao::Database> database) {
+    database_ = std::move(database);
+    Clear();
+}
+
+void TrackEditor::Clear() {
+    loaded_ = false;
+    trackId_ = 0;
+    artistId_ = 0;
+    track_.clear();
+    artist_.clear();
+}
+
+void TrackEditor::Load(qint32 trackId) {
+    Clear();
+    if (!database_) throw dao::DaoError::objectClosed();
+    QHash<QString, QVariant> row;
+    {
+        auto rs = database_->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [ID]=") +
+                                           QString::number(trackId) + QLatin1Char(';'));
+        rs->MoveFirst();
+        readRow(*rs, row);
+    }
+    track_ = row;
+    trackId_ = trackId;
+    loaded_ = true;
+    const QVariant artistId = track_.value(key(QStringLiteral("ArtistID")));
+    if (artistId.isNull()) return;
+    try {
+        auto rs = database_->OpenRecordset(QStringLiteral("SELECT * FROM [Artist] WHERE [ID]=") +
+                                           QString::number(artistId.toInt()));
+        if (rs->Eof()) return;
+        readRow(*rs, artist_);
+        artistId_ = rs->Value(QStringLiteral("ID")).toInt();
+    } catch (const dao::DaoError&) {
+        artist_.clear();
+        artistId_ = 0;
+    }
+}
+
+QVariant TrackEditor::Track(const QString& column) const {
+    return track_.value(key(column));
+}
+
+QVariant TrackEditor::Artist(const QString& column) const {
+    return artist_.value(key(column));
+}
+
+QStringList TrackEditor::Names(const QString& table) const {
+    QStringList names;
+    static const QStringList tables = {QStringLiteral("Artist"), QStringLiteral("Album"),
+                                       QStringLiteral("Composer")};
+    QString t;
+    for (const QString& name : tables)
+        if (name.compare(table, Qt::CaseInsensitive) == 0) t = name;
+    if (!database_ || t.isEmpty()) return names;
+    try {
+        auto rs = database_->OpenRecordset(QStringLiteral("SELECT ID,%1 FROM [%1] ORDER BY %1").arg(t));
+        while (!rs->Eof()) {
+            const QVariant v = rs->Value(t);
+            if (!v.isNull()) names << v.toString();
+            rs->MoveNext();
+        }
+    } catch (const dao::DaoError&) {
+        // A list that cannot be read stays as far as it came.
+    }
+    return names;
+}
+
+QString TrackEditor::AlbumTracksQuery() const {
+    const QString select = QStringLiteral("SELECT Title,Artist,Album,Year,ID FROM [MediaFiles] WHERE ");
+    if (knownAlbum(Track(QStringLiteral("Album"))))
+        return select + QStringLiteral("[AlbumID] = ") +
+               QString::number(Track(QStringLiteral("AlbumID")).toInt()) +
+               QStringLiteral(" AND [ArtistID] = ") +
+               QString::number(Track(QStringLiteral("ArtistID")).toInt());
+    return select + QStringLiteral("[ID] = ") + QString::number(trackId_);
+}
+
+TrackEditor::Rows TrackEditor::AlbumTracks() const {
+    Rows out;
+    if (!database_) throw dao::DaoError::objectClosed();
+    auto rs = database_->OpenRecordset(AlbumTracksQuery());
+    dao::Fields& fields = rs->Fields();
+    for (int i = 0; i < fields.Count(); ++i)
+        out.columns << fields[i].Name();
+    while (!rs->Eof()) {
+        QVariantList row;
+        for (int i = 0; i < fields.Count(); ++i)
+            row << fields[i].Value();
+        out.rows << row;
+        rs->MoveNext();
+    }
+    return out;
+}
+
+const QList<QPair<QString, QString>>& TrackEditor::PurgeTable() {
+    static const QList<QPair<QString, QString>> table = {
+        {QStringLiteral("ArtistID"), QStringLiteral("Artist")},
+        {QStringLiteral("AlbumID"), QStringLiteral("Album")},
+        {QStringLiteral("GenreID"), QStringLiteral("Genre")},
+        {QStringLiteral("ArtistFirstLetterID"), QStringLiteral("ArtistFirstLetter")},
+        {QStringLiteral("YearID"), QStringLiteral("Year")},
+        {QStringLiteral("TitleID"), QStringLiteral("Title")},
+        {QStringLiteral("ComposerID"), QStringLiteral("Composer")}};
+    return table;
+}
+
+TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureFolders& folders) {
+    SaveResult result;
+    if (textFor(changes.track, "Title").trimmed().isEmpty()) {
+        result.status = SaveResult::EmptyTitle;
+        return result;
+    }
+    for (const char* column : {"DateBorn", "DateDied"}) {
+        const QString date = textFor(changes.artist, column);
+        if (!date.isEmpty() && !IsDateText(date)) {
+            result.status = SaveResult::InvalidDate;
+            return result;
+        }
+    }
+    QString unusedPicture;
+    auto write = [&] {
+        if (!database_ || !loaded_) throw dao::DaoError::objectClosed();
+        const QString id = QString::number(trackId_);
+        QHash<QString, qint32> oldIds;
+        bool albumKnown = false;
+        {
+            auto rs = database_->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [ID]=") + id);
+            rs->MoveFirst();
+            for (const QString& column : linkColumns())
+                oldIds.insert(column, linkId(*rs, column));
+            albumKnown = knownAlbum(rs->Value(QStringLiteral("Album")));
+            rs->Edit();
+            for (const auto& field : changes.track)
+                rs->SetValue(field.first, field.second);
+            rs->SetValue(QStringLiteral("DateModified"), changes.dateModified);
+            rs->Update();
+        }
+        // The cover goes to the tracks of this track's album as it was shown,
+        // found afresh: never to the tracks of another record's album.
+        if (changes.coverToAlbum && albumKnown && hasField(changes.track, "CoverPicture")) {
+            database_->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = '") +
+                                   QuoteForSql(textFor(changes.track, "CoverPicture"), false) +
+                                   QStringLiteral("' WHERE [AlbumID] = ") +
+                                   QString::number(oldIds.value(QStringLiteral("AlbumID"))) +
+                                   QStringLiteral(" AND [ArtistID] = ") +
+                                   QString::number(oldIds.value(QStringLiteral("ArtistID"))),
+                               dao::dbFailOnError);
+        }
+        scan::RowRenormaliser(database_).Update_Mp3_To_Database(trackId_);
+        for (const auto& line : PurgeTable()) {
+            const QString old = QString::number(oldIds.value(line.first));
+            const bool used = database_
+                                  ->OpenRecordset(QStringLiteral("SELECT ID FROM [MediaFiles] WHERE [") +
+                                                  line.first + QStringLiteral("] = ") + old)
+                                  ->RecordCount() != 0;
+            if (!used)
+                database_->Execute(QStringLiteral("DELETE * FROM [") + line.second +
+                                       QStringLiteral("] WHERE [ID] = ") + old,
+                                   dao::dbFailOnError);
+        }
+        // The artist boxes show the row they were read from; they go back into
+        // that row, never into the row of an artist the track was moved to.
+        if (artistId_ == 0) return;
+        auto artist = database_->OpenRecordset(QStringLiteral("SELECT * FROM [Artist] WHERE [ID]=") +
+                                               QString::number(artistId_));
+        if (artist->Eof()) return; // it was the old artist's last track: the row went with the purge
+        const QString oldPicture = artist->Value(QStringLiteral("ArtistPicture")).toString();
+        artist->Edit();
+        for (const auto& field : changes.artist)
+            artist->SetValue(field.first, field.second);
+        artist->Update();
+        result.artistWritten = true;
+        if (!hasField(changes.artist, "ArtistPicture") ||
+            !textFor(changes.artist, "ArtistPicture").isEmpty() || oldPicture.trimmed().isEmpty())
+            return;
+        // The file goes only when no other artist names it.
+        auto others = database_->OpenRecordset(QStringLiteral("SELECT ID,ArtistPicture FROM [Artist] WHERE "
+                                                              "[ArtistPicture] = '") +
+                                               QuoteForSql(oldPicture, false) + QLatin1Char('\''));
+        for (; !others->Eof(); others->MoveNext())
+            if (others->Value(QStringLiteral("ArtistPicture")).toString() == oldPicture) return;
+        unusedPicture = PictureFolders::PathIn(folders.Artists(), oldPicture);
+    };
+
+    dao::Workspace workspace(database_);
+    bool begun = false;
+    try {
+        if (!database_) throw dao::DaoError::objectClosed();
+        workspace.BeginTrans();
+        begun = true;
+        write();
+        workspace.CommitTrans();
+    } catch (const dao::DaoError& e) {
+        result.status = SaveResult::Failed;
+        result.errorNumber = e.number();
+        result.errorDescription = e.description();
+    } catch (const std::exception& e) {
+        result.status = SaveResult::Failed;
+        result.errorNumber = 3000;
+        result.errorDescription = QString::fromLocal8Bit(e.what());
+    }
+    if (!result.saved()) {
+        result.artistWritten = false;
+        if (begun) {
+            try {
+                workspace.Rollback();
+            } catch (const dao::DaoError&) {
+            }
+        }
+        return result;
+    }
+    const QFileInfo picture(unusedPicture);
+    if (!unusedPicture.isEmpty() && (picture.isFile() || picture.isSymLink()) && QFile::remove(unusedPicture))
+        result.deletedPicture = unusedPicture;
+    return result;
+}
+
+} // namespace edit

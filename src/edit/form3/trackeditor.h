@@ -1,0 +1,104 @@
+// The Edit Track window's record, without the window: one MediaFiles row and
+// the Artist row of its artist, the pick lists, the album's tracks, and the
+// save.
+//
+//   edit::TrackEditor editor(db);
+//   editor.Load(id);                        // dao::DaoError when there is no such track
+//   QVariant title = editor.Track("Title"); // Null (invalid) for a Null column
+//   edit::TrackEditor::Changes c;           // the window's boxes, by column
+//   c.track = {{"Title", "New"}, ...};
+//   auto result = editor.Save(c, PictureFolders(catalogue));
+//
+// A save is one transaction: the track row, the covers of its album, the
+// recomputed link IDs, the removal of lookup rows no track uses any more and
+// the artist row are written together or not at all.
+#pragma once
+
+#include "picturefolders.h"
+
+#include <memory>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace dao {
+class Database;
+}
+
+namespace edit {
+
+using FieldTexts = QList<QPair<QString, QString>>; // column name, text
+
+class TrackEditor {
+public:
+    explicit TrackEditor(std::shared_ptr<dao::Database> database = nullptr);
+
+    void SetDatabase(std::shared_ptr<dao::Database> database);
+    std::shared_ptr<dao::Database> Database() const { return database_; }
+
+    // Reads the track's row and the Artist row its ArtistID names. Throws
+    // dao::DaoError when the track cannot be read (nothing is then loaded); a
+    // missing artist row only leaves HasArtist() false.
+    void Load(qint32 trackId);
+    void Clear();
+    bool IsLoaded() const { return loaded_; }
+    qint32 TrackId() const { return trackId_; }
+
+    // A column of the loaded row, its name without letter case; an invalid
+    // QVariant for a Null value and for a name that is no column.
+    QVariant Track(const QString& column) const;
+    bool HasArtist() const { return artistId_ != 0; }
+    qint32 ArtistId() const { return artistId_; }
+    QVariant Artist(const QString& column) const;
+
+    // The names of a lookup table ("Artist", "Album", "Composer"), sorted,
+    // one per row (an album name of two artists comes twice), Nulls left out.
+    QStringList Names(const QString& table) const;
+
+    // The album tracks query of the loaded track: the tracks with its AlbumID
+    // and ArtistID when its album is known (neither blank nor "Unknown"),
+    // otherwise the track alone.
+    QString AlbumTracksQuery() const;
+    struct Rows {
+        QStringList columns;
+        QList<QVariantList> rows;
+    };
+    // Throws dao::DaoError when the query fails.
+    Rows AlbumTracks() const;
+
+    struct Changes {
+        FieldTexts track;  // MediaFiles columns and the boxes' texts
+        FieldTexts artist; // Artist columns (ThisIs to ArtistPicture) and the boxes' texts
+        bool coverToAlbum = false;
+        QString dateModified;
+    };
+    struct SaveResult {
+        enum Status { Saved, EmptyTitle, InvalidDate, Failed };
+        Status status = Saved;
+        int errorNumber = 0;
+        QString errorDescription;
+        bool artistWritten = false;
+        QString deletedPicture; // the artist picture file removed with the save
+        bool saved() const { return status == Saved; }
+    };
+    // Writes the changes (see the top of this file). Refuses an empty title
+    // and an artist date that is not a date before anything is written.
+    SaveResult Save(const Changes& changes, const PictureFolders& folders);
+
+    // The link columns and their lookup tables, in the order the save removes
+    // unused rows (Format is never removed by an edit).
+    static const QList<QPair<QString, QString>>& PurgeTable();
+
+private:
+    std::shared_ptr<dao::Database> database_;
+    bool loaded_ = false;
+    qint32 trackId_ = 0;
+    qint32 artistId_ = 0;
+    QHash<QString, QVariant> track_;  // case-folded column name -> value
+    QHash<QString, QVariant> artist_; // the same for the artist row
+};
+
+} // namespace edit

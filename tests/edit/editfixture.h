@@ -1,0 +1,96 @@
+// A fresh program folder and catalogue per test, rows written through the
+// catalogue engine and the row re-normalisation, and a main window stand-in
+// for the Edit Track window.
+#pragma once
+
+#include "dao/dao.h"
+#include "edittrackhost.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QVector>
+
+class Form3;
+
+namespace edittest {
+
+using Fields = std::map<QString, QVariant>;
+
+// The main window's grid and look-ups, recorded.
+class FakeHost : public EditTrackHost {
+public:
+    QString CurrentDatabasePath() const override { return path; }
+    int GridRowCount() const override { return int(rows.size()); }
+    int GridSelectedRow() const override { return selected; }
+    void SetGridSelectedRow(int row) override { selected = row; }
+    qint32 GridRowTrackId(int row) const override {
+        return row >= 1 && row <= rows.size() ? rows[row - 1] : 0;
+    }
+    void deselect_all_Click() override {
+        ticked.clear();
+        calls << QStringLiteral("deselect");
+    }
+    void TickGridRow(int row) override {
+        ticked << row;
+        calls << QStringLiteral("tick %1").arg(row);
+    }
+    void SetMenuTag(const QString& menu, const QString& tag) override {
+        calls << QStringLiteral("tag %1=%2").arg(menu, tag);
+    }
+    void download_arist_menu_Click() override { lookup(QStringLiteral("download_arist_menu_Click")); }
+    void download_Biography_menu_Click() override { lookup(QStringLiteral("download_Biography_menu_Click")); }
+    void download_track_lyrics_Click() override { lookup(QStringLiteral("download_track_lyrics_Click")); }
+    void Download_album_covers_Click() override { lookup(QStringLiteral("Download_album_covers_Click")); }
+
+    QString path;
+    QVector<qint32> rows; // track ID per grid row
+    int selected = 1;
+    QVector<int> ticked;
+    QStringList calls;
+    std::function<void(const QString&)> onLookup; // what the look-up stores
+
+private:
+    void lookup(const QString& name) {
+        calls << name;
+        if (onLookup) onLookup(name);
+    }
+};
+
+class EditTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A MediaFiles row with the given columns (every tag text "" unless
+    // given), its link IDs computed as after a scan.
+    qint32 AddTrack(const Fields& fields);
+    // Sets columns of the Artist row of that name.
+    void SetArtist(const QString& name, const Fields& fields);
+    QVariant Value(const QString& table, qint32 id, const QString& column);
+    QVariant ArtistValue(const QString& name, const QString& column);
+    int Count(const QString& table, const QString& where = QString());
+    // The IDs of a lookup table's rows whose text column equals `value`.
+    int LookupCount(const QString& table, const QString& value);
+
+    QString Covers() const;
+    QString Artists() const;
+    // A small PNG file of one colour.
+    static bool WritePng(const QString& path, unsigned rgb);
+
+    // The window, loaded for this test's catalogue.
+    Form3* Window();
+
+    QTemporaryDir home_;
+    QString catalogue_;
+    std::shared_ptr<dao::Database> db_;
+    FakeHost host_;
+    QStringList messages_; // "title|text" of every message box
+};
+
+} // namespace edittest

@@ -1,0 +1,534 @@
+// The Edit Track window, offscreen, on a real catalogue.
+#include "controls.h"
+#include "editfixture.h"
+#include "edithooks.h"
+#include "form3.h"
+#include "grid/rozadgridcontrol.h"
+#include "password.h"
+#include "skin.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace edittest;
+
+namespace {
+
+QString text(const QWidget* box) {
+    return Form3::BoxText(box);
+}
+
+// True when the focus is on the widget or inside it (a picker's inner box).
+bool hasFocus(QWidget* w) {
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+QString describe(QWidget* w) {
+    if (!w) return QStringLiteral("<none>");
+    QWidget* named = w;
+    while (named && (named->objectName().isEmpty() || named->objectName().startsWith(QLatin1String("cbo")) ||
+                     named->objectName().startsWith(QLatin1String("qt_"))))
+        named = named->parentWidget();
+    if (!named) return QStringLiteral("<unnamed>");
+    const QVariant index = named->property("index");
+    return named->objectName() + (index.isValid() ? QStringLiteral("(%1)").arg(index.toInt()) : QString());
+}
+
+class Form3Test : public EditTest {
+protected:
+    // The window showing a track, as the main window opens it (without waiting in its modal loop).
+    Form3* open(qint32 id) {
+        Form3* f = Window();
+        f->ShowTrack(id);
+        return f;
+    }
+    // Shown and active, for keyboard focus.
+    Form3* shown(qint32 id) {
+        Form3* f = open(id);
+        f->show();
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        return f;
+    }
+};
+
+} // namespace
+
+TEST_F(Form3Test, OpensOnEachPage) {
+    const qint32 id = AddTrack({{"Title", "One"}, {"Artist", "A"}, {"Album", "Gold"}});
+    AddTrack({{"Title", "Two"}, {"Artist", "A"}, {"Album", "Gold"}});
+    const struct {
+        const char* key;
+        int index;
+        const char* page;
+    } pages[] = {{"tag", 0, "TagFrame"},     {"info", 1, "InfoFrame"},   {"comments", 2, "CommentsFrame"},
+                 {"cover", 3, "CoverFrame"}, {"album", 4, "AlbumFrame"}, {"artist_info", 5, "ArtistInfo"}};
+    for (const auto& p : pages) {
+        QStringList visible;
+        int albumRows = -1;
+        QTimer::singleShot(0, [&] {
+            Form3* f = Form3::Instance();
+            for (QWidget* page :
+                 {static_cast<QWidget*>(f->TagFrame), static_cast<QWidget*>(f->InfoFrame),
+                  static_cast<QWidget*>(f->CommentsFrame), static_cast<QWidget*>(f->CoverFrame),
+                  static_cast<QWidget*>(f->AlbumFrame), static_cast<QWidget*>(f->ArtistInfo)})
+                if (page->isVisible()) visible << page->objectName();
+            albumRows = f->RozadGrid1->Rows();
+            EXPECT_EQ(f->b8WinTabs1->CurIndex(), p.index);
+            QTest::keyClick(f, Qt::Key_Escape); // hides the window and ends its modal loop
+        });
+        Form3::OpenEditTab(id, QLatin1String(p.key), p.index);
+        EXPECT_EQ(visible, QStringList(QLatin1String(p.page))) << p.key;
+        EXPECT_EQ(albumRows, 2) << p.key;
+        EXPECT_TRUE(Form3::IsLoaded()); // Escape only hides it
+        EXPECT_FALSE(Form3::Instance()->isVisible());
+    }
+    EXPECT_EQ(Form3::LastTrackId(), id);
+
+    // Another letter case, or an unknown key, moves only the strip.
+    Form3* f = Window();
+    f->b8WinTabs1_Click(QStringLiteral("cover"), 3);
+    f->b8WinTabs1_Click(QStringLiteral("Info"), 1);
+    EXPECT_TRUE(f->CoverFrame->isVisibleTo(f));
+    EXPECT_FALSE(f->InfoFrame->isVisibleTo(f));
+    EXPECT_EQ(f->b8WinTabs1->CurIndex(), 1);
+}
+
+TEST_F(Form3Test, ShowsEveryFieldOfTheRecordAndNothingOfThePreviousOne) {
+    ASSERT_TRUE(WritePng(Covers() + QStringLiteral("/front.png"), 0xFF0000));
+    ASSERT_TRUE(WritePng(Artists() + QStringLiteral("/face.png"), 0x00FF00));
+    const qint32 full = AddTrack({{"Title", "Full"},
+                                  {"Artist", "Band X"},
+                                  {"Genre", "Rock&Roll"},
+                                  {"Rating", 1},
+                                  {"Lyrics", "la la"},
+                                  {"TagComment", "note"},
+                                  {"CRC", "Yes"},
+                                  {"DateModified", "05/06/2026"},
+                                  {"HasMP3TagV1", "yEs"},
+                                  {"HasMP3TagV2", "No"},
+                                  {"CoverPicture", "front.png"}});
+    SetArtist(
+        QStringLiteral("Band X"),
+        {{"ThisIs", "band"}, {"Country", "Norway"}, {"Biography", "long"}, {"ArtistPicture", "face.png"}});
+    const qint32 bare = AddTrack({{"Title", "Bare"}, {"Artist", "Solo"}, {"HasMP3TagV1", "-"}});
+    SetArtist(QStringLiteral("Solo"), {{"ThisIs", "Duo"}});
+
+    Form3* f = open(full);
+    EXPECT_EQ(text(f->Text1[0]), QStringLiteral("Full"));
+    EXPECT_EQ(f->eCombobox4->text(), QStringLiteral("Band X"));
+    EXPECT_EQ(f->eCombobox3->text(), QStringLiteral("Rock&Roll"));
+    EXPECT_EQ(text(f->Text1[12]), QStringLiteral("1"));
+    EXPECT_EQ(text(f->Text1[13]), QStringLiteral("la la"));
+    EXPECT_EQ(text(f->Text2[5]), QStringLiteral("Yes"));
+    EXPECT_EQ(text(f->Text2[8]), QStringLiteral("Yes")); // CRC is shown twice
+    EXPECT_EQ(text(f->Text2[7]), QStringLiteral("05/06/2026"));
+    EXPECT_EQ(text(f->Text2[11]), QStringLiteral("MP3"));
+    EXPECT_TRUE(f->Check2[0]->isChecked());
+    EXPECT_FALSE(f->Check2[1]->isChecked());
+    EXPECT_EQ(text(f->Text3[0]), QStringLiteral("Band X"));
+    EXPECT_EQ(text(f->Text3[2]), QStringLiteral("Norway"));
+    EXPECT_EQ(text(f->Text3[7]), QStringLiteral("long"));
+    EXPECT_EQ(f->eCombobox1->ListIndex(), 1); // "band" finds "Band"
+    EXPECT_EQ(f->Combo1.text, QStringLiteral("Band"));
+    EXPECT_FALSE(f->Image1->pixmap().isNull());
+    EXPECT_FALSE(f->lbWait[0]->isVisibleTo(f->CoverFrame));
+    EXPECT_FALSE(f->Image2->pixmap().isNull());
+    EXPECT_FALSE(f->lbWait[1]->isVisibleTo(f->ArtistInfo));
+
+    f->ShowTrack(bare);
+    EXPECT_EQ(text(f->Text1[0]), QStringLiteral("Bare"));
+    EXPECT_EQ(text(f->Text1[12]), QStringLiteral("0")); // no rating shows 0
+    EXPECT_EQ(text(f->Text1[13]), QString());
+    EXPECT_EQ(text(f->Text1[7]), QString());
+    EXPECT_EQ(text(f->Text2[7]), QString());
+    EXPECT_FALSE(f->Check2[0]->isChecked());
+    EXPECT_EQ(text(f->Text3[7]), QString());
+    EXPECT_EQ(f->eCombobox1->ListIndex(), -1); // "Duo" is in no entry
+    EXPECT_EQ(f->Combo1.ListIndex, -1);
+    EXPECT_TRUE(f->Image1->pixmap().isNull());
+    EXPECT_TRUE(f->lbWait[0]->isVisibleTo(f->CoverFrame));
+    EXPECT_TRUE(f->Image2->pixmap().isNull());
+}
+
+TEST_F(Form3Test, EditAndSave) {
+    const qint32 polka = AddTrack({{"Title", "Only polka"}, {"Artist", "A"}, {"Genre", "Polka"}});
+    const qint32 rock1 =
+        AddTrack({{"Title", "Rock one"}, {"Artist", "A"}, {"Genre", "Rock"}, {"Composer", "Bach"}});
+    AddTrack({{"Title", "Rock two"}, {"Artist", "A"}, {"Genre", "Rock"}});
+
+    Form3* f = open(polka);
+    Form3::SetBoxText(f->Text1[0], QStringLiteral("Only polka, renamed"));
+    f->eCombobox3->setListIndex(int(f->Combo3.items.indexOf(QStringLiteral("Rock&Roll"))));
+    EXPECT_EQ(text(f->Text1[4]), QStringLiteral("Rock&Roll"));
+    f->eCombobox2->setListIndex(4);
+    EXPECT_EQ(text(f->Text1[12]), QStringLiteral("4"));
+    f->eCombobox6->setText(QStringLiteral("Mozart")); // typed, never clicked: the save takes it
+    f->TavButton1_Click();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), polka, QStringLiteral("Title")).toString(),
+              QStringLiteral("Only polka, renamed"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), polka, QStringLiteral("Genre")).toString(),
+              QStringLiteral("Rock&Roll"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), polka, QStringLiteral("Rating")).toInt(), 4);
+    EXPECT_FALSE(
+        Value(QStringLiteral("MediaFiles"), polka, QStringLiteral("DateModified")).toString().isEmpty());
+    const qint32 composerId =
+        Value(QStringLiteral("MediaFiles"), polka, QStringLiteral("ComposerID")).toInt();
+    EXPECT_EQ(Value(QStringLiteral("Composer"), composerId, QStringLiteral("Composer")).toString(),
+              QStringLiteral("Mozart"));
+    // The genre's only track left it: its row is gone.
+    EXPECT_EQ(LookupCount(QStringLiteral("Genre"), QStringLiteral("Polka")), 0);
+    EXPECT_EQ(LookupCount(QStringLiteral("Genre"), QStringLiteral("Rock&Roll")), 1);
+
+    // One of two tracks leaves a genre: its row stays. A cleared artist is "Unknown".
+    f->ShowTrack(rock1);
+    f->eCombobox3->setListIndex(int(f->Combo3.items.indexOf(QStringLiteral("Rock&Roll"))));
+    f->eCombobox4->setText(QString());
+    f->TavButton1_Click();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(LookupCount(QStringLiteral("Genre"), QStringLiteral("Rock")), 1);
+    EXPECT_EQ(text(f->Text1[1]), QStringLiteral("Unknown"));
+    const qint32 artistId = Value(QStringLiteral("MediaFiles"), rock1, QStringLiteral("ArtistID")).toInt();
+    EXPECT_EQ(Value(QStringLiteral("Artist"), artistId, QStringLiteral("Artist")).toString(),
+              QStringLiteral("Unknown"));
+    EXPECT_EQ(LookupCount(QStringLiteral("Composer"), QStringLiteral("Bach")), 1); // still its composer
+}
+
+TEST_F(Form3Test, CoverToTheWholeAlbumOnly) {
+    const qint32 a1 = AddTrack({{"Title", "a1"}, {"Artist", "A"}, {"Album", "Gold"}});
+    const qint32 a2 = AddTrack({{"Title", "a2"}, {"Artist", "A"}, {"Album", "Gold"}});
+    const qint32 a3 = AddTrack({{"Title", "a3"}, {"Artist", "A"}, {"Album", "Gold"}});
+    const qint32 b1 = AddTrack({{"Title", "b1"}, {"Artist", "B"}, {"Album", "Gold"}});
+    const qint32 c1 = AddTrack({{"Title", "c1"}, {"Artist", "A"}, {"Album", "Silver"}});
+    QTemporaryDir chosenDir;
+    const QString chosen = chosenDir.filePath(QStringLiteral("front.png"));
+    ASSERT_TRUE(WritePng(chosen, 0xFFFF00));
+    QStringList dialogs;
+    EditHooks::SetFileDialogHandler([&](QWidget*, const QString& filter, const QString& title, int flags) {
+        dialogs << filter + QLatin1Char('|') + title + QLatin1Char('|') + QString::number(flags, 16);
+        return chosen;
+    });
+
+    Form3* f = open(a1);
+    f->TavButton10_Click();
+    EXPECT_EQ(dialogs, QStringList(QStringLiteral("*.jpg;*.gif;*.bmp|Selct Album Cover|80000")));
+    EXPECT_EQ(text(f->Text1[14]), QStringLiteral("front.png"));
+    EXPECT_TRUE(QFile::exists(Covers() + QStringLiteral("/front.png")));
+    EXPECT_FALSE(f->Image1->pixmap().isNull());
+    f->Check1->setChecked(true);
+    f->TavButton1_Click();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QLatin1Char('\n')).toStdString();
+    for (qint32 id : {a1, a2, a3})
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("CoverPicture")).toString(),
+                  QStringLiteral("front.png"));
+    for (qint32 id : {b1, c1})
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("CoverPicture")).toString(),
+                  QString());
+
+    // The tick was for that album: the next record starts without it, and its
+    // save touches no track of the other album.
+    EXPECT_TRUE(f->Check1->isChecked());
+    f->ShowTrack(c1);
+    EXPECT_FALSE(f->Check1->isChecked());
+    f->TavButton6_Click(); // removing a cover deletes no file
+    Form3::SetBoxText(f->Text1[14], QStringLiteral("silver.png"));
+    f->TavButton1_Click();
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), c1, QStringLiteral("CoverPicture")).toString(),
+              QStringLiteral("silver.png"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a2, QStringLiteral("CoverPicture")).toString(),
+              QStringLiteral("front.png"));
+    EXPECT_TRUE(QFile::exists(Covers() + QStringLiteral("/front.png")));
+}
+
+TEST_F(Form3Test, AChosenCoverNeverNamesAnotherFile) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(WritePng(Covers() + QStringLiteral("/front.png"), 0x00FF00)); // green, already there
+    ASSERT_TRUE(WritePng(elsewhere.filePath(QStringLiteral("front.png")), 0xFF0000));
+    ASSERT_TRUE(
+        QFile::copy(Covers() + QStringLiteral("/front.png"), elsewhere.filePath(QStringLiteral("same.png"))));
+    ASSERT_TRUE(QFile::copy(Covers() + QStringLiteral("/front.png"), Covers() + QStringLiteral("/same.png")));
+    const struct {
+        QString chosen;
+        const char* stored;
+        unsigned shownColour;
+    } cases[] = {
+        {elsewhere.filePath(QStringLiteral("front.png")), "front (2).png",
+         0xFF0000}, // another picture, same name
+        {elsewhere.filePath(QStringLiteral("front.png")), "front (2).png",
+         0xFF0000},                                                             // chosen again: the same copy
+        {elsewhere.filePath(QStringLiteral("same.png")), "same.png", 0x00FF00}, // the same bytes
+        {Covers() + QStringLiteral("/front.png"), "front.png", 0x00FF00},       // already in the folder
+    };
+    const qint32 id = AddTrack({{"Title", "t"}});
+    Form3* f = open(id);
+    for (const auto& c : cases) {
+        EditHooks::SetFileDialogHandler(
+            [&](QWidget*, const QString&, const QString&, int) { return c.chosen; });
+        f->TavButton10_Click();
+        EXPECT_EQ(text(f->Text1[14]), QLatin1String(c.stored)) << c.chosen.toStdString();
+        const QImage stored(Covers() + QLatin1Char('/') + QLatin1String(c.stored));
+        ASSERT_FALSE(stored.isNull()) << c.stored;
+        EXPECT_EQ(stored.pixel(1, 1) & 0xFFFFFF, c.shownColour) << c.stored;
+    }
+    EXPECT_EQ(QDir(Covers()).entryList(QDir::Files).size(), 3);
+    // Cancelling the dialog changes nothing.
+    EditHooks::SetFileDialogHandler([](QWidget*, const QString&, const QString&, int) { return QString(); });
+    f->TavButton10_Click();
+    EXPECT_EQ(text(f->Text1[14]), QStringLiteral("front.png"));
+}
+
+TEST_F(Form3Test, PreviousAndNextWrapAround) {
+    const qint32 t1 = AddTrack({{"Title", "first"}});
+    const qint32 t2 = AddTrack({{"Title", "second"}});
+    const qint32 t3 = AddTrack({{"Title", "third"}});
+    host_.rows = {t1, t2, t3};
+    host_.selected = 3;
+    Form3* f = open(t3);
+    const struct {
+        int button;
+        int row;
+        const char* title;
+    } steps[] = {{0, 1, "first"}, {0, 2, "second"}, {1, 1, "first"}, {1, 3, "third"}, {1, 2, "second"}};
+    for (const auto& s : steps) {
+        f->TavButton2_Click(s.button);
+        EXPECT_EQ(host_.selected, s.row);
+        EXPECT_EQ(text(f->Text1[0]), QLatin1String(s.title));
+    }
+    EXPECT_EQ(f->CurrentTrackId(), t2);
+}
+
+TEST_F(Form3Test, EnterMovesThroughTheFieldsInScreenOrder) {
+    const qint32 id = AddTrack({{"Title", "t"}, {"Artist", "A"}});
+    Form3* f = shown(id);
+    f->Text1[0]->setFocus();
+    ASSERT_TRUE(hasFocus(f->Text1[0]));
+    EXPECT_EQ(ForeColor(f->Text1[0]).value_or(1), 0xFF0000u); // the focused box is blue
+    const QList<QWidget*> order = {f->eCombobox4, f->eCombobox5, f->Text1[3],  f->eCombobox3, f->Text1[6],
+                                   f->eCombobox6, f->Text1[7],   f->Text1[8],  f->Text1[9],   f->Text1[10],
+                                   f->Text1[11],  f->eCombobox2, f->Text1[15], f->Text1[15]};
+    for (QWidget* expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(hasFocus(expected)) << "expected " << describe(expected).toStdString() << ", focus on "
+                                        << describe(QApplication::focusWidget()).toStdString();
+    }
+    EXPECT_EQ(ForeColor(f->Text1[0]).value_or(1), 0u);
+
+    f->b8WinTabs1_Click(QStringLiteral("artist_info"), 5);
+    f->Text3[0]->setFocus();
+    for (QWidget* expected : {f->Text3[2], f->Text3[3], f->Text3[4], f->Text3[5], f->Text3[6], f->Text3[6]}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(hasFocus(expected)) << "expected " << describe(expected).toStdString() << ", focus on "
+                                        << describe(QApplication::focusWidget()).toStdString();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
+TEST_F(Form3Test, AnInvalidArtistDateIsRefused) {
+    const qint32 id = AddTrack({{"Title", "t"}, {"Artist", "A"}});
+    SetArtist(QStringLiteral("A"), {{"DateBorn", "1 May 1950"}});
+    Form3* f = shown(id);
+    f->b8WinTabs1_Click(QStringLiteral("artist_info"), 5);
+
+    // Leaving the box checks it.
+    f->Text3[4]->setFocus();
+    QTest::keyClicks(f->Text3[4], QStringLiteral("someday"));
+    f->Text3[5]->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [DateDied]")));
+    EXPECT_EQ(text(f->Text3[4]), QString());
+
+    // So does the save, which then writes the emptied box.
+    messages_.clear();
+    Form3::SetBoxText(f->Text3[3], QStringLiteral("31/02/1950"));
+    Form3::SetBoxText(f->Text3[4], QStringLiteral("March 12, 2001"));
+    f->TavButton1_Click();
+    EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [DateBorn]")));
+    EXPECT_EQ(ArtistValue(QStringLiteral("A"), QStringLiteral("DateBorn")).toString(), QString());
+    EXPECT_EQ(ArtistValue(QStringLiteral("A"), QStringLiteral("DateDied")).toString(),
+              QStringLiteral("March 12, 2001"));
+}
+
+TEST_F(Form3Test, AFailedSaveChangesNothingAndSaysSo) {
+    const qint32 id = AddTrack({{"Title", "Before"}, {"Artist", "A"}, {"Genre", "Polka"}});
+    Form3* f = open(id);
+    Form3::SetBoxText(f->Text1[0], QStringLiteral("After"));
+    f->eCombobox3->setListIndex(0);
+    Form3::SetBoxText(f->Text3[5], QString(300, QLatin1Char('w'))); // longer than WebPage takes
+    f->TavButton1_Click();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("Cantorra Database|3163\t")))
+        << messages_[0].toStdString();
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("Nothing was saved")));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Title")).toString(),
+              QStringLiteral("Before"));
+    EXPECT_EQ(LookupCount(QStringLiteral("Genre"), QStringLiteral("Polka")), 1);
+    EXPECT_EQ(ArtistValue(QStringLiteral("A"), QStringLiteral("WebPage")).toString(), QString());
+}
+
+TEST_F(Form3Test, ChangingTheArtistKeepsTheNewArtistsRowAndPicture) {
+    const qint32 id = AddTrack({{"Title", "Moved"}, {"Artist", "Old"}});
+    AddTrack({{"Title", "B's"}, {"Artist", "New"}});
+    SetArtist(QStringLiteral("New"), {{"Country", "Iceland"}, {"ArtistPicture", "new.png"}});
+    ASSERT_TRUE(WritePng(Artists() + QStringLiteral("/new.png"), 0x0000FF));
+
+    Form3* f = open(id);
+    EXPECT_EQ(text(f->Text3[9]), QString()); // the old artist has no picture
+    f->eCombobox4->setListIndex(int(f->Combo4.items.indexOf(QStringLiteral("New"))));
+    EXPECT_EQ(text(f->Text1[1]), QStringLiteral("New"));
+    f->TavButton1_Click();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ArtistValue(QStringLiteral("New"), QStringLiteral("Country")).toString(),
+              QStringLiteral("Iceland"));
+    EXPECT_EQ(ArtistValue(QStringLiteral("New"), QStringLiteral("ArtistPicture")).toString(),
+              QStringLiteral("new.png"));
+    EXPECT_TRUE(QFile::exists(Artists() + QStringLiteral("/new.png")));
+    EXPECT_EQ(ArtistValue(QStringLiteral("Old"), QStringLiteral("ID")).toString(),
+              QStringLiteral("<no row>"));
+}
+
+TEST_F(Form3Test, RemovingTheArtistPictureDeletesItsFileAtTheSave) {
+    const qint32 id = AddTrack({{"Title", "t"}, {"Artist", "A"}});
+    SetArtist(QStringLiteral("A"), {{"ArtistPicture", "a.png"}});
+    const QString file = Artists() + QStringLiteral("/a.png");
+    ASSERT_TRUE(WritePng(file, 0x123456));
+    Form3* f = open(id);
+    EXPECT_FALSE(f->Image2->pixmap().isNull());
+    f->TavButton7_Click();
+    EXPECT_TRUE(f->Image2->pixmap().isNull());
+    EXPECT_TRUE(QFile::exists(file)); // only the save deletes it
+    f->TavButton1_Click();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(ArtistValue(QStringLiteral("A"), QStringLiteral("ArtistPicture")).toString(), QString());
+}
+
+TEST_F(Form3Test, ClickingTheArtistPictureOpensOnlyAPicture) {
+    QStringList opened;
+    EditHooks::SetOpenHandler([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    ASSERT_TRUE(WritePng(Artists() + QStringLiteral("/me.png"), 0x00FF00));
+    ASSERT_TRUE(WritePng(Artists() + QStringLiteral("/me.desktop"), 0x00FF00));
+    {
+        QFile script(Artists() + QStringLiteral("/run.png"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho hi\n");
+    }
+    ASSERT_TRUE(WritePng(home_.filePath(QStringLiteral("outside.png")), 0x00FF00));
+    const qint32 id = AddTrack({{"Title", "t"}, {"Artist", "A"}});
+    Form3* f = open(id);
+    const struct {
+        const char* name;
+        bool opens;
+    } cases[] = {{"me.png", true}, {"run.png", false},    {"me.desktop", false}, {"../../outside.png", false},
+                 {"", false},      {"missing.png", false}};
+    for (const auto& c : cases) {
+        opened.clear();
+        Form3::SetBoxText(f->Text3[9], QLatin1String(c.name));
+        f->Image2_Click();
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.name;
+    }
+    Form3::SetBoxText(f->Text3[9], QStringLiteral("me.png"));
+    opened.clear();
+    f->Image2_Click();
+    EXPECT_EQ(opened, QStringList(Artists() + QStringLiteral("/me.png")));
+}
+
+TEST_F(Form3Test, LookupButtonsRunForTheShownTrackAlone) {
+    const qint32 t1 = AddTrack({{"Title", "one"}});
+    const qint32 t2 = AddTrack({{"Title", "two"}, {"CoverPicture", "old.jpg"}});
+    host_.rows = {t1, t2};
+    host_.selected = 2;
+    host_.ticked = {1};
+    Form3* f = open(t2);
+
+    f->TavButton9_Click();
+    EXPECT_EQ(messages_, QStringList(QStringLiteral(
+                             "Cantorra Database|Already exist Cover Picture. Please remove it first.")));
+    EXPECT_TRUE(host_.calls.isEmpty());
+
+    messages_.clear();
+    f->TavButton6_Click();
+    host_.onLookup = [&](const QString&) {
+        db_->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = 'found.jpg' WHERE [ID] = %1").arg(t2));
+    };
+    f->TavButton9_Click();
+    EXPECT_EQ(host_.calls, QStringList({QStringLiteral("deselect"), QStringLiteral("tick 2"),
+                                        QStringLiteral("tag Download_album_covers=close"),
+                                        QStringLiteral("Download_album_covers_Click"),
+                                        QStringLiteral("tag Download_album_covers=")}));
+    EXPECT_EQ(host_.ticked, QVector<int>({2}));
+    EXPECT_EQ(text(f->Text1[14]), QStringLiteral("found.jpg")); // the record was read again
+    EXPECT_TRUE(messages_.isEmpty());
+
+    host_.onLookup = nullptr;
+    f->TavButton13_Click();
+    EXPECT_EQ(messages_, QStringList(QStringLiteral("Cantorra Database|No Track Lyrics found")));
+}
+
+TEST_F(Form3Test, PhotoPickerHandsBackThePosition) {
+    const qint32 id = AddTrack({{"Title", "t"}});
+    Form3* f = open(id);
+    f->ListView1->addItem(QStringLiteral("first"));
+    f->ListView1->addItem(QStringLiteral("second"));
+    f->Picture1->show();
+    ChosenPhotoIndex = -1;
+    f->TavButton14_Click(); // nothing chosen yet
+    EXPECT_EQ(ChosenPhotoIndex, -1);
+    EXPECT_TRUE(f->Picture1->isVisibleTo(f->ArtistInfo));
+    f->ListView1->setCurrentRow(0);
+    f->TavButton14_Click();
+    EXPECT_EQ(ChosenPhotoIndex, 0);
+    EXPECT_FALSE(f->Picture1->isVisibleTo(f->ArtistInfo));
+}
+
+TEST_F(Form3Test, SaveAndCloseAndCancel) {
+    const qint32 id = AddTrack({{"Title", "t"}});
+    Form3* f = open(id);
+    Form3::SetBoxText(f->Text1[0], QStringLiteral("  "));
+    f->TavButton8_Click();
+    EXPECT_EQ(messages_, QStringList(QStringLiteral("Empty [Title]|Title can't be empty")));
+    EXPECT_TRUE(Form3::IsLoaded());
+    Form3::SetBoxText(f->Text1[0], QStringLiteral("x"));
+    f->TavButton4_Click(); // cancel: nothing saved
+    EXPECT_FALSE(Form3::IsLoaded());
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Title")).toString(),
+              QStringLiteral("t"));
+}
+
+TEST_F(Form3Test, ASavedEditSurvivesARestart) {
+    const qint32 id = AddTrack({{"Title", "Before"}, {"Artist", "A"}});
+    Form3* f = open(id);
+    Form3::SetBoxText(f->Text1[0], QStringLiteral("After"));
+    Form3::SetBoxText(f->Text3[2], QStringLiteral("Greece"));
+    f->TavButton8_Click(); // save and close
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(Form3::IsLoaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The program ends: every connection goes and the catalogue is protected.
+    db_.reset();
+    dao::CloseAllConnections(catalogue_);
+    SetDatabasePassword(catalogue_);
+    EXPECT_THROW(dao::DBEngine::OpenDatabase(catalogue_)->Close(), dao::DaoError);
+    // The next start opens it again.
+    RemoveDatabasePassword(catalogue_);
+    db_ = dao::DBEngine::OpenDatabase(catalogue_);
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Title")).toString(),
+              QStringLiteral("After"));
+    EXPECT_EQ(ArtistValue(QStringLiteral("A"), QStringLiteral("Country")).toString(),
+              QStringLiteral("Greece"));
+    f = open(id);
+    EXPECT_EQ(text(f->Text1[0]), QStringLiteral("After"));
+    EXPECT_EQ(text(f->Text3[2]), QStringLiteral("Greece"));
+}
