@@ -28,12 +28,12 @@ bool ScanPattern::Matches(const QString& name) const {
 bool ScanPattern::wildcard(const QString& p, const QString& s) {
     qsizetype pi = 0, si = 0, star = -1, mark = 0;
     while (si < s.size()) {
-        if (pi < p.size() && (p[pi] == QLatin1Char('?') || p[pi] == s[si])) {
-            ++pi;
-            ++si;
-        } else if (pi < p.size() && p[pi] == QLatin1Char('*')) {
+        if (pi < p.size() && p[pi] == QLatin1Char('*')) {
             star = pi++;
             mark = si;
+        } else if (pi < p.size() && (p[pi] == QLatin1Char('?') || p[pi] == s[si])) {
+            ++pi;
+            ++si;
         } else if (star >= 0) {
             pi = star + 1;
             si = ++mark;

@@ -91,7 +91,8 @@ TEST_F(ScanRunTest, PatternsMatchWithoutLetterCase) {
     for (const Case& c :
          {Case{"*.mp3", "SONG.MP3", true}, Case{"*.mp3", "song.mp3x", false}, Case{"*.*", "README", true},
           Case{"*.ogg", "Ö.OGG", true}, Case{"a?c.*", "ABC", true}, Case{"a?c.*", "ABCD", false},
-          Case{"*song*.flac", "My Song 2.FLAC", true}, Case{"", "x", false}, Case{"*.mp3", ".mp3", true}})
+          Case{"*song*.flac", "My Song 2.FLAC", true}, Case{"", "x", false}, Case{"*.mp3", ".mp3", true},
+          Case{"*?", "**2", true}, Case{"a*", "*b", false}})
         EXPECT_EQ(scan::ScanPattern(QString::fromUtf8(c.pattern)).Matches(QString::fromUtf8(c.name)), c.match)
             << c.pattern << " " << c.name;
 }
