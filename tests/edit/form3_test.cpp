@@ -4,11 +4,13 @@
 #include "edithooks.h"
 #include "form3.h"
 #include "grid/rozadgridcontrol.h"
+#include "lookvalues.h"
 #include "password.h"
 #include "skin.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +93,7 @@ TEST_F(Form3Test, OpensOnEachPage) {
         EXPECT_FALSE(Form3::Instance()->isVisible());
     }
     EXPECT_EQ(Form3::LastTrackId(), id);
+    EXPECT_EQ(Form3::Instance()->RozadGrid1->Columns(), 5); // built once, not again at each opening
 
     // Another letter case, or an unknown key, moves only the strip.
     Form3* f = Window();
@@ -531,4 +534,29 @@ TEST_F(Form3Test, ASavedEditSurvivesARestart) {
     f = open(id);
     EXPECT_EQ(text(f->Text1[0]), QStringLiteral("After"));
     EXPECT_EQ(text(f->Text3[2]), QStringLiteral("Greece"));
+}
+
+TEST_F(Form3Test, TranslatedCaptionsKeepTheColumnBinding) {
+    ASSERT_TRUE(QDir().mkpath(home_.filePath(QStringLiteral("Language"))));
+    QFile ini(home_.filePath(QStringLiteral("Language/Test.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        "[Language]\r\nForm3.Label1(0)=Titel\r\nForm3.b8WinTabs1.1=Spur\r\nForm3.Label3(3)=Geboren\r\n");
+    ini.close();
+    const QString previous = Current_Language;
+    Current_Language = QStringLiteral("Test.ini");
+    const qint32 id = AddTrack({{"Title", "Lied"}, {"Artist", "A"}});
+    Form3* f = open(id);
+    Current_Language = previous;
+    EXPECT_EQ(f->Label1[0]->text(), QStringLiteral("Titel"));
+    EXPECT_EQ(f->Label1[0]->property("Tag").toString(), QStringLiteral("Title"));
+    EXPECT_EQ(f->b8WinTabs1->FormCaption(0), QStringLiteral("Spur"));
+    EXPECT_EQ(text(f->Text1[0]), QStringLiteral("Lied"));
+    Form3::SetBoxText(f->Text1[0], QStringLiteral("Neues Lied"));
+    Form3::SetBoxText(f->Text3[3], QStringLiteral("nie"));
+    f->TavButton1_Click();
+    // The message names the caption the user sees.
+    EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [Geboren]")));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Title")).toString(),
+              QStringLiteral("Neues Lied"));
 }
