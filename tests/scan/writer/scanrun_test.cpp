@@ -226,6 +226,12 @@ TEST_F(ScanRunTest, KillInTheMiddleLeavesEveryFinishedFile) {
                       .size(),
                   static_cast<size_t>(rows));
     }
+    // A new scan on the last killed catalogue goes on from there.
+    writer.SetDatabase(db_);
+    EXPECT_EQ(run.Start(Path(QStringLiteral("kill")), true), scan::ScanRun::Result::Finished);
+    EXPECT_EQ(run.ScanFilesAdded() + run.ScanFilesUpdated(), files);
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), files);
+    EXPECT_EQ(Count(QStringLiteral("Artist")), files);
 }
 
 } // namespace
