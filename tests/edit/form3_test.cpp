@@ -6,6 +6,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"
 #include "password.h"
+#include "schema.h"
 #include "skin.h"
 
 #include <QApplication>
@@ -559,4 +560,31 @@ TEST_F(Form3Test, TranslatedCaptionsKeepTheColumnBinding) {
     EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [Geboren]")));
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Title")).toString(),
               QStringLiteral("Neues Lied"));
+}
+
+TEST_F(Form3Test, AnotherCatalogueLoadsTheWindowAnew) {
+    const qint32 first = AddTrack({{"Title", "In music"}, {"Artist", "Here"}});
+    QTimer::singleShot(0, [] { QTest::keyClick(Form3::Instance(), Qt::Key_Escape); });
+    Form3::OpenEditTab(first, QStringLiteral("tag"), 0);
+    ASSERT_TRUE(Form3::IsLoaded());
+
+    const QString other = home_.filePath(QStringLiteral("Databases/other.mmf"));
+    catalogue::CreateCatalogue(other);
+    auto mine = db_;
+    db_ = dao::DBEngine::OpenDatabase(other);
+    const qint32 id = AddTrack({{"Title", "In other"}, {"Artist", "There"}});
+    db_ = mine;
+    host_.path = other;
+    QStringList artists;
+    QTimer::singleShot(0, [&] {
+        Form3* f = Form3::Instance();
+        artists = f->Combo4.items;
+        EXPECT_EQ(text(f->Text1[0]), QStringLiteral("In other"));
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    Form3::OpenEditTab(id, QStringLiteral("tag"), 0);
+    EXPECT_EQ(artists, QStringList(QStringLiteral("There")));
+    Form3::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dao::CloseAllConnections(other);
 }

@@ -150,6 +150,9 @@ qint32 Form3::LastTrackId() {
 
 void Form3::OpenEditTab(qint32 trackId, const QString& sTab, int tabIndex) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A window left loaded (hidden by Escape) on a catalogue that is no longer
+    // the open one loads anew, with the open catalogue's lists.
+    if (IsLoaded() && Host() && Loaded()->catalogue_ != Host()->CurrentDatabasePath()) Unload();
     QPointer<Form3> form = Instance();
     form->ShowTrack(trackId);
     form->b8WinTabs1_Click(sTab, tabIndex);
@@ -435,8 +438,9 @@ void Form3::Form_Load() {
         eCombobox1->AddItem(kind);
     }
     if (Host()) {
+        catalogue_ = Host()->CurrentDatabasePath();
         try {
-            editor_.SetDatabase(dao::DBEngine::OpenDatabase(Host()->CurrentDatabasePath()));
+            editor_.SetDatabase(dao::DBEngine::OpenDatabase(catalogue_));
         } catch (const dao::DaoError&) {
             editor_.SetDatabase(nullptr);
         }
@@ -608,7 +612,7 @@ void Form3::FillPickLists() {
 }
 
 PictureFolders Form3::folders() const {
-    return PictureFolders(Host() ? Host()->CurrentDatabasePath() : QString());
+    return PictureFolders(catalogue_);
 }
 
 QString Form3::BoxText(const QWidget* box) {

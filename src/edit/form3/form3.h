@@ -193,6 +193,7 @@ private:
     static void takeChoice(PickHolder& holder, const eCombobox* picker);
 
     static qint32 lastShown_;
+    QString catalogue_; // the catalogue the window was loaded on
     edit::TrackEditor editor_;
     edit::TrackEditor::Rows albumRows_; // the album query's rows, as the grid shows them
     QPointer<QWidget> lastFocus_;
