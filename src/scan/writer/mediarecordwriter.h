@@ -81,7 +81,6 @@ private:
     struct Values;
     WriteAction write(const QString& path);
     void readTags(const QString& path, Values& v);
-    bool saveRow(const Values& v, qint32 existingId, bool update);
     QString today();
     std::shared_ptr<dao::Recordset> newRows(dao::Database& db);
 
