@@ -677,3 +677,27 @@ TEST_F(CatalogueFiles, CopyAllResourcesReportsFoldersItCannotMake) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OldTool, DeleteAllEggrafesEmptiesTheOldTableAndSkipsAMissingFile) {
+    const QString folder = appenv::NewProgramFolder();
+    Delete_All_Eggrafes(); // no music.mdb: nothing happens
+    const QString mdb = folder + QStringLiteral("/music.mdb");
+    {
+        auto d = dao::DBEngine::CreateDatabase(mdb);
+        d->Execute(QStringLiteral("CREATE TABLE mp3s (ID COUNTER PRIMARY KEY, Title TEXT(50))"),
+                   dao::dbFailOnError);
+        for (const char* title : {"one", "two"})
+            d->Execute(QStringLiteral("INSERT INTO mp3s (Title) VALUES ('%1')").arg(QLatin1String(title)),
+                       dao::dbFailOnError);
+        d->Close();
+    }
+    Delete_All_Eggrafes();
+    EXPECT_FALSE(dao::IsOpen(mdb)); // closed again
+    auto d = dao::DBEngine::OpenDatabase(mdb);
+    EXPECT_TRUE(d->OpenRecordset(QStringLiteral("SELECT * FROM mp3s"))->Eof());
+    d->Close();
+}
+
+} // namespace
