@@ -1,0 +1,658 @@
+#include "form2.h"
+
+#include "button/tavbutton.h"
+#include "controlnames.h"
+#include "dao/dao.h"
+#include "fonts.h"
+#include "formhooks.h"
+#include "gradcontainer/ucgradcontainer.h"
+#include "lookvalues.h"
+#include "rownormaliser.h"
+#include "rozadviewfolder.h"
+#include "scanrun.h"
+#include "texthelpers.h"
+#include "translate.h"
+
+#include <cmath>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+QString LastScanFolder;
+
+struct Form2::Session {
+    scan::MediaRecordWriter writer;
+    scan::ScanRun run{writer};
+};
+
+// Counts the window's runs and fills; a deletion asked for while one goes on
+// is carried out when the last one ends.
+class Form2::BusyScope {
+public:
+    explicit BusyScope(Form2& form) : form_(&form) { ++form.busy_; }
+    ~BusyScope() {
+        if (!form_) return;
+        if (--form_->busy_ == 0 && form_->deletePending_) {
+            // A second deleteLater would be dropped as a duplicate of the swallowed one.
+            form_->deletePending_ = false;
+            QTimer::singleShot(0, qApp, [form = form_] {
+                if (!form) return;
+                if (form->busy_ > 0)
+                    form->deletePending_ = true;
+                else
+                    delete form.data();
+            });
+        }
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    QPointer<Form2> form_;
+};
+
+namespace {
+
+const char* const kGenres[] = {"Blues",
+                               "Classic Rock",
+                               "Country",
+                               "Dance",
+                               "Disco",
+                               "Funk",
+                               "Grunge",
+                               "Hip-Hop",
+                               "Jazz",
+                               "Metal",
+                               "New Age",
+                               "Oldies",
+                               "Other",
+                               "Pop",
+                               "R&B",
+                               "Rap",
+                               "Reggae",
+                               "Rock",
+                               "Techno",
+                               "Industrial",
+                               "Alternative",
+                               "Ska",
+                               "Death Metal",
+                               "Pranks",
+                               "Soundtrack",
+                               "Euro-Techno",
+                               "Ambient",
+                               "Trip-Hop",
+                               "Vocal",
+                               "Jazz+Funk",
+                               "Fusion",
+                               "Trance",
+                               "Classical",
+                               "Instrumental",
+                               "Acid",
+                               "House",
+                               "Game",
+                               "Sound Clip",
+                               "Gospel",
+                               "Noise",
+                               "AlternRock",
+                               "Bass",
+                               "Soul",
+                               "Punk",
+                               "Space",
+                               "Meditative",
+                               "Instrumental Pop",
+                               "InstrumentalRock",
+                               "Ethnic",
+                               "Gothic",
+                               "Darkwave",
+                               "Techno-Industrial",
+                               "Electronic",
+                               "Pop-Folk",
+                               "Eurodance",
+                               "Dream",
+                               "Southern Rock",
+                               "Comedy",
+                               "Cult",
+                               "Gangsta",
+                               "Top 40",
+                               "Christian Rap",
+                               "Pop/Funk",
+                               "Jungle",
+                               "Native American",
+                               "Cabaret",
+                               "New Wave",
+                               "Psychadelic",
+                               "Rave",
+                               "Showtunes",
+                               "Trailer",
+                               "Lo-Fi",
+                               "Tribal",
+                               "Acid Punk",
+                               "Acid Jazz",
+                               "Polka",
+                               "Retro",
+                               "Musical",
+                               "Rock&Roll",
+                               "Hard Rock",
+                               "Folk",
+                               "Folk-Rock",
+                               "National Folk",
+                               "Swing",
+                               "Fast Fusion",
+                               "Bebob",
+                               "Latin",
+                               "Revival",
+                               "Celtic",
+                               "Bluegrass",
+                               "Avantgarde",
+                               "Gothic Rock",
+                               "Progressive Rock",
+                               "Psychedelic Rock",
+                               "Symphonic Rock",
+                               "Slow Rock",
+                               "Big Band",
+                               "Chorus",
+                               "Easy Listening",
+                               "Acoustic",
+                               "Humour",
+                               "Speech",
+                               "Chanson",
+                               "Opera",
+                               "Chamber Music",
+                               "Sonata",
+                               "Symphony",
+                               "Booty Brass",
+                               "Primus",
+                               "Porn Groove",
+                               "Satire",
+                               "Slow Jam",
+                               "Club",
+                               "Tango",
+                               "Samba",
+                               "Folklore",
+                               "Ballad",
+                               "Poweer Ballad",
+                               "Rhytmic Soul",
+                               "Freestyle",
+                               "Duet",
+                               "Punk Rock",
+                               "Drum Solo",
+                               "A Capela",
+                               "Euro-House",
+                               "Dance Hall"};
+
+// The seven frames of the busy picture: a ring of dots, one of them dark.
+QPixmap busyFrame(int frame) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 7; ++i) {
+        const double a = 2 * M_PI * i / 7 - M_PI / 2;
+        const int shade = (i == frame) ? 40 : (i == (frame + 6) % 7 ? 120 : 200);
+        p.setBrush(QColor(shade, shade, shade));
+        p.drawEllipse(QPointF(16 + 11 * std::cos(a), 16 + 11 * std::sin(a)), 3.2, 3.2);
+    }
+    return pixmap;
+}
+
+QString withSlash(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+template <typename T> T* named(T* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+} // namespace
+
+QStringList Form2::GenreNames() {
+    QStringList names;
+    for (const char* g : kGenres)
+        names << QString::fromLatin1(g);
+    return names;
+}
+
+Form2::Form2(Form2Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window), services_(std::move(services)), session_(std::make_shared<Session>()) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Add Music Files"));
+    // Closing the window unloads it: the next opening loads it afresh.
+    setAttribute(Qt::WA_DeleteOnClose);
+    createControls();
+}
+
+Form2::~Form2() {
+    // A run whose window went away stops at its next test of the flag; its
+    // events no longer reach the window.
+    if (session_) session_->run.Cancel();
+}
+
+void Form2::createControls() {
+    setFixedSize(760, 500);
+
+    RozadViewFolder1 = named(new RozadViewFolder(this), "RozadViewFolder1");
+    RozadViewFolder1->setGeometry(8, 8, 260, 330);
+    connect(RozadViewFolder1, &RozadViewFolder::Change, this, [this] { RozadViewFolder1_Change(); });
+    connect(RozadViewFolder1, &RozadViewFolder::DriveNotReady, this,
+            [this](const QString& drive) { RozadViewFolder1_DriveNotReady(drive); });
+
+    lvDir = named(new QTreeWidget(this), "lvDir");
+    lvDir->setGeometry(275, 8, 477, 330);
+    lvDir->setRootIsDecorated(false);
+    lvDir->setUniformRowHeights(true);
+    lvDir->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type")});
+    lvDir->setColumnWidth(0, 230);
+    lvDir->setColumnWidth(1, 80);
+    lvDir->setColumnWidth(2, 140);
+    lvDir->setSortingEnabled(false);
+
+    File1 = named(new QListWidget(this), "File1");
+    File1->hide();
+
+    Command1 = named(new TavButton(this), "Command1");
+    Command1->setCaption(QStringLiteral("Add Folder"));
+    Command1->setGeometry(8, 346, 150, 27);
+    connect(Command1, &TavButton::Click, this, [this] { Command1_Click(); });
+
+    TavButton2 = named(new TavButton(this), "TavButton2");
+    TavButton2->setCaption(QStringLiteral("Add Selected Files"));
+    TavButton2->setGeometry(166, 346, 150, 27);
+    connect(TavButton2, &TavButton::Click, this, [this] { TavButton2_Click(); });
+
+    Frame1 = named(new ucGradContainer(this), "Frame1");
+    Frame1->setCaption(QStringLiteral("Options"));
+    Frame1->setGeometry(8, 382, 600, 110);
+
+    Check1 = named(new QCheckBox(Frame1), "Check1");
+    Check1->setText(QStringLiteral("Scan Sub-Folders."));
+    Check1->setGeometry(12, 40, 180, 22);
+    Check1->setChecked(true);
+
+    Frame2 = named(new ucGradContainer(Frame1), "Frame2");
+    Frame2->setCaption(QStringLiteral("If a file already exists in database..."));
+    Frame2->setGeometry(196, 30, 396, 72);
+    const char* const options[] = {"Update it.", "Add it again.", "Don't add/update it."};
+    const int optionX[] = {8, 118, 232};
+    const int optionW[] = {106, 110, 158};
+    for (int i = 0; i < 3; ++i) {
+        Option1[i] = named(new QRadioButton(Frame2), "Option1");
+        SetControlIndex(Option1[i], i);
+        Option1[i]->setText(QString::fromLatin1(options[i]));
+        Option1[i]->setGeometry(optionX[i], 36, optionW[i], 22);
+        // The writer reads the option for every file, as the buttons say at that moment.
+        connect(Option1[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on) session_->writer.SetDuplicateOption(DuplicateOption());
+        });
+    }
+    Option1[0]->setChecked(true);
+
+    TavButton4 = named(new TavButton(this), "TavButton4");
+    TavButton4->setCaption(QStringLiteral("Settings"));
+    TavButton4->setGeometry(616, 424, 136, 27);
+    connect(TavButton4, &TavButton::Click, this, [this] { TavButton4_Click(); });
+
+    TavButton1 = named(new TavButton(this), "TavButton1");
+    TavButton1->setCaption(QStringLiteral("Cancel"));
+    TavButton1->setGeometry(616, 462, 136, 27);
+    connect(TavButton1, &TavButton::Click, this, [this] { TavButton1_Click(); });
+
+    for (TavButton* b : {Command1, TavButton2, TavButton4, TavButton1})
+        b->setStyle(5);
+
+    // The progress panel, hidden until a run shows it.
+    auto* panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    Picture1 = named(panel, "Picture1");
+    Picture1->hide();
+
+    ListView1 = named(new QTreeWidget(Picture1), "ListView1");
+    ListView1->setGeometry(8, 8, 728, 250);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setHeaderLabels({QStringLiteral("File"), QStringLiteral("Action")});
+    ListView1->setColumnWidth(0, 600);
+
+    Image1 = named(new QLabel(Picture1), "Image1");
+    Image1->setGeometry(8, 268, 32, 32);
+    for (int i = 0; i < 7; ++i) {
+        Image2[i] = named(new QLabel(Picture1), "Image2");
+        SetControlIndex(Image2[i], i);
+        Image2[i]->setPixmap(busyFrame(i));
+        Image2[i]->hide();
+    }
+    Label1 = named(new QLabel(Picture1), "Label1");
+    Label2 = named(new QLabel(Picture1), "Label2");
+    Label3 = named(new QLabel(Picture1), "Label3");
+    int y = 264;
+    for (QLabel* l : {Label1, Label2, Label3}) {
+        l->setTextFormat(Qt::PlainText);
+        l->setGeometry(50, y, 400, 20);
+        y += 22;
+    }
+    Text6 = named(new QLineEdit(Picture1), "Text6");
+    Text6->setReadOnly(true);
+    Text6->setGeometry(8, 334, 580, 24);
+
+    TavButton3 = named(new TavButton(Picture1), "TavButton3");
+    TavButton3->setCaption(QStringLiteral("Cancel"));
+    TavButton3->setStyle(5);
+    TavButton3->setGeometry(596, 332, 140, 27);
+    connect(TavButton3, &TavButton::Click, this, [this] { TavButton3_Click(); });
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+
+    Text1 = named(new QComboBox(this), "Text1");
+    Text1->hide();
+}
+
+void Form2::Form_Load() {
+    frame_ = 0;
+    if (services_.WindowIcon) setWindowIcon(services_.WindowIcon());
+
+    // The folder of the last choice in this run of the program, else the home folder.
+    if (!LastScanFolder.isEmpty() && QFileInfo(LastScanFolder).isDir()) {
+        RozadViewFolder1->setPath(LastScanFolder);
+        RozadViewFolder1->EnsureNodeVisible(LastScanFolder);
+    } else {
+        RozadViewFolder1->setPath(QDir::homePath());
+        RozadViewFolder1->EnsureFirstNodeVisible();
+    }
+
+    const QRect tree = RozadViewFolder1->geometry();
+    Picture1->setGeometry(tree.left(), tree.top(), tree.width() + lvDir->width() + 7,
+                          Command1->y() + Command1->height() - tree.top());
+
+    FormHooks::ApplySkinToForm(this);
+    ApplyFontsToForm(this);
+    openCatalogue(true);
+    Text1->clear();
+    Text1->addItems(GenreNames());
+    TranslateForm(this, Current_Language);
+    foundCaption_ = ReadLanguageString(QStringLiteral("FilesFound_Variant"), QStringLiteral("Files Found"));
+    addedCaption_ = ReadLanguageString(QStringLiteral("FilesAdded_Variant"), QStringLiteral("Files Added"));
+    updatedCaption_ =
+        ReadLanguageString(QStringLiteral("FilesUpdated_Variant"), QStringLiteral("Files Updated"));
+    FormHooks::CenterForm(this);
+}
+
+// ---- Catalogue
+
+bool Form2::openCatalogue(bool quiet) {
+    const QString path = services_.CataloguePath ? services_.CataloguePath() : QString();
+    // The catalogue of this moment: the user may have opened another one since the last call.
+    if (!db_ || !db_->IsOpen() || db_->Name() != path) {
+        db_.reset();
+        try {
+            db_ = dao::DBEngine::OpenDatabase(path);
+        } catch (const dao::DaoError& e) {
+            session_->writer.SetDatabase(nullptr);
+            if (!quiet && services_.ShowError)
+                services_.ShowError(this, QString::number(e.number()) + QLatin1Char('\t') + e.description());
+            return false;
+        }
+    }
+    session_->writer.SetDatabase(db_);
+    return true;
+}
+
+scan::WriteAction Form2::Add_Mp3_To_Database(QString& sFile) {
+    openCatalogue(true);
+    if (services_.DateFormat) session_->writer.SetDateFormat(services_.DateFormat());
+    return session_->writer.Add_Mp3_To_Database(sFile);
+}
+
+qint32 Form2::AlreadyExistInDatabase(const QString& sFile, const QString& sPath) {
+    openCatalogue(true);
+    return session_->writer.AlreadyExistInDatabase(sFile, sPath);
+}
+
+void Form2::Update_Mp3_To_Database(qint32 iID) {
+    openCatalogue(true);
+    scan::RowRenormaliser(db_).Update_Mp3_To_Database(iID);
+}
+
+scan::LookupRows& Form2::lookups() {
+    openCatalogue(true);
+    return session_->writer.Lookups();
+}
+
+qint32 Form2::Update_Title(const QString& sTitle) {
+    return lookups().Update_Title(sTitle);
+}
+qint32 Form2::Update_ArtistFirstLetter(const QString& sArtist) {
+    return lookups().Update_ArtistFirstLetter(sArtist);
+}
+qint32 Form2::Update_Album(const QString& sAlbum, qint32 ArtistIDLong) {
+    return lookups().Update_Album(sAlbum, ArtistIDLong);
+}
+qint32 Form2::Update_Artist(const QString& sArtist) {
+    return lookups().Update_Artist(sArtist);
+}
+qint32 Form2::Update_Genre(const QString& sGenre) {
+    return lookups().Update_Genre(sGenre);
+}
+qint32 Form2::Update_Format(const QString& sFormat) {
+    return lookups().Update_Format(sFormat);
+}
+qint32 Form2::Update_Year(const QString& sYear) {
+    return lookups().Update_Year(sYear);
+}
+qint32 Form2::Update_Composer(const QString& sComposer) {
+    return lookups().Update_Composer(sComposer);
+}
+
+// ---- Folder and file list
+
+void Form2::readFile1(const QString& folder) {
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists() || !QFileInfo(folder).isReadable()) return;
+    File1Path_ = folder;
+    File1->clear();
+    File1->addItems(dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void Form2::RozadViewFolder1_Change() {
+    // Each step reads the tree afresh: a fill below may yield to another choice.
+    readFile1(RozadViewFolder1->path());
+    const QString folder = RozadViewFolder1->path();
+    if (folder == File1Path_ && folder != Dir3Path_) {
+        Dir3Path_ = folder;
+        Dir3_Change();
+    }
+    LastScanFolder = RozadViewFolder1->path();
+}
+
+void Form2::RozadViewFolder1_DriveNotReady(const QString& DriveName) {
+    Q_UNUSED(DriveName);
+    RozadViewFolder1->setPath(QDir::homePath());
+}
+
+void Form2::Dir3_Change() {
+    FillFileList();
+}
+
+void Form2::FillFileList() {
+    BusyScope busy(*this);
+    QStringList names;
+    for (int i = 0; i < File1->count(); ++i)
+        names << File1->item(i)->text();
+    fileList_.FillFileList(lvDir, File1Path_, names);
+}
+
+// ---- Progress panel
+
+void Form2::showCounters() {
+    if (!Timer1->isActive()) Timer1->start();
+    const scan::ScanRun& run = session_->run;
+    const QString gap = QStringLiteral(":   ");
+    Label1->setText(foundCaption_ + gap + QString::number(run.ScanFilesFound()));
+    Label2->setText(addedCaption_ + gap + QString::number(run.ScanFilesAdded()));
+    Label3->setText(updatedCaption_ + gap + QString::number(run.ScanFilesUpdated()));
+    Picture1->show();
+    Picture1->raise();
+}
+
+void Form2::UpdateScanForm() {
+    showCounters();
+    QCoreApplication::processEvents();
+}
+
+void Form2::Timer1_Timer() {
+    if (Picture1->isHidden()) {
+        Timer1->stop();
+        return;
+    }
+    Image1->setPixmap(Image2[frame_]->pixmap());
+    frame_ = (frame_ + 1) % 7;
+}
+
+// ---- Runs
+
+bool Form2::ScanRunning() const {
+    return session_->run.IsRunning();
+}
+
+scan::DuplicateOption Form2::DuplicateOption() const {
+    if (Option1[2]->isChecked()) return scan::DuplicateOption::Skip;
+    if (Option1[1]->isChecked()) return scan::DuplicateOption::AddAgain;
+    return scan::DuplicateOption::Update;
+}
+
+void Form2::runScan(const RunBody& body) {
+    if (session_->run.IsRunning()) return; // one run at a time
+    if (!openCatalogue(false)) return;
+    // Kept on the stack: the window may be gone when the run returns.
+    const std::shared_ptr<Session> session = session_;
+    const Form2Services services = services_;
+    QPointer<Form2> self(this);
+    BusyScope busy(*this);
+
+    ListView1->clear();
+    TavButton3->setCaption(QStringLiteral("Cancel"));
+    TavButton3->setEnabled(true);
+    cancelShown_ = true;
+    Command1->setEnabled(false);
+    TavButton2->setEnabled(false);
+    Timer1->start();
+
+    session->run.SetPatterns(services.ScanPatterns ? services.ScanPatterns() : QStringList());
+    session->writer.SetDuplicateOption(DuplicateOption());
+    if (services.DateFormat) session->writer.SetDateFormat(services.DateFormat());
+    scan::ScanEvents events;
+    events.UpdateScanForm = [self] {
+        if (self) self->showCounters();
+    };
+    events.Yield = [] { QCoreApplication::processEvents(); };
+    events.ShowPath = [self](const QString& path) {
+        if (self) self->Text6->setText(path);
+    };
+    events.FileDone = [self](const QString& file, scan::WriteAction action) {
+        const QString text = scan::WriteActionText(action);
+        if (!self || text.isEmpty()) return;
+        auto* row = new QTreeWidgetItem(self->ListView1, {file, text});
+        self->ListView1->scrollToItem(row);
+    };
+    session->run.SetEvents(events);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    body(*session);
+    QApplication::restoreOverrideCursor();
+    session->run.SetEvents({});
+    // Rows written before a cancel stay: the main window rebuilds its tree for them too.
+    if (session->run.ChangedRows() && services.SetDatabaseChanged) services.SetDatabaseChanged();
+    if (!self) return;
+
+    Timer1->stop();
+    TavButton3->setCaption(QStringLiteral("OK"));
+    cancelShown_ = false;
+    Command1->setEnabled(true);
+    TavButton2->setEnabled(true);
+    if (closePending_) {
+        closePending_ = false;
+        close();
+    }
+}
+
+void Form2::Command1_Click() {
+    if (ScanRunning()) return;
+    const bool subFolders = Check1->isChecked();
+    QString folder = subFolders ? RozadViewFolder1->path() : File1Path_;
+    TrimAtNull(folder);
+    if (folder.isEmpty()) return;
+    runScan([folder, subFolders](Session& s) { return int(s.run.Start(folder, subFolders)); });
+}
+
+void Form2::TavButton2_Click() {
+    if (ScanRunning()) return;
+    const QString folder = File1Path_;
+    QStringList ticked;
+    for (int i = 0; i < lvDir->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lvDir->topLevelItem(i);
+        if (row->checkState(0) == Qt::Checked) ticked << row->text(0);
+    }
+    Text6->setText(withSlash(folder));
+    runScan([folder, ticked](Session& s) { return int(s.run.AddFiles(folder, ticked)); });
+}
+
+void Form2::TavButton3_Click() {
+    if (!cancelShown_) {
+        Picture1->hide();
+        return;
+    }
+    QPointer<Form2> self(this);
+    const bool yes = services_.AskYesNo && services_.AskYesNo(this, QStringLiteral("Cancel search progress?"),
+                                                              QStringLiteral("Cancel Search"));
+    if (!self || !yes) return;
+    session_->run.Cancel();
+    QCoreApplication::processEvents();
+    if (!self) return;
+    TavButton3->setCaption(QStringLiteral("OK"));
+    cancelShown_ = false;
+}
+
+void Form2::TavButton4_Click() {
+    if (services_.ShowSettingsFiles) services_.ShowSettingsFiles(this);
+}
+
+void Form2::TavButton1_Click() {
+    close();
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+    if (session_->run.IsRunning()) {
+        // The run stops after the file in hand; the window closes when it has unwound.
+        session_->run.Cancel();
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool Form2::event(QEvent* event) {
+    if (event->type() == QEvent::DeferredDelete && busy_ > 0) {
+        // Not under a run or a fill that is yielding: done when it ends.
+        deletePending_ = true;
+        session_->run.Cancel();
+        return true;
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,153 @@
+// Form2, "Add Music Files": the user chooses a folder in the folder tree,
+// whether to take its subfolders too and what to do with a file already in
+// the catalogue, then adds the folder ("Add Folder") or the ticked files of
+// its file list ("Add Selected Files"). The window only drives a
+// scan::ScanRun and shows what it reports: the counters, the path in hand,
+// the list of added and updated files.
+//
+// It is also the catalogue's record-writing service for other windows
+// (Add_Mp3_To_Database, Update_Mp3_To_Database, the Update_* look-ups),
+// which load it hidden; every call works on the catalogue open at that
+// moment.
+//
+// A run yields to the event loop after every file, so the window can be
+// asked to close, or be unloaded, in the middle of it. One run at a time:
+// the buttons that start one are refused while it goes on. Closing the
+// window cancels the run and closes once the file in hand is finished; a
+// deletion asked for meanwhile (deleteLater) waits for the run to unwind.
+#pragma once
+
+#include "folderfilelist.h"
+#include "form2services.h"
+#include "mediarecordwriter.h"
+
+#include <memory>
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+class QTimer;
+class QTreeWidget;
+class RozadViewFolder;
+class TavButton;
+class ucGradContainer;
+
+namespace dao {
+class Database;
+}
+
+// The folder last chosen in the window during this run of the program
+// (empty at start, never saved).
+extern QString LastScanFolder;
+
+class Form2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form2(Form2Services services, QWidget* parent = nullptr);
+    ~Form2() override;
+
+    // Builds the window's state: folder, layout, look, genre list, captions.
+    void Form_Load();
+
+    // ---- Record-writing services
+    scan::WriteAction Add_Mp3_To_Database(QString& sFile);
+    qint32 AlreadyExistInDatabase(const QString& sFile, const QString& sPath);
+    // Shows the counters and the progress panel, and yields once.
+    void UpdateScanForm();
+    // Recomputes the link IDs of a row the Edit Track window saved; a failure
+    // reaches the caller as a dao::DaoError.
+    void Update_Mp3_To_Database(qint32 iID);
+    qint32 Update_Title(const QString& sTitle);
+    qint32 Update_ArtistFirstLetter(const QString& sArtist);
+    qint32 Update_Album(const QString& sAlbum, qint32 ArtistIDLong);
+    qint32 Update_Artist(const QString& sArtist);
+    qint32 Update_Genre(const QString& sGenre);
+    qint32 Update_Format(const QString& sFormat);
+    qint32 Update_Year(const QString& sYear);
+    qint32 Update_Composer(const QString& sComposer);
+
+    // ---- Handlers
+    void RozadViewFolder1_Change();
+    void RozadViewFolder1_DriveNotReady(const QString& DriveName);
+    void Dir3_Change();
+    void FillFileList();
+    void Timer1_Timer();
+    void Command1_Click();
+    void TavButton2_Click();
+    void TavButton3_Click();
+    void TavButton4_Click();
+    void TavButton1_Click();
+
+    // A scan is going on.
+    bool ScanRunning() const;
+    // The duplicate option the option buttons show.
+    scan::DuplicateOption DuplicateOption() const;
+    // The folder of File1 and of the file list (without a trailing "/").
+    QString File1Path() const { return File1Path_; }
+    QString Dir3Path() const { return Dir3Path_; }
+    FolderFileList& FileList() { return fileList_; }
+    // The busy picture's next frame (0 to 6).
+    int AnimationFrame() const { return frame_; }
+
+    // ---- Controls (objectName = the design name)
+    RozadViewFolder* RozadViewFolder1 = nullptr;
+    QTreeWidget* lvDir = nullptr; // Name, Size, Type; tick boxes
+    QListWidget* File1 = nullptr; // hidden: the chosen folder's file names
+    ucGradContainer* Frame1 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    ucGradContainer* Frame2 = nullptr;
+    QRadioButton* Option1[3] = {};
+    TavButton* Command1 = nullptr;    // Add Folder
+    TavButton* TavButton2 = nullptr;  // Add Selected Files
+    TavButton* TavButton4 = nullptr;  // Settings
+    TavButton* TavButton1 = nullptr;  // Cancel (closes)
+    QWidget* Picture1 = nullptr;      // progress panel
+    QTreeWidget* ListView1 = nullptr; // File, Action
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2[7] = {};
+    TavButton* TavButton3 = nullptr; // Cancel / OK of a run
+    QLineEdit* Text6 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QComboBox* Text1 = nullptr; // hidden genre list
+
+    // The genre names of Text1, in genre-number order 0 to 125.
+    static QStringList GenreNames();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Session;
+    class BusyScope;
+    using RunBody = std::function<int(Session&)>;
+    void createControls();
+    void runScan(const RunBody& body);
+    void showCounters();
+    bool openCatalogue(bool quiet);
+    void readFile1(const QString& folder);
+    scan::LookupRows& lookups();
+
+    Form2Services services_;
+    std::shared_ptr<Session> session_;
+    std::shared_ptr<dao::Database> db_;
+    FolderFileList fileList_;
+    QString File1Path_;
+    QString Dir3Path_;
+    QString foundCaption_;
+    QString addedCaption_;
+    QString updatedCaption_;
+    int frame_ = 0;
+    bool cancelShown_ = false; // TavButton3 says "Cancel" for a run in progress
+    int busy_ = 0;             // runs and fills in progress
+    bool closePending_ = false;
+    bool deletePending_ = false;
+};

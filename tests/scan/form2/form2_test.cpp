@@ -1,0 +1,391 @@
+// The Add Music Files window offscreen on a real catalogue and a tree of
+// files made by real encoders: loading, the folder and its file list, the
+// folder scan with each duplicate option, the ticked files, cancelling,
+// one run at a time, closing and unloading in the middle of a run, and the
+// record-writing services used while the window stays hidden.
+#include "button/tavbutton.h"
+#include "controlnames.h"
+#include "form2.h"
+#include "form2fixture.h"
+#include "lookvalues.h"
+#include "rozadviewfolder.h"
+#include "translate.h"
+
+#include <functional>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+using namespace form2test;
+
+class Form2Window : public Form2Test {
+protected:
+    void TearDown() override {
+        delete form_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    Form2* open() {
+        form_ = new Form2(MakeServices(&catalogue_, &reports_));
+        form_->Form_Load();
+        form_->show();
+        return form_;
+    }
+    void choose(const QString& relative) {
+        form_->RozadViewFolder1->setPath(tree_ + QLatin1Char('/') + relative);
+    }
+    QStringList treeFiles(const QStringList& relatives) const {
+        QStringList out;
+        for (const QString& r : relatives)
+            out << tree_ + QLatin1Char('/') + r;
+        out.sort();
+        return out;
+    }
+    QStringList listed(QTreeWidget* list, int column = 0) const {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(column);
+        return out;
+    }
+    void tick(const QString& name) {
+        for (int i = 0; i < form_->lvDir->topLevelItemCount(); ++i)
+            if (form_->lvDir->topLevelItem(i)->text(0) == name)
+                form_->lvDir->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    }
+    // Runs `hook` with the number of the file each time the results list gets a row.
+    void onEachResult(std::function<void(int)> hook) {
+        QObject::connect(form_->ListView1->model(), &QAbstractItemModel::rowsInserted, form_,
+                         [this, hook](const QModelIndex&, int, int) {
+                             hook(form_ ? form_->ListView1->topLevelItemCount() : -1);
+                         });
+    }
+    QStringList counters() const {
+        return {form_->Label1->text(), form_->Label2->text(), form_->Label3->text()};
+    }
+    static QStringList counterTexts(int found, int added, int updated) {
+        return {QStringLiteral("Files Found:   %1").arg(found),
+                QStringLiteral("Files Added:   %1").arg(added),
+                QStringLiteral("Files Updated:   %1").arg(updated)};
+    }
+
+    QPointer<Form2> form_;
+};
+
+TEST_F(Form2Window, LoadsWithItsDefaultsAndReopensOnTheFolderLastChosen) {
+    open();
+    EXPECT_EQ(form_->RozadViewFolder1->path(), QDir::homePath());
+    EXPECT_TRUE(form_->Check1->isChecked());
+    EXPECT_TRUE(form_->Option1[0]->isChecked());
+    EXPECT_TRUE(form_->Picture1->isHidden());
+    ASSERT_EQ(form_->Text1->count(), 126);
+    EXPECT_EQ(form_->Text1->itemText(0), QStringLiteral("Blues"));
+    EXPECT_EQ(form_->Text1->itemText(117), QStringLiteral("Poweer Ballad"));
+    EXPECT_EQ(form_->Text1->itemText(125), QStringLiteral("Dance Hall"));
+    const QRect tree = form_->RozadViewFolder1->geometry();
+    EXPECT_EQ(form_->Picture1->geometry(),
+              QRect(tree.left(), tree.top(), tree.width() + form_->lvDir->width() + 7,
+                    form_->Command1->geometry().bottom() + 1 - tree.top()));
+
+    choose(QStringLiteral("Space Folder"));
+    const QString folder = tree_ + QStringLiteral("/Space Folder");
+    EXPECT_EQ(LastScanFolder, folder);
+    EXPECT_EQ(form_->File1Path(), folder);
+    EXPECT_EQ(listed(form_->lvDir),
+              (QStringList{QStringLiteral("03 song's [ogg].ogg"), QStringLiteral("05 wma (x).wma"),
+                           QStringLiteral("notes.txt")}));
+    EXPECT_EQ(form_->lvDir->topLevelItem(2)->text(1), QStringLiteral("1 KB"));
+
+    // Choosing the folder already chosen leaves the list (and its ticks) alone.
+    tick(QStringLiteral("notes.txt"));
+    choose(QStringLiteral("Space Folder"));
+    EXPECT_EQ(form_->lvDir->topLevelItem(2)->checkState(0), Qt::Checked);
+
+    // A new opening starts there, with its options back at their defaults.
+    form_->Check1->setChecked(false);
+    form_->Option1[2]->setChecked(true);
+    form_->TavButton1_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form_.isNull()) << "closing unloads the window";
+    open();
+    EXPECT_EQ(form_->RozadViewFolder1->path(), folder);
+    EXPECT_EQ(form_->lvDir->topLevelItemCount(), 3);
+    EXPECT_TRUE(form_->Check1->isChecked());
+    EXPECT_TRUE(form_->Option1[0]->isChecked());
+    delete form_.data();
+
+    // A remembered folder that is gone: the window starts at home.
+    LastScanFolder = tree_ + QStringLiteral("/no longer there");
+    open();
+    EXPECT_EQ(form_->RozadViewFolder1->path(), QDir::homePath());
+}
+
+TEST_F(Form2Window, AddFolderCataloguesEveryMusicFileOfTheTree) {
+    open();
+    form_->RozadViewFolder1->setPath(tree_);
+    form_->Command1_Click();
+
+    EXPECT_EQ(CataloguedFiles(catalogue_), treeFiles(TreeMusicFiles()));
+    EXPECT_EQ(counters(), counterTexts(7, 7, 0));
+    EXPECT_EQ(form_->ListView1->topLevelItemCount(), 7);
+    EXPECT_EQ(listed(form_->ListView1, 1), QStringList(7, QStringLiteral("Added")));
+    EXPECT_EQ(reports_.databaseChanged, 1);
+    EXPECT_EQ(form_->TavButton3->Caption(), QStringLiteral("OK"));
+    EXPECT_TRUE(form_->Text6->text().isEmpty());
+    EXPECT_FALSE(form_->Timer1->isActive());
+    EXPECT_TRUE(form_->Command1->isEnabled());
+    EXPECT_TRUE(form_->TavButton2->isEnabled());
+    EXPECT_FALSE(form_->Picture1->isHidden());
+    form_->TavButton3_Click(); // OK hides the panel
+    EXPECT_TRUE(form_->Picture1->isHidden());
+}
+
+TEST_F(Form2Window, DuplicateOptionsDecideWhatASecondScanDoes) {
+    const struct {
+        int option;
+        int added, updated, rows, changed;
+        QString action;
+    } cases[] = {
+        {0, 0, 2, 2, 1, QStringLiteral("Updated")},
+        {1, 2, 0, 4, 1, QStringLiteral("Added")},
+        {2, 0, 0, 2, 0, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        QFile::remove(catalogue_);
+        ASSERT_TRUE(NewCatalogue(catalogue_));
+        open();
+        // Without subfolders: the folder of File1 alone.
+        choose(QStringLiteral("Rock'n'Roll [Live]"));
+        form_->Check1->setChecked(false);
+        form_->Command1_Click();
+        ASSERT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 2);
+
+        reports_.databaseChanged = 0;
+        form_->Option1[c.option]->setChecked(true);
+        form_->Command1_Click();
+        EXPECT_EQ(counters(), counterTexts(2, c.added, c.updated));
+        EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), c.rows);
+        EXPECT_EQ(reports_.databaseChanged, c.changed);
+        EXPECT_EQ(listed(form_->ListView1, 1), c.action.isEmpty() ? QStringList() : QStringList(2, c.action));
+        delete form_.data();
+    }
+}
+
+TEST_F(Form2Window, AddSelectedFilesWritesExactlyTheTickedFiles) {
+    open();
+    choose(QStringLiteral("Space Folder"));
+    form_->Command1_Click(); // a run before: the counters start again from 0
+    catalogue_ = Path(QStringLiteral("second.mmf"));
+    ASSERT_TRUE(NewCatalogue(catalogue_));
+    reports_.databaseChanged = 0;
+
+    // Nothing ticked: the panel shows zeros and nothing changes.
+    form_->Picture1->hide();
+    form_->TavButton2_Click();
+    EXPECT_FALSE(form_->Picture1->isHidden());
+    EXPECT_EQ(counters(), counterTexts(0, 0, 0));
+    EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 0);
+    EXPECT_EQ(reports_.databaseChanged, 0);
+
+    // The ticked files are written whatever the patterns say, and nothing else.
+    tick(QStringLiteral("05 wma (x).wma"));
+    tick(QStringLiteral("notes.txt"));
+    form_->TavButton2_Click();
+    EXPECT_EQ(CataloguedFiles(catalogue_), treeFiles({QStringLiteral("Space Folder/05 wma (x).wma"),
+                                                      QStringLiteral("Space Folder/notes.txt")}));
+    EXPECT_EQ(counters(), counterTexts(0, 2, 0));
+    EXPECT_EQ(reports_.databaseChanged, 1);
+    EXPECT_EQ(form_->Text6->text(), tree_ + QStringLiteral("/Space Folder/notes.txt"));
+    EXPECT_EQ(form_->TavButton3->Caption(), QStringLiteral("OK"));
+}
+
+TEST_F(Form2Window, CancelAsksAndStopsAfterTheFileInHand) {
+    open();
+    form_->RozadViewFolder1->setPath(tree_);
+    onEachResult([this](int files) {
+        if (files > 2) return;
+        reports_.answerYes = files == 2; // No the first time, Yes the second
+        form_->TavButton3_Click();
+        EXPECT_EQ(form_->TavButton3->Caption(), files == 2 ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+        EXPECT_TRUE(form_->ScanRunning());
+    });
+    form_->Command1_Click();
+
+    EXPECT_EQ(reports_.questions, 2);
+    EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 2);
+    EXPECT_EQ(counters(), counterTexts(2, 2, 0));
+    EXPECT_EQ(reports_.databaseChanged, 1);
+    EXPECT_FALSE(form_->ScanRunning());
+}
+
+TEST_F(Form2Window, ASecondRunCannotStartWhileOneRuns) {
+    open();
+    form_->RozadViewFolder1->setPath(tree_);
+    int attempts = 0;
+    onEachResult([&](int files) {
+        if (files != 1) return;
+        EXPECT_FALSE(form_->Command1->isEnabled());
+        EXPECT_FALSE(form_->TavButton2->isEnabled());
+        ++attempts;
+        form_->Command1_Click();
+        form_->TavButton2_Click();
+        emit form_->Command1->Click();
+        EXPECT_FALSE(form_->Command1->isEnabled());
+        EXPECT_EQ(form_->TavButton3->Caption(), QStringLiteral("Cancel"));
+    });
+    form_->Command1_Click();
+
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(form_->ListView1->topLevelItemCount(), 7);
+    EXPECT_EQ(counters(), counterTexts(7, 7, 0));
+    EXPECT_EQ(CataloguedFiles(catalogue_), treeFiles(TreeMusicFiles()));
+}
+
+TEST_F(Form2Window, ClosingDuringARunCancelsItAndClosesWhenItHasUnwound) {
+    open();
+    form_->RozadViewFolder1->setPath(tree_);
+    onEachResult([&](int files) {
+        if (files != 1) return;
+        form_->TavButton1_Click();
+        EXPECT_TRUE(form_->isVisible()) << "the window waits for the file in hand";
+    });
+    form_->Command1_Click();
+
+    ASSERT_FALSE(form_.isNull());
+    EXPECT_FALSE(form_->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form_.isNull());
+    EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
+    EXPECT_EQ(reports_.databaseChanged, 1);
+}
+
+TEST_F(Form2Window, UnloadingDuringARunWaitsForTheRunToUnwind) {
+    open();
+    form_->RozadViewFolder1->setPath(tree_);
+    onEachResult([&](int files) {
+        // As the exit sequence unloads windows: from an event served inside the run's yield.
+        if (files == 1) QTimer::singleShot(0, form_, [this] { form_->deleteLater(); });
+    });
+    form_->Command1_Click();
+
+    EXPECT_FALSE(form_.isNull()) << "deleted under the running scan";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form_.isNull());
+    EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
+    EXPECT_EQ(reports_.databaseChanged, 1);
+}
+
+TEST_F(Form2Window, AWindowDestroyedDuringARunStopsItWithoutHarm) {
+    open();
+    form_->RozadViewFolder1->setPath(tree_);
+    Form2* window = form_;
+    onEachResult([&](int files) {
+        if (files == 1) QTimer::singleShot(0, [window] { delete window; });
+    });
+    window->Command1_Click();
+
+    EXPECT_TRUE(form_.isNull());
+    EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
+    EXPECT_EQ(reports_.databaseChanged, 1);
+}
+
+TEST_F(Form2Window, BusyPictureCyclesWhileThePanelShowsAndStopsAfter) {
+    open();
+    EXPECT_EQ(form_->Timer1->interval(), 100);
+    form_->Picture1->show();
+    for (int i = 0; i < 14; ++i) {
+        form_->Timer1_Timer();
+        EXPECT_EQ(form_->Image1->pixmap().cacheKey(), form_->Image2[i % 7]->pixmap().cacheKey()) << i;
+    }
+    form_->Picture1->hide();
+    form_->Timer1->start();
+    form_->Timer1_Timer();
+    EXPECT_FALSE(form_->Timer1->isActive());
+}
+
+TEST_F(Form2Window, SettingsButtonOpensTheSettingsWindow) {
+    open();
+    form_->TavButton4_Click();
+    EXPECT_EQ(reports_.settingsShown, 1);
+}
+
+TEST_F(Form2Window, ServicesWorkOnTheCatalogueOpenAtTheTimeOfEachCall) {
+    open();
+    form_->hide();
+    QString file = tree_ + QStringLiteral("/Rock'n'Roll [Live]/02 - Encore.mp3");
+    EXPECT_EQ(form_->Add_Mp3_To_Database(file), scan::WriteAction::Added);
+    const qint32 band = form_->Update_Artist(QStringLiteral("the band"));
+    EXPECT_GT(band, 0);
+
+    const QString first = catalogue_;
+    catalogue_ = Path(QStringLiteral("other.mmf"));
+    ASSERT_TRUE(NewCatalogue(catalogue_));
+    EXPECT_EQ(form_->AlreadyExistInDatabase(QStringLiteral("02 - Encore.mp3"), QFileInfo(file).path()), -1);
+    EXPECT_EQ(form_->Add_Mp3_To_Database(file), scan::WriteAction::Added);
+    EXPECT_EQ(CountRows(first, QStringLiteral("MediaFiles")), 1);
+    EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
+}
+
+TEST_F(Form2Window, ACatalogueThatCannotBeOpenedIsReportedAndNothingRuns) {
+    open();
+    form_->RozadViewFolder1->setPath(tree_);
+    catalogue_ = Path(QStringLiteral("missing.mmf"));
+    form_->Command1_Click();
+    ASSERT_EQ(reports_.errors.size(), 1);
+    EXPECT_TRUE(reports_.errors.at(0).startsWith(QStringLiteral("3024\t")))
+        << reports_.errors.at(0).toStdString();
+    EXPECT_TRUE(form_->Picture1->isHidden());
+    EXPECT_FALSE(QFile::exists(catalogue_));
+}
+
+TEST_F(Form2Window, LanguageFileGivesTheCaptionsAndTheCounterWords) {
+    // The shipped English file names every caption as the window has it.
+    QFile english(QStringLiteral(CANTORRA_SOURCE_DIR "/resources/Language/English.ini"));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly | QIODevice::Text));
+    open();
+    int keys = 0;
+    for (const QString& line : QString::fromUtf8(english.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("Form2."))) continue;
+        const QString key = line.section(QLatin1Char('='), 0, 0).mid(6);
+        const QString name = key.section(QLatin1Char('('), 0, 0);
+        const int index =
+            key.contains(QLatin1Char('(')) ? key.section(QLatin1Char('('), 1).chopped(1).toInt() : -1;
+        QObject* control = FindControl(form_, name, index);
+        ASSERT_NE(control, nullptr) << key.toStdString();
+        QString caption;
+        ASSERT_TRUE(ControlCaption(control, &caption)) << key.toStdString();
+        EXPECT_EQ(caption, line.section(QLatin1Char('='), 1)) << key.toStdString();
+        ++keys;
+    }
+    EXPECT_EQ(keys, 11);
+    delete form_.data();
+
+    const QString saved = Current_Language;
+    Current_Language = QStringLiteral("Test.ini");
+    ASSERT_TRUE(WriteFile(
+        LanguageFilePath(Current_Language),
+        QStringLiteral("[Language]\nForm2.Command1=Ordner hinzufügen\nForm2.Option1(2)=Überspringen\n"
+                       "FilesFound_Variant=Gefunden\n")
+            .toUtf8()));
+    open();
+    Current_Language = saved;
+    EXPECT_EQ(form_->Command1->Caption(), QStringLiteral("Ordner hinzufügen"));
+    EXPECT_EQ(form_->Option1[2]->text(), QStringLiteral("Überspringen"));
+    choose(QStringLiteral("Rock'n'Roll [Live]"));
+    form_->Command1_Click();
+    EXPECT_EQ(counters(), (QStringList{QStringLiteral("Gefunden:   2"), QStringLiteral("Files Added:   2"),
+                                       QStringLiteral("Files Updated:   0")}));
+}
+
+} // namespace

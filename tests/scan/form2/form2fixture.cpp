@@ -1,0 +1,138 @@
+#include "form2fixture.h"
+
+#include "dao/dao.h"
+#include "form2.h"
+#include "schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace form2test {
+
+namespace {
+
+QTemporaryDir& scratch() {
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/cantorra-form2-tests-XXXXXX"));
+    return dir;
+}
+
+// Before main: the settings store and the program folder are fixed on first use.
+const bool kPrepared = [] {
+    const QString root = QFileInfo(scratch().path()).canonicalFilePath();
+    for (const char* sub : {"/config", "/data", "/home", "/program"})
+        QDir().mkpath(root + QLatin1String(sub));
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("CANTORRA_HOME", (root + QStringLiteral("/program")).toLocal8Bit());
+    qputenv("CANTORRA_AUTO_ANSWER", "yes");
+    return true;
+}();
+
+} // namespace
+
+QString ScratchRoot() {
+    (void)kPrepared;
+    return QFileInfo(scratch().path()).canonicalFilePath();
+}
+
+QString MusicTree(QString* why) {
+    static QString reason;
+    static const QString tree = [] {
+        const QString folder = ScratchRoot() + QStringLiteral("/music");
+        QDir().mkpath(folder);
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(FORM2_TREE_SCRIPT), folder});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            reason = QStringLiteral("make_tree.py failed: ") + QString::fromUtf8(p.readAllStandardError());
+            return QString();
+        }
+        const QString said = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        if (said != QLatin1String("OK")) {
+            reason = said;
+            return QString();
+        }
+        return folder;
+    }();
+    if (why) *why = reason;
+    return tree;
+}
+
+QStringList TreeMusicFiles() {
+    return {QStringLiteral("top level.MP3"),
+            QStringLiteral("Rock'n'Roll [Live]/01 - It's Live (Remaster).mp3"),
+            QStringLiteral("Rock'n'Roll [Live]/02 - Encore.mp3"),
+            QStringLiteral("Björk – Ünïcödé/sub folder/04 Deep (Édit).mp3"),
+            QStringLiteral("Björk – Ünïcödé/02 Jóga.flac"),
+            QStringLiteral("Space Folder/03 song's [ogg].ogg"),
+            QStringLiteral("Space Folder/05 wma (x).wma")};
+}
+
+bool NewCatalogue(const QString& path) {
+    static const QString empty = [] {
+        const QString p = ScratchRoot() + QStringLiteral("/template.mmf");
+        catalogue::CreateCatalogue(p);
+        return p;
+    }();
+    return QFile::copy(empty, path);
+}
+
+QStringList CataloguedFiles(const QString& catalogue) {
+    QStringList files;
+    auto db = dao::DBEngine::OpenDatabase(catalogue);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT [FilePath], [FileName] FROM [MediaFiles]"));
+    while (!rs->Eof()) {
+        files << rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') +
+                     rs->Value(QStringLiteral("FileName")).toString();
+        rs->MoveNext();
+    }
+    db->Close();
+    files.sort();
+    return files;
+}
+
+int CountRows(const QString& catalogue, const QString& table) {
+    auto db = dao::DBEngine::OpenDatabase(catalogue);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT Count(*) AS n FROM [") + table + QLatin1Char(']'));
+    const int n = rs->Value(QStringLiteral("n")).toInt();
+    db->Close();
+    return n;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+Form2Services MakeServices(const QString* catalogue, Reports* reports) {
+    Form2Services s;
+    s.CataloguePath = [catalogue] { return *catalogue; };
+    s.DateFormat = [] { return QStringLiteral("mm/dd/yyyy"); };
+    s.ScanPatterns = [] {
+        return QStringList{QStringLiteral("*.mp3"), QStringLiteral("*.wma"), QStringLiteral("*.ogg"),
+                           QStringLiteral("*.flac")};
+    };
+    s.SetDatabaseChanged = [reports] { ++reports->databaseChanged; };
+    s.AskYesNo = [reports](QWidget*, const QString&, const QString&) {
+        ++reports->questions;
+        return reports->answerYes;
+    };
+    s.ShowError = [reports](QWidget*, const QString& text) { reports->errors << text; };
+    s.ShowSettingsFiles = [reports](QWidget*) { ++reports->settingsShown; };
+    return s;
+}
+
+void Form2Test::SetUp() {
+    ASSERT_TRUE(dir_.isValid());
+    LastScanFolder.clear();
+    QString why;
+    tree_ = MusicTree(&why);
+    if (tree_.isEmpty()) GTEST_SKIP() << why.toStdString();
+    catalogue_ = Path(QStringLiteral("music.mmf"));
+    ASSERT_TRUE(NewCatalogue(catalogue_));
+}
+
+} // namespace form2test

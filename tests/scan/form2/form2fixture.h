@@ -1,0 +1,65 @@
+// Common ground of the Add Music Files window tests: a scratch home and
+// program folder for the process, the generated music tree, fresh
+// catalogues, and the window's services pointed at them.
+#pragma once
+
+#include "form2services.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace form2test {
+
+// The process's scratch root; HOME, CANTORRA_HOME and the XDG folders point below it.
+QString ScratchRoot();
+
+// The music tree made by make_tree.py (once per program); empty with the
+// reason in `why` when the tools are missing.
+QString MusicTree(QString* why = nullptr);
+// The seven music files of the tree, relative to it, in no order.
+QStringList TreeMusicFiles();
+
+// A new, empty catalogue file at `path` (a copy of one made once per program).
+bool NewCatalogue(const QString& path);
+
+// Rows of MediaFiles of a catalogue: FilePath & "/" & FileName, sorted.
+QStringList CataloguedFiles(const QString& catalogue);
+int CountRows(const QString& catalogue, const QString& table);
+
+// Writes `bytes` into a new file (folders made as needed).
+bool WriteFile(const QString& path, const QByteArray& bytes);
+
+// What the window reports to the program around it, for the tests to read.
+struct Reports {
+    int databaseChanged = 0; // times SetDatabaseChanged was called
+    int questions = 0;
+    QStringList errors;
+    bool answerYes = true;
+    int settingsShown = 0;
+};
+
+// Services on the catalogue at *catalogue (read at each call), the patterns
+// of the shipped options.ini.
+Form2Services MakeServices(const QString* catalogue, Reports* reports);
+
+class Form2Test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    QString Path(const QString& relative) const { return dir_.path() + QLatin1Char('/') + relative; }
+
+    QTemporaryDir dir_;
+    QString catalogue_;
+    QString tree_;
+    Reports reports_;
+};
+
+} // namespace form2test
