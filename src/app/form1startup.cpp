@@ -11,6 +11,7 @@
 #include "fonts.h"
 #include "form15.h"
 #include "form18.h"
+#include "form2registration.h"
 #include "formhooks.h"
 #include "forms.h"
 #include "inihelpers.h"
@@ -144,6 +145,7 @@ bool Form1::Form_Load() {
     step([&] { // 11
         UpdateCheckVerbose = true;
         Forms::Register(QStringLiteral("Form15"), [this] { return new Form15(this, this); });
+        RegisterForm2(this);
         Forms::Load(QStringLiteral("Form15"));
     });
     Form18* splash = nullptr;

@@ -1,0 +1,97 @@
+// The road from the main window: toolbar button 1 shows the Add Music Files
+// window modally on the open catalogue; a scan that added files leaves
+// DatabaseChanged at 1 and the category tree is rebuilt, a scan that only
+// skipped files leaves both alone.
+#include "appglobals.h"
+#include "form1.h"
+#include "form15.h"
+#include "form2.h"
+#include "form2fixture.h"
+#include "forms.h"
+
+#include <QCoreApplication>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using namespace form2test;
+
+class WatchedForm1 : public Form1 {
+public:
+    int treeRebuilds = 0;
+    void Combo1_Click() override {
+        ++treeRebuilds;
+        Form1::Combo1_Click();
+    }
+};
+
+class ExitWatch {
+public:
+    ExitWatch() {
+        old_ = Form15::SetEndProcess([this](int) { ++ends; });
+    }
+    ~ExitWatch() { Form15::SetEndProcess(old_); }
+    int ends = 0;
+
+private:
+    Form15::EndProcess old_;
+};
+
+TEST(MainWindowAddMusicFiles, ToolbarButtonOneOpensTheWindowAndTheTreeFollowsAScanThatAddedFiles) {
+    QString why;
+    const QString tree = MusicTree(&why);
+    if (tree.isEmpty()) GTEST_SKIP() << why.toStdString();
+    ExitWatch watch;
+    WatchedForm1 form;
+    ASSERT_TRUE(form.Form_Initialize());
+    ASSERT_TRUE(form.Form_Load());
+    LastScanFolder = tree + QStringLiteral("/Rock'n'Roll [Live]");
+
+    // Inside the modal window: pick the option, add the folder, close.
+    const auto scanInTheWindow = [&](int option) {
+        bool shown = false;
+        // The window yields while it loads (its file list), so wait until it is up.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&poll, &shown, option] {
+            auto* window = qobject_cast<Form2*>(Forms::Loaded(QStringLiteral("Form2")));
+            if (!window || !window->isVisible()) return;
+            poll.stop();
+            shown = window->isModal();
+            window->Option1[option]->setChecked(true);
+            window->Command1_Click();
+            window->TavButton1_Click();
+        });
+        poll.start();
+        DatabaseChanged = 7; // the command clears it first
+        form.McToolBar1_Click(1);
+        poll.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(Forms::IsLoaded(QStringLiteral("Form2"))) << "closing unloads the window";
+    };
+
+    int rebuilds = form.treeRebuilds;
+    scanInTheWindow(0);
+    EXPECT_EQ(DatabaseChanged, 1);
+    EXPECT_EQ(form.treeRebuilds, rebuilds + 1);
+    EXPECT_EQ(CataloguedFiles(CurrentDatabasePath),
+              (QStringList{tree + QStringLiteral("/Rock'n'Roll [Live]/01 - It's Live (Remaster).mp3"),
+                           tree + QStringLiteral("/Rock'n'Roll [Live]/02 - Encore.mp3")}));
+
+    rebuilds = form.treeRebuilds;
+    scanInTheWindow(2);
+    EXPECT_EQ(DatabaseChanged, 0);
+    EXPECT_EQ(form.treeRebuilds, rebuilds);
+    EXPECT_EQ(CountRows(CurrentDatabasePath, QStringLiteral("MediaFiles")), 2);
+
+    // Leave as the user does: close, then the exit timer.
+    form.close();
+    for (int i = 0; i < 40 && watch.ends == 0; ++i)
+        QTest::qWait(100);
+    EXPECT_EQ(watch.ends, 1);
+}
+
+} // namespace
