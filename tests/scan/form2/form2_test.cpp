@@ -209,6 +209,25 @@ TEST_F(Form2Window, AddSelectedFilesWritesExactlyTheTickedFiles) {
     EXPECT_EQ(form_->TavButton3->Caption(), QStringLiteral("OK"));
 }
 
+TEST_F(Form2Window, OnlySavedRowsAreCountedAndListed) {
+    ASSERT_TRUE(RefuseRowsNamed(catalogue_, QStringLiteral("02 - Encore.mp3")));
+    open();
+    choose(QStringLiteral("Rock'n'Roll [Live]"));
+    form_->Command1_Click();
+    EXPECT_EQ(counters(), counterTexts(2, 1, 0));
+    EXPECT_EQ(listed(form_->ListView1),
+              treeFiles({QStringLiteral("Rock'n'Roll [Live]/01 - It's Live (Remaster).mp3")}));
+    EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
+
+    // Nothing saved: the main window has nothing to rebuild.
+    reports_.databaseChanged = 0;
+    tick(QStringLiteral("02 - Encore.mp3"));
+    form_->TavButton2_Click();
+    EXPECT_EQ(counters(), counterTexts(0, 0, 0));
+    EXPECT_EQ(form_->ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(reports_.databaseChanged, 0);
+}
+
 TEST_F(Form2Window, CancelAsksAndStopsAfterTheFileInHand) {
     open();
     form_->RozadViewFolder1->setPath(tree_);

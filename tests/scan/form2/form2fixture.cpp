@@ -101,6 +101,23 @@ int CountRows(const QString& catalogue, const QString& table) {
     return n;
 }
 
+bool RefuseRowsNamed(const QString& catalogue, const QString& name) {
+    // The catalogue is a plain SQLite file while it is open; Python's own SQLite adds the trigger.
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral(
+                 "import sqlite3, sys\n"
+                 "c = sqlite3.connect(sys.argv[1])\n"
+                 "name = sys.argv[2].replace(\"'\", \"''\")\n"
+                 "for when in ('INSERT', 'UPDATE'):\n"
+                 "    c.execute(\"CREATE TRIGGER refuse_%s BEFORE %s ON MediaFiles WHEN NEW.FileName = '%s' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END\" % (when.lower(), when, name))\n"
+                 "c.commit()\n"),
+             catalogue, name});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);

@@ -35,6 +35,10 @@ bool NewCatalogue(const QString& path);
 QStringList CataloguedFiles(const QString& catalogue);
 int CountRows(const QString& catalogue, const QString& table);
 
+// Makes the catalogue refuse to save a MediaFiles row whose FileName is `name`
+// (a trigger that aborts the statement); false when it cannot be added.
+bool RefuseRowsNamed(const QString& catalogue, const QString& name);
+
 // Writes `bytes` into a new file (folders made as needed).
 bool WriteFile(const QString& path, const QByteArray& bytes);
 
