@@ -103,7 +103,7 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         WindowUpgradeProgress progress(this);
         catalogue::CheckDatabaseVersionForUpgrade(CurrentDatabasePath, ProgramFolder(), progress);
     });
-    step([&] { RozadGrid1->setRowCount(0); });
+    step([&] { RozadGrid1->setRows(0); });
     for (dao::DataControl* data : DataControls()) {
         step([&] {
             data->SetConnect(QStringLiteral("Access 2000;"));
@@ -398,7 +398,7 @@ void Form1::save_database_Click() {
         CopyAllResources(CurrentDatabasePath, target);
         ShowProgress(3, QStringLiteral("Open Database...."));
         CurrentDatabasePath = target;
-        RozadGrid1->setRowCount(0);
+        RozadGrid1->setRows(0);
         YieldNow();
         for (dao::DataControl* data : DataControls())
             data->SetDatabaseName(CurrentDatabasePath);

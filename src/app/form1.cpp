@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -102,6 +101,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     createControls();
     BuildMenuBar(this, menuBar());
     connectMenus();
+    connectTrackList();
     applyLayout();
 }
 
@@ -129,9 +129,7 @@ void Form1::createControls() {
     Picture5->installEventFilter(this);
 
     Combo1 = named(new QComboBox(Picture5), "Combo1");
-    vbalTreeView1 = named(new QTreeWidget(Picture5), "vbalTreeView1");
-    vbalTreeView1->setHeaderHidden(true);
-    vbalTreeView1->setRootIsDecorated(true);
+    vbalTreeView1 = named(new vbalTreeView(Picture5), "vbalTreeView1");
     vbalTreeView1->viewport()->setMouseTracking(true);
     vbalTreeView1->viewport()->installEventFilter(this);
 
@@ -147,11 +145,8 @@ void Form1::createControls() {
         Line1[i]->setPalette(pal);
     }
 
-    RozadGrid1 = named(new QTableWidget(Picture5), "RozadGrid1");
-    RozadGrid1->setShowGrid(false);
-    RozadGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    RozadGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RozadGrid1->verticalHeader()->hide();
+    RozadGrid1 = named(new RozadGridControl(Picture5), "RozadGrid1");
+    RozadGrid1->setGridLines(false);
     RozadGrid1->viewport()->setMouseTracking(true);
     RozadGrid1->viewport()->installEventFilter(this);
 
@@ -241,10 +236,7 @@ void Form1::createSearchBar() {
 
     connect(TavButton1, &TavButton::Click, this, &Form1::QuickSearch_Click);
     connect(TavButton4, &TavButton::Click, this, &Form1::TavButton4_Click);
-    connect(Combo5, &eCombobox::Click, this, &Form1::Combo5_Click);
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
-    connect(vbalTreeView1, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* node, int) { vbalTreeView1_NodeClick(node); });
 }
 
 void Form1::createAlbumCoverPanel() {

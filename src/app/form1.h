@@ -8,24 +8,28 @@
 // toolbar and menus reach are virtual, so a test can watch the dispatch.
 #pragma once
 
+#include "cataloguestamp.h"
 #include "dao/datacontrol.h"
+#include "grid/rozadgridcontrol.h"
 #include "imagelist.h"
 #include "mainlayout.h"
+#include "tree/vbaltreeview.h"
 
 #include <functional>
+#include <optional>
 #include <QMainWindow>
 #include <QString>
+#include <QVariant>
+#include <utility>
 
 class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
-class QTableWidget;
 class QTextEdit;
 class QTimer;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QLineEdit;
 class DMSlider;
 class McToolBar;
@@ -100,35 +104,65 @@ public:
     virtual void compact_database_Click();
 
     // ---- Track list (src/tracklist)
+    // Field table and shown columns.
     virtual void BuildFieldTable();
+    virtual void SubColumns_menu_Click(int Index);
+    virtual void SaveColumnWidths();
+    virtual void choose_columns_menu_Click();
+    // The width of the grid column with that key, or -1 when there is none.
+    int GridColumnWidth(const QString& key) const;
+    // Grid columns and rows.
     virtual void setGRID();
-    virtual void FillTreeModeList();
-    virtual void Combo1_Click();
-    virtual void GetViews();
-    virtual void Combo5_Click();
     virtual void UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter);
     virtual void UpdateRecords_RozadGrid_LastAdded(QString& sWHEREcluse, QString& DisplayFilter,
                                                    int PosaTracks);
     virtual void refresh_database_Click();
-    virtual void LoadSearchHistory();
-    virtual void SaveSearchHistory();
-    virtual void SaveColumnWidths();
-    // The width of the grid column with that key, or -1 when there is none.
-    int GridColumnWidth(const QString& key) const;
-    virtual void ClearUpButtonsForImageClosePanels();
-    virtual void show_album_cover_Click();
-    virtual void show_grid_menu_Click();
+    // Ticks and ratings: "selected" means ticked in column 1.
+    int iconIndexForKey2(const QString& key) const;
+    int TranslateRating(int& rating) const;
+    QString FromValueToKey(const QVariant& value) const;
+    QVariant iconIndexForRating(const QString& key) const;
+    bool IsGridRowSelected(int row) const;
+    int PosaEinaiSelect() const;
     virtual void select_all_menu_Click();
     virtual void deselect_all_Click();
+    // Category tree.
+    virtual void FillTreeModeList();
+    virtual void Combo1_Click();
+    virtual void vbalTreeView1_NodeClick(vbalTreeNode* node);
+    void ApplyTreeNodeFilter(vbalTreeNode* node);
+    // Saved views.
+    virtual void GetViews();
+    virtual void Combo5_Click();
+    virtual void SaveView_Click();
+    // Quick search.
+    virtual void QuickSearch_Click();
+    virtual void LoadSearchHistory();
+    virtual void SaveSearchHistory();
+    // Sorting, the grid's mouse and keys, the Edit Track window.
+    void RozadGrid1_ColumnClick(int lCol);
+    void RozadGrid1_CheckCellClick(int& Button, int Shift, int x, int y);
+    void RozadGrid1_DblClick(int lRow, int lCol);
+    void RozadGrid1_SelectionChange(int lRow, int lCol);
+    void RozadGrid1_HeaderPopup(int x, int y);
+    void RozadGrid1_KeyPress(int& KeyAscii);
+    virtual void OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey);
+    void ShowNextPreviousRecord(int Row, int Col);
+    // Side panels.
+    virtual void ClearUpButtonsForImageClosePanels();
+    void ShowAlbumCoverPanel();
+    void ShowTrackDetailsPanel();
+    virtual void show_album_cover_Click();
+    virtual void show_grid_menu_Click();
     virtual void track_info_Click();
     virtual void show_artist_info_Click();
     virtual void show_album_tracks_Click();
+    void Image3_Click();
+    // Filters from the cell, deletion, ratings and printing.
     virtual void edit_menu_Click();
     virtual void filter_selected_subs_Click(int Index);
     virtual void filter_except_subs_Click(int Index);
     virtual void Remove_Filter_Menu_Click();
-    virtual void SubColumns_menu_Click(int Index);
-    virtual void choose_columns_menu_Click();
     virtual void rating_Click(int rating);
     virtual void del_track_Click();
     virtual void del_album_Click();
@@ -137,8 +171,6 @@ public:
     virtual void print_list_Click();
     virtual void print_album_cover_Click();
     virtual void print_album_tracks_Click();
-    virtual void vbalTreeView1_NodeClick(QTreeWidgetItem* node);
-    virtual void QuickSearch_Click();
 
     // ---- Playback (src/playback)
     virtual void play_to_winamp_Click();
@@ -207,10 +239,10 @@ public:
     TavButton* TavButton3 = nullptr; // save view
     TavButton* TavButton4 = nullptr; // advanced search
     QComboBox* Combo1 = nullptr;     // tree modes
-    QTreeWidget* vbalTreeView1 = nullptr;
+    vbalTreeView* vbalTreeView1 = nullptr;
     QWidget* Picture3 = nullptr; // splitter
     QFrame* Line1[2] = {};
-    QTableWidget* RozadGrid1 = nullptr;
+    RozadGridControl* RozadGrid1 = nullptr;
     QWidget* Picture4 = nullptr; // album cover panel
     QWidget* Picture6 = nullptr;
     QLabel* Image3 = nullptr;
@@ -304,6 +336,10 @@ private:
     void applyLayout();
     void Picture3_Drag(QMouseEvent* e);
     void Yield();
+    // The track list's signals and the windows it owns (src/tracklist).
+    void connectTrackList();
+    // Fills the newest tracks; the body of UpdateRecords_RozadGrid_LastAdded.
+    void fillLastAdded(const QString& display, int PosaTracks);
 
     MainLayout layout_;
     QWidget* client_ = nullptr;
@@ -313,4 +349,9 @@ private:
     bool closeRequested_ = false;
     bool splitterDragging_ = false;
     std::function<void()> afterLoad_;
+    // The catalogue as it was when the list shown now was read: the same filter is read
+    // again when the catalogue changed since.
+    CatalogueStamp listStamp_;
+    // A fill asked for while another one lets window messages run: it follows that one.
+    std::optional<std::pair<QString, QString>> pendingFill_;
 };

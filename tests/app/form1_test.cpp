@@ -18,13 +18,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -42,6 +43,30 @@ public:
 
 private:
     Form15::EndProcess old_;
+};
+
+// The installed resources without the saved views, for the tests of
+// visiblefields.dat: with a view to re-select, the start-up takes the view's
+// columns instead.
+class ResourcesWithoutViews {
+public:
+    ResourcesWithoutViews() : old_(qgetenv("CANTORRA_RESOURCE_DIR")) {
+        const QString from = QString::fromLocal8Bit(old_);
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString relative = QDir(from).relativeFilePath(file);
+            if (relative.startsWith(QLatin1String("Views/"))) continue;
+            QDir().mkpath(QFileInfo(dir_.filePath(relative)).absolutePath());
+            QFile::copy(file, dir_.filePath(relative));
+        }
+        qputenv("CANTORRA_RESOURCE_DIR", dir_.path().toLocal8Bit());
+    }
+    ~ResourcesWithoutViews() { qputenv("CANTORRA_RESOURCE_DIR", old_); }
+
+private:
+    QByteArray old_;
+    QTemporaryDir dir_;
 };
 
 // Runs the whole start-up in the current program folder.
@@ -129,6 +154,7 @@ TEST_F(Form1Test, FirstRunCreatesTheCatalogueShowsReadyAndLocksItOnExit) {
 }
 
 TEST_F(Form1Test, SettingsChangedDuringARunAreThereAtTheNextStart) {
+    ResourcesWithoutViews noViews;
     {
         ExitWatch watch;
         auto form = start();
@@ -158,11 +184,12 @@ TEST_F(Form1Test, SettingsChangedDuringARunAreThereAtTheNextStart) {
     EXPECT_EQ(form->Combo1->currentIndex(), 4);
     EXPECT_EQ(VisibleFields, (QStringList{"Title", "Artist"}));
     // The grid has the tick column, the two shown columns and the hidden ID.
-    EXPECT_EQ(form->RozadGrid1->columnCount(), 4);
+    EXPECT_EQ(form->RozadGrid1->Columns(), 4);
     leave(*form, watch);
 }
 
 TEST_F(Form1Test, StoredSettingsAreAppliedAsTheStoreDescribes) {
+    ResourcesWithoutViews noViews;
     appenv::SetSetting(QStringLiteral("SplitLeft"), QStringLiteral("3412.5"));
     appenv::SetSetting(QStringLiteral("WindowState"), QStringLiteral("1"));
     appenv::SetSetting(QStringLiteral("ShowPlaylist"), QStringLiteral("False"));

@@ -1,0 +1,162 @@
+// The main window's grid under the mouse and keys: sorting by a column's
+// header, ticking a row, the popups, and opening the Edit Track window on a
+// row.
+#include "form1.h"
+
+#include "appmessage.h"
+#include "fieldtable.h"
+#include "forms.h"
+#include "gridfill.h"
+#include "tickicons.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+
+namespace {
+
+template <typename F> void step(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+        // Skipped: the next step runs.
+    }
+}
+
+// The row's track ID as SQL text; empty when the cell holds no counter value.
+QString trackId(const RozadGridControl& grid, int row) {
+    const QString id = grid.CellText(row, grid.Columns()).trimmed();
+    bool ok = false;
+    const qlonglong n = id.toLongLong(&ok);
+    return ok ? QString::number(n) : QString();
+}
+
+QString recordSql(const QString& id) {
+    return QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + id + QStringLiteral(";");
+}
+
+// The Edit Track window's own procedures, reached by name: the window comes with its
+// own part of the program.
+void callEditWindow(QWidget* form3, const char* procedure) {
+    if (form3) QMetaObject::invokeMethod(form3, procedure);
+}
+
+} // namespace
+
+void Form1::RozadGrid1_ColumnClick(int lCol) {
+    QString newTag;
+    step([&] {
+        RozadGrid1->SortObject().Clear();
+        RozadGrid1->SortObject().setSortColumn(1, lCol);
+    });
+    step([&] {
+        const bool descending = !RozadGrid1->ColumnTag(lCol).isEmpty();
+        newTag = descending ? QString() : QStringLiteral("DESC");
+        RozadGrid1->setColumnTag(lCol, newTag);
+        RozadGrid1->SortObject().setSortOrder(1, descending ? RozadGridControl::SortDescending
+                                                            : RozadGridControl::SortAscending);
+    });
+    step([&] { RozadGrid1->SortObject().setSortType(1, RozadGrid1->ColumnSortType(lCol)); });
+    step([&] {
+        SortColumnKey = RozadGrid1->ColumnKey(lCol);
+        SortAscending = newTag == QLatin1String("DESC");
+    });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    step([&] { RozadGrid1->Sort(); });
+    QApplication::restoreOverrideCursor();
+}
+
+void Form1::RozadGrid1_CheckCellClick(int& Button, int Shift, int x, int y) {
+    Q_UNUSED(Shift);
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    if (Button & RozadGridControl::vbRightButton) {
+        if (QMenu* edit = Menu(QStringLiteral("edit_menu"))) edit->popup(QCursor::pos());
+        return;
+    }
+    step([&] {
+        if (RozadGrid1->SelectedCol() != 1) return;
+        const int row = RozadGrid1->SelectedRow();
+        if (row < 1) return;
+        const bool ticked = RozadGrid1->CellIcon(row, 1) == iconIndexForKey2(QStringLiteral("CHECK"));
+        RozadGrid1->setCellIcon(
+            row, 1, iconIndexForKey2(ticked ? QStringLiteral("UNCHECK") : QStringLiteral("CHECK")));
+    });
+}
+
+void Form1::RozadGrid1_DblClick(int lRow, int lCol) {
+    OpenEditTab(lRow, lCol, 0, QStringLiteral("tag"));
+}
+
+void Form1::RozadGrid1_HeaderPopup(int x, int y) {
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    if (QMenu* columns = Menu(QStringLiteral("columns_menu"))) columns->popup(QCursor::pos());
+}
+
+void Form1::RozadGrid1_KeyPress(int& KeyAscii) {
+    if (KeyAscii == 13) RozadGrid1_DblClick(RozadGrid1->SelectedRow(), RozadGrid1->SelectedCol());
+}
+
+void Form1::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) {
+    Q_UNUSED(Col);
+    if (Row < 1) {
+        AppMessage::MsgBox(QStringLiteral("Please, select a track from list first"), vb::vbInformation,
+                           QStringLiteral("No Selection"), this);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const QString id = trackId(*RozadGrid1, Row);
+        if (id.isEmpty()) throw std::runtime_error("no track on this row");
+        Data1.SetRecordSource(recordSql(id));
+        Data1.Refresh();
+        auto rs = Data1.Recordset();
+        rs->MoveFirst();
+        QWidget* form3 = Forms::Load(QStringLiteral("Form3"));
+        callEditWindow(form3, "ShowRecord");
+        callEditWindow(form3, "LoadAlbumTracks");
+        if (form3) {
+            QMetaObject::invokeMethod(form3, "b8WinTabs1_Click", Q_ARG(QString, TabKey),
+                                      Q_ARG(int, TabIndex));
+        }
+        QApplication::restoreOverrideCursor();
+        ShowFormModal(QStringLiteral("Form3"));
+        // The row shows what the window saved, without a refill.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        rs = Data1.Recordset();
+        if (!rs->Eof() && !rs->Bof()) {
+            for (int j = 0; j < VisibleFields.size(); ++j) {
+                step([&] {
+                    const QString& name = VisibleFields.at(j);
+                    const int col = j + 2;
+                    const QVariant value = rs->Fields(name).Value();
+                    if (name == QLatin1String("Rating")) {
+                        int stars = value.toInt();
+                        RozadGrid1->setCellIcon(Row, col, TranslateRating(stars));
+                    } else {
+                        RozadGrid1->setCellText(Row, col, GridFill::CellText(value));
+                    }
+                });
+            }
+        }
+        RozadGrid1_SelectionChange(RozadGrid1->SelectedRow(), RozadGrid1->SelectedCol());
+    } catch (const std::exception&) {
+        // The window stays closed, or the row as it was.
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void Form1::ShowNextPreviousRecord(int Row, int Col) {
+    Q_UNUSED(Col);
+    step([&] {
+        const QString id = trackId(*RozadGrid1, Row);
+        if (id.isEmpty()) return;
+        Data1.SetRecordSource(recordSql(id));
+        Data1.Refresh();
+        Data1.Recordset()->MoveFirst();
+        QWidget* form3 = Forms::Loaded(QStringLiteral("Form3"));
+        callEditWindow(form3, "ShowRecord");
+        callEditWindow(form3, "LoadAlbumTracks");
+    });
+}

@@ -1,0 +1,87 @@
+#include "gridfill.h"
+
+#include "dao/recordset.h"
+#include "grid/rozadgridcontrol.h"
+#include "tickicons.h"
+
+#include <stdexcept>
+
+void GridFill::Prepare(dao::Recordset& rs) {
+    fields_.clear();
+    rating_.clear();
+    dao::Fields& fields = rs.Fields();
+    for (int j = 0; j < fields.Count(); ++j) {
+        fields_.push_back(&fields.Item(j));
+        rating_.push_back(fields.Item(j).Name() == QLatin1String("Rating"));
+    }
+}
+
+QString GridFill::CellText(const QVariant& value) {
+    if (value.isNull()) return QStringLiteral(" ");
+    QString text = value.toString();
+    const qsizetype cr = text.indexOf(QChar(13));
+    if (cr >= 0) text.truncate(cr);
+    return text;
+}
+
+int GridFill::AddRow(bool skipErrors) {
+    grid_.AddRow();
+    const int row = grid_.Rows();
+    auto cell = [&](auto&& set) {
+        if (!skipErrors) {
+            set();
+            return;
+        }
+        try {
+            set();
+        } catch (const std::exception&) {
+            // The cell stays empty.
+        }
+    };
+    cell([&] { grid_.setCellIcon(row, 1, TickIcons::Uncheck); });
+    for (size_t j = 0; j < fields_.size(); ++j) {
+        const int col = int(j) + 2;
+        cell([&] {
+            const QVariant v = fields_[j]->Value();
+            if (rating_[j]) {
+                const int stars = v.toInt();
+                grid_.setCellText(row, col, QString());
+                grid_.setCellIcon(row, col, TranslateRating(stars));
+                grid_.setCellItemData(row, col, stars);
+            } else {
+                grid_.setCellText(row, col, CellText(v));
+            }
+        });
+    }
+    return row;
+}
+
+int GridFill::FillForward(dao::Recordset& rs, const std::function<void(int)>& every) {
+    Prepare(rs);
+    int r = 0;
+    try {
+        while (!rs.Eof()) {
+            AddRow(r == 0);
+            ++r;
+            if (r % kYieldEvery == 0 && every) every(r);
+            rs.MoveNext();
+        }
+    } catch (const std::exception&) {
+        // The list keeps the rows loaded so far.
+    }
+    return r;
+}
+
+int GridFill::FillBackward(dao::Recordset& rs, int count) {
+    Prepare(rs);
+    int r = 0;
+    try {
+        while (r < count && !rs.Bof()) {
+            AddRow(r == 0);
+            ++r;
+            rs.MovePrevious();
+        }
+    } catch (const std::exception&) {
+    }
+    return r;
+}

@@ -1,0 +1,46 @@
+// Fills the track grid's rows from a recordset whose fields are the shown
+// columns followed by ID: field j goes to grid column j + 2, column 1 holds
+// the tick icon (UNCHECK for every new row). A field named exactly "Rating"
+// shows its rating icon with no text and keeps the number as the cell's
+// value; any other field shows its text (one blank for Null), cut at its
+// first carriage return.
+#pragma once
+
+#include <functional>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+class RozadGridControl;
+namespace dao {
+class Field;
+class Recordset;
+} // namespace dao
+
+class GridFill {
+public:
+    static constexpr int kYieldEvery = 300;
+
+    explicit GridFill(RozadGridControl& grid) : grid_(grid) {}
+
+    // Learns the recordset's fields; once per query, before the first row.
+    void Prepare(dao::Recordset& rs);
+    // Adds a row for the current record and returns its number. With `skipErrors` a cell
+    // that cannot be filled stays empty; otherwise the first error goes to the caller.
+    int AddRow(bool skipErrors);
+
+    // From the current record to the end. `every` runs after every 300th row with the row
+    // count (it may let window messages run). The first row runs past errors; an error
+    // after it ends the walk with the rows loaded so far. Returns the rows added.
+    int FillForward(dao::Recordset& rs, const std::function<void(int)>& every = {});
+    // From the current record backwards, at most `count` rows, the same way.
+    int FillBackward(dao::Recordset& rs, int count);
+
+    // The text a cell shows for a value.
+    static QString CellText(const QVariant& value);
+
+private:
+    RozadGridControl& grid_;
+    std::vector<dao::Field*> fields_;
+    std::vector<char> rating_;
+};

@@ -1,0 +1,74 @@
+#include "tracklistquery.h"
+
+#include "texthelpers.h"
+
+namespace {
+
+bool isPlainName(const QString& name) {
+    if (name.isEmpty() || name.at(0).isDigit()) return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')) || c.unicode() > 127) return false;
+    return true;
+}
+
+bool canBracket(const QString& name) {
+    if (name.trimmed().isEmpty()) return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('[') || c == QLatin1Char(']')) return false;
+        if (c.category() == QChar::Other_Control || c.unicode() == 0) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QString> TrackListQuery::ColumnName(const QString& name) {
+    if (isPlainName(name)) return name;
+    if (!canBracket(name)) return std::nullopt;
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+std::optional<QString> TrackListQuery::ColumnList(const QStringList& visible) {
+    QString list;
+    for (const QString& name : visible) {
+        const auto written = ColumnName(name);
+        if (!written) return std::nullopt;
+        list += QLatin1Char(' ') + *written + QLatin1Char(',');
+    }
+    if (list.isEmpty()) return QStringLiteral(" ID");
+    list.chop(1);
+    return list + QStringLiteral(", ID");
+}
+
+std::optional<QString> TrackListQuery::GridSelect(const QStringList& visible, const QString& where) {
+    const auto list = ColumnList(visible);
+    if (!list) return std::nullopt;
+    return QStringLiteral("SELECT") + *list + QStringLiteral(" FROM [MediaFiles]") + where;
+}
+
+QString TrackListQuery::AllFields(const QString& where) {
+    return QStringLiteral("SELECT * FROM [MediaFiles]") + where;
+}
+
+QString TrackListQuery::StripWhereKeyword(const QString& text) {
+    QString out = text;
+    const int at = out.indexOf(QLatin1String("WHERE"));
+    if (at >= 0) out.replace(at, 5, QStringLiteral("     "));
+    // Blanks only, as the design trims; tabs and line ends stay.
+    int from = 0, to = out.size();
+    while (from < to && out.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && out.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return out.mid(from, to - from);
+}
+
+QString TrackListQuery::StatusFilter(const QString& where, const QString& display) {
+    return QStringLiteral("Filter: ") + StripWhereKeyword(display.isEmpty() ? where : display);
+}
+
+std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, const QString& text) {
+    if (!canBracket(column)) return std::nullopt;
+    return QStringLiteral(" WHERE [") + column + QStringLiteral("] like '*") + QuoteForSql(text, false) +
+           QStringLiteral("*'");
+}

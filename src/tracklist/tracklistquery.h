@@ -1,0 +1,35 @@
+// The SQL texts of the track list: the grid's query over the shown columns,
+// the all-columns query of the listed tracks, the quick search's condition,
+// and the status bar's filter text. Names and values that come from outside
+// (view files, the search box) are written so that they cannot change the
+// statement.
+#pragma once
+
+#include <optional>
+#include <QString>
+#include <QStringList>
+
+class TrackListQuery {
+public:
+    // The reserved WHERE texts: the newest tracks, and "the current filter again".
+    static QString LastAdded() { return QStringLiteral("Last 200 tracks added"); }
+    static QString LastCommand() { return QStringLiteral("last_command"); }
+
+    // A column name as the grid query writes it: a plain name as it stands, any other in
+    // brackets. Nothing for a name that no column can have (empty, a bracket, a control
+    // character).
+    static std::optional<QString> ColumnName(const QString& name);
+    // " Title, Artist, ID" (" ID" for no columns); nothing when a name cannot be written.
+    static std::optional<QString> ColumnList(const QStringList& visible);
+    // "SELECT" & column list & " FROM [MediaFiles]" & where.
+    static std::optional<QString> GridSelect(const QStringList& visible, const QString& where);
+    // "SELECT * FROM [MediaFiles]" & where.
+    static QString AllFields(const QString& where);
+    // The text with its first "WHERE" (exact case) replaced by five blanks, then trimmed.
+    static QString StripWhereKeyword(const QString& text);
+    // "Filter: " and the display text, or the WHERE text when the display text is empty.
+    static QString StatusFilter(const QString& where, const QString& display);
+    // " WHERE [column] like '*text*'" with the text's apostrophes doubled (the Jet pattern
+    // characters keep their meaning). Nothing for a column name that cannot be bracketed.
+    static std::optional<QString> QuickSearchClause(const QString& column, const QString& text);
+};

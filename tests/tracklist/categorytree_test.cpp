@@ -1,0 +1,164 @@
+// The category tree built from a real catalogue in each of the nine modes:
+// node keys, texts, pictures, the fixed nodes' looks, and the link columns
+// the node clicks use.
+#include "categorytree.h"
+#include "dao/dao.h"
+#include "schema.h"
+#include "trackfixture.h"
+#include "tree/vbaltreeview.h"
+#include "treemodes.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+namespace {
+
+using trackfixture::Track;
+
+class CategoryTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = dir_.filePath(QStringLiteral("music.mmf"));
+        catalogue::CreateCatalogue(path_);
+        db_ = dao::DBEngine::OpenDatabase(path_);
+        data_.SetDatabaseName(path_);
+    }
+    void TearDown() override {
+        data_.CloseDatabase();
+        db_->Close();
+    }
+
+    qint32 id(const char* table, const char* value) {
+        return trackfixture::LookupId(*db_, QLatin1String(table), QLatin1String(value));
+    }
+    void build(int mode) {
+        CategoryTree(tree_, data_, parent_, child_)
+            .Build(mode, TreeModes::All()[size_t(mode)].text, {"L200", "NoArtist", "NoAlbum", "All"});
+    }
+    // "key text image" for the top level, children indented under their parent.
+    QStringList nodes() {
+        QStringList out;
+        for (int i = 1; i <= tree_.Nodes().Count(); ++i) {
+            vbalTreeNode* n = tree_.Nodes().Item(i);
+            out << QStringLiteral("%1 %2 %3").arg(n->Key(), n->Text()).arg(n->Image());
+            EXPECT_EQ(n->SelectedImage(), n->Image());
+            for (int c = 1; c <= n->Children().Count(); ++c) {
+                vbalTreeNode* k = n->Children().Item(c);
+                out << QStringLiteral("  %1 %2 %3").arg(k->Key(), k->Text()).arg(k->Image());
+                EXPECT_EQ(k->SelectedImage(), k->Image());
+            }
+        }
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+    std::shared_ptr<dao::Database> db_;
+    dao::DataControl data_;
+    vbalTreeView tree_;
+    QString parent_ = QStringLiteral("before");
+    QString child_ = QStringLiteral("before");
+};
+
+TEST_F(CategoryTreeTest, EmptyCatalogueShowsTheFixedNodesOnly) {
+    build(0);
+    EXPECT_EQ(nodes(), (QStringList{"last_200 L200 5", "without_artist NoArtist 5", "without_album NoAlbum 5",
+                                    "all_database All 5"}));
+    EXPECT_EQ(tree_.Nodes().Item(1)->ForeColor(), QColor(0x80, 0xFF, 0x80));
+    EXPECT_TRUE(tree_.Nodes().Item(1)->Bold());
+    EXPECT_EQ(tree_.Nodes().Item(2)->ForeColor(), QColor(0xFF, 0x80, 0x40));
+    EXPECT_EQ(tree_.Nodes().Item(3)->ForeColor(), QColor(0xFF, 0x80, 0x40));
+    EXPECT_FALSE(tree_.Nodes().Item(2)->Bold());
+    EXPECT_EQ(tree_.Nodes().Item(4)->ForeColor(), QColor(Qt::white));
+    EXPECT_TRUE(tree_.Nodes().Item(4)->Bold());
+    // No lookup rows: the parent link column is left as it was; the children's are set.
+    EXPECT_EQ(parent_, QStringLiteral("ArtistID"));
+    EXPECT_EQ(child_, QStringLiteral("AlbumID"));
+}
+
+TEST_F(CategoryTreeTest, EveryModeListsItsCategoriesAndTheirChildren) {
+    trackfixture::AddTracks(
+        *db_, {
+                  Track{"Yesterday", "Beatles", "Help", "1965", "Rock", "Lennon", "MP3"},
+                  Track{"Help", "Beatles", "Help", "1965", "Rock", "Lennon", "MP3"},
+                  Track{"Something", "Beatles", "Abbey Road", "1969", "Rock", "Harrison", "FLAC"},
+                  Track{"Blue", "Abba", "Blue", "1974", "Pop", "Unknown", "MP3"},
+                  Track{"Alone", "Unknown", "Unknown", "1974", "Pop", "Unknown", "OGG"},
+              });
+    const QString beatles = QString::number(id("Artist", "Beatles")),
+                  abba = QString::number(id("Artist", "Abba")),
+                  unknownArtist = QString::number(id("Artist", "Unknown"));
+    const QString help = QString::number(id("Album", "Help")),
+                  abbey = QString::number(id("Album", "Abbey Road")),
+                  blue = QString::number(id("Album", "Blue")),
+                  unknownAlbum = QString::number(id("Album", "Unknown"));
+    const QStringList fixed = {"last_200 L200 5", "without_artist NoArtist 5", "without_album NoAlbum 5",
+                               "all_database All 5"};
+
+    build(0); // Artist+Album: artists (image 1), their albums by name (image 3)
+    EXPECT_EQ(nodes(), (fixed + QStringList{
+                                    "@" + abba + " Abba 1",
+                                    "  @" + abba + "_" + blue + " Blue 3",
+                                    "@" + beatles + " Beatles 1",
+                                    "  @" + beatles + "_" + abbey + " Abbey Road 3",
+                                    "  @" + beatles + "_" + help + " Help 3",
+                                    "@" + unknownArtist + " Unknown 1",
+                                    "  @" + unknownArtist + "_" + unknownAlbum + " Unknown 3",
+                                }));
+    EXPECT_EQ(parent_, QStringLiteral("ArtistID"));
+    EXPECT_EQ(child_, QStringLiteral("AlbumID"));
+
+    build(5); // Genre: no children, and the child link column stays
+    EXPECT_EQ(nodes(), (fixed + QStringList{"@" + QString::number(id("Genre", "Pop")) + " Pop 2",
+                                            "@" + QString::number(id("Genre", "Rock")) + " Rock 2"}));
+    EXPECT_EQ(parent_, QStringLiteral("GenreID"));
+    EXPECT_EQ(child_, QStringLiteral("AlbumID"));
+
+    build(3); // Composer+Album: categories image 2, album children image 3
+    const QString lennon = QString::number(id("Composer", "Lennon"));
+    QStringList n = nodes();
+    EXPECT_TRUE(n.contains("@" + lennon + " Lennon 2"));
+    EXPECT_TRUE(n.contains("  @" + lennon + "_" + help + " Help 3"));
+    EXPECT_EQ(child_, QStringLiteral("AlbumID"));
+
+    build(2); // Album+Artist: albums image 3, artist children image 1
+    n = nodes();
+    EXPECT_TRUE(n.contains("@" + help + " Help 3"));
+    EXPECT_TRUE(n.contains("  @" + help + "_" + beatles + " Beatles 1"));
+    EXPECT_EQ(parent_, QStringLiteral("AlbumID"));
+    EXPECT_EQ(child_, QStringLiteral("ArtistID"));
+
+    struct Mode {
+        int mode;
+        const char *table, *value, *parent;
+    } others[] = {{1, "Format", "FLAC", "FormatID"},
+                  {4, "Year", "1965", "YearID"},
+                  {6, "Genre", "Rock", "GenreID"},
+                  {7, "Title", "S", "TitleID"},
+                  {8, "ArtistFirstLetter", "B", "ArtistFirstLetterID"}};
+    for (const Mode& m : others) {
+        SCOPED_TRACE(m.mode);
+        build(m.mode);
+        const QString category = QString::number(id(m.table, m.value));
+        n = nodes();
+        EXPECT_TRUE(n.contains("@" + category + " " + m.value + " 2")) << qPrintable(n.join('\n'));
+        EXPECT_TRUE(n.contains("  @" + category + "_" + beatles + " Beatles 1")) << qPrintable(n.join('\n'));
+        EXPECT_EQ(parent_, QLatin1String(m.parent));
+        EXPECT_EQ(child_, QStringLiteral("ArtistID"));
+    }
+}
+
+TEST_F(CategoryTreeTest, CategoriesWithoutTracksHaveNoChildrenAndBadModesOnlyFixedNodes) {
+    trackfixture::AddTracks(*db_, {Track{"One", "Abba", "Gold"}});
+    auto rs = db_->OpenRecordset(QStringLiteral("SELECT * FROM [Artist]"));
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("Artist"), QStringLiteral("Zappa"));
+    rs->Update();
+    build(0);
+    vbalTreeNode* zappa = tree_.Nodes().Item(QStringLiteral("@") + QString::number(id("Artist", "Zappa")));
+    EXPECT_EQ(zappa->Children().Count(), 0);
+    CategoryTree(tree_, data_, parent_, child_).Build(9, QStringLiteral("Nothing"), {"a", "b", "c", "d"});
+    EXPECT_EQ(tree_.Nodes().Count(), 4);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// The grid under the mouse: sorting by a header with the direction kept
+// through refills and restarts, ticks by clicks, select all, and the Edit
+// Track opening.
+#include "appenv.h"
+#include "appmessage.h"
+#include "form1.h"
+#include "tracklistwindow.h"
+
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+using trackfixture::Track;
+
+class MouseWindow : public TrackListWindow {
+protected:
+    void SetUp() override {
+        TrackListWindow::SetUp();
+        add({Track{"B song", "Beatles"}, Track{"A song", "Abba"}, Track{"C song", "Cream"},
+             Track{"D song", "Doors"}});
+        showColumns({"Title", "Artist"});
+        fill(QString(), QStringLiteral("Entire Database"));
+    }
+    QPoint cell(int row, int col) const {
+        const QModelIndex i = form->RozadGrid1->model()->index(row - 1, col - 1);
+        return form->RozadGrid1->visualRect(i).center();
+    }
+    void click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(form->RozadGrid1->viewport(), button, {}, cell(row, col));
+    }
+    void headerClick(const QString& key) { form->RozadGrid1_ColumnClick(form->RozadGrid1->ColumnIndex(key)); }
+    QStringList artists() const { return column(QStringLiteral("Artist")); }
+};
+
+TEST_F(MouseWindow, DescendingSortSurvivesARefillAndARestart) {
+    headerClick("Artist"); // the first click on a fresh column sorts descending
+    EXPECT_EQ(artists(), (QStringList{"Doors", "Cream", "Beatles", "Abba"}));
+    EXPECT_EQ(form->SortColumnKey, QStringLiteral("Artist"));
+    EXPECT_FALSE(form->SortAscending);
+    EXPECT_EQ(form->RozadGrid1->ColumnTag("Artist"), QString());
+
+    fill(" WHERE [Artist] <> 'Cream'");
+    EXPECT_EQ(artists(), (QStringList{"Doors", "Beatles", "Abba"}));
+    EXPECT_EQ(form->RozadGrid1->ColumnTag("Artist"), QString()); // the marker as the click left it
+
+    restart();
+    EXPECT_EQ(appenv::Setting(QStringLiteral("SORTBY_USER")), QStringLiteral("Artist"));
+    EXPECT_EQ(appenv::Setting(QStringLiteral("SORT_ASCEND")), QStringLiteral("False"));
+    EXPECT_EQ(form->SortColumnKey, QStringLiteral("Artist"));
+    EXPECT_EQ(artists(), (QStringList{"Doors", "Cream", "Beatles", "Abba"})); // the newest tracks, sorted
+    // The next click on it sorts ascending, and that is kept too.
+    headerClick("Artist");
+    EXPECT_EQ(artists(), (QStringList{"Abba", "Beatles", "Cream", "Doors"}));
+    EXPECT_TRUE(form->SortAscending);
+    fill(" WHERE [Artist] <> 'Doors'");
+    EXPECT_EQ(artists(), (QStringList{"Abba", "Beatles", "Cream"}));
+}
+
+TEST_F(MouseWindow, EachColumnKeepsItsOwnDirection) {
+    headerClick("Artist");
+    EXPECT_EQ(artists().first(), QStringLiteral("Doors"));
+    headerClick("Title");
+    EXPECT_EQ(titles().first(), QStringLiteral("D song"));
+    headerClick("Artist"); // its second click: ascending
+    EXPECT_EQ(artists().first(), QStringLiteral("Abba"));
+    headerClick("Artist");
+    EXPECT_EQ(artists().first(), QStringLiteral("Doors"));
+    // A stored key in other letters finds its column; one that names none sorts nothing.
+    form->SortColumnKey = QStringLiteral("artist");
+    form->SortAscending = true;
+    fill(" WHERE [Title] <> 'x'");
+    EXPECT_EQ(artists(), (QStringList{"Abba", "Beatles", "Cream", "Doors"}));
+    form->SortColumnKey = QStringLiteral("False");
+    fill(" WHERE [Title] <> 'y'");
+    EXPECT_EQ(artists(), (QStringList{"Beatles", "Abba", "Cream", "Doors"}));
+}
+
+TEST_F(MouseWindow, TickCellClicksTurnTicksOverAndSelectAllTicksEveryRow) {
+    form->RozadGrid1->setFocus();
+    click(2, 1);
+    EXPECT_TRUE(form->IsGridRowSelected(2));
+    EXPECT_EQ(form->PosaEinaiSelect(), 1);
+    click(2, 1);
+    EXPECT_FALSE(form->IsGridRowSelected(2));
+    click(3, 2); // another column: no tick
+    EXPECT_EQ(form->PosaEinaiSelect(), 0);
+    click(4, 1);
+    // A right click opens the Edit menu and never ticks.
+    click(1, 1, Qt::RightButton);
+    QMenu* edit = form->Menu(QStringLiteral("edit_menu"));
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->isVisible());
+    edit->hide();
+    EXPECT_FALSE(form->IsGridRowSelected(1));
+    EXPECT_TRUE(form->IsGridRowSelected(4));
+    form->select_all_menu_Click();
+    EXPECT_EQ(form->PosaEinaiSelect(), 4);
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(form->RozadGrid1->CellIcon(r, 1), 0);
+    form->deselect_all_Click();
+    EXPECT_EQ(form->PosaEinaiSelect(), 0);
+    // A refill brings every row back unticked.
+    form->select_all_menu_Click();
+    form->refresh_database_Click();
+    EXPECT_EQ(form->PosaEinaiSelect(), 0);
+}
+
+TEST_F(MouseWindow, EditTrackOpensOnTheRowsTrackOrAsksForARow) {
+    QStringList boxes;
+    const auto old = AppMessage::SetHandler([&](const MessageRequest& m) {
+        boxes << m.title + QStringLiteral(": ") + m.text;
+        return vb::vbOK;
+    });
+    form->RozadGrid1->setSelectedRow(0);
+    form->track_info_Click();
+    EXPECT_EQ(boxes, (QStringList{"No Selection: Please, select a track from list first"}));
+    const QString id = form->RozadGrid1->CellText(3, form->RozadGrid1->Columns());
+    int row = 3;
+    form->OpenEditTab(row, 1, 0, QStringLiteral("tag"));
+    EXPECT_EQ(form->Data1.RecordSource(),
+              QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + id + ";");
+    EXPECT_EQ(form->Data1.Recordset()->Value(QStringLiteral("Title")).toString(), QStringLiteral("C song"));
+    EXPECT_EQ(boxes.size(), 1);
+    AppMessage::SetHandler(old);
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "trackfixture.h"
+
+#include "dao/dao.h"
+#include "form1.h"
+#include "form15.h"
+
+#include <gtest/gtest.h>
+#include <QTest>
+
+namespace trackfixture {
+
+namespace {
+
+QString quoted(const QString& s) {
+    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
+qint32 findOrAdd(dao::Database& db, const QString& table, const QString& value,
+                 const QString& extraColumn = QString(), qint32 extraValue = 0) {
+    if (const qint32 id = LookupId(db, table, value)) return id;
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1]").arg(table));
+    rs->AddNew();
+    rs->SetValue(table, value);
+    if (!extraColumn.isEmpty()) rs->SetValue(extraColumn, extraValue);
+    const qint32 id = rs->Value(QStringLiteral("ID")).toInt();
+    rs->Update();
+    return id;
+}
+
+} // namespace
+
+qint32 LookupId(dao::Database& db, const QString& table, const QString& value) {
+    auto rs =
+        db.OpenRecordset(QStringLiteral("SELECT ID FROM [%1] WHERE [%1] = %2").arg(table, quoted(value)));
+    return rs->Eof() ? 0 : rs->Fields(0).Value().toInt();
+}
+
+std::vector<qint32> AddTracks(dao::Database& db, const std::vector<Track>& tracks) {
+    std::vector<qint32> ids;
+    for (const Track& t : tracks) {
+        const qint32 artist = findOrAdd(db, QStringLiteral("Artist"), t.artist);
+        const qint32 album =
+            findOrAdd(db, QStringLiteral("Album"), t.album, QStringLiteral("ArtistID"), artist);
+        const qint32 year = findOrAdd(db, QStringLiteral("Year"), t.year);
+        const qint32 genre = findOrAdd(db, QStringLiteral("Genre"), t.genre);
+        const qint32 composer = findOrAdd(db, QStringLiteral("Composer"), t.composer);
+        const qint32 format = findOrAdd(db, QStringLiteral("Format"), t.format);
+        const QString first = t.title.isEmpty() ? QStringLiteral("-") : t.title.left(1).toUpper();
+        const qint32 title = findOrAdd(db, QStringLiteral("Title"), first);
+        const qint32 artistFirst =
+            findOrAdd(db, QStringLiteral("ArtistFirstLetter"), t.artist.left(1).toUpper());
+        auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles]"));
+        rs->AddNew();
+        const qint32 id = rs->Value(QStringLiteral("ID")).toInt();
+        const QString file = QStringLiteral("%1.mp3").arg(id);
+        rs->SetValue(QStringLiteral("Title"), t.title);
+        rs->SetValue(QStringLiteral("Artist"), t.artist);
+        rs->SetValue(QStringLiteral("Album"), t.album);
+        rs->SetValue(QStringLiteral("Year"), t.year);
+        rs->SetValue(QStringLiteral("Genre"), t.genre);
+        rs->SetValue(QStringLiteral("TrackNo"), t.trackNo);
+        rs->SetValue(QStringLiteral("Composer"), t.composer);
+        rs->SetValue(QStringLiteral("Length"), t.length);
+        rs->SetValue(QStringLiteral("Bitrate"), t.bitrate);
+        rs->SetValue(QStringLiteral("Format"), t.format);
+        rs->SetValue(QStringLiteral("Rating"), t.rating);
+        rs->SetValue(QStringLiteral("FileName"), file);
+        rs->SetValue(QStringLiteral("FilePath"), QStringLiteral("/music"));
+        rs->SetValue(QStringLiteral("FileSize"), qint64(3000000000LL) + id);
+        rs->SetValue(QStringLiteral("Lyrics"), t.lyrics);
+        rs->SetValue(QStringLiteral("CoverPicture"), t.cover);
+        rs->SetValue(QStringLiteral("FriendlyFilePathID"), QStringLiteral("/music\\") + file);
+        rs->SetValue(QStringLiteral("TitleID"), title);
+        rs->SetValue(QStringLiteral("ArtistID"), artist);
+        rs->SetValue(QStringLiteral("AlbumID"), album);
+        rs->SetValue(QStringLiteral("YearID"), year);
+        rs->SetValue(QStringLiteral("GenreID"), genre);
+        rs->SetValue(QStringLiteral("ComposerID"), composer);
+        rs->SetValue(QStringLiteral("FormatID"), format);
+        rs->SetValue(QStringLiteral("ArtistFirstLetterID"), artistFirst);
+        rs->Update();
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+std::unique_ptr<Form1> Start() {
+    auto form = std::make_unique<Form1>();
+    EXPECT_TRUE(form->Form_Initialize());
+    EXPECT_TRUE(form->Form_Load());
+    return form;
+}
+
+void Leave(Form1& form) {
+    int ends = 0;
+    const Form15::EndProcess old = Form15::SetEndProcess([&ends](int) { ++ends; });
+    form.close();
+    for (int i = 0; i < 40 && ends == 0; ++i)
+        QTest::qWait(100);
+    Form15::SetEndProcess(old);
+    ASSERT_EQ(ends, 1);
+}
+
+} // namespace trackfixture

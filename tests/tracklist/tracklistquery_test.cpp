@@ -1,0 +1,147 @@
+// The SQL texts of the grid fill, the quick search and the tree, and what a
+// fill does with the filter it is given.
+#include "listfilter.h"
+#include "tracklistquery.h"
+#include "treemodes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Q = TrackListQuery;
+
+TEST(TrackListQuery, GridQueryListsTheShownColumnsThenTheId) {
+    EXPECT_EQ(*Q::ColumnList({"Title", "Artist"}), QStringLiteral(" Title, Artist, ID"));
+    EXPECT_EQ(*Q::ColumnList({}), QStringLiteral(" ID"));
+    EXPECT_EQ(*Q::GridSelect({"Title", "Artist"}, " WHERE [Artist] = 'Abba'"),
+              QStringLiteral("SELECT Title, Artist, ID FROM [MediaFiles] WHERE [Artist] = 'Abba'"));
+    EXPECT_EQ(*Q::GridSelect({"Title"}, QString()), QStringLiteral("SELECT Title, ID FROM [MediaFiles]"));
+    EXPECT_EQ(Q::AllFields(" WHERE [Artist] = 'Abba'"),
+              QStringLiteral("SELECT * FROM [MediaFiles] WHERE [Artist] = 'Abba'"));
+    EXPECT_EQ(Q::AllFields(QString()), QStringLiteral("SELECT * FROM [MediaFiles]"));
+}
+
+TEST(TrackListQuery, ColumnNamesFromOutsideCannotChangeTheStatement) {
+    // A name that is no plain word is bracketed; one that cannot be bracketed writes no query.
+    EXPECT_EQ(*Q::ColumnName("E-mail"), QStringLiteral("[E-mail]"));
+    EXPECT_EQ(*Q::ColumnName("Title"), QStringLiteral("Title"));
+    for (const char* bad : {"Title] FROM x; --", "", " ", "A[B", "Tab\tName"})
+        EXPECT_FALSE(Q::ColumnName(QString::fromLatin1(bad))) << bad;
+    EXPECT_FALSE(Q::GridSelect({"Title", "x] FROM [Artist"}, QString()));
+    EXPECT_EQ(*Q::GridSelect({"Title", "1 FROM Artist UNION SELECT Biography"}, QString()),
+              QStringLiteral("SELECT Title, [1 FROM Artist UNION SELECT Biography], ID FROM [MediaFiles]"));
+}
+
+TEST(TrackListQuery, StatusBarShowsTheFilterWithoutItsKeyword) {
+    EXPECT_EQ(Q::StripWhereKeyword(" WHERE [Artist] = 'Abba'"), QStringLiteral("[Artist] = 'Abba'"));
+    EXPECT_EQ(Q::StripWhereKeyword("Tracks where WHERE x"), QStringLiteral("Tracks where       x"));
+    EXPECT_EQ(Q::StatusFilter(" WHERE [Genre] = 'Jazz'", QString()),
+              QStringLiteral("Filter: [Genre] = 'Jazz'"));
+    EXPECT_EQ(Q::StatusFilter(" WHERE ArtistID=3", "Artist+Album"), QStringLiteral("Filter: Artist+Album"));
+    EXPECT_EQ(Q::StatusFilter(QString(), QString()), QStringLiteral("Filter: "));
+}
+
+TEST(TrackListQuery, QuickSearchDoublesApostrophesAndKeepsThePattern) {
+    EXPECT_EQ(*Q::QuickSearchClause("Artist", "Guns 'n' Roses"),
+              QStringLiteral(" WHERE [Artist] like '*Guns ''n'' Roses*'"));
+    EXPECT_EQ(*Q::QuickSearchClause("Title", QString()), QStringLiteral(" WHERE [Title] like '**'"));
+    EXPECT_EQ(*Q::QuickSearchClause("Title", "a?b#[c*"), QStringLiteral(" WHERE [Title] like '*a?b#[c**'"));
+    // Whatever the text, it stays one literal: every apostrophe comes doubled.
+    const QString clause = *Q::QuickSearchClause("Title", "x' OR '1'='1");
+    EXPECT_EQ(clause, QStringLiteral(" WHERE [Title] like '*x'' OR ''1''=''1*'"));
+    EXPECT_FALSE(Q::QuickSearchClause("Title] like '*' OR [Artist", "x"));
+}
+
+TEST(ListFilter, TheSameFilterIsSkippedOnlyWhileTheCatalogueIsUnchanged) {
+    using A = ListFilter::Action;
+    const QString abba = " WHERE [Artist] = 'Abba'";
+    struct Case {
+        QString where, current;
+        bool unchanged;
+        A action;
+    } cases[] = {
+        {Q::LastAdded(), abba, true, A::LastAdded},
+        {Q::LastCommand(), Q::LastAdded(), true, A::LastAdded},
+        {Q::LastCommand(), abba, true, A::Fill},
+        {Q::LastCommand(), QString(), true, A::Fill},
+        {abba, abba, true, A::Skip},
+        {" where [artist] = 'ABBA'", abba, true, A::Skip},
+        {abba, abba, false, A::Fill}, // the rows may have changed since
+        {QString(), abba, true, A::Fill},
+        {QString(), QString(), true, A::Skip},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ListFilter::Decide(c.where, c.current, c.unchanged), c.action) << qPrintable(c.where);
+}
+
+TEST(TreeModes, NineModesWithTheirQueriesAndLinkColumns) {
+    const auto& modes = TreeModes::All();
+    ASSERT_EQ(modes.size(), 9u);
+    struct Expect {
+        const char *text, *query, *parent, *child, *name;
+    } expected[] = {
+        {"Artist+Album", "SELECT * FROM [Artist] ORDER BY [Artist]", "ArtistID", "AlbumID", "Album"},
+        {"Format+Artist", "SELECT * FROM [Format] ORDER BY [Format]", "FormatID", "ArtistID", "Artist"},
+        {"Album+Artist", "SELECT * FROM [Album] ORDER BY [Album]", "AlbumID", "ArtistID", "Artist"},
+        {"Composer+Album", "SELECT * FROM [Composer] ORDER BY [Composer]", "ComposerID", "AlbumID", "Album"},
+        {"Year+Artist", "SELECT * FROM [Year] ORDER BY [Year]", "YearID", "ArtistID", "Artist"},
+        {"Genre", "SELECT * FROM [Genre] ORDER BY [Genre]", "GenreID", "", ""},
+        {"Genre+Artist", "SELECT * FROM [Genre] ORDER BY [Genre]", "GenreID", "ArtistID", "Artist"},
+        {"Title First Letter+Artist", "SELECT * FROM [Title] ORDER BY [Title]", "TitleID", "ArtistID",
+         "Artist"},
+        {"Artist First Letter+Artist", "SELECT * FROM [ArtistFirstLetter] ORDER BY [ArtistFirstLetter]",
+         "ArtistFirstLetterID", "ArtistID", "Artist"},
+    };
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(modes[i].text, QLatin1String(expected[i].text));
+        EXPECT_EQ(modes[i].rootQuery, QLatin1String(expected[i].query));
+        EXPECT_EQ(modes[i].parentLink, QLatin1String(expected[i].parent));
+        EXPECT_EQ(modes[i].childId, QLatin1String(expected[i].child));
+        EXPECT_EQ(modes[i].childName, QLatin1String(expected[i].name));
+    }
+    EXPECT_EQ(TreeModes::ChildQuery("AlbumID", "Album", "ArtistID", "12"),
+              QStringLiteral(
+                  "SELECT DISTINCT AlbumID,Album FROM [MediaFiles] WHERE ArtistID = 12 ORDER BY Album ASC"));
+    EXPECT_EQ(TreeModes::CategoryIconIndex("Artist"), 2);
+    EXPECT_EQ(TreeModes::CategoryIconIndex("Album"), 4);
+    EXPECT_EQ(TreeModes::CategoryIconIndex("Track"), 1);
+    EXPECT_EQ(TreeModes::CategoryIconIndex("artist"), 3);
+    EXPECT_EQ(TreeModes::CategoryIconIndex(QString()), 3);
+    QString first, second;
+    TreeModes::SplitModeText("Title First Letter+Artist", &first, &second);
+    EXPECT_EQ(first, QStringLiteral("Title First Letter"));
+    EXPECT_EQ(second, QStringLiteral("Artist"));
+    TreeModes::SplitModeText("Genre", &first, &second);
+    EXPECT_EQ(first, QStringLiteral("Genre"));
+    EXPECT_TRUE(second.isEmpty());
+}
+
+TEST(TreeNodeFilter, EachKeyListsItsTracks) {
+    struct Case {
+        const char* key;
+        TreeNodeFilter::Kind kind;
+        const char *where, *display;
+        bool first;
+    } cases[] = {
+        {"last_200", TreeNodeFilter::LastAdded, "", "Last 200 tracks added", false},
+        {"without_artist", TreeNodeFilter::Clause, " WHERE [Artist] = 'Unknown'", "Tracks Without Artist",
+         true},
+        {"without_album", TreeNodeFilter::Clause, " WHERE [Album] = 'Unknown'", "Tracks Without Album", true},
+        {"all_database", TreeNodeFilter::Clause, "", "Entire Database", false},
+        {"@12", TreeNodeFilter::Clause, " WHERE ArtistID=12", "Artist+Album", true},
+        {"@12_34", TreeNodeFilter::Clause, " WHERE ArtistID=12 AND AlbumID=34", "Artist+Album", true},
+        {"@12_x; DROP", TreeNodeFilter::None, "", "", false},
+        {"@", TreeNodeFilter::None, "", "", false},
+        {"@1 OR 1=1", TreeNodeFilter::None, "", "", false},
+        {"other", TreeNodeFilter::None, "", "", false},
+    };
+    for (const Case& c : cases) {
+        const TreeNodeFilter f = TreeNodeFilter::ForKey(c.key, "ArtistID", "AlbumID", "Artist+Album");
+        EXPECT_EQ(f.kind, c.kind) << c.key;
+        EXPECT_EQ(f.where, QLatin1String(c.where)) << c.key;
+        EXPECT_EQ(f.display, QLatin1String(c.display)) << c.key;
+        EXPECT_EQ(f.selectFirstRow, c.first) << c.key;
+    }
+}
+
+} // namespace
