@@ -1,37 +1,47 @@
-// grid_bench: how much the grid and the tree add to the queries that feed them.
+// grid_bench: what the track list adds to the queries that feed it.
 //
-// Builds a catalogue of 100,000 tracks (10,000 artists, 20,000 albums, every column filled as
-// a scan fills it) through the catalogue engine, then measures in one run, each against the
-// bare query read through the same engine (a recordset loop reading the same fields):
-//   - "Entire database" into the grid with 20 visible columns, filled as the track list
-//     fills it (redraw off, one row at a time, the event loop every 300 rows);
-//   - a quick search like '*...*' over Title, with the fill of its result;
-//   - the category tree in Artist mode (one node per artist).
-// Each measure is the best of a few runs. Prints the times, the ratios, the longest pause of
-// the event loop during a fill and the peak memory of the process; the figures again on the
-// last line.
+// Builds a catalogue of 100,000 tracks (10,000 artists, 20,000 albums, realistic text
+// lengths, every column filled as a scan fills it) through the catalogue engine with the
+// program's schema, starts the main window on it in a scratch program folder, and measures in
+// one run, each against the bare query that reads the same rows through the same engine (open,
+// learn the count, read every field of every record):
+//   - "Entire database" listed by the main window's UpdateRecords_RozadGrid with 20 shown
+//     columns (the all-columns data control, the grid query, the rows, the status bar);
+//   - a quick search like '*night*' over Title through QuickSearch_Click;
+//   - the category tree rebuilt by Combo1_Click in the mode "Artist+Album" (one node per
+//     artist and one per album of each), against its root query and the child queries.
+// The longest time the event loop waited during the fills is taken by a zero-interval timer.
+// Each measure is the best of a few runs, baseline and measured work taking turns. Prints the
+// times, the ratios, the longest pause and the peak memory of the process; the figures again
+// on the last line.
 //
 //   grid_bench [tracks]        (default 100000)
 
+#include "appglobals.h"
+#include "controls.h"
 #include "dao/dao.h"
-#include "grid/gridicons.h"
-#include "grid/rozadgridcontrol.h"
-#include "tree/vbaltreeview.h"
+#include "fieldtable.h"
+#include "form1.h"
+#include "schema.h"
+#include "statusbarpanels.h"
+#include "treemodes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 constexpr int kRuns = 5;
-constexpr int kYieldEvery = 300;
 
 // The twenty shown columns: what a user with a full view sees.
 const char* const kVisible[] = {"Title",     "Artist",    "Album",          "Year",       "Genre",
@@ -47,30 +57,7 @@ double peakMegabytes() {
 }
 
 // ---------------------------------------------------------------------------------------
-// The catalogue: the tables and columns of the program's schema, in its column order.
-
-const char* const kCreate[] = {
-    "CREATE TABLE [Album] (ID COUNTER PRIMARY KEY, Album TEXT(250), ArtistID LONG)",
-    "CREATE TABLE [Artist] (ID COUNTER PRIMARY KEY, Artist TEXT(250), ThisIs TEXT(255), Country TEXT(255), "
-    "DateBorn TEXT(50), DateDied TEXT(50), WebPage TEXT(255), [E-mail] TEXT(255), ArtistPicture TEXT(255), "
-    "Biography MEMO, Comments MEMO)",
-    "CREATE TABLE [ArtistFirstLetter] (ID COUNTER PRIMARY KEY, ArtistFirstLetter TEXT(255))",
-    "CREATE TABLE [Composer] (ID COUNTER PRIMARY KEY, Composer TEXT(250))",
-    "CREATE TABLE [Format] (ID COUNTER PRIMARY KEY, Format TEXT(255))",
-    "CREATE TABLE [Genre] (ID COUNTER PRIMARY KEY, Genre TEXT(250))",
-    "CREATE TABLE [Title] (ID COUNTER PRIMARY KEY, Title TEXT(255))",
-    "CREATE TABLE [Year] (ID COUNTER PRIMARY KEY, [Year] TEXT(255))",
-    "CREATE TABLE [MediaFiles] (ID COUNTER PRIMARY KEY, Title TEXT(255), Artist TEXT(250), Album TEXT(250), "
-    "[Year] TEXT(255), Genre TEXT(250), TrackNo TEXT(255), Composer TEXT(250), OriginalArtist TEXT(250), "
-    "Length TEXT(255), Bitrate TEXT(255), Frequency TEXT(255), Format TEXT(255), Rating LONG, "
-    "FileName TEXT(255), FilePath TEXT(255), FileSize DOUBLE, DateAdded TEXT(255), DateModified TEXT(255), "
-    "TagComment TEXT(255), UserComments TEXT(255), Copyright TEXT(255), LinkTo TEXT(255), Encoder TEXT(255), "
-    "Lyrics MEMO, CoverPicture TEXT(255), Copyrighted TEXT(255), Original TEXT(255), CRC TEXT(255), "
-    "Emphasis TEXT(255), HasMP3TagV1 TEXT(255), HasMP3TagV2 TEXT(255), HasWMATAG TEXT(255), "
-    "HasOGGTAG TEXT(255), AudioCDSerial TEXT(255), FriendlyFilePathID TEXT(255) COLLATE BINARY, "
-    "TitleID LONG, ArtistID LONG, AlbumID LONG, YearID LONG, GenreID LONG, ComposerID LONG, FormatID LONG, "
-    "ArtistFirstLetterID LONG, IDAudioCD TEXT(12))",
-};
+// The catalogue: realistic rows in the program's schema.
 
 const char* const kWords[] = {"love",    "night",    "blue",     "river",  "heart",   "fire",   "dream",
                               "rain",    "summer",   "road",     "light",  "shadow",  "city",   "morning",
@@ -93,13 +80,9 @@ public:
     explicit Catalogue(int tracks) : tracks_(tracks), rng_(4242) {}
 
     void build(const QString& path) {
-        {
-            QFile f(path);
-            f.open(QIODevice::WriteOnly);
-        }
+        // The program's own schema, with its indexes, as a new catalogue gets it.
+        catalogue::CreateCatalogue(path);
         auto db = dao::DBEngine::OpenDatabase(path, true);
-        for (const char* sql : kCreate)
-            db->Execute(QString::fromLatin1(sql), dao::dbFailOnError);
         db->BeginTrans();
         const int artists = qMax(1, tracks_ / 10), albums = qMax(1, tracks_ / 5);
         for (int a = 1; a <= artists; ++a) {
@@ -253,7 +236,7 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------
-// The measured work.
+// The baselines: the bare queries.
 
 QString gridQuery(const QString& where) {
     QString columns;
@@ -262,7 +245,7 @@ QString gridQuery(const QString& where) {
     return "SELECT" + columns + " ID FROM [MediaFiles]" + where;
 }
 
-// The bare query: open, learn the count, read every field of every record.
+// Open, learn the count, read every field of every record.
 long long readQuery(dao::Database& db, const QString& sql, int* rows) {
     auto rs = db.OpenRecordset(sql);
     long long sink = 0;
@@ -282,151 +265,74 @@ long long readQuery(dao::Database& db, const QString& sql, int* rows) {
     return sink;
 }
 
-void setColumns(RozadGridControl& grid) {
-    grid.setRedraw(false);
-    grid.Clear(true);
-    grid.AddColumn("Complete", QString(), Qt::AlignLeft, 2, 25, true, true, RozadGridControl::SortIcon);
-    for (const char* name : kVisible) {
-        const QString key = QString::fromLatin1(name);
-        const int type = key == "Rating" ? RozadGridControl::SortIcon
-                         : key == "TrackNo" || key == "Year" || key == "FileSize"
-                             ? RozadGridControl::SortNumeric
-                             : RozadGridControl::SortDefault;
-        grid.AddColumn(key, key, Qt::AlignLeft, -1, 100, true, false, type);
-        grid.setColumnTag(key, key);
-    }
-    grid.AddColumn("ID", "ID", Qt::AlignLeft, -1, 0, false);
-    grid.setColumnTag("ID", "ID");
-    grid.setRedraw(true);
-}
-
-struct FillResult {
-    int rows = 0;
-    qint64 longestPauseNs = 0;
-    qint64 clearNs = 0;   // clear of the previous list
-    qint64 openNs = 0;    // clear and query open, before the first row
-    qint64 rowsNs = 0;    // longest stretch of 300 rows
-    qint64 closingNs = 0; // last rows, redraw on and the first paint
-};
-
-// The track list's fill: clear, redraw off, one row per record with the tick icon, the
-// rating as an icon, Null as one blank and memo text cut at its first carriage return; the
-// event loop every 300 rows.
-FillResult fillGrid(RozadGridControl& grid, dao::Database& db, const QString& sql) {
-    FillResult result;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastYield = 0;
-    int yields = 0;
-    auto yield = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        result.longestPauseNs = qMax(result.longestPauseNs, now - lastYield);
-        if (yields++ > 0) result.rowsNs = qMax(result.rowsNs, now - lastYield);
-        QCoreApplication::processEvents();
-        lastYield = clock.nsecsElapsed();
-    };
-
-    grid.Clear();
-    result.clearNs = clock.nsecsElapsed();
-    grid.setRedraw(false);
-    auto rs = db.OpenRecordset(sql);
-    if (rs->Eof()) {
-        grid.setRows(1);
-        grid.setRedraw(true);
-        yield();
-        return result;
-    }
-    rs->MoveLast();
-    rs->MoveFirst();
-    result.openNs = clock.nsecsElapsed();
-    const int fields = rs->Fields().Count();
-    std::vector<char> rating(size_t(fields), 0);
-    for (int j = 0; j < fields; ++j)
-        rating[size_t(j)] = rs->Fields(j).Name() == QLatin1String("Rating");
-    const QString blank = QStringLiteral(" ");
-    int r = 0;
-    while (!rs->Eof()) {
-        grid.AddRow();
-        const int row = grid.Rows();
-        grid.setCellIcon(row, 1, 1);
-        for (int j = 0; j < fields; ++j) {
-            const QVariant v = rs->Fields(j).Value();
-            if (rating[size_t(j)]) {
-                const int stars = v.toInt();
-                grid.setCellText(row, j + 2, QString());
-                grid.setCellIcon(row, j + 2, stars >= 1 && stars <= 5 ? 3 + stars : 3);
-                grid.setCellItemData(row, j + 2, stars);
-                continue;
-            }
-            if (v.isNull()) {
-                grid.setCellText(row, j + 2, blank);
-                continue;
-            }
-            QString text = v.toString();
-            const qsizetype cr = text.indexOf(QChar(13));
-            if (cr >= 0) text.truncate(cr);
-            grid.setCellText(row, j + 2, text);
-        }
-        if (++r % kYieldEvery == 0) yield();
-        rs->MoveNext();
-    }
-    const qint64 beforeClosing = lastYield;
-    grid.setRedraw(true);
-    yield(); // the view takes the new rows and paints
-    result.closingNs = lastYield - beforeClosing;
-    result.rows = grid.Rows();
-    return result;
-}
-
-int readArtists(dao::Database& db) {
-    auto rs = db.OpenRecordset("SELECT * FROM [Artist] ORDER BY [Artist]");
-    int n = 0;
-    if (rs->Eof()) return 0;
-    rs->MoveLast();
-    rs->MoveFirst();
-    long long sink = 0;
-    while (!rs->Eof()) {
-        sink += rs->Fields("ID").Value().toInt();
-        sink += rs->Fields(1).Value().toString().size();
-        ++n;
-        rs->MoveNext();
-    }
-    return sink >= 0 ? n : -1;
-}
-
-// The tree in Artist mode: the four fixed nodes, then one node per artist.
-int buildTree(vbalTreeView& tree, dao::Database& db) {
-    tree.setRedraw(false);
-    tree.Nodes().Clear();
-    const char* fixed[][2] = {{"last_200", "Last200Tracks"},
-                              {"without_artist", "TracksWithoutArtist"},
-                              {"without_album", "TracksWithoutAlbum"},
-                              {"all_database", "EntireDatabase"}};
-    for (auto& f : fixed)
-        tree.Nodes().Add(QString(), vbalTreeNodes::etvwLast, f[0], f[1], 5, 5);
-    tree.Nodes().Item(1)->setForeColor(QColor(0x80, 0xff, 0x80));
-    tree.Nodes().Item(1)->setBold(true);
-    tree.Nodes().Item(4)->setBold(true);
-    auto rs = db.OpenRecordset("SELECT * FROM [Artist] ORDER BY [Artist]");
+// The tree's queries: the artists, then for each the distinct albums of its tracks.
+int readTreeQueries(dao::Database& db, int* children) {
+    const TreeMode& mode = TreeModes::All()[0];
+    auto rs = db.OpenRecordset(mode.rootQuery);
+    QStringList ids;
     if (!rs->Eof()) {
         rs->MoveLast();
         rs->MoveFirst();
         while (!rs->Eof()) {
-            tree.Nodes().Add(QString(), vbalTreeNodes::etvwLast, "@" + rs->Fields("ID").Value().toString(),
-                             rs->Fields(1).Value().toString(), 0, 0);
+            ids << rs->Fields(QStringLiteral("ID")).Value().toString();
+            (void)rs->Fields(1).Value().toString();
             rs->MoveNext();
         }
     }
-    tree.setRedraw(true);
-    QCoreApplication::processEvents();
-    return tree.Nodes().Count() - 4;
+    *children = 0;
+    for (const QString& id : ids) {
+        auto child =
+            db.OpenRecordset(TreeModes::ChildQuery(mode.childId, mode.childName, mode.parentLink, id));
+        if (child->Eof()) continue;
+        child->MoveLast();
+        child->MoveFirst();
+        while (!child->Eof()) {
+            (void)child->Fields(0).Value().toString();
+            (void)child->Fields(1).Value().toString();
+            ++*children;
+            child->MoveNext();
+        }
+    }
+    return int(ids.size());
 }
+
+// The longest time between two turns of the event loop while it is watched.
+class PauseWatch {
+public:
+    PauseWatch() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+    }
+    void start() {
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    // Stops watching after one more turn of the loop; the longest pause in ms.
+    double stop() {
+        QCoreApplication::processEvents();
+        timer_.stop();
+        return longest_ / 1e6;
+    }
+    double longest() const { return longest_ / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
 
 // Runs the baseline and the measured work turn about, so that a busy machine slows both
 // alike, and keeps the best time of each.
-template <typename B, typename M> std::pair<double, double> bestOfPairs(B&& baseline, M&& measured) {
+template <typename B, typename M>
+std::pair<double, double> bestOfPairs(int runs, B&& baseline, M&& measured) {
     double bestBase = 1e300, bestMeasured = 1e300;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         baseline();
@@ -442,6 +348,12 @@ template <typename B, typename M> std::pair<double, double> bestOfPairs(B&& base
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A program folder and settings of the run's own; no message box waits for an answer.
+    QTemporaryDir scratch;
+    qputenv("CANTORRA_HOME", scratch.filePath("home").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", scratch.filePath("config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", scratch.filePath("data").toLocal8Bit());
+    qputenv("CANTORRA_AUTO_ANSWER", "yes");
     QApplication app(argc, argv);
     const int tracks = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     if (tracks < 10) {
@@ -449,8 +361,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath("bench.mmf");
+    QDir().mkpath(scratch.filePath("home/Databases"));
+    const QString path = scratch.filePath("home/Databases/music.mmf");
     {
         QElapsedTimer t;
         t.start();
@@ -458,111 +370,118 @@ int main(int argc, char** argv) {
         std::printf("catalogue: %d tracks, %d artists, %d albums written in %.1f s (%.1f MB file)\n", tracks,
                     tracks / 10, tracks / 5, t.nsecsElapsed() / 1e9, QFile(path).size() / 1048576.0);
     }
-    auto db = dao::DBEngine::OpenDatabase(path);
 
-    RozadGridControl grid;
-    grid.setObjectName("RozadGrid1");
-    grid.setImageList(StandardGridIcons());
-    setColumns(grid);
-    grid.resize(1280, 800);
-    grid.show();
-    vbalTreeView tree;
-    tree.setImageList(StandardGridIcons());
-    tree.resize(300, 800);
-    tree.show();
+    // The main window as the program starts it: the newest tracks and the Artist+Album tree.
+    Form1 form;
+    {
+        QElapsedTimer t;
+        t.start();
+        if (!form.Form_Initialize() || !form.Form_Load()) {
+            std::fprintf(stderr, "grid_bench: the main window did not start\n");
+            return 1;
+        }
+        std::printf("start-up: %.0f ms (750 ms of it the splash's wait), tree mode %s, %d rows listed\n",
+                    t.nsecsElapsed() / 1e6, qPrintable(form.Combo1->currentText()), form.RozadGrid1->Rows());
+    }
+    form.resize(1600, 1000);
+    VisibleFields.clear();
+    for (const char* name : kVisible)
+        VisibleFields << QLatin1String(name);
+    for (FieldInfo& f : FieldTable)
+        f.Visible = VisibleFields.contains(f.Name);
+    form.setGRID();
     QCoreApplication::processEvents();
+    auto db = dao::DBEngine::OpenDatabase(path);
+    PauseWatch pauses;
+    double longestPause = 0;
 
     // Entire database.
     const QString all = gridQuery(QString());
     int rows = 0;
     readQuery(*db, all, &rows); // warm the file cache for both sides
-    FillResult fill;
-    qint64 longestPause = 0, longestOpen = 0, longestGridPause = 0;
-    auto track = [&](const FillResult& f) {
-        longestPause = qMax(longestPause, f.longestPauseNs);
-        longestOpen = qMax(longestOpen, f.openNs);
-        longestGridPause = qMax(longestGridPause, qMax(f.rowsNs, f.closingNs));
+    auto listAll = [&] {
+        form.CurrentFilter = QStringLiteral("(another list)"); // not the same filter again
+        QString where, display = QStringLiteral("Entire Database");
+        pauses.start();
+        form.UpdateRecords_RozadGrid(where, display);
+        longestPause = std::max(longestPause, pauses.stop());
     };
-    const auto [fillBase, fillTime] = bestOfPairs([&] { readQuery(*db, all, &rows); },
-                                                  [&] {
-                                                      fill = fillGrid(grid, *db, all);
-                                                      track(fill);
-                                                  });
-    std::printf("fill:   %d rows x %d columns  grid %.0f ms  query %.0f ms  ratio %.2f  (query %.1f us/row, "
-                "grid adds %.1f us/row; row store %.1f MB)\n",
-                fill.rows, kVisibleCount, fillTime, fillBase, fillTime / fillBase,
-                fillBase * 1000 / qMax(1, rows), (fillTime - fillBase) * 1000 / qMax(1, rows),
-                grid.gridModel()->store().blockBytes() / 1048576.0);
+    const auto [fillBase, fillTime] = bestOfPairs(
+        kRuns, [&] { readQuery(*db, all, &rows); }, listAll);
+    const double fillPause = pauses.longest();
     std::printf(
-        "        longest pause of the event loop during a fill: %.1f ms (last fill: clear and query open "
-        "%.1f ms of which clear %.1f ms, 300 rows %.1f ms, last rows with redraw on and paint %.1f ms)\n",
-        longestPause / 1e6, fill.openNs / 1e6, fill.clearNs / 1e6, fill.rowsNs / 1e6, fill.closingNs / 1e6);
+        "fill:   %d rows x %d columns  track list %.0f ms  query %.0f ms  ratio %.2f  (query %.1f us/row, "
+        "the list adds %.1f us/row; row store %.1f MB); longest pause %.1f ms; status \"%s\"\n",
+        form.RozadGrid1->Rows(), kVisibleCount, fillTime, fillBase, fillTime / fillBase,
+        fillBase * 1000 / std::max(1, rows), (fillTime - fillBase) * 1000 / std::max(1, rows),
+        form.RozadGrid1->gridModel()->store().blockBytes() / 1048576.0, fillPause,
+        qPrintable(form.StatusBar1->panelText(1)));
 
-    // The saved sort of the track list runs after a fill: shown for information.
+    // A refill with a saved descending sort by Artist: shown for information.
     {
+        form.SortColumnKey = QStringLiteral("Artist");
+        form.SortAscending = false;
+        PauseWatch sortPauses;
         QElapsedTimer t;
         t.start();
-        grid.SortObject().Clear();
-        grid.SortObject().setSortColumn(1, grid.ColumnIndex("Artist"));
-        grid.SortObject().setSortOrder(1, RozadGridControl::SortDescending);
-        grid.Sort();
-        const double textSort = t.nsecsElapsed() / 1e6;
-        t.restart();
-        grid.SortObject().setSortColumn(1, grid.ColumnIndex("FileSize"));
-        grid.SortObject().setSortType(1, RozadGridControl::SortNumeric);
-        grid.Sort();
-        std::printf(
-            "        sort of the filled grid: by Artist (text) %.0f ms, by FileSize (numeric) %.0f ms\n",
-            textSort, t.nsecsElapsed() / 1e6);
+        form.CurrentFilter = QStringLiteral("(another list)");
+        QString where, display;
+        sortPauses.start();
+        form.UpdateRecords_RozadGrid(where, display);
+        const double pause = sortPauses.stop();
+        std::printf("        refill sorted by Artist descending: %.0f ms, longest pause %.1f ms\n",
+                    t.nsecsElapsed() / 1e6, pause);
+        form.SortColumnKey.clear();
     }
 
     // Quick search over Title.
     const QString search = gridQuery(" WHERE [Title] like '*night*'");
     int found = 0;
     readQuery(*db, search, &found);
-    FillResult searched;
-    const auto [searchBase, searchTime] = bestOfPairs([&] { readQuery(*db, search, &found); },
-                                                      [&] {
-                                                          searched = fillGrid(grid, *db, search);
-                                                          track(searched);
-                                                      });
-    std::printf("search: like '*night*' over Title, %d rows  grid %.0f ms  query %.0f ms  ratio %.2f\n",
-                searched.rows, searchTime, searchBase, searchTime / searchBase);
-    std::printf(
-        "        pauses of the last search fill: clear and query open %.1f ms of which clear %.1f ms, "
-        "300 rows %.1f ms, closing %.1f ms\n",
-        searched.openNs / 1e6, searched.clearNs / 1e6, searched.rowsNs / 1e6, searched.closingNs / 1e6);
+    form.Combo2->FindString(QStringLiteral("Title"), true, false);
+    PauseWatch searchPauses;
+    double searchPause = 0;
+    auto quickSearch = [&] {
+        form.CurrentFilter = QStringLiteral("(another list)");
+        form.Combo3->setText(QStringLiteral("night"));
+        searchPauses.start();
+        form.QuickSearch_Click();
+        searchPause = std::max(searchPause, searchPauses.stop());
+    };
+    const auto [searchBase, searchTime] = bestOfPairs(
+        kRuns, [&] { readQuery(*db, search, &found); }, quickSearch);
+    longestPause = std::max(longestPause, searchPause);
+    std::printf("search: like '*night*' over Title, %d rows  track list %.0f ms  query %.0f ms  ratio %.2f; "
+                "longest pause %.1f ms\n",
+                form.RozadGrid1->Rows(), searchTime, searchBase, searchTime / searchBase, searchPause);
 
-    // Tree in Artist mode.
-    int artists = 0;
-    readArtists(*db);
+    // The category tree, mode Artist+Album.
+    form.Combo1->setCurrentIndex(0);
+    int roots = 0, children = 0;
+    roots = readTreeQueries(*db, &children);
+    const auto [treeBase, treeTime] = bestOfPairs(
+        3, [&] { roots = readTreeQueries(*db, &children); }, [&] { form.Combo1_Click(); });
     int nodes = 0;
-    const auto [treeBase, treeTime] =
-        bestOfPairs([&] { artists = readArtists(*db); }, [&] { nodes = buildTree(tree, *db); });
-    std::printf("tree:   %d artist nodes  tree %.0f ms  query %.0f ms  ratio %.2f\n", nodes, treeTime,
-                treeBase, treeTime / treeBase);
+    for (int i = 1; i <= form.vbalTreeView1->Nodes().Count(); ++i)
+        nodes += 1 + form.vbalTreeView1->Nodes().Item(i)->Children().Count();
+    std::printf(
+        "tree:   %d artists, %d albums under them, %d nodes  tree %.0f ms  queries %.0f ms  ratio %.2f\n",
+        roots, children, nodes, treeTime, treeBase, treeTime / treeBase);
 
-    std::printf(
-        "pauses: longest %.1f ms over all fills; the longest query open before a first row %.1f ms; the "
-        "longest the grid itself kept the event loop waiting %.1f ms\n",
-        longestPause / 1e6, longestOpen / 1e6, longestGridPause / 1e6);
     const double peak = peakMegabytes();
-    auto verdict = [](bool ok) { return ok ? "met" : "NOT met"; };
+    const bool fillOk = fillTime / fillBase <= 2.0 && peak < 400.0;
+    const bool searchOk = searchTime / searchBase <= 1.5;
+    const bool pauseOk = longestPause <= 100.0;
     std::printf("peak memory of the process: %.0f MB\n", peak);
-    std::printf(
-        "targets: fill %.2fx <= 2x %s; search %.2fx <= 1.5x %s; memory %.0f MB < 400 MB %s; event loop "
-        "every 100 ms: longest pause %.1f ms %s (of it the query open before the first row %.1f ms; the "
-        "grid's own longest %.1f ms %s)\n",
-        fillTime / fillBase, verdict(fillTime / fillBase <= 2.0), searchTime / searchBase,
-        verdict(searchTime / searchBase <= 1.5), peak, verdict(peak < 400.0), longestPause / 1e6,
-        verdict(longestPause / 1e6 <= 100.0), longestOpen / 1e6, longestGridPause / 1e6,
-        verdict(longestGridPause / 1e6 <= 100.0));
+    std::printf("target fill <= 2x and memory < 400 MB: %s\n", fillOk ? "met" : "NOT met");
+    std::printf("target search <= 1.5x: %s\n", searchOk ? "met" : "NOT met");
+    std::printf("target event loop at least every 100 ms during a fill: %s\n", pauseOk ? "met" : "NOT met");
     std::printf(
         "grid_bench: fill %.0f/%.0f ms = %.2fx; search %.0f/%.0f ms = %.2fx; tree %.0f/%.0f ms = %.2fx; "
         "longest pause %.1f ms; peak %.0f MB\n",
         fillTime, fillBase, fillTime / fillBase, searchTime, searchBase, searchTime / searchBase, treeTime,
-        treeBase, treeTime / treeBase, longestPause / 1e6, peak);
-    (void)artists;
+        treeBase, treeTime / treeBase, longestPause, peak);
     db->Close();
+    Form1::ReleaseInstanceLock();
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "cataloguestamp.h"
 #include "dao/datacontrol.h"
+#include "deferreddatacontrol.h"
 #include "grid/rozadgridcontrol.h"
 #include "imagelist.h"
 #include "mainlayout.h"
@@ -297,7 +298,8 @@ public:
     dao::DataControl Data14;
     dao::DataControl Data15;
     dao::DataControl Data16;
-    dao::DataControl Data18{QStringLiteral("MediaFiles")};
+    // The listed tracks with all their columns; refreshed when first used after a fill.
+    DeferredDataControl Data18{QStringLiteral("MediaFiles")};
     dao::DataControl Data200{QStringLiteral("MediaFiles")};
 
     // ---- Fields shared by several parts of the window

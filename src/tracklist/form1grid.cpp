@@ -207,10 +207,9 @@ void Form1::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter
 
     CurrentFilter = where;
     const CatalogueStamp stamp = CatalogueStamp::Of(CurrentDatabasePath);
-    step([&] {
-        Data18.SetRecordSource(TrackListQuery::AllFields(where));
-        Data18.Refresh();
-    });
+    // Read when a command first looks a track up in it.
+    Data18.SetRecordSource(TrackListQuery::AllFields(where));
+    Data18.RefreshLater();
     bool opened = false;
     step([&] {
         // A column name that cannot be written leaves the list as a rejected query does.
@@ -262,7 +261,10 @@ void Form1::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter
             }
             Yield();
         });
-        if (sortColumn > 0) step([&] { RozadGrid1_ColumnClick(sortColumn); });
+        if (sortColumn > 0) {
+            Yield(); // the sort of a long list is a pause of its own
+            step([&] { RozadGrid1_ColumnClick(sortColumn); });
+        }
         RozadGrid1->setRedraw(true);
         if (progress) Form14::Unload();
         StatusBar1->setPanelText(1, QString::number(RozadGrid1->Rows()) + QStringLiteral(" tracks."));
@@ -300,10 +302,8 @@ void Form1::fillLastAdded(const QString& display, int PosaTracks) {
     });
     CurrentFilter = TrackListQuery::LastAdded();
     listStamp_ = CatalogueStamp::Of(CurrentDatabasePath);
-    step([&] {
-        Data18.SetRecordSource(TrackListQuery::AllFields(QString()));
-        Data18.Refresh();
-    });
+    Data18.SetRecordSource(TrackListQuery::AllFields(QString()));
+    Data18.RefreshLater();
     bool opened = false;
     step([&] {
         if (!query) return;

@@ -55,6 +55,15 @@ TEST_F(TrackListWindow, FillQueriesTheShownColumnsAndWritesTheStatusBar) {
     EXPECT_EQ(form->StatusBar1->panelText(1), QStringLiteral("2 tracks."));
     EXPECT_EQ(titles(), (QStringList{"Waterloo", "SOS"}));
     EXPECT_FALSE(form->GridLoading);
+    // The listed tracks with all their columns, read when first asked for.
+    EXPECT_TRUE(form->Data18.RefreshPending());
+    auto listed = form->Data18.Recordset();
+    listed->MoveLast();
+    EXPECT_EQ(listed->RecordCount(), 2);
+    listed->FindFirst(QStringLiteral("Title = 'SOS'"));
+    EXPECT_FALSE(listed->NoMatch());
+    EXPECT_EQ(listed->Value(QStringLiteral("Album")).toString(), QStringLiteral("Unknown"));
+    EXPECT_FALSE(form->Data18.RefreshPending());
 
     // "last_command" runs the current filter again and hands it back.
     QString where = QStringLiteral("last_command");
