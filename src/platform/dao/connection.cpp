@@ -24,6 +24,9 @@ namespace dao {
 namespace {
 
 constexpr int kCacheSize = 200;
+// Log pages between automatic checkpoints: the engine's default, and during a long run.
+constexpr int kAutoCheckpointPages = 1000;
+constexpr int kLongRunCheckpointPages = 8192;
 
 QRecursiveMutex& registryMutex() {
     static QRecursiveMutex m;
@@ -257,6 +260,7 @@ void Connection::openHandle(const QString& password, bool readOnly) {
     if (!readOnly_) {
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        if (longRuns_ > 0) setAutoCheckpoint(kLongRunCheckpointPages); // reopened during a run
     }
     registerJetFunctions(db_);
     schemaChanged();
@@ -293,6 +297,26 @@ void Connection::forceClose() {
 
 void Connection::checkpoint() {
     if (db_) sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+}
+
+void Connection::setAutoCheckpoint(int pages) {
+    if (!db_ || readOnly_) return;
+    const QByteArray sql = "PRAGMA wal_autocheckpoint=" + QByteArray::number(pages);
+    sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+// Commits do not sync in write-ahead-log mode; checkpoints do, twice each. A long run of small
+// commits (a scan commits per file) would checkpoint every few dozen commits: while it lasts the
+// log may grow larger, so the syncs come rarely. Every commit stays in the log, so a crash still
+// keeps each one; at the end of the run the log is folded into the file at once.
+void Connection::beginLongRun() {
+    if (longRuns_++ == 0) setAutoCheckpoint(kLongRunCheckpointPages);
+}
+
+void Connection::endLongRun() {
+    if (longRuns_ == 0 || --longRuns_ > 0) return;
+    setAutoCheckpoint(kAutoCheckpointPages);
+    checkpoint();
 }
 
 // ---- statements ----

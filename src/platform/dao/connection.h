@@ -85,6 +85,9 @@ public:
     void closeRecordsets();
 
     void checkpoint();
+    // A long run of small commits (nests); see dao::BeginLongRun.
+    void beginLongRun();
+    void endLongRun();
     void forceClose();
     // Writes the whole database into a new (empty) file with the given key.
     void exportTo(const QString& file, const QString& key);
@@ -98,6 +101,7 @@ private:
     void clearCache();
     bool lockFile(bool exclusive);
     void unlockFile();
+    void setAutoCheckpoint(int pages);
 
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;
@@ -118,6 +122,7 @@ private:
     QHash<QString, std::vector<ColumnInfo>> columns_;
     long columnsGeneration_ = -1;
     int transDepth_ = 0;
+    int longRuns_ = 0;
     qint64 rollbacks_ = 0;
     std::vector<Recordset*> recordsets_;
 };

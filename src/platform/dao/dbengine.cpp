@@ -66,6 +66,14 @@ void Checkpoint(const QString& path) {
     if (auto c = Connection::find(path)) c->checkpoint();
 }
 
+void BeginLongRun(const QString& path) {
+    if (auto c = Connection::find(path)) c->beginLongRun();
+}
+
+void EndLongRun(const QString& path) {
+    if (auto c = Connection::find(path)) c->endLongRun();
+}
+
 void CloseAllConnections(const QString& path) {
     if (auto c = Connection::find(path)) c->forceClose();
 }

@@ -35,6 +35,12 @@ public:
 // Before a catalogue file is copied: writes its write-ahead log into it and empties the log
 // (no-op when the process has it closed).
 void Checkpoint(const QString& path);
+// Around a long run of small commits on an open catalogue (a scan commits per file): in between,
+// the write-ahead log is folded into the file rarely, since each fold syncs the disk twice; the
+// end folds it in at once and empties it. Runs nest; each Begin needs its End. No-op when the
+// process has the file closed.
+void BeginLongRun(const QString& path);
+void EndLongRun(const QString& path);
 // Closes every Database and recordset of the process on this file (so it can be renamed or
 // deleted); afterwards no -wal or -shm file of ours is left beside it.
 void CloseAllConnections(const QString& path);

@@ -1,5 +1,6 @@
 #include "scanrun.h"
 
+#include "dao/dao.h"
 #include "pathhelpers.h"
 
 #include <algorithm>
@@ -73,6 +74,11 @@ void ScanRun::begin() {
     visited_.clear();
     // Look-ups repeat from file to file; nothing else writes the lookup tables during a run.
     writer_.Lookups().SetMemo(true);
+    // One commit per file: the engine folds its log into the file rarely until the run ends.
+    if (auto db = writer_.Database()) {
+        longRun_ = db->Name();
+        dao::BeginLongRun(longRun_);
+    }
 }
 
 ScanRun::Result ScanRun::end() {
@@ -80,6 +86,8 @@ ScanRun::Result ScanRun::end() {
     visited_.clear();
     running_ = false;
     if (added_ > 0 || updated_ > 0) changed_ = true;
+    if (!longRun_.isEmpty()) dao::EndLongRun(longRun_);
+    longRun_.clear();
     return cancel_ ? Result::Cancelled : Result::Finished;
 }
 

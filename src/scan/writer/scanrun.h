@@ -116,6 +116,7 @@ private:
     qint32 updated_ = 0;
     qint32 failed_ = 0;
     bool rootCanonical_ = false;
+    QString longRun_; // the catalogue whose engine was told of the run
     std::set<std::pair<unsigned long long, unsigned long long>> visited_; // (device, inode) of walked folders
 };
 

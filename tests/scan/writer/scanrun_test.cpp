@@ -7,6 +7,7 @@
 #include <csignal>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <random>
@@ -72,6 +73,8 @@ TEST_F(ScanRunTest, WalksOwnFilesFirstThenSubfoldersAndSkipsWhatIsNoFile) {
     EXPECT_EQ(shown.last(), QString());
     EXPECT_GE(yields, 6);
     EXPECT_GE(progress, 12);
+    // The run's commits are folded into the file when it ends: no log is left to grow.
+    EXPECT_EQ(QFileInfo(CataloguePath() + QStringLiteral("-wal")).size(), 0);
 
     // "*.*": every file, and never ".", ".." or a folder.
     done.clear();
