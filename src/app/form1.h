@@ -17,6 +17,7 @@
 #include "tree/vbaltreeview.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QMainWindow>
 #include <QString>
@@ -33,6 +34,7 @@ class QTimer;
 class QTreeWidget;
 class QLineEdit;
 class DMSlider;
+class Form1EditHost;
 class McToolBar;
 class MMControl;
 class StatusBarPanels;
@@ -356,4 +358,6 @@ private:
     CatalogueStamp listStamp_;
     // A fill asked for while another one lets window messages run: it follows that one.
     std::optional<std::pair<QString, QString>> pendingFill_;
+    // What the Edit Track window reads of this window.
+    std::shared_ptr<Form1EditHost> editHost_;
 };

@@ -5,7 +5,8 @@
 
 #include "appmessage.h"
 #include "fieldtable.h"
-#include "forms.h"
+#include "form1edithost.h"
+#include "form3.h"
 #include "gridfill.h"
 #include "tickicons.h"
 
@@ -33,12 +34,6 @@ QString trackId(const RozadGridControl& grid, int row) {
 
 QString recordSql(const QString& id) {
     return QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + id + QStringLiteral(";");
-}
-
-// The Edit Track window's own procedures, reached by name: the window comes with its
-// own part of the program.
-void callEditWindow(QWidget* form3, const char* procedure) {
-    if (form3) QMetaObject::invokeMethod(form3, procedure);
 }
 
 } // namespace
@@ -111,33 +106,33 @@ void Form1::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) 
         if (id.isEmpty()) throw std::runtime_error("no track on this row");
         Data1.SetRecordSource(recordSql(id));
         Data1.Refresh();
-        auto rs = Data1.Recordset();
-        rs->MoveFirst();
-        QWidget* form3 = Forms::Load(QStringLiteral("Form3"));
-        callEditWindow(form3, "ShowRecord");
-        callEditWindow(form3, "LoadAlbumTracks");
-        if (form3) {
-            QMetaObject::invokeMethod(form3, "b8WinTabs1_Click", Q_ARG(QString, TabKey),
-                                      Q_ARG(int, TabIndex));
-        }
+        Data1.Recordset()->MoveFirst();
+        // The window's previous and next buttons move the grid's selection from this row.
+        RozadGrid1->setSelectedRow(Row);
         QApplication::restoreOverrideCursor();
-        ShowFormModal(QStringLiteral("Form3"));
-        // The row shows what the window saved, without a refill.
+        Form3::OpenEditTab(id.toInt(), TabKey, TabIndex);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        rs = Data1.Recordset();
-        if (!rs->Eof() && !rs->Bof()) {
-            for (int j = 0; j < VisibleFields.size(); ++j) {
-                step([&] {
-                    const QString& name = VisibleFields.at(j);
-                    const int col = j + 2;
-                    const QVariant value = rs->Fields(name).Value();
-                    if (name == QLatin1String("Rating")) {
-                        int stars = value.toInt();
-                        RozadGrid1->setCellIcon(Row, col, TranslateRating(stars));
-                    } else {
-                        RozadGrid1->setCellText(Row, col, GridFill::CellText(value));
-                    }
-                });
+        // The row of the track the window showed last takes what it saved, without a refill.
+        const qint32 shown = Form3::LastTrackId();
+        const int row = Form1EditHost::RowOfTrack(*RozadGrid1, shown);
+        if (row > 0) {
+            Data1.SetRecordSource(recordSql(QString::number(shown)));
+            Data1.Refresh();
+            auto rs = Data1.Recordset();
+            if (!rs->Eof()) {
+                for (int j = 0; j < VisibleFields.size(); ++j) {
+                    step([&] {
+                        const QString& name = VisibleFields.at(j);
+                        const int col = j + 2;
+                        const QVariant value = rs->Fields(name).Value();
+                        if (name == QLatin1String("Rating")) {
+                            int stars = value.toInt();
+                            RozadGrid1->setCellIcon(row, col, TranslateRating(stars));
+                        } else {
+                            RozadGrid1->setCellText(row, col, GridFill::CellText(value));
+                        }
+                    });
+                }
             }
         }
         RozadGrid1_SelectionChange(RozadGrid1->SelectedRow(), RozadGrid1->SelectedCol());
@@ -155,8 +150,6 @@ void Form1::ShowNextPreviousRecord(int Row, int Col) {
         Data1.SetRecordSource(recordSql(id));
         Data1.Refresh();
         Data1.Recordset()->MoveFirst();
-        QWidget* form3 = Forms::Loaded(QStringLiteral("Form3"));
-        callEditWindow(form3, "ShowRecord");
-        callEditWindow(form3, "LoadAlbumTracks");
+        if (Form3::IsLoaded()) Form3::Instance()->ShowTrack(id.toInt());
     });
 }

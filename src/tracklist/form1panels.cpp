@@ -6,11 +6,11 @@
 
 #include "appglobals.h"
 #include "cataloguefiles.h"
+#include "picture.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPixmap>
 
 namespace {
 
@@ -53,9 +53,7 @@ void Form1::ShowAlbumCoverPanel() {
         // A name from the record stays inside the Covers folder.
         if (cover.isEmpty() || cover.contains(QLatin1Char('/')) || cover == QLatin1String("..")) return;
         const QString path = CataloguePictureFolder(CurrentDatabasePath) + QStringLiteral("/Covers/") + cover;
-        if (!QFileInfo(path).isFile()) return;
-        const QPixmap picture(path);
-        if (!picture.isNull()) Image3->setPixmap(picture);
+        if (QFileInfo(path).isFile()) LoadPictureAnyFormat(path, Image3);
     });
 }
 

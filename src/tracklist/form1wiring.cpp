@@ -4,6 +4,8 @@
 
 #include "controls.h"
 #include "form11.h"
+#include "form1edithost.h"
+#include "form3.h"
 #include "forms.h"
 
 #include <QEvent>
@@ -81,4 +83,10 @@ void Form1::connectTrackList() {
     }
 
     Forms::Register(QStringLiteral("Form11"), [] { return new Form11(); });
+    // The Edit Track window reads the catalogue and the grid through this window.
+    editHost_ = std::shared_ptr<Form1EditHost>(new Form1EditHost(*this), [](Form1EditHost* host) {
+        if (Form3::Host() == host) Form3::SetHost(nullptr);
+        delete host;
+    });
+    Form3::SetHost(editHost_.get());
 }

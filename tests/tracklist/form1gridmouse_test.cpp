@@ -3,11 +3,14 @@
 // Track opening.
 #include "appenv.h"
 #include "appmessage.h"
+#include "controls.h"
 #include "form1.h"
+#include "form3.h"
 #include "tracklistwindow.h"
 
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -106,7 +109,7 @@ TEST_F(MouseWindow, TickCellClicksTurnTicksOverAndSelectAllTicksEveryRow) {
     EXPECT_EQ(form->PosaEinaiSelect(), 0);
 }
 
-TEST_F(MouseWindow, EditTrackOpensOnTheRowsTrackOrAsksForARow) {
+TEST_F(MouseWindow, EditTrackOpensOnTheRowsTrackAndTheRowShowsWhatItSaved) {
     QStringList boxes;
     const auto old = AppMessage::SetHandler([&](const MessageRequest& m) {
         boxes << m.title + QStringLiteral(": ") + m.text;
@@ -115,13 +118,42 @@ TEST_F(MouseWindow, EditTrackOpensOnTheRowsTrackOrAsksForARow) {
     form->RozadGrid1->setSelectedRow(0);
     form->track_info_Click();
     EXPECT_EQ(boxes, (QStringList{"No Selection: Please, select a track from list first"}));
+    EXPECT_FALSE(Form3::IsLoaded() && Form3::Instance()->isVisible());
+
+    // A double click on a row opens the window on that row's track and its "tag" page.
     const QString id = form->RozadGrid1->CellText(3, form->RozadGrid1->Columns());
-    int row = 3;
-    form->OpenEditTab(row, 1, 0, QStringLiteral("tag"));
+    qint32 shown = 0;
+    int page = -1;
+    QTimer::singleShot(0, [&] {
+        Form3* f = Form3::Instance();
+        shown = f->CurrentTrackId();
+        page = f->b8WinTabs1->CurIndex();
+        Form3::SetBoxText(f->Text1[0], QStringLiteral("C song, edited"));
+        f->TavButton8_Click(); // save and close
+    });
+    emit form->RozadGrid1->DblClick(3, 2);
+    EXPECT_EQ(QString::number(shown), id);
+    EXPECT_EQ(page, 0);
     EXPECT_EQ(form->Data1.RecordSource(),
               QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + id + ";");
-    EXPECT_EQ(form->Data1.Recordset()->Value(QStringLiteral("Title")).toString(), QStringLiteral("C song"));
-    EXPECT_EQ(boxes.size(), 1);
+    // The row shows the new title without a refill.
+    EXPECT_EQ(form->RozadGrid1->CellText(3, 2), QStringLiteral("C song, edited"));
+    EXPECT_EQ(form->CurrentFilter, QString());
+
+    // Album Tracks opens its page; moving on to the next track there rewrites that track's row.
+    form->RozadGrid1->setSelectedRow(1);
+    QTimer::singleShot(0, [&] {
+        Form3* f = Form3::Instance();
+        page = f->b8WinTabs1->CurIndex();
+        f->TavButton2_Click(0); // next: row 2
+        Form3::SetBoxText(f->Text1[0], QStringLiteral("A song, edited"));
+        f->TavButton8_Click();
+    });
+    form->show_album_tracks_Click();
+    EXPECT_EQ(page, 4);
+    EXPECT_EQ(form->RozadGrid1->SelectedRow(), 2);
+    EXPECT_EQ(titles(), (QStringList{"B song", "A song, edited", "C song, edited", "D song"}));
+    EXPECT_TRUE(boxes.size() == 1) << qPrintable(boxes.join('\n'));
     AppMessage::SetHandler(old);
 }
 
