@@ -8,12 +8,14 @@
 #include "dao/dao.h"
 #include "fieldtable.h"
 #include "form1.h"
+#include "form14.h"
 #include "statusbarpanels.h"
 #include "trackfixture.h"
 #include "tracklistwindow.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QTimer>
 
 namespace {
 
@@ -213,6 +215,39 @@ TEST_F(TrackListWindow, ColumnMenuShowsAndHidesColumnsAndWidthsComeFromTheSettin
     VisibleFields.append(QStringLiteral("Nothing"));
     form->setGRID();
     EXPECT_EQ(form->RozadGrid1->ColumnWidth("Nothing"), 40);
+}
+
+TEST_F(TrackListWindow, AFillAskedForDuringAnotherFollowsItAndNeverMixesRows) {
+    std::vector<Track> tracks;
+    for (int i = 0; i < 650; ++i)
+        tracks.push_back(Track{QStringLiteral("Long %1").arg(i), QStringLiteral("Many")});
+    tracks.push_back(Track{"Waterloo", "Abba"});
+    db->BeginTrans();
+    add(tracks);
+    db->CommitTrans();
+    showColumns({"Title", "Artist"});
+    bool prepared = false, shown = true, loading = false;
+    // Runs while the long fill lets window messages run after its first 300 rows.
+    QTimer::singleShot(0, [&] {
+        loading = form->GridLoading;
+        prepared = Form14::IsLoaded(); // more than 200 rows: the progress window is ready
+        shown = prepared && Form14::Instance()->isVisible(); // but shown only after 2 seconds
+        QString where = QStringLiteral(" WHERE [Artist] = 'Abba'"), display;
+        form->UpdateRecords_RozadGrid(where, display);
+    });
+    fill(" WHERE [Artist] = 'Many'");
+    EXPECT_TRUE(loading);
+    EXPECT_TRUE(prepared);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(Form14::IsLoaded()); // unloaded at the end
+    EXPECT_EQ(form->CurrentFilter, QStringLiteral(" WHERE [Artist] = 'Abba'"));
+    EXPECT_EQ(titles(), (QStringList{"Waterloo"}));
+    EXPECT_EQ(form->StatusBar1->panelText(1), QStringLiteral("1 tracks."));
+    EXPECT_FALSE(form->GridLoading);
+    // Two hundred rows or fewer never prepare it.
+    fill(" WHERE [Artist] = 'Many' AND [Title] like 'Long 1*'");
+    EXPECT_EQ(form->RozadGrid1->Rows(), 111);
+    EXPECT_FALSE(Form14::IsLoaded());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "controls.h"
 #include "fieldtable.h"
 #include "form1.h"
+#include "form11.h"
 #include "forms.h"
 #include "programfolder.h"
 #include "tracklistwindow.h"
@@ -14,6 +15,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -176,6 +179,23 @@ TEST_F(ViewsWindow, ViewListIsInNameOrderAndTheStoredNameIsFoundWithoutCase) {
     form->GetViews();
     form->ViewLoadEnabled = true;
     EXPECT_EQ(form->Combo5->text(), QStringLiteral("rock.vin"));
+}
+
+TEST(Form11, NameBoxDropsPathCharactersAndEnterIsOk) {
+    NewViewName.clear();
+    auto dialog = std::make_unique<Form11>();
+    QTest::keyClicks(dialog->Text1, QStringLiteral(" My/Vi\\ew:*<>| "));
+    EXPECT_EQ(dialog->Text1->text(), QStringLiteral(" MyView "));
+    dialog->Text1->selectAll();
+    dialog->Text1->insert(QStringLiteral("../x|y")); // a paste goes through the same filter
+    EXPECT_EQ(dialog->Text1->text(), QStringLiteral("..xy"));
+    QTest::keyClick(dialog->Text1, Qt::Key_Return);
+    EXPECT_EQ(NewViewName, QStringLiteral("..xy"));
+    auto cancelled = std::make_unique<Form11>();
+    NewViewName.clear();
+    QTest::keyClicks(cancelled->Text1, QStringLiteral("Rock"));
+    cancelled->TavButton2_Click();
+    EXPECT_TRUE(NewViewName.isEmpty());
 }
 
 } // namespace
