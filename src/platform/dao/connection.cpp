@@ -323,18 +323,19 @@ void Connection::endLongRun() {
 
 void Connection::clearCache() {
     for (auto& e : cache_)
-        sqlite3_finalize(e.stmt);
+        sqlite3_finalize(e.second.stmt);
     cache_.clear();
+    cacheByStmt_.clear();
 }
 
 sqlite3_stmt* Connection::acquire(const QString& sql, bool& cached) {
     checkOpen();
     auto it = cache_.find(sql);
-    if (it != cache_.end() && !it->inUse) {
-        it->inUse = true;
-        it->lastUse = ++useCounter_;
+    if (it != cache_.end() && !it->second.inUse) {
+        it->second.inUse = true;
+        it->second.lastUse = ++useCounter_;
         cached = true;
-        return it->stmt;
+        return it->second.stmt;
     }
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
@@ -347,16 +348,21 @@ sqlite3_stmt* Connection::acquire(const QString& sql, bool& cached) {
     if (!stmt) throw DaoError::syntax(sql);
     cached = false;
     if (it == cache_.end()) {
-        if (cache_.size() >= kCacheSize) {
+        if (cache_.size() >= static_cast<size_t>(kCacheSize)) {
             auto victim = cache_.end();
             for (auto e = cache_.begin(); e != cache_.end(); ++e)
-                if (!e->inUse && (victim == cache_.end() || e->lastUse < victim->lastUse)) victim = e;
+                if (!e->second.inUse &&
+                    (victim == cache_.end() || e->second.lastUse < victim->second.lastUse))
+                    victim = e;
             if (victim != cache_.end()) {
-                sqlite3_finalize(victim->stmt);
+                sqlite3_finalize(victim->second.stmt);
+                cacheByStmt_.erase(victim->second.stmt);
                 cache_.erase(victim);
             }
         }
-        cache_.insert(sql, {stmt, true, ++useCounter_});
+        CachedStatement& entry = cache_[sql];
+        entry = {stmt, true, ++useCounter_};
+        cacheByStmt_[stmt] = &entry;
         cached = true;
     }
     return stmt;
@@ -370,11 +376,8 @@ void Connection::release(sqlite3_stmt* stmt, bool cached) {
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    for (auto& e : cache_)
-        if (e.stmt == stmt) {
-            e.inUse = false;
-            return;
-        }
+    const auto it = cacheByStmt_.find(stmt);
+    if (it != cacheByStmt_.end()) it->second->inUse = false;
 }
 
 void Connection::exec(const QString& sql) {
@@ -656,38 +659,46 @@ void Connection::refreshSizeTriggers(const QString& table) {
     schemaChanged();
 }
 
-qint64 Connection::reserveCounter(const QString& table, const QString& counterColumn) {
-    Savepoint sp(*this);
-    qint64 maxId = 0;
-    {
-        Query q(*this, QStringLiteral("SELECT max(%1) FROM %2")
-                           .arg(JetSql::quoteIdentifier(counterColumn), JetSql::quoteIdentifier(table)));
-        if (q.next()) maxId = q.value(0).toLongLong();
-    }
-    bool hasSequence = false;
-    {
+bool Connection::hasSequenceTable() {
+    if (sequenceGeneration_ != generation_) {
         Query q(*this, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'"));
-        hasSequence = q.next() && q.value(0).toInt() > 0;
+        hasSequence_ = q.next() && q.value(0).toInt() > 0;
+        sequenceGeneration_ = generation_;
     }
-    qint64 next = maxId + 1;
+    return hasSequence_;
+}
+
+qint64 Connection::reserveCounter(const QString& table, const QString& counterColumn) {
+    // Inside the caller's transaction the two steps below are already all or nothing (and
+    // no other writer comes between them); alone they need a transaction of their own.
+    std::unique_ptr<Savepoint> sp;
+    if (sqlite3_get_autocommit(db_)) sp = std::make_unique<Savepoint>(*this);
+    const bool hasSequence = hasSequenceTable();
+    qint64 maxId = 0, seq = -1;
+    {
+        const QString highest =
+            QStringLiteral("(SELECT max(%1) FROM %2)")
+                .arg(JetSql::quoteIdentifier(counterColumn), JetSql::quoteIdentifier(table));
+        Query q(
+            *this,
+            hasSequence
+                ? QStringLiteral("SELECT %1, (SELECT seq FROM sqlite_sequence WHERE name = ?)").arg(highest)
+                : QStringLiteral("SELECT ") + highest,
+            {table});
+        if (q.next()) {
+            maxId = q.value(0).toLongLong();
+            if (hasSequence && sqlite3_column_type(q.stmt(), 1) != SQLITE_NULL) seq = q.value(1).toLongLong();
+        }
+    }
+    const qint64 next = std::max(maxId, seq) + 1;
     if (hasSequence) {
-        qint64 seq = -1;
-        {
-            Query q(*this, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
-            if (q.next()) seq = q.value(0).toLongLong();
-        }
-        next = std::max(maxId, seq) + 1;
-        if (seq >= 0) {
-            Query q(*this, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"),
-                    {next, table});
-            q.exec();
-        } else {
-            Query q(*this, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
-                    {table, next});
-            q.exec();
-        }
+        Query q(*this,
+                seq >= 0 ? QStringLiteral("UPDATE sqlite_sequence SET seq = ?1 WHERE name = ?2")
+                         : QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?2, ?1)"),
+                {next, table});
+        q.exec();
     }
-    sp.commit();
+    if (sp) sp->commit();
     return next;
 }
 
@@ -697,11 +708,6 @@ QString counterColumnOf(Connection& c, const QString& table) {
     for (const ColumnInfo& col : c.columns(table))
         if (col.autoIncrement) return col.name;
     return QString();
-}
-
-bool hasSequenceTable(Connection& c) {
-    Query q(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'"));
-    return q.next() && q.value(0).toInt() > 0;
 }
 
 } // namespace
@@ -715,7 +721,7 @@ qint64 Connection::counterPosition(const QString& table) {
                            .arg(JetSql::quoteIdentifier(column), JetSql::quoteIdentifier(table)));
         if (q.next()) position = q.value(0).toLongLong();
     }
-    if (hasSequenceTable(*this)) {
+    if (hasSequenceTable()) {
         Query q(*this, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
         if (q.next()) position = std::max(position, q.value(0).toLongLong());
     }
@@ -723,7 +729,7 @@ qint64 Connection::counterPosition(const QString& table) {
 }
 
 void Connection::raiseCounterPosition(const QString& table, qint64 position) {
-    if (counterColumnOf(*this, table).isEmpty() || !hasSequenceTable(*this))
+    if (counterColumnOf(*this, table).isEmpty() || !hasSequenceTable())
         throw DaoError(3219, QStringLiteral("Invalid operation."));
     if (position <= counterPosition(table)) return;
     Savepoint sp(*this);

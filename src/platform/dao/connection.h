@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -71,6 +72,7 @@ public:
     // raise of it, so that a copy of a table never gives an ID the original gave before.
     qint64 counterPosition(const QString& table);
     void raiseCounterPosition(const QString& table, qint64 position);
+    bool hasSequenceTable(); // the engine's table of counters
 
     void beginTrans();
     void commitTrans();
@@ -108,13 +110,18 @@ private:
         bool inUse = false;
         quint64 lastUse = 0;
     };
+    struct SqlHash {
+        size_t operator()(const QString& s) const { return qHash(s); }
+    };
     sqlite3* db_ = nullptr;
     QString path_;
     QString key_;
     bool exclusive_ = false;
     bool readOnly_ = false;
     int lockFd_ = -1;
-    QHash<QString, CachedStatement> cache_;
+    // By SQL text, and by statement for the way back (entries of an unordered_map stay put).
+    std::unordered_map<QString, CachedStatement, SqlHash> cache_;
+    std::unordered_map<sqlite3_stmt*, CachedStatement*> cacheByStmt_;
     quint64 useCounter_ = 0;
     long generation_ = 0;
     QStringList tables_;
@@ -123,6 +130,8 @@ private:
     long columnsGeneration_ = -1;
     int transDepth_ = 0;
     int longRuns_ = 0;
+    bool hasSequence_ = false;
+    long sequenceGeneration_ = -1;
     qint64 rollbacks_ = 0;
     std::vector<Recordset*> recordsets_;
 };

@@ -29,7 +29,13 @@ struct Recordset::Impl {
     int counterField = -1; // its index among the fields
     QString keysSql;
     QString fetchSql;
-    sqlite3_stmt* fetch = nullptr; // own statement: fetches a window of records by key
+    sqlite3_stmt* fetch = nullptr; // fetches a window of records by key; the connection keeps it
+    bool fetchCached = false;      // prepared by shape, so the next recordset of the shape reuses it
+    void releaseFetch() {
+        if (fetch) conn->release(fetch, fetchCached);
+        fetch = nullptr;
+        fetchCached = false;
+    }
     std::vector<qint64> keys;
     std::vector<std::vector<QVariant>> rows; // materialised (not keyed) results
 
@@ -296,10 +302,7 @@ Recordset::~Recordset() {
 void Recordset::Close() {
     if (!d->open) return;
     d->open = false;
-    if (d->fetch) {
-        sqlite3_finalize(d->fetch);
-        d->fetch = nullptr;
-    }
+    d->releaseFetch();
     d->keys.clear();
     d->rows.clear();
     d->conn->detach(this);
@@ -317,10 +320,7 @@ static void checkOpen(const Recordset::Impl& d) {
 void Recordset::Requery() {
     checkOpen(*d);
     Connection& c = *d->conn;
-    if (d->fetch) {
-        sqlite3_finalize(d->fetch);
-        d->fetch = nullptr;
-    }
+    d->releaseFetch();
     d->keys.clear();
     d->rows.clear();
     d->fields.clear();
@@ -336,25 +336,28 @@ void Recordset::Requery() {
         const QString rowid = JetSql::quoteIdentifier(d->st.qualifier) + QStringLiteral("._rowid_");
         d->keysSql = QStringLiteral("SELECT ") + rowid + QStringLiteral(" FROM ") + d->st.from +
                      QLatin1Char(' ') + d->st.tail;
-        QStringList marks;
-        for (int i = 0; i < kWindow; ++i)
-            marks << QStringLiteral("?");
+        static const QString marks = [] {
+            QStringList m;
+            for (int i = 0; i < kWindow; ++i)
+                m << QStringLiteral("?");
+            return m.join(QLatin1Char(','));
+        }();
         d->fetchSql = QStringLiteral("SELECT ") + rowid + QStringLiteral(", ") + d->st.selectList +
                       QStringLiteral(" FROM ") + d->st.from + QStringLiteral(" WHERE ") + rowid +
-                      QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-        const QByteArray utf8 = d->fetchSql.toUtf8();
-        if (!d->table.isEmpty() &&
-            sqlite3_prepare_v2(c.handle(), utf8.constData(), static_cast<int>(utf8.size()), &d->fetch,
-                               nullptr) == SQLITE_OK &&
-            d->fetch) {
+                      QStringLiteral(" IN (") + marks + QLatin1Char(')');
+        if (!d->table.isEmpty()) {
+            try {
+                d->fetch = c.acquire(d->fetchSql, d->fetchCached);
+            } catch (const DaoError&) {
+                d->fetch = nullptr; // not a shape that can be fetched by key: read whole
+            }
+        }
+        if (d->fetch) {
             d->keyed = true;
             Query q(c, d->keysSql, d->st.tailParams);
             while (q.next())
                 d->keys.push_back(sqlite3_column_int64(q.stmt(), 0));
             shape = d->fetch;
-        } else if (d->fetch) {
-            sqlite3_finalize(d->fetch);
-            d->fetch = nullptr;
         }
     }
     std::unique_ptr<Query> whole;
