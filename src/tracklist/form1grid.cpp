@@ -237,6 +237,8 @@ void Form1::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter
             rs->MoveLast();
             count = rs->RecordCount();
         });
+        // A filter that scans the catalogue has just kept the window waiting.
+        Yield();
         Form14* progress = nullptr;
         if (count > 200) {
             step([&] {
