@@ -227,13 +227,16 @@ TEST_F(TrackListWindow, AFillAskedForDuringAnotherFollowsItAndNeverMixesRows) {
     db->CommitTrans();
     showColumns({"Title", "Artist"});
     bool prepared = false, shown = true, loading = false;
-    // Runs while the long fill lets window messages run after its first 300 rows.
+    // Runs while the long fill lets window messages run: once its query is open, then after
+    // its first 300 rows.
     QTimer::singleShot(0, [&] {
-        loading = form->GridLoading;
-        prepared = Form14::IsLoaded(); // more than 200 rows: the progress window is ready
-        shown = prepared && Form14::Instance()->isVisible(); // but shown only after 2 seconds
-        QString where = QStringLiteral(" WHERE [Artist] = 'Abba'"), display;
-        form->UpdateRecords_RozadGrid(where, display);
+        QTimer::singleShot(0, [&] {
+            loading = form->GridLoading;
+            prepared = Form14::IsLoaded(); // more than 200 rows: the progress window is ready
+            shown = prepared && Form14::Instance()->isVisible(); // but shown only after 2 seconds
+            QString where = QStringLiteral(" WHERE [Artist] = 'Abba'"), display;
+            form->UpdateRecords_RozadGrid(where, display);
+        });
     });
     fill(" WHERE [Artist] = 'Many'");
     EXPECT_TRUE(loading);
