@@ -6,6 +6,9 @@
 namespace dao {
 
 int Fields::indexOf(const QString& name) const {
+    // Callers mostly spell a name as the column does: that costs no case folding.
+    const auto exact = bySpelling_.constFind(name);
+    if (exact != bySpelling_.constEnd()) return *exact;
     return byName_.value(name.toCaseFolded(), -1);
 }
 
@@ -34,11 +37,15 @@ const Field& Fields::Item(const QString& name) const {
 void Fields::clear() {
     items_.clear();
     byName_.clear();
+    bySpelling_.clear();
 }
 
 void Fields::add(const Field& field) {
     const QString key = field.Name().toCaseFolded();
-    if (!byName_.contains(key)) byName_.insert(key, Count()); // the first of two equal names wins
+    if (!byName_.contains(key)) {
+        byName_.insert(key, Count()); // the first of two equal names wins
+        bySpelling_.insert(field.Name(), Count());
+    }
     items_.push_back(field);
 }
 

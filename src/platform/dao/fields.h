@@ -36,7 +36,8 @@ private:
     void clear();
     void add(const Field& field);
     std::vector<Field> items_;
-    QHash<QString, int> byName_; // case-folded name -> index
+    QHash<QString, int> byName_;     // case-folded name -> index
+    QHash<QString, int> bySpelling_; // the same, by the name as the column spells it
     TableDef* owner_ = nullptr;
 };
 

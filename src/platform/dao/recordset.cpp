@@ -6,9 +6,9 @@
 
 #include <climits>
 #include <cmath>
+#include <map>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSet>
 #include <sqlcipher/sqlite3.h>
 #include <unordered_set>
 
@@ -41,6 +41,11 @@ struct Recordset::Impl {
 
     dao::Fields fields;
     std::vector<bool> fieldUpdatable;
+    // Writing back: the column each field stands for (fields naming one column share it; the
+    // first one set wins), its quoted name, and the statements by the set of columns written.
+    std::vector<int> writeColumn;
+    QStringList writeNames;
+    std::map<std::vector<int>, QString> insertSql, updateSql;
 
     int pos = 0;
     bool deletedCurrent = false;
@@ -325,6 +330,10 @@ void Recordset::Requery() {
     d->rows.clear();
     d->fields.clear();
     d->fieldUpdatable.clear();
+    d->writeColumn.clear();
+    d->writeNames.clear();
+    d->insertSql.clear();
+    d->updateSql.clear();
     d->keyed = false;
     d->updatable = false;
     d->counterField = -1;
@@ -411,8 +420,19 @@ void Recordset::Requery() {
         if (!updatable) f.attributes_ &= ~dbUpdatableField;
         f.recordset_ = this;
         f.index_ = i;
+        int column = -1;
+        if (updatable) {
+            const QString quoted = JetSql::quoteIdentifier(f.sourceField_);
+            for (int k = 0; k < d->writeNames.size() && column < 0; ++k)
+                if (d->writeNames[k].compare(quoted, Qt::CaseInsensitive) == 0) column = k;
+            if (column < 0) {
+                column = static_cast<int>(d->writeNames.size());
+                d->writeNames << quoted;
+            }
+        }
         d->fields.add(f);
         d->fieldUpdatable.push_back(updatable);
+        d->writeColumn.push_back(column);
     }
     if (!d->keyed) {
         while (whole->next()) {
@@ -671,28 +691,33 @@ void Recordset::Update() {
     checkOpen(*d);
     if (d->editMode == dbEditNone) throw DaoError::notEditing();
     Connection& c = *d->conn;
-    const QString table = JetSql::quoteIdentifier(d->table);
-    QStringList cols;
+    // The columns set, each once (the first field of a column that was set wins), in field order.
+    std::vector<int> columns;
     std::vector<QVariant> values;
-    QSet<QString> seen;
+    std::vector<bool> taken(d->writeNames.size(), false);
     for (int i = 0; i < d->fields.Count(); ++i) {
         if (!d->dirty[i] || !d->fieldUpdatable[i]) continue;
-        const QString source = d->fields.items_[i].sourceField_;
-        if (seen.contains(source.toCaseFolded())) continue;
-        seen.insert(source.toCaseFolded());
-        cols << JetSql::quoteIdentifier(source);
+        const int column = d->writeColumn[i];
+        if (taken[column]) continue;
+        taken[column] = true;
+        columns.push_back(column);
         values.push_back(d->buffer[i]);
     }
+    const QString table = JetSql::quoteIdentifier(d->table);
     if (d->editMode == dbEditAdd) {
-        QString sql;
-        if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
-        } else {
-            QStringList marks;
-            for (int i = 0; i < cols.size(); ++i)
-                marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        QString& sql = d->insertSql[columns];
+        if (sql.isEmpty()) {
+            if (columns.empty()) {
+                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+            } else {
+                QStringList names, marks;
+                for (int column : columns) {
+                    names << d->writeNames[column];
+                    marks << QStringLiteral("?");
+                }
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            }
         }
         Query q(c, sql, values);
         q.exec();
@@ -701,15 +726,17 @@ void Recordset::Update() {
         d->keys.push_back(key);
         if (atEnd && d->pos >= 0) d->pos = d->count();
         d->lastModified = key;
-    } else if (!cols.isEmpty()) {
-        QStringList sets;
-        for (const QString& col : cols)
-            sets << col + QStringLiteral(" = ?");
+    } else if (!columns.empty()) {
+        QString& sql = d->updateSql[columns];
+        if (sql.isEmpty()) {
+            QStringList sets;
+            for (int column : columns)
+                sets << d->writeNames[column] + QStringLiteral(" = ?");
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?")
+                      .arg(table, sets.join(QStringLiteral(", ")));
+        }
         values.push_back(d->keys[d->pos]);
-        Query q(
-            c,
-            QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(table, sets.join(QStringLiteral(", "))),
-            values);
+        Query q(c, sql, values);
         q.exec();
         d->lastModified = d->keys[d->pos];
         d->dropWindow();

@@ -11,6 +11,7 @@
 #include "vbdateformat.h"
 #include "vorbiscomments.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <QFile>
@@ -162,11 +163,19 @@ std::shared_ptr<dao::Recordset> MediaRecordWriter::newRows(dao::Database& db) {
 }
 
 QString MediaRecordWriter::today() {
-    const QDate now = QDate::currentDate();
-    if (now != todayDate_ || dateFormat_ != todayFormat_) {
-        todayDate_ = now;
-        todayFormat_ = dateFormat_;
-        todayText_ = FormatDateVb(QDateTime(now, QTime(0, 0)), dateFormat_);
+    // The local date costs a time-zone look-up: it is read again only once the next local
+    // midnight has passed by the plain clock (re-checked a minute later, for clock changes).
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now >= todayUntil_ || now < todayFrom_ || dateFormat_ != todayFormat_) {
+        const QDateTime local = QDateTime::currentDateTime();
+        const QDate date = local.date();
+        if (date != todayDate_ || dateFormat_ != todayFormat_) {
+            todayDate_ = date;
+            todayFormat_ = dateFormat_;
+            todayText_ = FormatDateVb(QDateTime(date, QTime(0, 0)), dateFormat_);
+        }
+        todayFrom_ = now;
+        todayUntil_ = std::min(QDateTime(date.addDays(1), QTime(0, 0)).toSecsSinceEpoch(), now + 60);
     }
     return todayText_;
 }

@@ -90,6 +90,7 @@ private:
     QDate todayDate_;
     QString todayText_;
     QString todayFormat_;
+    qint64 todayFrom_ = 0, todayUntil_ = 0; // clock seconds in which todayText_ holds
     QString lastFilePath_;
     std::unique_ptr<InfoTag> infoTag_; // the window-level tag bag, renewed for each WMA file
     std::shared_ptr<dao::Recordset> newRows_;
