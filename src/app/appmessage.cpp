@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "common/controlmessage.h"
+#include "edithooks.h"
 
 #include <cstdio>
 #include <QMessageBox>
@@ -115,6 +116,9 @@ void RouteControlMessages() {
             }
             MsgBox(text, flags, title, parent);
         });
+    EditHooks::SetMessageHandler([](QWidget* parent, const QString& text, int flags, const QString& title) {
+        return MsgBox(text, flags, title, parent);
+    });
 }
 
 } // namespace AppMessage

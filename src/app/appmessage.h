@@ -51,7 +51,8 @@ int MsgBox(const QString& text, int flags = vb::vbOKOnly, const QString& title =
 // Returns the previous one.
 Handler SetHandler(Handler handler);
 
-// Makes the controls' own message boxes go through MsgBox as well.
+// Makes the controls' and the Edit Track window's own message boxes go
+// through MsgBox as well.
 void RouteControlMessages();
 
 } // namespace AppMessage

@@ -97,6 +97,9 @@ template <typename F> void step(F&& f) {
 } // namespace
 
 void Form1::OpenDatabaseRozad(const QString& fileName) {
+    // The Edit Track window works on the catalogue being left and holds it
+    // open; it must let go before that catalogue gets its password back.
+    step([] { Forms::Unload(QStringLiteral("Form3")); });
     step([&] { CurrentDatabasePath = CataloguePath(fileName); });
     step([&] { RemoveDatabasePassword(CurrentDatabasePath); });
     step([&] {

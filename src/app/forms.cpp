@@ -13,6 +13,7 @@ namespace {
 struct Registry {
     QHash<QString, Forms::Factory> factories;
     QHash<QString, QPointer<QWidget>> loaded;
+    QHash<QString, std::function<void()>> unloaders;
     QSet<const QWidget*> unloading;
 };
 
@@ -103,9 +104,18 @@ bool Show(const QString& name, QWidget* owner) {
     return true;
 }
 
+void SetUnloader(const QString& name, std::function<void()> unload) {
+    if (unload) registry().unloaders.insert(name, std::move(unload));
+    else registry().unloaders.remove(name);
+}
+
 void Unload(const QString& name) {
     QWidget* w = Loaded(name);
-    if (!w) return;
+    if (!w) {
+        auto u = registry().unloaders.find(name);
+        if (u != registry().unloaders.end()) (*u)();
+        return;
+    }
     registry().unloading.insert(w);
     w->close();
     registry().unloading.remove(w);

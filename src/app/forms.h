@@ -35,7 +35,10 @@ bool Show(const QString& name, QWidget* owner = nullptr);
 
 // Closes and destroys the window if it is loaded. The window's close
 // request is asked with the mark "unloading by code" set (see IsUnloading).
+// A window that keeps its own single instance instead of being made here
+// gives its own unload procedure, which Unload then calls.
 void Unload(const QString& name);
+void SetUnloader(const QString& name, std::function<void()> unload);
 
 // True while Unload is closing that window: windows whose close request
 // only hides them let an unload by code through.

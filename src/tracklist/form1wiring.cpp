@@ -89,4 +89,7 @@ void Form1::connectTrackList() {
         delete host;
     });
     Form3::SetHost(editHost_.get());
+    // The Edit Track window keeps its own instance; closing, compacting or
+    // switching the catalogue unloads it by name like the other windows.
+    Forms::SetUnloader(QStringLiteral("Form3"), [] { Form3::Unload(); });
 }

@@ -10,6 +10,7 @@
 #include "form13.h"
 #include "form14.h"
 #include "form16.h"
+#include "form3.h"
 #include "forms.h"
 #include "password.h"
 #include "statusbarpanels.h"
@@ -621,6 +622,24 @@ TEST_F(CatalogueFiles, CompactReplacesTheCatalogueByTheCompactedCopy) {
     expectBoundTo(music);
     EXPECT_TRUE(form->Data18.HasRecordset());
     EXPECT_EQ(countMark(form->Data1.Database(), QStringLiteral("Kept mark")), 1);
+}
+
+// The Edit Track window keeps a connection to the catalogue while it is
+// loaded; the commands unload it by name before they compact or switch.
+TEST_F(CatalogueFiles, CompactAndSwitchLetTheEditTrackWindowGoFirst) {
+    Messages messages;
+    Form3::Instance();
+    ASSERT_TRUE(Form3::IsLoaded());
+    form->compact_database_Click();
+    EXPECT_FALSE(Form3::IsLoaded());
+    ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages.texts[1], QStringLiteral("Complete successfully."));
+
+    Form3::Instance();
+    ASSERT_TRUE(Form3::IsLoaded());
+    newDatabase(QStringLiteral("Rock"));
+    EXPECT_FALSE(Form3::IsLoaded());
+    EXPECT_FALSE(sqlite3Reads(music)) << "the catalogue left must carry its password";
 }
 
 TEST_F(CatalogueFiles, FailedCompactKeepsTheCatalogueAndShowsNoSuccess) {

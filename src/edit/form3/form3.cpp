@@ -129,6 +129,9 @@ void Form3::Unload() {
     Form3* form = Loaded();
     if (!form) return;
     Loaded() = nullptr;
+    // The catalogue is let go at once: the caller may be about to compact,
+    // copy or lock it, before the window itself is deleted.
+    form->editor_.SetDatabase(nullptr);
     form->hide();
     // It may be inside one of its own handlers, or in its modal loop.
     form->deleteLater();
