@@ -4,6 +4,7 @@
 #include "dao/jetsql.h"
 #include "dao/recordset.h"
 #include "sqlfunctions.h"
+#include "walbatch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -206,7 +207,7 @@ void Connection::openHandle(const QString& password, bool readOnly) {
     auto tryOpen = [&](const QString& key, bool ro) -> int {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(file.constData(), &db, ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
-                                 nullptr);
+                                 WalBatch::vfsName());
         if (rc == SQLITE_OK && !key.isEmpty()) {
             const QByteArray k = key.toUtf8();
             rc = sqlite3_key(db, k.constData(), static_cast<int>(k.size()));

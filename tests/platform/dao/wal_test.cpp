@@ -1,0 +1,85 @@
+// The write-ahead log as another connection sees it: the layer writes the frames of a commit
+// together, and a commit that returned must be in the file for every other reader at once
+// (another process, or a process started after a kill), whole, small commits and large ones.
+#include "daotestutil.h"
+
+#include <QFile>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+// A connection of the engine's own, on its plain file layer: what another process sees.
+class OtherConnection {
+public:
+    explicit OtherConnection(const QString& path) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+        }
+    }
+    ~OtherConnection() { sqlite3_close_v2(db_); }
+    bool isOpen() const { return db_ != nullptr; }
+
+    // The first column of the first row as text, or the engine's error.
+    QString value(const char* sql) const {
+        sqlite3_stmt* stmt = nullptr;
+        QString out;
+        if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            out = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db_));
+        } else {
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW)
+                out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            else if (rc != SQLITE_DONE)
+                out = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db_));
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+using WalTest = CatalogueTest;
+
+TEST_F(WalTest, EveryCommitIsInTheFileForOtherReadersAtOnce) {
+    OtherConnection other(path);
+    ASSERT_TRUE(other.isOpen());
+    auto tracks = db->OpenRecordset(QStringLiteral("SELECT * FROM MediaFiles WHERE ID = 0"));
+    for (int i = 1; i <= 60; ++i) {
+        // One row, or a row and an artist with a biography of several pages, per transaction.
+        db->BeginTrans();
+        tracks->AddNew();
+        tracks->SetValue(QStringLiteral("Title"), QStringLiteral("Track %1").arg(i));
+        tracks->Update();
+        if (i % 3 == 0)
+            db->Execute(QStringLiteral("INSERT INTO Artist (Artist, Biography) VALUES ('A%1', '%2')")
+                            .arg(i)
+                            .arg(QString(9000, QChar(u'a' + i % 26))));
+        db->CommitTrans();
+        ASSERT_EQ(other.value("SELECT count(*) FROM MediaFiles"), QString::number(i));
+        ASSERT_EQ(other.value("SELECT Title FROM MediaFiles ORDER BY ID DESC"),
+                  QStringLiteral("Track %1").arg(i));
+        ASSERT_EQ(other.value("SELECT count(*) FROM Artist"), QString::number(i / 3));
+    }
+    // A statement that is its own transaction.
+    db->Execute(QStringLiteral("UPDATE MediaFiles SET Rating = 5 WHERE ID <= 30"));
+    EXPECT_EQ(other.value("SELECT sum(Rating) FROM MediaFiles"), QStringLiteral("150"));
+
+    // A transaction far larger than what is written in one go.
+    db->BeginTrans();
+    for (int i = 0; i < 40; ++i)
+        db->Execute(QStringLiteral("INSERT INTO Artist (Artist, Biography) VALUES ('Big %1', '%2')")
+                        .arg(i)
+                        .arg(QString(7000, QLatin1Char('b'))));
+    EXPECT_EQ(other.value("SELECT count(*) FROM Artist WHERE Artist LIKE 'Big%'"), QStringLiteral("0"));
+    db->CommitTrans();
+    EXPECT_EQ(other.value("SELECT count(*) FROM Artist WHERE Artist LIKE 'Big%'"), QStringLiteral("40"));
+    EXPECT_EQ(other.value("SELECT sum(length(Biography)) FROM Artist WHERE Artist LIKE 'Big%'"),
+              QStringLiteral("280000"));
+    EXPECT_EQ(other.value("PRAGMA integrity_check"), QStringLiteral("ok"));
+}
+
+} // namespace
