@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <sqlcipher/sqlite3.h>
+#include <unistd.h>
 
 namespace dao {
 
@@ -16,6 +18,8 @@ constexpr int kFrameHeader = 24;
 // Pending bytes beyond this are written out without waiting for the commit. The platform's
 // layer writes less than 128 KiB per call.
 constexpr int kMaxPending = 96 * 1024;
+// The log's disk write is started after every so many bytes.
+constexpr int kHintBytes = 1 << 20;
 
 sqlite3_vfs* platform = nullptr; // the file layer underneath
 sqlite3_vfs batchVfs;
@@ -29,6 +33,9 @@ struct LogFile {
     sqlite3_int64 start;
     bool commitHeader;          // the last write was the header of a commit's last frame
     sqlite3_int64 commitPageAt; // where that frame's page goes
+    int hintFd;                 // our own descriptor of the log, for write-back hints; -1: none
+    sqlite3_int64 unsentFrom;   // the range written since the last hint
+    sqlite3_int64 unsentTo;
 };
 
 constexpr int roundUp8(int n) {
@@ -39,9 +46,28 @@ LogFile* logOf(sqlite3_file* file) {
     return reinterpret_cast<LogFile*>(file);
 }
 
+// Starts the disk write of what the log received since the last hint, without waiting for it.
+// A checkpoint syncs the log before it copies pages into the database file; by then most of a
+// long run's log is on the disk already, and the sync has little left to wait for.
+void hint(LogFile* f) {
+#ifdef __linux__
+    if (f->hintFd >= 0 && f->unsentTo > f->unsentFrom)
+        ::sync_file_range(f->hintFd, f->unsentFrom, f->unsentTo - f->unsentFrom, SYNC_FILE_RANGE_WRITE);
+#endif
+    f->unsentFrom = f->unsentTo = 0;
+}
+
+void written(LogFile* f, sqlite3_int64 offset, int amount) {
+    if (f->unsentTo > f->unsentFrom && (offset < f->unsentFrom || offset > f->unsentTo)) hint(f);
+    if (f->unsentTo == f->unsentFrom) f->unsentFrom = f->unsentTo = offset;
+    f->unsentTo = std::max(f->unsentTo, offset + amount);
+    if (f->unsentTo - f->unsentFrom >= kHintBytes) hint(f);
+}
+
 int flush(LogFile* f) {
     if (f->size == 0) return SQLITE_OK;
     const int rc = f->real->pMethods->xWrite(f->real, f->pending, f->size, f->start);
+    if (rc == SQLITE_OK) written(f, f->start, f->size);
     f->size = 0;
     return rc;
 }
@@ -50,6 +76,8 @@ int logClose(sqlite3_file* file) {
     LogFile* f = logOf(file);
     const int flushed = flush(f);
     const int rc = f->real->pMethods->xClose(f->real);
+    if (f->hintFd >= 0) ::close(f->hintFd);
+    f->hintFd = -1;
     std::free(f->pending);
     f->pending = nullptr;
     f->capacity = 0;
@@ -85,7 +113,9 @@ int logWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 off
         if (const int rc = flush(f)) return rc;
     if (amount > kMaxPending || !reserve(f, f->size + amount)) {
         if (const int rc = flush(f)) return rc;
-        return f->real->pMethods->xWrite(f->real, data, amount, offset);
+        const int rc = f->real->pMethods->xWrite(f->real, data, amount, offset);
+        if (rc == SQLITE_OK) written(f, offset, amount);
+        return rc;
     }
     if (f->size == 0) f->start = offset;
     std::memcpy(f->pending + f->size, data, static_cast<size_t>(amount));
@@ -102,6 +132,7 @@ int logTruncate(sqlite3_file* file, sqlite3_int64 size) {
 int logSync(sqlite3_file* file, int flags) {
     LogFile* f = logOf(file);
     if (const int rc = flush(f)) return rc;
+    f->unsentFrom = f->unsentTo = 0; // the sync writes it all
     return f->real->pMethods->xSync(f->real, flags);
 }
 
@@ -212,12 +243,15 @@ int batchOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int
     f->start = 0;
     f->commitHeader = false;
     f->commitPageAt = 0;
+    f->hintFd = -1;
+    f->unsentFrom = f->unsentTo = 0;
     const int rc = platform->xOpen(platform, name, f->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         if (f->real->pMethods) f->real->pMethods->xClose(f->real);
         f->file.pMethods = nullptr;
         return rc;
     }
+    if (name) f->hintFd = ::open(name, O_RDONLY | O_CLOEXEC);
     f->file.pMethods = &logMethods;
     return SQLITE_OK;
 }
