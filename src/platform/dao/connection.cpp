@@ -757,14 +757,15 @@ qint64 Connection::dataVersion() const {
 
 void Connection::beginTrans() {
     checkOpen();
-    exec(QStringLiteral("SAVEPOINT dao_trans%1").arg(transDepth_ + 1));
+    // Kept prepared: a long run opens and commits one transaction per item.
+    Query(*this, QStringLiteral("SAVEPOINT dao_trans%1").arg(transDepth_ + 1)).exec();
     ++transDepth_;
 }
 
 void Connection::commitTrans() {
     checkOpen();
     if (transDepth_ == 0) throw DaoError::noTransaction();
-    exec(QStringLiteral("RELEASE dao_trans%1").arg(transDepth_));
+    Query(*this, QStringLiteral("RELEASE dao_trans%1").arg(transDepth_)).exec();
     --transDepth_;
 }
 

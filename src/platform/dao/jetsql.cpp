@@ -260,20 +260,23 @@ Tokens lex(const QString& s) {
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             QString value;
             int j = i + 1;
+            int run = j; // the text since the last doubled quote, taken in one piece
             bool closed = false;
             while (j < n) {
                 if (s[j].unicode() == 0) throw DaoError::afterEnd();
                 if (s[j] == c) {
+                    value += QStringView(s).mid(run, j - run);
                     if (j + 1 < n && s[j + 1] == c) {
                         value += c;
                         j += 2;
+                        run = j;
                         continue;
                     }
                     closed = true;
                     ++j;
                     break;
                 }
-                value += s[j++];
+                ++j;
             }
             if (!closed) throw syntax();
             out.push_back({Tok::String, QString(), value});

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <QFile>
 #include <QFileInfo>
 
@@ -95,7 +94,7 @@ qint32 toLong(const std::string& text) {
 }
 
 // Runs one step of the row; a step that the catalogue refuses is skipped.
-void step(const std::function<void()>& work) {
+template <typename Work> void step(Work&& work) {
     try {
         work();
     } catch (const dao::DaoError&) {
@@ -341,27 +340,27 @@ WriteAction MediaRecordWriter::write(const QString& path) {
             rs->AddNew();
         }
 
-        auto set = [&](const char* column, const QVariant& value) {
-            step([&] { rs->SetValue(QLatin1String(column), value); });
+        auto set = [&](const QString& column, const QVariant& value) {
+            step([&] { rs->SetValue(column, value); });
         };
         const bool anyTag = v.hasV2 || v.hasWma || v.hasOgg;
-        set("FileName", v.fileName);
-        set("FilePath", v.folder);
-        set("Title", cutAtNul(v.title));
-        set("Artist", cutAtNul(v.artist));
-        set("Album", cutAtNul(v.album));
-        set("Year", cutAtNul(v.year));
-        set("TagComment", cutAtNul(v.comment));
-        set("Genre", v.genre);
+        set(QStringLiteral("FileName"), v.fileName);
+        set(QStringLiteral("FilePath"), v.folder);
+        set(QStringLiteral("Title"), cutAtNul(v.title));
+        set(QStringLiteral("Artist"), cutAtNul(v.artist));
+        set(QStringLiteral("Album"), cutAtNul(v.album));
+        set(QStringLiteral("Year"), cutAtNul(v.year));
+        set(QStringLiteral("TagComment"), cutAtNul(v.comment));
+        set(QStringLiteral("Genre"), v.genre);
         if (anyTag) {
-            set("TrackNo", cutAtNul(v.track));
-            set("Composer", cutAtNul(v.composer));
-            set("OriginalArtist", cutAtNul(v.performer));
-            set("Copyright", cutAtNul(v.copyright));
-            set("LinkTo", cutAtNul(v.link));
-            set("Encoder", cutAtNul(v.encoder));
+            set(QStringLiteral("TrackNo"), cutAtNul(v.track));
+            set(QStringLiteral("Composer"), cutAtNul(v.composer));
+            set(QStringLiteral("OriginalArtist"), cutAtNul(v.performer));
+            set(QStringLiteral("Copyright"), cutAtNul(v.copyright));
+            set(QStringLiteral("LinkTo"), cutAtNul(v.link));
+            set(QStringLiteral("Encoder"), cutAtNul(v.encoder));
         }
-        set("Format", v.format);
+        set(QStringLiteral("Format"), v.format);
         step([&] {
             rs->SetValue(QStringLiteral("ComposerID"), lookups_.Update_Composer(cutAtNul(v.composer)));
         });
@@ -381,21 +380,23 @@ WriteAction MediaRecordWriter::write(const QString& path) {
             rs->SetValue(QStringLiteral("ArtistFirstLetterID"),
                          lookups_.Update_ArtistFirstLetter(cutAtNul(v.artist)));
         });
-        set("Length", QString::number(v.length / 60) + QLatin1Char(':') +
-                          QString::number(std::abs(v.length % 60)).rightJustified(2, QLatin1Char('0')));
-        set("Bitrate", QString::number(v.bitrate) + QStringLiteral(" kbit / sec, "));
-        set("Frequency", QString::number(v.sampleRate) + QStringLiteral(" hz, ") + v.mode.toLower());
-        set("Copyrighted", yesNo(v.copyrighted));
-        set("Original", yesNo(v.original));
-        set("CRC", yesNo(v.crc));
-        set("Emphasis", yesNo(v.emphasis));
-        set(update ? "DateModified" : "DateAdded", today());
-        set("FriendlyFilePathID", key);
-        if (v.fileSize >= 0) set("FileSize", static_cast<qlonglong>(v.fileSize));
-        set("HasMP3TagV1", yesNo(v.hasV1));
-        set("HasMP3TagV2", yesNo(v.hasV2));
-        set("HasWMATAG", yesNo(v.hasWma));
-        set("HasOGGTAG", yesNo(v.hasOgg));
+        set(QStringLiteral("Length"),
+            QString::number(v.length / 60) + QLatin1Char(':') +
+                QString::number(std::abs(v.length % 60)).rightJustified(2, QLatin1Char('0')));
+        set(QStringLiteral("Bitrate"), QString::number(v.bitrate) + QStringLiteral(" kbit / sec, "));
+        set(QStringLiteral("Frequency"),
+            QString::number(v.sampleRate) + QStringLiteral(" hz, ") + v.mode.toLower());
+        set(QStringLiteral("Copyrighted"), yesNo(v.copyrighted));
+        set(QStringLiteral("Original"), yesNo(v.original));
+        set(QStringLiteral("CRC"), yesNo(v.crc));
+        set(QStringLiteral("Emphasis"), yesNo(v.emphasis));
+        set(update ? QStringLiteral("DateModified") : QStringLiteral("DateAdded"), today());
+        set(QStringLiteral("FriendlyFilePathID"), key);
+        if (v.fileSize >= 0) set(QStringLiteral("FileSize"), static_cast<qlonglong>(v.fileSize));
+        set(QStringLiteral("HasMP3TagV1"), yesNo(v.hasV1));
+        set(QStringLiteral("HasMP3TagV2"), yesNo(v.hasV2));
+        set(QStringLiteral("HasWMATAG"), yesNo(v.hasWma));
+        set(QStringLiteral("HasOGGTAG"), yesNo(v.hasOgg));
 
         try {
             rs->Update();
