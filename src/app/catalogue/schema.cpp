@@ -96,10 +96,13 @@ std::vector<TableSchema> buildSchema() {
           number("FormatID"),
           number("ArtistFirstLetterID"),
           text("IDAudioCD", kAudioCdIdSize)},
-         // The record writer finds a file by its path; the category tree, the track lists and
-         // the removal of unused lookup rows find tracks by their link columns.
-         {index("FriendlyFilePathID"), index("TitleID"), index("ArtistID"), index("AlbumID"), index("YearID"),
-          index("GenreID"), index("ComposerID"), index("FormatID"), index("ArtistFirstLetterID")}},
+         // The record writer finds a file by its path. The category tree, the track lists and
+         // the removal of unused lookup rows find tracks by their link columns: an index for the
+         // columns with thousands of values (one tree node each), where a full read per node
+         // would take minutes. Title and artist first letters, years, genres and formats have a
+         // few dozen values: a read of the table per node costs a tree of those a second at
+         // 100,000 tracks, while an index costs every scanned file a page written per commit.
+         {index("FriendlyFilePathID"), index("ArtistID"), index("AlbumID"), index("ComposerID")}},
         {"Options", {counter(), text("Version", 50), text("Description", 50)}, {}},
         {"Title", {counter(), text("Title")}, {index("Title")}},
         {"Year", {counter(), text("Year")}, {index("Year")}},

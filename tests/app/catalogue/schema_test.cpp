@@ -67,13 +67,11 @@ TEST(CatalogueSchema, LookUpsOfTheProgramSearchAnIndex) {
         {"SELECT * FROM [MediaFiles] where [ArtistID] = 7", "MediaFiles__ArtistID"},
         {"SELECT Title,Artist,Album,Year,ID FROM [MediaFiles] WHERE [AlbumID] = 3 AND [ArtistID] = 2",
          nullptr},
-        {"SELECT DISTINCT AlbumID,Album FROM [MediaFiles] WHERE GenreID = 3 ORDER BY Album ASC",
-         "MediaFiles__GenreID"},
-        {"SELECT * FROM [MediaFiles] WHERE TitleID=1", "MediaFiles__TitleID"},
-        {"SELECT * FROM [MediaFiles] WHERE YearID=1", "MediaFiles__YearID"},
+        // The link columns with few values (title and artist letters, year, genre, format) have
+        // no index: a scanned file would pay a page per index.
+        {"SELECT DISTINCT AlbumID,Album FROM [MediaFiles] WHERE ComposerID = 3 ORDER BY Album ASC",
+         "MediaFiles__ComposerID"},
         {"SELECT * FROM [MediaFiles] WHERE ComposerID=1", "MediaFiles__ComposerID"},
-        {"SELECT * FROM [MediaFiles] WHERE FormatID=1", "MediaFiles__FormatID"},
-        {"SELECT * FROM [MediaFiles] WHERE ArtistFirstLetterID=1", "MediaFiles__ArtistFirstLetterID"},
         {"DELETE * FROM [MediaFiles] WHERE [AlbumID] = 4", "MediaFiles__AlbumID"},
     };
     for (const auto& k : cases) {
