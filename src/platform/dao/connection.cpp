@@ -261,7 +261,7 @@ void Connection::openHandle(const QString& password, bool readOnly) {
     if (!readOnly_) {
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        if (longRuns_ > 0) setAutoCheckpoint(kLongRunCheckpointPages); // reopened during a run
+        if (longRuns_ > 0) applyLongRun(true); // reopened during a run
     }
     registerJetFunctions(db_);
     schemaChanged();
@@ -306,18 +306,30 @@ void Connection::setAutoCheckpoint(int pages) {
     sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
 }
 
-// Commits do not sync in write-ahead-log mode; checkpoints do, twice each. A long run of small
-// commits (a scan commits per file) would checkpoint every few dozen commits: while it lasts the
-// log may grow larger, so the syncs come rarely. Every commit stays in the log, so a crash still
-// keeps each one; at the end of the run the log is folded into the file at once.
+void Connection::applyLongRun(bool on) {
+    if (!db_ || readOnly_) return;
+    setAutoCheckpoint(on ? kLongRunCheckpointPages : kAutoCheckpointPages);
+    sqlite3_exec(db_, on ? "PRAGMA locking_mode=EXCLUSIVE" : "PRAGMA locking_mode=NORMAL", nullptr, nullptr,
+                 nullptr);
+}
+
+// A long run of small commits (a scan commits per file) on the program's one connection:
+// - Commits do not sync in write-ahead-log mode; checkpoints do, twice each, and would come every
+//   few dozen commits: while the run lasts the log may grow larger, so the syncs come rarely.
+// - Each transaction takes and drops the file's read and write locks, half a dozen system calls:
+//   while the run lasts the connection keeps them (another process that has the file open waits
+//   until the run ends; the program runs once per user).
+// Every commit stays in the log, so a crash still keeps each one. At the end the log is folded
+// into the file at once and the locks go with that access.
 void Connection::beginLongRun() {
-    if (longRuns_++ == 0) setAutoCheckpoint(kLongRunCheckpointPages);
+    if (longRuns_++ == 0) applyLongRun(true);
 }
 
 void Connection::endLongRun() {
     if (longRuns_ == 0 || --longRuns_ > 0) return;
-    setAutoCheckpoint(kAutoCheckpointPages);
+    applyLongRun(false);
     checkpoint();
+    if (db_) probe(db_); // an access in the normal mode lets the locks go
 }
 
 // ---- statements ----

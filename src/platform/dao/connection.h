@@ -104,6 +104,7 @@ private:
     bool lockFile(bool exclusive);
     void unlockFile();
     void setAutoCheckpoint(int pages);
+    void applyLongRun(bool on);
 
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;

@@ -1,9 +1,11 @@
 // The write-ahead log as another connection sees it: the layer writes the frames of a commit
 // together, and a commit that returned must be in the file for every other reader at once
-// (another process, or a process started after a kill), whole, small commits and large ones.
+// (another process, or a process started after a kill), whole, small commits and large ones;
+// and a long run keeps the file to itself only until it ends.
 #include "daotestutil.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -11,9 +13,8 @@ namespace {
 // A connection of the engine's own, on its plain file layer: what another process sees.
 class OtherConnection {
 public:
-    explicit OtherConnection(const QString& path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK) {
+    explicit OtherConnection(const QString& path, int flags = SQLITE_OPEN_READONLY) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(db_);
             db_ = nullptr;
         }
@@ -80,6 +81,34 @@ TEST_F(WalTest, EveryCommitIsInTheFileForOtherReadersAtOnce) {
     EXPECT_EQ(other.value("SELECT sum(length(Biography)) FROM Artist WHERE Artist LIKE 'Big%'"),
               QStringLiteral("280000"));
     EXPECT_EQ(other.value("PRAGMA integrity_check"), QStringLiteral("ok"));
+}
+
+TEST_F(WalTest, ALongRunKeepsTheFileUntilItEnds) {
+    db->Execute(QStringLiteral("INSERT INTO MediaFiles (Title) VALUES ('Before')"));
+    dao::BeginLongRun(path);
+    for (int i = 0; i < 20; ++i) {
+        db->BeginTrans();
+        db->Execute(QStringLiteral("INSERT INTO MediaFiles (Title) VALUES ('During %1')").arg(i));
+        db->CommitTrans();
+    }
+    {
+        OtherConnection other(path);
+        ASSERT_TRUE(other.isOpen());
+        EXPECT_TRUE(other.value("SELECT count(*) FROM MediaFiles").startsWith(QLatin1String("error: ")));
+    }
+    EXPECT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    dao::EndLongRun(path);
+
+    // Folded into the file, and free for others again, readers and writers.
+    EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    OtherConnection other(path, SQLITE_OPEN_READWRITE);
+    ASSERT_TRUE(other.isOpen());
+    EXPECT_EQ(other.value("SELECT count(*) FROM MediaFiles"), QStringLiteral("21"));
+    EXPECT_EQ(other.value("UPDATE MediaFiles SET Rating = 1"), QString());
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT sum(Rating) AS n FROM MediaFiles"))
+                  ->Value(QStringLiteral("n"))
+                  .toInt(),
+              21);
 }
 
 } // namespace
