@@ -5,11 +5,18 @@
 
 namespace dao {
 
+size_t qHash(const Fields::NameKey& key, size_t seed) {
+    const QString& name = key.name;
+    for (QChar c : name)
+        if (c.isSurrogate()) return qHash(name.toCaseFolded(), seed); // rare: fold whole letters
+    size_t h = seed;
+    for (QChar c : name)
+        h = h * 31 + c.toCaseFolded().unicode();
+    return h;
+}
+
 int Fields::indexOf(const QString& name) const {
-    // Callers mostly spell a name as the column does: that costs no case folding.
-    const auto exact = bySpelling_.constFind(name);
-    if (exact != bySpelling_.constEnd()) return *exact;
-    return byName_.value(name.toCaseFolded(), -1);
+    return byName_.value(NameKey{name}, -1);
 }
 
 Field& Fields::Item(int index) {
@@ -37,15 +44,11 @@ const Field& Fields::Item(const QString& name) const {
 void Fields::clear() {
     items_.clear();
     byName_.clear();
-    bySpelling_.clear();
 }
 
 void Fields::add(const Field& field) {
-    const QString key = field.Name().toCaseFolded();
-    if (!byName_.contains(key)) {
-        byName_.insert(key, Count()); // the first of two equal names wins
-        bySpelling_.insert(field.Name(), Count());
-    }
+    const NameKey key{field.Name()};
+    if (!byName_.contains(key)) byName_.insert(key, Count()); // the first of two equal names wins
     items_.push_back(field);
 }
 

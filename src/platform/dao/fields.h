@@ -36,8 +36,15 @@ private:
     void clear();
     void add(const Field& field);
     std::vector<Field> items_;
-    QHash<QString, int> byName_;     // case-folded name -> index
-    QHash<QString, int> bySpelling_; // the same, by the name as the column spells it
+    // A name that hashes and compares without letter case, without making a folded copy.
+    struct NameKey {
+        QString name;
+        bool operator==(const NameKey& other) const {
+            return name.compare(other.name, Qt::CaseInsensitive) == 0;
+        }
+    };
+    friend size_t qHash(const NameKey& key, size_t seed);
+    QHash<NameKey, int> byName_;
     TableDef* owner_ = nullptr;
 };
 

@@ -42,7 +42,7 @@ struct Recordset::Impl {
     dao::Fields fields;
     std::vector<bool> fieldUpdatable;
     // Writing back: the column each field stands for (fields naming one column share it; the
-    // first one set wins), its quoted name, and the statements by the set of columns written.
+    // first one set wins), its name, and the statements by the set of columns written.
     std::vector<int> writeColumn;
     QStringList writeNames;
     std::map<std::vector<int>, QString> insertSql, updateSql;
@@ -378,6 +378,9 @@ void Recordset::Requery() {
     // Fields, with the layer's record of their columns.
     const int off = d->keyed ? 1 : 0; // the window query leads with the key
     const int n = sqlite3_column_count(shape) - off;
+    const std::vector<ColumnInfo>* tableColumns = nullptr; // of the table named below
+    QString columnsOf;
+    std::vector<int> writeOf; // the base table's column ordinal -> the field's write column
     for (int i = 0; i < n; ++i) {
         Field f;
         f.name_ = QString::fromUtf8(sqlite3_column_name(shape, i + off));
@@ -386,11 +389,24 @@ void Recordset::Requery() {
         const char* originColumn = sqlite3_column_origin_name(shape, i + off);
         bool known = false;
         bool updatable = false;
+        int ordinal = -1;
         if (originTable && originColumn) {
             f.sourceTable_ = QString::fromUtf8(originTable);
             f.sourceField_ = QString::fromUtf8(originColumn);
-            for (const ColumnInfo& col : c.columns(f.sourceTable_)) {
-                if (col.name.compare(f.sourceField_, Qt::CaseInsensitive) != 0) continue;
+            if (!tableColumns || columnsOf != f.sourceTable_) {
+                tableColumns = &c.columns(f.sourceTable_);
+                columnsOf = f.sourceTable_;
+            }
+            // The engine gives the name as the table declares it; other spellings are looked for
+            // only when that fails.
+            const std::vector<ColumnInfo>& cols = *tableColumns;
+            for (size_t k = 0; k < cols.size() && ordinal < 0; ++k)
+                if (cols[k].name == f.sourceField_) ordinal = static_cast<int>(k);
+            for (size_t k = 0; k < cols.size() && ordinal < 0; ++k)
+                if (cols[k].name.compare(f.sourceField_, Qt::CaseInsensitive) == 0)
+                    ordinal = static_cast<int>(k);
+            if (ordinal >= 0) {
+                const ColumnInfo& col = cols[ordinal];
                 f.type_ = col.type;
                 f.size_ = col.size;
                 f.attributes_ = col.attributes;
@@ -422,13 +438,13 @@ void Recordset::Requery() {
         f.index_ = i;
         int column = -1;
         if (updatable) {
-            const QString quoted = JetSql::quoteIdentifier(f.sourceField_);
-            for (int k = 0; k < d->writeNames.size() && column < 0; ++k)
-                if (d->writeNames[k].compare(quoted, Qt::CaseInsensitive) == 0) column = k;
-            if (column < 0) {
-                column = static_cast<int>(d->writeNames.size());
-                d->writeNames << quoted;
+            // Fields that name the same column write it once.
+            if (writeOf.size() <= static_cast<size_t>(ordinal)) writeOf.resize(ordinal + 1, -1);
+            if (writeOf[ordinal] < 0) {
+                writeOf[ordinal] = static_cast<int>(d->writeNames.size());
+                d->writeNames << f.sourceField_;
             }
+            column = writeOf[ordinal];
         }
         d->fields.add(f);
         d->fieldUpdatable.push_back(updatable);
@@ -712,7 +728,7 @@ void Recordset::Update() {
             } else {
                 QStringList names, marks;
                 for (int column : columns) {
-                    names << d->writeNames[column];
+                    names << JetSql::quoteIdentifier(d->writeNames[column]);
                     marks << QStringLiteral("?");
                 }
                 sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -731,7 +747,7 @@ void Recordset::Update() {
         if (sql.isEmpty()) {
             QStringList sets;
             for (int column : columns)
-                sets << d->writeNames[column] + QStringLiteral(" = ?");
+                sets << JetSql::quoteIdentifier(d->writeNames[column]) + QStringLiteral(" = ?");
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?")
                       .arg(table, sets.join(QStringLiteral(", ")));
         }

@@ -108,6 +108,32 @@ TEST_F(RecordsetTest, EditUpdateDelete) {
     EXPECT_EQ(daoErrorOf([&] { rs->Update(); }), 3020);
 }
 
+// Field names in any letter case, in any script; a column named twice in the select list is
+// written once, from the first of its fields that was set.
+TEST_F(RecordsetTest, FieldsByNameWithoutCaseAndAColumnNamedTwice) {
+    db->Execute(
+        QStringLiteral("CREATE TABLE [Ωδή] (ID COUNTER PRIMARY KEY, [Τίτλος] TEXT(50), [Ärger] LONG)"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT [Τίτλος], ID, [Ärger], [Τίτλος] AS Again FROM [Ωδή]"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("ΤΊΤΛΟΣ")).OrdinalPosition(), 0);
+    EXPECT_EQ(rs->Fields(QStringLiteral("ärger")).OrdinalPosition(), 2);
+    EXPECT_EQ(rs->Fields(QStringLiteral("AGAIN")).OrdinalPosition(), 3);
+    EXPECT_EQ(daoErrorOf([&] { rs->Fields(QStringLiteral("Τίτλο")); }), 3265);
+
+    rs->AddNew();
+    rs->Fields(3).SetValue(QStringLiteral("only the second"));
+    rs->Update();
+    rs->AddNew();
+    rs->Fields(0).SetValue(QStringLiteral("first"));
+    rs->Fields(3).SetValue(QStringLiteral("second"));
+    rs->Fields(QStringLiteral("ÄRGER")).SetValue(7);
+    rs->Update();
+    auto back = db->OpenRecordset(QStringLiteral("SELECT * FROM [Ωδή] ORDER BY ID"));
+    EXPECT_EQ(back->Fields(QStringLiteral("τίτλος")).Value().toString(), QStringLiteral("only the second"));
+    back->MoveNext();
+    EXPECT_EQ(back->Fields(QStringLiteral("τίτλος")).Value().toString(), QStringLiteral("first"));
+    EXPECT_EQ(back->Fields(QStringLiteral("Ärger")).Value().toInt(), 7);
+}
+
 TEST_F(RecordsetTest, TextLongerThanItsSizeIsRefused) {
     auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
     rs->AddNew();
