@@ -7,6 +7,7 @@
 
 #include "appglobals.h"
 #include "pathhelpers.h"
+#include "rowreads.h"
 #include "textlines.h"
 
 #include <QAction>
@@ -73,9 +74,7 @@ void Form1::OpenPlaylist() {
         auto* item = new QTreeWidgetItem(ListView1);
         item->setData(0, Qt::UserRole, id);
         try {
-            auto rs =
-                Data1.Database()->OpenRecordset(QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") +
-                                                QString::number(id) + QLatin1Char(';'));
+            auto rs = catalogue::OpenTrackRow(*Data1.Database(), id);
             if (!rs->Eof()) {
                 item->setText(0, rs->Value(QStringLiteral("Title")).toString());
                 item->setText(1, rs->Value(QStringLiteral("Artist")).toString());
