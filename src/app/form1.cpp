@@ -3,7 +3,7 @@
 #include "appglobals.h"
 #include "controlnames.h"
 #include "controls.h"
-#include "form15.h"
+#include "exitwindow.h"
 #include "formhooks.h"
 #include "forms.h"
 #include "lookvalues.h"

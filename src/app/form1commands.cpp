@@ -3,11 +3,11 @@
 // home-page commands, and the menu icons.
 #include "form1.h"
 
+#include "aboutbox.h"
 #include "appglobals.h"
 #include "appinfo.h"
 #include "controlnames.h"
 #include "forms.h"
-#include "frmabout.h"
 #include "menutree.h"
 #include "pathhelpers.h"
 #include "programfolder.h"

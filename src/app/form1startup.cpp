@@ -4,14 +4,13 @@
 // earlier ones leave behind, so the order is kept as designed.
 #include "form1.h"
 
+#include "addmusicfilesregistration.h"
 #include "appglobals.h"
 #include "appmessage.h"
 #include "cataloguefiles.h"
 #include "controls.h"
+#include "exitwindow.h"
 #include "fonts.h"
-#include "form15.h"
-#include "form18.h"
-#include "form2registration.h"
 #include "formhooks.h"
 #include "forms.h"
 #include "inihelpers.h"
@@ -26,6 +25,7 @@
 #include "shellhelpers.h"
 #include "singleinstance.h"
 #include "skin.h"
+#include "splashwindow.h"
 #include "statusbarpanels.h"
 #include "windowhelpers.h"
 

@@ -4,9 +4,9 @@
 #include "form1.h"
 
 #include "appmessage.h"
+#include "edittrackwindow.h"
 #include "fieldtable.h"
 #include "form1edithost.h"
-#include "form3.h"
 #include "gridfill.h"
 #include "tickicons.h"
 

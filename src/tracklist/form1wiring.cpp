@@ -3,10 +3,10 @@
 #include "form1.h"
 
 #include "controls.h"
-#include "form11.h"
+#include "edittrackwindow.h"
 #include "form1edithost.h"
-#include "form3.h"
 #include "forms.h"
+#include "viewnamedialog.h"
 
 #include <QEvent>
 #include <QLabel>

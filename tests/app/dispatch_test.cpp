@@ -3,8 +3,8 @@
 // four ways of leaving run the one exit sequence once.
 #include "appenv.h"
 #include "appglobals.h"
+#include "exitwindow.h"
 #include "form1.h"
-#include "form15.h"
 #include "forms.h"
 #include "menutree.h"
 #include "playback/mmcontrol.h"

@@ -8,7 +8,7 @@
 #include "dao/dao.h"
 #include "fieldtable.h"
 #include "form1.h"
-#include "form14.h"
+#include "progresswindow.h"
 #include "statusbarpanels.h"
 #include "trackfixture.h"
 #include "tracklistwindow.h"

@@ -4,8 +4,8 @@
 #include "appenv.h"
 #include "appmessage.h"
 #include "controls.h"
+#include "edittrackwindow.h"
 #include "form1.h"
-#include "form3.h"
 #include "tracklistwindow.h"
 
 #include <QMenu>

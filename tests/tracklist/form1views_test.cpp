@@ -5,11 +5,11 @@
 #include "controls.h"
 #include "fieldtable.h"
 #include "form1.h"
-#include "form11.h"
 #include "forms.h"
 #include "programfolder.h"
 #include "tracklistwindow.h"
 #include "viewfile.h"
+#include "viewnamedialog.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "trackfixture.h"
 
 #include "dao/dao.h"
+#include "exitwindow.h"
 #include "form1.h"
-#include "form15.h"
 
 #include <gtest/gtest.h>
 #include <QTest>

@@ -17,8 +17,8 @@
 // deletion asked for meanwhile (deleteLater) waits for the run to unwind.
 #pragma once
 
+#include "addmusicfilesservices.h"
 #include "folderfilelist.h"
-#include "form2services.h"
 #include "mediarecordwriter.h"
 
 #include <memory>

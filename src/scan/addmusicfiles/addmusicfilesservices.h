@@ -1,7 +1,7 @@
 // What the Add Music Files window needs of the program around it: the
 // catalogue and settings of the moment, the main window's changed-data flag,
 // its message boxes and the Settings window. The program's start-up fills it
-// in (form2registration.cpp); tests give their own. An empty member does
+// in (addmusicfilesregistration.cpp); tests give their own. An empty member does
 // nothing (or gives an empty value).
 #pragma once
 

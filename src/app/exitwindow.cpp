@@ -1,12 +1,12 @@
-#include "form15.h"
+#include "exitwindow.h"
 
 #include "appglobals.h"
 #include "form1.h"
-#include "form14.h"
 #include "forms.h"
 #include "password.h"
 #include "playback/cdclass.h"
 #include "playback/mmcontrol.h"
+#include "progresswindow.h"
 
 #include <cstdio>
 #include <cstdlib>
