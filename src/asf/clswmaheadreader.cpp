@@ -1,5 +1,8 @@
 #include "clswmaheadreader.h"
 
+#include "filesource.h"
+#include "memorysource.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -200,14 +203,15 @@ bool valueTrackNumber(const AsfValue& v, std::int32_t& out) {
 // The object loop
 
 void clsWMAHeadReader::ReadWMAHeader(const std::string& fName) {
-    AsfSource src;
-    if (!src.openFile(fName)) return;
+    io::FileSource file(fName);
+    if (!file.isOpen()) return;
+    AsfSource src(file);
     readFrom(src);
 }
 
 void clsWMAHeadReader::ReadWMAHeaderFromBuffer(const std::uint8_t* data, std::size_t size) {
-    AsfSource src;
-    src.openBuffer(data, size);
+    io::MemorySource buffer(data, size);
+    AsfSource src(buffer);
     readFrom(src);
 }
 
