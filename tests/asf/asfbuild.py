@@ -403,6 +403,27 @@ def cases():
                                                top_extra=[obj(MARKER, guid(FILE_ID) + u32(0) + u16(0) + u16(0))])
     c["writer_ext_stream_names"] = writer_order(ext_stream_obj=ext_stream(
         names=["Audio"], systems=[(NO_ECC, b"\x01\x02\x03\x04")]))
+
+    # The text-scanning reader: headers it finds its markers in.
+    scan_ext = ext_content([
+        descriptor("WM/Year", 0, wstr("1969")),
+        descriptor("WM/AlbumTitle", 0, wstr("Abbey")),
+        descriptor("WM/Composer", 0, wstr("Lennon")),
+        descriptor("WM/Publisher", 0, wstr("Apple")),
+        descriptor("WM/Genre", 0, wstr("Rock")),
+        descriptor("WM/TrackNumber", 3, u32(7)),
+    ])
+    scan_codec = codec_list([codec_entry("Windows Media Audio 9.2", "128 kbps, 44 kHz, stereo 1-pass CBR")])
+    full = header([file_props(), content_desc(title="Hello", author="Artist"), scan_ext, scan_codec])
+    c["textscan_full"] = full + data_object(4_000_000 - len(full) - 50)
+    c["textscan_no_content"] = header([file_props(), scan_ext, scan_codec]) + data_object(100)
+    c["textscan_copyright"] = header([content_desc(title="Hello", author="Artist", copyright="(C) 2001"),
+                                      scan_ext]) + data_object(100)
+    c["textscan_mono"] = header([
+        content_desc(title="Short", author="Me"),
+        ext_content([descriptor("WM/Genre", 0, wstr("Jazz")), descriptor("SignatureKey", 0, wstr("x"))]),
+        codec_list([codec_entry("Windows Media Audio 9", "64 kbps, 22 kHz, mono")]),
+    ]) + data_object(100)
     return c
 
 
