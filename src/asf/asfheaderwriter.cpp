@@ -169,7 +169,7 @@ AsfFileStamp AsfHeaderWriter::StampOf(const std::string& path) {
     return s;
 }
 
-bool AsfHeaderWriter::HashPrefix(tags::ByteSource& source, std::uint64_t length, std::uint64_t& hash) {
+bool AsfHeaderWriter::HashPrefix(io::ByteSource& source, std::uint64_t length, std::uint64_t& hash) {
     std::vector<std::uint8_t> buf(64 * 1024);
     hash = Conversions::kFnvStart;
     for (std::uint64_t at = 0; at < length;) {
@@ -192,13 +192,13 @@ bool AsfHeaderWriter::Save(const std::string& fName) {
                                                  "the audio data from.");
     if (StampOf(path) != read_.SourceStamp())
         return fail(AsfSaveFailure::SourceChanged, "The file " + path + " has changed since it was read.");
-    tags::FileSource source(path);
+    io::FileSource source(path);
     if (!source.isOpen())
         return fail(AsfSaveFailure::SourceReadFailed, "The file " + path + " cannot be opened for reading.");
     return writeFile(fName, source, true);
 }
 
-bool AsfHeaderWriter::Save(const std::string& fName, tags::ByteSource& source) {
+bool AsfHeaderWriter::Save(const std::string& fName, io::ByteSource& source) {
     if (!checkRead()) return false;
     return writeFile(fName, source, false);
 }
@@ -224,7 +224,7 @@ bool AsfHeaderWriter::checkRead() {
     return true;
 }
 
-bool AsfHeaderWriter::checkSource(tags::ByteSource& source) {
+bool AsfHeaderWriter::checkSource(io::ByteSource& source) {
     if (source.size() != read_.SourceSize())
         return fail(AsfSaveFailure::SourceChanged, "The file's length has changed since it was read.");
     std::uint64_t hash = 0;
@@ -235,7 +235,7 @@ bool AsfHeaderWriter::checkSource(tags::ByteSource& source) {
     return true;
 }
 
-bool AsfHeaderWriter::writeFile(const std::string& fName, tags::ByteSource& source, bool stamped) {
+bool AsfHeaderWriter::writeFile(const std::string& fName, io::ByteSource& source, bool stamped) {
     namespace fs = std::filesystem;
     if (!checkSource(source)) return false;
     std::vector<std::uint8_t> header;
@@ -337,7 +337,7 @@ bool AsfHeaderWriter::writeFile(const std::string& fName, tags::ByteSource& sour
 // ---------------------------------------------------------------------------
 // Building the header
 
-bool AsfHeaderWriter::BuildHeader(tags::ByteSource& source, std::vector<std::uint8_t>& out) {
+bool AsfHeaderWriter::BuildHeader(io::ByteSource& source, std::vector<std::uint8_t>& out) {
     error_ = AsfSaveError();
     if (!checkRead()) return false;
     source_ = &source;

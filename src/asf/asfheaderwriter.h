@@ -57,12 +57,12 @@ public:
     bool Save(const std::string& fName);
     // Writes fName with the packets taken from `source`, which must hold the
     // bytes that were read.
-    bool Save(const std::string& fName, tags::ByteSource& source);
+    bool Save(const std::string& fName, io::ByteSource& source);
 
     // The header objects and the Data Object's 50-byte header, in file order;
     // objects the reader does not know are copied from `source`. The packets
     // (DataObject().payloadLength bytes) follow them in the file.
-    bool BuildHeader(tags::ByteSource& source, std::vector<std::uint8_t>& out);
+    bool BuildHeader(io::ByteSource& source, std::vector<std::uint8_t>& out);
 
     const AsfSaveError& Error() const { return error_; }
 
@@ -73,13 +73,13 @@ public:
     // What identifies a file now (invalid when it cannot be found).
     static AsfFileStamp StampOf(const std::string& path);
     // FNV-1a of `length` bytes from the start of a source; false on a short read.
-    static bool HashPrefix(tags::ByteSource& source, std::uint64_t length, std::uint64_t& hash);
+    static bool HashPrefix(io::ByteSource& source, std::uint64_t length, std::uint64_t& hash);
 
 private:
     bool fail(AsfSaveFailure code, const std::string& description);
     bool checkRead();
-    bool checkSource(tags::ByteSource& source);
-    bool writeFile(const std::string& fName, tags::ByteSource& source, bool stamped);
+    bool checkSource(io::ByteSource& source);
+    bool writeFile(const std::string& fName, io::ByteSource& source, bool stamped);
 
     // The object order of the written file.
     void RearrangeFile();
@@ -135,7 +135,7 @@ private:
     InfoTag tag_;
     AsfSaveError error_;
     std::vector<std::uint8_t>* out_ = nullptr;
-    tags::ByteSource* source_ = nullptr;
+    io::ByteSource* source_ = nullptr;
 
     std::vector<std::string> ObjectNames_;
     std::uint64_t AccumWrite_FileQSize_ = 0;

@@ -2,6 +2,7 @@
 
 #include "asfguids.h"
 #include "filesource.h"
+#include "memorysource.h"
 #include "wmatextscanreader.h"
 
 #include <algorithm>
@@ -191,8 +192,8 @@ void clsWMAHeadReader::ReadWMAHeader(const std::string& fName) {
     // Taken before the read: a file changed while it is read is then also
     // "changed since it was read" when it is saved.
     const AsfFileStamp stamp = AsfHeaderWriter::StampOf(fName);
-    AsfSource src;
-    if (!src.openFile(fName)) {
+    io::FileSource file(fName);
+    if (!file.isOpen()) {
         // The objects of an earlier file stay, but may never be saved under
         // this file's name.
         m_ReadComplete = false;
@@ -200,14 +201,15 @@ void clsWMAHeadReader::ReadWMAHeader(const std::string& fName) {
         m_SourceStamp = AsfFileStamp();
         return;
     }
+    AsfSource src(file);
     readFrom(src);
     m_SourcePath = fName;
     m_SourceStamp = stamp;
 }
 
 void clsWMAHeadReader::ReadWMAHeaderFromBuffer(const std::uint8_t* data, std::size_t size) {
-    AsfSource src;
-    src.openBuffer(data, size);
+    io::MemorySource buffer(data, size);
+    AsfSource src(buffer);
     readFrom(src);
 }
 
@@ -216,7 +218,7 @@ bool clsWMAHeadReader::SaveWMAHeader(const std::string& fName) {
     return finishSave(writer.Save(fName), writer.Error(), fName);
 }
 
-bool clsWMAHeadReader::SaveWMAHeader(const std::string& fName, tags::ByteSource& source) {
+bool clsWMAHeadReader::SaveWMAHeader(const std::string& fName, io::ByteSource& source) {
     AsfHeaderWriter writer(*this);
     return finishSave(writer.Save(fName, source), writer.Error(), fName);
 }

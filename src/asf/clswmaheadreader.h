@@ -36,7 +36,7 @@ public:
     bool SaveWMAHeader(const std::string& fName);
     // The same, with the packets taken from `source`, which must hold the
     // bytes that were read (a header read from a buffer is saved this way).
-    bool SaveWMAHeader(const std::string& fName, tags::ByteSource& source);
+    bool SaveWMAHeader(const std::string& fName, io::ByteSource& source);
     const AsfSaveError& SaveError() const { return m_SaveError; }
 
     // The second, text-scanning way of reading a WMA file's tags into InfoTag

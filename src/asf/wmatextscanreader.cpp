@@ -83,12 +83,12 @@ std::string text(const std::string& bytes) {
 } // namespace
 
 void WmaTextScanReader::Get_WMA_Header(const std::string& fName) {
-    tags::FileSource source(fName);
+    io::FileSource source(fName);
     if (!source.isOpen()) return;
     Get_WMA_Header(source);
 }
 
-void WmaTextScanReader::Get_WMA_Header(tags::ByteSource& source) {
+void WmaTextScanReader::Get_WMA_Header(io::ByteSource& source) {
     const std::uint64_t size = source.size();
 
     // The first 12 KiB, zero bytes included.

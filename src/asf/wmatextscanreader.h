@@ -19,7 +19,7 @@ class WmaTextScanReader {
 public:
     // A file that cannot be opened changes nothing.
     void Get_WMA_Header(const std::string& fName);
-    void Get_WMA_Header(tags::ByteSource& source);
+    void Get_WMA_Header(io::ByteSource& source);
 
 private:
     void readTitleAndAuthor(const std::string& scan);

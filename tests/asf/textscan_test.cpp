@@ -27,7 +27,7 @@ void scan(const std::string& caseName) {
 
 void scanBytes(const std::vector<std::uint8_t>& bytes) {
     mdlGlob::TagInfo() = mdlGlob::TagInfoRecord();
-    tags::MemorySource source(bytes.data(), bytes.size());
+    io::MemorySource source(bytes.data(), bytes.size());
     WmaTextScanReader().Get_WMA_Header(source);
 }
 
@@ -128,7 +128,7 @@ TEST(AsfTextScan, ShortAndEmptyFilesEndAtTheirEnd) {
         tail.push_back(static_cast<std::uint8_t>(c));
     mdlGlob::TagInfo() = mdlGlob::TagInfoRecord();
     tag.setYear("kept");
-    tags::MemorySource source(tail.data(), tail.size());
+    io::MemorySource source(tail.data(), tail.size());
     WmaTextScanReader().Get_WMA_Header(source);
     EXPECT_EQ(tag.Year(), "kept");
 }

@@ -151,9 +151,9 @@ struct SharedDir {
 };
 
 // A byte source that fails every read that reaches past `failFrom`.
-class FailingSource : public tags::ByteSource {
+class FailingSource : public io::ByteSource {
 public:
-    FailingSource(tags::ByteSource& inner, std::uint64_t failFrom) : inner_(inner), failFrom_(failFrom) {}
+    FailingSource(io::ByteSource& inner, std::uint64_t failFrom) : inner_(inner), failFrom_(failFrom) {}
     std::uint64_t size() const override { return inner_.size(); }
     std::size_t read(std::uint64_t offset, void* dest, std::size_t count) override {
         if (offset + count > failFrom_) return 0;
@@ -161,7 +161,7 @@ public:
     }
 
 private:
-    tags::ByteSource& inner_;
+    io::ByteSource& inner_;
     std::uint64_t failFrom_;
 };
 
@@ -457,7 +457,7 @@ TEST(AsfWriter, AFailingSourceLeavesTheFileAsItWas) {
     InfoTag tag;
     readFile(r, path);
     tag.setTitle("Not saved");
-    tags::FileSource file(path);
+    io::FileSource file(path);
     // Reads fail half way through the packets.
     FailingSource failing(file, r.DataObject().payloadOffset + 500);
     EXPECT_FALSE(r.SaveWMAHeader(path, failing));

@@ -6,9 +6,9 @@
 // the same source to all three to read each file's bytes once.
 #pragma once
 
-#include "bytesource.h"
 #include "genres.h"
 #include "id3text.h"
+#include "sources.h"
 #include "tagrecord.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     mdlGlob::TagInfo() = mdlGlob::TagInfoRecord();
-    tags::MemorySource source(data, size);
+    io::MemorySource source(data, size);
     WmaTextScanReader().Get_WMA_Header(source);
     InfoTag tag;
     volatile std::size_t sink = tag.Title().size() + tag.Artist().size() + tag.Year().size() +

@@ -14,7 +14,7 @@
 namespace {
 
 // The header the writer builds, followed by the packets it would copy.
-bool build(const clsWMAHeadReader& reader, tags::ByteSource& source, const std::uint8_t* data,
+bool build(const clsWMAHeadReader& reader, io::ByteSource& source, const std::uint8_t* data,
            std::vector<std::uint8_t>& file, std::uint64_t& stated) {
     AsfHeaderWriter writer(reader);
     if (!writer.BuildHeader(source, file)) return false;
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pick & 8) tag.setGenre(std::string(pick, 'g'));
     if (pick & 16) tag.setArtist("Artist");
 
-    tags::MemorySource source(data, size);
+    io::MemorySource source(data, size);
     std::vector<std::uint8_t> first;
     std::uint64_t stated = 0;
     if (!build(reader, source, data, first, stated)) return 0;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     clsWMAHeadReader again;
     again.ReadWMAHeaderFromBuffer(first.data(), first.size());
     if (!again.ReadComplete()) __builtin_trap();
-    tags::MemorySource written(first.data(), first.size());
+    io::MemorySource written(first.data(), first.size());
     std::vector<std::uint8_t> second;
     if (!build(again, written, first.data(), second, stated)) __builtin_trap();
     if (second != first) __builtin_trap();
