@@ -235,6 +235,9 @@ TEST(b8WinTab, LooksFollowThePointerPressAndValue) {
     EXPECT_EQ(tab->height(), 24); // always as high as its pictures
     holder.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    // Wherever the pointer was when the window came up, it is not over the tab now.
+    QEvent away(QEvent::Leave);
+    QApplication::sendEvent(tab, &away);
     QSignalSpy click(tab, &b8WinTab::Click);
     EXPECT_EQ(tab->Look(), 2);
 

@@ -40,6 +40,8 @@ struct Shown {
         window.resize(200, 100);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Wherever the pointer was when the window came up, it is not over the button now.
+        Leave(button);
     }
 };
 
