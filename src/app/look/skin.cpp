@@ -145,11 +145,14 @@ private:
 // The window's menu bar and status bar keep the desktop's colours, as they
 // would as system controls, rather than inherit the skin's window colour
 // (black text on a dark window otherwise). A bar given colours of its own
-// keeps them.
+// keeps them. The status bar may be the window's own panel strip StatusBar1.
 void KeepOwnColors(QWidget* main) {
     const QPalette desktop = QApplication::palette();
-    for (QWidget* bar : main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!qobject_cast<QMenuBar*>(bar) && !qobject_cast<QStatusBar*>(bar)) continue;
+    QList<QWidget*> bars = main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (QWidget* panels = main->findChild<QWidget*>(QStringLiteral("StatusBar1"))) bars << panels;
+    for (QWidget* bar : bars) {
+        const bool panels = bar->objectName() == QLatin1String("StatusBar1");
+        if (!panels && !qobject_cast<QMenuBar*>(bar) && !qobject_cast<QStatusBar*>(bar)) continue;
         if (bar->testAttribute(Qt::WA_SetPalette)) continue;
         QPalette p = bar->palette();
         for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,

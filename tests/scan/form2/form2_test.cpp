@@ -17,11 +17,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
@@ -331,6 +336,59 @@ TEST_F(Form2Window, BusyPictureCyclesWhileThePanelShowsAndStopsAfter) {
     form_->Timer1->start();
     form_->Timer1_Timer();
     EXPECT_FALSE(form_->Timer1->isActive());
+}
+
+TEST_F(Form2Window, TheBusyPictureStopsWhenTheRunEnds) {
+    open();
+    bool turnedDuringRun = false;
+    onEachResult([this, &turnedDuringRun](int) {
+        if (form_ && form_->Timer1->isActive()) turnedDuringRun = true;
+    });
+    form_->RozadViewFolder1->setPath(tree_);
+    form_->Command1_Click();
+    EXPECT_TRUE(turnedDuringRun);
+    EXPECT_FALSE(form_->Timer1->isActive());
+    EXPECT_TRUE(form_->Image1->pixmap().isNull()) << "no frame is left standing";
+    EXPECT_FALSE(form_->Picture1->isHidden()); // the counters stay on show
+    // Counters shown again after the run do not set it turning.
+    form_->UpdateScanForm();
+    EXPECT_FALSE(form_->Timer1->isActive());
+    QTest::qWait(250);
+    EXPECT_TRUE(form_->Image1->pixmap().isNull());
+}
+
+TEST_F(Form2Window, TheFolderTreeOpensWithTheHomeFolderInSight) {
+    LastScanFolder.clear();
+    form_ = new Form2(MakeServices(&catalogue_, &reports_));
+    QTreeView* view = form_->RozadViewFolder1->TreeView1;
+    auto* model = qobject_cast<QFileSystemModel*>(view->model());
+    ASSERT_NE(model, nullptr);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    form_->Form_Load();
+    form_->show();
+    ASSERT_EQ(form_->RozadViewFolder1->path(), QDir::homePath());
+    // The folders above it are read in the background; rows arrive above it.
+    QStringList above;
+    for (QString up = QFileInfo(QDir::homePath()).path();; up = QFileInfo(up).path()) {
+        above << up;
+        if (up == QLatin1String("/")) break;
+    }
+    auto allLoaded = [&] {
+        QStringList seen;
+        for (const QList<QVariant>& args : loaded)
+            seen << args.at(0).toString();
+        for (const QString& folder : above)
+            if (!seen.contains(folder)) return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allLoaded(), 10000);
+    const QModelIndex home = model->index(QDir::homePath());
+    ASSERT_TRUE(home.isValid());
+    EXPECT_EQ(view->currentIndex(), home);
+    QTRY_VERIFY2(view->viewport()->rect().contains(view->visualRect(home)),
+                 qPrintable(QStringLiteral("home at %1 in a view %2 high")
+                                .arg(view->visualRect(home).top())
+                                .arg(view->viewport()->height())));
 }
 
 TEST_F(Form2Window, SettingsButtonOpensTheSettingsWindow) {
