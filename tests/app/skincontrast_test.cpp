@@ -24,6 +24,8 @@ TEST(SkinContrast, EveryTextOfTheMainWindowReadsWellInTheDefaultSkin) {
         ASSERT_TRUE(form->Form_Initialize());
         ASSERT_TRUE(form->Form_Load());
         ASSERT_TRUE(form->isVisible());
+        // The artist panel too, which shows when the pointer rests on the artist.
+        if (QWidget* artist = form->findChild<QWidget*>(QStringLiteral("Picture2"))) artist->show();
         QCoreApplication::processEvents();
 
         const std::vector<contrast::Pair> pairs = contrast::TextPairs(form.get());

@@ -312,7 +312,16 @@ void ApplySkinToForm(QWidget* /*form*/, const QString& skinFile) {
         setFore(field, read("Text30.ForeColor"), Kind::List);
     }
 
+    // The captions beside the artist fields and the artist photo's
+    // placeholders lie on the same dark panels as the fields: they take the
+    // fields' text colour (black on the panels otherwise).
+    for (int index = 0; index <= 7; ++index)
+        setFore(control("Label30", index), read("Text30.ForeColor"));
+    for (int index : {1, 2})
+        setFore(control("lbWait", index), read("Text30.ForeColor"));
+
     setFore(control("Label8"), read("tracktime"));
+    setFore(control("Label5"), read("tracktime")); // the other display of the position
     setFore(control("Label9"), read("tracktitle"));
     setFore(control("Label15"), read("albumtitle"));
 
