@@ -695,9 +695,11 @@ TEST_F(Form3Test, NextAndPreviousAskBeforeDroppingTypedChanges) {
         asked << title;
         return answer;
     });
-    Form3* f = open(t1);
+    Form3* f = shown(t1);
 
-    // Nothing typed: no question.
+    // Nothing typed, only moved through the fields: no question.
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     f->TavButton2_Click(0);
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(f->CurrentTrackId(), t2);
