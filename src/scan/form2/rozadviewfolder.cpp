@@ -63,7 +63,7 @@ RozadViewFolder::RozadViewFolder(QWidget* parent) : QWidget(parent) {
         QTimer::singleShot(0, this, [this] {
             scrollQueued_ = false;
             const QModelIndex index = keepInView_.isEmpty() ? QModelIndex() : model_->index(keepInView_);
-            if (index.isValid()) TreeView1->scrollTo(index);
+            if (index.isValid()) TreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
         });
     };
     connect(model_, &QFileSystemModel::directoryLoaded, this, keep);
@@ -101,8 +101,10 @@ void RozadViewFolder::setPath(const QString& path) {
 
 void RozadViewFolder::currentChanged(const QModelIndex& current) {
     if (assigning_ || !current.isValid()) return;
-    keepInView_.clear();
     const QString folder = NodeKey(current);
+    // The model re-sorting its rows moves the current node, not the choice.
+    if (folder == m_Path && QFileInfo(folder).isDir()) return;
+    keepInView_.clear();
     m_Path = folder;
     if (!QFileInfo(folder).isDir()) {
         // The folder went away under the tree (a removed disc or stick).
@@ -116,7 +118,7 @@ bool RozadViewFolder::EnsureNodeVisible(const QString& key) {
     const QString folder = cleanFolder(key);
     const QModelIndex index = model_->index(folder);
     if (!index.isValid()) return false;
-    TreeView1->scrollTo(index);
+    TreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
     keepInView_ = folder;
     return true;
 }

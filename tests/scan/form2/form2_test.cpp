@@ -359,11 +359,14 @@ TEST_F(Form2Window, TheBusyPictureStopsWhenTheRunEnds) {
 
 TEST_F(Form2Window, TheFolderTreeOpensWithTheHomeFolderInSight) {
     LastScanFolder.clear();
+    // Folders beside the home folder that sort before it push it down.
+    const QString parent = QFileInfo(QDir::homePath()).path();
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(QDir().mkpath(parent + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0'))));
     form_ = new Form2(MakeServices(&catalogue_, &reports_));
     QTreeView* view = form_->RozadViewFolder1->TreeView1;
     auto* model = qobject_cast<QFileSystemModel*>(view->model());
     ASSERT_NE(model, nullptr);
-    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
     form_->Form_Load();
     form_->show();
     ASSERT_EQ(form_->RozadViewFolder1->path(), QDir::homePath());
@@ -373,22 +376,22 @@ TEST_F(Form2Window, TheFolderTreeOpensWithTheHomeFolderInSight) {
         above << up;
         if (up == QLatin1String("/")) break;
     }
-    auto allLoaded = [&] {
-        QStringList seen;
-        for (const QList<QVariant>& args : loaded)
-            seen << args.at(0).toString();
-        for (const QString& folder : above)
-            if (!seen.contains(folder)) return false;
+    // Settled when every folder above has its rows (others may come and go in /tmp meanwhile).
+    auto settled = [&] {
+        for (const QString& folder : above) {
+            const int folders = int(QDir(folder).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).size());
+            if (model->rowCount(model->index(folder)) < folders - 5) return false;
+        }
         return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(allLoaded(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), 10000);
+    QTest::qWait(300); // the model sorts the rows it has read a moment later
     const QModelIndex home = model->index(QDir::homePath());
     ASSERT_TRUE(home.isValid());
     EXPECT_EQ(view->currentIndex(), home);
-    QTRY_VERIFY2(view->viewport()->rect().contains(view->visualRect(home)),
-                 qPrintable(QStringLiteral("home at %1 in a view %2 high")
-                                .arg(view->visualRect(home).top())
-                                .arg(view->viewport()->height())));
+    const QRect row = view->visualRect(home);
+    EXPECT_TRUE(row.isValid() && row.top() >= 0 && row.bottom() < view->viewport()->height())
+        << "home at " << row.top() << " in a view " << view->viewport()->height() << " high";
 }
 
 TEST_F(Form2Window, SettingsButtonOpensTheSettingsWindow) {
