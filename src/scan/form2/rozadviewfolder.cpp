@@ -63,7 +63,7 @@ RozadViewFolder::RozadViewFolder(QWidget* parent) : QWidget(parent) {
         QTimer::singleShot(0, this, [this] {
             scrollQueued_ = false;
             const QModelIndex index = keepInView_.isEmpty() ? QModelIndex() : model_->index(keepInView_);
-            if (index.isValid()) TreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+            if (index.isValid()) scrollToCentre(index);
         });
     };
     connect(model_, &QFileSystemModel::directoryLoaded, this, keep);
@@ -118,9 +118,15 @@ bool RozadViewFolder::EnsureNodeVisible(const QString& key) {
     const QString folder = cleanFolder(key);
     const QModelIndex index = model_->index(folder);
     if (!index.isValid()) return false;
-    TreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    scrollToCentre(index);
     keepInView_ = folder;
     return true;
+}
+
+void RozadViewFolder::scrollToCentre(const QModelIndex& index) {
+    TreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // Up and down only: the tree's left edge, where the folders open, stays in view.
+    TreeView1->horizontalScrollBar()->setValue(0);
 }
 
 void RozadViewFolder::EnsureFirstNodeVisible() {

@@ -46,6 +46,7 @@ signals:
 
 private:
     void currentChanged(const QModelIndex& current);
+    void scrollToCentre(const QModelIndex& index);
 
     QFileSystemModel* model_ = nullptr;
     QString m_Path;

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -392,6 +393,7 @@ TEST_F(Form2Window, TheFolderTreeOpensWithTheHomeFolderInSight) {
     const QRect row = view->visualRect(home);
     EXPECT_TRUE(row.isValid() && row.top() >= 0 && row.bottom() < view->viewport()->height())
         << "home at " << row.top() << " in a view " << view->viewport()->height() << " high";
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0) << "the tree's left edge stays in view";
 }
 
 TEST_F(Form2Window, SettingsButtonOpensTheSettingsWindow) {
