@@ -8,8 +8,8 @@
 #include "appmain.h"
 #include "dao/dao.h"
 #include "form1.h"
-#include "form2.h"
-#include "form3.h"
+#include "addmusicfileswindow.h"
+#include "edittrackwindow.h"
 #include "lookvalues.h"
 #include "rozadviewfolder.h"
 

@@ -3,7 +3,7 @@
 #include "appenv.h"
 #include "contrast.h"
 #include "form1.h"
-#include "form15.h"
+#include "exitwindow.h"
 #include "statusbarpanels.h"
 #include "tracklist/fieldtable.h"
 
