@@ -341,7 +341,22 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         }
 
         auto set = [&](const QString& column, const QVariant& value) {
-            step([&] { rs->SetValue(column, value); });
+            step([&] {
+                dao::Field& field = rs->Fields(column);
+                // A text longer than its column is cut to the column's size (never inside a
+                // surrogate pair), so that the column is written rather than left out.
+                if (value.typeId() == QMetaType::QString && field.Type() == dao::dbText && field.Size() > 0) {
+                    QString text = value.toString();
+                    if (text.size() > field.Size()) {
+                        qsizetype n = field.Size();
+                        if (text.at(n - 1).isHighSurrogate()) --n;
+                        text.truncate(n);
+                        field.SetValue(text);
+                        return;
+                    }
+                }
+                field.SetValue(value);
+            });
         };
         const bool anyTag = v.hasV2 || v.hasWma || v.hasOgg;
         set(QStringLiteral("FileName"), v.fileName);
