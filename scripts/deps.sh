@@ -5,7 +5,7 @@ set -euo pipefail
 
 BUILD_PKGS=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
-  libsqlcipher-dev libfreeimage-dev libcdio-dev libcdio-paranoia-dev libiso9660-dev
+  libsqlcipher-dev libicu-dev libfreeimage-dev libcdio-dev libcdio-paranoia-dev libiso9660-dev
   shared-mime-info)
 # fonts-wine: metric-compatible Tahoma and MS Sans Serif, the faces the windows were drawn for;
 # xdg-utils: the launcher the desktop services use to open a file or address (Help > Index).
