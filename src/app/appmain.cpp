@@ -1,8 +1,10 @@
 #include "appmain.h"
 
+#include "aboutbox.h"
 #include "appmessage.h"
 #include "form1.h"
 #include "signalbridge.h"
+#include "slider/dmslider.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,6 +14,8 @@ int CantorraMain(QApplication& app, std::function<void(Form1&)> afterLoad) {
     // The program ends through its exit sequence, never because a window closed.
     app.setQuitOnLastWindowClosed(false);
     AppMessage::RouteControlMessages();
+    // The position slider's about box is the program's own.
+    DMSlider::SetAboutBoxHandler([](QWidget* owner) { frmAbout::ShowModal(owner); });
 
     auto* form = new Form1();
     if (!form->Form_Initialize()) return 1;
