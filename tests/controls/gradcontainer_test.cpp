@@ -7,6 +7,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <QTest>
 #include <vector>
 
 namespace {
@@ -380,4 +381,34 @@ TEST(ucGradContainer, PropertyRecord) {
     EXPECT_TRUE(back.Enabled());
     EXPECT_TRUE(back.isEnabled()); // the saved value does not disable the panel
     EXPECT_EQ(back.CurveBottomRight(), 6);
+}
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(ucGradContainer, EveryLetRepaintsButEnabled) {
+    ucGradContainer panel;
+    panel.resize(100, 60);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QTest::qWait(20);
+    PaintCounter counter;
+    panel.installEventFilter(&counter);
+    panel.setEnabledValue(true);
+    QTest::qWait(50);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_TRUE(panel.isEnabled());
+    panel.setBackColor1(panel.BackColor1()); // the same value still repaints
+    QTest::qWait(50);
+    EXPECT_GE(counter.paints, 1);
 }

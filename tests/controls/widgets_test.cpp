@@ -178,7 +178,8 @@ TEST(ucGradContainer, HoldsChildrenAndClipsTheCorners) {
     EXPECT_GT(shot.pixelColor(50, 30).red(), 0xD0);
     EXPECT_EQ(shot.pixelColor(0, 30), QColor(0xAD, 0xC1, 0xDC)); // the border ring
 
-    EXPECT_EQ(panel.mask(), QRegion(0, 0, 100, 60)); // square corners: the whole rectangle
+    EXPECT_EQ(panel.WindowRegion(), QRegion(0, 0, 100, 60)); // square corners: the whole rectangle
+    EXPECT_TRUE(panel.mask().isEmpty());                     // which needs no mask
     panel.setCurveTopLeft(10);
     EXPECT_FALSE(panel.mask().contains(QPoint(0, 0)));
     EXPECT_TRUE(panel.mask().contains(QPoint(10, 10)));

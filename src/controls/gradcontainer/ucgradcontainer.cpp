@@ -44,8 +44,10 @@ void ucGradContainer::Redraw() {
 
 void ucGradContainer::UpdateShape() {
     windowRegion_ = CornerRegion(rect(), curves_[0], curves_[1], curves_[2], curves_[3]);
-    if (windowRegion_.isEmpty())
-        clearMask(); // a control of no size has nothing to shape
+    // Square corners need no mask (the window is its rectangle), and a
+    // widget cannot be masked to nothing.
+    if (windowRegion_.isEmpty() || windowRegion_ == QRegion(rect()))
+        clearMask();
     else
         setMask(windowRegion_);
 }
