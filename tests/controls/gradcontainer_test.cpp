@@ -369,6 +369,9 @@ TEST(ucGradContainer, PropertyRecord) {
     frame.setBackColor2(0xE0E0E0);
     frame.setEnabledValue(true);
     frame.setCurveBottomRight(6);
+    QPixmap icon(16, 16);
+    icon.fill(QColor(1, 2, 3));
+    frame.setHeaderIcon(QIcon(icon));
     PropertyRecord saved;
     frame.WriteProperties(saved);
     ucGradContainer back;
@@ -381,6 +384,8 @@ TEST(ucGradContainer, PropertyRecord) {
     EXPECT_TRUE(back.Enabled());
     EXPECT_TRUE(back.isEnabled()); // the saved value does not disable the panel
     EXPECT_EQ(back.CurveBottomRight(), 6);
+    ASSERT_FALSE(back.HeaderIcon().isNull());
+    EXPECT_EQ(back.HeaderIcon().pixmap(QSize(16, 16)).toImage().pixelColor(8, 8), QColor(1, 2, 3));
 }
 
 namespace {

@@ -221,8 +221,16 @@ TEST(DMSlider, PropertyRecord) {
     slider.setStrechPicture(false);
     slider.setMaxValue(250.5);
     slider.setValue(12.25);
+    // The play panel's pictures: a 250 x 13 background and a 7 x 18 handle.
+    QImage background(250, 13, QImage::Format_RGB32), handle(7, 18, QImage::Format_RGB32);
+    background.fill(QColor(10, 20, 30));
+    handle.fill(QColor(200, 100, 50));
+    handle.setPixelColor(3, 9, Qt::black);
+    slider.setPicture(QPixmap::fromImage(background));
+    slider.setHPicture(QPixmap::fromImage(handle));
     PropertyRecord rec;
     slider.WriteProperties(rec);
+    EXPECT_FALSE(rec.Contains("MaskPicture")); // no mask picture: nothing written
     DMSlider back;
     back.ReadProperties(rec);
     EXPECT_EQ(back.BackColor(), 0xFF0000u);
@@ -232,6 +240,9 @@ TEST(DMSlider, PropertyRecord) {
     EXPECT_FALSE(back.StrechPicture());
     EXPECT_DOUBLE_EQ(back.MaxValue(), 250.5);
     EXPECT_DOUBLE_EQ(back.Value(), 12.25);
+    EXPECT_EQ(back.Picture().toImage().convertToFormat(QImage::Format_RGB32), background);
+    EXPECT_EQ(back.HPicture().toImage().convertToFormat(QImage::Format_RGB32), handle);
+    EXPECT_TRUE(back.MaskPicture().isNull());
 
     DMSlider defaults;
     defaults.ReadProperties(PropertyRecord::FromText("BackColor=16711680\n"));

@@ -218,6 +218,8 @@ void ucGradContainer::ReadProperties(const PropertyRecord& r) {
     auto boolean = [&r](const char* key, bool def) {
         return r.ReadProperty(QLatin1String(key), def).toBool();
     };
+    const QImage icon = r.ReadProperty(QStringLiteral("HeaderIcon"), QImage()).value<QImage>();
+    headerIcon_ = icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon));
     captionFont_ = r.ReadProperty(QStringLiteral("CaptionFont"), font()).value<QFont>();
     hasCaptionFont_ = true;
     iconSize_ = integer("IconSize", 1);
@@ -264,6 +266,12 @@ void ucGradContainer::WriteProperties(PropertyRecord& r) const {
     integer("CaptionAlignment", captionAlignment_, 0);
     integer("HeaderHeight", headerHeight_, 25);
     if (hasCaptionFont_) r.WriteProperty(QStringLiteral("CaptionFont"), captionFont_);
+    // A set icon is written as its picture at its own size; none is not written.
+    const QImage icon = IconImage();
+    if (icon.isNull())
+        r.Remove(QStringLiteral("HeaderIcon"));
+    else
+        r.WriteProperty(QStringLiteral("HeaderIcon"), icon);
     boolean("Enabled", enabled_, false);
     integer("BorderWidth", borderWidth_, 1);
     boolean("BackMiddleOut", backMiddleOut_, true);

@@ -26,6 +26,19 @@ int ShiftCode(Qt::KeyboardModifiers m) {
            (m & Qt::AltModifier ? 4 : 0);
 }
 
+// A picture of the record; none when the key is missing or unreadable.
+QPixmap ReadPicture(const PropertyRecord& r, const char* key) {
+    return QPixmap::fromImage(r.ReadProperty(QLatin1String(key), QImage()).value<QImage>());
+}
+
+// No picture is not written, so it reads back as none.
+void WritePicture(PropertyRecord& r, const char* key, const QPixmap& picture) {
+    if (picture.isNull())
+        r.Remove(QLatin1String(key));
+    else
+        r.WriteProperty(QLatin1String(key), picture.toImage());
+}
+
 // Combines src into canvas at (x, y) pixel by pixel: AND, OR or a plain copy.
 enum class Rop { And, Or, Copy };
 void Blit(GdiCanvas& canvas, int x, int y, const QImage& picture, Rop op) {
@@ -259,9 +272,12 @@ void DMSlider::ReadProperties(const PropertyRecord& r) {
         setFont(r.ReadProperty(QStringLiteral("Font"), font()).value<QFont>());
     border_ = r.ReadProperty(QStringLiteral("Border"), 0).toInt() != 0;
     caption_ = r.ReadProperty(QStringLiteral("Caption"), QStringLiteral("Slider")).toString();
+    maskPicture_ = ReadPicture(r, "MaskPicture");
+    picture_ = ReadPicture(r, "Picture");
     strech_ = r.ReadProperty(QStringLiteral("StrechPicture"), true).toBool();
     value_ = r.ReadProperty(QStringLiteral("Value"), 5.0).toDouble();
     maxValue_ = r.ReadProperty(QStringLiteral("MaxValue"), 10.0).toDouble();
+    handle_ = ReadPicture(r, "HPicture");
     mask_ = r.ReadProperty(QStringLiteral("Mask"), false).toBool();
     UpdateSlider();
 }
@@ -275,8 +291,11 @@ void DMSlider::WriteProperties(PropertyRecord& r) const {
     if (testAttribute(Qt::WA_SetFont)) r.WriteProperty(QStringLiteral("Font"), font());
     r.WriteProperty(QStringLiteral("Border"), border_ ? 1 : 0, 0);
     r.WriteProperty(QStringLiteral("Caption"), caption_, QStringLiteral("Slider"));
+    WritePicture(r, "MaskPicture", maskPicture_);
+    WritePicture(r, "Picture", picture_);
     r.WriteProperty(QStringLiteral("StrechPicture"), strech_, true);
     r.WriteProperty(QStringLiteral("Value"), value_, 5.0);
     r.WriteProperty(QStringLiteral("MaxValue"), maxValue_, 10.0);
+    WritePicture(r, "HPicture", handle_);
     r.WriteProperty(QStringLiteral("Mask"), mask_, false);
 }
