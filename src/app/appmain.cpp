@@ -1,9 +1,11 @@
 #include "appmain.h"
 
+#include "aboutbox.h"
 #include "appmessage.h"
 #include "fonts.h"
 #include "form1.h"
 #include "signalbridge.h"
+#include "slider/dmslider.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +16,8 @@ int CantorraMain(QApplication& app, std::function<void(Form1&)> afterLoad) {
     app.setQuitOnLastWindowClosed(false);
     AppMessage::RouteControlMessages();
     UseProgramFaces();
+    // The position slider's about box is the program's own.
+    DMSlider::SetAboutBoxHandler([](QWidget* owner) { frmAbout::ShowModal(owner); });
 
     auto* form = new Form1();
     if (!form->Form_Initialize()) return 1;

@@ -16,9 +16,9 @@
 //  - A control's saved settings are read from and written to a PropertyRecord
 //    (ReadProperties / WriteProperties), a value equal to its default left out.
 //  - Logic that needs no pixels lives in plain classes beside the widget
-//    (ToolBarLayout, BarGeometry, SliderGeometry, ComboCompletion, TabTable,
-//    TabLayout, ButtonInput, CaptionLayout, ColorKeyRegion) and is tested
-//    without a screen.
+//    (ToolBarLayout, BarGeometry, BarPainter, SliderGeometry, GradientFill,
+//    CornerRegion, ComboCompletion, TabTable, TabLayout, ButtonInput,
+//    CaptionLayout, ColorKeyRegion) and is tested without a screen.
 //  - Controls whose pictures are given pixel by pixel paint into a GdiCanvas
 //    (common/gdicanvas.h): lines without end points, fills without right and
 //    bottom edges, frames, edges, gradients by line and text with the Windows

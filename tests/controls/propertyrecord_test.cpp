@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QFont>
+#include <QImage>
 #include <QSize>
 #include <QTemporaryDir>
 
@@ -111,4 +112,24 @@ TEST(PropertyRecord, HostileTextAndKeys) {
     big.write(QByteArray(PropertyRecord::MaxFileSize + 1, 'x'));
     big.close();
     EXPECT_FALSE(PropertyRecord::LoadFromFile(big.fileName()).has_value());
+}
+
+TEST(PropertyRecord, PicturesAsPngText) {
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    picture.setPixelColor(2, 1, QColor(255, 0, 0));
+    PropertyRecord w;
+    EXPECT_TRUE(w.WriteProperty("Picture", picture));
+    EXPECT_TRUE(w.Text("Picture").startsWith("png:"));
+    EXPECT_FALSE(w.WriteProperty("None", QImage())); // a missing picture has no text form
+    const PropertyRecord r = PropertyRecord::FromText(w.ToText());
+    EXPECT_EQ(r.ReadProperty("Picture", QImage()).value<QImage>().convertToFormat(QImage::Format_RGB32),
+              picture);
+
+    // Text that is not a picture reads as the default.
+    const QImage fallback(1, 1, QImage::Format_RGB32);
+    for (const char* text : {"png:", "png:!!!", "png:aGVsbG8=", "12", "jpg:aGVsbG8="}) {
+        const PropertyRecord bad = PropertyRecord::FromText(QByteArray("Picture=") + text);
+        EXPECT_EQ(bad.ReadProperty("Picture", fallback).value<QImage>().size(), QSize(1, 1)) << text;
+    }
 }

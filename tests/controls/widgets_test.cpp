@@ -198,7 +198,8 @@ TEST(ucGradContainer, HoldsChildrenAndClipsTheCorners) {
     EXPECT_GT(shot.pixelColor(50, 30).red(), 0xD0);
     EXPECT_EQ(shot.pixelColor(0, 30), QColor(0xAD, 0xC1, 0xDC)); // the border ring
 
-    EXPECT_TRUE(panel.mask().isEmpty());
+    EXPECT_EQ(panel.WindowRegion(), QRegion(0, 0, 100, 60)); // square corners: the whole rectangle
+    EXPECT_TRUE(panel.mask().isEmpty());                     // which needs no mask
     panel.setCurveTopLeft(10);
     EXPECT_FALSE(panel.mask().contains(QPoint(0, 0)));
     EXPECT_TRUE(panel.mask().contains(QPoint(10, 10)));
@@ -213,5 +214,5 @@ TEST(ucGradContainer, HoldsChildrenAndClipsTheCorners) {
     rules.ReadProperties(PropertyRecord::FromText("Caption=Rules\nHeaderAngle=720\n"));
     EXPECT_EQ(rules.Caption(), "Rules");
     EXPECT_EQ(rules.IconSize(), 1);
-    EXPECT_EQ(rules.HeaderAngle(), 720.0f); // angles from a record are not clamped
+    EXPECT_EQ(rules.HeaderAngle(), 360.0f); // a record's angle is held to 0..360 as well
 }

@@ -114,6 +114,37 @@ void GdiCanvas::FillArea(int x, int y, int width, int height, OleColor c) {
     FillRect({x, y, x + width, y + height}, c);
 }
 
+void GdiCanvas::FillRegion(const QRegion& region, OleColor c) {
+    for (const QRect& r : region)
+        FillRect({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, c);
+}
+
+void GdiCanvas::FrameRect(const GdiRect& r, OleColor c) {
+    if (r.Width() <= 0 || r.Height() <= 0) return;
+    FillRect({r.Left, r.Top, r.Right, r.Top + 1}, c);
+    FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom}, c);
+    FillRect({r.Left, r.Top, r.Left + 1, r.Bottom}, c);
+    FillRect({r.Right - 1, r.Top, r.Right, r.Bottom}, c);
+}
+
+void GdiCanvas::GradientRect(int x, int y, int width, int height, OleColor color1, OleColor color2,
+                             bool vertical) {
+    if (width <= 0 || height <= 0) return;
+    const qint64 n = vertical ? height : width;
+    auto channel = [n](int a, int b, qint64 p) {
+        return int((qint64(a) * 256 * (n - p) + qint64(b) * 256 * p) / n / 256);
+    };
+    for (qint64 p = 0; p < n; ++p) {
+        const OleColor c = OleColors::Rgb(channel(ColourMath::Red(color1), ColourMath::Red(color2), p),
+                                          channel(ColourMath::Green(color1), ColourMath::Green(color2), p),
+                                          channel(ColourMath::Blue(color1), ColourMath::Blue(color2), p));
+        if (vertical)
+            FillArea(x, int(y + p), width, 1, c);
+        else
+            FillArea(int(x + p), y, 1, height, c);
+    }
+}
+
 void GdiCanvas::Frame(int x, int y, int width, int height, OleColor c) {
     Line(x, y, x + width, y, c);
     Line(x + width, y, x + width, y + height, c);

@@ -34,6 +34,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 
 // A rectangle as the Windows calls take it: right and bottom are exclusive.
@@ -88,6 +89,15 @@ public:
     void Line(int x1, int y1, int x2, int y2, OleColor c);
     void FillRect(const GdiRect& r, OleColor c);
     void FillArea(int x, int y, int width, int height, OleColor c);
+    // FillRgn: every pixel of region.
+    void FillRegion(const QRegion& region, OleColor c);
+    // FrameRect: the one-pixel ring just inside r; nothing for an empty r.
+    void FrameRect(const GdiRect& r, OleColor c);
+    // GradientFill of one rectangle (x, y, width, height) from color1 to
+    // color2, left to right or, when vertical, top to bottom: position p of
+    // n takes (c1 * (n - p) + c2 * p) / n per channel on 16-bit values,
+    // then the high byte.
+    void GradientRect(int x, int y, int width, int height, OleColor color1, OleColor color2, bool vertical);
     void Frame(int x, int y, int width, int height, OleColor c);
     // DrawEdge(r, edge, flags) in the 3-D colours of colours.
     void Edge(const GdiRect& r, unsigned edge, unsigned flags, const SystemColours& colours);

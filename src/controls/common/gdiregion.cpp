@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QPolygon>
+#include <QRect>
 
 namespace GdiRegion {
 
@@ -34,6 +35,27 @@ QRegion RoundRect(int left, int top, int right, int bottom, int ellipseWidth, in
         const int x0 = left + int(std::lround(inset));
         const int x1 = right - int(std::lround(inset));
         if (x1 > x0) region += QRect(x0, y, x1 - x0, 1);
+    }
+    return region;
+}
+
+QRegion Ellipse(int left, int top, int right, int bottom, const QRect& clip) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    const QRect box = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    const QRect area = box.intersected(clip);
+    if (area.isEmpty()) return QRegion();
+    const qint64 w = qint64(right) - left, h = qint64(bottom) - top;
+    if (w < 2 || h < 2) return QRegion(area);
+    const double a = w / 2.0, b = h / 2.0, centreY = top + b;
+    QRegion region;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const double dy = std::fabs(y + 0.5 - centreY);
+        const double t = std::min(1.0, dy / b);
+        const qint64 inset = std::llround(a - a * std::sqrt(1.0 - t * t));
+        const qint64 x0 = std::max<qint64>(left + inset, area.left());
+        const qint64 x1 = std::min<qint64>(right - inset, qint64(area.right()) + 1);
+        if (x1 > x0) region += QRect(int(x0), y, int(x1 - x0), 1);
     }
     return region;
 }

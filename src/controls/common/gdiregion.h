@@ -19,4 +19,10 @@ QRegion Polygon(const QVector<QPoint>& points);
 // are swapped; an ellipse below 2 pixels gives the plain rectangle.
 QRegion RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
 
+// CreateEllipticRgn(left, top, right, bottom): the ellipse inscribed in the
+// box, by the same pixel rule as RoundRect (a box below 2 pixels either way
+// gives the plain rectangle). Reversed coordinates are swapped. Only the rows
+// and columns within clip are built, so a huge box costs no more than clip.
+QRegion Ellipse(int left, int top, int right, int bottom, const QRect& clip);
+
 } // namespace GdiRegion

@@ -1,10 +1,14 @@
 #include "common/propertyrecord.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
+#include <QImage>
 #include <QSaveFile>
 
 namespace {
+
+constexpr const char* kPicturePrefix = "png:";
 
 QString Escape(const QString& s) {
     QString out;
@@ -88,6 +92,15 @@ QString PropertyRecord::ValueToText(const QVariant& value) {
         return value.toString().isNull() ? QString(QLatin1String("")) : value.toString();
     case QMetaType::QFont:
         return value.value<QFont>().toString();
+    case QMetaType::QImage: {
+        // A picture as PNG in base64; a missing picture has no text form.
+        const QImage image = value.value<QImage>();
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+            return QString();
+        return QLatin1String(kPicturePrefix) + QString::fromLatin1(png.toBase64());
+    }
     default:
         return QString();
     }
@@ -144,6 +157,14 @@ std::optional<QVariant> PropertyRecord::TextToValue(const QString& text, const Q
         QFont f;
         if (!f.fromString(t)) return std::nullopt;
         return QVariant(f);
+    }
+    case QMetaType::QImage: {
+        if (!t.startsWith(QLatin1String(kPicturePrefix))) return std::nullopt;
+        const QByteArray png = QByteArray::fromBase64(t.mid(int(qstrlen(kPicturePrefix))).toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        QImage image;
+        if (png.isEmpty() || !image.loadFromData(png, "PNG")) return std::nullopt;
+        return QVariant(image);
     }
     default:
         return std::nullopt;

@@ -4,7 +4,8 @@
 // its default is left out, and reading a missing key gives the default, so a
 // record holds only what differs from the control's defaults. Values are kept
 // as text and converted to the type of the default on reading (number,
-// Boolean, text, double, font).
+// Boolean, text, double, font, picture: a QImage, kept as "png:" and the
+// PNG in base64).
 //
 // On disk a record is a small UTF-8 text file, one "key=value" line per entry
 // in record order; backslash, tab, CR and LF in values are escaped.

@@ -1,10 +1,13 @@
 #include "gradcontainer/ucgradcontainer.h"
 
+#include "common/gdicanvas.h"
 #include "common/propertyrecord.h"
+#include "common/rounding.h"
+#include "gradcontainer/cornerregion.h"
+#include "gradcontainer/gradientfill.h"
 
-#include <QLinearGradient>
+#include <cmath>
 #include <QPainter>
-#include <QtMath>
 
 namespace {
 
@@ -12,30 +15,11 @@ QVariant U(OleColor c) {
     return QVariant::fromValue<uint>(c);
 }
 
-float ClampAngle(float a) {
+// The lets keep an angle within 0..360; a record's angle is held to the same
+// range, so that no stored value can upset the gradient's arithmetic.
+float ClampAngle(float a, float ifNotANumber) {
+    if (std::isnan(a)) return ifNotANumber;
     return a > 360 ? 360 : (a < 0 ? 0 : a);
-}
-
-// A linear gradient across r along angle (0 right, 90 up): color1 at the
-// trailing edge, color2 at the leading one; mirrored, color2 runs through
-// the middle and both edges take color1.
-void FillGradient(QPainter& p, const QRectF& r, OleColor c1, OleColor c2, float angle, bool middleOut) {
-    if (r.width() <= 0 || r.height() <= 0) return;
-    const double rad = qDegreesToRadians(double(angle));
-    const QPointF dir(std::cos(rad), -std::sin(rad));
-    // Half the extent of the rectangle along the direction.
-    const double half = (std::abs(dir.x()) * r.width() + std::abs(dir.y()) * r.height()) / 2;
-    const QPointF c = r.center();
-    QLinearGradient g(c - dir * half, c + dir * half);
-    const QColor a = OleColors::ToQColor(c1), b = OleColors::ToQColor(c2);
-    g.setColorAt(0, a);
-    if (middleOut) {
-        g.setColorAt(0.5, b);
-        g.setColorAt(1, a);
-    } else {
-        g.setColorAt(1, b);
-    }
-    p.fillRect(r, g);
 }
 
 } // namespace
@@ -45,17 +29,12 @@ ucGradContainer::ucGradContainer(QWidget* parent) : QWidget(parent) {
 }
 
 QRegion ucGradContainer::CornerRegion(const QRect& r, int tl, int tr, int bl, int br) {
-    QRegion region(r);
-    const int x1 = r.left(), y1 = r.top(), x2 = r.left() + r.width(), y2 = r.top() + r.height();
-    auto cut = [&region](const QRect& square, const QRect& ellipse) {
-        if (square.isEmpty()) return;
-        region -= QRegion(square).subtracted(QRegion(ellipse, QRegion::Ellipse));
-    };
-    if (tl > 0) cut(QRect(x1, y1, tl, tl), QRect(x1, y1, 2 * tl, 2 * tl));
-    if (tr > 0) cut(QRect(x2 - tr, y1, tr, tr), QRect(x2 + 1 - 2 * tr, y1, 2 * tr, 2 * tr));
-    if (bl > 0) cut(QRect(x1, y2 - bl, bl, bl), QRect(x1, y2 + 1 - 2 * bl, 2 * bl, 2 * bl));
-    if (br > 0) cut(QRect(x2 - br, y2 - br, br, br), QRect(x2 + 1 - 2 * br, y2 + 1 - 2 * br, 2 * br, 2 * br));
-    return region;
+    return CornerRegion::Make(r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), tl, tr, bl, br);
+}
+
+void ucGradContainer::PaintGradient(GdiCanvas& canvas, int x, int y, int width, int height, OleColor color1,
+                                    OleColor color2, float angle, bool middleOut) {
+    GradientFill::Paint(canvas, x, y, width, height, color1, color2, angle, middleOut);
 }
 
 void ucGradContainer::Redraw() {
@@ -64,56 +43,95 @@ void ucGradContainer::Redraw() {
 }
 
 void ucGradContainer::UpdateShape() {
-    if (curves_[0] == 0 && curves_[1] == 0 && curves_[2] == 0 && curves_[3] == 0)
+    windowRegion_ = CornerRegion(rect(), curves_[0], curves_[1], curves_[2], curves_[3]);
+    // Square corners need no mask (the window is its rectangle), and a
+    // widget cannot be masked to nothing.
+    if (windowRegion_.isEmpty() || windowRegion_ == QRegion(rect()))
         clearMask();
     else
-        setMask(CornerRegion(rect(), curves_[0], curves_[1], curves_[2], curves_[3]));
+        setMask(windowRegion_);
 }
 
 void ucGradContainer::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    UpdateShape();
+    Redraw();
+}
+
+void ucGradContainer::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    Redraw();
+}
+
+QImage ucGradContainer::IconImage() const {
+    // The picture at its own size: the largest the icon holds.
+    const QList<QSize> sizes = headerIcon_.availableSizes();
+    if (sizes.isEmpty()) return QImage();
+    QSize own = sizes.first();
+    for (const QSize& s : sizes)
+        if (s.width() * s.height() > own.width() * own.height()) own = s;
+    if (own.height() == 0 || own.width() == 0) return QImage();
+    return headerIcon_.pixmap(own, 1.0).toImage();
+}
+
+void ucGradContainer::DrawHeader(GdiCanvas& canvas) const {
+    if (!hasCaptionFont_) return;
+    const int width = canvas.Width();
+    PaintGradient(canvas, 0, 0, width, headerHeight_, OleColors::Translate(headerColor1_),
+                  OleColors::Translate(headerColor2_), headerAngle_, headerMiddleOut_);
+    // The caption font takes what it does not set (its size) from the control's font, and is
+    // measured in the font it is drawn with.
+    // The picture is drawn at the screen's resolution, so the size is fixed in pixels of the screen.
+    QFont captionFont = captionFont_.resolve(font());
+    if (captionFont.pointSizeF() > 0)
+        captionFont.setPixelSize(std::max(1, qRound(captionFont.pointSizeF() * logicalDpiY() / 72.0)));
+    const unsigned measure = Gdi::DT_SINGLELINE | Gdi::DT_NOPREFIX;
+    const GdiRect text = GdiCanvas::CalcText(caption_, {0, 0, 0, 0}, measure, captionFont);
+    const GdiRect letter = GdiCanvas::CalcText(QStringLiteral("A"), {0, 0, 0, 0}, measure, captionFont);
+    const double tw = text.Width(), th = text.Height(), m = letter.Width();
+    const QImage icon = IconImage();
+    double left;
+    if (captionAlignment_ == 2)
+        left = (width - tw) / 2;
+    else if (captionAlignment_ == 0)
+        left = m + (icon.isNull() ? 0 : headerHeight_);
+    else
+        left = width - tw - m;
+    const int l = int(controls::RoundHalfEven(left));
+    const int t = int(controls::RoundHalfEven((headerHeight_ - th) / 2));
+    canvas.DrawText(caption_, {l, t, l + int(tw), t + int(th)}, 0, captionFont,
+                    OleColors::Translate(captionColor_));
+    if (!icon.isNull()) {
+        if (iconSize_ == 0)
+            canvas.DrawImage(borderWidth_ + 3, 2, icon);
+        else
+            canvas.DrawImage(borderWidth_ + 3, 2, icon, headerHeight_ - 2, headerHeight_ - 3);
+    }
+}
+
+void ucGradContainer::DrawBorder(GdiCanvas& canvas) const {
+    const int w = canvas.Width(), h = canvas.Height(), b = borderWidth_;
+    const QRegion outer = CornerRegion::Make(0, 0, w, h, curves_[0], curves_[1], curves_[2], curves_[3]);
+    const QRegion inner =
+        CornerRegion::Make(b, b, w - b, h - b, curves_[0], curves_[1], curves_[2], curves_[3]);
+    canvas.FillRegion(outer.subtracted(inner), OleColors::Translate(borderColor_));
+}
+
+void ucGradContainer::PaintOnto(GdiCanvas& canvas) const {
+    PaintGradient(canvas, 0, 0, canvas.Width(), canvas.Height(), OleColors::Translate(backColor1_),
+                  OleColors::Translate(backColor2_), backAngle_, backMiddleOut_);
+    if (headerVisible_) DrawHeader(canvas);
+    DrawBorder(canvas);
+}
+
+QImage ucGradContainer::Render() const {
+    GdiCanvas canvas(width(), height());
+    PaintOnto(canvas);
+    return canvas.Image();
 }
 
 void ucGradContainer::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    FillGradient(p, rect(), backColor1_, backColor2_, backAngle_, backMiddleOut_);
-    if (headerVisible_ && hasCaptionFont_) {
-        FillGradient(p, QRectF(0, 0, width(), headerHeight_), headerColor1_, headerColor2_, headerAngle_,
-                     headerMiddleOut_);
-        p.setFont(captionFont_);
-        p.setPen(OleColors::ToQColor(captionColor_));
-        // Measured in the font drawn with: the caption font takes what it
-        // does not set (its size) from the control's font.
-        const QFontMetrics fm = p.fontMetrics();
-        const int tw = fm.horizontalAdvance(caption_), th = fm.height(),
-                  m = fm.horizontalAdvance(QLatin1Char('A'));
-        const bool icon = !headerIcon_.isNull();
-        int left;
-        if (captionAlignment_ == 2)
-            left = (width() - tw) / 2;
-        else if (captionAlignment_ == 0)
-            left = m + (icon ? headerHeight_ : 0);
-        else
-            left = width() - tw - m;
-        const int top = (headerHeight_ - th) / 2;
-        p.drawText(QRect(left, top, tw, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
-        if (icon) {
-            const int w = iconSize_ == 0 ? 16 : headerHeight_ - 2;
-            const int h = iconSize_ == 0 ? 16 : headerHeight_ - 3;
-            headerIcon_.paint(&p, QRect(borderWidth_ + 3, 2, w, h));
-        }
-    }
-    if (borderWidth_ > 0) {
-        const QRegion outer = CornerRegion(rect(), curves_[0], curves_[1], curves_[2], curves_[3]);
-        const QRect innerRect(borderWidth_, borderWidth_, width() - 2 * borderWidth_,
-                              height() - 2 * borderWidth_);
-        const QRegion inner = innerRect.isValid()
-                                  ? CornerRegion(innerRect, curves_[0], curves_[1], curves_[2], curves_[3])
-                                  : QRegion();
-        p.setClipRegion(outer.subtracted(inner));
-        p.fillRect(rect(), OleColors::ToQColor(borderColor_));
-    }
+    p.drawImage(0, 0, Render());
 }
 
 void ucGradContainer::setBackColor1(OleColor c) {
@@ -125,7 +143,7 @@ void ucGradContainer::setBackColor2(OleColor c) {
     Redraw();
 }
 void ucGradContainer::setBackAngle(float degrees) {
-    backAngle_ = ClampAngle(degrees);
+    backAngle_ = ClampAngle(degrees, backAngle_);
     Redraw();
 }
 void ucGradContainer::setBackMiddleOut(bool on) {
@@ -145,7 +163,7 @@ void ucGradContainer::setHeaderColor2(OleColor c) {
     Redraw();
 }
 void ucGradContainer::setHeaderAngle(float degrees) {
-    headerAngle_ = ClampAngle(degrees);
+    headerAngle_ = ClampAngle(degrees, headerAngle_);
     Redraw();
 }
 void ucGradContainer::setHeaderMiddleOut(bool on) {
@@ -206,12 +224,13 @@ void ucGradContainer::ReadProperties(const PropertyRecord& r) {
     auto boolean = [&r](const char* key, bool def) {
         return r.ReadProperty(QLatin1String(key), def).toBool();
     };
+    const QImage icon = r.ReadProperty(QStringLiteral("HeaderIcon"), QImage()).value<QImage>();
+    headerIcon_ = icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon));
     captionFont_ = r.ReadProperty(QStringLiteral("CaptionFont"), font()).value<QFont>();
     hasCaptionFont_ = true;
     iconSize_ = integer("IconSize", 1);
-    // Angles from the record are taken as stored, without the 0..360 clamp.
-    headerAngle_ = r.ReadProperty(QStringLiteral("HeaderAngle"), 90.0f).toFloat();
-    backAngle_ = r.ReadProperty(QStringLiteral("BackAngle"), 90.0f).toFloat();
+    headerAngle_ = ClampAngle(r.ReadProperty(QStringLiteral("HeaderAngle"), 90.0f).toFloat(), 90);
+    backAngle_ = ClampAngle(r.ReadProperty(QStringLiteral("BackAngle"), 90.0f).toFloat(), 90);
     headerColor2_ = color("HeaderColor2", 0xF7E0D3);
     headerColor1_ = color("HeaderColor1", 0xEDC5A7);
     backColor2_ = color("BackColor2", 0xFCF4EF);
@@ -224,6 +243,7 @@ void ucGradContainer::ReadProperties(const PropertyRecord& r) {
     borderWidth_ = integer("BorderWidth", 1);
     backMiddleOut_ = boolean("BackMiddleOut", true);
     headerMiddleOut_ = boolean("HeaderMiddleOut", true);
+    enabled_ = boolean("Enabled", false);
     headerVisible_ = boolean("HeaderVisible", true);
     curves_[0] = integer("CurveTopLeft", 0);
     curves_[1] = integer("CurveTopRight", 0);
@@ -252,6 +272,13 @@ void ucGradContainer::WriteProperties(PropertyRecord& r) const {
     integer("CaptionAlignment", captionAlignment_, 0);
     integer("HeaderHeight", headerHeight_, 25);
     if (hasCaptionFont_) r.WriteProperty(QStringLiteral("CaptionFont"), captionFont_);
+    // A set icon is written as its picture at its own size; none is not written.
+    const QImage icon = IconImage();
+    if (icon.isNull())
+        r.Remove(QStringLiteral("HeaderIcon"));
+    else
+        r.WriteProperty(QStringLiteral("HeaderIcon"), icon);
+    boolean("Enabled", enabled_, false);
     integer("BorderWidth", borderWidth_, 1);
     boolean("BackMiddleOut", backMiddleOut_, true);
     boolean("HeaderMiddleOut", headerMiddleOut_, true);

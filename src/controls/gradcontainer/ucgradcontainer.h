@@ -7,10 +7,13 @@
 
 #include "common/olecolor.h"
 
+#include <QImage>
+
 #include <QFont>
 #include <QIcon>
 #include <QWidget>
 
+class GdiCanvas;
 class PropertyRecord;
 
 class ucGradContainer : public QWidget {
@@ -72,17 +75,40 @@ public:
     // The outline with its corners cut (also the region the panel clips to).
     static QRegion CornerRegion(const QRect& r, int topLeft, int topRight, int bottomLeft, int bottomRight);
 
+    // Fills (x, y, width, height) of canvas with the panel's gradient:
+    // color1 at the trailing side of the direction angle (degrees
+    // anticlockwise from pointing right), color2 at the leading one; with
+    // middleOut, color2 runs through the middle and both sides take color1.
+    // The colours are RGB values; system colours are not translated here.
+    static void PaintGradient(GdiCanvas& canvas, int x, int y, int width, int height, OleColor color1,
+                              OleColor color2, float angle, bool middleOut);
+
+    // One paint pass: background, header, border ring. Returns the picture.
+    QImage Render() const;
+    // The window shape of the last pass (the full rectangle for square corners).
+    QRegion WindowRegion() const { return windowRegion_; }
+
+    // The saved "Enabled" value: stored only; it neither repaints nor
+    // changes input (QWidget::setEnabled is left as it is).
+    bool Enabled() const { return enabled_; }
+    void setEnabledValue(bool on) { enabled_ = on; }
+
     void ReadProperties(const PropertyRecord& record);
     void WriteProperties(PropertyRecord& record) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void setCurve(int corner, int r);
     void Redraw();
     void UpdateShape();
+    void PaintOnto(GdiCanvas& canvas) const;
+    void DrawHeader(GdiCanvas& canvas) const;
+    void DrawBorder(GdiCanvas& canvas) const;
+    QImage IconImage() const;
 
     OleColor backColor1_ = 0xFAE8DC;
     OleColor backColor2_ = 0xFCF4EF;
@@ -104,4 +130,6 @@ private:
     int borderWidth_ = 1;
     OleColor borderColor_ = 0xDCC1AD;
     int curves_[4] = {0, 0, 0, 0};
+    bool enabled_ = false;
+    QRegion windowRegion_;
 };

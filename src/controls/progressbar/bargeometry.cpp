@@ -37,3 +37,16 @@ QVector<int> BarGeometry::GapLefts(const BarFill& fill) {
         gaps.push_back(x + 2);
     return gaps;
 }
+
+QRegion BarGeometry::WindowRegion(int w, int h) {
+    if (w <= 0 || h <= 0) return QRegion();
+    QRegion region(0, 0, w, h);
+    const QPoint corners[4][3] = {{{0, 0}, {1, 0}, {0, 1}},
+                                  {{w - 1, 0}, {w - 2, 0}, {w - 1, 1}},
+                                  {{0, h - 1}, {1, h - 1}, {0, h - 2}},
+                                  {{w - 1, h - 1}, {w - 2, h - 1}, {w - 1, h - 2}}};
+    for (const auto& corner : corners)
+        for (const QPoint& pt : corner)
+            region -= QRegion(pt.x(), pt.y(), 1, 1);
+    return region;
+}

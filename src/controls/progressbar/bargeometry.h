@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QRect>
+#include <QRegion>
 #include <QVector>
 
 struct BarFill {
@@ -21,4 +22,8 @@ public:
 
     // The left edges of the 2-pixel white gaps of a horizontal block bar.
     static QVector<int> GapLefts(const BarFill& fill);
+
+    // The window shape of a w x h bar: the rectangle less three pixels at
+    // each corner (top left: (0, 0), (1, 0), (0, 1); the others mirrored).
+    static QRegion WindowRegion(int w, int h);
 };

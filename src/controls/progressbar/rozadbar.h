@@ -9,7 +9,9 @@
 
 #include "common/olecolor.h"
 #include "progressbar/bargeometry.h"
+#include "progressbar/barpainter.h"
 
+#include <QImage>
 #include <QWidget>
 
 class PropertyRecord;
@@ -43,6 +45,8 @@ public:
     QString BarText() const;
 
     void DrawProgressBar();
+    // One drawing of the whole bar; also what the screen shows.
+    QImage Render();
 
     void ReadProperties(const PropertyRecord& record);
     void WriteProperties(PropertyRecord& record) const;
@@ -54,7 +58,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void Paint(class QPainter& p);
+    BarState State() const;
 
     qint32 min_ = 0;
     qint32 max_ = 100;

@@ -1,16 +1,61 @@
 #include "slider/dmslider.h"
 
+#include "common/gdicanvas.h"
 #include "common/propertyrecord.h"
+#include "common/rounding.h"
+#include "common/systemcolours.h"
 #include "slider/slidergeometry.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
-std::function<void()>& AboutBoxHandler() {
-    static std::function<void()> handler;
+std::function<void(QWidget*)>& AboutBoxHandler() {
+    static std::function<void(QWidget*)> handler;
     return handler;
+}
+
+int ButtonCode(Qt::MouseButtons b) {
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+int ShiftCode(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
+}
+
+// A picture of the record; none when the key is missing or unreadable.
+QPixmap ReadPicture(const PropertyRecord& r, const char* key) {
+    return QPixmap::fromImage(r.ReadProperty(QLatin1String(key), QImage()).value<QImage>());
+}
+
+// No picture is not written, so it reads back as none.
+void WritePicture(PropertyRecord& r, const char* key, const QPixmap& picture) {
+    if (picture.isNull())
+        r.Remove(QLatin1String(key));
+    else
+        r.WriteProperty(QLatin1String(key), picture.toImage());
+}
+
+// Combines src into canvas at (x, y) pixel by pixel: AND, OR or a plain copy.
+enum class Rop { And, Or, Copy };
+void Blit(GdiCanvas& canvas, int x, int y, const QImage& picture, Rop op) {
+    const QImage src = picture.convertToFormat(QImage::Format_RGB32);
+    QImage& dst = canvas.Image();
+    for (int row = 0; row < src.height(); ++row) {
+        const int dy = y + row;
+        if (dy < 0 || dy >= dst.height()) continue;
+        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(row));
+        QRgb* out = reinterpret_cast<QRgb*>(dst.scanLine(dy));
+        for (int col = 0; col < src.width(); ++col) {
+            const int dx = x + col;
+            if (dx < 0 || dx >= dst.width()) continue;
+            const QRgb s = in[col] | 0xFF000000u;
+            out[dx] = op == Rop::And ? (out[dx] & s) : op == Rop::Or ? (out[dx] | s) : s;
+        }
+    }
 }
 
 // The handle a slider shows before it is given one: 14 x 29, a raised grip.
@@ -32,29 +77,40 @@ QPixmap BuiltInHandle() {
 
 } // namespace
 
-DMSlider::DMSlider(QWidget* parent) : QWidget(parent) {}
+DMSlider::DMSlider(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true); // MouseMove is raised with no button held too
+}
 
 QPixmap DMSlider::CurrentHandle() const {
     static const QPixmap builtIn = BuiltInHandle();
     return handle_.isNull() ? builtIn : handle_;
 }
 
-void DMSlider::SetAboutBoxHandler(std::function<void()> handler) {
+void DMSlider::SetAboutBoxHandler(std::function<void(QWidget*)> handler) {
     AboutBoxHandler() = std::move(handler);
 }
 
 void DMSlider::ShowAboutBox() {
-    if (AboutBoxHandler()) AboutBoxHandler()();
+    if (AboutBoxHandler()) AboutBoxHandler()(window());
+}
+
+int DMSlider::ClientWidth() const {
+    return std::max(0, width() - (border_ ? 2 : 0));
+}
+
+int DMSlider::ClientHeight() const {
+    return std::max(0, height() - (border_ ? 2 : 0));
 }
 
 void DMSlider::RecomputeStep() {
-    if (std::optional<double> s = SliderGeometry::Step(width(), CurrentHandle().width(), maxValue_))
+    // A MaxValue of 0 has no step: the last one is kept.
+    if (std::optional<double> s = SliderGeometry::Step(ClientWidth(), CurrentHandle().width(), maxValue_))
         step_ = *s;
 }
 
 void DMSlider::UpdateSlider() {
     handleX_ = SliderGeometry::HandleX(value_, step_);
-    handleY_ = SliderGeometry::HandleY(height(), CurrentHandle().height());
+    handleY_ = SliderGeometry::HandleY(ClientHeight(), CurrentHandle().height());
     update();
 }
 
@@ -70,7 +126,7 @@ void DMSlider::setMaxValue(double v) {
     if (v <= -1) return;
     maxValue_ = v;
     // A MaxValue of 0 has no step: the handle stays where it was.
-    if (!SliderGeometry::Step(width(), CurrentHandle().width(), v)) return;
+    if (!SliderGeometry::Step(ClientWidth(), CurrentHandle().width(), v)) return;
     RecomputeStep();
     handleX_ = SliderGeometry::HandleX(value_, step_);
     update();
@@ -90,7 +146,7 @@ void DMSlider::setForeColor(OleColor c) {
 }
 void DMSlider::setBorder(bool border) {
     border_ = border;
-    UpdateSlider();
+    UpdateSlider(); // the client area changed; the step waits for MaxValue or a show
 }
 void DMSlider::setPicture(const QPixmap& picture) {
     picture_ = picture;
@@ -125,59 +181,85 @@ void DMSlider::showEvent(QShowEvent* e) {
     update();
 }
 
-void DMSlider::PointerInput(double x) {
+void DMSlider::PointerInput(void (DMSlider::*event)(int&, int&, float&, float&), int button, QMouseEvent* e) {
+    const QPointer<DMSlider> self(this);
+    const int inset = border_ ? 1 : 0;
+    int shift = ShiftCode(e->modifiers());
+    float x = float(e->position().x() - inset), y = float(e->position().y() - inset);
+    emit(this->*event)(button, shift, x, y);
+    if (!self || button != 1) return; // the left button alone
+    // A zero step (MaxValue 0, or no room beside the handle) has no value
+    // under the pointer: the handle stays.
     const std::optional<double> v = SliderGeometry::ValueAt(x, step_, maxValue_);
-    if (!v) return; // no width to move in
+    if (!v) return;
     value_ = *v;
     emit Change(value_);
-    handleX_ = SliderGeometry::ClampedHandleX(value_, step_, width(), CurrentHandle().width());
+    if (!self) return;
+    handleX_ = SliderGeometry::ClampedHandleX(value_, step_, ClientWidth(), CurrentHandle().width());
     update();
 }
 
 void DMSlider::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || e->buttons() != Qt::LeftButton) return;
-    leftPressed_ = true;
-    PointerInput(e->position().x());
+    const int button = ButtonCode(e->button());
+    if (button == 1) leftPressed_ = true;
+    PointerInput(&DMSlider::MouseDown, button, e);
 }
 
 void DMSlider::mouseMoveEvent(QMouseEvent* e) {
-    if (e->buttons() != Qt::LeftButton) return; // the left button alone
-    PointerInput(e->position().x());
+    PointerInput(&DMSlider::MouseMove, ButtonCode(e->buttons()), e);
 }
 
 void DMSlider::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || e->buttons() != Qt::NoButton) return;
-    PointerInput(e->position().x());
-    const bool click = leftPressed_ && rect().contains(e->position().toPoint());
-    leftPressed_ = false;
-    if (click) emit Click();
+    const QPointer<DMSlider> self(this);
+    const int button = ButtonCode(e->button());
+    const bool click = button == 1 && leftPressed_ && rect().contains(e->position().toPoint());
+    if (button == 1) leftPressed_ = false;
+    PointerInput(&DMSlider::MouseUp, button, e);
+    if (self && click) emit Click();
+}
+
+void DMSlider::PaintOnto(GdiCanvas& canvas) const {
+    const SystemColours system = SystemColours::Current();
+    canvas.SetBackColor(system.Resolve(backColor_));
+    const int w = canvas.Width(), h = canvas.Height();
+    if (!picture_.isNull()) {
+        if (strech_)
+            canvas.DrawImage(0, 0, picture_.toImage(), std::max(1, w), std::max(1, h));
+        else
+            canvas.DrawImage(0, 0, picture_.toImage());
+    }
+    // Print leaves '&' as it stands.
+    const unsigned format = Gdi::DT_SINGLELINE | Gdi::DT_NOPREFIX;
+    const GdiRect size = GdiCanvas::CalcText(caption_, {0, 0, 0, 0}, format, font());
+    const int left = int(controls::RoundHalfEven(w / 2.0 - size.Width() / 2.0));
+    const int top = int(controls::RoundHalfEven(h / 2.0 - size.Height() / 2.0));
+    canvas.DrawText(caption_, {left, top, left + size.Width(), top + size.Height()}, format, font(),
+                    system.Resolve(foreColor_));
+    const QImage handle = CurrentHandle().toImage();
+    if (mask_) {
+        // The mask is white where the background shows and black under the
+        // handle; the handle is black where it is transparent.
+        if (!maskPicture_.isNull()) Blit(canvas, handleX_, handleY_, maskPicture_.toImage(), Rop::And);
+        Blit(canvas, handleX_, handleY_, handle, Rop::Or);
+    } else {
+        Blit(canvas, handleX_, handleY_, handle, Rop::Copy);
+    }
+}
+
+QImage DMSlider::Render() const {
+    GdiCanvas canvas(ClientWidth(), ClientHeight());
+    PaintOnto(canvas);
+    return canvas.Image();
 }
 
 void DMSlider::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), OleColors::ToQColor(backColor_));
-    if (!picture_.isNull()) {
-        if (strech_)
-            p.drawPixmap(rect(), picture_);
-        else
-            p.drawPixmap(0, 0, picture_);
-    }
-    p.setPen(OleColors::ToQColor(foreColor_));
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);
-    const QPixmap handle = CurrentHandle();
-    if (mask_ && !maskPicture_.isNull()) {
-        // The mask is black where the handle shows and white where the
-        // background shows through.
-        QPixmap shaped = handle;
-        shaped.setMask(maskPicture_.createMaskFromColor(Qt::white, Qt::MaskInColor));
-        p.drawPixmap(handleX_, handleY_, shaped);
-    } else {
-        p.drawPixmap(handleX_, handleY_, handle);
-    }
+    const int inset = border_ ? 1 : 0;
     if (border_) {
         p.setPen(Qt::black);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    p.drawImage(inset, inset, Render());
 }
 
 void DMSlider::ReadProperties(const PropertyRecord& r) {
@@ -190,9 +272,12 @@ void DMSlider::ReadProperties(const PropertyRecord& r) {
         setFont(r.ReadProperty(QStringLiteral("Font"), font()).value<QFont>());
     border_ = r.ReadProperty(QStringLiteral("Border"), 0).toInt() != 0;
     caption_ = r.ReadProperty(QStringLiteral("Caption"), QStringLiteral("Slider")).toString();
+    maskPicture_ = ReadPicture(r, "MaskPicture");
+    picture_ = ReadPicture(r, "Picture");
     strech_ = r.ReadProperty(QStringLiteral("StrechPicture"), true).toBool();
     value_ = r.ReadProperty(QStringLiteral("Value"), 5.0).toDouble();
     maxValue_ = r.ReadProperty(QStringLiteral("MaxValue"), 10.0).toDouble();
+    handle_ = ReadPicture(r, "HPicture");
     mask_ = r.ReadProperty(QStringLiteral("Mask"), false).toBool();
     UpdateSlider();
 }
@@ -206,8 +291,11 @@ void DMSlider::WriteProperties(PropertyRecord& r) const {
     if (testAttribute(Qt::WA_SetFont)) r.WriteProperty(QStringLiteral("Font"), font());
     r.WriteProperty(QStringLiteral("Border"), border_ ? 1 : 0, 0);
     r.WriteProperty(QStringLiteral("Caption"), caption_, QStringLiteral("Slider"));
+    WritePicture(r, "MaskPicture", maskPicture_);
+    WritePicture(r, "Picture", picture_);
     r.WriteProperty(QStringLiteral("StrechPicture"), strech_, true);
     r.WriteProperty(QStringLiteral("Value"), value_, 5.0);
     r.WriteProperty(QStringLiteral("MaxValue"), maxValue_, 10.0);
+    WritePicture(r, "HPicture", handle_);
     r.WriteProperty(QStringLiteral("Mask"), mask_, false);
 }

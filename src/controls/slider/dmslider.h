@@ -8,9 +8,11 @@
 #include "common/olecolor.h"
 
 #include <functional>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
+class GdiCanvas;
 class PropertyRecord;
 
 class DMSlider : public QWidget {
@@ -47,14 +49,20 @@ public:
 
     // Recomputes the handle's place from Value and redraws.
     void UpdateSlider();
-    // Shows the program's about box (through the installed handler).
+    // Shows the program's about box modally (through the installed handler,
+    // given this slider's window as owner); returns when it is closed.
     void ShowAboutBox();
     // The application installs what ShowAboutBox opens; controls know no windows.
-    static void SetAboutBoxHandler(std::function<void()> handler);
+    static void SetAboutBoxHandler(std::function<void(QWidget* owner)> handler);
 
     // Where the handle was last placed.
     QPoint HandlePos() const { return QPoint(handleX_, handleY_); }
     double Step() const { return step_; }
+    // The client area: the control less its single-line border when it has one.
+    int ClientWidth() const;
+    int ClientHeight() const;
+    // One drawing of the client area (DrawSlider).
+    QImage Render() const;
 
     void ReadProperties(const PropertyRecord& record);
     void WriteProperties(PropertyRecord& record) const;
@@ -63,6 +71,13 @@ public:
 
 signals:
     void Click();
+    // Button: 1 left, 2 right, 4 middle (the button pressed or released, or
+    // for a move those held); Shift: 1 Shift, 2 Ctrl, 4 Alt; X, Y in client
+    // pixels. By reference: what a handler leaves in Button and X is what
+    // the slider goes on with.
+    void MouseDown(int& Button, int& Shift, float& X, float& Y);
+    void MouseMove(int& Button, int& Shift, float& X, float& Y);
+    void MouseUp(int& Button, int& Shift, float& X, float& Y);
     void Change(double NewValue);
 
 protected:
@@ -75,7 +90,9 @@ protected:
 
 private:
     void RecomputeStep();
-    void PointerInput(double x);
+    // One mouse message: raises event, then moves the handle for the left button alone.
+    void PointerInput(void (DMSlider::*event)(int&, int&, float&, float&), int button, QMouseEvent* e);
+    void PaintOnto(GdiCanvas& canvas) const;
     QPixmap CurrentHandle() const;
 
     double value_ = 5;

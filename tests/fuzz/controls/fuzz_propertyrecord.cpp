@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <QImage>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)rec.ReadProperty(key, true);
         (void)rec.ReadProperty(key, 1.5);
         (void)rec.ReadProperty(key, QString());
+        (void)rec.ReadProperty(key, QImage());
     }
     const PropertyRecord again = PropertyRecord::FromText(rec.ToText());
     if (again != rec) abort();
