@@ -170,3 +170,32 @@ TEST(eCombobox, ColoursFollowTheLook) {
     EXPECT_EQ(bare.NormalBorderColor(), 0x800000u);
     EXPECT_EQ(bare.text(), "Text");
 }
+
+TEST(eCombobox, EnterMovesOnAndKeepsTheNewestText) {
+    QWidget window;
+    auto* combo = new eCombobox(&window);
+    auto* next = new QLineEdit(&window);
+    combo->setGeometry(0, 0, 120, 24);
+    next->setGeometry(0, 30, 120, 24);
+    combo->AddItem("Rock");
+    combo->setText(QString());
+    combo->setExitOnEnter(true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* box = combo->findChild<QComboBox*>("cboUC");
+
+    struct Step {
+        const char* typed;
+        QString after;
+    } steps[] = {{"Jazz", "Jazz"}, {"Blues", "Blues"}, {"ro", "Rock"}, {"Soul", "Soul"}};
+    for (const Step& s : steps) {
+        box->setFocus();
+        combo->setText(QString());
+        QTest::keyClicks(box, s.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        // An earlier Enter's text never comes back over what was typed since.
+        EXPECT_EQ(combo->text(), s.after) << s.typed;
+        EXPECT_TRUE(next->hasFocus()) << s.typed;
+    }
+}

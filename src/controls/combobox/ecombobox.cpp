@@ -79,10 +79,7 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
 
     connect(cboUC_, &QComboBox::editTextChanged, this, [this] { OnTextChanged(); });
     connect(cboUC_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnTextEdited(); });
-    connect(cboUC_, &QComboBox::activated, this, [this] {
-        emit Click();
-        lastText_ = cboUC_->currentText();
-    });
+    connect(cboUC_, &QComboBox::activated, this, [this] { emit Click(); });
     connect(cboUC2_, &QComboBox::activated, this, [this] { emit Click(); });
     connect(cboUC2_, &QComboBox::currentIndexChanged, this, [this] {
         if (style_ != 0) emit Change();
@@ -156,7 +153,6 @@ void eCombobox::setListIndex(int index) {
     // The value goes through a 16-bit index; the box takes -1 or an item.
     if (index >= -1 && index <= 32767 && index < box->count()) {
         SelectKeepingText(box, index);
-        if (style_ == 0) lastText_ = cboUC_->currentText();
         emit Click();
     }
     Changed(QStringLiteral("ListIndex"));
@@ -271,11 +267,8 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
         emit KeyDown(code, shift);
         if (code == 0 && KeyCodes::FromQtKey(ke->key()) != 0) return true;
         if (box == cboUC_ && code == KeyCodes::Return) {
-            if (!enterToggle_) {
-                lastText_ = cboUC_->currentText();
-                cboUC_->hidePopup();
-            }
-            enterToggle_ = !enterToggle_;
+            // Enter closes the list every time; the text stays as typed.
+            cboUC_->hidePopup();
         }
         if (!ke->text().isEmpty() && ke->text().at(0).unicode() != 0x7F) {
             int ascii = ke->text().at(0).unicode();
@@ -300,10 +293,10 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
             SelectKeepingText(cboUC_, -1);
             eraseKeyDown_ = false;
         } else if (code == KeyCodes::Return && exitOnEnter_) {
-            const int idx = ComboCompletion::FindStringInList(Items(), lastText_, true);
+            // Moving on leaves the text as the user has it; nothing older is
+            // written back.
             armed_ = false;
             focusNextChild();
-            if (idx == -1) cboUC_->setEditText(lastText_);
             armed_ = true;
         }
         break;

@@ -135,8 +135,6 @@ private:
     // Auto-complete state.
     QString typedText_;
     QString foundText_;
-    QString lastText_;
     bool armed_ = true; // false while the control writes the edit text itself
     bool eraseKeyDown_ = false;
-    bool enterToggle_ = false;
 };
