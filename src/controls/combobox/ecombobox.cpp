@@ -205,6 +205,31 @@ bool eCombobox::FindString(const QString& TextToFind, bool Exact, bool Trimmed) 
     return true;
 }
 
+void eCombobox::ShowFillOverflow() {
+    ControlMessage::Show(this,
+                         QStringLiteral("Number of records exceed the limit for a combobox.\r\n\r\n"
+                                        "Consider narrowing down items by supplying a criteria."),
+                         QStringLiteral("Overflow check"), ControlMessage::Icon::Warning);
+}
+
+void eCombobox::BeginFill() {
+    Clear();
+    cboUC_->setUpdatesEnabled(false);
+    cboUC2_->setUpdatesEnabled(false);
+    AddItem(QStringLiteral(" "));
+}
+
+void eCombobox::EndFill() {
+    cboUC_->setUpdatesEnabled(true);
+    cboUC2_->setUpdatesEnabled(true);
+}
+
+void eCombobox::FillFailed() {
+    ControlMessage::Show(
+        this, QStringLiteral("eCombobox : An error occured while retrieving data from the database."),
+        QStringLiteral("Error in retrieving data"), ControlMessage::Icon::Critical);
+}
+
 void eCombobox::OnTextChanged() {
     if (style_ != 0) return;
     emit Change();
@@ -480,6 +505,7 @@ void eCombobox::paintEvent(QPaintEvent*) {
 }
 
 void eCombobox::ReadProperties(const PropertyRecord& r) {
+    inputYield_.setQueueUsed(165); // keys, mouse buttons, painting, hot keys
     auto color = [&r](const char* key, OleColor def) {
         return OleColor(r.ReadProperty(QLatin1String(key), U(def)).toUInt());
     };
