@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -268,6 +269,36 @@ TEST_F(FolderTree, ChecksQueriesAndTheSavedRecord) {
     bare.WriteProperties(written);
     EXPECT_FALSE(written.Contains("Path"));
     EXPECT_FALSE(written.Contains("BackColor"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FolderTree, KeysAndMouseReachTheHolder) {
+    RozadViewFolder tree(nullptr, shell_);
+    tree.resize(300, 300);
+    tree.setPath(at("a"));
+    QTreeWidgetItem* a = tree.TreeView1->currentItem();
+    ASSERT_TRUE(a->isExpanded());
+    // A KeyDown handler that zeroes the code keeps the key from the tree.
+    QObject::connect(&tree, &RozadViewFolder::KeyDown, [](int& code, int&) {
+        if (code == 37) code = 0; // Left would collapse
+    });
+    QTest::keyClick(tree.TreeView1, Qt::Key_Left);
+    EXPECT_TRUE(a->isExpanded());
+    int ups = 0;
+    QObject::connect(&tree, &RozadViewFolder::KeyUp, [&ups](int& code, int&) { ups += code == 39; });
+    QTest::keyClick(tree.TreeView1, Qt::Key_Right);
+    EXPECT_EQ(ups, 1);
+
+    QList<QVariantList> downs;
+    QObject::connect(&tree, &RozadViewFolder::MouseDown, [&downs](int b, int s, double x, double y) {
+        downs.push_back({b, s, x, y});
+    });
+    QTest::mouseClick(tree.TreeView1->viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(10, 20));
+    ASSERT_EQ(downs.size(), 1);
+    EXPECT_EQ(downs[0], (QVariantList{2, 1, 150.0, 300.0}));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "foldertree/rozadviewfolder.h"
 
+#include "common/keycodes.h"
 #include "common/propertyrecord.h"
 #include "foldertree/folderpaths.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -39,6 +42,8 @@ RozadViewFolder::RozadViewFolder(QWidget* parent, std::shared_ptr<const FolderSh
     TreeView1->setUniformRowHeights(true);
     TreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     TreeView1->header()->setStretchLastSection(false);
+    TreeView1->installEventFilter(this);
+    TreeView1->viewport()->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TreeView1);
@@ -302,6 +307,44 @@ bool RozadViewFolder::EnsureNodeVisible(const QString& key) {
 
 void RozadViewFolder::EnsureFirstNodeVisible() {
     if (TreeView1->topLevelItemCount() > 0) TreeView1->scrollToItem(TreeView1->topLevelItem(0));
+}
+
+bool RozadViewFolder::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == TreeView1 && e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        int code = KeyCodes::FromQtKey(ke->key());
+        int shift = KeyCodes::ShiftMask(ke->modifiers());
+        emit KeyDown(code, shift);
+        if (code == 0 && KeyCodes::FromQtKey(ke->key()) != 0) return true;
+        if (!ke->text().isEmpty() && ke->text().at(0).unicode() >= 0x20 &&
+            ke->text().at(0).unicode() != 0x7F) {
+            int ascii = ke->text().at(0).unicode();
+            emit KeyPress(ascii);
+            if (ascii == 0) return true;
+        }
+    } else if (watched == TreeView1 && e->type() == QEvent::KeyRelease) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        int code = KeyCodes::FromQtKey(ke->key());
+        int shift = KeyCodes::ShiftMask(ke->modifiers());
+        emit KeyUp(code, shift);
+        if (code == 0 && KeyCodes::FromQtKey(ke->key()) != 0) return true;
+    } else if (watched == TreeView1->viewport() &&
+               (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
+                e->type() == QEvent::MouseButtonRelease)) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        const Qt::MouseButtons held = e->type() == QEvent::MouseMove ? me->buttons() : me->button();
+        const int button = (held & Qt::LeftButton ? 1 : 0) | (held & Qt::RightButton ? 2 : 0) |
+                           (held & Qt::MiddleButton ? 4 : 0);
+        const int shift = KeyCodes::ShiftMask(me->modifiers());
+        const QPointF at = me->position() * 15.0; // twips
+        if (e->type() == QEvent::MouseButtonPress)
+            emit MouseDown(button, shift, at.x(), at.y());
+        else if (e->type() == QEvent::MouseMove)
+            emit MouseMove(button, shift, at.x(), at.y());
+        else
+            emit MouseUp(button, shift, at.x(), at.y());
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 QList<QTreeWidgetItem*> RozadViewFolder::AllNodes() const {

@@ -97,7 +97,19 @@ signals:
     void FolderCollapse(const QString& FolderName);
     void RootClick(int RootType);
     void RootCheck(int RootType, bool Value);
+    // The inner tree's keys, by reference: a handler that sets the code to 0
+    // keeps the key from the tree.
+    void KeyDown(int& KeyCode, int& Shift);
+    void KeyPress(int& KeyAscii);
+    void KeyUp(int& KeyCode, int& Shift);
+    // Button 1 left, 2 right, 4 middle; X and Y in twips of the inner tree.
+    void MouseDown(int Button, int Shift, double X, double Y);
+    void MouseMove(int Button, int Shift, double X, double Y);
+    void MouseUp(int Button, int Shift, double X, double Y);
     void PropertyChanged(const QString& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     enum class Kind { Workspace, Computer, Drive, Special, DesktopFolder, Folder, Placeholder };
