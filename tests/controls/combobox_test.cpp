@@ -4,6 +4,7 @@
 #include "messagecapture.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -334,4 +335,43 @@ TEST(eCombobox, TheFillYieldsOnlyWhenAskedAndRefusesANestedFill) {
     EXPECT_TRUE(asked);
     EXPECT_EQ(ItemsOf(combo), (QStringList{" ", "a", "b", "c"}));
     EXPECT_EQ(inner.moves, 0);
+}
+
+TEST(eCombobox, TypingOpensTheListAndTypingGoesOnWhileItIsOpen) {
+    QWidget window;
+    auto* combo = new eCombobox(&window);
+    combo->setGeometry(0, 0, 160, 24);
+    for (const char* item : {"Abc", "abd", "Queen"})
+        combo->AddItem(item);
+    combo->setText(QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* box = combo->findChild<QComboBox*>("cboUC");
+    box->setFocus();
+    QSignalSpy drops(combo, &eCombobox::DropDown);
+    QSignalSpy clicks(combo, &eCombobox::Click);
+
+    QTest::keyClicks(box, "ab");
+    QTRY_VERIFY(box->view()->isVisible()); // the list may slide open
+    EXPECT_EQ(drops.count(), 1);           // opened once, not per key
+    EXPECT_EQ(combo->text(), "Abc");
+    EXPECT_EQ(box->lineEdit()->selectedText(), "c");
+
+    // Keys that reach the open list go on in the edit field.
+    QTest::keyClick(box->view(), Qt::Key_D);
+    EXPECT_EQ(combo->text(), "abd");
+    EXPECT_EQ(combo->ListIndex(), 1);
+    EXPECT_TRUE(box->view()->isVisible());
+
+    // The arrows move in the list; Enter takes the item reached and closes it.
+    int enterDowns = 0;
+    QObject::connect(combo, &eCombobox::KeyDown, combo,
+                     [&enterDowns](int& code, int&) { enterDowns += code == 13; });
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(combo->text(), "Queen");
+    EXPECT_EQ(combo->ListIndex(), 2);
+    EXPECT_GE(clicks.count(), 1);
+    EXPECT_EQ(enterDowns, 1); // the holder still sees the Enter
 }

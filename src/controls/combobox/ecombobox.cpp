@@ -21,9 +21,15 @@ class InnerBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
     std::function<void()> aboutToOpen;
+    bool listOpen = false; // the list may still be sliding open, not yet visible
     void showPopup() override {
         if (aboutToOpen) aboutToOpen();
+        listOpen = true;
         QComboBox::showPopup();
+    }
+    void hidePopup() override {
+        listOpen = false;
+        QComboBox::hidePopup();
     }
 };
 
@@ -74,11 +80,17 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
         box->installEventFilter(this);
     }
     cboUC_->lineEdit()->installEventFilter(this);
+    cboUC_->view()->installEventFilter(this);
     setFocusProxy(cboUC_);
     setMinimumWidth(25);
 
     connect(cboUC_, &QComboBox::editTextChanged, this, [this] { OnTextChanged(); });
     connect(cboUC_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnTextEdited(); });
+    // While the list is open, its highlight follows the item that typing selects.
+    connect(cboUC_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (static_cast<InnerBox*>(cboUC_)->listOpen)
+            cboUC_->view()->setCurrentIndex(cboUC_->model()->index(index, cboUC_->modelColumn()));
+    });
     connect(cboUC_, &QComboBox::activated, this, [this] { emit Click(); });
     connect(cboUC2_, &QComboBox::activated, this, [this] { emit Click(); });
     connect(cboUC2_, &QComboBox::currentIndexChanged, this, [this] {
@@ -249,6 +261,14 @@ void eCombobox::OnTextEdited() {
     if (style_ != 0 || !armed_ || eraseKeyDown_) return;
     QLineEdit* edit = cboUC_->lineEdit();
     typedText_ = edit->text();
+    // Typing opens the list, so the user sees what the text may become.
+    if (!static_cast<InnerBox*>(cboUC_)->listOpen) {
+        const QString keep = edit->text();
+        const int cursor = edit->cursorPosition();
+        cboUC_->showPopup();
+        if (edit->text() != keep) edit->setText(keep);
+        edit->setCursorPosition(cursor);
+    }
     const ComboCompletion::Result r = ComboCompletion::Complete(Items(), typedText_);
     if (!r.Completed) return;
     armed_ = false;
@@ -259,7 +279,41 @@ void eCombobox::OnTextEdited() {
     armed_ = true;
 }
 
+bool eCombobox::ListKey(QKeyEvent* ke) {
+    // The open list takes the keyboard; typing goes on in the edit field.
+    // Arrows, paging and Escape move in the list or close it; Enter takes
+    // the item the arrows reached and then acts as Enter in the edit field.
+    switch (ke->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Escape:
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ke->type() == QEvent::KeyPress) {
+            const QModelIndex at = cboUC_->view()->currentIndex();
+            cboUC_->hidePopup();
+            if (at.isValid() && at.row() != cboUC_->currentIndex()) {
+                armed_ = false;
+                cboUC_->setCurrentIndex(at.row());
+                armed_ = true;
+                emit Click();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(), ke->count());
+    QCoreApplication::sendEvent(cboUC_, &copy);
+    return true;
+}
+
 bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == cboUC_->view() && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease))
+        return ListKey(static_cast<QKeyEvent*>(e));
     QComboBox* box = nullptr;
     if (watched == cboUC_ || watched == cboUC_->lineEdit())
         box = cboUC_;
@@ -276,7 +330,8 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
         // Moving between the box and its line edit, or into the open list, is
         // not leaving the control.
         QWidget* now = QApplication::focusWidget();
-        if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason || (now && isAncestorOf(now)))
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason || (now && isAncestorOf(now)) ||
+            (now && now->window() == cboUC_->view()->window()))
             break;
         ApplyFocusLook(false);
         if (box == cboUC_) cboUC_->hidePopup();

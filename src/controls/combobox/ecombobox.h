@@ -18,6 +18,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QKeyEvent;
 class PropertyRecord;
 
 class eCombobox : public QWidget {
@@ -133,6 +134,7 @@ private:
     void ApplyBoxColors(OleColor back, OleColor fore);
     void OnTextChanged();
     void OnTextEdited();
+    bool ListKey(QKeyEvent* ke);
     void Changed(const QString& name) { emit PropertyChanged(name); }
     void ShowFillOverflow();
     void BeginFill();
