@@ -374,4 +374,13 @@ TEST(eCombobox, TypingOpensTheListAndTypingGoesOnWhileItIsOpen) {
     EXPECT_EQ(combo->ListIndex(), 2);
     EXPECT_GE(clicks.count(), 1);
     EXPECT_EQ(enterDowns, 1); // the holder still sees the Enter
+
+    // A list closed from outside (a click elsewhere) opens again on typing.
+    combo->setText(QString());
+    QTest::keyClicks(box, "q");
+    QTRY_VERIFY(box->view()->isVisible());
+    const int before = int(drops.count());
+    box->view()->window()->hide();
+    QTest::keyClicks(box, "u");
+    EXPECT_EQ(drops.count(), before + 1);
 }

@@ -81,6 +81,8 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
     }
     cboUC_->lineEdit()->installEventFilter(this);
     cboUC_->view()->installEventFilter(this);
+    // A click elsewhere closes the list without hidePopup.
+    cboUC_->view()->window()->installEventFilter(this);
     setFocusProxy(cboUC_);
     setMinimumWidth(25);
 
@@ -314,6 +316,8 @@ bool eCombobox::ListKey(QKeyEvent* ke) {
 bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
     if (watched == cboUC_->view() && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease))
         return ListKey(static_cast<QKeyEvent*>(e));
+    if (watched == cboUC_->view()->window() && e->type() == QEvent::Hide)
+        static_cast<InnerBox*>(cboUC_)->listOpen = false;
     QComboBox* box = nullptr;
     if (watched == cboUC_ || watched == cboUC_->lineEdit())
         box = cboUC_;
