@@ -11,7 +11,7 @@
 #include "addmusicfileswindow.h"
 #include "edittrackwindow.h"
 #include "lookvalues.h"
-#include "rozadviewfolder.h"
+#include "foldertree/rozadviewfolder.h"
 
 #include "grid/rozadgridcontrol.h"
 #include <QApplication>

@@ -237,3 +237,216 @@ TEST(eCombobox, ListLookIsChosenFromAndKeepsAnyText) {
     combo->setListLook(false);
     EXPECT_TRUE(box->lineEdit()->isVisible());
 }
+
+TEST(eCombobox, EnterMovesOnAndKeepsTheNewestText) {
+    QWidget window;
+    auto* combo = new eCombobox(&window);
+    auto* next = new QLineEdit(&window);
+    combo->setGeometry(0, 0, 120, 24);
+    next->setGeometry(0, 30, 120, 24);
+    combo->AddItem("Rock");
+    combo->setText(QString());
+    combo->setExitOnEnter(true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* box = combo->findChild<QComboBox*>("cboUC");
+
+    struct Step {
+        const char* typed;
+        QString after;
+    } steps[] = {{"Jazz", "Jazz"}, {"Blues", "Blues"}, {"ro", "Rock"}, {"Soul", "Soul"}};
+    for (const Step& s : steps) {
+        box->setFocus();
+        combo->setText(QString());
+        QTest::keyClicks(box, s.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        // An earlier Enter's text never comes back over what was typed since.
+        EXPECT_EQ(combo->text(), s.after) << s.typed;
+        EXPECT_TRUE(next->hasFocus()) << s.typed;
+    }
+}
+
+namespace {
+
+// A record set as the fill sees one: a count, a cursor and named values.
+struct FakeRecordset {
+    QStringList fields;
+    QVector<QVariantList> rows;
+    int at = 0;
+    int moves = 0;
+    int RecordCount() const { return int(rows.size()); }
+    void MoveFirst() {
+        if (rows.isEmpty()) throw 3021; // no current record
+        at = 0;
+    }
+    void MoveNext() {
+        ++at;
+        ++moves;
+    }
+    QVariant Value(const QString& name) const {
+        const int f = int(fields.indexOf(name));
+        if (f < 0 || at >= rows.size()) throw 3265; // item not found
+        return rows[at][f];
+    }
+};
+
+FakeRecordset Artists(const QVariantList& names) {
+    FakeRecordset rs;
+    rs.fields = {"Artist"};
+    for (const QVariant& n : names)
+        rs.rows.push_back({n});
+    return rs;
+}
+
+QStringList ItemsOf(eCombobox& combo) {
+    auto* box = combo.findChild<QComboBox*>("cboUC");
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+} // namespace
+
+TEST(eCombobox, FillFromARecordSet) {
+    MessageCapture capture;
+    eCombobox combo;
+    combo.ReadProperties(PropertyRecord::FromText("Text=\n"));
+    combo.AddItem("old");
+
+    FakeRecordset rs = Artists({" Queen ", "Abba"});
+    combo.GetDataFromDatabase(rs, "Artist", false, true);
+    EXPECT_EQ(ItemsOf(combo), (QStringList{" ", "Queen", "Abba"})); // always the blank item first
+    EXPECT_EQ(rs.at, 0);                                            // back at the first record
+    rs = Artists({" Queen "});
+    combo.GetDataFromDatabase(rs, "Artist");
+    EXPECT_EQ(ItemsOf(combo), (QStringList{" ", " Queen "}));
+    EXPECT_TRUE(capture.messages.isEmpty());
+
+    // The blank item is never offered as a completion.
+    QTest::keyClicks(combo.findChild<QComboBox*>("cboUC"), " ");
+    EXPECT_EQ(combo.text(), " ");
+
+    // An empty set changes nothing and says nothing.
+    FakeRecordset empty = Artists({});
+    combo.GetDataFromDatabase(empty, "Artist");
+    EXPECT_EQ(combo.ListCount(), 2);
+    EXPECT_TRUE(capture.messages.isEmpty());
+
+    // A field that is not there, and a Null value: the message, items so far kept.
+    FakeRecordset withNull = Artists({"Abba", QVariant(), "Queen"});
+    combo.GetDataFromDatabase(withNull, "Artist");
+    EXPECT_EQ(ItemsOf(combo), (QStringList{" ", "Abba"}));
+    FakeRecordset other = Artists({"Abba"});
+    combo.GetDataFromDatabase(other, "Title");
+    ASSERT_EQ(capture.messages.size(), 2);
+    EXPECT_EQ(capture.messages[1].text,
+              "eCombobox : An error occured while retrieving data from the database.");
+    EXPECT_EQ(capture.messages[1].title, "Error in retrieving data");
+    EXPECT_EQ(capture.messages[1].icon, ControlMessage::Icon::Critical);
+    EXPECT_EQ(ItemsOf(combo), QStringList{" "});
+}
+
+TEST(eCombobox, FillLimits) {
+    MessageCapture capture;
+    eCombobox combo;
+    QVariantList many;
+    for (int i = 0; i < ComboCompletion::MaxItems + 1; ++i)
+        many << QString::number(i);
+    FakeRecordset tooMany = Artists(many);
+    combo.AddItem("kept");
+    combo.GetDataFromDatabase(tooMany, "Artist");
+    EXPECT_EQ(ItemsOf(combo), QStringList{"kept"});
+    ASSERT_EQ(capture.messages.size(), 1);
+    EXPECT_EQ(capture.messages[0].text, "Number of records exceed the limit for a combobox.\r\n\r\n"
+                                        "Consider narrowing down items by supplying a criteria.");
+    EXPECT_EQ(capture.messages[0].title, "Overflow check");
+
+    // Exactly the limit: the blank item and all but the last value.
+    many.removeLast();
+    FakeRecordset full = Artists(many);
+    combo.GetDataFromDatabase(full, "Artist");
+    EXPECT_EQ(combo.ListCount(), ComboCompletion::MaxItems);
+    ASSERT_EQ(capture.messages.size(), 2);
+    EXPECT_EQ(capture.messages[1].text, "Item limit reached.");
+}
+
+TEST(eCombobox, TheFillYieldsOnlyWhenAskedAndRefusesANestedFill) {
+    clsDoEvents never;
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+    never.GetInputState();
+    EXPECT_FALSE(ran);
+    clsDoEvents yielding;
+    yielding.setQueueUsed(165);
+    yielding.GetInputState();
+    EXPECT_TRUE(ran);
+
+    // A handler that runs during the yield and asks for a second fill.
+    eCombobox combo;
+    combo.InputYield().setQueueUsed(165);
+    FakeRecordset outer = Artists({"a", "b", "c"});
+    FakeRecordset inner = Artists({"x"});
+    bool asked = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            asked = true;
+            combo.GetDataFromDatabase(inner, "Artist");
+        },
+        Qt::QueuedConnection);
+    combo.GetDataFromDatabase(outer, "Artist");
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ItemsOf(combo), (QStringList{" ", "a", "b", "c"}));
+    EXPECT_EQ(inner.moves, 0);
+}
+
+TEST(eCombobox, TypingOpensTheListAndTypingGoesOnWhileItIsOpen) {
+    QWidget window;
+    auto* combo = new eCombobox(&window);
+    combo->setGeometry(0, 0, 160, 24);
+    for (const char* item : {"Abc", "abd", "Queen"})
+        combo->AddItem(item);
+    combo->setText(QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* box = combo->findChild<QComboBox*>("cboUC");
+    box->setFocus();
+    QSignalSpy drops(combo, &eCombobox::DropDown);
+    QSignalSpy clicks(combo, &eCombobox::Click);
+
+    QTest::keyClicks(box, "ab");
+    QTRY_VERIFY(box->view()->isVisible()); // the list may slide open
+    EXPECT_EQ(drops.count(), 1);           // opened once, not per key
+    EXPECT_EQ(combo->text(), "Abc");
+    EXPECT_EQ(box->lineEdit()->selectedText(), "c");
+
+    // Keys that reach the open list go on in the edit field.
+    QTest::keyClick(box->view(), Qt::Key_D);
+    EXPECT_EQ(combo->text(), "abd");
+    EXPECT_EQ(combo->ListIndex(), 1);
+    EXPECT_TRUE(box->view()->isVisible());
+
+    // The arrows move in the list; Enter takes the item reached and closes it.
+    int enterDowns = 0;
+    QObject::connect(combo, &eCombobox::KeyDown, combo,
+                     [&enterDowns](int& code, int&) { enterDowns += code == 13; });
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(combo->text(), "Queen");
+    EXPECT_EQ(combo->ListIndex(), 2);
+    EXPECT_GE(clicks.count(), 1);
+    EXPECT_EQ(enterDowns, 1); // the holder still sees the Enter
+
+    // A list closed from outside (a click elsewhere) opens again on typing.
+    combo->setText(QString());
+    QTest::keyClicks(box, "q");
+    QTRY_VERIFY(box->view()->isVisible());
+    const int before = int(drops.count());
+    box->view()->window()->hide();
+    QTest::keyClicks(box, "u");
+    EXPECT_EQ(drops.count(), before + 1);
+}

@@ -26,9 +26,15 @@ public:
     using QComboBox::QComboBox;
     std::function<void()> aboutToOpen;
     bool listLook = false;
+    bool listOpen = false; // the list may still be sliding open, not yet visible
     void showPopup() override {
         if (aboutToOpen) aboutToOpen();
+        listOpen = true;
         QComboBox::showPopup();
+    }
+    void hidePopup() override {
+        listOpen = false;
+        QComboBox::hidePopup();
     }
 
 protected:
@@ -99,6 +105,9 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
         box->installEventFilter(this);
     }
     cboUC_->lineEdit()->installEventFilter(this);
+    cboUC_->view()->installEventFilter(this);
+    // A click elsewhere closes the list without hidePopup.
+    cboUC_->view()->window()->installEventFilter(this);
     setFocusProxy(cboUC_);
     setMinimumWidth(25);
 
@@ -107,10 +116,12 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
         OnTextChanged();
     });
     connect(cboUC_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnTextEdited(); });
-    connect(cboUC_, &QComboBox::activated, this, [this] {
-        emit Click();
-        lastText_ = cboUC_->currentText();
+    // While the list is open, its highlight follows the item that typing selects.
+    connect(cboUC_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (static_cast<InnerBox*>(cboUC_)->listOpen)
+            cboUC_->view()->setCurrentIndex(cboUC_->model()->index(index, cboUC_->modelColumn()));
     });
+    connect(cboUC_, &QComboBox::activated, this, [this] { emit Click(); });
     connect(cboUC2_, &QComboBox::activated, this, [this] { emit Click(); });
     connect(cboUC2_, &QComboBox::currentIndexChanged, this, [this] {
         if (style_ != 0) emit Change();
@@ -203,7 +214,6 @@ void eCombobox::setListIndex(int index) {
     // The value goes through a 16-bit index; the box takes -1 or an item.
     if (index >= -1 && index <= 32767 && index < box->count()) {
         SelectKeepingText(box, index);
-        if (style_ == 0) lastText_ = cboUC_->currentText();
         emit Click();
     }
     Changed(QStringLiteral("ListIndex"));
@@ -256,6 +266,31 @@ bool eCombobox::FindString(const QString& TextToFind, bool Exact, bool Trimmed) 
     return true;
 }
 
+void eCombobox::ShowFillOverflow() {
+    ControlMessage::Show(this,
+                         QStringLiteral("Number of records exceed the limit for a combobox.\r\n\r\n"
+                                        "Consider narrowing down items by supplying a criteria."),
+                         QStringLiteral("Overflow check"), ControlMessage::Icon::Warning);
+}
+
+void eCombobox::BeginFill() {
+    Clear();
+    cboUC_->setUpdatesEnabled(false);
+    cboUC2_->setUpdatesEnabled(false);
+    AddItem(QStringLiteral(" "));
+}
+
+void eCombobox::EndFill() {
+    cboUC_->setUpdatesEnabled(true);
+    cboUC2_->setUpdatesEnabled(true);
+}
+
+void eCombobox::FillFailed() {
+    ControlMessage::Show(
+        this, QStringLiteral("eCombobox : An error occured while retrieving data from the database."),
+        QStringLiteral("Error in retrieving data"), ControlMessage::Icon::Critical);
+}
+
 void eCombobox::OnTextChanged() {
     if (style_ != 0) return;
     emit Change();
@@ -275,6 +310,14 @@ void eCombobox::OnTextEdited() {
     if (style_ != 0 || !armed_ || eraseKeyDown_) return;
     QLineEdit* edit = cboUC_->lineEdit();
     typedText_ = edit->text();
+    // Typing opens the list, so the user sees what the text may become.
+    if (!static_cast<InnerBox*>(cboUC_)->listOpen) {
+        const QString keep = edit->text();
+        const int cursor = edit->cursorPosition();
+        cboUC_->showPopup();
+        if (edit->text() != keep) edit->setText(keep);
+        edit->setCursorPosition(cursor);
+    }
     const ComboCompletion::Result r = ComboCompletion::Complete(Items(), typedText_);
     if (!r.Completed) return;
     armed_ = false;
@@ -285,7 +328,43 @@ void eCombobox::OnTextEdited() {
     armed_ = true;
 }
 
+bool eCombobox::ListKey(QKeyEvent* ke) {
+    // The open list takes the keyboard; typing goes on in the edit field.
+    // Arrows, paging and Escape move in the list or close it; Enter takes
+    // the item the arrows reached and then acts as Enter in the edit field.
+    switch (ke->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Escape:
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ke->type() == QEvent::KeyPress) {
+            const QModelIndex at = cboUC_->view()->currentIndex();
+            cboUC_->hidePopup();
+            if (at.isValid() && at.row() != cboUC_->currentIndex()) {
+                armed_ = false;
+                cboUC_->setCurrentIndex(at.row());
+                armed_ = true;
+                emit Click();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(), ke->count());
+    QCoreApplication::sendEvent(cboUC_, &copy);
+    return true;
+}
+
 bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == cboUC_->view() && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease))
+        return ListKey(static_cast<QKeyEvent*>(e));
+    if (watched == cboUC_->view()->window() && e->type() == QEvent::Hide)
+        static_cast<InnerBox*>(cboUC_)->listOpen = false;
     QComboBox* box = nullptr;
     if (watched == cboUC_ || watched == cboUC_->lineEdit())
         box = cboUC_;
@@ -307,7 +386,7 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
         QWidget* list = box->view();
         const bool intoList = list->isVisible() || (now && (now == list || list->isAncestorOf(now)));
         if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason || (now && isAncestorOf(now)) ||
-            intoList)
+            intoList || (now && now->window() == cboUC_->view()->window()))
             break;
         ApplyFocusLook(false);
         if (box == cboUC_) cboUC_->hidePopup();
@@ -323,11 +402,8 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
         emit KeyDown(code, shift);
         if (code == 0 && KeyCodes::FromQtKey(ke->key()) != 0) return true;
         if (box == cboUC_ && code == KeyCodes::Return) {
-            if (!enterToggle_) {
-                lastText_ = cboUC_->currentText();
-                cboUC_->hidePopup();
-            }
-            enterToggle_ = !enterToggle_;
+            // Enter closes the list every time; the text stays as typed.
+            cboUC_->hidePopup();
         }
         if (!ke->text().isEmpty() && ke->text().at(0).unicode() != 0x7F) {
             int ascii = ke->text().at(0).unicode();
@@ -352,10 +428,10 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
             SelectKeepingText(cboUC_, -1);
             eraseKeyDown_ = false;
         } else if (code == KeyCodes::Return && exitOnEnter_) {
-            const int idx = ComboCompletion::FindStringInList(Items(), lastText_, true);
+            // Moving on leaves the text as the user has it; nothing older is
+            // written back.
             armed_ = false;
             focusNextChild();
-            if (idx == -1) cboUC_->setEditText(lastText_);
             armed_ = true;
         }
         break;
@@ -539,6 +615,7 @@ void eCombobox::paintEvent(QPaintEvent*) {
 }
 
 void eCombobox::ReadProperties(const PropertyRecord& r) {
+    inputYield_.setQueueUsed(165); // keys, mouse buttons, painting, hot keys
     auto color = [&r](const char* key, OleColor def) {
         return OleColor(r.ReadProperty(QLatin1String(key), U(def)).toUInt());
     };

@@ -7,12 +7,18 @@
 // that sets the code to 0 cancels the key.
 #pragma once
 
+#include "combobox/clsdoevents.h"
+#include "combobox/combocompletion.h"
 #include "common/olecolor.h"
+
+#include <QPointer>
+#include <QVariant>
 
 #include <QString>
 #include <QWidget>
 
 class QComboBox;
+class QKeyEvent;
 class PropertyRecord;
 
 class eCombobox : public QWidget {
@@ -48,6 +54,19 @@ public:
     // The most characters the editable box takes (typed or set).
     void setMaxLength(int characters);
     int MaxLength() const;
+    // Replaces the items by a blank item and the values of one field of every
+    // record (without outer spaces when Trimmed); the list always begins with
+    // the blank item, whatever BlankInitial says. A set of more than 32767
+    // records shows "Overflow check" and changes nothing; an empty one
+    // changes nothing; a record that cannot be read (no such field, a Null
+    // value) shows "Error in retrieving data" and keeps the items added so
+    // far. The fill yields to the user's input (InputYield) between records;
+    // a fill asked for while one runs is refused. Works with any record set
+    // that offers RecordCount, MoveFirst, MoveNext and Value(field name).
+    template <class Recordset>
+    void GetDataFromDatabase(Recordset& vRecordset, const QString& vField, bool BlankInitial = true,
+                             bool Trimmed = false);
+    clsDoEvents& InputYield() { return inputYield_; }
 
     bool ExitOnEnter() const { return exitOnEnter_; }
     void setExitOnEnter(bool on);
@@ -123,7 +142,12 @@ private:
     void ApplyBoxColors(OleColor back, OleColor fore);
     void OnTextChanged();
     void OnTextEdited();
+    bool ListKey(QKeyEvent* ke);
     void Changed(const QString& name) { emit PropertyChanged(name); }
+    void ShowFillOverflow();
+    void BeginFill();
+    void EndFill();
+    void FillFailed();
 
     QComboBox* cboUC_;
     QComboBox* cboUC2_;
@@ -144,8 +168,45 @@ private:
     // Auto-complete state.
     QString typedText_;
     QString foundText_;
-    QString lastText_;
     bool armed_ = true; // false while the control writes the edit text itself
     bool eraseKeyDown_ = false;
-    bool enterToggle_ = false;
+
+    clsDoEvents inputYield_;
+    bool filling_ = false;
 };
+
+template <class Recordset>
+void eCombobox::GetDataFromDatabase(Recordset& vRecordset, const QString& vField, bool BlankInitial,
+                                    bool Trimmed) {
+    Q_UNUSED(BlankInitial);
+    if (filling_) return;
+    filling_ = true;
+    QPointer<eCombobox> self(this);
+    bool began = false;
+    try {
+        if (vRecordset.RecordCount() > ComboCompletion::MaxItems) {
+            ShowFillOverflow();
+        } else if (vRecordset.RecordCount() >= 1) { // an empty set has no first record to move to
+            vRecordset.MoveFirst();
+            const int n = vRecordset.RecordCount();
+            BeginFill();
+            began = true;
+            for (int i = 0; i < n; ++i) {
+                const QVariant value = vRecordset.Value(vField);
+                if (!value.isValid() || value.isNull()) throw 0; // Null has no text
+                AddItem(Trimmed ? value.toString().trimmed() : value.toString());
+                vRecordset.MoveNext();
+                inputYield_.GetInputState();
+                if (!self) return; // the window closed during the yield
+            }
+            EndFill();
+            began = false;
+            vRecordset.MoveFirst();
+        }
+    } catch (...) {
+        if (!self) return;
+        if (began) EndFill();
+        FillFailed();
+    }
+    filling_ = false;
+}

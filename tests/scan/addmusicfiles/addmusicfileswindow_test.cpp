@@ -7,8 +7,8 @@
 #include "addmusicfileswindow.h"
 #include "button/tavbutton.h"
 #include "controlnames.h"
+#include "foldertree/rozadviewfolder.h"
 #include "lookvalues.h"
-#include "rozadviewfolder.h"
 #include "translate.h"
 
 #include <functional>

@@ -1,0 +1,87 @@
+#include "foldertree/foldershell.h"
+
+#include "specialfolders.h"
+
+#include <algorithm>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+QVector<FolderShell::Volume> FolderShell::Volumes() const {
+    QVector<Volume> out;
+    out.push_back({QStringLiteral("/"), QString()});
+    QVector<Volume> others;
+    for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
+        if (!s.isValid() || !s.isReady()) continue;
+        const QString root = QDir::cleanPath(s.rootPath());
+        if (root == QLatin1String("/")) {
+            out[0].Label = s.name();
+            continue;
+        }
+        // proc, tmpfs, cgroup and the like are no drives of the user's.
+        if (!s.device().startsWith("/dev/")) continue;
+        others.push_back({root, s.name()});
+    }
+    std::sort(others.begin(), others.end(), [](const Volume& a, const Volume& b) { return a.Root < b.Root; });
+    out += others;
+    return out;
+}
+
+QString FolderShell::HomePath() const {
+    return shell::SpecialFolderPath(shell::SpecialFolder::Home);
+}
+
+QString FolderShell::DocumentsPath() const {
+    const QString docs = shell::SpecialFolderPath(shell::SpecialFolder::Documents);
+    return docs == HomePath() ? QString() : docs;
+}
+
+QString FolderShell::DesktopPath() const {
+    const QString desk = shell::SpecialFolderPath(shell::SpecialFolder::Desktop);
+    return desk == HomePath() ? QString() : desk;
+}
+
+QStringList FolderShell::SubFolders(const QString& folder) const {
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+bool FolderShell::HasSubFolders(const QString& folder) const {
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
+    return it.hasNext();
+}
+
+QIcon FolderShell::Icon(IconRole role) const {
+    const auto found = icons_.constFind(int(role));
+    if (found != icons_.constEnd()) return *found;
+    QFileIconProvider provider;
+    QIcon icon;
+    switch (role) {
+    case IconRole::Desktop:
+        icon = provider.icon(QAbstractFileIconProvider::Desktop);
+        break;
+    case IconRole::Computer:
+        icon = provider.icon(QAbstractFileIconProvider::Computer);
+        break;
+    case IconRole::Drive:
+        icon = provider.icon(QAbstractFileIconProvider::Drive);
+        break;
+    case IconRole::Folder:
+        icon = provider.icon(QAbstractFileIconProvider::Folder);
+        break;
+    case IconRole::Home:
+        icon = provider.icon(QFileInfo(HomePath()));
+        break;
+    case IconRole::Documents:
+        icon = provider.icon(QFileInfo(DocumentsPath()));
+        break;
+    }
+    icons_.insert(int(role), icon);
+    return icon;
+}
+
+QString FolderShell::DriveText(const Volume& volume) {
+    const QString label = volume.Label.isEmpty() ? QStringLiteral("Local Disk") : volume.Label;
+    return label + QStringLiteral(" (") + volume.Root + QLatin1Char(')');
+}

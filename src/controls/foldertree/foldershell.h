@@ -1,0 +1,47 @@
+// What the folder tree asks of the desktop: the mounted volumes it shows as
+// drives, the home, documents and desktop folders, the sub-folders of a
+// folder, and icons. Virtual so that a test can stand a scratch folder in for
+// the machine's volumes.
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class FolderShell {
+public:
+    struct Volume {
+        QString Root;  // the mount point, without a closing "/" (except "/")
+        QString Label; // the volume's name, "" when it has none
+    };
+    enum class IconRole { Desktop, Computer, Drive, Folder, Home, Documents };
+
+    virtual ~FolderShell() = default;
+
+    // "/" first, then the volumes mounted from block devices, by mount point.
+    virtual QVector<Volume> Volumes() const;
+    virtual QString HomePath() const;
+    // "" when the desktop has no documents folder apart from home.
+    virtual QString DocumentsPath() const;
+    // "" when there is no desktop folder.
+    virtual QString DesktopPath() const;
+
+    // Sub-folders of a folder by name, letter case ignored, as a file manager
+    // lists them; names beginning with "." are hidden and left out. A folder
+    // that cannot be read has none.
+    virtual QStringList SubFolders(const QString& folder) const;
+    // Stops at the first listed sub-folder.
+    virtual bool HasSubFolders(const QString& folder) const;
+
+    // Drawn once per role for the life of the shell.
+    QIcon Icon(IconRole role) const;
+
+    // The label a drive node shows: "label (root)", with "Local Disk" for a
+    // volume without a name.
+    static QString DriveText(const Volume& volume);
+
+private:
+    mutable QHash<int, QIcon> icons_;
+};

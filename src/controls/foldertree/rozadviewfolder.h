@@ -1,0 +1,146 @@
+// RozadViewFolder: the machine's folders as a tree, in the manner of a file
+// manager's folder pane. One top node, the desktop root ("Root_WorkSpace"),
+// holds the computer root ("Root_MyComputer", with one node per mounted
+// volume, then the home and documents folders) and the folders on the
+// desktop. A folder's sub-folders are listed when its node is first expanded;
+// until then it carries one empty placeholder child so that it shows an
+// expand button. Collapsing a folder drops all but its last child, so the
+// next expansion lists it afresh.
+//
+// A node's key is its folder path, bare: the same folder may stand in the
+// tree by two routes (home under the computer root and under "/"), and each
+// node lists on its own. The holding window selects a folder by assigning
+// `path` (the tree expands down to it, raising FolderExpand and Change for
+// each folder listed on the way, then Change), reads the choice back from
+// `path`, and learns of changes through Change and DriveNotReady.
+#pragma once
+
+#include "common/olecolor.h"
+#include "foldertree/foldershell.h"
+
+#include <memory>
+#include <QString>
+#include <QWidget>
+
+class PropertyRecord;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class RozadViewFolder : public QWidget {
+    Q_OBJECT
+public:
+    // RootType values of the root events.
+    enum RootType { RootWorkspace = 0, RootComputer = 1 };
+
+    explicit RozadViewFolder(QWidget* parent = nullptr, std::shared_ptr<const FolderShell> shell = nullptr);
+
+    // The folder of the selected node (a root's key for a root); the folder
+    // last assigned or chosen while no node is selected.
+    QString path() const;
+    // Expands the tree along the path, selects the deepest folder found and
+    // raises Change (always, found or not). Letter case counts, except when
+    // no folder matches exactly.
+    void setPath(const QString& path);
+    QString SelectedFolder() const;
+
+    // Scrolls the node of a folder into view (the selected one when it is that
+    // folder); false when the tree has no node for it.
+    bool EnsureNodeVisible(const QString& key);
+    // Scrolls the first node (the desktop root) into view.
+    void EnsureFirstNodeVisible();
+
+    // Removes every node; the next path or filter assignment rebuilds.
+    void Clear();
+    // The check mark of the node at a 1-based place in the tree's order
+    // (top to bottom, collapsed nodes included); False outside the tree.
+    bool FolderChecked(int index) const;
+    void setFolderChecked(int index, bool checked);
+    // Checked nodes while CheckBoxes is on, else selected ones.
+    int SelectedCount() const;
+    // Nodes in the whole tree while a node is selected, else 0.
+    int FolderCount() const;
+    // Children of the selected node, 0 with none selected.
+    int SubFolderCount() const;
+
+    bool CheckBoxes() const { return checkBoxes_; }
+    void setCheckBoxes(bool on);
+    bool HideMyDocuments() const { return hideMyDocuments_; }
+    void setHideMyDocuments(bool hide);
+    // The desktop has no favourites, network or control-panel folder here:
+    // these filters are kept and saved, and hide nothing.
+    bool HideFavorites() const { return hideFavorites_; }
+    void setHideFavorites(bool hide);
+    bool HideNetwork() const { return hideNetwork_; }
+    void setHideNetwork(bool hide);
+    bool HideControlPanel() const { return hideControlPanel_; }
+    void setHideControlPanel(bool hide);
+
+    // Read back as RGB: a system colour is translated.
+    OleColor BackColor() const;
+    void setBackColor(OleColor colour);
+
+    void ReadProperties(const PropertyRecord& record);
+    void WriteProperties(PropertyRecord& record) const;
+
+    QTreeWidget* TreeView1 = nullptr;
+
+signals:
+    void Change();
+    void Click();
+    void DblClick();
+    void DriveCheck(const QString& DriveName, bool Value);
+    void DriveClick(const QString& DriveName);
+    void DriveNotReady(const QString& DriveName);
+    void FolderCheck(const QString& FolderName, bool Value);
+    void FolderClick(const QString& FolderName);
+    void FolderExpand(const QString& FolderName);
+    void FolderCollapse(const QString& FolderName);
+    void RootClick(int RootType);
+    void RootCheck(int RootType, bool Value);
+    // The inner tree's keys, by reference: a handler that sets the code to 0
+    // keeps the key from the tree.
+    void KeyDown(int& KeyCode, int& Shift);
+    void KeyPress(int& KeyAscii);
+    void KeyUp(int& KeyCode, int& Shift);
+    // Button 1 left, 2 right, 4 middle; X and Y in twips of the inner tree.
+    void MouseDown(int Button, int Shift, double X, double Y);
+    void MouseMove(int Button, int Shift, double X, double Y);
+    void MouseUp(int Button, int Shift, double X, double Y);
+    void PropertyChanged(const QString& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    enum class Kind { Workspace, Computer, Drive, Special, DesktopFolder, Folder, Placeholder };
+    enum class Load { None, Unloaded, Loaded };
+
+    void RebuildTree();
+    void BuildFolderTree();
+    QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, Kind kind, const QString& folder, const QString& text,
+                             const QIcon& icon);
+    // Gives a folder node its placeholder when it has sub-folders.
+    void MakeLoadable(QTreeWidgetItem* node, bool always);
+    void AddSubFolders(QTreeWidgetItem* node);
+    void SelectFolderPath(const QString& path);
+    void TreeView1_Expand(QTreeWidgetItem* node);
+    void TreeView1_Collapse(QTreeWidgetItem* node);
+    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void TreeView1_NodeCheck(QTreeWidgetItem* node);
+    QTreeWidgetItem* NodeAt(int index) const;
+    QList<QTreeWidgetItem*> AllNodes() const;
+
+    static Kind KindOf(const QTreeWidgetItem* node);
+    static Load LoadOf(const QTreeWidgetItem* node);
+    static void SetLoad(QTreeWidgetItem* node, Load load);
+    static QString FolderOf(const QTreeWidgetItem* node);
+
+    std::shared_ptr<const FolderShell> shell_;
+    QString m_Path;
+    bool hideFavorites_ = false, hideMyDocuments_ = false, hideNetwork_ = false, hideControlPanel_ = false;
+    bool checkBoxes_ = false;
+    OleColor m_BackColor = 0x80000005u;
+    QTreeWidgetItem* m_WorkspaceNode = nullptr;
+    QTreeWidgetItem* m_ComputerNode = nullptr;
+    int quiet_ = 0; // while above 0 the control itself moves the selection or edits nodes
+};

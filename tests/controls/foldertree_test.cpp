@@ -1,0 +1,304 @@
+// The folder tree over a scratch folder that stands in for the machine's one
+// volume: path selection walks and lists folder by folder, collapsing keeps
+// one child and the next expansion lists afresh, a folder matches a path only
+// at a separator, and a folder reachable by two routes lists under both.
+#include "common/propertyrecord.h"
+#include "foldertree/folderpaths.h"
+#include "foldertree/rozadviewfolder.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+class ScratchShell : public FolderShell {
+public:
+    QString root, home, docs;
+    QVector<Volume> Volumes() const override { return {{root, QStringLiteral("Scratch")}}; }
+    QString HomePath() const override { return home; }
+    QString DocumentsPath() const override { return docs; }
+    QString DesktopPath() const override { return QString(); }
+};
+
+class FolderTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        root_ = QFileInfo(dir_.path()).canonicalFilePath();
+        for (const char* f :
+             {"a/b/c/d", "a/c", "Program/x", "Program Files/y", "home/music", ".hidden/inside"})
+            ASSERT_TRUE(QDir().mkpath(at(f)));
+        shell_ = std::make_shared<ScratchShell>();
+        shell_->root = root_;
+        shell_->home = at("home");
+    }
+    QString at(const QString& relative) const { return root_ + QLatin1Char('/') + relative; }
+    // Logs the tree's events in the order they come.
+    void listen(RozadViewFolder& tree) {
+        auto log = [this](const QString& s) { log_ << s; };
+        QObject::connect(&tree, &RozadViewFolder::Change, [log] { log("Change"); });
+        QObject::connect(&tree, &RozadViewFolder::FolderExpand,
+                         [log](const QString& f) { log("Expand " + f); });
+        QObject::connect(&tree, &RozadViewFolder::FolderCollapse,
+                         [log](const QString& f) { log("Collapse " + f); });
+        QObject::connect(&tree, &RozadViewFolder::FolderClick,
+                         [log](const QString& f) { log("Click " + f); });
+        QObject::connect(&tree, &RozadViewFolder::DriveClick, [log](const QString& f) { log("Drive " + f); });
+        QObject::connect(&tree, &RozadViewFolder::DriveNotReady,
+                         [log](const QString& f) { log("NotReady " + f); });
+        QObject::connect(&tree, &RozadViewFolder::RootClick,
+                         [log](int t) { log("Root " + QString::number(t)); });
+        QObject::connect(&tree, &RozadViewFolder::DriveCheck, [log](const QString& f, bool v) {
+            log(QStringLiteral("DriveCheck %1 %2").arg(f).arg(v));
+        });
+        QObject::connect(&tree, &RozadViewFolder::FolderCheck, [log](const QString& f, bool v) {
+            log(QStringLiteral("FolderCheck %1 %2").arg(f).arg(v));
+        });
+    }
+    static QStringList children(const QTreeWidgetItem* node) {
+        QStringList out;
+        for (int i = 0; i < node->childCount(); ++i)
+            out << node->child(i)->text(0);
+        return out;
+    }
+    QTreeWidgetItem* drive(RozadViewFolder& tree) const {
+        return tree.TreeView1->topLevelItem(0)->child(0)->child(0);
+    }
+
+    QTemporaryDir dir_;
+    QString root_;
+    std::shared_ptr<ScratchShell> shell_;
+    QStringList log_;
+};
+
+TEST(FolderPaths, AFolderHoldsAPathOnlyAtASeparator) {
+    struct Case {
+        const char* folder;
+        const char* path;
+        Qt::CaseSensitivity cs;
+        bool holds;
+    } cases[] = {
+        {"/p/Program", "/p/Program Files/x", Qt::CaseSensitive, false},
+        {"/p/Program", "/p/Program/x", Qt::CaseSensitive, true},
+        {"/p/Program", "/p/Program", Qt::CaseSensitive, true},
+        {"/", "/p", Qt::CaseSensitive, true},
+        {"/p/", "/p/q", Qt::CaseSensitive, true},
+        {"/P/Music", "/p/music/x", Qt::CaseSensitive, false},
+        {"/P/Music", "/p/music/x", Qt::CaseInsensitive, true},
+        {"", "/p", Qt::CaseSensitive, false},
+        {"/p/q", "/p", Qt::CaseSensitive, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FolderPaths::Holds(c.folder, c.path, c.cs), c.holds) << c.folder << " " << c.path;
+    EXPECT_EQ(FolderPaths::Clean("/a/./b/../c/"), "/a/c");
+    EXPECT_EQ(FolderPaths::Clean("relative/x"), "");
+    EXPECT_EQ(FolderPaths::Clean(""), "");
+    EXPECT_EQ(FolderPaths::Child("/", "x"), "/x");
+    EXPECT_EQ(FolderPaths::Child("/a", "x"), "/a/x");
+}
+
+TEST_F(FolderTree, BuildsTheRootsTheVolumeAndTheHomeFolder) {
+    RozadViewFolder tree(nullptr, shell_);
+    ASSERT_EQ(tree.TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* desktop = tree.TreeView1->topLevelItem(0);
+    EXPECT_EQ(desktop->text(0), "Desktop");
+    QTreeWidgetItem* computer = desktop->child(0);
+    EXPECT_TRUE(desktop->isExpanded());
+    EXPECT_TRUE(computer->isExpanded());
+    EXPECT_EQ(children(computer), (QStringList{"Scratch (" + root_ + ")", "home"}));
+    // Unlisted folders carry one empty placeholder, so they show an expand button.
+    EXPECT_EQ(children(drive(tree)), QStringList{""});
+    EXPECT_EQ(FolderShell::DriveText({"/", ""}), "Local Disk (/)");
+}
+
+TEST_F(FolderTree, ADeepPathExpandsAndSelectsWithTheEventsInOrder) {
+    RozadViewFolder tree(nullptr, shell_);
+    listen(tree);
+    tree.setPath(at("a/b/c"));
+    EXPECT_EQ(log_,
+              (QStringList{"Expand " + root_, "Change", "Expand " + at("a"), "Change", "Expand " + at("a/b"),
+                           "Change", "Expand " + at("a/b/c"), "Change", "Change"}));
+    EXPECT_EQ(tree.path(), at("a/b/c"));
+    EXPECT_EQ(tree.SelectedFolder(), at("a/b/c"));
+    QTreeWidgetItem* c = tree.TreeView1->currentItem();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->text(0), "c");
+    EXPECT_TRUE(c->parent()->isExpanded());
+    EXPECT_EQ(children(c), QStringList{"d"});
+    EXPECT_EQ(tree.SubFolderCount(), 1);
+    EXPECT_TRUE(tree.EnsureNodeVisible(at("a/b/c/")));
+    EXPECT_FALSE(tree.EnsureNodeVisible(at("nowhere")));
+    // Hidden folders are not listed.
+    EXPECT_EQ(children(drive(tree)), (QStringList{"a", "home", "Program", "Program Files"}));
+
+    // Selecting again lists nothing twice; a closing "/" is the same folder.
+    log_.clear();
+    tree.setPath(at("a/b/c/"));
+    EXPECT_EQ(log_, QStringList{"Change"});
+    EXPECT_EQ(tree.path(), at("a/b/c"));
+}
+
+TEST_F(FolderTree, APathMatchesAFolderOnlyAtASeparator) {
+    RozadViewFolder tree(nullptr, shell_);
+    tree.setPath(at("Program Files/y"));
+    EXPECT_EQ(tree.path(), at("Program Files/y"));
+    QTreeWidgetItem* program = drive(tree)->child(2);
+    ASSERT_EQ(program->text(0), "Program");
+    EXPECT_FALSE(program->isExpanded());
+    EXPECT_EQ(children(program), QStringList{""}); // never listed
+}
+
+TEST_F(FolderTree, PathsThatMatchNothingOrDifferInCaseOrPassAHiddenFolder) {
+    RozadViewFolder tree(nullptr, shell_);
+    listen(tree);
+    tree.setPath(at("a"));
+    log_.clear();
+    // A path on no volume, an empty one and a relative one keep the selection
+    // and still raise Change.
+    for (const QString& p : {QStringLiteral("/elsewhere/x"), QString(), QStringLiteral("a/b")}) {
+        tree.setPath(p);
+        EXPECT_EQ(tree.SelectedFolder(), at("a")) << p.toStdString();
+    }
+    EXPECT_EQ(log_, (QStringList{"Change", "Change", "Change"}));
+
+    // Letter case counts first; with no exact folder the other case is taken.
+    tree.setPath(at("A/B"));
+    EXPECT_EQ(tree.path(), at("a/b"));
+    // An assigned folder inside a hidden one still gets its node.
+    tree.setPath(at(".hidden/inside"));
+    EXPECT_EQ(tree.path(), at(".hidden/inside"));
+    // A folder that is gone selects the deepest one that is there.
+    tree.setPath(at("a/b/missing"));
+    EXPECT_EQ(tree.path(), at("a/b"));
+}
+
+TEST_F(FolderTree, ExpandingAfterACollapseListsAfresh) {
+    RozadViewFolder tree(nullptr, shell_);
+    listen(tree);
+    tree.setPath(at("a"));
+    QTreeWidgetItem* a = tree.TreeView1->currentItem();
+    ASSERT_EQ(children(a), (QStringList{"b", "c"}));
+
+    ASSERT_TRUE(QDir().mkpath(at("a/bb")));
+    ASSERT_TRUE(QDir(at("a/c")).removeRecursively());
+    log_.clear();
+    a->setExpanded(false);
+    EXPECT_EQ(log_, QStringList{"Collapse " + at("a")});
+    EXPECT_EQ(children(a), QStringList{"c"}); // the last child keeps the expand button
+    a->setExpanded(true);
+    EXPECT_EQ(children(a), (QStringList{"b", "bb"}));
+    EXPECT_EQ(log_, (QStringList{"Collapse " + at("a"), "Expand " + at("a"), "Change"}));
+
+    // Collapsing the computer root raises nothing and keeps its children.
+    log_.clear();
+    QTreeWidgetItem* computer = tree.TreeView1->topLevelItem(0)->child(0);
+    computer->setExpanded(false);
+    EXPECT_TRUE(log_.isEmpty());
+    EXPECT_EQ(computer->childCount(), 2);
+}
+
+TEST_F(FolderTree, AFolderReachableByTwoRoutesListsUnderBoth) {
+    shell_->home = at("a"); // home is also a sub-folder of the volume
+    RozadViewFolder tree(nullptr, shell_);
+    listen(tree);
+    tree.setPath(at("a"));
+    QTreeWidgetItem* viaDrive = tree.TreeView1->currentItem();
+    QTreeWidgetItem* home = tree.TreeView1->topLevelItem(0)->child(0)->child(1);
+    ASSERT_NE(viaDrive, home);
+    log_.clear();
+    home->setExpanded(true);
+    EXPECT_EQ(children(home), (QStringList{"b", "c"}));
+    EXPECT_EQ(children(viaDrive), (QStringList{"b", "c"}));
+    EXPECT_EQ(log_, (QStringList{"Expand " + at("a"), "Change"})); // no DriveNotReady
+
+    // The key is the bare folder, whichever route the user takes.
+    log_.clear();
+    tree.TreeView1->setCurrentItem(home);
+    EXPECT_EQ(tree.path(), at("a"));
+    tree.TreeView1->setCurrentItem(drive(tree));
+    EXPECT_EQ(log_,
+              (QStringList{"Click " + at("a"), "Change", "Drive " + root_, "Click " + root_, "Change"}));
+    tree.TreeView1->setCurrentItem(tree.TreeView1->topLevelItem(0));
+    EXPECT_EQ(log_.last(), "Root 0");
+}
+
+TEST_F(FolderTree, ChecksQueriesAndTheSavedRecord) {
+    RozadViewFolder tree(nullptr, shell_);
+    listen(tree);
+    EXPECT_FALSE(tree.FolderChecked(0));
+    EXPECT_EQ(tree.SubFolderCount(), 0);
+    EXPECT_EQ(tree.SelectedFolder(), "");
+    EXPECT_EQ(tree.FolderCount(), 0);
+    tree.setCheckBoxes(true);
+    drive(tree)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(log_, (QStringList{"DriveCheck " + root_ + " 1", "FolderCheck " + root_ + " 1"}));
+    EXPECT_TRUE(tree.FolderChecked(3));
+    EXPECT_EQ(tree.SelectedCount(), 1);
+    // Sub-folders listed under a checked folder come checked.
+    drive(tree)->setExpanded(true);
+    EXPECT_EQ(drive(tree)->child(0)->checkState(0), Qt::Checked);
+
+    tree.setPath(at("a"));
+    tree.Clear();
+    EXPECT_EQ(tree.FolderCount(), 0);
+    EXPECT_EQ(tree.path(), at("a")); // the remembered path
+
+    PropertyRecord rec;
+    tree.setHideMyDocuments(true);
+    tree.setBackColor(0x0000FF);
+    tree.WriteProperties(rec);
+    EXPECT_EQ(rec.Text("Path"), at("a"));
+    EXPECT_TRUE(rec.Contains("HideMyDocuments"));
+    RozadViewFolder back(nullptr, shell_);
+    back.ReadProperties(rec);
+    EXPECT_TRUE(back.HideMyDocuments());
+    EXPECT_TRUE(back.CheckBoxes());
+    EXPECT_EQ(back.path(), at("a"));
+    EXPECT_EQ(back.BackColor(), 0x0000FFu);
+
+    // A record without keys: the current directory, window background.
+    PropertyRecord none;
+    RozadViewFolder bare(nullptr, shell_);
+    bare.ReadProperties(none);
+    EXPECT_EQ(bare.BackColor(), OleColors::Translate(0x80000005u));
+    PropertyRecord written;
+    bare.WriteProperties(written);
+    EXPECT_FALSE(written.Contains("Path"));
+    EXPECT_FALSE(written.Contains("BackColor"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FolderTree, KeysAndMouseReachTheHolder) {
+    RozadViewFolder tree(nullptr, shell_);
+    tree.resize(300, 300);
+    tree.setPath(at("a"));
+    QTreeWidgetItem* a = tree.TreeView1->currentItem();
+    ASSERT_TRUE(a->isExpanded());
+    // A KeyDown handler that zeroes the code keeps the key from the tree.
+    QObject::connect(&tree, &RozadViewFolder::KeyDown, [](int& code, int&) {
+        if (code == 37) code = 0; // Left would collapse
+    });
+    QTest::keyClick(tree.TreeView1, Qt::Key_Left);
+    EXPECT_TRUE(a->isExpanded());
+    int ups = 0;
+    QObject::connect(&tree, &RozadViewFolder::KeyUp, [&ups](int& code, int&) { ups += code == 39; });
+    QTest::keyClick(tree.TreeView1, Qt::Key_Right);
+    EXPECT_EQ(ups, 1);
+
+    QList<QVariantList> downs;
+    QObject::connect(&tree, &RozadViewFolder::MouseDown, [&downs](int b, int s, double x, double y) {
+        downs.push_back({b, s, x, y});
+    });
+    QTest::mouseClick(tree.TreeView1->viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(10, 20));
+    ASSERT_EQ(downs.size(), 1);
+    EXPECT_EQ(downs[0], (QVariantList{2, 1, 150.0, 300.0}));
+}
+
+} // namespace
