@@ -153,8 +153,10 @@ QIcon ThemeIcon(const char* key) {
                                        QStandardPaths::LocateDirectory))
             if (!paths.contains(dir)) paths << dir;
         QIcon::setThemeSearchPaths(paths);
-        if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-        if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QIcon::fallbackThemeName());
+        // hicolor is only the base every theme inherits: no theme chosen.
+        auto none = [](const QString& name) { return name.isEmpty() || name == QLatin1String("hicolor"); };
+        if (none(QIcon::fallbackThemeName())) QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        if (none(QIcon::themeName())) QIcon::setThemeName(QIcon::fallbackThemeName());
         return true;
     }();
     Q_UNUSED(ready);
