@@ -115,6 +115,7 @@ const struct {
     {"SELECT_ALL", "edit-select-all"},
     {"EXPORT_DATABASE", "document-send"},
     {"TRACK_INFO", "dialog-information"},
+    {"ARTIST_INFO", "avatar-default"},
     {"ALBUM", "folder-music"},
     {"AMAZON", "emblem-web"},
     {"REMOVE_FILTER", "edit-clear"},
