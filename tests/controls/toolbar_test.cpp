@@ -572,3 +572,53 @@ TEST(McToolBar, NarrowToolbarOpensThePopupWithRealIndexes) {
     QTest::mouseMove(&bar, bar.ButtonRect(1).center());
     EXPECT_FALSE(bar.ChevronPopupVisible());
 }
+
+TEST(McToolBar, EditingThroughProperties) {
+    McToolBar bar;
+    bar.setButton_Count(5);
+    for (int n = 1; n <= 5; ++n) {
+        bar.setButton_Index(n);
+        bar.setButtonCaption(QString(QChar('A' + n - 1)));
+    }
+    auto captions = [&bar] {
+        QString s;
+        for (int n = 1; n <= bar.Button_Count(); ++n)
+            s += bar.GetButtonValue(n, 1).toString();
+        return s;
+    };
+    bar.setButton_Index(2);
+    bar.setButtonInsertTo(5);
+    EXPECT_EQ(captions(), "ACDEB");
+    EXPECT_EQ(bar.Button_Index(), 5);
+    bar.setButtonMoveTo(1);
+    EXPECT_EQ(captions(), "BCDEA");
+    EXPECT_EQ(bar.Button_Index(), 1);
+    bar.setButtonMoveTo(9); // out of range: nothing
+    EXPECT_EQ(captions(), "BCDEA");
+    bar.setButton_Index(5);
+    bar.setButtonRemove(1);
+    EXPECT_EQ(captions(), "BCDE");
+    EXPECT_EQ(bar.Button_Index(), 4); // lowered to the new count
+    bar.setButtonRemove(2);           // any other value does nothing
+    EXPECT_EQ(bar.Button_Count(), 4);
+    EXPECT_EQ(bar.ButtonRemove(), -1);
+}
+
+TEST(McToolBar, MovingTheHoldingWindowClosesThePopup) {
+    QWidget holder;
+    holder.resize(300, 200);
+    McToolBar* bar = new McToolBar(&holder);
+    bar->setBorderStyle(0);
+    bar->setButtonsPerRow(5);
+    bar->setShowChevron(true);
+    bar->setButton_Count(5);
+    bar->setGeometry(0, 0, 100, 32);
+    holder.show();
+    QTest::mouseMove(bar, QPoint(95, 20));
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(95, 20));
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(95, 20));
+    ASSERT_TRUE(bar->ChevronPopupVisible());
+    EXPECT_EQ(bar->ChevronPopupWindow()->size(), QSize(100, 39));
+    holder.move(holder.pos() + QPoint(10, 10));
+    EXPECT_FALSE(bar->ChevronPopupVisible());
+}

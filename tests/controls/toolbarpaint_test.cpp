@@ -314,3 +314,26 @@ TEST(ToolBarPainter, DisabledIconIsGreyAndHotIconIsLifted) {
     EXPECT_EQ(lifted.Pixel(11, 11), 0x0000FFu); // one up-left
     EXPECT_EQ(lifted.Pixel(15, 15), 0x808080u); // the shadow one down-right
 }
+
+TEST(ToolBarPainter, RoundLooksLightTheHotButton) {
+    const SystemColours sys = Fixed();
+    struct Case {
+        int mode;
+        int hot;
+        Px probe;
+    } cases[] = {
+        {5, 1, {4, 15, 0xC0FFC0}},  // look 5 hot: a ring of the hover colour round the face
+        {5, -1, {4, 15, 0x808080}}, // at rest the face reaches one pixel further
+        {6, 1, {6, 28, 0x0000FF}},  // look 6 hot: a plain ButtonsGradientCol face
+        {6, -1, {6, 29, 0x808080}}, // at rest the gradient ends in the button colour
+    };
+    for (const Case& k : cases) {
+        ToolBarPaintState s = OneButton(k.mode);
+        s.ButtonsGradient = 3;
+        s.ButtonsGradientCol = k.mode == 5 ? s.ButtonsBackColor : 0x0000FF;
+        s.ButtonIndex = k.hot;
+        GdiCanvas c(40, 40, Back);
+        ToolBarPainter(s, sys).DrawToolBar(c, false);
+        EXPECT_EQ(c.Pixel(k.probe.x, k.probe.y), k.probe.colour) << "mode " << k.mode << " hot " << k.hot;
+    }
+}

@@ -261,6 +261,24 @@ bool McToolBar::MoveButtonTo(int ButtonIndex, int NewIndex) {
     return true;
 }
 
+void McToolBar::setButtonRemove(int value) {
+    if (value != 1 || !RemoveButton(index())) return;
+    if (index() > Button_Count()) pointer_.SetHot(Button_Count());
+    Relayout();
+}
+
+void McToolBar::setButtonMoveTo(int n) {
+    if (!MoveButtonTo(index(), n)) return;
+    pointer_.SetHot(n);
+    update();
+}
+
+void McToolBar::setButtonInsertTo(int n) {
+    if (!InsertButtonTo(index(), n)) return;
+    pointer_.SetHot(n);
+    update();
+}
+
 void McToolBar::setBackColor(OleColor c) {
     backColor_ = c;
     Changed(QStringLiteral("BackColor"));

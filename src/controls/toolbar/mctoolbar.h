@@ -73,6 +73,14 @@ public:
     bool RemoveButton(int ButtonIndex);
     bool InsertButtonTo(int ButtonIndex, int NewIndex);
     bool MoveButtonTo(int ButtonIndex, int NewIndex);
+    // Editing through properties (read -1): 1 removes the current button;
+    // n swaps it with button n, or moves it to place n, and n becomes current.
+    int ButtonRemove() const { return -1; }
+    void setButtonRemove(int value);
+    int ButtonMoveTo() const { return -1; }
+    void setButtonMoveTo(int n);
+    int ButtonInsertTo() const { return -1; }
+    void setButtonInsertTo(int n);
 
     OleColor BackColor() const { return backColor_; }
     void setBackColor(OleColor c);
