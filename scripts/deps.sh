@@ -8,9 +8,10 @@ BUILD_PKGS=(build-essential cmake ninja-build pkg-config
   libsqlcipher-dev libicu-dev libfreeimage-dev libcdio-dev libcdio-paranoia-dev libiso9660-dev
   shared-mime-info)
 # fonts-wine: metric-compatible Tahoma and MS Sans Serif, the faces the windows were drawn for;
-# xdg-utils: the launcher the desktop services use to open a file or address (Help > Index).
+# xdg-utils: the launcher the desktop services use to open a file or address (Help > Index);
+# adwaita-icon-theme: the icons of the toolbar and menus where the desktop has no theme.
 RUN_PKGS=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
-  fonts-wine xdg-utils)
+  fonts-wine xdg-utils adwaita-icon-theme)
 TEST_PKGS=(googletest libgtest-dev libgmock-dev ffmpeg lame flac vorbis-tools python3 python3-mutagen sox
   sqlcipher sqlite3 libtag1-dev clang libclang-rt-14-dev xvfb xauth)
 

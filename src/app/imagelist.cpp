@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <QFont>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QStandardPaths>
+#include <QStringList>
 
 void ImageList::Add(const QString& key, const QIcon& icon) {
     keys_.append(key);
@@ -93,6 +96,75 @@ const IconSpec kIcons[] = {
     {"ABOUT_FORM", 0x3a6ea5, Shape::Letters, "i"},
     {"EXIT", 0xb03a2e, Shape::Letters, "\xE2\x8F\xBB"},
 };
+
+// The standard freedesktop name of each key's picture; keys missing here
+// (no standard icon means the same thing) keep their lettered tile.
+const struct {
+    const char* key;
+    const char* name;
+} kThemeNames[] = {
+    {"DOCUMENT", "document-new"},
+    {"OPEN", "document-open"},
+    {"SAVE", "document-save"},
+    {"PRINT2", "document-print"},
+    {"ADD_FILES", "list-add"},
+    {"ADD_AUDIOCD", "media-optical"},
+    {"EMPTY_DATABASE", "user-trash"},
+    {"SEARCH", "edit-find"},
+    {"STATISTICS", "x-office-spreadsheet"},
+    {"SELECT_ALL", "edit-select-all"},
+    {"EXPORT_DATABASE", "document-send"},
+    {"TRACK_INFO", "dialog-information"},
+    {"ARTIST_INFO", "avatar-default"},
+    {"ALBUM", "folder-music"},
+    {"AMAZON", "emblem-web"},
+    {"REMOVE_FILTER", "edit-clear"},
+    {"REFRESH", "view-refresh"},
+    {"DEL_TRACK", "edit-delete"},
+    {"MASS_EDIT", "document-properties"},
+    {"COPY_FILE", "edit-copy"},
+    {"CHECK_TRACKS", "emblem-default"},
+    {"PLAY", "media-playback-start"},
+    {"NEXT", "media-skip-forward"},
+    {"PREVIOUS", "media-skip-backward"},
+    {"STOP", "media-playback-stop"},
+    {"RATING", "starred"},
+    {"MAKE_PLAYLIST", "audio-x-generic"},
+    {"PLAY_TO_PLAYER", "multimedia-player"},
+    {"DOWN_COVER", "insert-image"},
+    {"DOWN_ARTIST", "emblem-photos"},
+    {"DOWN_BIO", "accessories-dictionary"},
+    {"DOWN_LYR", "accessories-text-editor"},
+    {"SETTINGS", "preferences-system"},
+    {"HELP", "help-browser"},
+    {"NET", "applications-internet"},
+    {"HOME_PAGE", "go-home"},
+    {"ABOUT_FORM", "help-about"},
+    {"EXIT", "application-exit"},
+};
+
+// The desktop's theme first; where it lacks a picture (or under Xvfb, with
+// no desktop at all) the Adwaita theme that the README installs.
+QIcon ThemeIcon(const char* key) {
+    static const bool ready = [] {
+        // Without a desktop Qt searches no system folder and has no theme.
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& dir :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory))
+            if (!paths.contains(dir)) paths << dir;
+        QIcon::setThemeSearchPaths(paths);
+        // hicolor is only the base every theme inherits: no theme chosen.
+        auto none = [](const QString& name) { return name.isEmpty() || name == QLatin1String("hicolor"); };
+        if (none(QIcon::fallbackThemeName())) QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        if (none(QIcon::themeName())) QIcon::setThemeName(QIcon::fallbackThemeName());
+        return true;
+    }();
+    Q_UNUSED(ready);
+    for (const auto& t : kThemeNames)
+        if (qstrcmp(t.key, key) == 0) return QIcon::fromTheme(QString::fromLatin1(t.name));
+    return QIcon();
+}
 
 QPixmap draw(const IconSpec& spec, int size) {
     QPixmap pm(size, size);
@@ -191,8 +263,13 @@ QPixmap draw(const IconSpec& spec, int size) {
 
 ImageList ProgramIcons(int size) {
     ImageList list;
-    for (const IconSpec& spec : kIcons)
-        list.Add(QString::fromLatin1(spec.key), QIcon(draw(spec, size)));
+    for (const IconSpec& spec : kIcons) {
+        const QIcon themed = ThemeIcon(spec.key);
+        // A fixed-size picture, so that the toolbar and menus lay out alike
+        // whatever sizes the theme offers.
+        const QPixmap pm = themed.isNull() ? QPixmap() : themed.pixmap(size, size);
+        list.Add(QString::fromLatin1(spec.key), pm.isNull() ? QIcon(draw(spec, size)) : QIcon(pm));
+    }
     return list;
 }
 

@@ -1,56 +1,39 @@
 #include "toolbar/mctoolbar.h"
 
-#include "common/plaintooltip.h"
+#include "button/balloontip.h"
+#include "common/colourmath.h"
+#include "common/gdicanvas.h"
+#include "common/keycodes.h"
 #include "common/propertyrecord.h"
+#include "common/systemcolours.h"
+#include "toolbar/chevronpopup.h"
+#include "toolbar/toolbargraphics.h"
+#include "toolbar/toolbarpainter.h"
 
-#include <qdrawutil.h>
-#include <QHelpEvent>
-#include <QLinearGradient>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace {
 
-// The toolbar's gradient directions: 1 left to right, 2 mirrored across the
-// width, 3 top to bottom, 4 mirrored across the height, 5 top-left to
-// bottom-right, 6 bottom-left to top-right. start is at the start edge.
-void FillGradient(QPainter& p, const QRect& r, OleColor base, OleColor start, int direction) {
-    if (direction == 0 || r.isEmpty()) return;
-    const QColor a = OleColors::ToQColor(start);
-    const QColor b = OleColors::ToQColor(base);
-    if (base == start) {
-        p.fillRect(r, b);
-        return;
-    }
-    QLinearGradient g;
-    switch (direction) {
-    case 1:
-    case 2:
-        g = QLinearGradient(r.topLeft(), r.topRight());
-        break;
-    case 3:
-    case 4:
-        g = QLinearGradient(r.topLeft(), r.bottomLeft());
-        break;
-    case 5:
-        g = QLinearGradient(r.topLeft(), r.bottomRight());
-        break;
-    case 6:
-        g = QLinearGradient(r.bottomLeft(), r.topRight());
-        break;
+int ButtonCode(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
     default:
-        p.fillRect(r, Qt::black);
-        return;
+        return 0;
     }
-    g.setColorAt(0, a);
-    if (direction == 2 || direction == 4) {
-        g.setColorAt(0.5, b);
-        g.setColorAt(1, a);
-    } else {
-        g.setColorAt(1, b);
-    }
-    p.fillRect(r, g);
+}
+
+QImage IconImage(const QIcon& icon) {
+    if (icon.isNull()) return QImage();
+    const QList<QSize> sizes = icon.availableSizes();
+    const QSize size = sizes.isEmpty() ? QSize(16, 16) : sizes.first();
+    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -60,6 +43,10 @@ McToolBar::McToolBar(QWidget* parent) : QWidget(parent) {
     data_.resize(1);
     data_[0].ToolTipIcon = 0;
     setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    popup_ = new ChevronPopup(this);
+    hoverTimer_.setInterval(HoverTickMs);
+    connect(&hoverTimer_, &QTimer::timeout, this, &McToolBar::HoverTick);
     Relayout();
 }
 
@@ -67,13 +54,26 @@ void McToolBar::Changed(const QString& name) {
     emit PropertyChanged(name);
 }
 
+void McToolBar::NewBackground() {
+    backgroundValid_ = false;
+    update();
+}
+
 void McToolBar::Relayout() {
     const ToolBarLayoutResult r = ToolBarLayout::Layout(items_, metrics_, width(), true);
     if (r.Placed) {
         chevronItems_ = r.ChevronItems;
+        if (r.PopupWidth > 0) {
+            popupSize_ = QSize(r.PopupWidth, r.PopupHeight);
+            popup_->resize(popupSize_);
+        }
         if (height() != r.Height || minimumHeight() != r.Height) setFixedHeight(r.Height);
     }
+    // A pop-up with nothing left in it has nothing to show.
+    if (chevronItems_.isEmpty()) HideChevronMenu();
+    backgroundValid_ = false;
     update();
+    if (popup_->isVisible()) popup_->update();
 }
 
 void McToolBar::setButton_Count(int n) {
@@ -85,87 +85,89 @@ void McToolBar::setButton_Count(int n) {
         items_[i] = ToolBarItem();
         data_[i] = ButtonData();
     }
-    index_ = n;
+    pointer_.SetHot(n);
+    recordIndex_ = n;
     Changed(QStringLiteral("Button_Count"));
     Relayout();
 }
 
 bool McToolBar::setButton_Index(int i) {
     if (i < 1 || i > items_.size()) return false;
-    if (i == index_) return true;
-    index_ = i;
+    if (i == index()) return true;
+    pointer_.SetHot(i);
+    recordIndex_ = i;
     Changed(QStringLiteral("Button_Index"));
     update();
     return true;
 }
 
 QString McToolBar::ButtonCaption() const {
-    return Current() ? data_[index_ - 1].Caption : QString();
+    return Current() ? data_[index() - 1].Caption : QString();
 }
 void McToolBar::setButtonCaption(const QString& caption) {
     if (!Current()) return;
-    data_[index_ - 1].Caption = caption;
+    data_[index() - 1].Caption = caption;
     Changed(QStringLiteral("ButtonCaption"));
     update();
 }
 QIcon McToolBar::ButtonIcon() const {
-    return Current() ? data_[index_ - 1].Icon : QIcon();
+    return Current() ? data_[index() - 1].Icon : QIcon();
 }
 void McToolBar::setButtonIcon(const QIcon& icon) {
     if (!Current()) return;
-    data_[index_ - 1].Icon = icon;
+    data_[index() - 1].Icon = icon;
     Changed(QStringLiteral("ButtonIcon"));
     update();
 }
 int McToolBar::Button_Type() const {
-    return Current() ? items_[index_ - 1].Type : 0;
+    return Current() ? items_[index() - 1].Type : 0;
 }
 void McToolBar::setButton_Type(int type) {
     if (!Current()) return;
-    items_[index_ - 1].Type = type;
+    items_[index() - 1].Type = type;
     Changed(QStringLiteral("Button_Type"));
     Relayout();
 }
 QString McToolBar::ButtonToolTip() const {
-    return Current() ? data_[index_ - 1].ToolTipText : QString();
+    return Current() ? data_[index() - 1].ToolTipText : QString();
 }
 void McToolBar::setButtonToolTip(const QString& text) {
     if (!Current()) return;
-    data_[index_ - 1].ToolTipText = text;
+    data_[index() - 1].ToolTipText = text;
     Changed(QStringLiteral("ButtonToolTip"));
 }
 int McToolBar::ButtonToolTipIcon() const {
-    return Current() ? data_[index_ - 1].ToolTipIcon : 0;
+    return Current() ? data_[index() - 1].ToolTipIcon : 0;
 }
 void McToolBar::setButtonToolTipIcon(int icon) {
     if (!Current()) return;
-    data_[index_ - 1].ToolTipIcon = icon;
+    data_[index() - 1].ToolTipIcon = icon;
     Changed(QStringLiteral("ButtonToolTipIcon"));
 }
 bool McToolBar::ButtonEnabled() const {
-    return Current() ? items_[index_ - 1].Enabled : false;
+    return Current() ? items_[index() - 1].Enabled : false;
 }
 void McToolBar::setButtonEnabled(bool enabled) {
     if (!Current()) return;
-    items_[index_ - 1].Enabled = enabled;
+    items_[index() - 1].Enabled = enabled;
     Changed(QStringLiteral("ButtonEnabled"));
     update();
 }
 bool McToolBar::ButtonPressed() const {
-    return Current() ? data_[index_ - 1].Pressed : false;
+    return Current() ? data_[index() - 1].Pressed : false;
 }
 void McToolBar::setButtonPressed(bool pressed) {
     if (!Current()) return;
-    data_[index_ - 1].Pressed = pressed;
+    data_[index() - 1].Pressed = pressed;
     Changed(QStringLiteral("ButtonPressed"));
     update();
 }
 int McToolBar::ButtonIconAllignment() const {
-    return Current() ? data_[index_ - 1].IconAlignment : 0;
+    return Current() ? data_[index() - 1].IconAlignment : 0;
 }
 void McToolBar::setButtonIconAllignment(int alignment) {
     if (!Current()) return;
-    data_[index_ - 1].IconAlignment = alignment;
+    data_[index() - 1].IconAlignment = alignment;
     Changed(QStringLiteral("ButtonIconAllignment"));
     update();
 }
@@ -237,7 +239,6 @@ bool McToolBar::RemoveButton(int ButtonIndex) {
     if (items_.size() == 1) return true; // the last button stays
     items_.remove(ButtonIndex - 1);
     data_.remove(ButtonIndex - 1);
-    if (index_ > items_.size()) index_ = int(items_.size());
     Relayout();
     return true;
 }
@@ -260,20 +261,38 @@ bool McToolBar::MoveButtonTo(int ButtonIndex, int NewIndex) {
     return true;
 }
 
+void McToolBar::setButtonRemove(int value) {
+    if (value != 1 || !RemoveButton(index())) return;
+    if (index() > Button_Count()) pointer_.SetHot(Button_Count());
+    Relayout();
+}
+
+void McToolBar::setButtonMoveTo(int n) {
+    if (!MoveButtonTo(index(), n)) return;
+    pointer_.SetHot(n);
+    update();
+}
+
+void McToolBar::setButtonInsertTo(int n) {
+    if (!InsertButtonTo(index(), n)) return;
+    pointer_.SetHot(n);
+    update();
+}
+
 void McToolBar::setBackColor(OleColor c) {
     backColor_ = c;
     Changed(QStringLiteral("BackColor"));
-    update();
+    NewBackground();
 }
 void McToolBar::setBackGradientCol(OleColor c) {
     backGradientCol_ = c;
     Changed(QStringLiteral("BackGradientCol"));
-    update();
+    NewBackground();
 }
 void McToolBar::setBackGradient(int direction) {
     backGradient_ = direction;
     Changed(QStringLiteral("BackGradient"));
-    update();
+    NewBackground();
 }
 void McToolBar::setForeColor(OleColor c) {
     foreColor_ = c;
@@ -385,6 +404,52 @@ void McToolBar::setButtonsMode(int mode) {
     Relayout();
 }
 
+void McToolBar::setAppearance(int appearance) {
+    appearance_ = qint16(appearance);
+    Changed(QStringLiteral("Appearance"));
+    update();
+}
+void McToolBar::setTooTipStyle(int style) {
+    tooTipStyle_ = style;
+    Changed(QStringLiteral("TooTipStyle"));
+}
+void McToolBar::setToolTipBackCol(OleColor c) {
+    toolTipBackCol_ = c;
+    Changed(QStringLiteral("ToolTipBackCol"));
+}
+void McToolBar::setToolTipForeCol(OleColor c) {
+    toolTipForeCol_ = c;
+    Changed(QStringLiteral("ToolTipForeCol"));
+}
+void McToolBar::setBackGround(const QImage& picture) {
+    backGround_ = picture;
+    Changed(QStringLiteral("BackGround"));
+    NewBackground();
+}
+
+QRect McToolBar::PopupButtonRect(int ButtonIndex) const {
+    if (ButtonIndex < 1 || ButtonIndex > items_.size()) return QRect();
+    const ToolBarItem& item = items_[ButtonIndex - 1];
+    if (!item.InChevron) return QRect();
+    return QRect(item.Left, item.Top, metrics_.ButtonsWidth, metrics_.ButtonsHeight);
+}
+
+QWidget* McToolBar::ChevronPopupWindow() const {
+    return popup_;
+}
+
+bool McToolBar::ChevronPopupVisible() const {
+    return popup_->isVisible();
+}
+
+bool McToolBar::PaintGrayScale(GdiCanvas& canvas, const QImage& picture, int left, int top, int width,
+                               int height) const {
+    if (picture.isNull()) return false;
+    canvas.DrawImage(left, top, ToolBarGraphics::GreyScale(picture), width < 0 ? picture.width() : width,
+                     height < 0 ? picture.height() : height);
+    return true;
+}
+
 QRect McToolBar::ButtonRect(int ButtonIndex) const {
     if (ButtonIndex < 1 || ButtonIndex > items_.size()) return QRect();
     const ToolBarItem& item = items_[ButtonIndex - 1];
@@ -425,10 +490,12 @@ void McToolBar::ReadProperties(const PropertyRecord& r) {
     metrics_.BorderStyle = integer("BorderStyle", 0);
     setEnabled(boolean("Enabled", true));
     foreColor_ = color("ForeColor", 0);
+    // Figures that would divide by zero or address no button are clamped.
     const int count = qMax(1, integer("Button_Count", 1));
-    metrics_.ButtonsWidth = integer("ButtonsWidth", 32);
+    recordIndex_ = qBound(1, integer("Button_Index", 1), count);
+    metrics_.ButtonsWidth = qMax(1, integer("ButtonsWidth", 32));
     metrics_.ButtonsHeight = integer("ButtonsHeight", 32);
-    metrics_.ButtonsPerRow = integer("ButtonsPerRow", 3);
+    metrics_.ButtonsPerRow = qMax(1, integer("ButtonsPerRow", 3));
     hoverColor_ = color("HoverColor", OleColors::ButtonFace);
     tooTipStyle_ = integer("TooTipStyle", 2);
     toolTipBackCol_ = color("ToolTipBackCol", 0xE6FDFD);
@@ -441,7 +508,7 @@ void McToolBar::ReadProperties(const PropertyRecord& r) {
     buttonsBackColor_ = color("ButtonsBackColor", OleColors::ButtonFace);
     buttonsGradientCol_ = color("ButtonsGradientCol", 0xFFFFFF);
     buttonsGradient_ = integer("ButtonsGradient", 0);
-    metrics_.ButtonsPerRow_Chev = integer("ButtonsPerRow_Chev", 3);
+    metrics_.ButtonsPerRow_Chev = qMax(1, integer("ButtonsPerRow_Chev", 3));
     metrics_.ShowChevron = boolean("ShowChevron", false);
     if (r.Contains(QStringLiteral("Font")))
         setFont(r.ReadProperty(QStringLiteral("Font"), font()).value<QFont>());
@@ -461,7 +528,8 @@ void McToolBar::ReadProperties(const PropertyRecord& r) {
         d.IconAlignment = r.ReadProperty(QStringLiteral("ButtonIconAllignment") + s, 4).toInt();
         item.Type = r.ReadProperty(QStringLiteral("Button_Type") + s, 0).toInt();
     }
-    index_ = -1; // running: nothing is hot until the pointer comes
+    pointer_.SetHot(-1); // running: nothing is hot until the pointer comes
+    backgroundValid_ = false;
     Relayout();
 }
 
@@ -478,7 +546,7 @@ void McToolBar::WriteProperties(PropertyRecord& r) const {
     if (testAttribute(Qt::WA_SetFont)) r.WriteProperty(QStringLiteral("Font"), font());
     color("ForeColor", foreColor_, 0);
     integer("Button_Count", Button_Count(), 1);
-    integer("Button_Index", index_, 1);
+    integer("Button_Index", recordIndex_, 1);
     integer("ButtonsWidth", metrics_.ButtonsWidth, 32);
     integer("ButtonsHeight", metrics_.ButtonsHeight, 32);
     integer("ButtonsPerRow", metrics_.ButtonsPerRow, 3);
@@ -512,85 +580,172 @@ void McToolBar::WriteProperties(PropertyRecord& r) const {
 
 // --- input ------------------------------------------------------------------
 
-void McToolBar::PointerAt(const QPoint& pos) {
-    if (!mouseInside_) {
-        mouseInside_ = true;
-        emit MouseEnter();
+void McToolBar::Raise(const QVector<ToolBarEvent>& events) {
+    QPointer<McToolBar> alive(this);
+    for (const ToolBarEvent& e : events) {
+        if (!alive) return; // a handler closed the window that holds the toolbar
+        switch (e.What) {
+        case ToolBarEvent::MouseEnter:
+            emit MouseEnter();
+            break;
+        case ToolBarEvent::MouseLeave:
+            emit MouseLeave();
+            break;
+        case ToolBarEvent::Hover:
+            emit Hover(e.ButtonIndex);
+            break;
+        case ToolBarEvent::Click:
+            emit Click(e.ButtonIndex);
+            break;
+        case ToolBarEvent::DblClick:
+            emit DblClick(e.ButtonIndex);
+            break;
+        case ToolBarEvent::MouseUp:
+            emit MouseUp(e.ButtonIndex, e.Button, e.Shift, e.X, e.Y);
+            break;
+        case ToolBarEvent::MouseDown:
+            emit MouseDown(e.ButtonIndex, e.Button, e.Shift, e.X, e.Y);
+            break;
+        case ToolBarEvent::MouseMove:
+            emit MouseMove(e.ButtonIndex, e.Button, e.Shift, e.X, e.Y);
+            break;
+        }
     }
-    const int hot =
-        ToolBarLayout::HotIndexAt(items_, metrics_, chevronItems_, width(), height(), pos.x(), pos.y());
-    if (hot > 0)
-        setCursor(Qt::PointingHandCursor);
-    else if (hot < 0)
-        unsetCursor();
-    if (hot == index_) return;
-    index_ = hot;
-    QToolTip::hideText();
+}
+
+bool McToolBar::Clickable(int n) const {
+    return isEnabled() && n >= 1 && n <= items_.size() && items_[n - 1].Enabled && items_[n - 1].Type == 0;
+}
+
+void McToolBar::SurfaceMove(bool popup, QMouseEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    QVector<ToolBarEvent> events;
+    if (pointer_.Track(pos.x(), pos.y(), events)) {
+        DestroyToolTipWindow();
+        hoverTimer_.start();
+    }
+    QWidget* surface = popup ? static_cast<QWidget*>(popup_) : this;
+    int hot = -1;
+    bool keep = false;
+    if (popup) {
+        const int hit = ToolBarLayout::HitTestButton(items_, metrics_, pos.x(), pos.y(), true);
+        keep = hit < 0;
+        if (!keep) hot = ToolBarLayout::ClassifyHit(items_, metrics_, hit, pos.x());
+    } else {
+        hot = ToolBarLayout::HotIndexAt(items_, metrics_, chevronItems_, width(), height(), pos.x(), pos.y());
+    }
+    if (!keep && hot != 0) {
+        if (hot > 0)
+            surface->setCursor(Qt::PointingHandCursor);
+        else
+            surface->unsetCursor();
+    }
+    const int button = popup ? ToolBarPointer::PopupButton : ButtonCode(e->button());
+    const int shift = KeyCodes::ShiftMask(e->modifiers());
+    if (pointer_.Move(hot, keep, button, shift, pos.x(), pos.y(), events)) {
+        update();
+        if (popup_->isVisible()) popup_->update();
+        // Pointing at a button of the bar closes the pop-up.
+        if (!popup && index() > 0 && !items_[index() - 1].InChevron) HideChevronMenu();
+    }
+    Raise(events);
+}
+
+void McToolBar::SurfacePress(QMouseEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    QVector<ToolBarEvent> events;
+    if (pointer_.Press(ButtonCode(e->button()), KeyCodes::ShiftMask(e->modifiers()), pos.x(), pos.y(),
+                       events)) {
+        update();
+        if (popup_->isVisible()) popup_->update();
+        if (index() == 0) ShowChevronMenu(); // the chevron drawn down opens the pop-up
+    }
+    Raise(events);
+}
+
+void McToolBar::SurfaceRelease(QMouseEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    QVector<ToolBarEvent> events;
+    if (pointer_.Release(ButtonCode(e->button()), KeyCodes::ShiftMask(e->modifiers()), pos.x(), pos.y(),
+                         Clickable(index()), events)) {
+        update();
+        if (popup_->isVisible()) popup_->update();
+    }
+    Raise(events);
+}
+
+void McToolBar::SurfaceDoubleClick(QMouseEvent* e) {
+    QVector<ToolBarEvent> events;
+    pointer_.DoubleClick(ButtonCode(e->button()), events);
     update();
-    if (index_ > 0) emit Hover(index_);
+    if (popup_->isVisible()) popup_->update();
+    Raise(events);
+}
+
+void McToolBar::SurfaceLeave() {
+    QVector<ToolBarEvent> events;
+    pointer_.Leave(events);
+    DestroyToolTipWindow();
+    unsetCursor();
+    update();
+    if (popup_->isVisible()) popup_->update();
+    Raise(events);
 }
 
 void McToolBar::mouseMoveEvent(QMouseEvent* e) {
-    PointerAt(e->position().toPoint());
+    SurfaceMove(false, e);
 }
 
 void McToolBar::mousePressEvent(QMouseEvent* e) {
-    // A press always comes where the pointer is, even without a move before it
-    // (touch screens, a window that just appeared under the pointer).
-    PointerAt(e->position().toPoint());
-    pressSeen_ = e->button() == Qt::LeftButton;
-    if (index_ != -1) {
-        mouseDown_ = true;
-        update();
-    }
+    // A press with no move before it (a window that appeared under the
+    // pointer, a touch) still goes to the button under the pointer.
+    const QPoint pos = e->position().toPoint();
+    if (!pointer_.MouseInside() || !pointer_.At(pos.x(), pos.y())) SurfaceMove(false, e);
+    SurfacePress(e);
 }
 
 void McToolBar::mouseReleaseEvent(QMouseEvent* e) {
-    mouseDown_ = false;
-    const bool click =
-        pressSeen_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-    pressSeen_ = false;
-    if (index_ != -1) update();
-    // The click goes to the button that was hot; its index is not taken again
-    // from the release position.
-    if (click && index_ > 0) emit Click(index_);
+    SurfaceRelease(e);
 }
 
 void McToolBar::mouseDoubleClickEvent(QMouseEvent* e) {
-    // The second press of a double click: no second Click on its release.
-    PointerAt(e->position().toPoint());
-    pressSeen_ = false;
-    mouseDown_ = true;
-    update();
-    if (e->button() == Qt::LeftButton && index_ > 0) emit DblClick(index_);
+    SurfaceDoubleClick(e);
 }
 
 void McToolBar::leaveEvent(QEvent* e) {
-    mouseInside_ = false;
-    mouseDown_ = false;
-    index_ = -1;
-    QToolTip::hideText();
-    unsetCursor();
-    update();
-    emit MouseLeave();
+    SurfaceLeave();
     QWidget::leaveEvent(e);
 }
 
+void McToolBar::focusOutEvent(QFocusEvent* e) {
+    HideChevronMenu();
+    QWidget::focusOutEvent(e);
+}
+
+void McToolBar::hideEvent(QHideEvent* e) {
+    HideChevronMenu();
+    DestroyToolTipWindow();
+    QWidget::hideEvent(e);
+}
+
 bool McToolBar::event(QEvent* e) {
-    if (e->type() == QEvent::ToolTip) {
-        auto* he = static_cast<QHelpEvent*>(e);
-        if (index_ > 0 && index_ <= items_.size() && !data_[index_ - 1].ToolTipText.isEmpty()) {
-            const ButtonData& d = data_[index_ - 1];
-            QString text = d.ToolTipText;
-            if (!d.Caption.trimmed().isEmpty()) text = d.Caption + QLatin1Char('\n') + text;
-            QToolTip::showText(he->globalPos(), PlainToolTip(text), this, ButtonRect(index_));
-        } else {
-            QToolTip::hideText();
-            e->ignore();
+    // The toolbar shows its own tips after the pointer rests on a button.
+    if (e->type() == QEvent::ToolTip) return true;
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) {
+        QWidget* w = window();
+        if (w != holder_) {
+            if (holder_) holder_->removeEventFilter(this);
+            holder_ = w != this ? w : nullptr;
+            if (holder_) holder_->installEventFilter(this);
         }
-        return true;
     }
     return QWidget::event(e);
+}
+
+bool McToolBar::eventFilter(QObject* watched, QEvent* e) {
+    // Moving or resizing the holding window closes the pop-up.
+    if (watched == holder_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) HideChevronMenu();
+    return QWidget::eventFilter(watched, e);
 }
 
 void McToolBar::resizeEvent(QResizeEvent* e) {
@@ -598,71 +753,102 @@ void McToolBar::resizeEvent(QResizeEvent* e) {
     Relayout();
 }
 
-// --- painting ---------------------------------------------------------------
+// --- chevron pop-up -----------------------------------------------------------
 
-void McToolBar::PaintBackground(QPainter& p) {
-    p.fillRect(rect(), OleColors::ToQColor(backColor_));
-    FillGradient(p, rect(), backColor_, backGradientCol_, backGradient_);
-    const QPalette pal = palette();
-    if (metrics_.BorderStyle == 1)
-        qDrawShadeRect(&p, rect(), pal, false, 1);
-    else if (metrics_.BorderStyle == 2)
-        qDrawShadeRect(&p, rect(), pal, true, 1);
+void McToolBar::ShowChevronMenu() {
+    if (chevronItems_.isEmpty() || popupSize_.isEmpty()) return;
+    // Right-aligned with the toolbar, one pixel below it.
+    const QPoint bottomRight = mapToGlobal(QPoint(width(), height()));
+    popup_->setGeometry(bottomRight.x() - popupSize_.width(), bottomRight.y() + 1, popupSize_.width(),
+                        popupSize_.height());
+    popup_->show();
+    popup_->raise();
+    popup_->update();
 }
 
-void McToolBar::PaintButton(QPainter& p, int n) {
-    const ToolBarItem& item = items_[n - 1];
-    const ButtonData& d = data_[n - 1];
-    const QRect r = ButtonRect(n);
-    if (r.isEmpty()) return;
-    if (item.Type != 0) {
-        if (!showSeperator_) return;
-        const int x = r.left() + r.width() / 2;
-        p.setPen(OleColors::ToQColor(OleColors::Rgb(0x80, 0x80, 0x80)));
-        p.drawLine(x, r.top() + 3, x, r.bottom() - 3);
-        p.setPen(Qt::white);
-        p.drawLine(x + 1, r.top() + 3, x + 1, r.bottom() - 3);
-        return;
+void McToolBar::HideChevronMenu() {
+    if (popup_ && popup_->isVisible()) popup_->hide();
+}
+
+// --- tool tips ------------------------------------------------------------------
+
+void McToolBar::HoverTick() {
+    const bool show = pointer_.Tick();
+    if (!pointer_.TipTimerRunning()) hoverTimer_.stop();
+    if (show) CreateToolTipWindow();
+}
+
+void McToolBar::CreateToolTipWindow() {
+    DestroyToolTipWindow();
+    if (!Current()) return;
+    const ButtonData& d = data_[index() - 1];
+    if (d.ToolTipText.isEmpty()) return;
+    QWidget* surface = items_[index() - 1].InChevron ? static_cast<QWidget*>(popup_) : this;
+    tip_ = new BalloonTip(surface);
+    tip_->Set(d.ToolTipText, d.Caption.trimmed().isEmpty() ? QString() : d.Caption, d.ToolTipIcon,
+              tooTipStyle_ != 1, OleColors::Translate(toolTipBackCol_),
+              OleColors::Translate(toolTipForeCol_));
+    tip_->ShowAt(QCursor::pos());
+}
+
+void McToolBar::DestroyToolTipWindow() {
+    if (!tip_) return;
+    tip_->hide();
+    tip_->deleteLater();
+    tip_ = nullptr;
+}
+
+// --- painting ---------------------------------------------------------------
+
+void McToolBar::PaintSurface(QWidget* surface, bool popup) {
+    ToolBarPaintState s;
+    s.Items = items_;
+    s.Faces.reserve(data_.size());
+    for (const ButtonData& d : data_) {
+        ToolBarFace f;
+        f.Caption = d.Caption;
+        f.Icon = IconImage(d.Icon);
+        f.Pressed = d.Pressed;
+        f.IconAlignment = d.IconAlignment;
+        s.Faces << f;
     }
-    const bool enabled = item.Enabled && isEnabled();
-    const bool hot = enabled && n == index_;
-    const bool down = d.Pressed || (hot && mouseDown_);
-    QRect face = r.adjusted(1, 1, -1, -1);
-    if (buttonsGradient_ != 0)
-        FillGradient(p, face, buttonsBackColor_, buttonsGradientCol_, buttonsGradient_);
-    if (hot || down) {
-        QColor fill = OleColors::ToQColor(hoverColor_);
-        if (down) fill = fill.darker(115);
-        p.fillRect(face, fill);
-        p.setPen(fill.darker(160));
-        p.drawRect(face.adjusted(0, 0, -1, -1));
+    s.Metrics = metrics_;
+    s.ChevronItems = chevronItems_;
+    s.ButtonIndex = index();
+    s.MouseDown = pointer_.MouseDown();
+    s.Enabled = isEnabled();
+    s.ShowSeperator = showSeperator_;
+    s.ButtonsMode = buttonsMode_;
+    s.BackColor = backColor_;
+    s.BackGradientCol = backGradientCol_;
+    s.BackGradient = backGradient_;
+    s.BackGround = backGround_;
+    s.ForeColor = foreColor_;
+    s.HoverColor = hoverColor_;
+    s.ButtonsBackColor = buttonsBackColor_;
+    s.ButtonsGradientCol = buttonsGradientCol_;
+    s.ButtonsGradient = buttonsGradient_;
+    s.Font = font();
+    const SystemColours sys = SystemColours::Current();
+    const ToolBarPainter painter(s, sys);
+
+    GdiCanvas canvas(surface->width(), surface->height());
+    if (popup) {
+        painter.DrawBackground(canvas);
+    } else {
+        if (!backgroundValid_ || background_.size() != surface->size()) {
+            painter.DrawBackground(canvas);
+            background_ = canvas.Image().copy();
+            backgroundValid_ = true;
+        } else {
+            canvas.Image() = background_.copy();
+        }
     }
-    const int iconSize = qMin(16, qMin(r.width(), r.height()) - 4);
-    const bool caption = !d.Caption.trimmed().isEmpty();
-    const QFontMetrics fm(font());
-    int iconTop = r.top() + (r.height() - iconSize) / 2;
-    if (caption && d.IconAlignment != 4)
-        iconTop = r.top() + qMax(2, (r.height() - iconSize - fm.height()) / 2);
-    QRect iconRect(r.left() + (r.width() - iconSize) / 2, iconTop, iconSize, iconSize);
-    if (down) iconRect.translate(1, 1);
-    if (!d.Icon.isNull())
-        d.Icon.paint(&p, iconRect, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
-    if (caption) {
-        p.setPen(enabled ? OleColors::ToQColor(foreColor_)
-                         : palette().color(QPalette::Disabled, QPalette::Text));
-        QRect textRect = r;
-        if (d.IconAlignment != 4 && !d.Icon.isNull()) textRect.setTop(iconRect.bottom() + 1);
-        p.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, d.Caption);
-    }
+    painter.DrawToolBar(canvas, popup);
+    QPainter p(surface);
+    p.drawImage(0, 0, canvas.Image());
 }
 
 void McToolBar::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    PaintBackground(p);
-    for (int n = 1; n <= items_.size(); ++n)
-        PaintButton(p, n);
-    if (!chevronItems_.isEmpty()) {
-        p.setPen(OleColors::ToQColor(foreColor_));
-        p.drawText(QRect(width() - 12, 0, 12, height()), Qt::AlignCenter, QStringLiteral("\u00BB"));
-    }
+    PaintSurface(this, false);
 }

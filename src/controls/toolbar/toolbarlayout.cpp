@@ -67,14 +67,17 @@ int ToolBarLayout::HitTestButton(const QVector<ToolBarItem>& items, const ToolBa
     return -1;
 }
 
-int ToolBarLayout::HotIndexAt(const QVector<ToolBarItem>& items, const ToolBarMetrics& m,
-                              const QVector<int>& chevronItems, int innerWidth, int innerHeight, int x,
-                              int y) {
-    if (!chevronItems.isEmpty() && x > innerWidth - 12 && y > innerHeight - m.ButtonsHeight) return 0;
-    const int index = HitTestButton(items, m, x, y, false);
+int ToolBarLayout::ClassifyHit(const QVector<ToolBarItem>& items, const ToolBarMetrics& m, int index, int x) {
     if (m.ButtonsWidth <= 0 || int(std::floor(double(x) / m.ButtonsWidth)) >= m.ButtonsPerRow) return -1;
     if (index < 1 || index > items.size()) return -1;
     const ToolBarItem& item = items[index - 1];
     if (!item.Enabled || item.Type == 1) return -1;
     return index;
+}
+
+int ToolBarLayout::HotIndexAt(const QVector<ToolBarItem>& items, const ToolBarMetrics& m,
+                              const QVector<int>& chevronItems, int innerWidth, int innerHeight, int x,
+                              int y) {
+    if (!chevronItems.isEmpty() && x > innerWidth - 12 && y > innerHeight - m.ButtonsHeight) return 0;
+    return ClassifyHit(items, m, HitTestButton(items, m, x, y, false), x);
 }

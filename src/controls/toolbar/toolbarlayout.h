@@ -52,6 +52,11 @@ public:
     static int HitTestButton(const QVector<ToolBarItem>& items, const ToolBarMetrics& m, int x, int y,
                              bool popup);
 
+    // The hot index that hit index (at pointer x) makes: the index itself, or
+    // -1 for a separator, a disabled button, no button or a point right of a
+    // full row.
+    static int ClassifyHit(const QVector<ToolBarItem>& items, const ToolBarMetrics& m, int index, int x);
+
     // The hot index for a pointer at (x, y) on the main surface: a button
     // index, 0 for the chevron glyph, -1 for nothing (a separator, a disabled
     // button, an edge, or right of a full row).

@@ -365,32 +365,15 @@ TEST_F(Form2Window, TheFolderTreeOpensWithTheHomeFolderInSight) {
     for (int i = 0; i < 40; ++i)
         ASSERT_TRUE(QDir().mkpath(parent + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0'))));
     form_ = new Form2(MakeServices(&catalogue_, &reports_));
-    QTreeView* view = form_->RozadViewFolder1->TreeView1;
-    auto* model = qobject_cast<QFileSystemModel*>(view->model());
-    ASSERT_NE(model, nullptr);
     form_->Form_Load();
     form_->show();
+    QTest::qWait(50);
     ASSERT_EQ(form_->RozadViewFolder1->path(), QDir::homePath());
-    // The folders above it are read in the background; rows arrive above it.
-    QStringList above;
-    for (QString up = QFileInfo(QDir::homePath()).path();; up = QFileInfo(up).path()) {
-        above << up;
-        if (up == QLatin1String("/")) break;
-    }
-    // Settled when every folder above has its rows (others may come and go in /tmp meanwhile).
-    auto settled = [&] {
-        for (const QString& folder : above) {
-            const int folders = int(QDir(folder).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).size());
-            if (model->rowCount(model->index(folder)) < folders - 5) return false;
-        }
-        return true;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), 10000);
-    QTest::qWait(300); // the model sorts the rows it has read a moment later
-    const QModelIndex home = model->index(QDir::homePath());
-    ASSERT_TRUE(home.isValid());
-    EXPECT_EQ(view->currentIndex(), home);
-    const QRect row = view->visualRect(home);
+    QTreeWidget* view = form_->RozadViewFolder1->TreeView1;
+    QTreeWidgetItem* current = view->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(form_->RozadViewFolder1->SelectedFolder(), QDir::homePath());
+    const QRect row = view->visualItemRect(current);
     EXPECT_TRUE(row.isValid() && row.top() >= 0 && row.bottom() < view->viewport()->height())
         << "home at " << row.top() << " in a view " << view->viewport()->height() << " high";
     EXPECT_EQ(view->horizontalScrollBar()->value(), 0) << "the tree's left edge stays in view";
