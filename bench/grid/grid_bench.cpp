@@ -21,7 +21,7 @@
 #include "controls.h"
 #include "dao/dao.h"
 #include "fieldtable.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "schema.h"
 #include "statusbarpanels.h"
 #include "treemodes.h"

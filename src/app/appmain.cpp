@@ -1,7 +1,7 @@
 #include "appmain.h"
 
 #include "appmessage.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "signalbridge.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "appmessage.h"
 #include "dao/dao.h"
 #include "fileoperations.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "form13.h"
 #include "form14.h"
 #include "form16.h"

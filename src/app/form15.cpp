@@ -1,7 +1,7 @@
 #include "form15.h"
 
 #include "appglobals.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "form14.h"
 #include "forms.h"
 #include "password.h"

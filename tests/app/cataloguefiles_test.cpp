@@ -6,7 +6,7 @@
 #include "appmessage.h"
 #include "cataloguefiles.h"
 #include "dao/dao.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "form13.h"
 #include "form14.h"
 #include "form16.h"

@@ -4,7 +4,7 @@
 // ever comes back into it after the exit sequence began — which must not
 // happen.
 #include "appmain.h"
-#include "form1.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QFile>

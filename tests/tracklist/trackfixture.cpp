@@ -1,7 +1,7 @@
 #include "trackfixture.h"
 
 #include "dao/dao.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "form15.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "appglobals.h"
 #include "dao/dao.h"
 #include "fieldtable.h"
-#include "form1.h"
+#include "mainwindow.h"
 
 #include <QAction>
 

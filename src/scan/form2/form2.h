@@ -18,7 +18,7 @@
 #pragma once
 
 #include "folderfilelist.h"
-#include "form2services.h"
+#include "addmusicfileshost.h"
 #include "mediarecordwriter.h"
 
 #include <memory>

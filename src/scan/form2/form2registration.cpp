@@ -2,7 +2,7 @@
 
 #include "appglobals.h"
 #include "appmessage.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "form2.h"
 #include "forms.h"
 #include "scan/scanpatterns.h"

@@ -3,7 +3,7 @@
 // catalogues, and the window's services pointed at them.
 #pragma once
 
-#include "form2services.h"
+#include "addmusicfileshost.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -3,7 +3,7 @@
 // DatabaseChanged at 1 and the category tree is rebuilt, a scan that only
 // skipped files leaves both alone.
 #include "appglobals.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "form15.h"
 #include "form2.h"
 #include "form2fixture.h"

@@ -7,7 +7,7 @@
 #include "controls.h"
 #include "dao/dao.h"
 #include "fieldtable.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "form14.h"
 #include "statusbarpanels.h"
 #include "trackfixture.h"

@@ -3,7 +3,7 @@
 #include "appenv.h"
 #include "appglobals.h"
 #include "dao/dao.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "statusbarpanels.h"
 #include "tracklistwindow.h"
 

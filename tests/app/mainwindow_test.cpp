@@ -6,7 +6,7 @@
 #include "appglobals.h"
 #include "controls.h"
 #include "dao/dao.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "form15.h"
 #include "forms.h"
 #include "lookvalues.h"

@@ -2,7 +2,7 @@
 // cover panel and the artist details of the current row, the panel toggles
 // and their close buttons, the grid lines, and the pictures and menu
 // commands that open the Edit Track window on a page.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "appglobals.h"
 #include "cataloguefiles.h"

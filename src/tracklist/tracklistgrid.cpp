@@ -1,7 +1,7 @@
 // The main window's track grid: the field table and its column menu, the
 // grid's columns, the fills under a list filter and of the newest tracks,
 // the status bar's count and filter, and the ticks.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "appglobals.h"
 #include "controls.h"

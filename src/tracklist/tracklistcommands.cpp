@@ -1,7 +1,7 @@
 // First forms of the track list's commands that come with later work: the
 // filters from the current cell, deletion, ratings and printing. Until then
 // these commands do nothing.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "tracklistquery.h"
 

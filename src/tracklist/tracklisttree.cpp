@@ -1,6 +1,6 @@
 // The main window's category tree: the mode list, the rebuild, and what a
 // click on a node lists.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "appglobals.h"
 #include "categorytree.h"

@@ -2,7 +2,7 @@
 // the rights the program needs; Form_Load builds the running program in a
 // fixed order while the splash counts ten steps. Later steps rely on what
 // earlier ones leave behind, so the order is kept as designed.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "appglobals.h"
 #include "appmessage.h"

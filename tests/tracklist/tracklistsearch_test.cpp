@@ -3,7 +3,7 @@
 #include "appglobals.h"
 #include "controls.h"
 #include "dao/dao.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "programfolder.h"
 #include "tracklistwindow.h"
 

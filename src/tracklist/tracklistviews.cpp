@@ -1,6 +1,6 @@
 // The main window's saved views: the list of Views/*.vin, loading the chosen
 // one, and saving the current column set under a name.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "appglobals.h"
 #include "appmessage.h"

@@ -1,11 +1,11 @@
 // The main window's grid under the mouse and keys: sorting by a column's
 // header, ticking a row, the popups, and opening the Edit Track window on a
 // row.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "appmessage.h"
 #include "fieldtable.h"
-#include "form1edithost.h"
+#include "mainwindowedithost.h"
 #include "form3.h"
 #include "gridfill.h"
 #include "tickicons.h"

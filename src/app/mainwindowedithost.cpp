@@ -1,7 +1,7 @@
-#include "form1edithost.h"
+#include "mainwindowedithost.h"
 
 #include "appglobals.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "imagelist.h"
 #include "lookvalues.h"
 #include "tickicons.h"

@@ -1,7 +1,7 @@
 // First form of the web look-ups the main window reaches: the first
 // activation runs the silent update check as designed; the look-ups and the
 // check itself are built by the web part and do nothing yet.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "appglobals.h"
 

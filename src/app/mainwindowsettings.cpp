@@ -1,6 +1,6 @@
 // The settings store as the main window reads it at start-up and writes it
 // at shutdown. Both run past failures: a step that fails is skipped.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "appglobals.h"
 #include "lookvalues.h"

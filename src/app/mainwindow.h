@@ -50,7 +50,7 @@ public:
     // The one main window of the process (nullptr before it is made).
     static Form1* Instance();
 
-    // ---- Start-up (form1startup.cpp)
+    // ---- Start-up (mainwindowstartup.cpp)
     // Refuses a second running copy and a user without the rights the
     // program needs: shows the message and returns false (the caller ends
     // the program). Takes the single-instance lock when it passes.
@@ -65,7 +65,7 @@ public:
     // Runs after Form_Load (tests: a screenshot, a long operation).
     void setAfterLoad(std::function<void()> hook) { afterLoad_ = std::move(hook); }
 
-    // ---- Layout (form1layout.cpp)
+    // ---- Layout (mainwindowlayout.cpp)
     void Form_Resize();
     void ArrangeMainPanels();
     MainLayout& Layout() { return layout_; }
@@ -73,19 +73,19 @@ public:
     int SplitLeft() const { return layout_.splitLeft(); }
     void setSplitLeft(int twips);
 
-    // ---- Settings store (form1settings.cpp)
+    // ---- Settings store (mainwindowsettings.cpp)
     void LoadProgramSettings();
     void SaveProgramSettings();
     bool SettingsLoaded() const { return settingsLoaded_; }
 
-    // ---- Command dispatch and menu icons (form1commands.cpp)
+    // ---- Command dispatch and menu icons (mainwindowcommands.cpp)
     Q_INVOKABLE void McToolBar1_Click(int ButtonIndex);
     Q_INVOKABLE void SetMenuIcons();
     // A menu entry, action or submenu by design name (and index for arrays).
     QAction* MenuAction(const QString& name, int index = -1) const;
     QMenu* Menu(const QString& name) const;
 
-    // ---- Shutdown (form1.cpp, form15.cpp)
+    // ---- Shutdown (mainwindow.cpp, form15.cpp)
     // The close request of the window (also SIGTERM and SIGINT): hides the
     // window and starts the exit timer, unless the exit sequence has marked
     // the window "END".
@@ -211,7 +211,7 @@ public:
     virtual void amazon_info_menu_Click();
     void Form_Activate();
 
-    // ---- Commands of this window (form1commands.cpp)
+    // ---- Commands of this window (mainwindowcommands.cpp)
     virtual void add_files_folder_to_database_menu_Click();
     virtual void add_audiocd_menu_Click();
     virtual void exit_menu_Click();

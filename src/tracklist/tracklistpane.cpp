@@ -1,10 +1,10 @@
 // Connects the main window's track-list controls to their handlers and
 // registers the windows the track list owns.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "controls.h"
 #include "form11.h"
-#include "form1edithost.h"
+#include "mainwindowedithost.h"
 #include "form3.h"
 #include "forms.h"
 

@@ -3,7 +3,7 @@
 // playing itself (the device, the timer, next and previous, the default
 // player and play list files) is left to the playback part, whose commands
 // do nothing yet.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "appglobals.h"
 #include "pathhelpers.h"

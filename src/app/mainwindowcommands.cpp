@@ -1,7 +1,7 @@
 // The main window's commands: the toolbar dispatcher that the menus and
 // other windows reuse, the menu handlers that only forward, the help and
 // home-page commands, and the menu icons.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "appglobals.h"
 #include "appinfo.h"

@@ -1,6 +1,6 @@
 // The main window's quick search: the field chooser, the search text with
 // its history, and search.ini.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "controls.h"
 #include "programfolder.h"

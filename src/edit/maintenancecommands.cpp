@@ -1,7 +1,7 @@
 // First form of the editing and maintenance commands the main window's menus
 // and toolbar reach. The editing part builds the windows behind them; until
 // then the commands do nothing.
-#include "form1.h"
+#include "mainwindow.h"
 
 void Form1::rename_files_Click() {}
 void Form1::check_update_tracks_Click() {}

@@ -4,7 +4,7 @@
 #include "appenv.h"
 #include "appmessage.h"
 #include "controls.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "form3.h"
 #include "tracklistwindow.h"
 

@@ -1,7 +1,7 @@
 // The main window's layout: MainLayout computes, the window applies. Also
 // the pointer events of the panels (close buttons, hover pictures) and the
 // splitter drag.
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "statusbarpanels.h"
 #include <QEvent>

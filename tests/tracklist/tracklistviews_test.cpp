@@ -4,7 +4,7 @@
 #include "appglobals.h"
 #include "controls.h"
 #include "fieldtable.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "form11.h"
 #include "forms.h"
 #include "programfolder.h"
