@@ -3,15 +3,26 @@
 #include "appglobals.h"
 #include "controlnames.h"
 #include "controls.h"
+#include "edit/maintenancecommands.h"
+#include "form11.h"
 #include "form15.h"
+#include "form3.h"
 #include "formhooks.h"
 #include "forms.h"
+#include "grid/rozadgridcontrol.h"
+#include "grid/vbalimagelist.h"
 #include "lookvalues.h"
+#include "mainwindowedithost.h"
+#include "mainwindowhost.h"
 #include "menutree.h"
 #include "playback/mmcontrol.h"
+#include "playback/playbackcommands.h"
 #include "skin.h"
 #include "statusbarpanels.h"
 #include "toolbarcommands.h"
+#include "tracklistpane.h"
+#include "tree/vbaltreeview.h"
+#include "web/weblookupcommands.h"
 #include "windowhelpers.h"
 
 #include <QAction>
@@ -98,27 +109,33 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     FormHooks::SetCenterForm([](QWidget* form) { CenterForm(form); });
     setWindowTitle(AppCaption());
     setWindowIcon(ApplicationIcon());
+    host_ = std::make_unique<MainWindowHost>(*this, Data1_);
+    trackList_ = new TrackListPane(*host_, this);
     createControls();
     BuildMenuBar(this, menuBar());
     connectMenus();
-    connectTrackList();
+    createCommands();
     applyLayout();
 }
 
 Form1::~Form1() {
     if (g_instance == this) g_instance = nullptr;
+    // The subsystems go before the hosts they hold.
+    editHost_.reset();
+    delete trackList_;
+    trackList_ = nullptr;
 }
 
 void Form1::createControls() {
     client_ = new QWidget(this);
     setCentralWidget(client_);
 
-    ilsIcons2 = ProgramIcons(16);
+    ilsIcons2_ = ProgramIcons(16);
     // The tree's pictures: track, artist, other category, album, (unused), fixed node.
     {
         const ImageList big = ProgramIcons(16);
         for (const char* key : {"TRACK_INFO", "ARTIST_INFO", "FILTER", "ALBUM", "DOCUMENT", "REFRESH"})
-            ImageList2.Add(QString::fromLatin1(key), big.Icon(QString::fromLatin1(key)));
+            ImageList2_.Add(QString::fromLatin1(key), big.Icon(QString::fromLatin1(key)));
     }
 
     createToolbar();
@@ -128,10 +145,8 @@ void Form1::createControls() {
     Picture5->setMouseTracking(true);
     Picture5->installEventFilter(this);
 
-    Combo1 = named(new QComboBox(Picture5), "Combo1");
-    vbalTreeView1 = named(new vbalTreeView(Picture5), "vbalTreeView1");
-    vbalTreeView1->viewport()->setMouseTracking(true);
-    vbalTreeView1->viewport()->installEventFilter(this);
+    trackList_->CreateTreeControls(Picture5);
+    trackList_->Controls().vbalTreeView1->viewport()->installEventFilter(this);
 
     Picture3 = named(new QWidget(Picture5), "Picture3");
     Picture3->setCursor(Qt::SplitHCursor);
@@ -145,10 +160,8 @@ void Form1::createControls() {
         Line1[i]->setPalette(pal);
     }
 
-    RozadGrid1 = named(new RozadGridControl(Picture5), "RozadGrid1");
-    RozadGrid1->setGridLines(false);
-    RozadGrid1->viewport()->setMouseTracking(true);
-    RozadGrid1->viewport()->installEventFilter(this);
+    trackList_->CreateGrid(Picture5);
+    trackList_->Controls().RozadGrid1->viewport()->installEventFilter(this);
 
     createSearchBar();
     createAlbumCoverPanel();
@@ -157,6 +170,7 @@ void Form1::createControls() {
     createPlayPanel();
 
     StatusBar1 = named(new StatusBarPanels(client_), "StatusBar1");
+    host_->SetStatusBar(StatusBar1);
 
     // The close-button pictures, kept hidden.
     Image4[0] = picture(client_, "Image4", ClosePicture(false), 0);
@@ -164,8 +178,7 @@ void Form1::createControls() {
     Image4[0]->hide();
     Image4[1]->hide();
 
-    Combo6 = named(new QComboBox(client_), "Combo6");
-    Combo6->hide();
+    trackList_->CreateHistoryList(client_);
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
@@ -180,6 +193,49 @@ void Form1::createControls() {
     Picture1->raise();
     StatusBar1->raise();
     McToolBar1->raise();
+}
+
+void Form1::createCommands() {
+    // The tree's pictures: track, artist, other category, album, (unused), fixed node.
+    vbalImageList treeIcons;
+    for (int i = 0; i < ImageList2_.Count(); ++i)
+        treeIcons.Add(ImageList2_.Key(i), ImageList2_.Icon(i));
+    TrackListPanels panels;
+    panels.Picture2 = Picture2;
+    panels.Picture4 = Picture4;
+    panels.Image1 = Image1;
+    panels.Image3 = Image3;
+    panels.Image5 = Image5;
+    panels.Label1[0] = Label1[0];
+    panels.Label1[1] = Label1[1];
+    panels.lbWait = lbWait[0];
+    for (int i = 0; i < 8; ++i) {
+        panels.Label30[i] = Label30[i];
+        panels.Text30[i] = Text30[i];
+    }
+    trackList_->Connect(panels, treeIcons);
+
+    Forms::Register(QStringLiteral("Form11"), [] { return new Form11(); });
+    // The Edit Track window reads the catalogue and the grid through this window.
+    editHost_ = std::shared_ptr<MainWindowEditHost>(new MainWindowEditHost(*this, *trackList_),
+                                                    [](MainWindowEditHost* host) {
+                                                        if (Form3::Host() == host) Form3::SetHost(nullptr);
+                                                        delete host;
+                                                    });
+    Form3::SetHost(editHost_.get());
+    // The Edit Track window keeps its own instance; closing, compacting or
+    // switching the catalogue unloads it by name like the other windows.
+    Forms::SetUnloader(QStringLiteral("Form3"), [] { Form3::Unload(); });
+
+    PlaybackControls playback;
+    playback.Picture1 = Picture1;
+    playback.Picture10 = Picture10;
+    playback.ListView1 = ListView1;
+    playback.MMControl1 = MMControl1;
+    playback.Timer1 = Timer1;
+    playback_ = new PlaybackCommands(*host_, playback, this);
+    webLookups_ = new WebLookupCommands(this);
+    maintenance_ = new MaintenanceCommands(this);
 }
 
 void Form1::createToolbar() {
@@ -215,28 +271,21 @@ void Form1::createSearchBar() {
     Picture9 = named(new QWidget(Picture8), "Picture9");
     Picture9->setAutoFillBackground(true);
 
-    Combo2 = named(new eCombobox(Picture7), "Combo2");
-    Combo3 = named(new eCombobox(Picture7), "Combo3");
-    TavButton1 = named(new TavButton(Picture7), "TavButton1");
-    TavButton1->setCaption(QStringLiteral("Search"));
+    trackList_->CreateSearchControls(Picture7);
     TavButton4 = named(new TavButton(Picture7), "TavButton4");
     TavButton4->setCaption(QString());
     TavButton4->setToolTipText(QStringLiteral("Advanced Search"));
-    place(Combo2, {60, 240, 1800, 315});
-    place(Combo3, {1920, 240, 2700, 315});
-    place(TavButton1, {4680, 225, 780, 345});
+    const TrackListControls list = trackList_->Controls();
+    place(list.Combo2, {60, 240, 1800, 315});
+    place(list.Combo3, {1920, 240, 2700, 315});
+    place(list.TavButton1, {4680, 225, 780, 345});
     place(TavButton4, {5520, 225, 420, 345});
 
-    Combo5 = named(new eCombobox(Picture9), "Combo5");
-    TavButton3 = named(new TavButton(Picture9), "TavButton3");
-    TavButton3->setCaption(QString());
-    TavButton3->setToolTipText(QStringLiteral("Save Current View as ..."));
-    place(Combo5, {60, 240, 2520, 315});
-    place(TavButton3, {2640, 225, 420, 345});
+    trackList_->CreateViewControls(Picture9);
+    place(list.Combo5, {60, 240, 2520, 315});
+    place(list.TavButton3, {2640, 225, 420, 345});
 
-    connect(TavButton1, &TavButton::Click, this, &Form1::QuickSearch_Click);
     connect(TavButton4, &TavButton::Click, this, &Form1::TavButton4_Click);
-    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
 }
 
 void Form1::createAlbumCoverPanel() {
@@ -389,12 +438,13 @@ void Form1::applyLayout() {
     place(Picture8, g.Picture8);
     place(Picture7, g.Picture7);
     place(Picture9, g.Picture9);
-    place(Combo1, g.Combo1);
-    place(vbalTreeView1, g.vbalTreeView1);
+    const TrackListControls list = trackList_->Controls();
+    place(list.Combo1, g.Combo1);
+    place(list.vbalTreeView1, g.vbalTreeView1);
     place(Picture3, g.Picture3);
     place(Line1[0], {g.Line1_0.x1, g.Line1_0.y1, 15, g.Line1_0.y2 - g.Line1_0.y1});
     place(Line1[1], {g.Line1_1.x1, g.Line1_1.y1, 15, g.Line1_1.y2 - g.Line1_1.y1});
-    place(RozadGrid1, g.RozadGrid1);
+    place(list.RozadGrid1, g.RozadGrid1);
     place(Picture4, g.Picture4);
     place(Picture6, g.Picture6);
     place(Image2, g.Image2);
@@ -423,12 +473,6 @@ void Form1::applyLayout() {
     place(Text30[7], g.Text30_7);
 }
 
-void Form1::SetText30(int index, const QString& text) {
-    if (index < 0 || index >= 8 || !Text30[index]) return;
-    if (auto* line = qobject_cast<QLineEdit*>(Text30[index])) line->setText(text);
-    if (auto* box = qobject_cast<QTextEdit*>(Text30[index])) box->setPlainText(text);
-}
-
 void Form1::Yield() {
     QCoreApplication::processEvents();
 }
@@ -436,7 +480,7 @@ void Form1::Yield() {
 // ---- Shutdown: the close request and the exit timer.
 
 void Form1::closeEvent(QCloseEvent* event) {
-    if (Tag == QLatin1String("END")) {
+    if (Tag_ == QLatin1String("END")) {
         event->accept();
         Form_Unload();
         return;
@@ -446,7 +490,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::Form_QueryUnload() {
-    if (Tag == QLatin1String("END")) return;
+    if (Tag_ == QLatin1String("END")) return;
     // The Advanced Search window only hides itself until it is marked.
     if (QWidget* search = Forms::Load(QStringLiteral("Form9")))
         search->setProperty("Tag", QStringLiteral("end"));
@@ -463,7 +507,7 @@ void Form1::UnloadExitWindow() {
     // The exit timer keeps ticking, and the window stays usable until the
     // sequence unloads it: only the first request starts it.
     // The sequence marks this window "END" as its first step.
-    if (Tag == QLatin1String("END")) return;
+    if (Tag_ == QLatin1String("END")) return;
     if (auto* exit = qobject_cast<Form15*>(Forms::Loaded(QStringLiteral("Form15"))); exit && exit->Started())
         return;
     // Unloading a window that is not loaded loads it first.
@@ -482,7 +526,9 @@ void Form1::Form_Unload() {
 }
 
 QList<dao::DataControl*> Form1::DataControls() {
-    return {&Data1, &Data3, &Data5, &Data6, &Data11, &Data12, &Data14, &Data15, &Data16, &Data18, &Data200};
+    TrackListPane& list = *trackList_;
+    return {&Data1_,  &Data3_,  &Data5_,  &Data6_,        &list.Data11(), &list.Data12(),
+            &Data14_, &Data15_, &Data16_, &list.Data18(), &list.Data200()};
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {

@@ -1,28 +1,25 @@
-// Form1: the main window. It is the start-up object and lives for the whole
-// run; it owns the catalogue's data controls, the track grid and category
-// tree, the side panels, the menus and the toolbar.
+// Form1: the main window, the program's frame. It is the start-up object and
+// lives for the whole run; it owns the catalogue's data controls, the menus,
+// the toolbar, the side panels and the status bar, and places the bands.
 //
-// Procedures of the window that other parts of the program build are
-// declared here and defined in their own folders (src/tracklist,
-// src/playback, src/edit, src/web, cataloguefiles.cpp); the handlers the
-// toolbar and menus reach are virtual, so a test can watch the dispatch.
+// Each subsystem's commands and state live in a class of that subsystem's
+// folder (TrackListPane in src/tracklist, PlaybackCommands, WebLookupCommands,
+// MaintenanceCommands), reached through a small host interface; the handlers
+// here forward to them in one line. The handlers the toolbar and menus reach
+// are virtual, so a test can watch the dispatch. Widgets, data controls and
+// state are private: tests find controls by object name.
 #pragma once
 
-#include "cataloguestamp.h"
 #include "dao/datacontrol.h"
-#include "deferreddatacontrol.h"
-#include "grid/rozadgridcontrol.h"
 #include "imagelist.h"
 #include "mainlayout.h"
-#include "tree/vbaltreeview.h"
 
 #include <functional>
 #include <memory>
-#include <optional>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QVariant>
-#include <utility>
 
 class QAction;
 class QComboBox;
@@ -32,15 +29,18 @@ class QMenu;
 class QTextEdit;
 class QTimer;
 class QTreeWidget;
-class QLineEdit;
 class DMSlider;
-class Form1EditHost;
+class MainWindowEditHost;
+class MainWindowHost;
+class MaintenanceCommands;
 class McToolBar;
 class MMControl;
+class PlaybackCommands;
 class StatusBarPanels;
 class TavButton;
-class eCombobox;
-
+class TrackListPane;
+class WebLookupCommands;
+class vbalTreeNode;
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -68,10 +68,13 @@ public:
     // ---- Layout (mainwindowlayout.cpp)
     void Form_Resize();
     void ArrangeMainPanels();
-    MainLayout& Layout() { return layout_; }
     // The splitter's left edge (SL), twips.
     int SplitLeft() const { return layout_.splitLeft(); }
     void setSplitLeft(int twips);
+    // The client area below the menu bar in which the bands are placed.
+    QWidget* ClientArea() const { return client_; }
+    // Restores the close pictures of the side panels (Image2, Image9, Image12) after a hover.
+    virtual void ClearUpButtonsForImageClosePanels();
 
     // ---- Settings store (mainwindowsettings.cpp)
     void LoadProgramSettings();
@@ -84,6 +87,10 @@ public:
     // A menu entry, action or submenu by design name (and index for arrays).
     QAction* MenuAction(const QString& name, int index = -1) const;
     QMenu* Menu(const QString& name) const;
+    // The program's icons (ilsIcons2), by key.
+    const ImageList& ilsIcons2() const { return ilsIcons2_; }
+    // The picture of a toolbar button (which becomes the toolbar's current button).
+    QIcon ToolbarButtonIcon(int ButtonIndex);
 
     // ---- Shutdown (mainwindow.cpp, form15.cpp)
     // The close request of the window (also SIGTERM and SIGINT): hides the
@@ -95,18 +102,26 @@ public:
     void UnloadExitWindow();
     // Releases the catalogue: closes every data control's database.
     void Form_Unload();
-    QString Tag;
+    // The window's tag: "END" once the exit sequence has begun.
+    const QString& Tag() const { return Tag_; }
+    void setTag(const QString& tag) { Tag_ = tag; }
+    // The exit sequence's steps on the playback: MMControl1 is paused, stopped and
+    // closed; the position timer Timer1 stops.
+    void CloseMMControl1();
+    void StopTimer1();
 
     // ---- Catalogue files (cataloguefiles.cpp)
     void OpenDatabaseRozad(const QString& fileName);
     // Every data control of the window, in the design's order.
     QList<dao::DataControl*> DataControls();
+    // The current track's record (Data1), bound to the open catalogue.
+    const dao::DataControl& Data1() const { return Data1_; }
     virtual void new_database_Click();
     virtual void open_database_Click();
     virtual void save_database_Click();
     virtual void compact_database_Click();
 
-    // ---- Track list (src/tracklist)
+    // ---- Track list (TrackListPane, src/tracklist)
     // Field table and shown columns.
     virtual void BuildFieldTable();
     virtual void SubColumns_menu_Click(int Index);
@@ -152,7 +167,6 @@ public:
     virtual void OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey);
     void ShowNextPreviousRecord(int Row, int Col);
     // Side panels.
-    virtual void ClearUpButtonsForImageClosePanels();
     void ShowAlbumCoverPanel();
     void ShowTrackDetailsPanel();
     virtual void show_album_cover_Click();
@@ -175,7 +189,7 @@ public:
     virtual void print_album_cover_Click();
     virtual void print_album_tracks_Click();
 
-    // ---- Playback (src/playback)
+    // ---- Playback (PlaybackCommands, src/playback)
     virtual void play_to_winamp_Click();
     virtual void make_playlist_Click();
     virtual void play_menu_Click();
@@ -192,7 +206,7 @@ public:
     virtual void SavePlaylist();
     virtual void Timer1_Timer();
 
-    // ---- Editing and maintenance tools (src/edit)
+    // ---- Editing and maintenance tools (MaintenanceCommands, src/edit)
     virtual void rename_files_Click();
     virtual void check_update_tracks_Click();
     virtual void mass_edit_subs_Click(int Index);
@@ -202,7 +216,7 @@ public:
     virtual void delete_file_menu_Click();
     virtual void copy_file_to_menu_Click();
 
-    // ---- Web look-ups (src/web)
+    // ---- Web look-ups (WebLookupCommands, src/web)
     virtual void check_for_updates_menu_Click();
     virtual void download_arist_menu_Click();
     virtual void Download_album_covers_Click();
@@ -227,25 +241,37 @@ public:
     virtual void ShowFormModal(const QString& name);
     virtual void ShowFormModeless(const QString& name);
 
-    // ---- Controls (objectName = the design name)
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void createSearchBar();
+    void createAlbumCoverPanel();
+    void createArtistPanel();
+    void createPlayListPanel();
+    void createPlayPanel();
+    void createToolbar();
+    void connectMenus();
+    // The subsystems' command classes, with what they drive of this window.
+    void createCommands();
+    void applyLayout();
+    void Picture3_Drag(QMouseEvent* e);
+    void Yield();
+
+    // ---- Controls (objectName = the design name); the track list's own are its pane's.
     McToolBar* McToolBar1 = nullptr;
     StatusBarPanels* StatusBar1 = nullptr;
     QWidget* Picture5 = nullptr;     // main area
     QWidget* Picture8 = nullptr;     // search bar
     QWidget* Picture7 = nullptr;     // quick-search box
     QWidget* Picture9 = nullptr;     // views box
-    eCombobox* Combo2 = nullptr;     // field chooser
-    eCombobox* Combo3 = nullptr;     // search text
-    eCombobox* Combo5 = nullptr;     // views
-    QComboBox* Combo6 = nullptr;     // search history (hidden)
-    TavButton* TavButton1 = nullptr; // search
-    TavButton* TavButton3 = nullptr; // save view
     TavButton* TavButton4 = nullptr; // advanced search
-    QComboBox* Combo1 = nullptr;     // tree modes
-    vbalTreeView* vbalTreeView1 = nullptr;
-    QWidget* Picture3 = nullptr; // splitter
+    QWidget* Picture3 = nullptr;     // splitter
     QFrame* Line1[2] = {};
-    RozadGridControl* RozadGrid1 = nullptr;
     QWidget* Picture4 = nullptr; // album cover panel
     QWidget* Picture6 = nullptr;
     QLabel* Image3 = nullptr;
@@ -257,8 +283,7 @@ public:
     QWidget* Picture2 = nullptr; // artist panel
     QLabel* Image1 = nullptr;
     QLabel* Label30[8] = {};
-    QWidget* Text30[8] = {}; // QLineEdit, or QTextEdit for the biography (7)
-    void SetText30(int index, const QString& text);
+    QWidget* Text30[8] = {};      // QLineEdit, or QTextEdit for the biography (7)
     QWidget* Picture10 = nullptr; // play list panel
     QLabel* Image13 = nullptr;
     QLabel* Label12 = nullptr;
@@ -287,64 +312,19 @@ public:
     QTimer* Timer1 = nullptr; // playback position
     QTimer* Timer2 = nullptr; // exit
     MMControl* MMControl1 = nullptr;
-    ImageList ilsIcons2;
-    ImageList ImageList2;
+    ImageList ilsIcons2_;
+    ImageList ImageList2_;
 
-    // The catalogue's data controls.
-    dao::DataControl Data1{QStringLiteral("MediaFiles")};
-    dao::DataControl Data3{QStringLiteral("Artist")};
-    dao::DataControl Data5{QStringLiteral("Country")};
-    dao::DataControl Data6{QStringLiteral("CustomCategory")};
-    dao::DataControl Data11{QStringLiteral("MediaFiles")};
-    dao::DataControl Data12{QStringLiteral("Album")};
-    dao::DataControl Data14;
-    dao::DataControl Data15;
-    dao::DataControl Data16;
-    // The listed tracks with all their columns; refreshed when first used after a fill.
-    DeferredDataControl Data18{QStringLiteral("MediaFiles")};
-    dao::DataControl Data200{QStringLiteral("MediaFiles")};
+    // The catalogue's data controls; Data11, Data12, Data18 and Data200 are the track list's.
+    dao::DataControl Data1_{QStringLiteral("MediaFiles")};
+    dao::DataControl Data3_{QStringLiteral("Artist")};
+    dao::DataControl Data5_{QStringLiteral("Country")};
+    dao::DataControl Data6_{QStringLiteral("CustomCategory")};
+    dao::DataControl Data14_;
+    dao::DataControl Data15_;
+    dao::DataControl Data16_;
 
-    // ---- Fields shared by several parts of the window
-    bool ActivatedOnce = false;
-    bool UpdateCheckVerbose = true;
-    bool StoppedByUser = true;
-    QString CurrentFilter;
-    bool GridLoading = false;
-    QString SortColumnKey;
-    bool SortAscending = false;
-    bool TreeRebuilding = false;
-    QString TreeParentLinkField;
-    QString TreeChildLinkField;
-    bool ViewLoadEnabled = false;
-    bool QuickSearchBusy = false;
-    bool TreeClickBusy = false;
-
-    // The client area below the menu bar in which the bands are placed.
-    QWidget* ClientArea() const { return client_; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void createControls();
-    void createSearchBar();
-    void createAlbumCoverPanel();
-    void createArtistPanel();
-    void createPlayListPanel();
-    void createPlayPanel();
-    void createToolbar();
-    void connectMenus();
-    void applyLayout();
-    void Picture3_Drag(QMouseEvent* e);
-    void Yield();
-    // The track list's signals and the windows it owns (src/tracklist).
-    void connectTrackList();
-    // Fills the newest tracks; the body of UpdateRecords_RozadGrid_LastAdded.
-    void fillLastAdded(const QString& display, int PosaTracks);
-
+    QString Tag_;
     MainLayout layout_;
     QWidget* client_ = nullptr;
     bool loaded_ = false;
@@ -353,11 +333,13 @@ private:
     bool closeRequested_ = false;
     bool splitterDragging_ = false;
     std::function<void()> afterLoad_;
-    // The catalogue as it was when the list shown now was read: the same filter is read
-    // again when the catalogue changed since.
-    CatalogueStamp listStamp_;
-    // A fill asked for while another one lets window messages run: it follows that one.
-    std::optional<std::pair<QString, QString>> pendingFill_;
-    // What the Edit Track window reads of this window.
-    std::shared_ptr<Form1EditHost> editHost_;
+
+    // What the subsystems and the Edit Track window ask of this window.
+    std::unique_ptr<MainWindowHost> host_;
+    std::shared_ptr<MainWindowEditHost> editHost_;
+    // The subsystems (children of this window).
+    TrackListPane* trackList_ = nullptr;
+    PlaybackCommands* playback_ = nullptr;
+    WebLookupCommands* webLookups_ = nullptr;
+    MaintenanceCommands* maintenance_ = nullptr;
 };

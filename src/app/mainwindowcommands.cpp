@@ -1,19 +1,25 @@
 // The main window's commands: the toolbar dispatcher that the menus and
-// other windows reuse, the menu handlers that only forward, the help and
-// home-page commands, and the menu icons.
+// other windows reuse, the handlers that forward to the subsystems' command
+// classes, the help and home-page commands, and the menu icons.
 #include "mainwindow.h"
 
 #include "appglobals.h"
 #include "appinfo.h"
 #include "controlnames.h"
+#include "controls.h"
+#include "edit/maintenancecommands.h"
 #include "forms.h"
 #include "frmabout.h"
 #include "menutree.h"
 #include "pathhelpers.h"
+#include "playback/playbackcommands.h"
 #include "programfolder.h"
 #include "shellhelpers.h"
+#include "tickicons.h"
 #include "toolbarcommands.h"
+#include "tracklistpane.h"
 #include "translate.h"
+#include "web/weblookupcommands.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -117,6 +123,280 @@ void Form1::Frame3_MouseMove() {
     ClearUpButtonsForImageClosePanels();
 }
 
+// ---- The track list
+
+void Form1::BuildFieldTable() {
+    trackList_->BuildFieldTable();
+}
+void Form1::SubColumns_menu_Click(int Index) {
+    trackList_->SubColumns_menu_Click(Index);
+}
+void Form1::SaveColumnWidths() {
+    trackList_->SaveColumnWidths();
+}
+void Form1::choose_columns_menu_Click() {
+    trackList_->choose_columns_menu_Click();
+}
+int Form1::GridColumnWidth(const QString& key) const {
+    return trackList_->GridColumnWidth(key);
+}
+void Form1::setGRID() {
+    trackList_->setGRID();
+}
+void Form1::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter) {
+    trackList_->UpdateRecords_RozadGrid(sWHEREcluse, DisplayFilter);
+}
+void Form1::UpdateRecords_RozadGrid_LastAdded(QString& sWHEREcluse, QString& DisplayFilter, int PosaTracks) {
+    trackList_->UpdateRecords_RozadGrid_LastAdded(sWHEREcluse, DisplayFilter, PosaTracks);
+}
+void Form1::refresh_database_Click() {
+    trackList_->refresh_database_Click();
+}
+int Form1::iconIndexForKey2(const QString& key) const {
+    return ::iconIndexForKey2(key);
+}
+int Form1::TranslateRating(int& rating) const {
+    return ::TranslateRating(rating);
+}
+QString Form1::FromValueToKey(const QVariant& value) const {
+    return ::FromValueToKey(value);
+}
+QVariant Form1::iconIndexForRating(const QString& key) const {
+    // Nothing calls it; the program's keyed icon list serves (its positions count from 0).
+    return ilsIcons2_.IndexOfKey(key);
+}
+bool Form1::IsGridRowSelected(int row) const {
+    return trackList_->IsGridRowSelected(row);
+}
+int Form1::PosaEinaiSelect() const {
+    return trackList_->PosaEinaiSelect();
+}
+void Form1::select_all_menu_Click() {
+    trackList_->select_all_menu_Click();
+}
+void Form1::deselect_all_Click() {
+    trackList_->deselect_all_Click();
+}
+void Form1::FillTreeModeList() {
+    trackList_->FillTreeModeList();
+}
+void Form1::Combo1_Click() {
+    trackList_->Combo1_Click();
+}
+void Form1::vbalTreeView1_NodeClick(vbalTreeNode* node) {
+    trackList_->vbalTreeView1_NodeClick(node);
+}
+void Form1::ApplyTreeNodeFilter(vbalTreeNode* node) {
+    trackList_->ApplyTreeNodeFilter(node);
+}
+void Form1::GetViews() {
+    trackList_->GetViews();
+}
+void Form1::Combo5_Click() {
+    trackList_->Combo5_Click();
+}
+void Form1::SaveView_Click() {
+    trackList_->SaveView_Click();
+}
+void Form1::QuickSearch_Click() {
+    trackList_->QuickSearch_Click();
+}
+void Form1::LoadSearchHistory() {
+    trackList_->LoadSearchHistory();
+}
+void Form1::SaveSearchHistory() {
+    trackList_->SaveSearchHistory();
+}
+void Form1::RozadGrid1_ColumnClick(int lCol) {
+    trackList_->RozadGrid1_ColumnClick(lCol);
+}
+void Form1::RozadGrid1_CheckCellClick(int& Button, int Shift, int x, int y) {
+    trackList_->RozadGrid1_CheckCellClick(Button, Shift, x, y);
+}
+void Form1::RozadGrid1_DblClick(int lRow, int lCol) {
+    trackList_->RozadGrid1_DblClick(lRow, lCol);
+}
+void Form1::RozadGrid1_SelectionChange(int lRow, int lCol) {
+    trackList_->RozadGrid1_SelectionChange(lRow, lCol);
+}
+void Form1::RozadGrid1_HeaderPopup(int x, int y) {
+    trackList_->RozadGrid1_HeaderPopup(x, y);
+}
+void Form1::RozadGrid1_KeyPress(int& KeyAscii) {
+    trackList_->RozadGrid1_KeyPress(KeyAscii);
+}
+void Form1::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) {
+    trackList_->OpenEditTab(Row, Col, TabIndex, TabKey);
+}
+void Form1::ShowNextPreviousRecord(int Row, int Col) {
+    trackList_->ShowNextPreviousRecord(Row, Col);
+}
+void Form1::ShowAlbumCoverPanel() {
+    trackList_->ShowAlbumCoverPanel();
+}
+void Form1::ShowTrackDetailsPanel() {
+    trackList_->ShowTrackDetailsPanel();
+}
+void Form1::show_album_cover_Click() {
+    trackList_->show_album_cover_Click();
+}
+void Form1::show_grid_menu_Click() {
+    trackList_->show_grid_menu_Click();
+}
+void Form1::track_info_Click() {
+    trackList_->track_info_Click();
+}
+void Form1::show_artist_info_Click() {
+    trackList_->show_artist_info_Click();
+}
+void Form1::show_album_tracks_Click() {
+    trackList_->show_album_tracks_Click();
+}
+void Form1::Image3_Click() {
+    trackList_->Image3_Click();
+}
+void Form1::edit_menu_Click() {
+    trackList_->edit_menu_Click();
+}
+void Form1::filter_selected_subs_Click(int Index) {
+    trackList_->filter_selected_subs_Click(Index);
+}
+void Form1::filter_except_subs_Click(int Index) {
+    trackList_->filter_except_subs_Click(Index);
+}
+void Form1::Remove_Filter_Menu_Click() {
+    trackList_->Remove_Filter_Menu_Click();
+}
+void Form1::rating_Click(int rating) {
+    trackList_->rating_Click(rating);
+}
+void Form1::del_track_Click() {
+    trackList_->del_track_Click();
+}
+void Form1::del_album_Click() {
+    trackList_->del_album_Click();
+}
+void Form1::del_artist_Click() {
+    trackList_->del_artist_Click();
+}
+void Form1::empty_database_Click() {
+    trackList_->empty_database_Click();
+}
+void Form1::print_list_Click() {
+    trackList_->print_list_Click();
+}
+void Form1::print_album_cover_Click() {
+    trackList_->print_album_cover_Click();
+}
+void Form1::print_album_tracks_Click() {
+    trackList_->print_album_tracks_Click();
+}
+
+// ---- Playback
+
+void Form1::play_to_winamp_Click() {
+    playback_->play_to_winamp_Click();
+}
+void Form1::make_playlist_Click() {
+    playback_->make_playlist_Click();
+}
+void Form1::play_menu_Click() {
+    playback_->play_menu_Click();
+}
+void Form1::next_track_Click() {
+    playback_->next_track_Click();
+}
+void Form1::previous_track_Click() {
+    playback_->previous_track_Click();
+}
+void Form1::stop_menu_Click() {
+    playback_->stop_menu_Click();
+}
+void Form1::toggle_repeat_menu_Click() {
+    playback_->toggle_repeat_menu_Click();
+}
+void Form1::toggle_shuffle_repeat_Click() {
+    playback_->toggle_shuffle_repeat_Click();
+}
+void Form1::playlist_menu_Click() {
+    playback_->playlist_menu_Click();
+}
+void Form1::show_play_panel_menu_Click() {
+    playback_->show_play_panel_menu_Click();
+}
+void Form1::addtoplaylist_menu_Click() {
+    playback_->addtoplaylist_menu_Click();
+}
+void Form1::export_playlist_Click() {
+    playback_->export_playlist_Click();
+}
+void Form1::OpenPlaylist() {
+    playback_->OpenPlaylist();
+}
+void Form1::SavePlaylist() {
+    playback_->SavePlaylist();
+}
+void Form1::Timer1_Timer() {
+    playback_->Timer1_Timer();
+}
+void Form1::CloseMMControl1() {
+    playback_->CloseMMControl1();
+}
+void Form1::StopTimer1() {
+    playback_->StopTimer1();
+}
+
+// ---- Editing and maintenance tools
+
+void Form1::rename_files_Click() {
+    maintenance_->rename_files_Click();
+}
+void Form1::check_update_tracks_Click() {
+    maintenance_->check_update_tracks_Click();
+}
+void Form1::mass_edit_subs_Click(int Index) {
+    maintenance_->mass_edit_subs_Click(Index);
+}
+void Form1::statistics_menu_Click() {
+    maintenance_->statistics_menu_Click();
+}
+void Form1::find_duplicate_files_menu_Click() {
+    maintenance_->find_duplicate_files_menu_Click();
+}
+void Form1::update_path_menu_Click() {
+    maintenance_->update_path_menu_Click();
+}
+void Form1::delete_file_menu_Click() {
+    maintenance_->delete_file_menu_Click();
+}
+void Form1::copy_file_to_menu_Click() {
+    maintenance_->copy_file_to_menu_Click();
+}
+
+// ---- Web look-ups
+
+void Form1::Form_Activate() {
+    webLookups_->Form_Activate(CheckAutomaticallForNewVersion);
+}
+void Form1::check_for_updates_menu_Click() {
+    webLookups_->check_for_updates_menu_Click();
+}
+void Form1::download_arist_menu_Click() {
+    webLookups_->download_arist_menu_Click();
+}
+void Form1::Download_album_covers_Click() {
+    webLookups_->Download_album_covers_Click();
+}
+void Form1::download_track_lyrics_Click() {
+    webLookups_->download_track_lyrics_Click();
+}
+void Form1::download_Biography_menu_Click() {
+    webLookups_->download_Biography_menu_Click();
+}
+void Form1::amazon_info_menu_Click() {
+    webLookups_->amazon_info_menu_Click();
+}
+
 void Form1::index_help_menu_Click() {
     const QString page = ProgramFolder() + QStringLiteral("/Help/contents.html");
     if (FileExists(page)) OpenWithAssociatedProgram(page);
@@ -150,6 +430,11 @@ QAction* Form1::MenuAction(const QString& name, int index) const {
     return nullptr;
 }
 
+QIcon Form1::ToolbarButtonIcon(int ButtonIndex) {
+    if (!McToolBar1->setButton_Index(ButtonIndex)) return QIcon();
+    return McToolBar1->ButtonIcon();
+}
+
 QMenu* Form1::Menu(const QString& name) const {
     return qobject_cast<QMenu*>(FindControl(const_cast<Form1*>(this), name));
 }
@@ -164,7 +449,7 @@ void Form1::SetMenuIcons() {
             continue;
         }
         if (QAction* action = MenuAction(name))
-            action->setIcon(ilsIcons2.Icon(QString::fromLatin1(entry.key)));
+            action->setIcon(ilsIcons2_.Icon(QString::fromLatin1(entry.key)));
     }
 }
 

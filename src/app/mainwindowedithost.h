@@ -1,16 +1,16 @@
-// What the Edit Track window asks of the main window, answered from Form1:
-// the open catalogue, the date format, the track grid's rows and the web
-// look-ups of its menus.
+// What the Edit Track window asks of the main window, answered from Form1 and
+// its track list: the open catalogue, the date format, the track grid's rows
+// and the web look-ups of its menus.
 #pragma once
 
 #include "edittrackhost.h"
 
 class Form1;
-class RozadGridControl;
+class TrackListPane;
 
-class Form1EditHost : public EditTrackHost {
+class MainWindowEditHost : public EditTrackHost {
 public:
-    explicit Form1EditHost(Form1& form) : form_(form) {}
+    MainWindowEditHost(Form1& window, TrackListPane& trackList) : window_(window), trackList_(trackList) {}
 
     QString CurrentDatabasePath() const override;
     QString CurrentDateFormatString() const override;
@@ -27,9 +27,7 @@ public:
     void download_track_lyrics_Click() override;
     void Download_album_covers_Click() override;
 
-    // The row of the grid that lists the track, or 0; the selected row is looked at first.
-    static int RowOfTrack(const RozadGridControl& grid, qint32 trackId);
-
 private:
-    Form1& form_;
+    Form1& window_;
+    TrackListPane& trackList_;
 };

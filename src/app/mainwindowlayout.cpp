@@ -3,7 +3,11 @@
 // splitter drag.
 #include "mainwindow.h"
 
+#include "grid/rozadgridcontrol.h"
 #include "statusbarpanels.h"
+#include "tracklistpane.h"
+#include "tree/vbaltreeview.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -64,10 +68,16 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == Frame3) {
         Frame3_MouseMove();
     } else if (watched == Picture1 || watched == Picture2 || watched == Picture4 || watched == Picture5 ||
-               watched == RozadGrid1->viewport() || watched == vbalTreeView1->viewport()) {
+               watched == trackList_->Controls().RozadGrid1->viewport() ||
+               watched == trackList_->Controls().vbalTreeView1->viewport()) {
         ClearUpButtonsForImageClosePanels();
     }
     return false;
+}
+
+void Form1::ClearUpButtonsForImageClosePanels() {
+    for (QLabel* button : {Image2, Image9, Image12})
+        button->setPixmap(Image4[0]->pixmap());
 }
 
 void Form1::Picture3_Drag(QMouseEvent* e) {

@@ -8,6 +8,7 @@
 #include "scan/scanpatterns.h"
 #include "settingsstore.h"
 #include "tracklist/fieldtable.h"
+#include "tracklistpane.h"
 #include "translate.h"
 
 #include <QAction>
@@ -100,8 +101,8 @@ void Form1::LoadProgramSettings() {
     step([this] {
         CheckAutomaticallForNewVersion =
             S::ReadBool(QStringLiteral("CheckAutomaticallForNewVersion"), QStringLiteral("False"));
-        SortColumnKey = S::Read(QStringLiteral("SORTBY_USER"), QStringLiteral("False"));
-        SortAscending = S::ReadBool(QStringLiteral("SORT_ASCEND"), QStringLiteral("False"));
+        trackList_->setSortColumnKey(S::Read(QStringLiteral("SORTBY_USER"), QStringLiteral("False")));
+        trackList_->setSortAscending(S::ReadBool(QStringLiteral("SORT_ASCEND"), QStringLiteral("False")));
     });
     step([this] {
         Current_Language = S::Read(QStringLiteral("Current_Language"), QStringLiteral("English.ini"));
@@ -138,7 +139,7 @@ void Form1::SaveProgramSettings() {
         S::Write(QStringLiteral("WindowState"), QString::fromLatin1(text));
         S::Write(QStringLiteral("CurrentView"), CurrentView);
         S::Write(QStringLiteral("SplitLeft"), QString::number(SplitLeft()));
-        S::Write(QStringLiteral("TreeIndex"), QString::number(Combo1->currentIndex()));
+        S::Write(QStringLiteral("TreeIndex"), QString::number(trackList_->Controls().Combo1->currentIndex()));
         S::Write(QStringLiteral("CurrentSkin"), CurrentSkin);
     });
     step([this] {
@@ -164,7 +165,7 @@ void Form1::SaveProgramSettings() {
     });
     step([this] {
         S::Write(QStringLiteral("Current_Language"), Current_Language);
-        S::Write(QStringLiteral("SORTBY_USER"), SortColumnKey);
-        S::Write(QStringLiteral("SORT_ASCEND"), S::BoolText(SortAscending));
+        S::Write(QStringLiteral("SORTBY_USER"), trackList_->SortColumnKey());
+        S::Write(QStringLiteral("SORT_ASCEND"), S::BoolText(trackList_->SortAscending()));
     });
 }

@@ -19,6 +19,7 @@
 #include "password.h"
 #include "pathhelpers.h"
 #include "playback/cdclass.h"
+#include "playback/playbackcommands.h"
 #include "privateprofile.h"
 #include "programfolder.h"
 #include "registry.h"
@@ -27,6 +28,9 @@
 #include "singleinstance.h"
 #include "skin.h"
 #include "statusbarpanels.h"
+#include "tracklistpane.h"
+#include "tree/vbaltreeview.h"
+#include "web/weblookupcommands.h"
 #include "windowhelpers.h"
 
 #include <cstdio>
@@ -98,21 +102,22 @@ bool Form1::Form_Initialize() {
 
 bool Form1::Form_Load() {
     // Step 1 (not trapped).
-    ActivatedOnce = false;
-    TavButton4->setIcon(ilsIcons2.Icon(QStringLiteral("SEARCH")));
+    webLookups_->setActivatedOnce(false);
+    TavButton4->setIcon(ilsIcons2_.Icon(QStringLiteral("SEARCH")));
     Image8->setCursor(Qt::PointingHandCursor);
 
     // 2: the auto-complete combo boxes.
     step([&] {
-        for (eCombobox* c : {Combo2, Combo5}) {
+        const TrackListControls list = trackList_->Controls();
+        for (eCombobox* c : {list.Combo2, list.Combo5}) {
             c->setFocusBackColor(0x808080);
             c->setNormalGrooveBackColor(0x404040);
             c->setFocusGrooveBackColor(0x404040);
             c->setFocusFontColor(0xFFFFFF);
         }
-        Combo3->setFocusBackColor(0xC0FFFF);
-        Combo3->setNormalGrooveBackColor(0x404040);
-        Combo3->setFocusGrooveBackColor(0x404040);
+        list.Combo3->setFocusBackColor(0xC0FFFF);
+        list.Combo3->setNormalGrooveBackColor(0x404040);
+        list.Combo3->setFocusGrooveBackColor(0x404040);
     });
     step([] { PlaylistScrollLimit = 820; }); // 3
     if (!IsUserAdmin()) {                    // 4
@@ -143,7 +148,7 @@ bool Form1::Form_Load() {
         setWindowTitle(AppCaption());
     });
     step([&] { // 11
-        UpdateCheckVerbose = true;
+        webLookups_->setUpdateCheckVerbose(true);
         Forms::Register(QStringLiteral("Form15"), [this] { return new Form15(this, this); });
         RegisterForm2(this);
         Forms::Load(QStringLiteral("Form15"));
@@ -168,17 +173,17 @@ bool Form1::Form_Load() {
         DatabasePassword();
         RozadSlider1->setCaption(QStringLiteral(" "));
         RozadSlider1->setValue(0);
-        StoppedByUser = true;
+        playback_->setStoppedByUser(true);
         if (QMenu* columns = Menu(QStringLiteral("columns_menu"))) columns->menuAction()->setVisible(false);
-        CurrentFilter = QStringLiteral("Last 200 tracks added");
+        trackList_->setCurrentFilter(QStringLiteral("Last 200 tracks added"));
         const TwipRect frame = layout_.geometry().Picture6;
         Image3->setGeometry(0, 0, qRound(frame.width / double(kTwips)),
                             qRound(frame.height / double(kTwips)));
-        TreeClickBusy = false;
-        GridLoading = false;
+        trackList_->setTreeClickBusy(false);
+        trackList_->setGridLoading(false);
         Picture3->setAutoFillBackground(true);
         Picture3->setPalette(palette());
-        ViewLoadEnabled = false;
+        trackList_->setViewLoadEnabled(false);
         SetMenuIcons();
         Picture2->setPalette(Picture1->palette());
         if (!AudioCD) AudioCD = new CDClass();
@@ -189,7 +194,7 @@ bool Form1::Form_Load() {
     });
 
     splashValue(2); // 14
-    step([&] { vbalTreeView1->setIconSize(QSize(16, 16)); });
+    step([&] { trackList_->Controls().vbalTreeView1->setIconSize(QSize(16, 16)); });
     QString name;
     step([&] {
         name = GetSetting(QString::fromLatin1(kSettingsApp), AppTitle(), QStringLiteral("LastAccessDatabase"),
@@ -204,27 +209,20 @@ bool Form1::Form_Load() {
         CheckCreateDatabaseResourcesFiles(CurrentDatabasePath);
     });
     step([&] {
-        TreeRebuilding = true;
+        trackList_->setTreeRebuilding(true);
         OpenDatabaseRozad(name);
     });
-    TreeRebuilding = false;
+    trackList_->setTreeRebuilding(false);
     step([&] {
         StatusBar1->setPanelText(2, QStringLiteral("Database: ") +
                                         GetFileNameFromPath(CurrentDatabasePath, true));
     });
-    step([&] {
-        auto rs = Data1.Recordset();
-        for (int i = 1; i < rs->Fields().Count(); ++i) {
-            const QString field = rs->Fields(i).Name();
-            if (!field.endsWith(QLatin1String("ID"))) Combo2->AddItem(field);
-        }
-        Combo2->setListIndex(0);
-    });
+    step([&] { trackList_->ListSearchFields(*Data1_.Recordset()); });
 
     splashValue(3); // 15
     step([&] {
-        Data18.SetRecordSource(QStringLiteral("SELECT * FROM [MediaFiles]"));
-        Data18.Refresh();
+        trackList_->Data18().SetRecordSource(QStringLiteral("SELECT * FROM [MediaFiles]"));
+        trackList_->Data18().Refresh();
     });
 
     splashValue(4); // 16
@@ -251,17 +249,13 @@ bool Form1::Form_Load() {
     splashValue(6); // 18
     splashValue(7); // 19
     step([&] {
-        ViewLoadEnabled = true;
+        trackList_->setViewLoadEnabled(true);
         // Re-selecting the current view loads it and lists the newest tracks.
-        const int current = Combo5->ListIndex();
-        if (current >= 0)
-            Combo5->setListIndex(current);
-        else
-            Combo5_Click();
+        trackList_->ReloadView();
     });
     step([&] {
-        if (vbalTreeView1->topLevelItemCount() > 0)
-            vbalTreeView1->setCurrentItem(vbalTreeView1->topLevelItem(0));
+        vbalTreeView* tree = trackList_->Controls().vbalTreeView1;
+        if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
         McToolBar1->setButton_Index(3);
         ApplySkinToForm(this, CurrentSkin);
         ApplyFontsToForm(this);

@@ -1,81 +1,85 @@
-// First form of the main window's playback commands: the panel toggles, the
-// repeat and shuffle ticks and the catalogue's play list file are complete;
-// playing itself (the device, the timer, next and previous, the default
-// player and play list files) is left to the playback part, whose commands
-// do nothing yet.
-#include "mainwindow.h"
+#include "playbackcommands.h"
 
-#include "appglobals.h"
+#include "dao/database.h"
+#include "dao/datacontrol.h"
+#include "dao/recordset.h"
+#include "mmcontrol.h"
 #include "pathhelpers.h"
+#include "playbackhost.h"
 #include "textlines.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QWidget>
 
 namespace {
 
-void toggleCheck(Form1* form, const char* name) {
-    if (QAction* a = form->MenuAction(QString::fromLatin1(name))) a->setChecked(!a->isChecked());
+void toggleCheck(PlaybackHost& host, const char* name) {
+    if (QAction* a = host.MenuAction(QString::fromLatin1(name), -1)) a->setChecked(!a->isChecked());
 }
 
 // The play list file of the open catalogue: <folder>/<name without extension>.dat
-QString playlistFile() {
-    if (CurrentDatabasePath.isEmpty()) return QString();
-    return GetFolderFromPath(CurrentDatabasePath) + QLatin1Char('/') +
-           GetFileNameFromPath(CurrentDatabasePath, false) + QStringLiteral(".dat");
+QString playlistFile(const QString& catalogue) {
+    if (catalogue.isEmpty()) return QString();
+    return GetFolderFromPath(catalogue) + QLatin1Char('/') + GetFileNameFromPath(catalogue, false) +
+           QStringLiteral(".dat");
 }
 
 } // namespace
 
-void Form1::play_to_winamp_Click() {}
-void Form1::make_playlist_Click() {}
-void Form1::play_menu_Click() {}
-void Form1::next_track_Click() {}
-void Form1::previous_track_Click() {}
-void Form1::stop_menu_Click() {}
-void Form1::addtoplaylist_menu_Click() {}
-void Form1::export_playlist_Click() {}
-void Form1::Timer1_Timer() {}
+PlaybackCommands::PlaybackCommands(PlaybackHost& host, const PlaybackControls& controls, QObject* parent)
+    : QObject(parent), host_(host), controls_(controls) {}
 
-void Form1::toggle_repeat_menu_Click() {
-    toggleCheck(this, "toggle_repeat_menu");
+void PlaybackCommands::play_to_winamp_Click() {}
+void PlaybackCommands::make_playlist_Click() {}
+void PlaybackCommands::play_menu_Click() {}
+void PlaybackCommands::next_track_Click() {}
+void PlaybackCommands::previous_track_Click() {}
+void PlaybackCommands::stop_menu_Click() {}
+void PlaybackCommands::addtoplaylist_menu_Click() {}
+void PlaybackCommands::export_playlist_Click() {}
+void PlaybackCommands::Timer1_Timer() {}
+
+void PlaybackCommands::toggle_repeat_menu_Click() {
+    toggleCheck(host_, "toggle_repeat_menu");
 }
-void Form1::toggle_shuffle_repeat_Click() {
-    toggleCheck(this, "toggle_shuffle_repeat");
+void PlaybackCommands::toggle_shuffle_repeat_Click() {
+    toggleCheck(host_, "toggle_shuffle_repeat");
 }
 
-void Form1::playlist_menu_Click() {
-    QAction* a = MenuAction(QStringLiteral("playlist_menu"));
+void PlaybackCommands::playlist_menu_Click() {
+    QAction* a = host_.MenuAction(QStringLiteral("playlist_menu"), -1);
     if (!a) return;
     a->setChecked(!a->isChecked());
-    Picture10->setVisible(a->isChecked());
-    Form_Resize();
+    controls_.Picture10->setVisible(a->isChecked());
+    host_.Form_Resize();
 }
 
-void Form1::show_play_panel_menu_Click() {
-    QAction* a = MenuAction(QStringLiteral("show_play_panel_menu"));
+void PlaybackCommands::show_play_panel_menu_Click() {
+    QAction* a = host_.MenuAction(QStringLiteral("show_play_panel_menu"), -1);
     if (!a) return;
     a->setChecked(!a->isChecked());
-    Picture1->setVisible(a->isChecked());
-    Form_Resize();
+    controls_.Picture1->setVisible(a->isChecked());
+    host_.Form_Resize();
 }
 
-void Form1::OpenPlaylist() {
-    ListView1->clear();
+void PlaybackCommands::OpenPlaylist() {
+    QTreeWidget* list = controls_.ListView1;
+    list->clear();
     QStringList lines;
-    if (!ReadTextLines(playlistFile(), &lines)) return;
+    if (!ReadTextLines(playlistFile(host_.CatalogueFile()), &lines)) return;
     for (const QString& line : lines) {
         bool ok = false;
         const qint64 id = line.trimmed().toLongLong(&ok);
         if (!ok) continue;
-        auto* item = new QTreeWidgetItem(ListView1);
+        auto* item = new QTreeWidgetItem(list);
         item->setData(0, Qt::UserRole, id);
         try {
-            auto rs =
-                Data1.Database()->OpenRecordset(QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") +
-                                                QString::number(id) + QLatin1Char(';'));
+            auto rs = host_.Data1().Database()->OpenRecordset(
+                QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + QString::number(id) +
+                QLatin1Char(';'));
             if (!rs->Eof()) {
                 item->setText(0, rs->Value(QStringLiteral("Title")).toString());
                 item->setText(1, rs->Value(QStringLiteral("Artist")).toString());
@@ -88,11 +92,22 @@ void Form1::OpenPlaylist() {
     }
 }
 
-void Form1::SavePlaylist() {
-    const QString file = playlistFile();
+void PlaybackCommands::SavePlaylist() {
+    const QString file = playlistFile(host_.CatalogueFile());
     if (file.isEmpty()) return;
+    QTreeWidget* list = controls_.ListView1;
     QStringList ids;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-        ids.append(QString::number(ListView1->topLevelItem(i)->data(0, Qt::UserRole).toLongLong()));
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        ids.append(QString::number(list->topLevelItem(i)->data(0, Qt::UserRole).toLongLong()));
     WriteTextLines(file, ids);
+}
+
+void PlaybackCommands::CloseMMControl1() {
+    controls_.MMControl1->setCommand(QStringLiteral("pause"));
+    controls_.MMControl1->setCommand(QStringLiteral("stop"));
+    controls_.MMControl1->setCommand(QStringLiteral("Close"));
+}
+
+void PlaybackCommands::StopTimer1() {
+    controls_.Timer1->stop();
 }

@@ -1,23 +1,24 @@
-// The main window's track grid: the field table and its column menu, the
-// grid's columns, the fills under a list filter and of the newest tracks,
-// the status bar's count and filter, and the ticks.
-#include "mainwindow.h"
+// The track grid: the field table and its column menu, the grid's columns,
+// the fills under a list filter and of the newest tracks, the status bar's
+// count and filter, and the ticks.
+#include "tracklistpane.h"
 
-#include "appglobals.h"
-#include "controls.h"
+#include "combobox/ecombobox.h"
+#include "dao/recordset.h"
 #include "fieldtable.h"
 #include "form14.h"
 #include "grid/gridicons.h"
+#include "grid/rozadgridcontrol.h"
 #include "gridfill.h"
 #include "listfilter.h"
 #include "progressbar/rozadbar.h"
-#include "settingsstore.h"
-#include "statusbarpanels.h"
 #include "tickicons.h"
+#include "tracklisthost.h"
 #include "tracklistquery.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -56,16 +57,20 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+void Yield() {
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 // ---- Field table and the column menu
 
-void Form1::BuildFieldTable() {
-    auto rs = Data18.Recordset();
+void TrackListPane::BuildFieldTable() {
+    auto rs = Data18_.Recordset();
     FieldTable = BuildFieldInfos(rs->Fields(), VisibleFields);
-    QMenu* columns = Menu(QStringLiteral("columns_menu"));
+    QMenu* columns = host_.Menu(QStringLiteral("columns_menu"));
     for (int k = 0; k < int(FieldTable.size()); ++k) {
-        QAction* item = MenuAction(QStringLiteral("SubColumns_menu"), k);
+        QAction* item = host_.MenuAction(QStringLiteral("SubColumns_menu"), k);
         if (!item && columns && k > 0) {
             item = new QAction(columns);
             item->setObjectName(QStringLiteral("SubColumns_menu"));
@@ -87,14 +92,14 @@ void Form1::BuildFieldTable() {
         any = any || f.Visible;
     if (!any) {
         // Nothing of the stored list is a column here: the first saved view takes over.
-        ViewLoadEnabled = true;
+        ViewLoadEnabled_ = true;
         Combo5->setListIndex(0);
-        ViewLoadEnabled = false;
+        ViewLoadEnabled_ = false;
     }
 }
 
-void Form1::SubColumns_menu_Click(int Index) {
-    QAction* item = MenuAction(QStringLiteral("SubColumns_menu"), Index);
+void TrackListPane::SubColumns_menu_Click(int Index) {
+    QAction* item = host_.MenuAction(QStringLiteral("SubColumns_menu"), Index);
     if (!item || Index < 0 || Index >= int(FieldTable.size())) return;
     if (item->isChecked()) {
         item->setChecked(false);
@@ -111,27 +116,27 @@ void Form1::SubColumns_menu_Click(int Index) {
     UpdateRecords_RozadGrid(where, display);
 }
 
-void Form1::SaveColumnWidths() {
+void TrackListPane::SaveColumnWidths() {
     for (const FieldInfo& f : FieldTable) {
         if (!f.Visible) continue;
         const int width = GridColumnWidth(f.Name);
-        if (width >= 0) SettingsStore::Write(QStringLiteral("sWidth_") + f.Name, QString::number(width));
+        if (width >= 0) host_.WriteSetting(QStringLiteral("sWidth_") + f.Name, QString::number(width));
     }
 }
 
-void Form1::choose_columns_menu_Click() {
+void TrackListPane::choose_columns_menu_Click() {
     SaveColumnWidths();
-    ShowFormModal(QStringLiteral("Form17"));
+    host_.ShowFormModal(QStringLiteral("Form17"));
 }
 
-int Form1::GridColumnWidth(const QString& key) const {
+int TrackListPane::GridColumnWidth(const QString& key) const {
     const int col = RozadGrid1->ColumnIndex(key);
     return col > 0 ? RozadGrid1->ColumnWidth(col) : -1;
 }
 
 // ---- Columns
 
-void Form1::setGRID() {
+void TrackListPane::setGRID() {
     RozadGrid1->setImageList(gridIcons());
     RozadGrid1->setRedraw(false);
     step([&] {
@@ -140,16 +145,12 @@ void Form1::setGRID() {
     });
     step([&] {
         RozadGrid1->AddColumn(QStringLiteral("Complete"), QString(), Qt::AlignLeft,
-                              iconIndexForKey2(QStringLiteral("CHECKHEADER")), 25, true, true,
+                              ::iconIndexForKey2(QStringLiteral("CHECKHEADER")), 25, true, true,
                               RozadGridControl::SortIcon);
     });
     for (const QString& name : VisibleFields) {
         int width = GetDefaultFieldWidth(name);
-        step([&] {
-            const QString stored =
-                SettingsStore::Read(QStringLiteral("sWidth_") + name, QString::number(width));
-            if (const auto n = SettingsStore::ParseNumber(stored)) width = SettingsStore::RoundHalfEven(*n);
-        });
+        step([&] { width = host_.ReadWholeSetting(QStringLiteral("sWidth_") + name, width); });
         if (width <= 5) width = 40;
         step([&] {
             RozadGrid1->AddColumn(name, name, Qt::AlignLeft, -1, width, true, false,
@@ -166,11 +167,11 @@ void Form1::setGRID() {
 
 // ---- Rows
 
-void Form1::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter) {
-    const bool current = listStamp_.IsValid() && listStamp_ == CatalogueStamp::Of(CurrentDatabasePath);
-    switch (ListFilter::Decide(sWHEREcluse, CurrentFilter, current)) {
+void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter) {
+    const bool current = listStamp_.IsValid() && listStamp_ == CatalogueStamp::Of(host_.CatalogueFile());
+    switch (ListFilter::Decide(sWHEREcluse, CurrentFilter_, current)) {
     case ListFilter::Action::LastAdded:
-        if (GridLoading) {
+        if (GridLoading_) {
             pendingFill_ = std::make_pair(TrackListQuery::LastAdded(), QString());
             return;
         }
@@ -182,52 +183,52 @@ void Form1::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter
         break;
     }
     // A fill that lets window messages run may be asked for another; that one follows it.
-    if (GridLoading) {
-        if (sWHEREcluse == TrackListQuery::LastCommand()) sWHEREcluse = CurrentFilter;
+    if (GridLoading_) {
+        if (sWHEREcluse == TrackListQuery::LastCommand()) sWHEREcluse = CurrentFilter_;
         pendingFill_ = std::make_pair(sWHEREcluse, DisplayFilter);
         return;
     }
-    GridLoading = true;
-    if (sWHEREcluse == TrackListQuery::LastCommand()) sWHEREcluse = CurrentFilter;
+    GridLoading_ = true;
+    if (sWHEREcluse == TrackListQuery::LastCommand()) sWHEREcluse = CurrentFilter_;
     const QString where = sWHEREcluse;
 
     step([&] { RozadGrid1->Clear(); });
     RozadGrid1->setRedraw(false);
     auto cursor = std::make_unique<WaitCursor>();
     const auto query = TrackListQuery::GridSelect(VisibleFields, where);
-    StatusBar1->setPanelText(4, TrackListQuery::StatusFilter(where, DisplayFilter));
+    host_.SetStatusText(4, TrackListQuery::StatusFilter(where, DisplayFilter));
 
     int sortColumn = 0;
     step([&] {
-        if (SortColumnKey.isEmpty()) return;
-        sortColumn = RozadGrid1->ColumnIndex(SortColumnKey);
+        if (SortColumnKey_.isEmpty()) return;
+        sortColumn = RozadGrid1->ColumnIndex(SortColumnKey_);
         if (sortColumn > 0)
-            RozadGrid1->setColumnTag(sortColumn, SortAscending ? QString() : QStringLiteral("DESC"));
+            RozadGrid1->setColumnTag(sortColumn, SortAscending_ ? QString() : QStringLiteral("DESC"));
     });
 
-    CurrentFilter = where;
-    const CatalogueStamp stamp = CatalogueStamp::Of(CurrentDatabasePath);
+    CurrentFilter_ = where;
+    const CatalogueStamp stamp = CatalogueStamp::Of(host_.CatalogueFile());
     // Read when a command first looks a track up in it.
-    Data18.SetRecordSource(TrackListQuery::AllFields(where));
-    Data18.RefreshLater();
+    Data18_.SetRecordSource(TrackListQuery::AllFields(where));
+    Data18_.RefreshLater();
     bool opened = false;
     step([&] {
         // A column name that cannot be written leaves the list as a rejected query does.
         if (!query) return;
-        Data11.SetRecordSource(*query);
-        Data11.Refresh();
+        Data11_.SetRecordSource(*query);
+        Data11_.Refresh();
         opened = true;
     });
     std::shared_ptr<dao::Recordset> rs;
     step([&] {
-        if (opened) rs = Data11.Recordset();
+        if (opened) rs = Data11_.Recordset();
     });
     bool any = false;
     step([&] { any = rs && !rs->Eof(); });
     step([&] { RozadGrid1->setRows(any ? 0 : 1); });
     if (!any) {
         cursor.reset();
-        GridLoading = false;
+        GridLoading_ = false;
         RozadGrid1->setRedraw(true);
         listStamp_ = stamp;
         Yield();
@@ -252,7 +253,7 @@ void Form1::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter
         QElapsedTimer walk;
         walk.start();
         step([&] { rs->MoveFirst(); });
-        StatusBar1->setPanelText(1, QStringLiteral("Loading..."));
+        host_.SetStatusText(1, QStringLiteral("Loading..."));
         GridFill fill(*RozadGrid1);
         fill.FillForward(*rs, [&](int rows) {
             if (progress && walk.elapsed() > 2000) {
@@ -269,8 +270,8 @@ void Form1::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter
         }
         RozadGrid1->setRedraw(true);
         if (progress) Form14::Unload();
-        StatusBar1->setPanelText(1, QString::number(RozadGrid1->Rows()) + QStringLiteral(" tracks."));
-        GridLoading = false;
+        host_.SetStatusText(1, QString::number(RozadGrid1->Rows()) + QStringLiteral(" tracks."));
+        GridLoading_ = false;
         listStamp_ = stamp;
         cursor.reset();
     }
@@ -281,50 +282,51 @@ void Form1::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter
     }
 }
 
-void Form1::UpdateRecords_RozadGrid_LastAdded(QString& sWHEREcluse, QString& DisplayFilter, int PosaTracks) {
+void TrackListPane::UpdateRecords_RozadGrid_LastAdded(QString& sWHEREcluse, QString& DisplayFilter,
+                                                      int PosaTracks) {
     Q_UNUSED(sWHEREcluse); // the newest tracks of the whole catalogue, whatever the clause
     // Never into the middle of a running walk: it follows it.
-    if (GridLoading) {
+    if (GridLoading_) {
         pendingFill_ = std::make_pair(TrackListQuery::LastAdded(), QString());
         return;
     }
     fillLastAdded(DisplayFilter, PosaTracks);
 }
 
-void Form1::fillLastAdded(const QString& display, int PosaTracks) {
+void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
     RozadGrid1->setRedraw(false);
     const auto query = TrackListQuery::GridSelect(VisibleFields, QString());
-    StatusBar1->setPanelText(4, TrackListQuery::StatusFilter(QString(), display));
+    host_.SetStatusText(4, TrackListQuery::StatusFilter(QString(), display));
     int sortColumn = 0;
     step([&] {
-        if (SortColumnKey.isEmpty()) return;
-        sortColumn = RozadGrid1->ColumnIndex(SortColumnKey);
+        if (SortColumnKey_.isEmpty()) return;
+        sortColumn = RozadGrid1->ColumnIndex(SortColumnKey_);
         if (sortColumn > 0)
-            RozadGrid1->setColumnTag(sortColumn, SortAscending ? QString() : QStringLiteral("DESC"));
+            RozadGrid1->setColumnTag(sortColumn, SortAscending_ ? QString() : QStringLiteral("DESC"));
     });
-    CurrentFilter = TrackListQuery::LastAdded();
-    listStamp_ = CatalogueStamp::Of(CurrentDatabasePath);
-    Data18.SetRecordSource(TrackListQuery::AllFields(QString()));
-    Data18.RefreshLater();
+    CurrentFilter_ = TrackListQuery::LastAdded();
+    listStamp_ = CatalogueStamp::Of(host_.CatalogueFile());
+    Data18_.SetRecordSource(TrackListQuery::AllFields(QString()));
+    Data18_.RefreshLater();
     bool opened = false;
     step([&] {
         if (!query) return;
         // The newest tracks are those with the highest counters; the order says so.
-        Data11.SetRecordSource(*query + QStringLiteral(" ORDER BY [ID]"));
-        Data11.Refresh();
+        Data11_.SetRecordSource(*query + QStringLiteral(" ORDER BY [ID]"));
+        Data11_.Refresh();
         opened = true;
     });
     step([&] { RozadGrid1->Clear(); });
     std::shared_ptr<dao::Recordset> rs;
     bool any = false;
     step([&] {
-        if (opened) rs = Data11.Recordset();
+        if (opened) rs = Data11_.Recordset();
         any = rs && !rs->Eof();
     });
     step([&] { RozadGrid1->setRows(any ? 0 : 1); });
     if (!any) {
         RozadGrid1->setRedraw(true);
-        GridLoading = false;
+        GridLoading_ = false;
         return;
     }
     int count = 0;
@@ -332,48 +334,31 @@ void Form1::fillLastAdded(const QString& display, int PosaTracks) {
         rs->MoveLast();
         count = rs->RecordCount();
     });
-    StatusBar1->setPanelText(1, QStringLiteral("Loading..."));
+    host_.SetStatusText(1, QStringLiteral("Loading..."));
     const int skip = qMax(0, count - PosaTracks - 1);
     GridFill(*RozadGrid1).FillBackward(*rs, count - skip);
     if (sortColumn > 0) step([&] { RozadGrid1_ColumnClick(sortColumn); });
     RozadGrid1->setRedraw(true);
-    StatusBar1->setPanelText(1, QString::number(RozadGrid1->Rows()) + QStringLiteral(" tracks."));
-    GridLoading = false;
+    host_.SetStatusText(1, QString::number(RozadGrid1->Rows()) + QStringLiteral(" tracks."));
+    GridLoading_ = false;
 }
 
-void Form1::refresh_database_Click() {
+void TrackListPane::refresh_database_Click() {
     QString where = TrackListQuery::LastCommand();
     QString display;
     UpdateRecords_RozadGrid(where, display);
 }
 
-// ---- Ticks and ratings
+// ---- Rows and ticks
 
-int Form1::iconIndexForKey2(const QString& key) const {
-    return ::iconIndexForKey2(key);
-}
-
-int Form1::TranslateRating(int& rating) const {
-    return ::TranslateRating(rating);
-}
-
-QString Form1::FromValueToKey(const QVariant& value) const {
-    return ::FromValueToKey(value);
-}
-
-QVariant Form1::iconIndexForRating(const QString& key) const {
-    // Nothing calls it; the program's keyed icon list serves (its positions count from 0).
-    return ilsIcons2.IndexOfKey(key);
-}
-
-bool Form1::IsGridRowSelected(int row) const {
+bool TrackListPane::IsGridRowSelected(int row) const {
     if (RozadGrid1->CellIcon(row, 1) == TickIcons::Uncheck) return false;
     // The blank row of an empty list holds no track, whatever its tick cell shows.
     const int last = RozadGrid1->Columns();
     return last > 0 && !RozadGrid1->CellText(row, last).isEmpty();
 }
 
-int Form1::PosaEinaiSelect() const {
+int TrackListPane::PosaEinaiSelect() const {
     const int rows = RozadGrid1->Rows();
     int ticked = 0;
     for (int r = 1; r <= rows; ++r)
@@ -381,20 +366,59 @@ int Form1::PosaEinaiSelect() const {
     return ticked;
 }
 
-void Form1::select_all_menu_Click() {
+void TrackListPane::select_all_menu_Click() {
     RozadGrid1->setRedraw(false);
     const int rows = RozadGrid1->Rows();
     for (int r = 1; r <= rows; ++r)
-        step([&] { RozadGrid1->setCellIcon(r, 1, iconIndexForKey2(QStringLiteral("CHECK"))); });
+        step([&] { RozadGrid1->setCellIcon(r, 1, ::iconIndexForKey2(QStringLiteral("CHECK"))); });
     RozadGrid1->setRedraw(true);
     RozadGrid1->setFocus(Qt::OtherFocusReason);
 }
 
-void Form1::deselect_all_Click() {
+void TrackListPane::deselect_all_Click() {
     RozadGrid1->setRedraw(false);
     const int rows = RozadGrid1->Rows();
     for (int r = 1; r <= rows; ++r)
-        step([&] { RozadGrid1->setCellIcon(r, 1, iconIndexForKey2(QStringLiteral("UNCHECK"))); });
+        step([&] { RozadGrid1->setCellIcon(r, 1, ::iconIndexForKey2(QStringLiteral("UNCHECK"))); });
     RozadGrid1->setRedraw(true);
     RozadGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+int TrackListPane::GridRowCount() const {
+    return RozadGrid1->Rows();
+}
+
+int TrackListPane::GridSelectedRow() const {
+    return RozadGrid1->SelectedRow();
+}
+
+void TrackListPane::SetGridSelectedRow(int row) {
+    if (row < 1 || row > RozadGrid1->Rows()) return;
+    RozadGrid1->setSelectedRow(row);
+    RozadGrid1->EnsureVisible(row);
+}
+
+qint32 TrackListPane::GridRowTrackId(int row) const {
+    const RozadGridControl& grid = *RozadGrid1;
+    if (row < 1 || row > grid.Rows() || grid.Columns() < 1) return 0;
+    bool ok = false;
+    const qint32 id = grid.CellText(row, grid.Columns()).trimmed().toInt(&ok);
+    return ok ? id : 0;
+}
+
+void TrackListPane::TickGridRow(int row) {
+    if (row < 1 || row > RozadGrid1->Rows()) return;
+    RozadGrid1->setCellIcon(row, 1, ::iconIndexForKey2(QStringLiteral("CHECK")));
+}
+
+void TrackListPane::ClearGridRows() {
+    RozadGrid1->setRows(0);
+}
+
+void TrackListPane::ListSearchFields(dao::Recordset& rs) {
+    for (int i = 1; i < rs.Fields().Count(); ++i) {
+        const QString field = rs.Fields(i).Name();
+        if (!field.endsWith(QLatin1String("ID"))) Combo2->AddItem(field);
+    }
+    Combo2->setListIndex(0);
 }

@@ -1,14 +1,14 @@
-// The main window's grid under the mouse and keys: sorting by a column's
-// header, ticking a row, the popups, and opening the Edit Track window on a
-// row.
-#include "mainwindow.h"
+// The track grid under the mouse and keys: sorting by a column's header,
+// ticking a row, the popups, and opening the Edit Track window on a row.
+#include "tracklistpane.h"
 
-#include "appmessage.h"
+#include "dao/recordset.h"
 #include "fieldtable.h"
-#include "mainwindowedithost.h"
 #include "form3.h"
+#include "grid/rozadgridcontrol.h"
 #include "gridfill.h"
 #include "tickicons.h"
+#include "tracklisthost.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -36,9 +36,22 @@ QString recordSql(const QString& id) {
     return QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + id + QStringLiteral(";");
 }
 
+// The row of the grid that lists the track, or 0; the selected row is looked at first.
+int rowOfTrack(const RozadGridControl& grid, qint32 trackId) {
+    if (trackId <= 0 || grid.Columns() < 1) return 0;
+    const QString id = QString::number(trackId);
+    const int last = grid.Columns();
+    const int selected = grid.SelectedRow();
+    if (selected >= 1 && selected <= grid.Rows() && grid.CellText(selected, last).trimmed() == id)
+        return selected;
+    for (int r = 1; r <= grid.Rows(); ++r)
+        if (grid.CellText(r, last).trimmed() == id) return r;
+    return 0;
+}
+
 } // namespace
 
-void Form1::RozadGrid1_ColumnClick(int lCol) {
+void TrackListPane::RozadGrid1_ColumnClick(int lCol) {
     QString newTag;
     step([&] {
         RozadGrid1->SortObject().Clear();
@@ -53,54 +66,55 @@ void Form1::RozadGrid1_ColumnClick(int lCol) {
     });
     step([&] { RozadGrid1->SortObject().setSortType(1, RozadGrid1->ColumnSortType(lCol)); });
     step([&] {
-        SortColumnKey = RozadGrid1->ColumnKey(lCol);
-        SortAscending = newTag == QLatin1String("DESC");
+        SortColumnKey_ = RozadGrid1->ColumnKey(lCol);
+        SortAscending_ = newTag == QLatin1String("DESC");
     });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     step([&] { RozadGrid1->Sort(); });
     QApplication::restoreOverrideCursor();
 }
 
-void Form1::RozadGrid1_CheckCellClick(int& Button, int Shift, int x, int y) {
+void TrackListPane::RozadGrid1_CheckCellClick(int& Button, int Shift, int x, int y) {
     Q_UNUSED(Shift);
     Q_UNUSED(x);
     Q_UNUSED(y);
     if (Button & RozadGridControl::vbRightButton) {
-        if (QMenu* edit = Menu(QStringLiteral("edit_menu"))) edit->popup(QCursor::pos());
+        if (QMenu* edit = host_.Menu(QStringLiteral("edit_menu"))) edit->popup(QCursor::pos());
         return;
     }
     step([&] {
         if (RozadGrid1->SelectedCol() != 1) return;
         const int row = RozadGrid1->SelectedRow();
         if (row < 1) return;
-        const bool ticked = RozadGrid1->CellIcon(row, 1) == iconIndexForKey2(QStringLiteral("CHECK"));
+        const bool ticked = RozadGrid1->CellIcon(row, 1) == ::iconIndexForKey2(QStringLiteral("CHECK"));
         RozadGrid1->setCellIcon(
-            row, 1, iconIndexForKey2(ticked ? QStringLiteral("UNCHECK") : QStringLiteral("CHECK")));
+            row, 1, ::iconIndexForKey2(ticked ? QStringLiteral("UNCHECK") : QStringLiteral("CHECK")));
     });
 }
 
-void Form1::RozadGrid1_DblClick(int lRow, int lCol) {
+void TrackListPane::RozadGrid1_DblClick(int lRow, int lCol) {
     OpenEditTab(lRow, lCol, 0, QStringLiteral("tag"));
 }
 
-void Form1::RozadGrid1_HeaderPopup(int x, int y) {
+void TrackListPane::RozadGrid1_HeaderPopup(int x, int y) {
     Q_UNUSED(x);
     Q_UNUSED(y);
-    if (QMenu* columns = Menu(QStringLiteral("columns_menu"))) columns->popup(QCursor::pos());
+    if (QMenu* columns = host_.Menu(QStringLiteral("columns_menu"))) columns->popup(QCursor::pos());
 }
 
-void Form1::RozadGrid1_KeyPress(int& KeyAscii) {
+void TrackListPane::RozadGrid1_KeyPress(int& KeyAscii) {
     if (KeyAscii == 13) RozadGrid1_DblClick(RozadGrid1->SelectedRow(), RozadGrid1->SelectedCol());
 }
 
-void Form1::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) {
+void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) {
     Q_UNUSED(Col);
     if (Row < 1) {
-        AppMessage::MsgBox(QStringLiteral("Please, select a track from list first"), vb::vbInformation,
-                           QStringLiteral("No Selection"), this);
+        host_.Inform(QStringLiteral("Please, select a track from list first"),
+                     QStringLiteral("No Selection"));
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    dao::DataControl& Data1 = host_.Data1();
     try {
         const QString id = trackId(*RozadGrid1, Row);
         if (id.isEmpty()) throw std::runtime_error("no track on this row");
@@ -114,7 +128,7 @@ void Form1::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) 
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // The row of the track the window showed last takes what it saved, without a refill.
         const qint32 shown = Form3::LastTrackId();
-        const int row = Form1EditHost::RowOfTrack(*RozadGrid1, shown);
+        const int row = rowOfTrack(*RozadGrid1, shown);
         if (row > 0) {
             Data1.SetRecordSource(recordSql(QString::number(shown)));
             Data1.Refresh();
@@ -127,7 +141,7 @@ void Form1::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) 
                         const QVariant value = rs->Fields(name).Value();
                         if (name == QLatin1String("Rating")) {
                             int stars = value.toInt();
-                            RozadGrid1->setCellIcon(row, col, TranslateRating(stars));
+                            RozadGrid1->setCellIcon(row, col, ::TranslateRating(stars));
                         } else {
                             RozadGrid1->setCellText(row, col, GridFill::CellText(value));
                         }
@@ -142,8 +156,9 @@ void Form1::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) 
     QApplication::restoreOverrideCursor();
 }
 
-void Form1::ShowNextPreviousRecord(int Row, int Col) {
+void TrackListPane::ShowNextPreviousRecord(int Row, int Col) {
     Q_UNUSED(Col);
+    dao::DataControl& Data1 = host_.Data1();
     step([&] {
         const QString id = trackId(*RozadGrid1, Row);
         if (id.isEmpty()) return;

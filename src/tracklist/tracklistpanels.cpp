@@ -1,12 +1,14 @@
 // The main window's side panels as the track list drives them: the album
-// cover panel and the artist details of the current row, the panel toggles
-// and their close buttons, the grid lines, and the pictures and menu
-// commands that open the Edit Track window on a page.
-#include "mainwindow.h"
+// cover panel and the artist details of the current row, the album cover
+// toggle, the grid lines, and the pictures and menu commands that open the
+// Edit Track window on a page.
+#include "tracklistpane.h"
 
-#include "appglobals.h"
-#include "cataloguefiles.h"
+#include "dao/database.h"
+#include "dao/recordset.h"
+#include "grid/rozadgridcontrol.h"
 #include "picture.h"
+#include "tracklisthost.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -28,43 +30,43 @@ QString text(const QVariant& value) {
 
 } // namespace
 
-void Form1::RozadGrid1_SelectionChange(int lRow, int lCol) {
+void TrackListPane::RozadGrid1_SelectionChange(int lRow, int lCol) {
     Q_UNUSED(lRow);
     Q_UNUSED(lCol);
     ShowAlbumCoverPanel();
-    if (Picture2->isVisible()) ShowTrackDetailsPanel();
+    if (panels_.Picture2->isVisible()) ShowTrackDetailsPanel();
 }
 
-void Form1::ShowAlbumCoverPanel() {
+void TrackListPane::ShowAlbumCoverPanel() {
     step([&] {
         const int row = RozadGrid1->SelectedRow();
         if (row < 1) return;
         bool ok = false;
         const qlonglong id = RozadGrid1->CellText(row, RozadGrid1->Columns()).trimmed().toLongLong(&ok);
         if (!ok) return;
-        auto rs = Data11.Database()->OpenRecordset(
+        auto rs = Data11_.Database()->OpenRecordset(
             QStringLiteral("SELECT * FROM [MediaFiles] WHERE [ID]=%1").arg(id));
         if (rs->Eof()) return;
-        Label1[1]->setText(text(rs->Value(QStringLiteral("Length"))));
-        Label1[0]->setText(text(rs->Value(QStringLiteral("Bitrate"))));
-        lbWait[0]->show();
-        Image3->clear();
+        panels_.Label1[1]->setText(text(rs->Value(QStringLiteral("Length"))));
+        panels_.Label1[0]->setText(text(rs->Value(QStringLiteral("Bitrate"))));
+        panels_.lbWait->show();
+        panels_.Image3->clear();
         const QString cover = text(rs->Value(QStringLiteral("CoverPicture")));
         // A name from the record stays inside the Covers folder.
         if (cover.isEmpty() || cover.contains(QLatin1Char('/')) || cover == QLatin1String("..")) return;
-        const QString path = CataloguePictureFolder(CurrentDatabasePath) + QStringLiteral("/Covers/") + cover;
-        if (QFileInfo(path).isFile()) LoadPictureAnyFormat(path, Image3);
+        const QString path = host_.CataloguePictureFolder() + QStringLiteral("/Covers/") + cover;
+        if (QFileInfo(path).isFile()) LoadPictureAnyFormat(path, panels_.Image3);
     });
 }
 
-void Form1::ShowTrackDetailsPanel() {
+void TrackListPane::ShowTrackDetailsPanel() {
     step([&] {
         const int row = RozadGrid1->SelectedRow();
         if (row < 1) return;
         bool ok = false;
         const qlonglong id = RozadGrid1->CellText(row, RozadGrid1->Columns()).trimmed().toLongLong(&ok);
         if (!ok) return;
-        auto db = Data11.Database();
+        auto db = Data11_.Database();
         auto track =
             db->OpenRecordset(QStringLiteral("SELECT ArtistID FROM [MediaFiles] WHERE [ID]=%1").arg(id));
         if (track->Eof()) return;
@@ -72,51 +74,46 @@ void Form1::ShowTrackDetailsPanel() {
         auto artist = db->OpenRecordset(QStringLiteral("SELECT * FROM [Artist] WHERE [ID]=%1").arg(artistId));
         if (artist->Eof()) return;
         for (int i = 0; i < 8; ++i) {
-            if (!Label30[i]) continue;
+            if (!panels_.Label30[i]) continue;
             step([&] {
-                const QString column = Label30[i]->property("Tag").toString();
-                SetText30(i, text(artist->Value(column)));
+                const QString column = panels_.Label30[i]->property("Tag").toString();
+                panels_.SetText30(i, text(artist->Value(column)));
             });
         }
     });
 }
 
-void Form1::ClearUpButtonsForImageClosePanels() {
-    for (QLabel* button : {Image2, Image9, Image12})
-        button->setPixmap(Image4[0]->pixmap());
-}
-
-void Form1::show_album_cover_Click() {
-    QAction* item = MenuAction(QStringLiteral("show_album_cover"));
+void TrackListPane::show_album_cover_Click() {
+    QAction* item = host_.MenuAction(QStringLiteral("show_album_cover"), -1);
     if (!item) return;
     item->setChecked(!item->isChecked());
-    Picture4->setVisible(item->isChecked());
-    Form_Resize();
+    panels_.Picture4->setVisible(item->isChecked());
+    host_.Form_Resize();
 }
 
-void Form1::show_grid_menu_Click() {
-    QAction* item = MenuAction(QStringLiteral("show_grid_menu"));
+void TrackListPane::show_grid_menu_Click() {
+    QAction* item = host_.MenuAction(QStringLiteral("show_grid_menu"), -1);
     if (!item) return;
     item->setChecked(!item->isChecked());
     RozadGrid1->setGridLines(item->isChecked());
 }
 
-void Form1::track_info_Click() {
+void TrackListPane::track_info_Click() {
     int row = RozadGrid1->SelectedRow();
     OpenEditTab(row, 1, 0, QStringLiteral("tag"));
 }
 
-void Form1::show_artist_info_Click() {
+void TrackListPane::show_artist_info_Click() {
     int row = RozadGrid1->SelectedRow();
     OpenEditTab(row, 1, 5, QStringLiteral("artist_info"));
 }
 
-void Form1::show_album_tracks_Click() {
+void TrackListPane::show_album_tracks_Click() {
     int row = RozadGrid1->SelectedRow();
     OpenEditTab(row, 1, 4, QStringLiteral("album"));
 }
 
-void Form1::Image3_Click() {
+void TrackListPane::Image3_Click() {
     int row = RozadGrid1->SelectedRow();
     OpenEditTab(row, 1, 3, QStringLiteral("cover"));
 }

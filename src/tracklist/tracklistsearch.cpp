@@ -1,26 +1,17 @@
-// The main window's quick search: the field chooser, the search text with
-// its history, and search.ini.
-#include "mainwindow.h"
+// The quick search: the field chooser, the search text with its history, and
+// the history file the host keeps.
+#include "tracklistpane.h"
 
-#include "controls.h"
-#include "programfolder.h"
+#include "combobox/ecombobox.h"
 #include "searchhistory.h"
-#include "textlines.h"
+#include "tracklisthost.h"
 #include "tracklistquery.h"
 
 #include <QComboBox>
 
-namespace {
-
-QString searchHistoryFile() {
-    return ProgramFolder() + QStringLiteral("/search.ini");
-}
-
-} // namespace
-
-void Form1::QuickSearch_Click() {
-    if (QuickSearchBusy) return;
-    QuickSearchBusy = true;
+void TrackListPane::QuickSearch_Click() {
+    if (QuickSearchBusy_) return;
+    QuickSearchBusy_ = true;
     try {
         const QString column = Combo2->text();
         const QString text = Combo3->text();
@@ -46,23 +37,23 @@ void Form1::QuickSearch_Click() {
     } catch (const std::exception&) {
         // Runs past errors: the search ends here.
     }
-    QuickSearchBusy = false;
+    QuickSearchBusy_ = false;
 }
 
-void Form1::LoadSearchHistory() {
+void TrackListPane::LoadSearchHistory() {
     Combo3->Clear();
     Combo6->clear();
     QStringList lines;
-    if (!ReadTextLines(searchHistoryFile(), &lines)) return;
+    if (!host_.ReadSearchHistory(&lines)) return;
     for (const QString& entry : SearchHistory::FromLines(lines)) {
         Combo3->AddItem(entry);
         Combo6->addItem(entry);
     }
 }
 
-void Form1::SaveSearchHistory() {
+void TrackListPane::SaveSearchHistory() {
     QStringList entries;
     for (int i = 0; i < Combo6->count(); ++i)
         entries.append(Combo6->itemText(i));
-    WriteTextLines(searchHistoryFile(), entries);
+    host_.WriteSearchHistory(entries);
 }

@@ -1,10 +1,11 @@
-// The main window's category tree: the mode list, the rebuild, and what a
-// click on a node lists.
-#include "mainwindow.h"
+// The category tree: the mode list, the rebuild, and what a click on a node
+// lists.
+#include "tracklistpane.h"
 
-#include "appglobals.h"
 #include "categorytree.h"
-#include "settingsstore.h"
+#include "grid/rozadgridcontrol.h"
+#include "tracklisthost.h"
+#include "tree/vbaltreeview.h"
 #include "treemodes.h"
 
 #include <QComboBox>
@@ -21,13 +22,13 @@ template <typename F> void step(F&& f) {
 
 } // namespace
 
-void Form1::FillTreeModeList() {
+void TrackListPane::FillTreeModeList() {
     Combo1->blockSignals(true);
     for (const TreeMode& mode : TreeModes::All())
         Combo1->addItem(mode.text);
     // A stored mode that is not one of the list's starts with the first.
     bool ok = false;
-    int index = SettingsStore::Read(QStringLiteral("TreeIndex"), QStringLiteral("0")).trimmed().toInt(&ok);
+    int index = host_.ReadSetting(QStringLiteral("TreeIndex"), QStringLiteral("0")).trimmed().toInt(&ok);
     if (!ok || index < 0 || index >= Combo1->count()) index = 0;
     Combo1->setCurrentIndex(index);
     Combo1->blockSignals(false);
@@ -35,35 +36,33 @@ void Form1::FillTreeModeList() {
     Combo1_Click();
 }
 
-void Form1::Combo1_Click() {
-    if (TreeRebuilding) return;
-    TreeRebuilding = true;
+void TrackListPane::Combo1_Click() {
+    if (TreeRebuilding_) return;
+    TreeRebuilding_ = true;
     vbalTreeView1->setRedraw(false);
     // A fill that lets window messages run keeps its own redraw switch.
-    const bool grid = !GridLoading;
+    const bool grid = !GridLoading_;
     if (grid) RozadGrid1->setRedraw(false);
     step([&] {
-        CategoryTree(*vbalTreeView1, Data12, TreeParentLinkField, TreeChildLinkField)
-            .Build(Combo1->currentIndex(), Combo1->currentText(),
-                   {CaptionLast200Tracks, CaptionTracksWithoutArtist, CaptionTracksWithoutAlbum,
-                    CaptionEntireDatabase});
+        CategoryTree(*vbalTreeView1, Data12_, TreeParentLinkField_, TreeChildLinkField_)
+            .Build(Combo1->currentIndex(), Combo1->currentText(), host_.TreeCaptions());
     });
-    TreeRebuilding = false;
+    TreeRebuilding_ = false;
     vbalTreeView1->setRedraw(true);
     vbalTreeView1->setFocus(Qt::OtherFocusReason);
     if (grid) RozadGrid1->setRedraw(true);
 }
 
-void Form1::vbalTreeView1_NodeClick(vbalTreeNode* node) {
-    if (TreeRebuilding || TreeClickBusy || !node) return;
+void TrackListPane::vbalTreeView1_NodeClick(vbalTreeNode* node) {
+    if (TreeRebuilding_ || TreeClickBusy_ || !node) return;
     ApplyTreeNodeFilter(node);
 }
 
-void Form1::ApplyTreeNodeFilter(vbalTreeNode* node) {
-    if (TreeRebuilding || GridLoading || QuickSearchBusy || TreeClickBusy || !node) return;
-    TreeClickBusy = true;
+void TrackListPane::ApplyTreeNodeFilter(vbalTreeNode* node) {
+    if (TreeRebuilding_ || GridLoading_ || QuickSearchBusy_ || TreeClickBusy_ || !node) return;
+    TreeClickBusy_ = true;
     const TreeNodeFilter filter =
-        TreeNodeFilter::ForKey(node->Key(), TreeParentLinkField, TreeChildLinkField, Combo1->currentText());
+        TreeNodeFilter::ForKey(node->Key(), TreeParentLinkField_, TreeChildLinkField_, Combo1->currentText());
     QString where = filter.where;
     QString display = filter.display;
     step([&] {
@@ -80,5 +79,5 @@ void Form1::ApplyTreeNodeFilter(vbalTreeNode* node) {
         });
     }
     if (filter.kind != TreeNodeFilter::None) RozadGrid1->setFocus(Qt::OtherFocusReason);
-    TreeClickBusy = false;
+    TreeClickBusy_ = false;
 }

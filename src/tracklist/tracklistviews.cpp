@@ -1,13 +1,11 @@
-// The main window's saved views: the list of Views/*.vin, loading the chosen
-// one, and saving the current column set under a name.
-#include "mainwindow.h"
+// The saved views: the list of Views/*.vin, loading the chosen one, and
+// saving the current column set under a name.
+#include "tracklistpane.h"
 
-#include "appglobals.h"
-#include "appmessage.h"
-#include "controls.h"
+#include "combobox/ecombobox.h"
 #include "fieldtable.h"
-#include "forms.h"
 #include "programfolder.h"
+#include "tracklisthost.h"
 #include "tracklistquery.h"
 #include "viewfile.h"
 
@@ -23,7 +21,7 @@ QString viewsFolder() {
 
 } // namespace
 
-void Form1::GetViews() {
+void TrackListPane::GetViews() {
     int select = 0;
     // Listed by name, without letter case, as the folder listing the design relied on
     // gave them.
@@ -31,7 +29,7 @@ void Form1::GetViews() {
         QDir(viewsFolder())
             .entryList({QStringLiteral("*.vin")}, QDir::Files | QDir::Hidden | QDir::System | QDir::Readable,
                        QDir::Name | QDir::IgnoreCase);
-    const QString current = CurrentView.toLower();
+    const QString current = host_.CurrentView().toLower();
     for (const QString& file : files) {
         Combo5->AddItem(file);
         const QString lower = file.toLower();
@@ -41,8 +39,8 @@ void Form1::GetViews() {
     Combo5->setListIndex(select);
 }
 
-void Form1::Combo5_Click() {
-    if (!ViewLoadEnabled) return;
+void TrackListPane::Combo5_Click() {
+    if (!ViewLoadEnabled_) return;
     const QString name = Combo5->text();
     const QString path = ViewFile::PathIn(viewsFolder(), name);
     if (path.isEmpty()) return;
@@ -53,26 +51,25 @@ void Form1::Combo5_Click() {
     if (!view) return;
     FieldTable = view->table;
     for (int i = 0; i < int(FieldTable.size()); ++i)
-        if (QAction* item = MenuAction(QStringLiteral("SubColumns_menu"), i))
+        if (QAction* item = host_.MenuAction(QStringLiteral("SubColumns_menu"), i))
             item->setChecked(FieldTable[size_t(i)].Visible);
     VisibleFields = view->visible;
-    CurrentView = name;
+    host_.SetCurrentView(name);
     setGRID();
     QString where = TrackListQuery::LastCommand();
     QString display;
     UpdateRecords_RozadGrid(where, display);
 }
 
-void Form1::SaveView_Click() {
+void TrackListPane::SaveView_Click() {
     for (FieldInfo& f : FieldTable) {
         if (!f.Visible) continue;
         const int width = GridColumnWidth(f.Name);
         if (width >= 0) f.Width = width;
     }
-    NewViewName.clear();
-    ShowFormModal(QStringLiteral("Form11"));
-    if (NewViewName.trimmed().isEmpty()) return;
-    const QString fileName = NewViewName + QStringLiteral(".vin");
+    const QString newViewName = host_.AskNewViewName();
+    if (newViewName.trimmed().isEmpty()) return;
+    const QString fileName = newViewName + QStringLiteral(".vin");
     const QString path = ViewFile::PathIn(viewsFolder(), fileName);
     if (path.isEmpty()) return;
     QDir().mkpath(viewsFolder());
@@ -82,13 +79,21 @@ void Form1::SaveView_Click() {
     const bool written = file.open(QIODevice::ReadWrite) && file.write(records) == records.size();
     file.close();
     if (!written) {
-        AppMessage::MsgBox(QStringLiteral("Can't save the view %1").arg(QDir::toNativeSeparators(path)),
-                           vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Save View"), this);
+        host_.Warn(QStringLiteral("Can't save the view %1").arg(QDir::toNativeSeparators(path)),
+                   QStringLiteral("Save View"));
         return;
     }
-    CurrentView = fileName;
-    ViewLoadEnabled = false;
+    host_.SetCurrentView(fileName);
+    ViewLoadEnabled_ = false;
     Combo5->Clear();
     GetViews();
-    ViewLoadEnabled = true;
+    ViewLoadEnabled_ = true;
+}
+
+void TrackListPane::ReloadView() {
+    const int current = Combo5->ListIndex();
+    if (current >= 0)
+        Combo5->setListIndex(current);
+    else
+        Combo5_Click();
 }

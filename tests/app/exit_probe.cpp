@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
             writeFile(dir + QStringLiteral("/busy"), "busy\n");
             for (int steps = 1;; ++steps) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                if (form.Tag == QLatin1String("END")) {
+                if (form.Tag() == QLatin1String("END")) {
                     writeFile(dir + QStringLiteral("/resumed"), "resumed\n");
                     return;
                 }

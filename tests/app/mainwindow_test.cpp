@@ -6,13 +6,16 @@
 #include "appglobals.h"
 #include "controls.h"
 #include "dao/dao.h"
-#include "mainwindow.h"
 #include "form15.h"
 #include "forms.h"
+#include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"
+#include "mainwindow.h"
 #include "privateprofile.h"
 #include "statusbarpanels.h"
 #include "tracklist/fieldtable.h"
+#include "tree/vbaltreeview.h"
+#include "windowcontrols.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -120,31 +123,32 @@ TEST_F(Form1Test, FirstRunCreatesTheCatalogueShowsReadyAndLocksItOnExit) {
     EXPECT_TRUE(QFileInfo(db).isFile());
     EXPECT_TRUE(QFileInfo(db + QStringLiteral("_files/Artists")).isDir());
     EXPECT_TRUE(QFileInfo(db + QStringLiteral("_files/Covers")).isDir());
-    EXPECT_EQ(form->StatusBar1->panelText(2), QStringLiteral("Database: music.mmf"));
-    EXPECT_EQ(form->StatusBar1->panelText(3), QStringLiteral("Ready"));
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
+              QStringLiteral("Database: music.mmf"));
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(3), QStringLiteral("Ready"));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), AppCaption());
     EXPECT_EQ(CurrentDatabasePath, db);
     for (dao::DataControl* data : form->DataControls())
         EXPECT_EQ(data->DatabaseName(), db);
-    EXPECT_TRUE(form->Data1.HasRecordset());
+    EXPECT_TRUE(form->Data1().HasRecordset());
     // The MCI entry goes into the program folder's own system.ini.
     EXPECT_EQ(GetPrivateProfileString(QStringLiteral("MCI"), QStringLiteral("MPEGVideo"), QString(),
                                       home() + QStringLiteral("/system.ini")),
               QStringLiteral("mciqtz.drv"));
     // The field chooser lists the columns that do not end in "ID".
-    EXPECT_GT(form->Combo2->ListCount(), 10);
-    EXPECT_EQ(form->Combo2->text(), QStringLiteral("Title"));
+    EXPECT_GT(ControlOf<eCombobox>(form.get(), "Combo2")->ListCount(), 10);
+    EXPECT_EQ(ControlOf<eCombobox>(form.get(), "Combo2")->text(), QStringLiteral("Title"));
     // The toolbar shows icons only, and the first list is the newest tracks.
-    for (int i = 1; i <= form->McToolBar1->Button_Count(); ++i) {
-        form->McToolBar1->setButton_Index(i);
-        EXPECT_EQ(form->McToolBar1->ButtonCaption(), QString()) << i;
+    for (int i = 1; i <= ControlOf<McToolBar>(form.get(), "McToolBar1")->Button_Count(); ++i) {
+        ControlOf<McToolBar>(form.get(), "McToolBar1")->setButton_Index(i);
+        EXPECT_EQ(ControlOf<McToolBar>(form.get(), "McToolBar1")->ButtonCaption(), QString()) << i;
     }
-    EXPECT_EQ(form->CurrentFilter, QStringLiteral("Last 200 tracks added"));
+    EXPECT_EQ(TrackListOf(form.get()).CurrentFilter(), QStringLiteral("Last 200 tracks added"));
     EXPECT_TRUE(opensWithoutPassword(db)); // the open catalogue carries no password
 
     leave(*form, watch);
-    EXPECT_EQ(form->Tag, QStringLiteral("END"));
+    EXPECT_EQ(form->Tag(), QStringLiteral("END"));
     EXPECT_FALSE(opensWithoutPassword(db)); // protected again
     EXPECT_EQ(appenv::Setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("music.mmf"));
     EXPECT_EQ(appenv::Setting(QStringLiteral("Toggle_Repeat")), QStringLiteral("1"));
@@ -166,7 +170,7 @@ TEST_F(Form1Test, SettingsChangedDuringARunAreThereAtTheNextStart) {
         form->show_grid_menu_Click();        // grid lines on
         form->setSplitLeft(4200);
         form->ArrangeMainPanels();
-        form->Combo1->setCurrentIndex(4);
+        ControlOf<QComboBox>(form.get(), "Combo1")->setCurrentIndex(4);
         VisibleFields = QStringList{QStringLiteral("Title"), QStringLiteral("Artist")};
         leave(*form, watch);
     }
@@ -175,16 +179,16 @@ TEST_F(Form1Test, SettingsChangedDuringARunAreThereAtTheNextStart) {
     ExitWatch watch;
     auto form = start();
     EXPECT_FALSE(form->MenuAction(QStringLiteral("show_album_cover"))->isChecked());
-    EXPECT_TRUE(form->Picture4->isHidden());
+    EXPECT_TRUE(ControlOf<QWidget>(form.get(), "Picture4")->isHidden());
     EXPECT_TRUE(form->MenuAction(QStringLiteral("toggle_shuffle_repeat"))->isChecked());
     EXPECT_FALSE(form->MenuAction(QStringLiteral("toggle_repeat_menu"))->isChecked());
     EXPECT_TRUE(form->MenuAction(QStringLiteral("show_grid_menu"))->isChecked());
-    EXPECT_TRUE(form->RozadGrid1->showGrid());
+    EXPECT_TRUE(ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->showGrid());
     EXPECT_EQ(form->SplitLeft(), 4200);
-    EXPECT_EQ(form->Combo1->currentIndex(), 4);
+    EXPECT_EQ(ControlOf<QComboBox>(form.get(), "Combo1")->currentIndex(), 4);
     EXPECT_EQ(VisibleFields, (QStringList{"Title", "Artist"}));
     // The grid has the tick column, the two shown columns and the hidden ID.
-    EXPECT_EQ(form->RozadGrid1->Columns(), 4);
+    EXPECT_EQ(ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->Columns(), 4);
     leave(*form, watch);
 }
 
@@ -202,9 +206,9 @@ TEST_F(Form1Test, StoredSettingsAreAppliedAsTheStoreDescribes) {
     EXPECT_EQ(form->SplitLeft(), 3412);
     EXPECT_EQ(appenv::Setting(QStringLiteral("SplitLeft")), QStringLiteral("3412")); // written back at once
     EXPECT_FALSE(form->isMinimized());
-    EXPECT_TRUE(form->Picture10->isHidden());
+    EXPECT_TRUE(ControlOf<QWidget>(form.get(), "Picture10")->isHidden());
     EXPECT_FALSE(form->MenuAction(QStringLiteral("playlist_menu"))->isChecked());
-    EXPECT_TRUE(form->Picture1->isHidden());
+    EXPECT_TRUE(ControlOf<QWidget>(form.get(), "Picture1")->isHidden());
     EXPECT_TRUE(form->MenuAction(QStringLiteral("toggle_shuffle_repeat"))->isChecked());
     EXPECT_FALSE(form->MenuAction(QStringLiteral("show_grid_menu"))->isChecked());
     EXPECT_EQ(VisibleFields, (QStringList{"Title", "Artist"}));
@@ -227,7 +231,8 @@ TEST_F(Form1Test, CatalogueComesFromTheSettingOrFallsBackToMusic) {
         ExitWatch watch;
         auto form = start();
         EXPECT_EQ(CurrentDatabasePath, home() + QStringLiteral("/Databases/music.mmf"));
-        EXPECT_EQ(form->StatusBar1->panelText(2), QStringLiteral("Database: music.mmf"));
+        EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
+                  QStringLiteral("Database: music.mmf"));
         EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/outside.mmf")));
         leave(*form, watch);
     }
@@ -245,9 +250,10 @@ TEST_F(Form1Test, StoredCatalogueIsOpenedWhenItExists) {
     appenv::SetSetting(QStringLiteral("LastAccessDatabase"), QStringLiteral("Rock.mmf"));
     ExitWatch watch;
     auto form = start();
-    EXPECT_EQ(form->StatusBar1->panelText(2), QStringLiteral("Database: Rock.mmf"));
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
+              QStringLiteral("Database: Rock.mmf"));
     EXPECT_TRUE(QFileInfo(home() + QStringLiteral("/Databases/Rock.mmf_files/Covers")).isDir());
-    EXPECT_TRUE(form->Data1.HasRecordset()); // the protected copy was opened: its password was removed
+    EXPECT_TRUE(form->Data1().HasRecordset()); // the protected copy was opened: its password was removed
     leave(*form, watch);
     EXPECT_FALSE(opensWithoutPassword(home() + QStringLiteral("/Databases/Rock.mmf")));
 }
@@ -260,8 +266,9 @@ TEST_F(Form1Test, MissingLanguageFileKeepsTheFixedTreeCaptions) {
     EXPECT_EQ(CaptionTracksWithoutArtist, QStringLiteral("TracksWithoutArtist"));
     EXPECT_EQ(CaptionTracksWithoutAlbum, QStringLiteral("TracksWithoutAlbum"));
     EXPECT_EQ(CaptionEntireDatabase, QStringLiteral("EntireDatabase"));
-    ASSERT_EQ(form->vbalTreeView1->topLevelItemCount(), 4);
-    EXPECT_EQ(form->vbalTreeView1->topLevelItem(0)->text(0), QStringLiteral("Last200Tracks"));
+    ASSERT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItemCount(), 4);
+    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItem(0)->text(0),
+              QStringLiteral("Last200Tracks"));
     EXPECT_EQ(form->Menu(QStringLiteral("file_menu"))->title(), QStringLiteral("File"));
     leave(*form, watch);
 }
@@ -278,12 +285,15 @@ TEST_F(Form1Test, LanguageFileTranslatesTheMainWindow) {
     auto form = start();
     EXPECT_EQ(form->Menu(QStringLiteral("file_menu"))->title(), QStringLiteral("Datei"));
     EXPECT_EQ(form->MenuAction(QStringLiteral("exit_menu"))->text(), QStringLiteral("Beenden"));
-    EXPECT_EQ(form->Label13->text(), QStringLiteral("Wiedergabe"));
-    EXPECT_EQ(form->Label30[4]->text(), QStringLiteral("Webseite"));
-    EXPECT_EQ(form->Label30[4]->property("Tag").toString(), QStringLiteral("WebPage")); // the column it shows
+    EXPECT_EQ(ControlOf<QLabel>(form.get(), "Label13")->text(), QStringLiteral("Wiedergabe"));
+    EXPECT_EQ(ControlOf<QLabel>(form.get(), "Label30", 4)->text(), QStringLiteral("Webseite"));
+    EXPECT_EQ(ControlOf<QLabel>(form.get(), "Label30", 4)->property("Tag").toString(),
+              QStringLiteral("WebPage")); // the column it shows
     EXPECT_EQ(form->MenuAction(QStringLiteral("open_database"))->text(), QStringLiteral("Open Database"));
-    EXPECT_EQ(form->vbalTreeView1->topLevelItem(0)->text(0), QStringLiteral("Neueste 200"));
-    EXPECT_EQ(form->vbalTreeView1->topLevelItem(3)->text(0), QStringLiteral("<b>Alles</b>"));
+    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItem(0)->text(0),
+              QStringLiteral("Neueste 200"));
+    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItem(3)->text(0),
+              QStringLiteral("<b>Alles</b>"));
     // Icons survive the new captions.
     EXPECT_FALSE(form->MenuAction(QStringLiteral("open_database"))->icon().isNull());
     leave(*form, watch);
@@ -301,9 +311,11 @@ TEST_F(Form1Test, WindowTakesItsStartSizeAndTheBandsTheirPlaces) {
     QCoreApplication::processEvents();
     const QWidget* client = form->ClientArea();
     MainLayout expected;
-    expected.setVisibility(
-        {!form->Picture1->isHidden(), !form->Picture10->isHidden(), !form->Picture4->isHidden()});
-    expected.setStatusBarHeight(form->StatusBar1->sizeHint().height() * kTwips);
+    expected.setVisibility({!ControlOf<QWidget>(form.get(), "Picture1")->isHidden(),
+                            !ControlOf<QWidget>(form.get(), "Picture10")->isHidden(),
+                            !ControlOf<QWidget>(form.get(), "Picture4")->isHidden()});
+    expected.setStatusBarHeight(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->sizeHint().height() *
+                                kTwips);
     expected.Resize(client->width() * kTwips, client->height() * kTwips);
     expected.Arrange(form->SplitLeft());
     auto px = [](const TwipRect& r) {
@@ -311,18 +323,19 @@ TEST_F(Form1Test, WindowTakesItsStartSizeAndTheBandsTheirPlaces) {
         return QRect(p(r.left), p(r.top), p(r.width), p(r.height));
     };
     const MainLayout::Geometry& g = expected.geometry();
-    EXPECT_EQ(form->RozadGrid1->geometry(), px(g.RozadGrid1));
-    EXPECT_EQ(form->vbalTreeView1->geometry(), px(g.vbalTreeView1));
-    EXPECT_EQ(form->Picture8->geometry(), px(g.Picture8));
-    EXPECT_EQ(form->Picture10->geometry(), px(g.Picture10));
-    EXPECT_EQ(form->Picture1->geometry(), px(g.Picture1));
-    EXPECT_EQ(form->Picture4->geometry(), px(g.Picture4));
-    EXPECT_EQ(form->StatusBar1->geometry().bottom(), client->height() - 1);
+    EXPECT_EQ(ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->geometry(), px(g.RozadGrid1));
+    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->geometry(), px(g.vbalTreeView1));
+    EXPECT_EQ(ControlOf<QWidget>(form.get(), "Picture8")->geometry(), px(g.Picture8));
+    EXPECT_EQ(ControlOf<QWidget>(form.get(), "Picture10")->geometry(), px(g.Picture10));
+    EXPECT_EQ(ControlOf<QWidget>(form.get(), "Picture1")->geometry(), px(g.Picture1));
+    EXPECT_EQ(ControlOf<QWidget>(form.get(), "Picture4")->geometry(), px(g.Picture4));
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->geometry().bottom(),
+              client->height() - 1);
     // Hiding the play panel gives its room to the grid at once.
-    const int gridHeight = form->RozadGrid1->height();
+    const int gridHeight = ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->height();
     form->show_play_panel_menu_Click();
-    EXPECT_TRUE(form->Picture1->isHidden());
-    EXPECT_EQ(form->RozadGrid1->height(), gridHeight + 1800 / kTwips);
+    EXPECT_TRUE(ControlOf<QWidget>(form.get(), "Picture1")->isHidden());
+    EXPECT_EQ(ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->height(), gridHeight + 1800 / kTwips);
     leave(*form, watch);
 }
 

@@ -7,8 +7,8 @@
 #include "controls.h"
 #include "dao/dao.h"
 #include "fieldtable.h"
-#include "mainwindow.h"
 #include "form14.h"
+#include "mainwindow.h"
 #include "statusbarpanels.h"
 #include "trackfixture.h"
 #include "tracklistwindow.h"
@@ -24,22 +24,22 @@ using trackfixture::Track;
 TEST_F(TrackListWindow, FirstRunShowsTheDefaultViewAndNeverCountsTheBlankRow) {
     EXPECT_EQ(VisibleFields, (QStringList{"Title", "Artist", "Album", "TrackNo", "Year", "Genre", "Length",
                                           "Bitrate", "Rating", "Format"}));
-    EXPECT_EQ(form->Combo5->text(), QStringLiteral("Default.vin"));
+    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Default.vin"));
     EXPECT_EQ(CurrentView, QStringLiteral("Default.vin"));
     EXPECT_EQ(columnKeys(), (QStringList{"Complete", "Title", "Artist", "Album", "TrackNo", "Year", "Genre",
                                          "Length", "Bitrate", "Rating", "Format", "ID"}));
-    EXPECT_FALSE(form->RozadGrid1->ColumnVisible(12));
-    EXPECT_EQ(form->RozadGrid1->ColumnWidth("Title"), 220); // the view's width
-    EXPECT_EQ(form->RozadGrid1->ColumnHeaderIcon(1), 2);    // CHECKHEADER
-    EXPECT_EQ(form->CurrentFilter, QStringLiteral("Last 200 tracks added"));
-    EXPECT_EQ(form->StatusBar1->panelText(4), QStringLiteral("Filter: Last 200 tracks added"));
+    EXPECT_FALSE(grid()->ColumnVisible(12));
+    EXPECT_EQ(grid()->ColumnWidth("Title"), 220); // the view's width
+    EXPECT_EQ(grid()->ColumnHeaderIcon(1), 2);    // CHECKHEADER
+    EXPECT_EQ(list().CurrentFilter(), QStringLiteral("Last 200 tracks added"));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Last 200 tracks added"));
     // An empty list has one blank row, and it is no ticked track, even once ticked.
-    ASSERT_EQ(form->RozadGrid1->Rows(), 1);
-    EXPECT_EQ(form->RozadGrid1->CellIcon(1, 1), -1);
+    ASSERT_EQ(grid()->Rows(), 1);
+    EXPECT_EQ(grid()->CellIcon(1, 1), -1);
     EXPECT_EQ(form->PosaEinaiSelect(), 0);
     EXPECT_FALSE(form->IsGridRowSelected(1));
     form->select_all_menu_Click();
-    EXPECT_EQ(form->RozadGrid1->CellIcon(1, 1), 0);
+    EXPECT_EQ(grid()->CellIcon(1, 1), 0);
     EXPECT_EQ(form->PosaEinaiSelect(), 0);
     EXPECT_FALSE(form->IsGridRowSelected(1));
 }
@@ -48,50 +48,50 @@ TEST_F(TrackListWindow, FillQueriesTheShownColumnsAndWritesTheStatusBar) {
     add({Track{"Waterloo", "Abba"}, Track{"SOS", "Abba"}, Track{"Help", "Beatles"}});
     showColumns({"Title", "Artist"});
     fill(" WHERE [Artist] = 'Abba'");
-    EXPECT_EQ(form->Data11.RecordSource(),
+    EXPECT_EQ(list().Data11().RecordSource(),
               QStringLiteral("SELECT Title, Artist, ID FROM [MediaFiles] WHERE [Artist] = 'Abba'"));
-    EXPECT_EQ(form->Data18.RecordSource(),
+    EXPECT_EQ(list().Data18().RecordSource(),
               QStringLiteral("SELECT * FROM [MediaFiles] WHERE [Artist] = 'Abba'"));
-    EXPECT_EQ(form->CurrentFilter, QStringLiteral(" WHERE [Artist] = 'Abba'"));
-    EXPECT_EQ(form->StatusBar1->panelText(4), QStringLiteral("Filter: [Artist] = 'Abba'"));
-    EXPECT_EQ(form->StatusBar1->panelText(1), QStringLiteral("2 tracks."));
+    EXPECT_EQ(list().CurrentFilter(), QStringLiteral(" WHERE [Artist] = 'Abba'"));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: [Artist] = 'Abba'"));
+    EXPECT_EQ(statusBar()->panelText(1), QStringLiteral("2 tracks."));
     EXPECT_EQ(titles(), (QStringList{"Waterloo", "SOS"}));
-    EXPECT_FALSE(form->GridLoading);
+    EXPECT_FALSE(list().GridLoading());
     // The listed tracks with all their columns, read when first asked for.
-    EXPECT_TRUE(form->Data18.RefreshPending());
-    auto listed = form->Data18.Recordset();
+    EXPECT_TRUE(list().Data18().RefreshPending());
+    auto listed = list().Data18().Recordset();
     listed->MoveLast();
     EXPECT_EQ(listed->RecordCount(), 2);
     listed->FindFirst(QStringLiteral("Title = 'SOS'"));
     EXPECT_FALSE(listed->NoMatch());
     EXPECT_EQ(listed->Value(QStringLiteral("Album")).toString(), QStringLiteral("Unknown"));
-    EXPECT_FALSE(form->Data18.RefreshPending());
+    EXPECT_FALSE(list().Data18().RefreshPending());
 
     // "last_command" runs the current filter again and hands it back.
     QString where = QStringLiteral("last_command");
     QString display = QStringLiteral("Abba songs");
     form->UpdateRecords_RozadGrid(where, display);
     EXPECT_EQ(where, QStringLiteral(" WHERE [Artist] = 'Abba'"));
-    EXPECT_EQ(form->StatusBar1->panelText(4), QStringLiteral("Filter: Abba songs"));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Abba songs"));
 
     // Nothing matches: one blank row, the count as it was, the new filter shown.
     fill(" WHERE [Artist] = 'Nobody'");
-    EXPECT_EQ(form->RozadGrid1->Rows(), 1);
-    EXPECT_EQ(form->RozadGrid1->CellText(1, 2), QString());
-    EXPECT_EQ(form->StatusBar1->panelText(1), QStringLiteral("2 tracks."));
-    EXPECT_EQ(form->StatusBar1->panelText(4), QStringLiteral("Filter: [Artist] = 'Nobody'"));
+    EXPECT_EQ(grid()->Rows(), 1);
+    EXPECT_EQ(grid()->CellText(1, 2), QString());
+    EXPECT_EQ(statusBar()->panelText(1), QStringLiteral("2 tracks."));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: [Artist] = 'Nobody'"));
 
     // The whole catalogue: no WHERE part, the display text in the status bar.
     fill(QString(), QStringLiteral("Entire Database"));
-    EXPECT_EQ(form->Data11.RecordSource(), QStringLiteral("SELECT Title, Artist, ID FROM [MediaFiles]"));
-    EXPECT_EQ(form->StatusBar1->panelText(4), QStringLiteral("Filter: Entire Database"));
-    EXPECT_EQ(form->RozadGrid1->Rows(), 3);
+    EXPECT_EQ(list().Data11().RecordSource(), QStringLiteral("SELECT Title, Artist, ID FROM [MediaFiles]"));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Entire Database"));
+    EXPECT_EQ(grid()->Rows(), 3);
 
     // A column the catalogue lacks: the query is rejected, the list is one blank row.
     showColumns({"Title", "NoSuchColumn"});
     fill(" WHERE [Artist] = 'Beatles'");
-    EXPECT_EQ(form->RozadGrid1->Rows(), 1);
-    EXPECT_EQ(form->CurrentFilter, QStringLiteral(" WHERE [Artist] = 'Beatles'"));
+    EXPECT_EQ(grid()->Rows(), 1);
+    EXPECT_EQ(list().CurrentFilter(), QStringLiteral(" WHERE [Artist] = 'Beatles'"));
 }
 
 TEST_F(TrackListWindow, TheSameFilterIsReadOnceButAgainAfterTheCatalogueChanged) {
@@ -99,10 +99,10 @@ TEST_F(TrackListWindow, TheSameFilterIsReadOnceButAgainAfterTheCatalogueChanged)
     showColumns({"Title", "Artist"});
     fill(" WHERE [Artist] = 'Abba'");
     ASSERT_EQ(titles(), (QStringList{"Waterloo"}));
-    form->RozadGrid1->setCellText(1, 2, QStringLiteral("marked"));
+    grid()->setCellText(1, 2, QStringLiteral("marked"));
     fill(" where [ARTIST] = 'Abba'"); // the same filter in other letters: the list stays
     EXPECT_EQ(titles(), (QStringList{"marked"}));
-    EXPECT_EQ(form->CurrentFilter, QStringLiteral(" WHERE [Artist] = 'Abba'"));
+    EXPECT_EQ(list().CurrentFilter(), QStringLiteral(" WHERE [Artist] = 'Abba'"));
     // A new track of the filter: the same filter now reads the catalogue again.
     add({Track{"SOS", "Abba"}});
     fill(" WHERE [Artist] = 'Abba'");
@@ -126,12 +126,12 @@ TEST_F(TrackListWindow, NewestTracksComeLastAddedFirstAtMostTwoHundred) {
     showColumns({"Title"});
     QString where, display = QStringLiteral("Last 200 tracks added");
     form->UpdateRecords_RozadGrid_LastAdded(where, display, 199);
-    EXPECT_EQ(form->RozadGrid1->Rows(), 150);
-    EXPECT_EQ(form->RozadGrid1->CellText(1, 2), QStringLiteral("T150"));
-    EXPECT_EQ(form->RozadGrid1->CellText(150, 2), QStringLiteral("T1"));
-    EXPECT_EQ(form->StatusBar1->panelText(1), QStringLiteral("150 tracks."));
-    EXPECT_EQ(form->Data18.RecordSource(), QStringLiteral("SELECT * FROM [MediaFiles]"));
-    EXPECT_EQ(form->CurrentFilter, QStringLiteral("Last 200 tracks added"));
+    EXPECT_EQ(grid()->Rows(), 150);
+    EXPECT_EQ(grid()->CellText(1, 2), QStringLiteral("T150"));
+    EXPECT_EQ(grid()->CellText(150, 2), QStringLiteral("T1"));
+    EXPECT_EQ(statusBar()->panelText(1), QStringLiteral("150 tracks."));
+    EXPECT_EQ(list().Data18().RecordSource(), QStringLiteral("SELECT * FROM [MediaFiles]"));
+    EXPECT_EQ(list().CurrentFilter(), QStringLiteral("Last 200 tracks added"));
 
     tracks.clear();
     for (int i = 151; i <= 1000; ++i)
@@ -140,11 +140,11 @@ TEST_F(TrackListWindow, NewestTracksComeLastAddedFirstAtMostTwoHundred) {
     add(tracks);
     db->CommitTrans();
     form->refresh_database_Click(); // "last_command" while the newest tracks are listed
-    EXPECT_EQ(form->RozadGrid1->Rows(), 200);
-    EXPECT_EQ(form->RozadGrid1->CellText(1, 2), QStringLiteral("T1000"));
-    EXPECT_EQ(form->RozadGrid1->CellText(200, 2), QStringLiteral("T801"));
-    EXPECT_EQ(form->StatusBar1->panelText(1), QStringLiteral("200 tracks."));
-    EXPECT_EQ(form->StatusBar1->panelText(4), QStringLiteral("Filter: Last 200 tracks added"));
+    EXPECT_EQ(grid()->Rows(), 200);
+    EXPECT_EQ(grid()->CellText(1, 2), QStringLiteral("T1000"));
+    EXPECT_EQ(grid()->CellText(200, 2), QStringLiteral("T801"));
+    EXPECT_EQ(statusBar()->panelText(1), QStringLiteral("200 tracks."));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Last 200 tracks added"));
 }
 
 TEST_F(TrackListWindow, RowsShowTickAndRatingIcons) {
@@ -158,21 +158,21 @@ TEST_F(TrackListWindow, RowsShowTickAndRatingIcons) {
     add(tracks);
     showColumns({"Title", "Rating", "Lyrics", "Composer"});
     fill(QString(), QStringLiteral("Entire Database"));
-    ASSERT_EQ(form->RozadGrid1->Rows(), 8);
+    ASSERT_EQ(grid()->Rows(), 8);
     const int icons[] = {3, 4, 5, 6, 7, 8, 3, 3};
     for (int row = 1; row <= 8; ++row) {
-        EXPECT_EQ(form->RozadGrid1->CellIcon(row, 1), 1) << row; // UNCHECK
-        EXPECT_EQ(form->RozadGrid1->CellIcon(row, 3), icons[row - 1]) << row;
-        EXPECT_EQ(form->RozadGrid1->CellText(row, 3), QString()) << row;
+        EXPECT_EQ(grid()->CellIcon(row, 1), 1) << row; // UNCHECK
+        EXPECT_EQ(grid()->CellIcon(row, 3), icons[row - 1]) << row;
+        EXPECT_EQ(grid()->CellText(row, 3), QString()) << row;
         EXPECT_FALSE(form->IsGridRowSelected(row));
     }
-    EXPECT_EQ(form->RozadGrid1->CellText(1, 4), QStringLiteral(" "));
-    EXPECT_EQ(form->RozadGrid1->CellText(2, 4), QStringLiteral("line one"));
-    EXPECT_EQ(form->RozadGrid1->ColumnSortType("Rating"), RozadGridControl::SortIcon);
-    EXPECT_EQ(form->RozadGrid1->ColumnSortType("Complete"), RozadGridControl::SortIcon);
-    EXPECT_EQ(form->RozadGrid1->ColumnSortType("Title"), RozadGridControl::SortDefault);
-    EXPECT_EQ(form->RozadGrid1->ColumnTag("Title"), QStringLiteral("Title"));
-    EXPECT_EQ(form->RozadGrid1->ColumnTag("ID"), QStringLiteral("ID"));
+    EXPECT_EQ(grid()->CellText(1, 4), QStringLiteral(" "));
+    EXPECT_EQ(grid()->CellText(2, 4), QStringLiteral("line one"));
+    EXPECT_EQ(grid()->ColumnSortType("Rating"), RozadGridControl::SortIcon);
+    EXPECT_EQ(grid()->ColumnSortType("Complete"), RozadGridControl::SortIcon);
+    EXPECT_EQ(grid()->ColumnSortType("Title"), RozadGridControl::SortDefault);
+    EXPECT_EQ(grid()->ColumnTag("Title"), QStringLiteral("Title"));
+    EXPECT_EQ(grid()->ColumnTag("ID"), QStringLiteral("ID"));
 }
 
 TEST_F(TrackListWindow, ColumnMenuShowsAndHidesColumnsAndWidthsComeFromTheSettings) {
@@ -191,30 +191,30 @@ TEST_F(TrackListWindow, ColumnMenuShowsAndHidesColumnsAndWidthsComeFromTheSettin
     EXPECT_TRUE(FieldTable[size_t(composer)].Visible);
     EXPECT_TRUE(menuItems()[composer]->isChecked());
     EXPECT_EQ(columnKeys().mid(columnKeys().size() - 2), (QStringList{"Composer", "ID"}));
-    EXPECT_EQ(form->RozadGrid1->Rows(), 1); // the newest tracks again, under the new columns
-    EXPECT_EQ(form->RozadGrid1->CellText(1, columnKeys().indexOf("Composer") + 1), QStringLiteral("Unknown"));
+    EXPECT_EQ(grid()->Rows(), 1); // the newest tracks again, under the new columns
+    EXPECT_EQ(grid()->CellText(1, columnKeys().indexOf("Composer") + 1), QStringLiteral("Unknown"));
     menuItems()[composer]->trigger();
     EXPECT_FALSE(VisibleFields.contains(QStringLiteral("Composer")));
     EXPECT_FALSE(columnKeys().contains(QStringLiteral("Composer")));
     EXPECT_FALSE(menuItems()[composer]->isChecked());
 
     // Widths are saved from the grid and read back by every rebuild of the columns.
-    form->RozadGrid1->setColumnWidth("Artist", 333);
+    grid()->setColumnWidth("Artist", 333);
     form->SaveColumnWidths();
     EXPECT_EQ(appenv::Setting(QStringLiteral("sWidth_Artist")), QStringLiteral("333"));
     EXPECT_EQ(appenv::Setting(QStringLiteral("sWidth_Composer")), QString()); // hidden: not saved
-    form->RozadGrid1->setColumnWidth("Artist", 50);                           // dragged, not saved
+    grid()->setColumnWidth("Artist", 50);                                     // dragged, not saved
     menuItems()[composer]->trigger();
-    EXPECT_EQ(form->RozadGrid1->ColumnWidth("Artist"), 333);
+    EXPECT_EQ(grid()->ColumnWidth("Artist"), 333);
     appenv::SetSetting(QStringLiteral("sWidth_Album"), QStringLiteral("3"));
     form->setGRID();
-    EXPECT_EQ(form->RozadGrid1->ColumnWidth("Album"), 40);
-    EXPECT_EQ(form->RozadGrid1->ColumnWidth("Composer"), 100);
-    EXPECT_EQ(form->RozadGrid1->ColumnWidth("Complete"), 25);
+    EXPECT_EQ(grid()->ColumnWidth("Album"), 40);
+    EXPECT_EQ(grid()->ColumnWidth("Composer"), 100);
+    EXPECT_EQ(grid()->ColumnWidth("Complete"), 25);
     // A shown name that is no column of the table gets no width of its own.
     VisibleFields.append(QStringLiteral("Nothing"));
     form->setGRID();
-    EXPECT_EQ(form->RozadGrid1->ColumnWidth("Nothing"), 40);
+    EXPECT_EQ(grid()->ColumnWidth("Nothing"), 40);
 }
 
 TEST_F(TrackListWindow, AFillAskedForDuringAnotherFollowsItAndNeverMixesRows) {
@@ -231,7 +231,7 @@ TEST_F(TrackListWindow, AFillAskedForDuringAnotherFollowsItAndNeverMixesRows) {
     // its first 300 rows.
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] {
-            loading = form->GridLoading;
+            loading = list().GridLoading();
             prepared = Form14::IsLoaded(); // more than 200 rows: the progress window is ready
             shown = prepared && Form14::Instance()->isVisible(); // but shown only after 2 seconds
             QString where = QStringLiteral(" WHERE [Artist] = 'Abba'"), display;
@@ -243,13 +243,13 @@ TEST_F(TrackListWindow, AFillAskedForDuringAnotherFollowsItAndNeverMixesRows) {
     EXPECT_TRUE(prepared);
     EXPECT_FALSE(shown);
     EXPECT_FALSE(Form14::IsLoaded()); // unloaded at the end
-    EXPECT_EQ(form->CurrentFilter, QStringLiteral(" WHERE [Artist] = 'Abba'"));
+    EXPECT_EQ(list().CurrentFilter(), QStringLiteral(" WHERE [Artist] = 'Abba'"));
     EXPECT_EQ(titles(), (QStringList{"Waterloo"}));
-    EXPECT_EQ(form->StatusBar1->panelText(1), QStringLiteral("1 tracks."));
-    EXPECT_FALSE(form->GridLoading);
+    EXPECT_EQ(statusBar()->panelText(1), QStringLiteral("1 tracks."));
+    EXPECT_FALSE(list().GridLoading());
     // Two hundred rows or fewer never prepare it.
     fill(" WHERE [Artist] = 'Many' AND [Title] like 'Long 1*'");
-    EXPECT_EQ(form->RozadGrid1->Rows(), 111);
+    EXPECT_EQ(grid()->Rows(), 111);
     EXPECT_FALSE(Form14::IsLoaded());
 }
 

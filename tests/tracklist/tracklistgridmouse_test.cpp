@@ -4,8 +4,8 @@
 #include "appenv.h"
 #include "appmessage.h"
 #include "controls.h"
-#include "mainwindow.h"
 #include "form3.h"
+#include "mainwindow.h"
 #include "tracklistwindow.h"
 
 #include <QMenu>
@@ -26,36 +26,36 @@ protected:
         fill(QString(), QStringLiteral("Entire Database"));
     }
     QPoint cell(int row, int col) const {
-        const QModelIndex i = form->RozadGrid1->model()->index(row - 1, col - 1);
-        return form->RozadGrid1->visualRect(i).center();
+        const QModelIndex i = grid()->model()->index(row - 1, col - 1);
+        return grid()->visualRect(i).center();
     }
     void click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(form->RozadGrid1->viewport(), button, {}, cell(row, col));
+        QTest::mouseClick(grid()->viewport(), button, {}, cell(row, col));
     }
-    void headerClick(const QString& key) { form->RozadGrid1_ColumnClick(form->RozadGrid1->ColumnIndex(key)); }
+    void headerClick(const QString& key) { form->RozadGrid1_ColumnClick(grid()->ColumnIndex(key)); }
     QStringList artists() const { return column(QStringLiteral("Artist")); }
 };
 
 TEST_F(MouseWindow, DescendingSortSurvivesARefillAndARestart) {
     headerClick("Artist"); // the first click on a fresh column sorts descending
     EXPECT_EQ(artists(), (QStringList{"Doors", "Cream", "Beatles", "Abba"}));
-    EXPECT_EQ(form->SortColumnKey, QStringLiteral("Artist"));
-    EXPECT_FALSE(form->SortAscending);
-    EXPECT_EQ(form->RozadGrid1->ColumnTag("Artist"), QString());
+    EXPECT_EQ(list().SortColumnKey(), QStringLiteral("Artist"));
+    EXPECT_FALSE(list().SortAscending());
+    EXPECT_EQ(grid()->ColumnTag("Artist"), QString());
 
     fill(" WHERE [Artist] <> 'Cream'");
     EXPECT_EQ(artists(), (QStringList{"Doors", "Beatles", "Abba"}));
-    EXPECT_EQ(form->RozadGrid1->ColumnTag("Artist"), QString()); // the marker as the click left it
+    EXPECT_EQ(grid()->ColumnTag("Artist"), QString()); // the marker as the click left it
 
     restart();
     EXPECT_EQ(appenv::Setting(QStringLiteral("SORTBY_USER")), QStringLiteral("Artist"));
     EXPECT_EQ(appenv::Setting(QStringLiteral("SORT_ASCEND")), QStringLiteral("False"));
-    EXPECT_EQ(form->SortColumnKey, QStringLiteral("Artist"));
+    EXPECT_EQ(list().SortColumnKey(), QStringLiteral("Artist"));
     EXPECT_EQ(artists(), (QStringList{"Doors", "Cream", "Beatles", "Abba"})); // the newest tracks, sorted
     // The next click on it sorts ascending, and that is kept too.
     headerClick("Artist");
     EXPECT_EQ(artists(), (QStringList{"Abba", "Beatles", "Cream", "Doors"}));
-    EXPECT_TRUE(form->SortAscending);
+    EXPECT_TRUE(list().SortAscending());
     fill(" WHERE [Artist] <> 'Doors'");
     EXPECT_EQ(artists(), (QStringList{"Abba", "Beatles", "Cream"}));
 }
@@ -70,17 +70,17 @@ TEST_F(MouseWindow, EachColumnKeepsItsOwnDirection) {
     headerClick("Artist");
     EXPECT_EQ(artists().first(), QStringLiteral("Doors"));
     // A stored key in other letters finds its column; one that names none sorts nothing.
-    form->SortColumnKey = QStringLiteral("artist");
-    form->SortAscending = true;
+    list().setSortColumnKey(QStringLiteral("artist"));
+    list().setSortAscending(true);
     fill(" WHERE [Title] <> 'x'");
     EXPECT_EQ(artists(), (QStringList{"Abba", "Beatles", "Cream", "Doors"}));
-    form->SortColumnKey = QStringLiteral("False");
+    list().setSortColumnKey(QStringLiteral("False"));
     fill(" WHERE [Title] <> 'y'");
     EXPECT_EQ(artists(), (QStringList{"Beatles", "Abba", "Cream", "Doors"}));
 }
 
 TEST_F(MouseWindow, TickCellClicksTurnTicksOverAndSelectAllTicksEveryRow) {
-    form->RozadGrid1->setFocus();
+    grid()->setFocus();
     click(2, 1);
     EXPECT_TRUE(form->IsGridRowSelected(2));
     EXPECT_EQ(form->PosaEinaiSelect(), 1);
@@ -100,7 +100,7 @@ TEST_F(MouseWindow, TickCellClicksTurnTicksOverAndSelectAllTicksEveryRow) {
     form->select_all_menu_Click();
     EXPECT_EQ(form->PosaEinaiSelect(), 4);
     for (int r = 1; r <= 4; ++r)
-        EXPECT_EQ(form->RozadGrid1->CellIcon(r, 1), 0);
+        EXPECT_EQ(grid()->CellIcon(r, 1), 0);
     form->deselect_all_Click();
     EXPECT_EQ(form->PosaEinaiSelect(), 0);
     // A refill brings every row back unticked.
@@ -115,13 +115,13 @@ TEST_F(MouseWindow, EditTrackOpensOnTheRowsTrackAndTheRowShowsWhatItSaved) {
         boxes << m.title + QStringLiteral(": ") + m.text;
         return vb::vbOK;
     });
-    form->RozadGrid1->setSelectedRow(0);
+    grid()->setSelectedRow(0);
     form->track_info_Click();
     EXPECT_EQ(boxes, (QStringList{"No Selection: Please, select a track from list first"}));
     EXPECT_FALSE(Form3::IsLoaded() && Form3::Instance()->isVisible());
 
     // A double click on a row opens the window on that row's track and its "tag" page.
-    const QString id = form->RozadGrid1->CellText(3, form->RozadGrid1->Columns());
+    const QString id = grid()->CellText(3, grid()->Columns());
     qint32 shown = 0;
     int page = -1;
     QTimer::singleShot(0, [&] {
@@ -131,17 +131,17 @@ TEST_F(MouseWindow, EditTrackOpensOnTheRowsTrackAndTheRowShowsWhatItSaved) {
         Form3::SetBoxText(f->Text1[0], QStringLiteral("C song, edited"));
         f->TavButton8_Click(); // save and close
     });
-    emit form->RozadGrid1->DblClick(3, 2);
+    emit grid()->DblClick(3, 2);
     EXPECT_EQ(QString::number(shown), id);
     EXPECT_EQ(page, 0);
-    EXPECT_EQ(form->Data1.RecordSource(),
+    EXPECT_EQ(form->Data1().RecordSource(),
               QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + id + ";");
     // The row shows the new title without a refill.
-    EXPECT_EQ(form->RozadGrid1->CellText(3, 2), QStringLiteral("C song, edited"));
-    EXPECT_EQ(form->CurrentFilter, QString());
+    EXPECT_EQ(grid()->CellText(3, 2), QStringLiteral("C song, edited"));
+    EXPECT_EQ(list().CurrentFilter(), QString());
 
     // Album Tracks opens its page; moving on to the next track there rewrites that track's row.
-    form->RozadGrid1->setSelectedRow(1);
+    grid()->setSelectedRow(1);
     QTimer::singleShot(0, [&] {
         Form3* f = Form3::Instance();
         page = f->b8WinTabs1->CurIndex();
@@ -151,7 +151,7 @@ TEST_F(MouseWindow, EditTrackOpensOnTheRowsTrackAndTheRowShowsWhatItSaved) {
     });
     form->show_album_tracks_Click();
     EXPECT_EQ(page, 4);
-    EXPECT_EQ(form->RozadGrid1->SelectedRow(), 2);
+    EXPECT_EQ(grid()->SelectedRow(), 2);
     EXPECT_EQ(titles(), (QStringList{"B song", "A song, edited", "C song, edited", "D song"}));
     EXPECT_TRUE(boxes.size() == 1) << qPrintable(boxes.join('\n'));
     AppMessage::SetHandler(old);

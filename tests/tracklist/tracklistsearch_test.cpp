@@ -25,14 +25,14 @@ protected:
         showColumns({"Title", "Artist"});
     }
     void search(const QString& column, const QString& text) {
-        ASSERT_TRUE(form->Combo2->FindString(column, true, false));
-        form->Combo3->setText(text);
+        ASSERT_TRUE(control<eCombobox>("Combo2")->FindString(column, true, false));
+        control<eCombobox>("Combo3")->setText(text);
         form->QuickSearch_Click();
     }
     QStringList history() const {
         QStringList h;
-        for (int i = 0; i < form->Combo6->count(); ++i)
-            h << form->Combo6->itemText(i);
+        for (int i = 0; i < control<QComboBox>("Combo6")->count(); ++i)
+            h << control<QComboBox>("Combo6")->itemText(i);
         return h;
     }
     QByteArray searchIni() const {
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(SearchWindow, SearchListsTheTracksWhoseColumnHoldsTheText) {
     search("Artist", "Guns 'n' Roses");
-    EXPECT_EQ(form->CurrentFilter, QStringLiteral(" WHERE [Artist] like '*Guns ''n'' Roses*'"));
+    EXPECT_EQ(list().CurrentFilter(), QStringLiteral(" WHERE [Artist] like '*Guns ''n'' Roses*'"));
     EXPECT_EQ(titles(), (QStringList{"Welcome to the Jungle", "Paradise City"}));
     search("Title", "LOBSTER"); // letter case does not matter
     EXPECT_EQ(titles(), (QStringList{"Rock Lobster"}));
@@ -51,16 +51,16 @@ TEST_F(SearchWindow, SearchListsTheTracksWhoseColumnHoldsTheText) {
     EXPECT_EQ(titles(), (QStringList{"Let It Be"}));
     // Text that tries to end the literal stays inside it: nothing matches, nothing changes.
     search("Title", "x' OR '1'='1");
-    EXPECT_EQ(form->RozadGrid1->Rows(), 1);
-    EXPECT_EQ(form->RozadGrid1->CellText(1, 2), QString());
+    EXPECT_EQ(grid()->Rows(), 1);
+    EXPECT_EQ(grid()->CellText(1, 2), QString());
     search("Title", "'; DELETE * FROM [MediaFiles]; '");
-    EXPECT_EQ(form->RozadGrid1->Rows(), 1);
+    EXPECT_EQ(grid()->Rows(), 1);
     auto rs = db->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM [MediaFiles]"));
     EXPECT_EQ(rs->Fields(0).Value().toInt(), 4);
     // An empty search lists every track whose column is not Null.
     search("Title", QString());
     EXPECT_EQ(titles().size(), 4);
-    EXPECT_FALSE(form->QuickSearchBusy);
+    EXPECT_FALSE(list().QuickSearchBusy());
 }
 
 TEST_F(SearchWindow, HistoryIsNewestFirstAndLastsFromRunToRun) {
@@ -73,9 +73,9 @@ TEST_F(SearchWindow, HistoryIsNewestFirstAndLastsFromRunToRun) {
     search("Title", "Beatles");
     EXPECT_EQ(history(), (QStringList{"Beatles", "rock"}));
     // The drop-down is a copy of the history, its first entry the search text.
-    ASSERT_EQ(form->Combo3->ListCount(), 2);
-    EXPECT_EQ(form->Combo3->ListIndex(), 0);
-    EXPECT_EQ(form->Combo3->text(), QStringLiteral("Beatles"));
+    ASSERT_EQ(control<eCombobox>("Combo3")->ListCount(), 2);
+    EXPECT_EQ(control<eCombobox>("Combo3")->ListIndex(), 0);
+    EXPECT_EQ(control<eCombobox>("Combo3")->text(), QStringLiteral("Beatles"));
     for (int i = 0; i < 30; ++i)
         search("Title", QStringLiteral("s%1").arg(i));
     EXPECT_EQ(history().size(), 32); // no limit
@@ -84,7 +84,7 @@ TEST_F(SearchWindow, HistoryIsNewestFirstAndLastsFromRunToRun) {
     EXPECT_EQ(history().size(), 32);
     EXPECT_EQ(history().first(), QStringLiteral("s29"));
     EXPECT_EQ(history().last(), QStringLiteral("rock"));
-    EXPECT_EQ(form->Combo3->ListCount(), 32);
+    EXPECT_EQ(control<eCombobox>("Combo3")->ListCount(), 32);
     EXPECT_TRUE(searchIni().startsWith("s29\r\ns28\r\n"));
     EXPECT_TRUE(searchIni().endsWith("Beatles\r\nrock\r\n"));
 }
@@ -102,16 +102,16 @@ TEST_F(SearchWindow, BlankLinesOfTheFileAreDroppedAndNotWrittenBack) {
 }
 
 TEST_F(SearchWindow, FieldChooserTakesNoTypingAndEnterMovesOn) {
-    const QString before = form->Combo2->text();
-    QLineEdit* edit = form->Combo2->findChild<QLineEdit*>();
+    const QString before = control<eCombobox>("Combo2")->text();
+    QLineEdit* edit = control<eCombobox>("Combo2")->findChild<QLineEdit*>();
     ASSERT_TRUE(edit);
     QTest::keyClicks(edit, QStringLiteral("xyz"));
-    EXPECT_EQ(form->Combo2->text(), before);
+    EXPECT_EQ(control<eCombobox>("Combo2")->text(), before);
     int enter = 13;
-    emit form->Combo2->KeyPress(enter);
+    emit control<eCombobox>("Combo2")->KeyPress(enter);
     EXPECT_EQ(enter, 0);
     int key = 'a';
-    emit form->Combo5->KeyPress(key);
+    emit control<eCombobox>("Combo5")->KeyPress(key);
     EXPECT_EQ(key, 0);
 }
 

@@ -4,9 +4,9 @@
 #include "appglobals.h"
 #include "controls.h"
 #include "fieldtable.h"
-#include "mainwindow.h"
 #include "form11.h"
 #include "forms.h"
+#include "mainwindow.h"
 #include "programfolder.h"
 #include "tracklistwindow.h"
 #include "viewfile.h"
@@ -54,7 +54,7 @@ protected:
     }
     // Picks a view from the list as the user does.
     void choose(const QString& name) {
-        ASSERT_TRUE(form->Combo5->FindString(name, true, false));
+        ASSERT_TRUE(control<eCombobox>("Combo5")->FindString(name, true, false));
         form->Combo5_Click();
     }
 };
@@ -66,13 +66,13 @@ QByteArray record(const QString& name, qint32 width, qint16 sort, bool shown) {
 TEST_F(ViewsWindow, SavedViewIsWrittenByteForByteAndLoadsBack) {
     add({Track{"Waterloo", "Abba", "Waterloo"}});
     showColumns({"Album", "Title", "Artist"});
-    form->RozadGrid1->setColumnWidth("Title", 250);
+    grid()->setColumnWidth("Title", 250);
     answer(QStringLiteral("Mine"));
     form->SaveView_Click();
     EXPECT_EQ(CurrentView, QStringLiteral("Mine.vin"));
-    EXPECT_EQ(form->Combo5->text(), QStringLiteral("Mine.vin"));
-    EXPECT_EQ(form->Combo5->ListCount(), 2);
-    EXPECT_TRUE(form->ViewLoadEnabled);
+    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Mine.vin"));
+    EXPECT_EQ(control<eCombobox>("Combo5")->ListCount(), 2);
+    EXPECT_TRUE(list().ViewLoadEnabled());
 
     QByteArray expected;
     for (const FieldInfo& f : FieldTable) {
@@ -103,7 +103,7 @@ TEST_F(ViewsWindow, SavedViewIsWrittenByteForByteAndLoadsBack) {
     // The chosen view is the current one at the next start (the name without letter case).
     restart();
     EXPECT_EQ(VisibleFields, (QStringList{"Album", "Title", "Artist"}));
-    EXPECT_EQ(form->Combo5->text(), QStringLiteral("Mine.vin"));
+    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Mine.vin"));
 }
 
 TEST_F(ViewsWindow, CancelAndBlankNamesWriteNothing) {
@@ -113,7 +113,7 @@ TEST_F(ViewsWindow, CancelAndBlankNamesWriteNothing) {
     answer(QStringLiteral("   "));
     form->SaveView_Click();
     EXPECT_EQ(QDir(viewsFolder()).entryList(QDir::Files), (QStringList{"Default.vin"}));
-    EXPECT_EQ(form->Combo5->ListCount(), 1);
+    EXPECT_EQ(control<eCombobox>("Combo5")->ListCount(), 1);
     EXPECT_EQ(VisibleFields, before);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ViewsWindow, MissingViewsFolderIsCreatedAndNamesStayInIt) {
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
     outside.write(ViewFile::Write(FieldTable, {}));
     outside.close();
-    form->Combo5->setText(QStringLiteral("../outside.vin"));
+    control<eCombobox>("Combo5")->setText(QStringLiteral("../outside.vin"));
     const QStringList before = VisibleFields;
     form->Combo5_Click();
     EXPECT_EQ(VisibleFields, before);
@@ -147,7 +147,7 @@ TEST_F(ViewsWindow, MalformedViewLeavesTheColumnSetAsItIs) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(record(QStringLiteral("Title@7"), 100, 0, true)); // past the one shown column
     }
-    form->Combo5->Clear();
+    control<eCombobox>("Combo5")->Clear();
     form->GetViews();
     choose(QStringLiteral("Broken.vin"));
     EXPECT_EQ(VisibleFields, before);
@@ -162,23 +162,23 @@ TEST_F(ViewsWindow, ViewListIsInNameOrderAndTheStoredNameIsFoundWithoutCase) {
         f.write(ViewFile::Write(FieldTable, VisibleFields));
     }
     CurrentView = QStringLiteral("Rock.vin");
-    form->ViewLoadEnabled = false;
-    form->Combo5->Clear();
+    list().setViewLoadEnabled(false);
+    control<eCombobox>("Combo5")->Clear();
     form->GetViews();
-    form->ViewLoadEnabled = true;
+    list().setViewLoadEnabled(true);
     QStringList listed;
-    for (int i = 0; i < form->Combo5->ListCount(); ++i) {
-        form->Combo5->blockSignals(true);
-        form->Combo5->setListIndex(i);
-        listed << form->Combo5->text();
-        form->Combo5->blockSignals(false);
+    for (int i = 0; i < control<eCombobox>("Combo5")->ListCount(); ++i) {
+        control<eCombobox>("Combo5")->blockSignals(true);
+        control<eCombobox>("Combo5")->setListIndex(i);
+        listed << control<eCombobox>("Combo5")->text();
+        control<eCombobox>("Combo5")->blockSignals(false);
     }
     EXPECT_EQ(listed, (QStringList{"Alpha.VIN", "Default.vin", "rock.vin", "zeta.vin"}));
-    form->ViewLoadEnabled = false;
-    form->Combo5->Clear();
+    list().setViewLoadEnabled(false);
+    control<eCombobox>("Combo5")->Clear();
     form->GetViews();
-    form->ViewLoadEnabled = true;
-    EXPECT_EQ(form->Combo5->text(), QStringLiteral("rock.vin"));
+    list().setViewLoadEnabled(true);
+    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("rock.vin"));
 }
 
 TEST(Form11, NameBoxDropsPathCharactersAndEnterIsOk) {

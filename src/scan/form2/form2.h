@@ -17,8 +17,8 @@
 // deletion asked for meanwhile (deleteLater) waits for the run to unwind.
 #pragma once
 
-#include "folderfilelist.h"
 #include "addmusicfileshost.h"
+#include "folderfilelist.h"
 #include "mediarecordwriter.h"
 
 #include <memory>
@@ -48,7 +48,7 @@ extern QString LastScanFolder;
 class Form2 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form2(Form2Services services, QWidget* parent = nullptr);
+    explicit Form2(std::shared_ptr<AddMusicFilesHost> host, QWidget* parent = nullptr);
     ~Form2() override;
 
     // Builds the window's state: folder, layout, look, genre list, captions.
@@ -136,7 +136,8 @@ private:
     void readFile1(const QString& folder);
     scan::LookupRows& lookups();
 
-    Form2Services services_;
+    // Shared with a running scan, which may outlive the window.
+    std::shared_ptr<AddMusicFilesHost> host_;
     std::shared_ptr<Session> session_;
     std::shared_ptr<dao::Database> db_;
     FolderFileList fileList_;

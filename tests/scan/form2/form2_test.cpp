@@ -36,7 +36,7 @@ protected:
     }
 
     Form2* open() {
-        form_ = new Form2(MakeServices(&catalogue_, &reports_));
+        form_ = new Form2(MakeHost(&catalogue_, &reports_));
         form_->Form_Load();
         form_->show();
         return form_;
