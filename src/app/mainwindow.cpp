@@ -17,6 +17,7 @@
 #include "menutree.h"
 #include "playback/mmcontrol.h"
 #include "playback/playbackcommands.h"
+#include "printcommands.h"
 #include "skin.h"
 #include "statusbarpanels.h"
 #include "toolbarcommands.h"
@@ -236,6 +237,7 @@ void Form1::createCommands() {
     playback_ = new PlaybackCommands(*host_, playback, this);
     webLookups_ = new WebLookupCommands(this);
     maintenance_ = new MaintenanceCommands(this);
+    printing_ = new PrintCommands(this);
 }
 
 void Form1::createToolbar() {

@@ -3,11 +3,12 @@
 // the toolbar, the side panels and the status bar, and places the bands.
 //
 // Each subsystem's commands and state live in a class of that subsystem's
-// folder (TrackListPane in src/tracklist, PlaybackCommands, WebLookupCommands,
-// MaintenanceCommands), reached through a small host interface; the handlers
-// here forward to them in one line. The handlers the toolbar and menus reach
-// are virtual, so a test can watch the dispatch. Widgets, data controls and
-// state are private: tests find controls by object name.
+// folder (TrackListPane and PrintCommands in src/tracklist, PlaybackCommands,
+// WebLookupCommands, MaintenanceCommands), reached through a small host
+// interface; the handlers here forward to them in one line. The handlers the
+// toolbar and menus reach are virtual, so a test can watch the dispatch.
+// Widgets, data controls and state are private: tests find controls by
+// object name. See docs/architecture.md.
 #pragma once
 
 #include "dao/datacontrol.h"
@@ -36,6 +37,7 @@ class MaintenanceCommands;
 class McToolBar;
 class MMControl;
 class PlaybackCommands;
+class PrintCommands;
 class StatusBarPanels;
 class TavButton;
 class TrackListPane;
@@ -175,7 +177,7 @@ public:
     virtual void show_artist_info_Click();
     virtual void show_album_tracks_Click();
     void Image3_Click();
-    // Filters from the cell, deletion, ratings and printing.
+    // Filters from the cell, deletion and ratings.
     virtual void edit_menu_Click();
     virtual void filter_selected_subs_Click(int Index);
     virtual void filter_except_subs_Click(int Index);
@@ -185,6 +187,8 @@ public:
     virtual void del_album_Click();
     virtual void del_artist_Click();
     virtual void empty_database_Click();
+
+    // ---- Printing (PrintCommands, src/tracklist)
     virtual void print_list_Click();
     virtual void print_album_cover_Click();
     virtual void print_album_tracks_Click();
@@ -342,4 +346,5 @@ private:
     PlaybackCommands* playback_ = nullptr;
     WebLookupCommands* webLookups_ = nullptr;
     MaintenanceCommands* maintenance_ = nullptr;
+    PrintCommands* printing_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "menutree.h"
 #include "pathhelpers.h"
 #include "playback/playbackcommands.h"
+#include "printcommands.h"
 #include "programfolder.h"
 #include "shellhelpers.h"
 #include "tickicons.h"
@@ -282,14 +283,17 @@ void Form1::del_artist_Click() {
 void Form1::empty_database_Click() {
     trackList_->empty_database_Click();
 }
+
+// ---- Printing
+
 void Form1::print_list_Click() {
-    trackList_->print_list_Click();
+    printing_->print_list_Click();
 }
 void Form1::print_album_cover_Click() {
-    trackList_->print_album_cover_Click();
+    printing_->print_album_cover_Click();
 }
 void Form1::print_album_tracks_Click() {
-    trackList_->print_album_tracks_Click();
+    printing_->print_album_tracks_Click();
 }
 
 // ---- Playback

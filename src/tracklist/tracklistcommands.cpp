@@ -1,6 +1,6 @@
 // First forms of the track list's commands that come with later work: the
-// filters from the current cell, deletion, ratings and printing. Until then
-// these commands do nothing.
+// filters from the current cell, deletion and ratings. Until then these
+// commands do nothing.
 #include "tracklistpane.h"
 
 #include "tracklistquery.h"
@@ -20,6 +20,3 @@ void TrackListPane::del_track_Click() {}
 void TrackListPane::del_album_Click() {}
 void TrackListPane::del_artist_Click() {}
 void TrackListPane::empty_database_Click() {}
-void TrackListPane::print_list_Click() {}
-void TrackListPane::print_album_cover_Click() {}
-void TrackListPane::print_album_tracks_Click() {}

@@ -158,7 +158,7 @@ public:
     void show_album_tracks_Click();
     void Image3_Click();
 
-    // ---- Filters from the cell, deletion, ratings and printing
+    // ---- Filters from the cell, deletion and ratings
     void edit_menu_Click();
     void filter_selected_subs_Click(int Index);
     void filter_except_subs_Click(int Index);
@@ -168,9 +168,6 @@ public:
     void del_album_Click();
     void del_artist_Click();
     void empty_database_Click();
-    void print_list_Click();
-    void print_album_cover_Click();
-    void print_album_tracks_Click();
 
     // ---- The data controls the list fills
     dao::DataControl& Data11() { return Data11_; }
