@@ -1,8 +1,8 @@
 #include "trackfixture.h"
 
 #include "dao/dao.h"
-#include "mainwindow.h"
 #include "form15.h"
+#include "mainwindow.h"
 
 #include <gtest/gtest.h>
 #include <QTest>

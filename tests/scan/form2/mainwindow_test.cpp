@@ -3,11 +3,11 @@
 // DatabaseChanged at 1 and the category tree is rebuilt, a scan that only
 // skipped files leaves both alone.
 #include "appglobals.h"
-#include "mainwindow.h"
 #include "form15.h"
 #include "form2.h"
 #include "form2fixture.h"
 #include "forms.h"
+#include "mainwindow.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>
