@@ -94,7 +94,7 @@ public:
     // The picture of a toolbar button (which becomes the toolbar's current button).
     QIcon ToolbarButtonIcon(int ButtonIndex);
 
-    // ---- Shutdown (mainwindow.cpp, form15.cpp)
+    // ---- Shutdown (mainwindow.cpp, exitwindow.cpp)
     // The close request of the window (also SIGTERM and SIGINT): hides the
     // window and starts the exit timer, unless the exit sequence has marked
     // the window "END".

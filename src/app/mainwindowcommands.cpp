@@ -3,13 +3,13 @@
 // classes, the help and home-page commands, and the menu icons.
 #include "mainwindow.h"
 
+#include "aboutbox.h"
 #include "appglobals.h"
 #include "appinfo.h"
 #include "controlnames.h"
 #include "controls.h"
 #include "edit/maintenancecommands.h"
 #include "forms.h"
-#include "frmabout.h"
 #include "menutree.h"
 #include "pathhelpers.h"
 #include "playback/playbackcommands.h"

@@ -6,6 +6,7 @@
 #include "mmcontrol.h"
 #include "pathhelpers.h"
 #include "playbackhost.h"
+#include "rowreads.h"
 #include "textlines.h"
 
 #include <QAction>
@@ -77,9 +78,7 @@ void PlaybackCommands::OpenPlaylist() {
         auto* item = new QTreeWidgetItem(list);
         item->setData(0, Qt::UserRole, id);
         try {
-            auto rs = host_.Data1().Database()->OpenRecordset(
-                QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + QString::number(id) +
-                QLatin1Char(';'));
+            auto rs = catalogue::OpenTrackRow(*host_.Data1().Database(), id);
             if (!rs->Eof()) {
                 item->setText(0, rs->Value(QStringLiteral("Title")).toString());
                 item->setText(1, rs->Value(QStringLiteral("Artist")).toString());

@@ -3,8 +3,8 @@
 #include "tracklistpane.h"
 
 #include "dao/recordset.h"
+#include "edittrackwindow.h"
 #include "fieldtable.h"
-#include "form3.h"
 #include "grid/rozadgridcontrol.h"
 #include "gridfill.h"
 #include "tickicons.h"

@@ -8,6 +8,7 @@
 #include "dao/recordset.h"
 #include "grid/rozadgridcontrol.h"
 #include "picture.h"
+#include "rowreads.h"
 #include "tracklisthost.h"
 
 #include <QAction>
@@ -44,8 +45,7 @@ void TrackListPane::ShowAlbumCoverPanel() {
         bool ok = false;
         const qlonglong id = RozadGrid1->CellText(row, RozadGrid1->Columns()).trimmed().toLongLong(&ok);
         if (!ok) return;
-        auto rs = Data11_.Database()->OpenRecordset(
-            QStringLiteral("SELECT * FROM [MediaFiles] WHERE [ID]=%1").arg(id));
+        auto rs = catalogue::OpenTrackRow(*Data11_.Database(), id);
         if (rs->Eof()) return;
         panels_.Label1[1]->setText(text(rs->Value(QStringLiteral("Length"))));
         panels_.Label1[0]->setText(text(rs->Value(QStringLiteral("Bitrate"))));
@@ -67,11 +67,10 @@ void TrackListPane::ShowTrackDetailsPanel() {
         const qlonglong id = RozadGrid1->CellText(row, RozadGrid1->Columns()).trimmed().toLongLong(&ok);
         if (!ok) return;
         auto db = Data11_.Database();
-        auto track =
-            db->OpenRecordset(QStringLiteral("SELECT ArtistID FROM [MediaFiles] WHERE [ID]=%1").arg(id));
+        auto track = catalogue::OpenTrackRow(*db, id, QStringLiteral("ArtistID"));
         if (track->Eof()) return;
         const qlonglong artistId = track->Fields(0).Value().toLongLong();
-        auto artist = db->OpenRecordset(QStringLiteral("SELECT * FROM [Artist] WHERE [ID]=%1").arg(artistId));
+        auto artist = catalogue::OpenArtistRow(*db, artistId);
         if (artist->Eof()) return;
         for (int i = 0; i < 8; ++i) {
             if (!panels_.Label30[i]) continue;

@@ -3,7 +3,7 @@
 // four ways of leaving run the one exit sequence once.
 #include "appenv.h"
 #include "appglobals.h"
-#include "form15.h"
+#include "exitwindow.h"
 #include "forms.h"
 #include "mainwindow.h"
 #include "menutree.h"

@@ -6,7 +6,7 @@
 #include "appglobals.h"
 #include "controls.h"
 #include "dao/dao.h"
-#include "form15.h"
+#include "exitwindow.h"
 #include "forms.h"
 #include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"

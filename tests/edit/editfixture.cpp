@@ -1,7 +1,7 @@
 #include "editfixture.h"
 
 #include "edithooks.h"
-#include "form3.h"
+#include "edittrackwindow.h"
 #include "picturefolders.h"
 #include "rownormaliser.h"
 #include "schema.h"

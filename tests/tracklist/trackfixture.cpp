@@ -1,7 +1,7 @@
 #include "trackfixture.h"
 
 #include "dao/dao.h"
-#include "form15.h"
+#include "exitwindow.h"
 #include "mainwindow.h"
 
 #include <gtest/gtest.h>

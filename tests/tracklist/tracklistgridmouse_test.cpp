@@ -4,7 +4,7 @@
 #include "appenv.h"
 #include "appmessage.h"
 #include "controls.h"
-#include "form3.h"
+#include "edittrackwindow.h"
 #include "mainwindow.h"
 #include "tracklistwindow.h"
 

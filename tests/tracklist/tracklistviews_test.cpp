@@ -4,12 +4,12 @@
 #include "appglobals.h"
 #include "controls.h"
 #include "fieldtable.h"
-#include "form11.h"
 #include "forms.h"
 #include "mainwindow.h"
 #include "programfolder.h"
 #include "tracklistwindow.h"
 #include "viewfile.h"
+#include "viewnamedialog.h"
 
 #include <QAction>
 #include <QDialog>

@@ -6,6 +6,7 @@
 #include "infotag.h"
 #include "mpeginfo.h"
 #include "pathhelpers.h"
+#include "rowreads.h"
 #include "tagrecord.h"
 #include "texthelpers.h"
 #include "vbdateformat.h"
@@ -155,7 +156,7 @@ void MediaRecordWriter::SetDatabase(std::shared_ptr<dao::Database> database) {
 // the row itself.
 std::shared_ptr<dao::Recordset> MediaRecordWriter::newRows(dao::Database& db) {
     if (!newRows_ || !newRows_->IsOpen() || newRowsDb_ != &db) {
-        newRows_ = db.OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [ID] = 0"));
+        newRows_ = catalogue::OpenTrackRow(db, 0); // counters start at 1: no row has ID 0
         newRowsDb_ = &db;
     }
     return newRows_;
@@ -331,8 +332,7 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         const bool update = option_ == DuplicateOption::Update && id >= 1;
         std::shared_ptr<dao::Recordset> rs;
         if (update) {
-            rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [ID] = ") +
-                                   QString::number(id));
+            rs = catalogue::OpenTrackRow(*db, id);
             rs->MoveFirst();
             rs->Edit();
         } else {

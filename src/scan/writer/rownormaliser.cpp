@@ -1,6 +1,7 @@
 #include "rownormaliser.h"
 
 #include "dao/dao.h"
+#include "rowreads.h"
 
 namespace scan {
 
@@ -27,8 +28,7 @@ void RowRenormaliser::Update_Mp3_To_Database(qint32 iID) {
     if (!db) throw dao::DaoError::objectClosed();
     db->BeginTrans();
     try {
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [ID]=") +
-                                    QString::number(iID));
+        auto rs = catalogue::OpenTrackRow(*db, iID);
         rs->MoveFirst();
         rs->Edit();
         for (const char* column : {"Title", "Artist", "Album", "Year", "TagComment", "TrackNo", "Composer",

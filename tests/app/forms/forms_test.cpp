@@ -1,10 +1,10 @@
+#include "aboutbox.h"
 #include "appinfo.h"
 #include "button/tavbutton.h"
-#include "form14.h"
 #include "formhooks.h"
-#include "frmabout.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "progressbar/rozadbar.h"
+#include "progresswindow.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

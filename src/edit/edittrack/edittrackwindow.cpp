@@ -1,5 +1,5 @@
 // The Edit Track window: loading, layout, pages and activation.
-#include "form3.h"
+#include "edittrackwindow.h"
 
 #include "controlnames.h"
 #include "controls.h"

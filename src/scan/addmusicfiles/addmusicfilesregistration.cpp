@@ -1,9 +1,9 @@
-#include "form2registration.h"
+#include "addmusicfilesregistration.h"
 
 #include "addmusicfileshost.h"
+#include "addmusicfileswindow.h"
 #include "appglobals.h"
 #include "appmessage.h"
-#include "form2.h"
 #include "forms.h"
 #include "mainwindow.h"
 #include "scan/scanpatterns.h"

@@ -2,7 +2,7 @@
 #include "controls.h"
 #include "editfixture.h"
 #include "edithooks.h"
-#include "form3.h"
+#include "edittrackwindow.h"
 #include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"
 #include "password.h"

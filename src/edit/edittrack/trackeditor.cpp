@@ -3,6 +3,7 @@
 #include "dao/dao.h"
 #include "datecheck.h"
 #include "rownormaliser.h"
+#include "rowreads.h"
 #include "texthelpers.h"
 
 #include <QFile>
@@ -76,8 +77,7 @@ void TrackEditor::Load(qint32 trackId) {
     if (!database_) throw dao::DaoError::objectClosed();
     QHash<QString, QVariant> row;
     {
-        auto rs = database_->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [ID]=") +
-                                           QString::number(trackId) + QLatin1Char(';'));
+        auto rs = catalogue::OpenTrackRow(*database_, trackId);
         rs->MoveFirst();
         readRow(*rs, row);
     }
@@ -87,8 +87,7 @@ void TrackEditor::Load(qint32 trackId) {
     const QVariant artistId = track_.value(key(QStringLiteral("ArtistID")));
     if (artistId.isNull()) return;
     try {
-        auto rs = database_->OpenRecordset(QStringLiteral("SELECT * FROM [Artist] WHERE [ID]=") +
-                                           QString::number(artistId.toInt()));
+        auto rs = catalogue::OpenArtistRow(*database_, artistId.toInt());
         if (rs->Eof()) return;
         readRow(*rs, artist_);
         artistId_ = rs->Value(QStringLiteral("ID")).toInt();
@@ -182,11 +181,10 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
     QString unusedPicture;
     auto write = [&] {
         if (!database_ || !loaded_) throw dao::DaoError::objectClosed();
-        const QString id = QString::number(trackId_);
         QHash<QString, qint32> oldIds;
         bool albumKnown = false;
         {
-            auto rs = database_->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [ID]=") + id);
+            auto rs = catalogue::OpenTrackRow(*database_, trackId_);
             rs->MoveFirst();
             for (const QString& column : linkColumns())
                 oldIds.insert(column, linkId(*rs, column));
@@ -223,8 +221,7 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
         // The artist boxes show the row they were read from; they go back into
         // that row, never into the row of an artist the track was moved to.
         if (artistId_ == 0) return;
-        auto artist = database_->OpenRecordset(QStringLiteral("SELECT * FROM [Artist] WHERE [ID]=") +
-                                               QString::number(artistId_));
+        auto artist = catalogue::OpenArtistRow(*database_, artistId_);
         if (artist->Eof()) return; // it was the old artist's last track: the row went with the purge
         const QString oldPicture = artist->Value(QStringLiteral("ArtistPicture")).toString();
         artist->Edit();

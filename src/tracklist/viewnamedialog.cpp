@@ -1,4 +1,4 @@
-#include "form11.h"
+#include "viewnamedialog.h"
 
 #include "appglobals.h"
 #include "button/tavbutton.h"

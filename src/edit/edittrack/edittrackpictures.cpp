@@ -1,6 +1,6 @@
 // The Edit Track window: picture buttons, web look-up buttons, the photo
 // picker, previous and next, and closing.
-#include "form3.h"
+#include "edittrackwindow.h"
 
 #include "controls.h"
 #include "edithooks.h"

@@ -1,7 +1,7 @@
 // The folder tree: assigning `path` selects the folder (or the deepest one of
 // the path that exists) and raises Change once; a choice in the tree raises
 // Change; a chosen folder that went away raises DriveNotReady.
-#include "form2fixture.h"
+#include "addmusicfilesfixture.h"
 #include "rozadviewfolder.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "frmabout.h"
+#include "aboutbox.h"
 
 #include "appinfo.h"
 #include "button/tavbutton.h"

@@ -1,6 +1,6 @@
 // The Edit Track window: pick lists, and how the field boxes behave while the
 // user types (colour of the focused box, Enter to the next field, dates).
-#include "form3.h"
+#include "edittrackwindow.h"
 
 #include "controls.h"
 #include "datecheck.h"

@@ -1,7 +1,7 @@
 // What the Add Music Files window needs of the program around it: the
 // catalogue and settings of the moment, the main window's changed-data flag,
 // its message boxes and the Settings window. The program's start-up gives one
-// (form2registration.cpp); tests give their own.
+// (addmusicfilesregistration.cpp); tests give their own.
 #pragma once
 
 #include <QIcon>

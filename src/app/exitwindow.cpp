@@ -1,11 +1,11 @@
-#include "form15.h"
+#include "exitwindow.h"
 
 #include "appglobals.h"
-#include "form14.h"
 #include "forms.h"
 #include "mainwindow.h"
 #include "password.h"
 #include "playback/cdclass.h"
+#include "progresswindow.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 // window modally on the open catalogue; a scan that added files leaves
 // DatabaseChanged at 1 and the category tree is rebuilt, a scan that only
 // skipped files leaves both alone.
+#include "addmusicfilesfixture.h"
+#include "addmusicfileswindow.h"
 #include "appglobals.h"
-#include "form15.h"
-#include "form2.h"
-#include "form2fixture.h"
+#include "exitwindow.h"
 #include "forms.h"
 #include "mainwindow.h"
 

@@ -1,4 +1,4 @@
-#include "form2.h"
+#include "addmusicfileswindow.h"
 
 #include "button/tavbutton.h"
 #include "controlnames.h"

@@ -1,4 +1,4 @@
-#include "form14.h"
+#include "progresswindow.h"
 
 #include "common/olecolor.h"
 #include "formhooks.h"

@@ -1,5 +1,5 @@
 // The Edit Track window: showing a record, the album tracks page, and the save.
-#include "form3.h"
+#include "edittrackwindow.h"
 
 #include "controls.h"
 #include "dao/dao.h"

@@ -1,4 +1,4 @@
-#include "form13.h"
+#include "cataloguenamedialog.h"
 
 #include "appglobals.h"
 #include "appmessage.h"

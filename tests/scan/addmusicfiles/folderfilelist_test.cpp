@@ -1,8 +1,8 @@
 // The folder file list: size texts, row keys and clear ticks, the icon cache
 // across fills, when the fill lets the window paint, and a fill interrupted
 // by another folder.
+#include "addmusicfilesfixture.h"
 #include "folderfilelist.h"
-#include "form2fixture.h"
 
 #include <QDir>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "form16.h"
+#include "opencataloguedialog.h"
 
 #include "appglobals.h"
 #include "button/tavbutton.h"

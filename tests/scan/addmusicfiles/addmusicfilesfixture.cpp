@@ -1,7 +1,7 @@
-#include "form2fixture.h"
+#include "addmusicfilesfixture.h"
 
+#include "addmusicfileswindow.h"
 #include "dao/dao.h"
-#include "form2.h"
 #include "schema.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 // folder scan with each duplicate option, the ticked files, cancelling,
 // one run at a time, closing and unloading in the middle of a run, and the
 // record-writing services used while the window stays hidden.
+#include "addmusicfilesfixture.h"
+#include "addmusicfileswindow.h"
 #include "button/tavbutton.h"
 #include "controlnames.h"
-#include "form2.h"
-#include "form2fixture.h"
 #include "lookvalues.h"
 #include "rozadviewfolder.h"
 #include "translate.h"

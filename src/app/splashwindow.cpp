@@ -1,4 +1,4 @@
-#include "form18.h"
+#include "splashwindow.h"
 
 #include "appglobals.h"
 #include "imagelist.h"

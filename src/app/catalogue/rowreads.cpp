@@ -1,0 +1,26 @@
+#include "rowreads.h"
+
+#include "dao/dao.h"
+
+namespace catalogue {
+
+namespace {
+
+// The ID goes in as a number: nothing but digits reaches the statement from it.
+std::shared_ptr<dao::Recordset> openRow(dao::Database& db, const QString& table, qint64 id,
+                                        const QString& columns) {
+    return db.OpenRecordset(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM [") + table +
+                            QStringLiteral("] WHERE [ID]=") + QString::number(id));
+}
+
+} // namespace
+
+std::shared_ptr<dao::Recordset> OpenTrackRow(dao::Database& db, qint64 id, const QString& columns) {
+    return openRow(db, QStringLiteral("MediaFiles"), id, columns);
+}
+
+std::shared_ptr<dao::Recordset> OpenArtistRow(dao::Database& db, qint64 id, const QString& columns) {
+    return openRow(db, QStringLiteral("Artist"), id, columns);
+}
+
+} // namespace catalogue

@@ -1,0 +1,25 @@
+#pragma once
+
+// The rows that several places read by their ID, each written once: a change of how a row is
+// read (its table, its key, its statement) happens here and nowhere else.
+
+#include <memory>
+#include <QString>
+
+namespace dao {
+class Database;
+class Recordset;
+} // namespace dao
+
+namespace catalogue {
+
+// The MediaFiles row with this ID; an empty result (Eof) when there is none. `columns` is a
+// column list written by the program ("Title,Artist"), never text from outside.
+std::shared_ptr<dao::Recordset> OpenTrackRow(dao::Database& db, qint64 id,
+                                             const QString& columns = QStringLiteral("*"));
+
+// The Artist row with this ID; an empty result (Eof) when there is none.
+std::shared_ptr<dao::Recordset> OpenArtistRow(dao::Database& db, qint64 id,
+                                              const QString& columns = QStringLiteral("*"));
+
+} // namespace catalogue
