@@ -5,9 +5,12 @@ set -euo pipefail
 
 BUILD_PKGS=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
-  libsqlcipher-dev libfreeimage-dev libcdio-dev libcdio-paranoia-dev libiso9660-dev
+  libsqlcipher-dev libicu-dev libfreeimage-dev libcdio-dev libcdio-paranoia-dev libiso9660-dev
   shared-mime-info)
-RUN_PKGS=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav)
+# fonts-wine: metric-compatible Tahoma and MS Sans Serif, the faces the windows were drawn for;
+# xdg-utils: the launcher the desktop services use to open a file or address (Help > Index).
+RUN_PKGS=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  fonts-wine xdg-utils)
 TEST_PKGS=(googletest libgtest-dev libgmock-dev ffmpeg lame flac vorbis-tools python3 python3-mutagen sox
   sqlcipher sqlite3 libtag1-dev clang libclang-rt-14-dev xvfb xauth)
 

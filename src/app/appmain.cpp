@@ -1,6 +1,7 @@
 #include "appmain.h"
 
 #include "appmessage.h"
+#include "fonts.h"
 #include "mainwindow.h"
 #include "signalbridge.h"
 
@@ -12,6 +13,7 @@ int CantorraMain(QApplication& app, std::function<void(Form1&)> afterLoad) {
     // The program ends through its exit sequence, never because a window closed.
     app.setQuitOnLastWindowClosed(false);
     AppMessage::RouteControlMessages();
+    UseProgramFaces();
 
     auto* form = new Form1();
     if (!form->Form_Initialize()) return 1;

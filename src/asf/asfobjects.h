@@ -87,6 +87,7 @@ struct AsfStreamName {
     std::uint16_t languageIdIndex = 0;
     std::uint16_t nameLength = 0;
     std::string name;
+    std::vector<std::uint8_t> nameBytes; // as stored, for the writer
 };
 
 struct AsfPayloadExtensionSystem {
@@ -182,4 +183,25 @@ struct AsfDataObject {
     std::uint16_t reserved = 0;
     std::uint64_t payloadOffset = 0; // 0-based file position of the first packet byte
     std::uint64_t payloadLength = 0; // Object Size - 50, as stated
+};
+
+// An object the reader does not know, kept by place so that the writer can copy
+// it from the file.
+struct AsfRawObject {
+    std::uint64_t offset = 0; // 0-based file position of its GUID
+    std::uint64_t size = 0;
+    bool nested = false; // inside the Header Extension's data
+};
+
+// What identifies the file a header was read from, so that a save can tell
+// whether it changed in between.
+struct AsfFileStamp {
+    bool valid = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modifiedSec = 0, modifiedNsec = 0;
+    bool operator==(const AsfFileStamp& o) const {
+        return valid == o.valid && device == o.device && inode == o.inode && size == o.size &&
+               modifiedSec == o.modifiedSec && modifiedNsec == o.modifiedNsec;
+    }
+    bool operator!=(const AsfFileStamp& o) const { return !(*this == o); }
 };

@@ -1,31 +1,25 @@
-// The bytes an ASF header is read from: a file or a memory buffer. Every read
-// is checked against the source's length first, so a cut or hostile file never
-// makes the reader allocate or read past its end.
+// A read position over the bytes of an ASF file: the reader takes the header's
+// little-endian fields one after another. Every read is checked against the
+// source's length first, so a cut or hostile file never makes the reader
+// allocate or read past its end.
 #pragma once
+
+#include "bytesource.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 class AsfSource {
 public:
-    AsfSource() = default;
-    ~AsfSource();
+    // Reads from `source`, which the caller keeps alive while this is used.
+    explicit AsfSource(io::ByteSource& source) : source_(source), size_(source.size()) {}
     AsfSource(const AsfSource&) = delete;
     AsfSource& operator=(const AsfSource&) = delete;
 
-    // Opens a file for reading; false when it cannot be opened.
-    bool openFile(const std::string& path);
-    // Reads from a buffer the caller keeps alive while the source is used.
-    void openBuffer(const std::uint8_t* data, std::size_t size);
-    void close();
-
-    bool isOpen() const { return m_File != nullptr || m_Data != nullptr; }
-    std::uint64_t size() const { return m_Size; }
-    std::uint64_t pos() const { return m_Pos; }
-    std::uint64_t remaining() const { return m_Pos < m_Size ? m_Size - m_Pos : 0; }
+    std::uint64_t size() const { return size_; }
+    std::uint64_t pos() const { return pos_; }
+    std::uint64_t remaining() const { return pos_ < size_ ? size_ - pos_ : 0; }
 
     // Reads exactly n bytes; false, with nothing consumed, when fewer are left.
     bool read(void* out, std::size_t n);
@@ -41,8 +35,7 @@ public:
     bool seek(std::uint64_t p);
 
 private:
-    std::FILE* m_File = nullptr;
-    const std::uint8_t* m_Data = nullptr;
-    std::uint64_t m_Size = 0;
-    std::uint64_t m_Pos = 0;
+    io::ByteSource& source_;
+    const std::uint64_t size_;
+    std::uint64_t pos_ = 0;
 };

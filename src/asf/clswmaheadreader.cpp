@@ -1,5 +1,10 @@
 #include "clswmaheadreader.h"
 
+#include "asfguids.h"
+#include "filesource.h"
+#include "memorysource.h"
+#include "wmatextscanreader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -10,23 +15,7 @@ using Conversions::GuidToText;
 
 namespace {
 
-const char* const kHeader = "75B22630-668E-11CF-A6D9-00AA0062CE6C";
-const char* const kContentDescription = "75B22633-668E-11CF-A6D9-00AA0062CE6C";
-const char* const kExtContentDescription = "D2D0A440-E307-11D2-97F0-00A0C95EA850";
-const char* const kFileProperties = "8CABDCA1-A947-11CF-8EE4-00C00C205365";
-const char* const kHeaderExtension = "5FBF03B5-A92E-11CF-8EE3-00C00C205365";
-const char* const kCompatibility = "26F18B5D-4584-47EC-9F5F-0E651F0452C9";
-const char* const kMetadata = "C5F8CBEA-5BAF-4877-8467-AA8C44FA4CCA";
-const char* const kPadding = "1806D474-CADF-4509-A4BA-9AABCB96AAE8";
-const char* const kExtendedStream = "14E6A5CB-C672-4332-8399-A96952065B5A";
-const char* const kIndexPlaceholder = "D9AADE20-7C17-4F9C-BC28-8555DD98E2A2";
-const char* const kMetadataLibrary = "44231C94-9498-49D1-A141-1D134E457054";
-const char* const kCodecList = "86D15240-311D-11D0-A3A4-00A0C90348F6";
-const char* const kStreamProperties = "B7DC0791-A9B7-11CF-8EE6-00C00C205365";
-const char* const kStreamBitrate = "7BF875CE-468D-11D1-8D82-006097C9A2B2";
-const char* const kData = "75B22636-668E-11CF-A6D9-00AA0062CE6C";
-const char* const kAudioMedia = "F8699E40-5B4D-11CF-A8FD-00805F5C442B";
-const char* const kTempFileHeader = "75B22668-668E-11CF-A6D9-00AA0062CE6C";
+using namespace asfguid;
 
 struct GuidName {
     const char* guid;
@@ -200,19 +189,53 @@ bool valueTrackNumber(const AsfValue& v, std::int32_t& out) {
 // The object loop
 
 void clsWMAHeadReader::ReadWMAHeader(const std::string& fName) {
-    AsfSource src;
-    if (!src.openFile(fName)) return;
+    // Taken before the read: a file changed while it is read is then also
+    // "changed since it was read" when it is saved.
+    const AsfFileStamp stamp = AsfHeaderWriter::StampOf(fName);
+    io::FileSource file(fName);
+    if (!file.isOpen()) {
+        // The objects of an earlier file stay, but may never be saved under
+        // this file's name.
+        m_ReadComplete = false;
+        m_SourcePath.clear();
+        m_SourceStamp = AsfFileStamp();
+        return;
+    }
+    AsfSource src(file);
     readFrom(src);
+    m_SourcePath = fName;
+    m_SourceStamp = stamp;
 }
 
 void clsWMAHeadReader::ReadWMAHeaderFromBuffer(const std::uint8_t* data, std::size_t size) {
-    AsfSource src;
-    src.openBuffer(data, size);
+    io::MemorySource buffer(data, size);
+    AsfSource src(buffer);
     readFrom(src);
 }
 
-bool clsWMAHeadReader::SaveWMAHeader(const std::string&) {
-    return false;
+bool clsWMAHeadReader::SaveWMAHeader(const std::string& fName) {
+    AsfHeaderWriter writer(*this);
+    return finishSave(writer.Save(fName), writer.Error(), fName);
+}
+
+bool clsWMAHeadReader::SaveWMAHeader(const std::string& fName, io::ByteSource& source) {
+    AsfHeaderWriter writer(*this);
+    return finishSave(writer.Save(fName, source), writer.Error(), fName);
+}
+
+bool clsWMAHeadReader::finishSave(bool written, const AsfSaveError& error, const std::string& target) {
+    m_SaveError = error;
+    if (!written) return false;
+    // From now on the instance stands for the file it wrote, with that file's
+    // offsets, so a second save starts from it. The caller's tag values stay.
+    const mdlGlob::TagInfoRecord tags = mdlGlob::TagInfo();
+    ReadWMAHeader(target);
+    mdlGlob::TagInfo() = tags;
+    return true;
+}
+
+void clsWMAHeadReader::Get_WMA_Header(const std::string& fName) {
+    WmaTextScanReader().Get_WMA_Header(fName);
 }
 
 void clsWMAHeadReader::reset() {
@@ -249,6 +272,12 @@ void clsWMAHeadReader::reset() {
     m_Data = AsfDataObject();
     m_LastReadAddress = 0;
     m_ExcessDataCount = 0;
+    m_ReadComplete = false;
+    m_UnknownObjects.clear();
+    m_SourcePath.clear();
+    m_SourceStamp = AsfFileStamp();
+    m_SourceSize = 0;
+    m_HeaderHash = 0;
     m_HaveWaveFormat = false;
     m_CodecBitrate = -1;
     m_CodecFrequency.clear();
@@ -317,7 +346,10 @@ void clsWMAHeadReader::readFrom(AsfSource& src) {
         else if (id == kStreamBitrate)
             ok = ParseStreamBitrate();
         else if (id == kData) {
-            ParseData();
+            // Only a Data Object whose packets all lie in the file lets the
+            // file be written anew.
+            m_ReadComplete = ParseData() && m_Data_QSize >= 50 &&
+                             m_Data.payloadLength <= src.size() - m_Data.payloadOffset;
             break; // what follows the packets (index objects) holds no tags
         } else
             ok = SkipUnknownObject();
@@ -343,7 +375,32 @@ void clsWMAHeadReader::readFrom(AsfSource& src) {
         if (!m_CodecFrequency.empty()) m_Tag.setFrequency(m_CodecFrequency);
         if (!m_CodecMode.empty()) m_Tag.setMode(m_CodecMode);
     }
+    m_SourceSize = src.size();
+    if (m_ReadComplete) hashHeader(src);
+    m_TagsAsRead = mdlGlob::TagInfo();
     m_Src = nullptr;
+}
+
+void clsWMAHeadReader::hashHeader(AsfSource& src) {
+    // Every byte before the packets: the writer checks them against the file
+    // it copies the packets from.
+    std::uint8_t buf[8192];
+    std::uint64_t hash = Conversions::kFnvStart;
+    std::uint64_t left = m_Data.payloadOffset;
+    if (!src.seek(0)) {
+        m_ReadComplete = false;
+        return;
+    }
+    while (left > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof buf));
+        if (!src.read(buf, n)) {
+            m_ReadComplete = false;
+            return;
+        }
+        hash = Conversions::Fnv1a(buf, n, hash);
+        left -= n;
+    }
+    m_HeaderHash = hash;
 }
 
 std::string clsWMAHeadReader::ReturnGUIDName(const std::string& GuidText) {
@@ -363,10 +420,12 @@ bool clsWMAHeadReader::SkipUnknownObject() {
     if (start >= m_HeaderEnd || !s.peek(head, 24)) return false;
     const std::uint64_t size = Conversions::QWORD(head + 16);
     if (size < 24 || size > m_HeaderEnd - start || !s.skip(size)) return false;
-    if (start >= m_ExtDataStart && start < m_ExtDataEnd)
+    const bool nested = start >= m_ExtDataStart && start < m_ExtDataEnd;
+    if (nested)
         countExtObject(size);
     else
         ++m_TopObjectCount;
+    m_UnknownObjects.push_back(AsfRawObject{start, size, nested});
     addHeaderSize(size);
     return true;
 }
@@ -698,6 +757,7 @@ bool clsWMAHeadReader::ParseExtendedStream() {
         if (!s.readU16(n.languageIdIndex) || !s.readU16(n.nameLength) || !s.readBytes(n.nameLength, bytes))
             return false;
         n.name = asfText(bytes);
+        n.nameBytes = std::move(bytes);
         es.names.push_back(std::move(n));
     }
     for (int i = 0; i < es.payloadExtSystemCount; ++i) {

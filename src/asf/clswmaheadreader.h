@@ -8,8 +8,10 @@
 // file, and a loop that always moves forward.
 #pragma once
 
+#include "asfheaderwriter.h"
 #include "asfobjects.h"
 #include "asfsource.h"
+#include "bytesource.h"
 #include "infotag.h"
 
 #include <cstddef>
@@ -25,9 +27,21 @@ public:
     // The same from bytes in memory.
     void ReadWMAHeaderFromBuffer(const std::uint8_t* data, std::size_t size);
 
-    // Writing ASF headers is not available: the file is left as it is and
-    // false comes back.
+    // Writes the file anew as fName (the file that was read or another
+    // path): the header rebuilt from what the last read kept and InfoTag's tag
+    // values, then the Data Object with its packets copied from the file that
+    // was read. The new file replaces fName only once it is complete; on
+    // false, SaveError() says why and fName is as it was. After a save the
+    // instance holds the file it wrote.
     bool SaveWMAHeader(const std::string& fName);
+    // The same, with the packets taken from `source`, which must hold the
+    // bytes that were read (a header read from a buffer is saved this way).
+    bool SaveWMAHeader(const std::string& fName, io::ByteSource& source);
+    const AsfSaveError& SaveError() const { return m_SaveError; }
+
+    // The second, text-scanning way of reading a WMA file's tags into InfoTag
+    // (see WmaTextScanReader); the objects kept here are not touched.
+    void Get_WMA_Header(const std::string& fName);
 
     // The name of a known object GUID text; "Error!  We received another GUID"
     // for any other text (compared exactly, so lower case is not known).
@@ -73,6 +87,21 @@ public:
     // Bytes of the file after what the header and the Data Object account for.
     std::int64_t ExcessDataCount() const { return m_ExcessDataCount; }
 
+    // True when the last read went through the header to the Data Object and
+    // its packets lie within the file: only then can the file be written anew.
+    bool ReadComplete() const { return m_ReadComplete; }
+    // Objects this reader steps over, by place.
+    const std::vector<AsfRawObject>& UnknownObjects() const { return m_UnknownObjects; }
+    // The file the last read came from (empty for a buffer), what identified it
+    // then, its length, and a hash of every byte before the packets.
+    const std::string& SourcePath() const { return m_SourcePath; }
+    const AsfFileStamp& SourceStamp() const { return m_SourceStamp; }
+    std::uint64_t SourceSize() const { return m_SourceSize; }
+    std::uint64_t HeaderHash() const { return m_HeaderHash; }
+    // The shared tag record as the last read left it: the writer keeps what the
+    // caller has not changed since, as it was read.
+    const mdlGlob::TagInfoRecord& TagsAsRead() const { return m_TagsAsRead; }
+
 private:
     void readFrom(AsfSource& src);
     void reset();
@@ -108,6 +137,8 @@ private:
     bool readValue(std::uint16_t type, std::uint64_t length, std::vector<std::uint8_t>& bytes,
                    AsfValue& value);
     bool readGuid(Conversions::GuidBytes& g);
+    void hashHeader(AsfSource& src);
+    bool finishSave(bool written, const AsfSaveError& error, const std::string& target);
 
     InfoTag m_Tag; // every instance sees the one shared tag record
     AsfSource* m_Src = nullptr;
@@ -148,6 +179,15 @@ private:
     AsfDataObject m_Data;
     std::uint64_t m_LastReadAddress = 0;
     std::int64_t m_ExcessDataCount = 0;
+
+    bool m_ReadComplete = false;
+    std::vector<AsfRawObject> m_UnknownObjects;
+    std::string m_SourcePath;
+    AsfFileStamp m_SourceStamp;
+    std::uint64_t m_SourceSize = 0;
+    std::uint64_t m_HeaderHash = 0;
+    mdlGlob::TagInfoRecord m_TagsAsRead;
+    AsfSaveError m_SaveError;
 
     // Figures taken from a "Windows Media Audio 9" codec description; used
     // only when no audio stream's wave format gave them.

@@ -308,6 +308,26 @@ std::string Utf16LeToUtf8(const std::uint8_t* bytes, std::size_t size) {
     return out;
 }
 
+std::vector<std::uint8_t> Utf8ToUtf16Le(const std::string& text) {
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size() * 2);
+    auto unit = [&out](char32_t u) {
+        out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        out.push_back(static_cast<std::uint8_t>((u >> 8) & 0xFF));
+    };
+    for (char32_t c : cp1252::decodeUtf8(text)) {
+        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+        if (c > 0xFFFF && c <= 0x10FFFF) {
+            c -= 0x10000;
+            unit(0xD800 + (c >> 10));
+            unit(0xDC00 + (c & 0x3FF));
+        } else {
+            unit(c > 0x10FFFF ? 0xFFFD : c);
+        }
+    }
+    return out;
+}
+
 void DropTrailingNuls(std::string& text) {
     while (!text.empty() && text.back() == '\0')
         text.pop_back();
@@ -334,6 +354,14 @@ std::string HexUpper(std::uint64_t value) {
         value >>= 4;
     }
     return out;
+}
+
+std::uint64_t Fnv1a(const std::uint8_t* bytes, std::size_t size, std::uint64_t hash) {
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 0x100000001B3ull;
+    }
+    return hash;
 }
 
 } // namespace Conversions

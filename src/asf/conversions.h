@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Conversions {
 
@@ -60,6 +61,9 @@ std::size_t WaveFormatCount();
 // surrogate becomes U+FFFD. Terminating NULs are the caller's business.
 std::string Utf16LeToUtf8(const std::uint8_t* bytes, std::size_t size);
 
+// UTF-8 as UTF-16LE bytes, without a terminator. Malformed UTF-8 gives U+FFFD.
+std::vector<std::uint8_t> Utf8ToUtf16Le(const std::string& text);
+
 // Removes the NUL characters that end a text (ASF texts carry a terminator).
 void DropTrailingNuls(std::string& text);
 
@@ -68,5 +72,9 @@ std::string GroupThousands(std::uint64_t value);
 
 // Upper-case hexadecimal without leading zeros ("0" for 0).
 std::string HexUpper(std::uint64_t value);
+
+// FNV-1a over a run of bytes, continued from `hash` (start with kFnvStart).
+constexpr std::uint64_t kFnvStart = 0xCBF29CE484222325ull;
+std::uint64_t Fnv1a(const std::uint8_t* bytes, std::size_t size, std::uint64_t hash);
 
 } // namespace Conversions

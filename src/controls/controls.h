@@ -17,7 +17,15 @@
 //    (ReadProperties / WriteProperties), a value equal to its default left out.
 //  - Logic that needs no pixels lives in plain classes beside the widget
 //    (ToolBarLayout, BarGeometry, SliderGeometry, ComboCompletion, TabTable,
-//    ColorKeyRegion) and is tested without a screen.
+//    TabLayout, ButtonInput, CaptionLayout, ColorKeyRegion) and is tested
+//    without a screen.
+//  - Controls whose pictures are given pixel by pixel paint into a GdiCanvas
+//    (common/gdicanvas.h): lines without end points, fills without right and
+//    bottom edges, frames, edges, gradients by line and text with the Windows
+//    drawing calls' rules, on a QImage; colour arithmetic is in
+//    common/colourmath.h, window shapes in common/gdiregion.h, the system
+//    colours of a paint in common/systemcolours.h. The push button's looks
+//    (button/look*painter.h) are the worked examples.
 //  - Message boxes the controls show go through ControlMessage, which tests
 //    replace so that nothing modal blocks them.
 #pragma once

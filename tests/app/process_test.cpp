@@ -252,10 +252,11 @@ TEST(Process, WindowDrawsItsBandsUnderXvfb) {
     // Album cover panel (1620 twips) under the tree, ending beside the play list panel.
     const int coverTop = stripAbove(180, playTop - 1);
     EXPECT_NEAR(coverTop + 108, playTop + 1, 1);
-    // The grid right of the splitter and the tree left of it are white;
+    // The grid right of the splitter is white, the tree left of it has the
+    // skin's darker tree colour (its fixed nodes are drawn in light colours);
     // the search bar above the grid has the skin's dark colour.
     EXPECT_TRUE(isWhite(img.width() * 6 / 10, listTop - 30));
-    EXPECT_TRUE(isWhite(gridLeft / 2, coverTop - 30));
+    EXPECT_EQ(img.pixelColor(gridLeft / 2, coverTop - 30), QColor(0x30, 0x30, 0x30));
     EXPECT_TRUE(isDark(gridLeft + 3, 85));
 }
 

@@ -179,6 +179,47 @@ def conforming():
     return hdr + data_object(1000) + simple_index()
 
 
+MARKER = "F487CD01-A951-11CF-8EE6-00C00C205365"  # a Marker Object, unknown to the reader
+AUDIO_SPREAD_DATA = b"\x01\xe7\x02\xe7\x02\x01\x00\x00"
+
+
+def writer_order(title="Song", padding_total=524, descs=None, codec_info=b"\x61\x01", streams=None,
+                 meta=None, library=None, nested_extra=(), top_extra=(), index=True, ext_stream_obj=None):
+    """A file whose objects stand in the writer's own order, with every value
+    in the form the writer writes it; the File Properties' File Size counts the
+    file up to the end of the Data Object."""
+    if descs is None:
+        descs = [
+            descriptor("WM/AlbumTitle", 0, wstr("Album")),
+            descriptor("WM/Year", 0, wstr("1999")),
+            descriptor("WM/TrackNumber", 3, u32(5)),
+            descriptor("WM/Genre", 0, wstr("Jazz")),
+        ]
+    if streams is None:
+        streams = [stream_props(channels=2, rate=44100, avg=16000, ecc_data=AUDIO_SPREAD_DATA)]
+    if meta is None:
+        meta = [meta_record("WM/Mood", 0, wstr("Calm"), stream=1)]
+    if library is None:
+        library = [meta_record("WM/MediaClassPrimaryID", 6, guid("D1607DBC-E323-4BE2-86A1-48A42A28441E"))]
+    ext = ext_stream() if ext_stream_obj is None else ext_stream_obj
+
+    def build(file_size):
+        objs = [
+            content_desc(title=title, author="Someone", copyright="", description="Words", rating=""),
+            ext_content(descs),
+            file_props(play=61_000_000, preroll=3100, file_size=file_size),
+            header_ext([compatibility(), metadata(meta)] + ([] if padding_total is None else [padding(padding_total)])
+                       + [ext, placeholder(), metadata(library, gid=METADATA_LIB)] + list(nested_extra)),
+            codec_list([codec_entry("Windows Media Audio 9.2", "128 kbps, 44 kHz, stereo 1-pass CBR",
+                                    info=codec_info)]),
+        ] + streams + [stream_bitrate([(1, 128000)])] + list(top_extra)
+        return header(objs) + data_object(1000)
+
+    body = build(0)
+    body = build(len(body))
+    return body + (simple_index() if index else b"")
+
+
 def cases():
     c = {}
     c["conforming"] = conforming()
@@ -327,6 +368,62 @@ def cases():
                                                    compatibility(size=2**64 - 1)]),
                                        content_desc(title="Still read")], count=1) + data_object(10)
     c["tiny_objects"] = header([obj(LANGUAGE_LIST, b"", size=0), content_desc(title="Never")])
+
+    # The writer: its own object order, and files it must refuse.
+    c["writer_order"] = writer_order()
+    c["writer_no_padding"] = writer_order(padding_total=None)
+    c["writer_small_padding"] = writer_order(padding_total=30)
+    c["writer_codec_info_empty"] = writer_order(codec_info=b"")
+    c["writer_codec_info_long"] = writer_order(codec_info=b"WMV3")
+    c["writer_two_streams"] = writer_order(streams=[stream_props(ecc_data=AUDIO_SPREAD_DATA),
+                                                    stream_props(channels=1, ecc_data=AUDIO_SPREAD_DATA)])
+    c["writer_video_stream"] = writer_order(streams=[stream_props(type_data=b"V\x00I\x00D\x00",
+                                                                  stream_type=VIDEO_MEDIA)])
+    c["writer_no_stream"] = writer_order(streams=[])
+    c["writer_three_descriptors"] = writer_order(descs=[
+        descriptor("WMFSDKVersion", 0, wstr("12.0.1")),
+        descriptor("WM/Genre", 0, wstr("Folk")),
+        descriptor("WM/Lyrics_Synchronised", 1, b"\x01\x02\x03"),
+    ], padding_total=2000)
+    c["writer_odd_values"] = writer_order(descs=[
+        descriptor("WM/TrackNumber", 0, wstr("3/12")),
+        descriptor("WM/Track", 3, u32(2)),
+        descriptor("IsVBR", 2, u32(1)),
+        descriptor("ShortDword", 3, b"\x05\x01"),
+        descriptor("Unknown type", 9, b"\x01\x02"),
+        descriptor("WM/Genre", 0, wstr("Rock")),
+        descriptor("WM/Genre", 0, wstr("Pop")),
+        descriptor("WM/Year", 5, u16(1999)),
+    ], meta=[meta_record("WM/AlbumTitle", 0, wstr("Stream album"), stream=1),
+             meta_record("WM/TrackNumber", 0, wstr("3/12"))],
+        library=[meta_record("WM/Picture", 1, b"\x03" + b"p" * 70000, lang=2),
+                 meta_record("WM/AlbumTitle", 0, wstr("Library album"), lang=1)])
+    lang = obj(LANGUAGE_LIST, u16(1) + u8(10) + "en-us".encode("utf-16-le"))
+    c["writer_unknown_objects"] = writer_order(nested_extra=[lang],
+                                               top_extra=[obj(MARKER, guid(FILE_ID) + u32(0) + u16(0) + u16(0))])
+    c["writer_ext_stream_names"] = writer_order(ext_stream_obj=ext_stream(
+        names=["Audio"], systems=[(NO_ECC, b"\x01\x02\x03\x04")]))
+
+    # The text-scanning reader: headers it finds its markers in.
+    scan_ext = ext_content([
+        descriptor("WM/Year", 0, wstr("1969")),
+        descriptor("WM/AlbumTitle", 0, wstr("Abbey")),
+        descriptor("WM/Composer", 0, wstr("Lennon")),
+        descriptor("WM/Publisher", 0, wstr("Apple")),
+        descriptor("WM/Genre", 0, wstr("Rock")),
+        descriptor("WM/TrackNumber", 3, u32(7)),
+    ])
+    scan_codec = codec_list([codec_entry("Windows Media Audio 9.2", "128 kbps, 44 kHz, stereo 1-pass CBR")])
+    full = header([file_props(), content_desc(title="Hello", author="Artist"), scan_ext, scan_codec])
+    c["textscan_full"] = full + data_object(4_000_000 - len(full) - 50)
+    c["textscan_no_content"] = header([file_props(), scan_ext, scan_codec]) + data_object(100)
+    c["textscan_copyright"] = header([content_desc(title="Hello", author="Artist", copyright="(C) 2001"),
+                                      scan_ext]) + data_object(100)
+    c["textscan_mono"] = header([
+        content_desc(title="Short", author="Me"),
+        ext_content([descriptor("WM/Genre", 0, wstr("Jazz")), descriptor("SignatureKey", 0, wstr("x"))]),
+        codec_list([codec_entry("Windows Media Audio 9", "64 kbps, 22 kHz, mono")]),
+    ]) + data_object(100)
     return c
 
 

@@ -128,8 +128,20 @@ TEST(InfoTag, PropertiesReadBackWhatWasSet) {
     EXPECT_EQ(tag.Length(), 185);
 }
 
-TEST(InfoTag, SavingHeadersIsNotAvailableAndLeavesTheFile) {
-    const std::string path = copyAs("conforming", "save.wma");
+TEST(InfoTag, SavingWritesTheRecordsTagsThroughItsReader) {
+    const std::string path = copyAs("writer_order", "save.wma");
+    InfoTag tag;
+    ASSERT_TRUE(tag.Find_Header_Tags(path));
+    tag.setTitle("New title");
+    EXPECT_TRUE(tag.Save_Header_Tags(path));
+    InfoTag other;
+    ASSERT_TRUE(other.Find_Header_Tags(path));
+    EXPECT_EQ(other.Title(), "New title");
+}
+
+TEST(InfoTag, ASaveTheWriterRefusesLeavesTheFile) {
+    // This header's padding cannot take up its tag objects in the writer's order.
+    const std::string path = copyAs("conforming", "refused.wma");
     const auto before = asftest::ReadAll(path);
     InfoTag tag;
     tag.Find_Header_Tags(path);

@@ -1,5 +1,6 @@
 #include "testfiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,27 @@ std::string BuiltCase(const std::string& name) {
     const std::string path = dir + "/" + name + ".asf";
     if (!std::filesystem::exists(path)) throw std::runtime_error("no such built case: " + name);
     return path;
+}
+
+std::string FreshDir(const std::string& name) {
+    static int counter = 0;
+    const std::string dir = ScratchDir() + "/" + name + "-" + std::to_string(++counter);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string CopyCase(const std::string& caseName, const std::string& dir, const std::string& fileName) {
+    const std::string path = dir + "/" + fileName;
+    std::filesystem::copy_file(BuiltCase(caseName), path, std::filesystem::copy_options::overwrite_existing);
+    return path;
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {

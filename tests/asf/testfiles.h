@@ -13,6 +13,13 @@ const std::string& ScratchDir();
 // The path of a case written by asfbuild.py (built once per run).
 std::string BuiltCase(const std::string& name);
 
+// A new empty folder of this run's scratch folder, named after `name`.
+std::string FreshDir(const std::string& name);
+// Copies a built case into `dir` as `fileName`; returns the copy's path.
+std::string CopyCase(const std::string& caseName, const std::string& dir, const std::string& fileName);
+// The names in a folder, sorted.
+std::vector<std::string> Entries(const std::string& dir);
+
 std::vector<std::uint8_t> ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

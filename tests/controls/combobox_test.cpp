@@ -4,6 +4,7 @@
 #include "messagecapture.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -169,4 +170,70 @@ TEST(eCombobox, ColoursFollowTheLook) {
     bare.ReadProperties(PropertyRecord());
     EXPECT_EQ(bare.NormalBorderColor(), 0x800000u);
     EXPECT_EQ(bare.text(), "Text");
+}
+
+// The first click on the arrow of a box that has not had the focus opens the
+// list: the focus moving into the opened list is not leaving the control.
+TEST(eCombobox, FirstClickOnTheArrowOpensTheList) {
+    QWidget window;
+    window.resize(300, 120);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(10, 10, 100, 22);
+    auto* combo = new eCombobox(&window);
+    combo->setGeometry(10, 50, 200, 24);
+    for (const char* item : {"Blues", "Jazz", "Rock"})
+        combo->AddItem(QLatin1String(item));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    auto* box = combo->findChild<QComboBox*>("cboUC");
+    ASSERT_NE(box, nullptr);
+    const QPoint arrow(box->width() - 8, box->height() / 2);
+
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrow);
+    QTest::qWait(20);
+    EXPECT_TRUE(box->view()->isVisible());
+    EXPECT_EQ(combo->ShownBackColor(), combo->FocusBackColor());
+
+    // A choice closes it and the box keeps the focus look until the focus leaves.
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QTRY_VERIFY(!box->view()->isVisible());
+    EXPECT_EQ(combo->text(), QStringLiteral("Jazz"));
+    other->setFocus();
+    EXPECT_EQ(combo->ShownBackColor(), combo->NormalBackColor());
+
+    // And again from another control: the first click opens it each time.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrow);
+    QTest::qWait(20);
+    EXPECT_TRUE(box->view()->isVisible());
+}
+
+// The list look: no edit field on show, a press anywhere opens the list, and
+// the text, the items and the events are the editable box's.
+TEST(eCombobox, ListLookIsChosenFromAndKeepsAnyText) {
+    QWidget window;
+    auto* combo = new eCombobox(&window);
+    combo->setGeometry(10, 10, 200, 24);
+    for (const char* item : {"Blues", "Jazz"})
+        combo->AddItem(QLatin1String(item));
+    combo->setListLook(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* box = combo->findChild<QComboBox*>("cboUC");
+    EXPECT_FALSE(box->lineEdit()->isVisible());
+    combo->setText(QStringLiteral("Polka")); // not an item: kept and shown
+    EXPECT_EQ(combo->text(), QStringLiteral("Polka"));
+    EXPECT_EQ(combo->ListIndex(), -1);
+    QSignalSpy clicks(combo, &eCombobox::Click);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+    QTRY_VERIFY(box->view()->isVisible());
+    box->view()->setCurrentIndex(box->model()->index(1, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QTRY_VERIFY(!box->view()->isVisible());
+    EXPECT_EQ(combo->text(), QStringLiteral("Jazz"));
+    EXPECT_EQ(clicks.count(), 1);
+    combo->setListLook(false);
+    EXPECT_TRUE(box->lineEdit()->isVisible());
 }

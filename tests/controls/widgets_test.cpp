@@ -156,6 +156,26 @@ TEST(Controls, CaptionIsAPropertyEveryTranslatorCanSet) {
     }
 }
 
+// The caption is measured in the font it is drawn in: a larger control font
+// (the program font) never cuts its last letters.
+TEST(ucGradContainer, CaptionFitsInTheFontItIsDrawnIn) {
+    ucGradContainer panel;
+    panel.resize(500, 60);
+    panel.setCaption(QStringLiteral("Options"));
+    QFont big = panel.font();
+    big.setPointSize(18);
+    panel.setFont(big);
+    const QImage shot = panel.grab().toImage();
+    int right = -1; // the right-most pixel of the caption's dark text on the light header
+    for (int y = 0; y < panel.HeaderHeight(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 110) right = std::max(right, x);
+    const QFontMetrics fm(big);
+    const int expected =
+        fm.horizontalAdvance(QLatin1Char('A')) + fm.horizontalAdvance(QStringLiteral("Options"));
+    EXPECT_GE(right, expected - fm.horizontalAdvance(QLatin1Char('s')) / 2) << "caption ends at " << right;
+}
+
 TEST(ucGradContainer, HoldsChildrenAndClipsTheCorners) {
     ucGradContainer panel;
     panel.resize(100, 60);

@@ -1,4 +1,5 @@
 // The Edit Track window, offscreen, on a real catalogue.
+#include "contrast.h"
 #include "controls.h"
 #include "editfixture.h"
 #include "edithooks.h"
@@ -11,11 +12,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -366,7 +371,9 @@ TEST_F(Form3Test, AFailedSaveChangesNothingAndSaysSo) {
     Form3* f = open(id);
     Form3::SetBoxText(f->Text1[0], QStringLiteral("After"));
     f->eCombobox3->setListIndex(0);
-    Form3::SetBoxText(f->Text3[5], QString(300, QLatin1Char('w'))); // longer than WebPage takes
+    // Longer than WebPage takes, as a text that reached the box before its limit.
+    static_cast<QLineEdit*>(f->Text3[5])->setMaxLength(32767);
+    Form3::SetBoxText(f->Text3[5], QString(300, QLatin1Char('w')));
     f->TavButton1_Click();
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("Cantorra Database|3163\t")))
@@ -587,4 +594,255 @@ TEST_F(Form3Test, AnotherCatalogueLoadsTheWindowAnew) {
     Form3::Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     dao::CloseAllConnections(other);
+}
+
+namespace {
+
+// Copies a shipped resource file into the test's program folder.
+bool shipResource(const QString& programFolder, const QString& relative) {
+    const QString target = programFolder + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    return QFile::copy(QStringLiteral(CANTORRA_SOURCE_DIR "/resources/") + relative, target);
+}
+
+} // namespace
+
+TEST_F(Form3Test, AFailedSaveAndCloseKeepsTheWindowAndEveryEdit) {
+    const qint32 id = AddTrack({{"Title", "Before"}, {"Artist", "A"}, {"TagComment", "old note"}});
+    Form3* f = open(id);
+    Form3::SetBoxText(f->Text1[0], QStringLiteral("After"));
+    Form3::SetBoxText(f->Text1[7], QStringLiteral("new note"));
+    // A text longer than its column, as one that reached the box before its limit.
+    auto* webPage = static_cast<QLineEdit*>(f->Text3[5]);
+    webPage->setMaxLength(32767);
+    webPage->setText(QString(300, QLatin1Char('w')));
+    f->TavButton8_Click();
+
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("3163\t"))) << messages_[0].toStdString();
+    EXPECT_TRUE(messages_[0].contains(
+        QStringLiteral("The field [%1] holds at most 255 characters.").arg(f->Label3[5]->text())))
+        << messages_[0].toStdString();
+    ASSERT_TRUE(Form3::IsLoaded());
+    EXPECT_EQ(Form3::Instance(), f);
+    EXPECT_EQ(text(f->Text1[0]), QStringLiteral("After"));
+    EXPECT_EQ(text(f->Text1[7]), QStringLiteral("new note"));
+    EXPECT_EQ(text(f->Text3[5]).size(), 300);
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Title")).toString(),
+              QStringLiteral("Before"));
+
+    // Mended, the same button saves every edit and closes.
+    webPage->setText(QStringLiteral("https://example.org/"));
+    messages_.clear();
+    f->TavButton8_Click();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(Form3::IsLoaded());
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Title")).toString(),
+              QStringLiteral("After"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("TagComment")).toString(),
+              QStringLiteral("new note"));
+}
+
+TEST_F(Form3Test, BoxesTakeNoMoreThanTheirColumnsHold) {
+    const qint32 id = AddTrack({{"Title", "t"}, {"Artist", "A"}});
+    Form3* f = shown(id);
+    const struct {
+        QWidget* box;
+        int size;
+    } lines[] = {{f->Text1[0], 255}, {f->Text1[3], 255}, {f->Text1[8], 250},
+                 {f->Text3[3], 50},  {f->Text3[5], 255}, {f->Text3[6], 255}};
+    for (const auto& c : lines) {
+        auto* line = qobject_cast<QLineEdit*>(c.box);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->maxLength(), c.size) << describe(c.box).toStdString();
+        line->setFocus();
+        line->setText(QString(c.size - 1, QLatin1Char('a')));
+        line->end(false);
+        QTest::keyClicks(line, QStringLiteral("bcd"));
+        EXPECT_EQ(line->text(), QString(c.size - 1, QLatin1Char('a')) + QLatin1Char('b'))
+            << describe(c.box).toStdString();
+    }
+    for (eCombobox* picker : {f->eCombobox4, f->eCombobox5, f->eCombobox6})
+        EXPECT_EQ(picker->MaxLength(), 250);
+
+    // The user comments box has several lines; what goes past the column is not taken.
+    auto* comments = qobject_cast<QPlainTextEdit*>(f->Text1[15]);
+    ASSERT_NE(comments, nullptr);
+    comments->setFocus();
+    comments->setPlainText(QString(250, QLatin1Char('c')));
+    comments->moveCursor(QTextCursor::End);
+    QTest::keyClicks(comments, QStringLiteral("0123456789"));
+    EXPECT_EQ(comments->toPlainText(), QString(250, QLatin1Char('c')) + QStringLiteral("01234"));
+
+    // The lyrics (no limit) and the boxes the pickers fill are not cut.
+    EXPECT_EQ(qobject_cast<QLineEdit*>(f->Text1[1])->maxLength(), 32767);
+    auto* lyrics = qobject_cast<QPlainTextEdit*>(f->Text1[13]);
+    lyrics->setPlainText(QString(1000, QLatin1Char('l')));
+    EXPECT_EQ(lyrics->toPlainText().size(), 1000);
+}
+
+TEST_F(Form3Test, NextAndPreviousAskBeforeDroppingTypedChanges) {
+    const qint32 t1 = AddTrack({{"Title", "first"}});
+    const qint32 t2 = AddTrack({{"Title", "second"}});
+    host_.rows = {t1, t2};
+    host_.selected = 1;
+    int answer = EditHooks::vbCancel;
+    QStringList asked;
+    EditHooks::SetMessageHandler([&](QWidget*, const QString& text, int flags, const QString& title) {
+        messages_ << title + QLatin1Char('|') + text;
+        if ((flags & 7) != EditHooks::vbYesNoCancel) return EditHooks::vbOK;
+        asked << title;
+        return answer;
+    });
+    Form3* f = shown(t1);
+
+    // Nothing typed, only moved through the fields: no question.
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    f->TavButton2_Click(0);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(f->CurrentTrackId(), t2);
+    f->TavButton2_Click(1);
+    ASSERT_EQ(f->CurrentTrackId(), t1);
+
+    const struct {
+        int answer;
+        qint32 shownAfter;
+        const char* boxAfter;
+        const char* savedTitle;
+    } cases[] = {
+        {EditHooks::vbCancel, t1, "first, edited", "first"}, // stays, the edit kept
+        {EditHooks::vbNo, t2, "second", "first"},            // moves on, the edit dropped
+        {EditHooks::vbYes, t2, "second", "first, edited"},   // saved as Save does, then moves
+    };
+    for (const auto& c : cases) {
+        f->ShowTrack(t1);
+        host_.selected = 1;
+        asked.clear();
+        Form3::SetBoxText(f->Text1[0], QStringLiteral("first, edited"));
+        answer = c.answer;
+        f->TavButton2_Click(0);
+        EXPECT_EQ(asked, QStringList(QStringLiteral("Edit Track"))) << c.answer;
+        EXPECT_EQ(f->CurrentTrackId(), c.shownAfter) << c.answer;
+        EXPECT_EQ(text(f->Text1[0]), QLatin1String(c.boxAfter)) << c.answer;
+        EXPECT_EQ(host_.selected, c.shownAfter == t1 ? 1 : 2) << c.answer;
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), t1, QStringLiteral("Title")).toString(),
+                  QLatin1String(c.savedTitle))
+            << c.answer;
+    }
+
+    // A picker choice and the cover tick are changes too; a save that fails keeps the window on the track.
+    f->ShowTrack(t1);
+    host_.selected = 1;
+    f->eCombobox3->setListIndex(2);
+    answer = EditHooks::vbYes;
+    asked.clear();
+    messages_.clear();
+    auto* title = static_cast<QLineEdit*>(f->Text1[0]);
+    title->setMaxLength(32767);
+    title->setText(QString(300, QLatin1Char('t')));
+    f->TavButton2_Click(0);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(f->CurrentTrackId(), t1);
+    EXPECT_EQ(text(f->Text1[0]).size(), 300);
+    EXPECT_TRUE(messages_.last().contains(QStringLiteral("3163"))) << messages_.join('\n').toStdString();
+}
+
+TEST_F(Form3Test, TheGenreIsChosenFromAList) {
+    const qint32 id = AddTrack({{"Title", "t"}, {"Genre", "Jazz"}});
+    Form3* f = shown(id);
+    eCombobox* genre = f->eCombobox3;
+    EXPECT_TRUE(genre->ListLook());
+    auto* box = genre->findChild<QComboBox*>(QStringLiteral("cboUC"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->lineEdit()->isVisible()); // no edit field on show
+    EXPECT_EQ(genre->text(), QStringLiteral("Jazz"));
+
+    // Typing is refused as before.
+    genre->setFocus();
+    QTest::keyClicks(box, QStringLiteral("Pop"));
+    EXPECT_EQ(genre->text(), QStringLiteral("Jazz"));
+
+    // A click anywhere on it opens the list; a choice goes into the field.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(10, box->height() / 2));
+    QTRY_VERIFY(box->view()->isVisible());
+    const int rock = int(f->Combo3.items.indexOf(QStringLiteral("Rock")));
+    box->view()->setCurrentIndex(box->model()->index(rock, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QTRY_VERIFY(!box->view()->isVisible());
+    EXPECT_EQ(genre->text(), QStringLiteral("Rock"));
+    EXPECT_EQ(text(f->Text1[4]), QStringLiteral("Rock"));
+    // A genre outside the list, as a tag may carry, still shows and is kept.
+    const qint32 odd = AddTrack({{"Title", "odd"}, {"Genre", "Synthwave"}});
+    f->ShowTrack(odd);
+    EXPECT_EQ(genre->text(), QStringLiteral("Synthwave"));
+}
+
+TEST_F(Form3Test, IconButtonsShowAPictureAndTheirTips) {
+    const qint32 id = AddTrack({{"Title", "t"}});
+    Form3* f = open(id);
+    const struct {
+        TavButton* button;
+        const char* tip;
+    } buttons[] = {{f->TavButton10, "Select Cover Picture"},
+                   {f->TavButton6, "Remove Cover"},
+                   {f->TavButton5, "Select Artist Picture"},
+                   {f->TavButton7, "Remove Artist Picture"}};
+    for (const auto& b : buttons) {
+        EXPECT_TRUE(b.button->Caption().isEmpty()) << b.tip;
+        EXPECT_FALSE(b.button->Icon().isNull()) << b.tip;
+        EXPECT_FALSE(b.button->Icon().pixmap(16, 16).isNull()) << b.tip;
+        EXPECT_EQ(b.button->ToolTipText(), QLatin1String(b.tip));
+    }
+}
+
+TEST_F(Form3Test, ShippedCaptionsReadAsWordsAndKeepTheirColumns) {
+    ASSERT_TRUE(shipResource(home_.path(), QStringLiteral("Language/English.ini")));
+    const QString previous = Current_Language;
+    Current_Language = QStringLiteral("English.ini");
+    const qint32 id = AddTrack({{"Title", "t"}, {"TagComment", "a note"}});
+    Form3* f = open(id);
+    Current_Language = previous;
+    const QRegularExpression joined(QStringLiteral("[a-z][A-Z]"));
+    for (const QVector<QLabel*>* labels : {&f->Label1, &f->Label2, &f->Label3})
+        for (const QLabel* label : *labels)
+            EXPECT_FALSE(label->text().contains(joined)) << describe(const_cast<QLabel*>(label)).toStdString()
+                                                         << " reads " << label->text().toStdString();
+    EXPECT_EQ(f->Label1[7]->text(), QStringLiteral("Comment"));
+    EXPECT_EQ(f->Label1[7]->property("Tag").toString(), QStringLiteral("TagComment"));
+    EXPECT_EQ(text(f->Text1[7]), QStringLiteral("a note"));
+    // The design's own texts stay as they are.
+    EXPECT_EQ(f->Check2[0]->text(), QStringLiteral("Has MP3 TAG v1"));
+    EXPECT_EQ(f->Label1[0]->text(), QStringLiteral("Title"));
+}
+
+TEST_F(Form3Test, EveryCaptionFitsItsButton) {
+    const qint32 id = AddTrack({{"Title", "t"}});
+    Form3* f = shown(id);
+    for (TavButton* button : f->findChildren<TavButton*>()) {
+        if (button->Caption().trimmed().isEmpty()) continue;
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->Caption()), button->width() - 8)
+            << describe(button).toStdString() << " \"" << button->Caption().toStdString() << '"';
+    }
+    // The widened look-up column still leaves the photo beside it.
+    EXPECT_LT(f->Image2->geometry().right(), f->TavButton12->x());
+    EXPECT_GE(f->Image2->width(), 100);
+}
+
+TEST_F(Form3Test, EveryPageReadsWellInTheDefaultSkin) {
+    ASSERT_TRUE(shipResource(home_.path(), QStringLiteral("Skins/Default.ini")));
+    const QString previous = CurrentSkin;
+    CurrentSkin = QStringLiteral("Default.ini");
+    const qint32 id = AddTrack({{"Title", "t"}, {"Artist", "A"}});
+    Form3* f = shown(id);
+    CurrentSkin = previous;
+    const char* const pages[] = {"tag", "info", "comments", "cover", "album", "artist_info"};
+    for (int i = 0; i < 6; ++i) {
+        f->b8WinTabs1_Click(QLatin1String(pages[i]), i);
+        const std::vector<contrast::Pair> pairs = contrast::TextPairs(f);
+        EXPECT_GE(pairs.size(), 2u) << pages[i];
+        const QString failing = contrast::Failing(pairs, 4.5);
+        EXPECT_TRUE(failing.isEmpty()) << pages[i] << ":\n" << failing.toStdString();
+    }
 }

@@ -1,11 +1,16 @@
 // The field table built from a table's columns, and the look-ups on it and on
 // the shown columns.
+#include "appenv.h"
+#include "columncaptions.h"
 #include "dao/dao.h"
 #include "fieldtable.h"
+#include "lookvalues.h"
 #include "schema.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -123,3 +128,49 @@ TEST(FieldTable, FieldKindsFromTheEngineTypes) {
 }
 
 } // namespace
+
+TEST(ColumnCaption, EveryColumnOfTheShippedLanguageReadsAsWords) {
+    const QString folder = appenv::NewProgramFolder();
+    QDir().mkpath(folder + QStringLiteral("/Language"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CANTORRA_SOURCE_DIR "/resources/Language/English.ini"),
+                            folder + QStringLiteral("/Language/English.ini")));
+    const QString previous = Current_Language;
+    Current_Language = QStringLiteral("English.ini");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("music.mmf"));
+    catalogue::CreateCatalogue(path);
+    auto db = dao::DBEngine::OpenDatabase(path);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles]"));
+    const auto table = BuildFieldInfos(rs->Fields(), {});
+    rs->Close();
+    db->Close();
+    const QRegularExpression joined(QStringLiteral("[a-z][A-Z]|[A-Z]{2}[a-z]"));
+    for (const FieldInfo& f : table)
+        EXPECT_FALSE(ColumnCaption(f.Name).contains(joined))
+            << qPrintable(f.Name) << " reads " << qPrintable(ColumnCaption(f.Name));
+    EXPECT_EQ(ColumnCaption(QStringLiteral("HasMP3TagV1")), QStringLiteral("Has MP3 TAG v1"));
+    EXPECT_EQ(ColumnCaption(QStringLiteral("IDAudioCD")), QStringLiteral("Audio CD ID"));
+    EXPECT_EQ(ColumnCaption(QStringLiteral("Title")), QStringLiteral("Title"));
+    Current_Language = previous;
+}
+
+TEST(ColumnCaption, AMissingOrKeptCaptionShowsTheColumnName) {
+    const QString folder = appenv::NewProgramFolder();
+    QDir().mkpath(folder + QStringLiteral("/Language"));
+    QFile ini(folder + QStringLiteral("/Language/Test.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Language]\r\nColumn.LinkTo=Web Link\r\nColumn.Encoder=##\r\nColumn.CRC=\r\n");
+    ini.close();
+    const QString previous = Current_Language;
+    Current_Language = QStringLiteral("Test.ini");
+    const struct {
+        const char* column;
+        const char* caption;
+    } cases[] = {{"LinkTo", "Web Link"}, {"Encoder", "Encoder"}, {"CRC", "CRC"}, {"TrackNo", "TrackNo"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ColumnCaption(QLatin1String(c.column)), QLatin1String(c.caption)) << c.column;
+    Current_Language = QStringLiteral("Missing.ini");
+    EXPECT_EQ(ColumnCaption(QStringLiteral("LinkTo")), QStringLiteral("LinkTo"));
+    Current_Language = previous;
+}

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -105,4 +106,15 @@ bool EnsureProgramFolder(QString* error) {
     }
     if (!ok) setError(error, firstError);
     return ok;
+}
+
+QString GetWindowsFolder() {
+    return ProgramFolder();
+}
+
+bool IsUserAdmin() {
+    const QString folder = ProgramFolder();
+    if (!QDir().mkpath(folder)) return false;
+    QTemporaryFile probe(folder + QStringLiteral("/.write-test-XXXXXX"));
+    return probe.open();
 }

@@ -21,3 +21,10 @@ QString InstalledResourceDir();
 // replaced. False, with the reason in `error`, when the folder cannot be made,
 // the resources are not found, or a copy fails.
 bool EnsureProgramFolder(QString* error = nullptr);
+
+// The folder where the design's system.ini lives: the program folder.
+QString GetWindowsFolder();
+
+// True when the program folder exists (or can be made) and files can be
+// created in it: all the rights the program needs. It never needs root.
+bool IsUserAdmin();

@@ -5,14 +5,12 @@
 #include "fileoperations.h"
 #include "filetypes.h"
 #include "pathhelpers.h"
-#include "programfolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -35,10 +33,6 @@ bool askYesNo(QWidget* owner, const QString& title, const QString& text) {
 }
 
 } // namespace
-
-QString GetWindowsFolder() {
-    return ProgramFolder();
-}
 
 bool RecycleFile(const QString& path) {
     return DeleteFileEx(mainWindow(), path, true, false);
@@ -106,11 +100,4 @@ int DownloadFile(const QString& url, const QString& localPath) {
 
 QString GetFileTypeDescription(const QString& extension) {
     return shell::FileTypeName(extension);
-}
-
-bool IsUserAdmin() {
-    const QString folder = ProgramFolder();
-    if (!QDir().mkpath(folder)) return false;
-    QTemporaryFile probe(folder + QStringLiteral("/.write-test-XXXXXX"));
-    return probe.open();
 }

@@ -1,13 +1,11 @@
 // The program's shell operations: delete to the trash, copy, open with the
-// associated program, download, file-type names, and the administrator test.
+// associated program, download, file-type names. They confirm and report in
+// message boxes, so they are helpers of the windows.
 #pragma once
 
 #include <QString>
 
 class QWidget;
-
-// The folder where the design's system.ini lives: the program folder.
-QString GetWindowsFolder();
 
 // Moves the file to the trash without asking. False when there is no such
 // file (folders do not count) or it could not be moved.
@@ -34,7 +32,3 @@ int DownloadFile(const QString& url, const QString& localPath);
 
 // The desktop's name for files with this extension (no dot), or "".
 QString GetFileTypeDescription(const QString& extension);
-
-// True when the program folder exists (or can be made) and files can be
-// created in it: all the rights the program needs. It never needs root.
-bool IsUserAdmin();

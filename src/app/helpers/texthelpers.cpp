@@ -1,7 +1,5 @@
 #include "texthelpers.h"
 
-#include "cp1252.h"
-
 QString QuoteForSql(const QString& text, bool wrap) {
     QString out = text;
     out.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -22,7 +20,7 @@ QString AddWhereOrAnd(const QString& sql, const QString& joinWord) {
 bool IsCleanText(const QString& text) {
     for (const char32_t ch : text.toUcs4()) {
         if (ch <= 7 || ch == 11 || ch == 12 || (ch >= 14 && ch <= 31) || ch == 127) return false;
-        if (cp1252::isHighControlRange(ch)) return false;
+        if (ch >= 0x80 && ch <= 0x9F) return false; // C1 controls
     }
     return true;
 }

@@ -16,9 +16,10 @@ QString ReplaceApostrophes(QString& text);
 QString AddWhereOrAnd(const QString& sql, const QString& joinWord);
 
 // False when the text holds a control character other than backspace, tab,
-// line feed and carriage return (0-7, 11, 12, 14-31, 127), or a character
-// that Windows-1252 places at 128-159 (euro sign, typographic quotes and
-// dashes, ellipsis, ...).
+// line feed and carriage return (0-7, 11, 12, 14-31, 127), or a C1 control
+// (U+0080-U+009F): the marks of text decoded wrongly. Tags are decoded as
+// Unicode, so the euro sign, typographic quotes and dashes and the ellipsis
+// are ordinary text.
 bool IsCleanText(const QString& text);
 
 // "mm:ss" with at least two digits of minutes; seconds rounded half to even:

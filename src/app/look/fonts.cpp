@@ -4,6 +4,10 @@
 #include "lookvalues.h"
 #include "skin.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -65,4 +69,50 @@ void UpdateFonts() {
     for (const char* name : {"RozadGrid1", "vbalTreeView1"}) {
         if (QWidget* w = FindControlWidget(main, QLatin1String(name))) w->setFont(source->font());
     }
+}
+
+QStringList ProgramFaceFolders() {
+    return {QStringLiteral("/usr/share/wine/fonts")};
+}
+
+QStringList AddMissingProgramFaces(const QStringList& folders) {
+    static const struct {
+        const char* face;
+        const char* files[2];
+    } kFaces[] = {{"Tahoma", {"tahoma.ttf", "tahomabd.ttf"}},
+                  {"MS Sans Serif", {"ms_sans_serif.ttf", nullptr}}};
+    QStringList added;
+    for (const auto& entry : kFaces) {
+        const QString face = QLatin1String(entry.face);
+        if (QFontDatabase::hasFamily(face)) continue;
+        for (const QString& folder : folders) {
+            bool any = false;
+            for (const char* file : entry.files) {
+                if (!file) continue;
+                const QString path = QDir(folder).filePath(QLatin1String(file));
+                if (!QFileInfo(path).isFile()) continue;
+                const int id = QFontDatabase::addApplicationFont(path);
+                // Only a file that really holds the face counts.
+                if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(face, Qt::CaseInsensitive))
+                    any = true;
+                else if (id >= 0)
+                    QFontDatabase::removeApplicationFont(id);
+            }
+            if (any) {
+                added << face;
+                break;
+            }
+        }
+    }
+    return added;
+}
+
+void UseProgramFaces() {
+    AddMissingProgramFaces();
+    const QString face = QStringLiteral("Tahoma");
+    if (!QFontDatabase::hasFamily(face)) return;
+    QFont font = QApplication::font();
+    font.setFamilies({face});
+    font.setPointSize(8);
+    QApplication::setFont(font);
 }

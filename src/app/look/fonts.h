@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <QFont>
+#include <QStringList>
 
 class QWidget;
 
@@ -29,3 +30,18 @@ QFont ProgramFont(const QFont& base);
 // A font flag as the settings store holds it: "True"/"False" or a number
 // (0 is off); nothing for any other text.
 std::optional<bool> FontFlagValue(const QString& text);
+
+// The faces the windows' sizes were made for: "Tahoma" (the default program
+// font) and "MS Sans Serif" (the restored default). A desktop without them
+// falls back to wider faces that cut the captions, so the program adds
+// metric-compatible copies as application fonts: for each face the desktop
+// lacks, its files (tahoma.ttf and tahomabd.ttf, ms_sans_serif.ttf) are
+// looked for in the folders, in order. Returns the faces added.
+// Where those files are found: Wine's fonts (Debian's fonts-wine).
+QStringList ProgramFaceFolders();
+QStringList AddMissingProgramFaces(const QStringList& folders = ProgramFaceFolders());
+
+// Start-up: adds the missing faces, and makes Tahoma 8 points, the font the
+// windows were drawn with, the font of every control that no window sets a
+// font for (when the face is there).
+void UseProgramFaces();

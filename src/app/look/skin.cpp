@@ -145,11 +145,14 @@ private:
 // The window's menu bar and status bar keep the desktop's colours, as they
 // would as system controls, rather than inherit the skin's window colour
 // (black text on a dark window otherwise). A bar given colours of its own
-// keeps them.
+// keeps them. The status bar may be the window's own panel strip StatusBar1.
 void KeepOwnColors(QWidget* main) {
     const QPalette desktop = QApplication::palette();
-    for (QWidget* bar : main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!qobject_cast<QMenuBar*>(bar) && !qobject_cast<QStatusBar*>(bar)) continue;
+    QList<QWidget*> bars = main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (QWidget* panels = main->findChild<QWidget*>(QStringLiteral("StatusBar1"))) bars << panels;
+    for (QWidget* bar : bars) {
+        const bool panels = bar->objectName() == QLatin1String("StatusBar1");
+        if (!panels && !qobject_cast<QMenuBar*>(bar) && !qobject_cast<QStatusBar*>(bar)) continue;
         if (bar->testAttribute(Qt::WA_SetPalette)) continue;
         QPalette p = bar->palette();
         for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
@@ -309,7 +312,16 @@ void ApplySkinToForm(QWidget* /*form*/, const QString& skinFile) {
         setFore(field, read("Text30.ForeColor"), Kind::List);
     }
 
+    // The captions beside the artist fields and the artist photo's
+    // placeholders lie on the same dark panels as the fields: they take the
+    // fields' text colour (black on the panels otherwise).
+    for (int index = 0; index <= 7; ++index)
+        setFore(control("Label30", index), read("Text30.ForeColor"));
+    for (int index : {1, 2})
+        setFore(control("lbWait", index), read("Text30.ForeColor"));
+
     setFore(control("Label8"), read("tracktime"));
+    setFore(control("Label5"), read("tracktime")); // the other display of the position
     setFore(control("Label9"), read("tracktitle"));
     setFore(control("Label15"), read("albumtitle"));
 

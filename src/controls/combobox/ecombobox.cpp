@@ -12,18 +12,43 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStylePainter>
 
 namespace {
 
-// An inner box that tells when its list is about to open.
+// An inner box that tells when its list is about to open. With the list
+// look, an editable box is drawn as a drop-down list, its edit field hidden,
+// and a press anywhere on it opens the list.
 class InnerBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
     std::function<void()> aboutToOpen;
+    bool listLook = false;
     void showPopup() override {
         if (aboutToOpen) aboutToOpen();
         QComboBox::showPopup();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (!listLook || !isEditable()) return QComboBox::paintEvent(e);
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.editable = false;
+        option.currentText = currentText();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (listLook && e->button() == Qt::LeftButton && isEnabled()) {
+            showPopup();
+            e->accept();
+            return;
+        }
+        QComboBox::mousePressEvent(e);
     }
 };
 
@@ -77,7 +102,10 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
     setFocusProxy(cboUC_);
     setMinimumWidth(25);
 
-    connect(cboUC_, &QComboBox::editTextChanged, this, [this] { OnTextChanged(); });
+    connect(cboUC_, &QComboBox::editTextChanged, this, [this] {
+        if (ListLook()) cboUC_->update(); // the text is drawn, not shown by the edit field
+        OnTextChanged();
+    });
     connect(cboUC_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnTextEdited(); });
     connect(cboUC_, &QComboBox::activated, this, [this] {
         emit Click();
@@ -89,6 +117,25 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
     });
     ShowStyle();
     ApplyFocusLook(false);
+}
+
+void eCombobox::setListLook(bool on) {
+    auto* box = static_cast<InnerBox*>(cboUC_);
+    box->listLook = on;
+    box->lineEdit()->setVisible(!on);
+    box->update();
+}
+
+bool eCombobox::ListLook() const {
+    return static_cast<const InnerBox*>(cboUC_)->listLook;
+}
+
+void eCombobox::setMaxLength(int characters) {
+    cboUC_->lineEdit()->setMaxLength(characters);
+}
+
+int eCombobox::MaxLength() const {
+    return cboUC_->lineEdit()->maxLength();
 }
 
 QComboBox* eCombobox::Active() const {
@@ -253,9 +300,14 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
         break;
     case QEvent::FocusOut: {
         // Moving between the box and its line edit, or into the open list, is
-        // not leaving the control.
+        // not leaving the control. The list is a window of its own: opening it
+        // may move the focus there by window activation rather than as a
+        // popup, and closing it then would swallow the click that opened it.
         QWidget* now = QApplication::focusWidget();
-        if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason || (now && isAncestorOf(now)))
+        QWidget* list = box->view();
+        const bool intoList = list->isVisible() || (now && (now == list || list->isAncestorOf(now)));
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason || (now && isAncestorOf(now)) ||
+            intoList)
             break;
         ApplyFocusLook(false);
         if (box == cboUC_) cboUC_->hidePopup();

@@ -40,6 +40,15 @@ public:
     // case ignored; true when one was found.
     bool FindString(const QString& TextToFind, bool Exact, bool Trimmed);
 
+    // The editable box drawn as a drop-down list to choose from: no edit
+    // field on show, and a press anywhere opens the list. For a box whose
+    // holder refuses typing; text, items and events stay the editable box's.
+    void setListLook(bool on);
+    bool ListLook() const;
+    // The most characters the editable box takes (typed or set).
+    void setMaxLength(int characters);
+    int MaxLength() const;
+
     bool ExitOnEnter() const { return exitOnEnter_; }
     void setExitOnEnter(bool on);
     QString Tag() const { return tag_; }

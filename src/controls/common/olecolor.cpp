@@ -30,6 +30,10 @@ QColor SystemColor(unsigned index) {
         return pal.color(QPalette::ButtonText);
     case 20: // button highlight
         return pal.color(QPalette::Light);
+    case 21: // dark 3-D shadow
+        return pal.color(QPalette::Shadow);
+    case 22: // light 3-D edge
+        return pal.color(QPalette::Midlight);
     case 23: // tool-tip text
         return pal.color(QPalette::ToolTipText);
     case 24: // tool-tip background

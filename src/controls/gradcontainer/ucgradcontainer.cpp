@@ -83,7 +83,9 @@ void ucGradContainer::paintEvent(QPaintEvent*) {
                      headerMiddleOut_);
         p.setFont(captionFont_);
         p.setPen(OleColors::ToQColor(captionColor_));
-        const QFontMetrics fm(captionFont_);
+        // Measured in the font drawn with: the caption font takes what it
+        // does not set (its size) from the control's font.
+        const QFontMetrics fm = p.fontMetrics();
         const int tw = fm.horizontalAdvance(caption_), th = fm.height(),
                   m = fm.horizontalAdvance(QLatin1Char('A'));
         const bool icon = !headerIcon_.isNull();

@@ -31,8 +31,15 @@ int showBox(QWidget* parent, const QString& text, int flags, const QString& titl
     box.setText(text);
     const int icon = flags & 0x70;
     box.setIcon(icon == vbCritical      ? QMessageBox::Critical
+                : icon == vbQuestion    ? QMessageBox::Question
                 : icon == vbInformation ? QMessageBox::Information
                                         : QMessageBox::NoIcon);
+    if ((flags & 7) == vbYesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int answer = box.exec();
+        return answer == QMessageBox::Yes ? vbYes : answer == QMessageBox::No ? vbNo : vbCancel;
+    }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return vbOK;

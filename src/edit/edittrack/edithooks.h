@@ -14,9 +14,14 @@ namespace EditHooks {
 
 // Message box flags and the answer, as the program's message boxes take them.
 constexpr int vbOKOnly = 0;
+constexpr int vbYesNoCancel = 3;
 constexpr int vbCritical = 16;
+constexpr int vbQuestion = 32;
 constexpr int vbInformation = 64;
 constexpr int vbOK = 1;
+constexpr int vbCancel = 2;
+constexpr int vbYes = 6;
+constexpr int vbNo = 7;
 
 using MessageHandler =
     std::function<int(QWidget* parent, const QString& text, int flags, const QString& title)>;

@@ -132,6 +132,15 @@ void Form3::ShowGridRow(int row) {
 void Form3::TavButton2_Click(int Index) {
     EditTrackHost* host = Host();
     if (!host) return;
+    // Typed changes are never dropped without a word.
+    if (HasUnsavedChanges()) {
+        QPointer<Form3> self(this);
+        const int answer =
+            EditHooks::MsgBox(this, QStringLiteral("This track has changes that are not saved. Save them?"),
+                              EditHooks::vbYesNoCancel | EditHooks::vbQuestion, QStringLiteral("Edit Track"));
+        if (!self || answer == EditHooks::vbCancel) return;
+        if (answer == EditHooks::vbYes && !saveRecord()) return;
+    }
     const int rows = host->GridRowCount();
     int row = host->GridSelectedRow();
     if (Index == 0) {
@@ -149,7 +158,8 @@ void Form3::TavButton8_Click() {
                           QStringLiteral("Empty [Title]"));
         return;
     }
-    TavButton1_Click();
+    // A save that failed keeps the window and every edit in it.
+    if (!saveRecord()) return;
     Unload();
 }
 

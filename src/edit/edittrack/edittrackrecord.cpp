@@ -110,6 +110,7 @@ void Form3::ShowRecord() {
     // "Apply to all Tracks on the Album." is a choice for this record only: a
     // tick left from an earlier record would give its cover to another album.
     Check1->setChecked(false);
+    shownState_ = editState();
 }
 
 void Form3::LoadAlbumTracks() {
@@ -185,10 +186,14 @@ void Form3::clearPicture(QLabel* image) {
 }
 
 void Form3::TavButton1_Click() {
+    saveRecord();
+}
+
+bool Form3::saveRecord() {
     if (BoxText(Text1[0]).trimmed().isEmpty()) {
         EditHooks::MsgBox(this, QStringLiteral("Title can't be empty"), EditHooks::vbCritical,
                           QStringLiteral("Empty [Title]"));
-        return;
+        return false;
     }
     SetBoxText(Text1[1], eCombobox4->text());
     SetBoxText(Text1[4], eCombobox3->text());
@@ -211,8 +216,39 @@ void Form3::TavButton1_Click() {
         changes.artist << qMakePair(tagOf(Label3[i]), BoxText(Text3[i]));
 
     const edit::TrackEditor::SaveResult result = editor_.Save(changes, folders());
-    if (result.status == edit::TrackEditor::SaveResult::Failed)
+    if (result.status == edit::TrackEditor::SaveResult::Failed) {
+        QString text = QString::number(result.errorNumber) + QLatin1Char('\t') + result.errorDescription;
+        if (!result.tooLongColumn.isEmpty()) {
+            // The field by the caption the user sees beside it.
+            QString caption = result.tooLongColumn;
+            const QVector<QLabel*>& labels = result.tooLongTable == QLatin1String("Artist") ? Label3 : Label1;
+            for (QLabel* label : labels)
+                if (tagOf(label).compare(result.tooLongColumn, Qt::CaseInsensitive) == 0)
+                    caption = label->text();
+            text += QStringLiteral("\n\nThe field [%1] holds at most %2 characters.")
+                        .arg(caption)
+                        .arg(result.columnSize);
+        }
         EditHooks::MsgBox(
-            this, QString::number(result.errorNumber) + QLatin1Char('\t') + result.errorDescription +
-                      QStringLiteral("\n\nNothing was saved: the track and its artist are as they were."));
+            this, text + QStringLiteral("\n\nNothing was saved: the track and its artist are as they were."));
+        return false;
+    }
+    if (!result.saved()) return false;
+    shownState_ = editState();
+    return true;
+}
+
+QStringList Form3::editState() const {
+    QStringList state;
+    for (const QVector<QWidget*>* boxes : {&Text1, &Text3})
+        for (const QWidget* box : *boxes)
+            state << BoxText(box);
+    for (const eCombobox* picker : {eCombobox1, eCombobox2, eCombobox3, eCombobox4, eCombobox5, eCombobox6})
+        state << picker->text();
+    state << (Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return state;
+}
+
+bool Form3::HasUnsavedChanges() const {
+    return editor_.IsLoaded() && editState() != shownState_;
 }

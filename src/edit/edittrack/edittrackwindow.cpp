@@ -19,9 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextCursor>
 
 qint16 ChosenPhotoIndex = -1;
 std::uint32_t ReadOnlyBoxBackColor = 0;
@@ -90,11 +92,33 @@ eCombobox* makePicker(QWidget* parent, const char* name, const QRect& r) {
     return c;
 }
 
+// A plain picture for a button whose theme and style have none: an open
+// folder, or a cross for removing.
+QIcon drawnIcon(bool remove) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (remove) {
+        p.setPen(QPen(QColor(0xC0, 0x20, 0x20), 2.5));
+        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+    } else {
+        p.setPen(QColor(0x80, 0x60, 0x10));
+        p.setBrush(QColor(0xF0, 0xC8, 0x50));
+        p.drawRect(QRectF(1.5, 4.5, 13, 9));
+        p.drawRect(QRectF(1.5, 2.5, 5, 2));
+    }
+    return QIcon(pixmap);
+}
+
 ucGradContainer* makePage(QWidget* parent, const char* name) {
     auto* page = named(new ucGradContainer(parent), name);
     page->setCaption(QString());
     page->setHeaderVisible(false);
-    page->setBackColor1(0x404040);
+    // Light at the edges as in the middle: the dark-red labels stand out
+    // over the whole page (a dark edge left them unreadable).
+    page->setBackColor1(0xB4B4B4);
     page->setBackColor2(0xE0E0E0);
     page->setGeometry(kPage);
     return page;
@@ -238,6 +262,7 @@ void Form3::buildTagPage() {
     eCombobox4 = makePicker(TagFrame, "eCombobox4", boxAt(0, 1));
     eCombobox5 = makePicker(TagFrame, "eCombobox5", boxAt(0, 2));
     eCombobox3 = makePicker(TagFrame, "eCombobox3", boxAt(0, 4));
+    eCombobox3->setListLook(true); // the genre is chosen from the list, never typed
     eCombobox6 = makePicker(TagFrame, "eCombobox6", boxAt(0, 6));
     eCombobox2 = makePicker(TagFrame, "eCombobox2", boxAt(1, 5));
     for (int i : {1, 2, 4, 5, 12})
@@ -424,6 +449,7 @@ void Form3::Form_Load() {
         b.button->setCaption(QString());
         b.button->setToolTipText(QLatin1String(b.tip));
     }
+    setButtonIcons();
     if (Host()) setWindowIcon(Host()->TrackInfoIcon());
     cmdCancel->move(tw(10900), 0);
 
@@ -465,6 +491,7 @@ void Form3::Form_Load() {
     for (QVector<QLabel*>* labels : {&Label1, &Label2, &Label3})
         for (QLabel* label : *labels)
             label->setProperty("Tag", label->text());
+    limitBoxesToColumns();
     for (QWidget* box : Text1)
         SetBoxText(box, QString());
     for (QLineEdit* box : Text2)
@@ -496,8 +523,29 @@ void Form3::Form_Load() {
     CenterForm(this);
     TranslateForm(this, Current_Language);
     Frame2->setGeometry(Frame1->geometry());
+    fitArtistColumn();
     ucGradContainer1->setGeometry(0, 0, width(), height());
     showPickers(true);
+}
+
+void Form3::fitArtistColumn() {
+    // The artist picture column takes the width its look-up captions need in
+    // the program font (or a translation), from the photo beside it.
+    const int gap = Label3[9]->x() - (Image2->x() + Image2->width());
+    int needed = TavButton11->width();
+    for (TavButton* button : {TavButton11, TavButton12})
+        needed = qMax(needed, button->fontMetrics().horizontalAdvance(button->Caption()) + 16);
+    const int right = TavButton11->x() + TavButton11->width();
+    const int left = qMax(right - needed, Image2->x() + 100 + gap);
+    if (left >= TavButton11->x()) return;
+    const int shift = TavButton11->x() - left;
+    for (QWidget* w : {static_cast<QWidget*>(Label3[9]), Text3[9], static_cast<QWidget*>(TavButton11),
+                       static_cast<QWidget*>(TavButton12)})
+        w->setGeometry(left, w->y(), right - left, w->height());
+    for (TavButton* button : {TavButton5, TavButton7})
+        button->move(button->x() - shift, button->y());
+    for (QLabel* photo : {Image2, lbWait[1]})
+        photo->resize(left - gap - photo->x(), photo->height());
 }
 
 void Form3::setColours() {
@@ -505,7 +553,7 @@ void Form3::setColours() {
     for (QVector<QLabel*>* labels : {&Label1, &Label2, &Label3})
         for (QLabel* label : *labels)
             SetForeColor(label, 0x000080);
-    ReadOnlyBoxBackColor = 0x808080;
+    ReadOnlyBoxBackColor = 0x606060; // dark enough for the light text
     for (QLineEdit* box : Text2) {
         SetBackColor(box, ReadOnlyBoxBackColor);
         SetForeColor(box, 0xEFEFEF);
@@ -524,6 +572,60 @@ void Form3::setColours() {
     }
     for (QCheckBox* flag : Check2)
         SetBackColor(flag, InfoFrame->BackColor1());
+}
+
+void Form3::setButtonIcons() {
+    // The desktop theme's pictures, else the style's, else drawn here: a
+    // button without caption must never show blank.
+    const struct {
+        TavButton* button;
+        const char* theme;
+        QStyle::StandardPixmap standard;
+        bool remove;
+    } buttons[] = {{TavButton10, "document-open", QStyle::SP_DialogOpenButton, false},
+                   {TavButton5, "document-open", QStyle::SP_DialogOpenButton, false},
+                   {TavButton6, "edit-delete", QStyle::SP_TrashIcon, true},
+                   {TavButton7, "edit-delete", QStyle::SP_TrashIcon, true}};
+    for (const auto& b : buttons) {
+        QIcon icon = QIcon::fromTheme(QLatin1String(b.theme));
+        if (icon.isNull()) icon = style()->standardIcon(b.standard, nullptr, b.button);
+        if (icon.isNull()) icon = drawnIcon(b.remove);
+        b.button->setIcon(icon);
+    }
+}
+
+void Form3::limitBoxesToColumns() {
+    // Only boxes the user types into: the hidden boxes the pickers fill keep
+    // whatever they are given, so that a save names a text that is too long
+    // rather than cutting it.
+    auto limit = [this](QWidget* box, const QString& table, const QString& column) {
+        const int size = editor_.ColumnSize(table, column);
+        if (size <= 0 || box->focusPolicy() == Qt::NoFocus) return;
+        if (auto* line = qobject_cast<QLineEdit*>(box)) {
+            if (!line->isReadOnly()) line->setMaxLength(size);
+        } else if (auto* multi = qobject_cast<QPlainTextEdit*>(box)) {
+            connect(multi, &QPlainTextEdit::textChanged, multi, [multi, size] {
+                const int excess = int(multi->toPlainText().size()) - size;
+                if (excess <= 0) return;
+                // What was just typed or pasted, before the cursor, goes.
+                QTextCursor cursor = multi->textCursor();
+                cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, excess);
+                cursor.removeSelectedText();
+            });
+        }
+    };
+    for (int i = 0; i < Label1.size(); ++i)
+        limit(Text1[i], QStringLiteral("MediaFiles"), Label1[i]->property("Tag").toString());
+    for (int i = 0; i < Label3.size(); ++i)
+        limit(Text3[i], QStringLiteral("Artist"), Label3[i]->property("Tag").toString());
+    const struct {
+        eCombobox* picker;
+        const char* column;
+    } pickers[] = {{eCombobox4, "Artist"}, {eCombobox5, "Album"}, {eCombobox6, "Composer"}};
+    for (const auto& p : pickers) {
+        const int size = editor_.ColumnSize(QStringLiteral("MediaFiles"), QLatin1String(p.column));
+        if (size > 0) p.picker->setMaxLength(size);
+    }
 }
 
 void Form3::Form_Activate() {

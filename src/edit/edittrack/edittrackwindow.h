@@ -100,6 +100,9 @@ public:
     void Text3_LostFocus(int Index);
     void Text3_KeyPress(int Index, int KeyAscii);
 
+    // True when a box differs from what the record showed or last saved.
+    bool HasUnsavedChanges() const;
+
     // Text of a box of Text1/Text2/Text3 (line or multi-line).
     static QString BoxText(const QWidget* box);
     static void SetBoxText(QWidget* box, const QString& text);
@@ -182,6 +185,14 @@ private:
     void FillPickLists();
     void setColours();
     void pickerLostFocus(eCombobox* picker);
+    // The save of TavButton1; false when nothing was saved (refused or failed).
+    bool saveRecord();
+    // What the editable boxes, pickers and the cover tick hold now.
+    QStringList editState() const;
+    // Bound boxes take no more characters than their columns hold.
+    void limitBoxesToColumns();
+    void setButtonIcons();
+    void fitArtistColumn();
     void checkArtistDate(int Index);
     void showPicture(QLabel* image, QLabel* placeholder, const QString& path);
     void clearPicture(QLabel* image);
@@ -197,4 +208,5 @@ private:
     edit::TrackEditor editor_;
     edit::TrackEditor::Rows albumRows_; // the album query's rows, as the grid shows them
     QPointer<QWidget> lastFocus_;
+    QStringList shownState_; // editState() when the record was shown or saved
 };

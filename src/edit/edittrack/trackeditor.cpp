@@ -105,6 +105,18 @@ QVariant TrackEditor::Artist(const QString& column) const {
     return artist_.value(key(column));
 }
 
+int TrackEditor::ColumnSize(const QString& table, const QString& column) const {
+    if (!database_) return 0;
+    try {
+        dao::Fields& fields = database_->TableDefs().Item(table)->Fields();
+        if (!fields.Contains(column)) return 0;
+        const dao::Field& field = fields.Item(column);
+        return field.Type() == dao::dbText ? field.Size() : 0;
+    } catch (const dao::DaoError&) {
+        return 0;
+    }
+}
+
 QStringList TrackEditor::Names(const QString& table) const {
     QStringList names;
     static const QStringList tables = {QStringLiteral("Artist"), QStringLiteral("Album"),
@@ -179,6 +191,20 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
         }
     }
     QString unusedPicture;
+    // Sets a text column; a text its column cannot hold is reported by name.
+    auto setText = [&result](dao::Recordset& rs, const QString& table, const QString& column,
+                             const QString& text) {
+        try {
+            rs.SetValue(column, text);
+        } catch (const dao::DaoError& e) {
+            if (e.number() == dao::DaoError::fieldTooSmall().number()) {
+                result.tooLongTable = table;
+                result.tooLongColumn = column;
+                result.columnSize = rs.Fields(column).Size();
+            }
+            throw;
+        }
+    };
     auto write = [&] {
         if (!database_ || !loaded_) throw dao::DaoError::objectClosed();
         QHash<QString, qint32> oldIds;
@@ -191,7 +217,7 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
             albumKnown = knownAlbum(rs->Value(QStringLiteral("Album")));
             rs->Edit();
             for (const auto& field : changes.track)
-                rs->SetValue(field.first, field.second);
+                setText(*rs, QStringLiteral("MediaFiles"), field.first, field.second);
             rs->SetValue(QStringLiteral("DateModified"), changes.dateModified);
             rs->Update();
         }
@@ -226,7 +252,7 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
         const QString oldPicture = artist->Value(QStringLiteral("ArtistPicture")).toString();
         artist->Edit();
         for (const auto& field : changes.artist)
-            artist->SetValue(field.first, field.second);
+            setText(*artist, QStringLiteral("Artist"), field.first, field.second);
         artist->Update();
         result.artistWritten = true;
         if (!hasField(changes.artist, "ArtistPicture") ||

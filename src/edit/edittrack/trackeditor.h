@@ -54,6 +54,10 @@ public:
     qint32 ArtistId() const { return artistId_; }
     QVariant Artist(const QString& column) const;
 
+    // The number of characters a text column of the catalogue holds; 0 for
+    // a column without a limit (memo, number) or one that is not there.
+    int ColumnSize(const QString& table, const QString& column) const;
+
     // The names of a lookup table ("Artist", "Album", "Composer"), sorted,
     // one per row (an album name of two artists comes twice), Nulls left out.
     QStringList Names(const QString& table) const;
@@ -82,6 +86,11 @@ public:
         QString errorDescription;
         bool artistWritten = false;
         QString deletedPicture; // the artist picture file removed with the save
+        // A text longer than its column holds (error 3163): the table, the
+        // column and the number of characters the column takes.
+        QString tooLongTable;
+        QString tooLongColumn;
+        int columnSize = 0;
         bool saved() const { return status == Saved; }
     };
     // Writes the changes (see the top of this file). Refuses an empty title

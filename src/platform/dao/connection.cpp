@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "collationmark.h"
 #include "dao/daoconstants.h"
 #include "dao/jetsql.h"
 #include "dao/recordset.h"
@@ -264,6 +265,7 @@ void Connection::openHandle(const QString& password, bool readOnly) {
         if (longRuns_ > 0) applyLongRun(true); // reopened during a run
     }
     registerJetFunctions(db_);
+    if (!readOnly_) RefreshTextOrder(db_);
     schemaChanged();
 }
 

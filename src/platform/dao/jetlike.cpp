@@ -1,41 +1,57 @@
 #include "dao/jetlike.h"
 
+#include "dao/textorder.h"
+
+#include <cstdint>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 namespace dao {
 
 namespace {
-// One character of the value: a surrogate pair counts as one.
-int charLength(const QString& v, int pos) {
-    if (pos + 1 < v.size() && v[pos].isHighSurrogate() && v[pos + 1].isLowSurrogate()) return 2;
-    return 1;
+
+// The folded characters of UTF-8 text; an ill-formed byte reads as U+FFFD.
+std::u32string folded(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto n = static_cast<std::int32_t>(text.size() > 0x7FFFFFFF ? 0x7FFFFFFF : text.size());
+    for (std::int32_t i = 0; i < n;) {
+        UChar32 c;
+        U8_NEXT(s, i, n, c);
+        out.push_back(FoldCase(c < 0 ? U'\uFFFD' : char32_t(c)));
+    }
+    return out;
 }
+
 } // namespace
 
-JetPattern::JetPattern(const QString& pattern) {
-    const QString p = pattern.toCaseFolded();
-    const int n = p.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = p[i];
-        if (c == QLatin1Char('*')) {
+JetPattern::JetPattern(std::string_view pattern) {
+    const std::u32string p = folded(pattern);
+    const std::size_t n = p.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t c = p[i];
+        if (c == U'*') {
             if (items_.empty() || items_.back().kind != Item::Star) items_.push_back({Item::Star, {}, false});
-        } else if (c == QLatin1Char('?')) {
+        } else if (c == U'?') {
             items_.push_back({Item::Any, {}, false});
-        } else if (c == QLatin1Char('#')) {
+        } else if (c == U'#') {
             items_.push_back({Item::Digit, {}, false});
-        } else if (c == QLatin1Char('[')) {
-            const int close = p.indexOf(QLatin1Char(']'), i + 1);
-            if (close < 0) { // no list: a plain bracket
-                items_.push_back({Item::Literal, QString(c), false});
+        } else if (c == U'[') {
+            const std::size_t close = p.find(U']', i + 1);
+            if (close == std::u32string::npos) { // no list: a plain bracket
+                items_.push_back({Item::Literal, std::u32string(1, c), false});
                 continue;
             }
             Item item{Item::Set, {}, false};
-            int j = i + 1;
-            if (j < close && p[j] == QLatin1Char('!')) {
+            std::size_t j = i + 1;
+            if (j < close && p[j] == U'!') {
                 item.negate = true;
                 ++j;
             }
             while (j < close) {
-                QChar lo = p[j], hi = p[j];
-                if (j + 2 < close && p[j + 1] == QLatin1Char('-')) {
+                char32_t lo = p[j], hi = p[j];
+                if (j + 2 < close && p[j + 1] == U'-') {
                     hi = p[j + 2];
                     j += 3;
                 } else {
@@ -44,53 +60,28 @@ JetPattern::JetPattern(const QString& pattern) {
                 item.chars += lo;
                 item.chars += hi;
             }
-            if (item.chars.isEmpty() && !item.negate) { // "[]" matches nothing at all: a zero-length item
-                i = close;
-                continue;
-            }
-            items_.push_back(item);
             i = close;
+            if (item.chars.empty() && !item.negate) continue; // "[]" matches nothing at all: no item
+            items_.push_back(item);
         } else {
-            int len = 1;
-            if (c.isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate()) len = 2;
-            items_.push_back({Item::Literal, p.mid(i, len), false});
-            i += len - 1;
+            items_.push_back({Item::Literal, std::u32string(1, c), false});
         }
     }
 }
 
-bool JetPattern::matchItem(const Item& item, const QString& v, int& pos) const {
-    if (pos >= v.size()) return false;
-    const int len = charLength(v, pos);
+bool JetPattern::matchItem(const Item& item, char32_t c) {
     switch (item.kind) {
     case Item::Any:
-        pos += len;
         return true;
     case Item::Digit:
-        if (len == 1 && v[pos].isDigit()) {
-            ++pos;
-            return true;
-        }
-        return false;
+        return u_isdigit(UChar32(c));
     case Item::Literal:
-        if (QStringView(v).mid(pos, len) == item.chars) {
-            pos += len;
-            return true;
-        }
-        return false;
+        return item.chars[0] == c;
     case Item::Set: {
         bool in = false;
-        if (len == 1) {
-            const QChar c = v[pos];
-            for (int k = 0; k + 1 < item.chars.size(); k += 2)
-                if (c >= item.chars[k] && c <= item.chars[k + 1]) {
-                    in = true;
-                    break;
-                }
-        }
-        if (in == item.negate) return false;
-        pos += len;
-        return true;
+        for (std::size_t k = 0; k + 1 < item.chars.size() && !in; k += 2)
+            in = c >= item.chars[k] && c <= item.chars[k + 1];
+        return in != item.negate;
     }
     case Item::Star:
         return false;
@@ -98,27 +89,28 @@ bool JetPattern::matchItem(const Item& item, const QString& v, int& pos) const {
     return false;
 }
 
-bool JetPattern::matches(const QString& value) const {
-    const QString v = value.toCaseFolded();
-    const int n = v.size();
-    const int m = static_cast<int>(items_.size());
-    int p = 0, s = 0, starP = -1, starS = -1;
+bool JetPattern::matches(std::string_view value) const {
+    const std::u32string v = folded(value);
+    const std::size_t n = v.size();
+    const std::size_t m = items_.size();
+    std::size_t p = 0, s = 0;
+    bool star = false;
+    std::size_t starP = 0, starS = 0;
     while (s < n) {
         if (p < m && items_[p].kind == Item::Star) {
+            star = true;
             starP = p++;
             starS = s;
             continue;
         }
-        int s2 = s;
-        if (p < m && matchItem(items_[p], v, s2)) {
+        if (p < m && matchItem(items_[p], v[s])) {
             ++p;
-            s = s2;
+            ++s;
             continue;
         }
-        if (starP >= 0) {
+        if (star) {
             p = starP + 1;
-            starS += charLength(v, starS);
-            s = starS;
+            s = ++starS;
             continue;
         }
         return false;

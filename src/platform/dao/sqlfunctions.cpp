@@ -1,6 +1,6 @@
 #include "sqlfunctions.h"
 
-#include "dao/jetlike.h"
+#include "nocasefunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,53 +54,6 @@ bool number(sqlite3_value* v, double& out) {
 bool truthy(sqlite3_value* v) {
     double d = 0;
     return !isNull(v) && number(v, d) && d != 0;
-}
-
-// ---- collation and LIKE ----
-
-int noCaseCompare(void*, int n1, const void* p1, int n2, const void* p2) {
-    const auto* a = static_cast<const unsigned char*>(p1);
-    const auto* b = static_cast<const unsigned char*>(p2);
-    bool ascii = true;
-    for (int i = 0; i < n1 && ascii; ++i)
-        ascii = a[i] < 0x80;
-    for (int i = 0; i < n2 && ascii; ++i)
-        ascii = b[i] < 0x80;
-    if (ascii) {
-        const int n = n1 < n2 ? n1 : n2;
-        for (int i = 0; i < n; ++i) {
-            int ca = a[i], cb = b[i];
-            if (ca >= 'A' && ca <= 'Z') ca += 32;
-            if (cb >= 'A' && cb <= 'Z') cb += 32;
-            if (ca != cb) return ca - cb;
-        }
-        return n1 - n2;
-    }
-    return QString::compare(QString::fromUtf8(static_cast<const char*>(p1), n1),
-                            QString::fromUtf8(static_cast<const char*>(p2), n2), Qt::CaseInsensitive);
-}
-
-void deletePattern(void* p) {
-    delete static_cast<JetPattern*>(p);
-}
-
-void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (argc < 2 || isNull(argv[0]) || isNull(argv[1])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    // The pattern is the same for every row of a statement: compile it once.
-    auto* pattern = static_cast<JetPattern*>(sqlite3_get_auxdata(ctx, 0));
-    if (!pattern) {
-        pattern = new JetPattern(text(argv[0]));
-        sqlite3_set_auxdata(ctx, 0, pattern, deletePattern);
-        pattern = static_cast<JetPattern*>(sqlite3_get_auxdata(ctx, 0));
-        if (!pattern) { // the engine could not keep it: use a local one
-            sqlite3_result_int(ctx, JetPattern::match(text(argv[0]), text(argv[1])) ? 1 : 0);
-            return;
-        }
-    }
-    sqlite3_result_int(ctx, pattern->matches(text(argv[1])) ? 1 : 0);
 }
 
 // ---- & ----
@@ -485,12 +438,9 @@ struct FunctionDef {
 } // namespace
 
 int registerJetFunctions(sqlite3* db) {
-    int rc = sqlite3_create_collation(db, "JETNOCASE", SQLITE_UTF8, nullptr, noCaseCompare);
+    int rc = registerNoCaseFunctions(db);
     if (rc != SQLITE_OK) return rc;
     static const FunctionDef defs[] = {
-        {"like", 2, likeFunction, true},
-        {"like", 3, likeFunction, true},
-        {"jetlike", 2, likeFunction, true},
         {"jet_cat", -1, catFunction, true},
         {"jet_left", 2, leftFunction, true},
         {"jet_right", 2, rightFunction, true},

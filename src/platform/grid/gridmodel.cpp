@@ -1,14 +1,15 @@
 #include "gridmodel.h"
 
+#include "dao/textorder.h"
 #include "gridsortobject.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <QCollator>
 #include <QDateTime>
 #include <QLocale>
+#include <string>
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -301,7 +302,7 @@ struct KeyColumn {
     std::vector<double> numbers;
     std::vector<qint64> dates;
     std::vector<int> icons;
-    std::vector<QCollatorSortKey> texts;
+    std::vector<std::string> texts;
 
     int compare(int a, int b) const {
         int r = 0;
@@ -319,6 +320,7 @@ struct KeyColumn {
             break;
         case Kind::Text:
             r = texts[size_t(a)].compare(texts[size_t(b)]);
+            r = r < 0 ? -1 : r > 0 ? 1 : 0;
             break;
         }
         return descending ? -r : r;
@@ -330,8 +332,7 @@ struct KeyColumn {
 void GridModel::sort(const std::vector<SortKey>& keys) {
     const int n = rows();
     std::vector<KeyColumn> columns;
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const dao::TextOrder& textOrder = dao::TextOrder::instance();
     store_.flush();
     for (const SortKey& key : keys) {
         if (key.column < 0 || key.column >= this->columns()) continue;
@@ -356,9 +357,11 @@ void GridModel::sort(const std::vector<SortKey>& keys) {
             break;
         case Kind::Text:
             k.texts.reserve(size_t(n));
-            for (int r = 0; r < n; ++r)
-                // Folded first: without a language (the C locale) the collator keeps case.
-                k.texts.push_back(collator.sortKey(store_.textView(r, key.column).toString().toCaseFolded()));
+            // The catalogue's own text order, so a sorted grid lists as ORDER BY does.
+            for (int r = 0; r < n; ++r) {
+                const QStringView text = store_.textView(r, key.column);
+                k.texts.push_back(textOrder.sortKey(text.utf16(), std::size_t(text.size())));
+            }
             break;
         }
         columns.push_back(std::move(k));

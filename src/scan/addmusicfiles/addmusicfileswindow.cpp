@@ -367,14 +367,12 @@ void Form2::Form_Load() {
     frame_ = 0;
     if (const QIcon icon = host_->WindowIcon(); !icon.isNull()) setWindowIcon(icon);
 
-    // The folder of the last choice in this run of the program, else the home folder.
-    if (!LastScanFolder.isEmpty() && QFileInfo(LastScanFolder).isDir()) {
-        RozadViewFolder1->setPath(LastScanFolder);
-        RozadViewFolder1->EnsureNodeVisible(LastScanFolder);
-    } else {
-        RozadViewFolder1->setPath(QDir::homePath());
-        RozadViewFolder1->EnsureFirstNodeVisible();
-    }
+    // The folder of the last choice in this run of the program, else the home
+    // folder, scrolled into view (the root's first node would hide it).
+    const QString start =
+        !LastScanFolder.isEmpty() && QFileInfo(LastScanFolder).isDir() ? LastScanFolder : QDir::homePath();
+    RozadViewFolder1->setPath(start);
+    RozadViewFolder1->EnsureNodeVisible(start);
 
     const QRect tree = RozadViewFolder1->geometry();
     Picture1->setGeometry(tree.left(), tree.top(), tree.width() + lvDir->width() + 7,
@@ -500,7 +498,8 @@ void Form2::FillFileList() {
 // ---- Progress panel
 
 void Form2::showCounters() {
-    if (!Timer1->isActive()) Timer1->start();
+    // The busy picture turns only while a run goes on.
+    if (ScanRunning() && !Timer1->isActive()) Timer1->start();
     const scan::ScanRun& run = session_->run;
     const QString gap = QStringLiteral(":   ");
     Label1->setText(foundCaption_ + gap + QString::number(run.ScanFilesFound()));
@@ -522,6 +521,12 @@ void Form2::Timer1_Timer() {
     }
     Image1->setPixmap(Image2[frame_]->pixmap());
     frame_ = (frame_ + 1) % 7;
+}
+
+void Form2::stopBusyPicture() {
+    // A frame left standing would look like a run still going.
+    Timer1->stop();
+    Image1->clear();
 }
 
 // ---- Runs
@@ -580,7 +585,7 @@ void Form2::runScan(const RunBody& body) {
     if (session->run.ChangedRows()) host->SetDatabaseChanged();
     if (!self) return;
 
-    Timer1->stop();
+    stopBusyPicture();
     TavButton3->setCaption(QStringLiteral("OK"));
     cancelShown_ = false;
     Command1->setEnabled(true);

@@ -132,6 +132,7 @@ private:
     void createControls();
     void runScan(const RunBody& body);
     void showCounters();
+    void stopBusyPicture();
     bool openCatalogue(bool quiet);
     void readFile1(const QString& folder);
     scan::LookupRows& lookups();

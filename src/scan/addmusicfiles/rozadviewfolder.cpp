@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -52,6 +54,23 @@ RozadViewFolder::RozadViewFolder(QWidget* parent) : QWidget(parent) {
 
     connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { currentChanged(current); });
+    // The model reads folders in the background: rows that arrive above the
+    // node that was scrolled into view push it out again, until the user
+    // moves the view.
+    auto keep = [this] {
+        if (keepInView_.isEmpty() || scrollQueued_) return;
+        scrollQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            scrollQueued_ = false;
+            const QModelIndex index = keepInView_.isEmpty() ? QModelIndex() : model_->index(keepInView_);
+            if (index.isValid()) scrollToCentre(index);
+        });
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, this, keep);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, keep);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, keep);
+    connect(TreeView1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { keepInView_.clear(); });
 
     m_Path = QDir::homePath();
 }
@@ -83,6 +102,9 @@ void RozadViewFolder::setPath(const QString& path) {
 void RozadViewFolder::currentChanged(const QModelIndex& current) {
     if (assigning_ || !current.isValid()) return;
     const QString folder = NodeKey(current);
+    // The model re-sorting its rows moves the current node, not the choice.
+    if (folder == m_Path && QFileInfo(folder).isDir()) return;
+    keepInView_.clear();
     m_Path = folder;
     if (!QFileInfo(folder).isDir()) {
         // The folder went away under the tree (a removed disc or stick).
@@ -93,13 +115,22 @@ void RozadViewFolder::currentChanged(const QModelIndex& current) {
 }
 
 bool RozadViewFolder::EnsureNodeVisible(const QString& key) {
-    const QModelIndex index = model_->index(cleanFolder(key));
+    const QString folder = cleanFolder(key);
+    const QModelIndex index = model_->index(folder);
     if (!index.isValid()) return false;
-    TreeView1->scrollTo(index);
+    scrollToCentre(index);
+    keepInView_ = folder;
     return true;
 }
 
+void RozadViewFolder::scrollToCentre(const QModelIndex& index) {
+    TreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // Up and down only: the tree's left edge, where the folders open, stays in view.
+    TreeView1->horizontalScrollBar()->setValue(0);
+}
+
 void RozadViewFolder::EnsureFirstNodeVisible() {
+    keepInView_.clear();
     const QModelIndex first = model_->index(0, 0, TreeView1->rootIndex());
     if (first.isValid()) TreeView1->scrollTo(first);
 }

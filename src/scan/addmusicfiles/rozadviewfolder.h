@@ -30,7 +30,8 @@ public:
     void setPath(const QString& path);
 
     // FolderNodes: the node of a folder by its key (the folder path) can be
-    // scrolled into view; false when the tree has no such node.
+    // scrolled into view, and is kept there while the folders above it load,
+    // until the user scrolls or chooses; false when the tree has no such node.
     bool EnsureNodeVisible(const QString& key);
     // Scrolls the first node (the root) into view.
     void EnsureFirstNodeVisible();
@@ -45,8 +46,11 @@ signals:
 
 private:
     void currentChanged(const QModelIndex& current);
+    void scrollToCentre(const QModelIndex& index);
 
     QFileSystemModel* model_ = nullptr;
     QString m_Path;
     bool assigning_ = false;
+    QString keepInView_; // the folder EnsureNodeVisible scrolled to
+    bool scrollQueued_ = false;
 };

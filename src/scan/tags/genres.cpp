@@ -48,6 +48,11 @@ const std::string& GenreName(int number) {
 }
 
 std::string ParseGenreText(const std::string& text) {
+    // ID3v2.4 writes the number alone ("17"), and many taggers do so in 2.3 tags too.
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+        return text.size() > 3 ? std::string() : GenreName(std::stoi(text));
+    // "((" starts a text that itself begins with "(".
+    if (text.compare(0, 2, "((") == 0) return text.substr(1);
     const std::size_t open = text.find('(');
     const std::size_t close = text.find(')');
     if (open == std::string::npos || close == std::string::npos || close < open) return text;

@@ -9,10 +9,11 @@ namespace tags {
 // the spellings the catalogue has always used); the empty text otherwise.
 const std::string& GenreName(int number);
 
-// Resolves a TCON text: a number in parentheses gives its genre name (the
-// empty text beyond 147), "(RX)" gives "Remix" and "(CR)" gives "Cover",
-// and whatever stands around the parentheses is dropped. Without such a
-// pair the text comes back unchanged.
+// Resolves a TCON text: a number alone or in parentheses gives its genre
+// name (the empty text beyond 147), "(RX)" gives "Remix" and "(CR)" gives
+// "Cover", and whatever stands around the parentheses is dropped. "((" at
+// the start stands for a literal "(". Otherwise the text comes back
+// unchanged.
 std::string ParseGenreText(const std::string& text);
 
 } // namespace tags

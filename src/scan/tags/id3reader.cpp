@@ -232,6 +232,9 @@ std::int64_t ParseID3v2Tag(ByteSource& source, std::uint64_t offset, TagRecord& 
     }
     if (!update) ClearID3Tag(tag);
 
+    // Of several frames of one kind in a tag the first that gives a text is
+    // kept (some taggers write a second artist frame, or one per value).
+    bool taken[int(Field::Seek) + 1] = {};
     std::int64_t next = -1;
     const std::size_t idLen = major == 2 ? 3 : 4;
     const std::int64_t headerLen = major == 2 ? 6 : 10;
@@ -255,17 +258,18 @@ std::int64_t ParseID3v2Tag(ByteSource& source, std::uint64_t offset, TagRecord& 
         if (pos > size - footer - frameSize) break;
         if (major == 4 && pos <= size - footer - frameSize - 4) {
             // Some writers put plain sizes into 2.4 frames; if the syncsafe
-            // reading does not land on a frame id, take the plain one.
+            // reading does not land on a frame id, take the plain one, but
+            // only where that one does: a malformed frame after this one
+            // must not cost this one and the rest of the tag.
             std::uint8_t after[4];
             bytesAt(pos + frameSize, after, 4);
             if (!IsValidFrameID(after)) {
                 const auto plain = ReadBE32(fh + 4, false);
-                if (!plain) {
-                    failed = true;
-                    return next;
+                if (plain && pos <= size - footer - *plain) {
+                    std::uint8_t afterPlain[4];
+                    bytesAt(pos + *plain, afterPlain, 4);
+                    if (pos + *plain == size - footer || IsValidFrameID(afterPlain)) frameSize = *plain;
                 }
-                frameSize = *plain;
-                if (pos > size - footer - frameSize) break;
             }
         }
         const std::string id(reinterpret_cast<const char*>(fh), idLen);
@@ -303,7 +307,10 @@ std::int64_t ParseID3v2Tag(ByteSource& source, std::uint64_t offset, TagRecord& 
                     text = GetFrameText(len > 0 ? buf.data() + pos + dataOffset : nullptr, id, len);
                 }
             }
-            store(tag, field, text);
+            if (!taken[int(field)]) {
+                store(tag, field, text);
+                taken[int(field)] = !text.empty();
+            }
         }
         pos += frameSize;
     }

@@ -6,9 +6,9 @@
 // the same source to all three to read each file's bytes once.
 #pragma once
 
-#include "bytesource.h"
 #include "genres.h"
 #include "id3text.h"
+#include "sources.h"
 #include "tagrecord.h"
 
 #include <cstdint>
@@ -23,7 +23,9 @@ bool ReadID3v1Tag(const std::string& path, TagRecord& tag);
 
 // True when an ID3v2 tag starts the data (a chain of tags linked by SEEK
 // frames is followed) or is found at the end by its footer, also when its
-// version is not supported and nothing was filled.
+// version is not supported and nothing was filled. Within one tag the first
+// frame of a kind that gives a text fills its field; a frame whose content
+// is malformed is stepped over by its stated size.
 bool ReadID3v2Tag(ByteSource& source, TagRecord& tag);
 bool ReadID3v2Tag(const std::string& path, TagRecord& tag);
 

@@ -1,7 +1,7 @@
 // MPEG audio frame header reader: the technical figures of an MP3 file.
 #pragma once
 
-#include "bytesource.h"
+#include "sources.h"
 
 #include <cstdint>
 #include <string>

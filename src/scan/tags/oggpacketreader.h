@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bytesource.h"
+#include "sources.h"
 
 #include <cstdint>
 

@@ -189,7 +189,10 @@ VorbisTag ReadFlacComments(ByteSource& source) {
         pos += 4;
         if (type == 4) {
             tag.Found = true;
-            RangeReader block(source, pos, std::min<std::uint64_t>(length, size - std::min(size, pos)));
+            // Some writers state a block length shorter than the comments it holds; the
+            // comments are read by their own lengths, as the reference decoder does, and
+            // bounded by the file.
+            RangeReader block(source, pos, size - std::min(size, pos));
             readFields(block, tag);
             return tag;
         }

@@ -1,7 +1,7 @@
 // Vorbis comment readers for Ogg Vorbis and FLAC files. Only read.
 #pragma once
 
-#include "bytesource.h"
+#include "sources.h"
 #include "vorbistag.h"
 
 #include <string>

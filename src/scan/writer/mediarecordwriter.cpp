@@ -343,22 +343,34 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         auto set = [&](const QString& column, const QVariant& value) {
             step([&] { rs->SetValue(column, value); });
         };
+        // A tag text longer than its column is cut to the column's size (never inside a
+        // surrogate pair), so that the column is written rather than left out. Names and paths
+        // are never cut: a cut key could name another file.
+        auto setTag = [&](const QString& column, const QString& text) {
+            step([&] {
+                dao::Field& field = rs->Fields(column);
+                qsizetype n = field.Size();
+                if (field.Type() != dao::dbText || n <= 0 || text.size() <= n) return field.SetValue(text);
+                if (text.at(n - 1).isHighSurrogate()) --n;
+                field.SetValue(text.left(n));
+            });
+        };
         const bool anyTag = v.hasV2 || v.hasWma || v.hasOgg;
         set(QStringLiteral("FileName"), v.fileName);
         set(QStringLiteral("FilePath"), v.folder);
-        set(QStringLiteral("Title"), cutAtNul(v.title));
-        set(QStringLiteral("Artist"), cutAtNul(v.artist));
-        set(QStringLiteral("Album"), cutAtNul(v.album));
-        set(QStringLiteral("Year"), cutAtNul(v.year));
-        set(QStringLiteral("TagComment"), cutAtNul(v.comment));
-        set(QStringLiteral("Genre"), v.genre);
+        setTag(QStringLiteral("Title"), cutAtNul(v.title));
+        setTag(QStringLiteral("Artist"), cutAtNul(v.artist));
+        setTag(QStringLiteral("Album"), cutAtNul(v.album));
+        setTag(QStringLiteral("Year"), cutAtNul(v.year));
+        setTag(QStringLiteral("TagComment"), cutAtNul(v.comment));
+        setTag(QStringLiteral("Genre"), v.genre);
         if (anyTag) {
-            set(QStringLiteral("TrackNo"), cutAtNul(v.track));
-            set(QStringLiteral("Composer"), cutAtNul(v.composer));
-            set(QStringLiteral("OriginalArtist"), cutAtNul(v.performer));
-            set(QStringLiteral("Copyright"), cutAtNul(v.copyright));
-            set(QStringLiteral("LinkTo"), cutAtNul(v.link));
-            set(QStringLiteral("Encoder"), cutAtNul(v.encoder));
+            setTag(QStringLiteral("TrackNo"), cutAtNul(v.track));
+            setTag(QStringLiteral("Composer"), cutAtNul(v.composer));
+            setTag(QStringLiteral("OriginalArtist"), cutAtNul(v.performer));
+            setTag(QStringLiteral("Copyright"), cutAtNul(v.copyright));
+            setTag(QStringLiteral("LinkTo"), cutAtNul(v.link));
+            setTag(QStringLiteral("Encoder"), cutAtNul(v.encoder));
         }
         set(QStringLiteral("Format"), v.format);
         step([&] {

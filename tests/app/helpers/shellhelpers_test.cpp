@@ -1,5 +1,6 @@
 #include "envguard.h"
 #include "modalanswerer.h"
+#include "programfolder.h"
 #include "shellhelpers.h"
 
 #include <gtest/gtest.h>

@@ -39,12 +39,17 @@ TEST(TextHelpers, CleanText) {
         {QStringLiteral("form\ffeed"), false},
         {QString(QChar(u'\x1F')), false},
         {QString(QChar(u'\x7F')), false},
-        {QString::fromUtf8("Don’t"), false}, // typographic apostrophe: 0x92 in Windows-1252
-        {QString::fromUtf8("1990–1999"), false},
-        {QString::fromUtf8("5 €"), false},
-        {QString::fromUtf8("wait…"), false},
-        {QString::fromUtf8("\xC2\x81"), false},    // U+0081, a byte the code page leaves undefined
-        {QString::fromUtf8("\xC2\xA0nbsp"), true}, // 0xA0 is past the range
+        // Typographic characters (Windows-1252 puts them at 128-159) are text.
+        {QString::fromUtf8("Don’t Stop Me Now"), true},
+        {QString::fromUtf8("1990–1999 — Live"), true},
+        {QString::fromUtf8("5 € „quoted“ ‹x› • ™ Œ š Ÿ"), true},
+        {QString::fromUtf8("wait…"), true},
+        // The C1 controls are what text decoded wrongly shows.
+        {QString::fromUtf8("\xC2\x80"), false},
+        {QString::fromUtf8("Don\xC2\x92t"), false}, // U+0092: 0x92 taken as Latin-1
+        {QString::fromUtf8("\xC2\x81"), false},
+        {QString::fromUtf8("end\xC2\x9F"), false},
+        {QString::fromUtf8("\xC2\xA0nbsp"), true}, // U+00A0 is past the range
         {QString::fromUtf8("🎵"), true},
     };
     for (const auto& c : cases)

@@ -6,6 +6,11 @@
 #include "skin.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace {
@@ -172,6 +178,42 @@ TEST(FontFlagValue, ReadsBooleansAndNumbers) {
     EXPECT_EQ(FontFlagValue(QStringLiteral(" -1 ")), true);
     EXPECT_EQ(FontFlagValue(QStringLiteral("")), std::nullopt);
     EXPECT_EQ(FontFlagValue(QStringLiteral("yes")), std::nullopt);
+}
+
+// The faces the windows were drawn for come from Wine's fonts when the
+// desktop has none: a file that holds another face is not taken for them.
+TEST(ProgramFaces, MissingFacesAreAddedOnceFromFilesThatHoldThem) {
+    const QString wine = QStringLiteral("/usr/share/wine/fonts");
+    if (!QFileInfo(wine + QStringLiteral("/tahoma.ttf")).isFile())
+        GTEST_SKIP() << "fonts-wine is not installed";
+    const bool hadTahoma = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
+    const bool hadSansSerif = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"));
+
+    QTemporaryDir empty, impostor;
+    ASSERT_TRUE(
+        QFile::copy(wine + QStringLiteral("/courier.ttf"), impostor.filePath(QStringLiteral("tahoma.ttf"))));
+    EXPECT_TRUE(AddMissingProgramFaces({empty.path()}).isEmpty());
+    EXPECT_FALSE(AddMissingProgramFaces({impostor.path()}).contains(QStringLiteral("Tahoma")));
+    EXPECT_EQ(QFontDatabase::hasFamily(QStringLiteral("Tahoma")), hadTahoma);
+
+    const QStringList added = AddMissingProgramFaces({empty.path(), wine});
+    EXPECT_EQ(added.contains(QStringLiteral("Tahoma")), !hadTahoma);
+    EXPECT_EQ(added.contains(QStringLiteral("MS Sans Serif")), !hadSansSerif);
+    for (const char* face : {"Tahoma", "MS Sans Serif"}) {
+        EXPECT_TRUE(QFontDatabase::hasFamily(QLatin1String(face))) << face;
+        EXPECT_EQ(QFontInfo(QFont(QLatin1String(face), 8)).family(), QLatin1String(face));
+    }
+    QFont bold(QStringLiteral("Tahoma"), 8);
+    bold.setBold(true);
+    EXPECT_TRUE(QFontInfo(bold).bold());
+    EXPECT_TRUE(AddMissingProgramFaces({wine}).isEmpty()); // there now: nothing more is added
+
+    // At start-up the face becomes the font of controls no window gives one.
+    const QFont before = QApplication::font();
+    UseProgramFaces();
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(QApplication::font().pointSize(), 8);
+    QApplication::setFont(before);
 }
 
 } // namespace

@@ -30,6 +30,6 @@ TEST(JetLike, WildcardsAndCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " / " + c.value);
-        EXPECT_EQ(dao::JetPattern::match(QString::fromUtf8(c.pattern), QString::fromUtf8(c.value)), c.match);
+        EXPECT_EQ(dao::JetPattern::match(c.pattern, c.value), c.match);
     }
 }

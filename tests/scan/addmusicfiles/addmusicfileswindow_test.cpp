@@ -17,11 +17,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
@@ -331,6 +337,63 @@ TEST_F(Form2Window, BusyPictureCyclesWhileThePanelShowsAndStopsAfter) {
     form_->Timer1->start();
     form_->Timer1_Timer();
     EXPECT_FALSE(form_->Timer1->isActive());
+}
+
+TEST_F(Form2Window, TheBusyPictureStopsWhenTheRunEnds) {
+    open();
+    bool turnedDuringRun = false;
+    onEachResult([this, &turnedDuringRun](int) {
+        if (form_ && form_->Timer1->isActive()) turnedDuringRun = true;
+    });
+    form_->RozadViewFolder1->setPath(tree_);
+    form_->Command1_Click();
+    EXPECT_TRUE(turnedDuringRun);
+    EXPECT_FALSE(form_->Timer1->isActive());
+    EXPECT_TRUE(form_->Image1->pixmap().isNull()) << "no frame is left standing";
+    EXPECT_FALSE(form_->Picture1->isHidden()); // the counters stay on show
+    // Counters shown again after the run do not set it turning.
+    form_->UpdateScanForm();
+    EXPECT_FALSE(form_->Timer1->isActive());
+    QTest::qWait(250);
+    EXPECT_TRUE(form_->Image1->pixmap().isNull());
+}
+
+TEST_F(Form2Window, TheFolderTreeOpensWithTheHomeFolderInSight) {
+    LastScanFolder.clear();
+    // Folders beside the home folder that sort before it push it down.
+    const QString parent = QFileInfo(QDir::homePath()).path();
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(QDir().mkpath(parent + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0'))));
+    form_ = new Form2(MakeHost(&catalogue_, &reports_));
+    QTreeView* view = form_->RozadViewFolder1->TreeView1;
+    auto* model = qobject_cast<QFileSystemModel*>(view->model());
+    ASSERT_NE(model, nullptr);
+    form_->Form_Load();
+    form_->show();
+    ASSERT_EQ(form_->RozadViewFolder1->path(), QDir::homePath());
+    // The folders above it are read in the background; rows arrive above it.
+    QStringList above;
+    for (QString up = QFileInfo(QDir::homePath()).path();; up = QFileInfo(up).path()) {
+        above << up;
+        if (up == QLatin1String("/")) break;
+    }
+    // Settled when every folder above has its rows (others may come and go in /tmp meanwhile).
+    auto settled = [&] {
+        for (const QString& folder : above) {
+            const int folders = int(QDir(folder).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).size());
+            if (model->rowCount(model->index(folder)) < folders - 5) return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), 10000);
+    QTest::qWait(300); // the model sorts the rows it has read a moment later
+    const QModelIndex home = model->index(QDir::homePath());
+    ASSERT_TRUE(home.isValid());
+    EXPECT_EQ(view->currentIndex(), home);
+    const QRect row = view->visualRect(home);
+    EXPECT_TRUE(row.isValid() && row.top() >= 0 && row.bottom() < view->viewport()->height())
+        << "home at " << row.top() << " in a view " << view->viewport()->height() << " high";
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0) << "the tree's left edge stays in view";
 }
 
 TEST_F(Form2Window, SettingsButtonOpensTheSettingsWindow) {

@@ -82,10 +82,18 @@ TEST(Id3Genres, TableAndTexts) {
     EXPECT_EQ(GenreName(148), "");
     EXPECT_EQ(GenreName(255), "");
     EXPECT_EQ(GenreName(-1), "");
+    // A bare number names the genre as "(n)" does; "((" is a literal "(".
     const std::pair<const char*, const char*> cases[] = {
-        {"(17)", "Rock"},      {"(17)Whatever", "Rock"}, {"(RX)", "Remix"}, {"(CR)", "Cover"}, {"(255)", ""},
-        {"(99999999999)", ""}, {"(ab)", "(ab)"},         {")17(", ")17("},  {"Rock", "Rock"},  {"17", "17"},
-        {"()", "()"},
+        {"(17)", "Rock"},    {"(17)Whatever", "Rock"},
+        {"(RX)", "Remix"},   {"(CR)", "Cover"},
+        {"(255)", ""},       {"(99999999999)", ""},
+        {"(ab)", "(ab)"},    {")17(", ")17("},
+        {"Rock", "Rock"},    {"()", "()"},
+        {"17", "Rock"},      {"0", "Blues"},
+        {"147", "SynthPop"}, {"148", ""},
+        {"00017", ""},       {"17 ", "17 "},
+        {"-1", "-1"},        {"((Bebop) revival", "(Bebop) revival"},
+        {"((17)", "(17)"},   {"(55)((I think)", "Dream"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseGenreText(c.first), c.second) << c.first;
@@ -380,4 +388,85 @@ TEST(Id3v2, RemoveUnsyncAndFrameIds) {
     EXPECT_TRUE(IsValidFrameID(reinterpret_cast<const std::uint8_t*>("TIT2")));
     EXPECT_TRUE(IsValidFrameID(reinterpret_cast<const std::uint8_t*>("\0\0\0\0")));
     EXPECT_FALSE(IsValidFrameID(reinterpret_cast<const std::uint8_t*>("tit2")));
+}
+
+TEST(Id3v2, ABadFrameCostsOnlyItself) {
+    Bytes longTitle(200, 'T');
+    const struct {
+        const char* what;
+        int version;
+        Bytes bad;
+        bool longFirst; // a first frame of 200 bytes, whose syncsafe and plain sizes differ
+    } cases[] = {
+        {"unknown encoding", 3, frame(3, "TYER", textBody(7, bytes("2004"))), false},
+        {"empty frame", 3, frame(3, "TYER", {}), false},
+        {"compressed garbage", 3, frame(3, "TYER", Bytes{1, 2, 3, 4, 5}, 0x80), false},
+        {"encrypted garbage", 3, frame(3, "TYER", Bytes{1, 2, 3, 4, 5}, 0x40), false},
+        {"odd UTF-16", 3, frame(3, "TYER", textBody(1, Bytes{0xFF})), false},
+        {"data length beyond the frame", 4, frame(4, "TDRC", Bytes{0, 1}, 0x01), false},
+        {"grouping in an empty frame", 4, frame(4, "TYER", {}, 0x40), false},
+        {"unsynchronised bytes", 4, frame(4, "TDRC", Bytes{0, 0xFF, 0x00, 0xFF}, 0x02), false},
+        {"lower-case id", 4, frame(4, "tyer", textBody(0, bytes("2004"))), true},
+        {"id with a blank", 4, frame(4, "TYE ", textBody(0, bytes("2004"))), true},
+        {"lower-case id in 2.3", 3, frame(3, "tyer", textBody(0, bytes("2004"))), true},
+    };
+    for (const auto& c : cases) {
+        Bytes body;
+        append(body, frame(c.version, "TIT2", textBody(0, c.longFirst ? longTitle : bytes("Title"))));
+        append(body, c.bad);
+        append(body, frame(c.version, "TPE1", textBody(0, bytes("Artist"))));
+        append(body, frame(c.version, "TALB", textBody(0, bytes("Album"))));
+        const TagRecord t = readV2(withAudio(id3v2(c.version, 0, body)));
+        EXPECT_EQ(t.Title, c.longFirst ? std::string(200, 'T') : "Title") << c.what;
+        EXPECT_EQ(t.Artist, "Artist") << c.what;
+        EXPECT_EQ(t.Album, "Album") << c.what;
+    }
+}
+
+TEST(Id3v2, TheFirstOfSeveralValuesIsKept) {
+    for (int v : {2, 3, 4}) {
+        const std::string artist = v == 2 ? "TP1" : "TPE1";
+        const std::string album = v == 2 ? "TAL" : "TALB";
+        const std::string title = v == 2 ? "TT2" : "TIT2";
+        Bytes body;
+        append(body, frame(v, artist, textBody(0, bytes("First"))));
+        append(body, frame(v, artist, textBody(0, bytes("Second"))));
+        // A list of values separated by NUL, as 2.4 writes several.
+        Bytes list = textBody(3, bytes("One"));
+        append(list, {0});
+        appendText(list, "Two");
+        append(body, frame(v, album, list));
+        // An empty frame claims nothing: the next one of its kind is taken.
+        append(body, frame(v, title, textBody(0, {})));
+        append(body, frame(v, title, textBody(0, bytes("Named"))));
+        append(body, frame(v, title, textBody(0, bytes("Renamed"))));
+        const TagRecord t = readV2(id3v2(v, 0, body));
+        EXPECT_EQ(t.Artist, "First") << v;
+        EXPECT_EQ(t.Album, "One") << v;
+        EXPECT_EQ(t.Title, "Named") << v;
+    }
+    // UTF-16 lists too.
+    Bytes list = {1, 0xFF, 0xFE};
+    append(list, utf16("Ένα", false));
+    append(list, {0, 0, 0xFF, 0xFE});
+    append(list, utf16("Δύο", false));
+    EXPECT_EQ(readV2(id3v2(3, 0, frame(3, "TPE1", list))).Artist, "Ένα");
+    // Two comment frames (another language or description): the first.
+    Bytes comments;
+    append(comments, frame(3, "COMM", commBody(0, {0}, bytes("First note"))));
+    append(comments, frame(3, "COMM", commBody(0, bytes(std::string("iTunNORM") + '\0'), bytes(" 0000"))));
+    EXPECT_EQ(readV2(id3v2(3, 0, comments)).Comment, "First note");
+}
+
+TEST(Id3v2, Utf8InVersion23) {
+    // Encoding 3 belongs to 2.4, but taggers write it into 2.3 (and 2.2) tags as well.
+    for (int v : {2, 3}) {
+        Bytes body;
+        append(body, frame(v, v == 2 ? "TT2" : "TIT2", textBody(3, bytes("Don’t Stop — Ωμέγα"))));
+        append(body, frame(v, v == 2 ? "COM" : "COMM",
+                           commBody(3, bytes(std::string("δ") + '\0'), bytes("Σχόλιο"))));
+        const TagRecord t = readV2(id3v2(v, 0, body));
+        EXPECT_EQ(t.Title, "Don’t Stop — Ωμέγα") << v;
+        EXPECT_EQ(t.Comment, "Σχόλιο") << v;
+    }
 }

@@ -170,3 +170,24 @@ TEST(VorbisComments, HostileFiles) {
             flac(cut);
         }
 }
+
+TEST(VorbisComments, FlacBlockShorterThanItsComments) {
+    // The header of the comment block states fewer bytes than the comments take (down to
+    // none): the comments are read whole by their own lengths.
+    const std::size_t header = 4 + 4 + 34 + 4 + 72;
+    for (std::uint32_t stated : {0u, 8u, 40u}) {
+        Bytes f = flacWith(kAll);
+        ASSERT_EQ(f[header] & 0x7F, 4);
+        f[header + 1] = std::uint8_t(stated >> 16);
+        f[header + 2] = std::uint8_t(stated >> 8);
+        f[header + 3] = std::uint8_t(stated);
+        expectAll(flac(f), "short block");
+    }
+    // A last field that runs past the end of the file is dropped; the others stay.
+    Bytes cut = flacFile({{4, vorbisComments(kAll)}});
+    cut.resize(cut.size() - 3 - 3); // the audio sync bytes and the end of the last field
+    const VorbisTag t = flac(cut);
+    EXPECT_EQ(t.Title, "Τίτλος");
+    EXPECT_EQ(t.Copyright, "Copy");
+    EXPECT_EQ(t.EncodedBy, "");
+}

@@ -148,11 +148,13 @@ TEST_F(WriterTest, Id3v1OnlyLeavesTheTagOnlyColumnsUnset) {
 }
 
 TEST_F(WriterTest, UncleanTextsAreReplacedOnlyWhereTheyAreTested) {
+    // C1 controls (U+0080-U+009F) mark text decoded wrongly; only title, artist and album
+    // are tested for them.
     Mp3 m;
-    m.v2 = {{"TIT2", "\xE2\x80\x9CQuoted\xE2\x80\x9D"}, // typographic quotes
-            {"TPE1", "Euro \xE2\x82\xAC"},
-            {"TALB", "Dash \xE2\x80\x94 dash"},
-            {"COMM", "Wait\xE2\x80\xA6"},
+    m.v2 = {{"TIT2", "Quoted\xC2\x93"},
+            {"TPE1", "Euro \xC2\x80"},
+            {"TALB", "Dash \xC2\x97 dash"},
+            {"COMM", "Wait\xC2\x85"},
             {"TCOM", "Tab\tbed"}};
     const QString path = Path(QStringLiteral("My Song.mp3"));
     ASSERT_TRUE(WriteMp3(path, m));
@@ -161,7 +163,7 @@ TEST_F(WriterTest, UncleanTextsAreReplacedOnlyWhereTheyAreTested) {
     EXPECT_EQ(r.at("Title").toString(), QStringLiteral("My Song"));
     EXPECT_EQ(r.at("Artist").toString(), QStringLiteral("Unknown"));
     EXPECT_EQ(r.at("Album").toString(), QStringLiteral("Unknown"));
-    EXPECT_EQ(r.at("TagComment").toString(), QStringLiteral("Wait…"));
+    EXPECT_EQ(r.at("TagComment").toString(), QString::fromUtf8("Wait\xC2\x85"));
     EXPECT_EQ(r.at("Composer").toString(), QStringLiteral("Tab\tbed"));
     EXPECT_EQ(Linked(r, QStringLiteral("ArtistFirstLetter")), QStringLiteral("U"));
 }

@@ -1,10 +1,32 @@
 #include "button/tabs/b8wintabs.h"
 
 #include "button/tabs/b8wintab.h"
+#include "button/tabs/tabskin.h"
 #include "common/propertyrecord.h"
 
-#include <QLinearGradient>
+#include <QApplication>
 #include <QPainter>
+#include <stdexcept>
+
+namespace {
+
+QVariant U(OleColor c) {
+    return QVariant::fromValue<uint>(c);
+}
+
+// The template's own font, as a new strip has it.
+QFont TemplateFont() {
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(8.25);
+    return f;
+}
+
+QFont NotBold(QFont f) {
+    f.setBold(false);
+    return f;
+}
+
+} // namespace
 
 b8WinTabs::b8WinTabs(QWidget* parent) : QWidget(parent) {
     // The template tab: shown as it is until the first rebuild.
@@ -106,7 +128,7 @@ void b8WinTabs::ClsButtons() {
 }
 
 QString b8WinTabs::FormCaption(int Index) const {
-    if (Index < 0 || Index >= TabTable::Capacity) return QString();
+    if (Index < 0 || Index >= TabTable::Capacity) throw std::out_of_range("Subscript out of range");
     return table_.At(Index).Caption;
 }
 
@@ -126,33 +148,43 @@ void b8WinTabs::resizeEvent(QResizeEvent* e) {
 
 void b8WinTabs::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // A light grey band behind the tabs and a line along the top.
-    QLinearGradient g(0, 0, 0, b8WinTab::TabHeight);
-    g.setColorAt(0, QColor(0xE6, 0xE6, 0xE6));
-    g.setColorAt(1, QColor(0xF5, 0xF5, 0xF5));
-    p.fillRect(QRect(0, 0, width(), b8WinTab::TabHeight), g);
-    p.setPen(QColor(0xC0, 0xC0, 0xC0));
-    p.drawLine(0, 0, width(), 0);
+    // The grey band behind the tabs and the line along the top: open above
+    // the current and the hovered tab, whose looks have no top line.
+    static const QImage band = TabSkin::StripBandStretched(TabSkin::StripBandWidth, b8WinTab::TabHeight);
+    p.drawImage(0, 0, band);
+    p.setPen(QColor(TabSkin::StripLine));
+    p.drawLine(0, 0, TabSkin::StripLineLength - 1, 0);
+}
+
+QFont b8WinTabs::AmbientFont() const {
+    return parentWidget() ? parentWidget()->font() : QApplication::font();
 }
 
 void b8WinTabs::ReadProperties(const PropertyRecord& r) {
     table_.RestoreCurIndex(r.ReadProperty(QStringLiteral("CurIndex"), -1).toInt());
-    if (r.Contains(QStringLiteral("Font"))) {
-        const QFont f = r.ReadProperty(QStringLiteral("Font"), font()).value<QFont>();
-        tabs_[0]->setFont(f);
-        setFont(f);
-    }
-    const QVariant grey = QVariant::fromValue<uint>(0x808080);
-    tabs_[0]->setForeColor(r.ReadProperty(QStringLiteral("ForeColor"), grey).toUInt());
-    foreColor_ = r.ReadProperty(QStringLiteral("ForeColor"), QVariant::fromValue<uint>(0)).toUInt();
+    // One entry serves the tabs and the property alike.
+    tabs_[0]->setFont(r.ReadProperty(QStringLiteral("Font"), AmbientFont()).value<QFont>());
+    tabs_[0]->setForeColor(r.ReadProperty(QStringLiteral("ForeColor"), U(0x808080)).toUInt());
+    foreColor_ = r.ReadProperty(QStringLiteral("ForeColor"), U(0)).toUInt();
+    if (r.Contains(QStringLiteral("Font")))
+        setFont(r.ReadProperty(QStringLiteral("Font"), font()).value<QFont>());
     maxButtonWidth_ = r.ReadProperty(QStringLiteral("MaxButtonWidth"), 157).toInt();
 }
 
 void b8WinTabs::WriteProperties(PropertyRecord& r) const {
     r.WriteProperty(QStringLiteral("CurIndex"), table_.CurIndex(), -1);
-    if (testAttribute(Qt::WA_SetFont)) r.WriteProperty(QStringLiteral("Font"), font());
-    // One key serves the tabs' caption colour and the property alike.
-    r.WriteProperty(QStringLiteral("ForeColor"), QVariant::fromValue<uint>(tabs_[0]->ForeColor()),
-                    QVariant::fromValue<uint>(0x808080));
+    // "Font" and "ForeColor" each hold one value that is read into both the
+    // tabs and the property: the tabs' when they differ from their default,
+    // else the property's. (Two writes under one key would let the second,
+    // at its default, remove the first.)
+    const QFont tabFont = NotBold(tabs_[0]->font());
+    if (tabFont != TemplateFont())
+        r.WriteProperty(QStringLiteral("Font"), tabFont);
+    else if (font() != AmbientFont())
+        r.WriteProperty(QStringLiteral("Font"), font());
+    if (tabs_[0]->ForeColor() != 0x808080)
+        r.WriteProperty(QStringLiteral("ForeColor"), U(tabs_[0]->ForeColor()));
+    else
+        r.WriteProperty(QStringLiteral("ForeColor"), U(foreColor_), U(0));
     r.WriteProperty(QStringLiteral("MaxButtonWidth"), maxButtonWidth_, 157);
 }

@@ -33,7 +33,7 @@ public:
     void UpdateButtons();
     // Number of tabs minus 1 (-1 for none).
     int GetUBound() const { return table_.Count() - 1; }
-    // Caption of entry Index (0..25); empty outside that range.
+    // Caption of entry Index; std::out_of_range outside 0..25.
     QString FormCaption(int Index) const;
 
     int CurIndex() const { return table_.CurIndex(); }
@@ -42,8 +42,10 @@ public:
     int MaxButtonWidth() const { return maxButtonWidth_; }
     // Takes effect at the next rebuild or resize.
     void setMaxButtonWidth(int pixels) { maxButtonWidth_ = pixels; }
+    // Stored and saved only; the tabs take their colour from the record.
     OleColor ForeColor() const { return foreColor_; }
     void setForeColor(OleColor c) { foreColor_ = c; }
+    // The strip's Font (setFont) is likewise stored and saved only.
 
     // Tab element i (0..), or nullptr.
     b8WinTab* Tab(int i) const { return i >= 0 && i < tabs_.size() ? tabs_[i] : nullptr; }
@@ -64,6 +66,7 @@ protected:
 private:
     static constexpr int b8WinTab_Height = 24;
     b8WinTab* Element(int i);
+    QFont AmbientFont() const;
     void PlaceTabs();
     void SetBold(b8WinTab* tab, bool bold);
 

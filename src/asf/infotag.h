@@ -25,8 +25,9 @@ public:
     // file's extension is WMA (any letter case); the header is read either way.
     bool Find_Header_Tags(const std::string& strFileName);
 
-    // Hands the file to the reader's header writer. Writing headers is not
-    // available in this program: the file is left as it is and false comes back.
+    // Writes the file anew through the reader's header writer, with the tag
+    // values of the shared record (see clsWMAHeadReader::SaveWMAHeader). True
+    // when the file was written; on false it is as it was.
     bool Save_Header_Tags(const std::string& strFileName);
 
     std::string Mode() const;

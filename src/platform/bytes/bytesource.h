@@ -1,12 +1,12 @@
-// Random access to the bytes of one media file, or of a buffer in memory,
-// so the tag readers never care where the bytes come from (the fuzz targets
-// and the tests feed them buffers).
+// Random access to the bytes of one file, or of a buffer in memory, so the
+// readers of outside bytes (tag readers, the ASF header reader) never care
+// where the bytes come from; the fuzz targets and the tests feed them buffers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace tags {
+namespace io {
 
 class ByteSource {
 public:
@@ -26,4 +26,4 @@ public:
     }
 };
 
-} // namespace tags
+} // namespace io

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tags {
+namespace io {
 
 // A media file opened for reading. The readers ask for many small ranges
 // (headers, markers, the last 128 bytes); two cached blocks serve them, so a
@@ -40,4 +40,4 @@ private:
     int lastUsed_ = 0;
 };
 
-} // namespace tags
+} // namespace io

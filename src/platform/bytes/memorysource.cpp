@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace tags {
+namespace io {
 
 std::size_t MemorySource::read(std::uint64_t offset, void* dest, std::size_t count) {
     if (offset >= size_) return 0;
@@ -12,4 +12,4 @@ std::size_t MemorySource::read(std::uint64_t offset, void* dest, std::size_t cou
     return count;
 }
 
-} // namespace tags
+} // namespace io

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tags {
+namespace io {
 
 FileSource::FileSource(const std::string& path) {
     // Non-blocking, so that a named pipe that matches a scan pattern cannot
@@ -72,4 +72,4 @@ std::size_t FileSource::read(std::uint64_t offset, void* dest, std::size_t count
     return readDirect(offset, dest, count);
 }
 
-} // namespace tags
+} // namespace io
