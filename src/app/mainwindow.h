@@ -23,7 +23,6 @@
 #include <QVariant>
 
 class QAction;
-class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -43,6 +42,7 @@ class TavButton;
 class TrackListPane;
 class WebLookupCommands;
 class vbalTreeNode;
+
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
