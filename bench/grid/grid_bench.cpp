@@ -21,9 +21,12 @@
 #include "controls.h"
 #include "dao/dao.h"
 #include "fieldtable.h"
-#include "form1.h"
+#include "grid/rozadgridcontrol.h"
+#include "mainwindow.h"
 #include "schema.h"
 #include "statusbarpanels.h"
+#include "tracklistpane.h"
+#include "tree/vbaltreeview.h"
 #include "treemodes.h"
 
 #include <algorithm>
@@ -373,6 +376,9 @@ int main(int argc, char** argv) {
 
     // The main window as the program starts it: the newest tracks and the Artist+Album tree.
     Form1 form;
+    TrackListPane& list = *form.findChild<TrackListPane*>();
+    const TrackListControls controls = list.Controls();
+    auto* statusBar = form.findChild<StatusBarPanels*>(QStringLiteral("StatusBar1"));
     {
         QElapsedTimer t;
         t.start();
@@ -381,7 +387,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("start-up: %.0f ms (750 ms of it the splash's wait), tree mode %s, %d rows listed\n",
-                    t.nsecsElapsed() / 1e6, qPrintable(form.Combo1->currentText()), form.RozadGrid1->Rows());
+                    t.nsecsElapsed() / 1e6, qPrintable(controls.Combo1->currentText()),
+                    controls.RozadGrid1->Rows());
     }
     form.resize(1600, 1000);
     VisibleFields.clear();
@@ -400,7 +407,7 @@ int main(int argc, char** argv) {
     int rows = 0;
     readQuery(*db, all, &rows); // warm the file cache for both sides
     auto listAll = [&] {
-        form.CurrentFilter = QStringLiteral("(another list)"); // not the same filter again
+        list.setCurrentFilter(QStringLiteral("(another list)")); // not the same filter again
         QString where, display = QStringLiteral("Entire Database");
         pauses.start();
         form.UpdateRecords_RozadGrid(where, display);
@@ -412,38 +419,38 @@ int main(int argc, char** argv) {
     std::printf(
         "fill:   %d rows x %d columns  track list %.0f ms  query %.0f ms  ratio %.2f  (query %.1f us/row, "
         "the list adds %.1f us/row; row store %.1f MB); longest pause %.1f ms; status \"%s\"\n",
-        form.RozadGrid1->Rows(), kVisibleCount, fillTime, fillBase, fillTime / fillBase,
+        controls.RozadGrid1->Rows(), kVisibleCount, fillTime, fillBase, fillTime / fillBase,
         fillBase * 1000 / std::max(1, rows), (fillTime - fillBase) * 1000 / std::max(1, rows),
-        form.RozadGrid1->gridModel()->store().blockBytes() / 1048576.0, fillPause,
-        qPrintable(form.StatusBar1->panelText(1)));
+        controls.RozadGrid1->gridModel()->store().blockBytes() / 1048576.0, fillPause,
+        qPrintable(statusBar->panelText(1)));
 
     // A refill with a saved descending sort by Artist: shown for information.
     {
-        form.SortColumnKey = QStringLiteral("Artist");
-        form.SortAscending = false;
+        list.setSortColumnKey(QStringLiteral("Artist"));
+        list.setSortAscending(false);
         PauseWatch sortPauses;
         QElapsedTimer t;
         t.start();
-        form.CurrentFilter = QStringLiteral("(another list)");
+        list.setCurrentFilter(QStringLiteral("(another list)"));
         QString where, display;
         sortPauses.start();
         form.UpdateRecords_RozadGrid(where, display);
         const double pause = sortPauses.stop();
         std::printf("        refill sorted by Artist descending: %.0f ms, longest pause %.1f ms\n",
                     t.nsecsElapsed() / 1e6, pause);
-        form.SortColumnKey.clear();
+        list.setSortColumnKey(QString());
     }
 
     // Quick search over Title.
     const QString search = gridQuery(" WHERE [Title] like '*night*'");
     int found = 0;
     readQuery(*db, search, &found);
-    form.Combo2->FindString(QStringLiteral("Title"), true, false);
+    controls.Combo2->FindString(QStringLiteral("Title"), true, false);
     PauseWatch searchPauses;
     double searchPause = 0;
     auto quickSearch = [&] {
-        form.CurrentFilter = QStringLiteral("(another list)");
-        form.Combo3->setText(QStringLiteral("night"));
+        list.setCurrentFilter(QStringLiteral("(another list)"));
+        controls.Combo3->setText(QStringLiteral("night"));
         searchPauses.start();
         form.QuickSearch_Click();
         searchPause = std::max(searchPause, searchPauses.stop());
@@ -453,17 +460,17 @@ int main(int argc, char** argv) {
     longestPause = std::max(longestPause, searchPause);
     std::printf("search: like '*night*' over Title, %d rows  track list %.0f ms  query %.0f ms  ratio %.2f; "
                 "longest pause %.1f ms\n",
-                form.RozadGrid1->Rows(), searchTime, searchBase, searchTime / searchBase, searchPause);
+                controls.RozadGrid1->Rows(), searchTime, searchBase, searchTime / searchBase, searchPause);
 
     // The category tree, mode Artist+Album.
-    form.Combo1->setCurrentIndex(0);
+    controls.Combo1->setCurrentIndex(0);
     int roots = 0, children = 0;
     roots = readTreeQueries(*db, &children);
     const auto [treeBase, treeTime] = bestOfPairs(
         3, [&] { roots = readTreeQueries(*db, &children); }, [&] { form.Combo1_Click(); });
     int nodes = 0;
-    for (int i = 1; i <= form.vbalTreeView1->Nodes().Count(); ++i)
-        nodes += 1 + form.vbalTreeView1->Nodes().Item(i)->Children().Count();
+    for (int i = 1; i <= controls.vbalTreeView1->Nodes().Count(); ++i)
+        nodes += 1 + controls.vbalTreeView1->Nodes().Item(i)->Children().Count();
     std::printf(
         "tree:   %d artists, %d albums under them, %d nodes  tree %.0f ms  queries %.0f ms  ratio %.2f\n",
         roots, children, nodes, treeTime, treeBase, treeTime / treeBase);

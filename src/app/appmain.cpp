@@ -3,7 +3,7 @@
 #include "aboutbox.h"
 #include "appmessage.h"
 #include "fonts.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "signalbridge.h"
 #include "slider/dmslider.h"
 

@@ -5,8 +5,8 @@
 #include "cataloguenamedialog.h"
 #include "dao/dao.h"
 #include "fileoperations.h"
-#include "form1.h"
 #include "forms.h"
+#include "mainwindow.h"
 #include "opencataloguedialog.h"
 #include "password.h"
 #include "pathhelpers.h"
@@ -15,6 +15,7 @@
 #include "progresswindow.h"
 #include "splashwindow.h"
 #include "statusbarpanels.h"
+#include "tracklistpane.h"
 #include "upgrade.h"
 
 #include <cerrno>
@@ -106,15 +107,15 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         WindowUpgradeProgress progress(this);
         catalogue::CheckDatabaseVersionForUpgrade(CurrentDatabasePath, ProgramFolder(), progress);
     });
-    step([&] { RozadGrid1->setRows(0); });
+    step([&] { trackList_->ClearGridRows(); });
     for (dao::DataControl* data : DataControls()) {
         step([&] {
             data->SetConnect(QStringLiteral("Access 2000;"));
             data->SetDatabaseName(CurrentDatabasePath);
         });
     }
-    step([&] { Data1.Refresh(); });
-    step([&] { Data6.Refresh(); });
+    step([&] { Data1_.Refresh(); });
+    step([&] { Data6_.Refresh(); });
     step([&] {
         StatusBar1->setPanelText(2, QStringLiteral("Database: ") +
                                         GetFileNameFromPath(CurrentDatabasePath, true));
@@ -199,9 +200,9 @@ void CopyCatalogue(const QString& source, const QString& target) {
 
 // Releases the catalogue: closes each data control's database. Returns the
 // controls that had a record set open, so that they can be opened again.
-QList<dao::DataControl*> CloseDataControls(Form1* form) {
+QList<dao::DataControl*> CloseDataControls(const QList<dao::DataControl*>& controls) {
     QList<dao::DataControl*> open;
-    for (dao::DataControl* data : form->DataControls()) {
+    for (dao::DataControl* data : controls) {
         if (data->HasRecordset()) open.append(data);
         step([&] { data->CloseDatabase(); });
     }
@@ -209,13 +210,14 @@ QList<dao::DataControl*> CloseDataControls(Form1* form) {
 }
 
 // Binds every data control to CurrentDatabasePath again and refreshes Data1
-// and the controls that were open before.
-void BindDataControls(Form1* form, const QList<dao::DataControl*>& reopen) {
-    for (dao::DataControl* data : form->DataControls())
+// (the first of the controls) and the controls that were open before.
+void BindDataControls(const QList<dao::DataControl*>& controls, const QList<dao::DataControl*>& reopen) {
+    for (dao::DataControl* data : controls)
         step([&] { data->SetDatabaseName(CurrentDatabasePath); });
-    step([&] { form->Data1.Refresh(); });
+    dao::DataControl* data1 = controls.first();
+    step([&] { data1->Refresh(); });
     for (dao::DataControl* data : reopen)
-        if (data != &form->Data1) step([&] { data->Refresh(); });
+        if (data != data1) step([&] { data->Refresh(); });
 }
 
 void RegisterDialogs(Form1* owner) {
@@ -385,7 +387,7 @@ void Form1::save_database_Click() {
     step([&] { ShowProgress(1, QStringLiteral("Saving Database....")); });
     step([] { Forms::Unload(QStringLiteral("Form3")); });
     step([] { Forms::Unload(QStringLiteral("Form9")); });
-    const QList<dao::DataControl*> wasOpen = CloseDataControls(this);
+    const QList<dao::DataControl*> wasOpen = CloseDataControls(DataControls());
     YieldNow();
 
     int errorNumber = 0;
@@ -401,11 +403,11 @@ void Form1::save_database_Click() {
         CopyAllResources(CurrentDatabasePath, target);
         ShowProgress(3, QStringLiteral("Open Database...."));
         CurrentDatabasePath = target;
-        RozadGrid1->setRows(0);
+        trackList_->ClearGridRows();
         YieldNow();
         for (dao::DataControl* data : DataControls())
             data->SetDatabaseName(CurrentDatabasePath);
-        Data1.Refresh();
+        Data1_.Refresh();
         StatusBar1->setPanelText(2, QStringLiteral("Database: ") + GetFileNameFromPath(target, true));
         CheckCreateDatabaseResourcesFiles(CurrentDatabasePath);
         Combo1_Click();
@@ -426,7 +428,7 @@ void Form1::save_database_Click() {
     Form14::Unload();
     YieldNow();
     // The data controls stay bound to the catalogue that is still current.
-    BindDataControls(this, wasOpen);
+    BindDataControls(DataControls(), wasOpen);
 }
 
 void Form1::compact_database_Click() {
@@ -437,7 +439,7 @@ void Form1::compact_database_Click() {
                            vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
         return;
     step([] { Forms::Unload(QStringLiteral("Form3")); });
-    const QList<dao::DataControl*> wasOpen = CloseDataControls(this);
+    const QList<dao::DataControl*> wasOpen = CloseDataControls(DataControls());
     YieldNow();
 
     const QString path = CurrentDatabasePath;
@@ -474,7 +476,7 @@ void Form1::compact_database_Click() {
             QFile::remove(scratch);
         }
     }
-    BindDataControls(this, wasOpen);
+    BindDataControls(DataControls(), wasOpen);
     if (replaced)
         AppMessage::MsgBox(QStringLiteral("Complete successfully."), vb::vbOKOnly | vb::vbInformation);
 }

@@ -1,11 +1,10 @@
 #include "exitwindow.h"
 
 #include "appglobals.h"
-#include "form1.h"
 #include "forms.h"
+#include "mainwindow.h"
 #include "password.h"
 #include "playback/cdclass.h"
-#include "playback/mmcontrol.h"
 #include "progresswindow.h"
 
 #include <cstdio>
@@ -71,14 +70,10 @@ void Form15::Form_Unload() {
     if (started_) return;
     started_ = true;
     Form1* main = main_;
-    step([&] { main->Tag = QStringLiteral("END"); });
-    step([&] {
-        main->MMControl1->setCommand(QStringLiteral("pause"));
-        main->MMControl1->setCommand(QStringLiteral("stop"));
-        main->MMControl1->setCommand(QStringLiteral("Close"));
-    });
+    step([&] { main->setTag(QStringLiteral("END")); });
+    step([&] { main->CloseMMControl1(); });
     step([] { MciClose(); });
-    step([&] { main->Timer1->stop(); });
+    step([&] { main->StopTimer1(); });
     step([] {
         if (AudioCD) {
             AudioCD->stopCD();

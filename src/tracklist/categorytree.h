@@ -1,7 +1,7 @@
 // Builds the category tree of one mode: the four fixed nodes, one top-level
 // node per row of the mode's lookup table, and one child node per distinct
 // second category among that row's tracks. The queries run through the data
-// control given (the main window's Data12); the link columns of the rebuild
+// control given (the track list's Data12); the link columns of the rebuild
 // are written into the two fields given, for the node clicks to use.
 //
 // Runs past errors as the tree rebuild does: a failing step is skipped, an

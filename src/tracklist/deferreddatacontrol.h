@@ -1,14 +1,14 @@
 // A data control whose refresh can wait until its recordset is asked for.
 //
-// The main window's Data18 holds the listed tracks with all their columns for the commands
+// The track list's Data18 holds the listed tracks with all their columns for the commands
 // that find a track in it by ID; it is pointed at every new list. Reading it at once would
 // run the list's filter twice (once more for the grid's own query), which doubles the cost of
 // a filter that has to scan the catalogue, such as a quick search. So a fill gives it its new
 // record source and marks it; the first use of its recordset refreshes it.
 //
 // Recordset() and HasRecordset() hide the base class's: use the control through its own type
-// (Form1::Data18), as every caller does. Through a dao::DataControl pointer the recordset of
-// the previous refresh is seen.
+// (TrackListPane::Data18()), as every caller does. Through a dao::DataControl pointer the
+// recordset of the previous refresh is seen.
 #pragma once
 
 #include "dao/datacontrol.h"

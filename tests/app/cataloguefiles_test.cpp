@@ -8,13 +8,14 @@
 #include "cataloguenamedialog.h"
 #include "dao/dao.h"
 #include "edittrackwindow.h"
-#include "form1.h"
 #include "forms.h"
+#include "mainwindow.h"
 #include "opencataloguedialog.h"
 #include "password.h"
 #include "progresswindow.h"
 #include "statusbarpanels.h"
 #include "tracklist/fieldtable.h"
+#include "windowcontrols.h"
 
 #include "button/tavbutton.h"
 
@@ -217,8 +218,8 @@ protected:
     void expectBoundTo(const QString& path) {
         for (dao::DataControl* data : form->DataControls())
             EXPECT_EQ(data->DatabaseName(), path);
-        ASSERT_TRUE(form->Data1.HasDatabase());
-        EXPECT_EQ(QFileInfo(form->Data1.Database()->Name()).absoluteFilePath(), path);
+        ASSERT_TRUE(form->Data1().HasDatabase());
+        EXPECT_EQ(QFileInfo(form->Data1().Database()->Name()).absoluteFilePath(), path);
     }
 
     std::unique_ptr<Form1> form;
@@ -246,7 +247,8 @@ TEST_F(CatalogueFiles, NewDatabaseCreatesTheCatalogueAndLocksThePreviousOne) {
     for (const char* folder : {"Rock.mmf_files", "Rock.mmf_files/Artists", "Rock.mmf_files/Covers"})
         EXPECT_TRUE(QFileInfo(db(QLatin1String(folder))).isDir()) << folder;
     EXPECT_EQ(CurrentDatabasePath, rock);
-    EXPECT_EQ(form->StatusBar1->panelText(2), QStringLiteral("Database: Rock.mmf"));
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
+              QStringLiteral("Database: Rock.mmf"));
     expectBoundTo(rock);
     EXPECT_TRUE(opensWithoutPassword(rock));
     EXPECT_FALSE(hasMark(rock, QStringLiteral("Music mark")));
@@ -452,7 +454,8 @@ TEST_F(CatalogueFiles, FailedTemplateCopyKeepsThePreviousCatalogueOpen) {
         EXPECT_EQ(CurrentDatabasePath, music) << c.what;
         expectBoundTo(music);
         EXPECT_TRUE(opensWithoutPassword(music)) << c.what;
-        EXPECT_EQ(form->StatusBar1->panelText(2), QStringLiteral("Database: music.mmf"));
+        EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
+                  QStringLiteral("Database: music.mmf"));
     }
     EXPECT_TRUE(hasMark(pop, QStringLiteral("Pop mark")));
 }
@@ -485,7 +488,8 @@ TEST_F(CatalogueFiles, OpenDatabaseListsCataloguesAndSwitchesToTheChosenOne) {
 
     EXPECT_EQ(CurrentDatabasePath, music);
     expectBoundTo(music);
-    EXPECT_EQ(form->StatusBar1->panelText(2), QStringLiteral("Database: music.mmf"));
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
+              QStringLiteral("Database: music.mmf"));
     EXPECT_TRUE(sqlite3Reads(music)); // opened: the password is off
     EXPECT_FALSE(sqlite3Reads(jazz)); // left: the password is on
     EXPECT_TRUE(opensWithPassword(jazz));
@@ -533,7 +537,8 @@ TEST_F(CatalogueFiles, SaveAsCopiesTheCatalogueWithItsPicturesAndEveryDataContro
 
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(CurrentDatabasePath, target);
-    EXPECT_EQ(form->StatusBar1->panelText(2), QStringLiteral("Database: Live.mmf"));
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
+              QStringLiteral("Database: Live.mmf"));
     EXPECT_EQ(readFile(target + QStringLiteral("_files/Covers/a.jpg")), QByteArray("cover a"));
     EXPECT_EQ(readFile(target + QStringLiteral("_files/Covers/b b.png")), QByteArray("cover b"));
     EXPECT_EQ(readFile(target + QStringLiteral("_files/Artists/x.jpg")), QByteArray("artist x"));
@@ -555,8 +560,8 @@ TEST_F(CatalogueFiles, SaveAsCopiesTheCatalogueWithItsPicturesAndEveryDataContro
 
 TEST_F(CatalogueFiles, FailedSaveAsKeepsTheCurrentCatalogueBound) {
     Messages messages;
-    form->Data18.SetRecordSource(QStringLiteral("SELECT * FROM MediaFiles"));
-    form->Data18.Refresh();
+    TrackListOf(form.get()).Data18().SetRecordSource(QStringLiteral("SELECT * FROM MediaFiles"));
+    TrackListOf(form.get()).Data18().Refresh();
     // A folder in the way of the copy.
     QDir().mkpath(db(QStringLiteral("Blocked.mmf")));
     saveAs(QStringLiteral("Blocked"));
@@ -564,7 +569,7 @@ TEST_F(CatalogueFiles, FailedSaveAsKeepsTheCurrentCatalogueBound) {
     EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("75\t"))) << messages.texts[0].toStdString();
     EXPECT_EQ(CurrentDatabasePath, music);
     expectBoundTo(music);
-    EXPECT_TRUE(form->Data18.HasRecordset());
+    EXPECT_TRUE(TrackListOf(form.get()).Data18().HasRecordset());
     EXPECT_FALSE(Form14::IsLoaded());
 
     // The open catalogue itself as the target is refused before anything is touched.
@@ -606,8 +611,8 @@ TEST_F(CatalogueFiles, CompactReplacesTheCatalogueByTheCompactedCopy) {
     }
     // A scratch file of an earlier run is not taken for the result.
     writeFile(music + QStringLiteral(".NEW"), "left from before");
-    form->Data18.SetRecordSource(QStringLiteral("SELECT * FROM MediaFiles"));
-    form->Data18.Refresh();
+    TrackListOf(form.get()).Data18().SetRecordSource(QStringLiteral("SELECT * FROM MediaFiles"));
+    TrackListOf(form.get()).Data18().Refresh();
     const ino_t inode = inodeOf(music);
     const qint64 sizeBefore = QFileInfo(music).size();
 
@@ -620,8 +625,8 @@ TEST_F(CatalogueFiles, CompactReplacesTheCatalogueByTheCompactedCopy) {
     for (const char* suffix : {".NEW", ".NEW-wal", ".NEW-shm", ".NEW-journal"})
         EXPECT_FALSE(QFileInfo::exists(music + QLatin1String(suffix))) << suffix;
     expectBoundTo(music);
-    EXPECT_TRUE(form->Data18.HasRecordset());
-    EXPECT_EQ(countMark(form->Data1.Database(), QStringLiteral("Kept mark")), 1);
+    EXPECT_TRUE(TrackListOf(form.get()).Data18().HasRecordset());
+    EXPECT_EQ(countMark(form->Data1().Database(), QStringLiteral("Kept mark")), 1);
 }
 
 // The Edit Track window keeps a connection to the catalogue while it is
@@ -679,7 +684,7 @@ TEST_F(CatalogueFiles, FailedCompactKeepsTheCatalogueAndShowsNoSuccess) {
         EXPECT_EQ(inodeOf(music), inode) << c.what;
         EXPECT_FALSE(QFileInfo::exists(scratch)) << c.what;
         expectBoundTo(music);
-        EXPECT_EQ(countMark(form->Data1.Database(), QStringLiteral("Kept mark")), 1) << c.what;
+        EXPECT_EQ(countMark(form->Data1().Database(), QStringLiteral("Kept mark")), 1) << c.what;
     }
 }
 

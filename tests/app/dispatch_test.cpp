@@ -4,11 +4,12 @@
 #include "appenv.h"
 #include "appglobals.h"
 #include "exitwindow.h"
-#include "form1.h"
 #include "forms.h"
+#include "mainwindow.h"
 #include "menutree.h"
 #include "playback/mmcontrol.h"
 #include "toolbarcommands.h"
+#include "windowcontrols.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -293,7 +294,7 @@ TEST(Dispatch, MenuIconsAreSetAndSurviveAgain) {
         QAction* a = form.MenuAction(name);
         ASSERT_NE(a, nullptr) << entry.menu;
         EXPECT_FALSE(a->icon().isNull()) << entry.menu;
-        EXPECT_GE(form.ilsIcons2.IndexOfKey(QString::fromLatin1(entry.key)), 0) << entry.key;
+        EXPECT_GE(form.ilsIcons2().IndexOfKey(QString::fromLatin1(entry.key)), 0) << entry.key;
         ++withIcon;
     }
     EXPECT_EQ(withIcon + 1, 50);
@@ -309,7 +310,7 @@ TEST(Exit, ToolbarButton26EndsAtOnceAndOnce) {
     form.show();
     form.McToolBar1_Click(26);
     EXPECT_EQ(watch.ends, 1);
-    EXPECT_EQ(form.Tag, QStringLiteral("END"));
+    EXPECT_EQ(form.Tag(), QStringLiteral("END"));
     EXPECT_FALSE(form.isVisible());
     form.McToolBar1_Click(26);
     form.exit_menu_Click();
@@ -323,7 +324,7 @@ TEST(Exit, FileExitRunsTheSameSequence) {
     registerExitWindow(&form);
     form.MenuAction(QStringLiteral("exit_menu"))->trigger();
     EXPECT_EQ(watch.ends, 1);
-    EXPECT_EQ(form.Tag, QStringLiteral("END"));
+    EXPECT_EQ(form.Tag(), QStringLiteral("END"));
 }
 
 TEST(Exit, ClosingTheWindowHidesItAndEndsAfterTheTimer) {
@@ -335,7 +336,7 @@ TEST(Exit, ClosingTheWindowHidesItAndEndsAfterTheTimer) {
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(watch.ends, 0); // not before the exit timer ticks
-    EXPECT_TRUE(form.Timer2->isActive());
+    EXPECT_TRUE(ControlOf<QTimer>(&form, "Timer2")->isActive());
     QTest::qWait(1300);
     EXPECT_EQ(watch.ends, 1);
     // The timer keeps ticking; the sequence does not run again.
@@ -360,8 +361,8 @@ TEST(Exit, SequenceUnloadsTheOtherWindowsAndStopsTheCd) {
     form.McToolBar1_Click(26);
     for (const QString& name : Form15::WindowsToUnload())
         EXPECT_FALSE(Forms::IsLoaded(name)) << name.toStdString();
-    EXPECT_EQ(form.MMControl1->History(), (QStringList{"pause", "stop", "Close"}));
-    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_EQ(ControlOf<MMControl>(&form, "MMControl1")->History(), (QStringList{"pause", "stop", "Close"}));
+    EXPECT_FALSE(ControlOf<QTimer>(&form, "Timer1")->isActive());
     for (const QString& name : Form15::WindowsToUnload())
         Forms::Unregister(name);
 }

@@ -4,7 +4,7 @@
 // ever comes back into it after the exit sequence began — which must not
 // happen.
 #include "appmain.h"
-#include "form1.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
             writeFile(dir + QStringLiteral("/busy"), "busy\n");
             for (int steps = 1;; ++steps) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                if (form.Tag == QLatin1String("END")) {
+                if (form.Tag() == QLatin1String("END")) {
                     writeFile(dir + QStringLiteral("/resumed"), "resumed\n");
                     return;
                 }

@@ -4,16 +4,17 @@
 // window after the scan, every page of Edit Track, and the main window
 // maximized. PNG files go to CANTORRA_SHOTS_DIR; the folder added is
 // CANTORRA_SHOTS_MUSIC (no scan without it).
+#include "addmusicfileswindow.h"
 #include "appglobals.h"
 #include "appmain.h"
 #include "dao/dao.h"
-#include "form1.h"
-#include "addmusicfileswindow.h"
 #include "edittrackwindow.h"
-#include "lookvalues.h"
-#include "foldertree/rozadviewfolder.h"
-
 #include "grid/rozadgridcontrol.h"
+#include "lookvalues.h"
+#include "mainwindow.h"
+#include "foldertree/rozadviewfolder.h"
+#include "windowcontrols.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
@@ -60,7 +61,7 @@ void run(Form1& form) {
     settle(500);
     fprintf(stderr, "fonts: app %s / %s, window %s, grid %s\n", qPrintable(QApplication::font().toString()),
             qPrintable(QFontInfo(QApplication::font()).family()), qPrintable(QFontInfo(form.font()).family()),
-            qPrintable(QFontInfo(form.RozadGrid1->font()).family()));
+            qPrintable(QFontInfo(ControlOf<RozadGridControl>(&form, "RozadGrid1")->font()).family()));
     shoot(&form, QStringLiteral("main-empty"));
 
     const QString music = qEnvironmentVariable("CANTORRA_SHOTS_MUSIC");

@@ -2,8 +2,8 @@
 // what is drawn behind it, the fixed tree nodes and the status bar included.
 #include "appenv.h"
 #include "contrast.h"
-#include "form1.h"
 #include "exitwindow.h"
+#include "mainwindow.h"
 #include "statusbarpanels.h"
 #include "tracklist/fieldtable.h"
 

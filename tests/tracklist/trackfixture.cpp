@@ -2,7 +2,7 @@
 
 #include "dao/dao.h"
 #include "exitwindow.h"
-#include "form1.h"
+#include "mainwindow.h"
 
 #include <gtest/gtest.h>
 #include <QTest>

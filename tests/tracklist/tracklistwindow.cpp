@@ -4,7 +4,9 @@
 #include "appglobals.h"
 #include "dao/dao.h"
 #include "fieldtable.h"
-#include "form1.h"
+#include "grid/rozadgridcontrol.h"
+#include "mainwindow.h"
+#include "statusbarpanels.h"
 
 #include <QAction>
 
@@ -20,7 +22,7 @@ void TrackListWindow::SetUp() {
 void TrackListWindow::TearDown() {
     if (db) db->Close();
     db.reset();
-    if (form && form->Tag != QLatin1String("END")) trackfixture::Leave(*form);
+    if (form && form->Tag() != QLatin1String("END")) trackfixture::Leave(*form);
 }
 
 void TrackListWindow::restart() {
@@ -49,17 +51,17 @@ void TrackListWindow::fill(const QString& where, const QString& display) {
 
 QStringList TrackListWindow::columnKeys() const {
     QStringList keys;
-    for (int c = 1; c <= form->RozadGrid1->Columns(); ++c)
-        keys << form->RozadGrid1->ColumnKey(c);
+    for (int c = 1; c <= grid()->Columns(); ++c)
+        keys << grid()->ColumnKey(c);
     return keys;
 }
 
 QStringList TrackListWindow::column(const QString& key) const {
     QStringList texts;
-    const int col = form->RozadGrid1->ColumnIndex(key);
+    const int col = grid()->ColumnIndex(key);
     if (col < 1) return texts;
-    for (int r = 1; r <= form->RozadGrid1->Rows(); ++r)
-        texts << form->RozadGrid1->CellText(r, col);
+    for (int r = 1; r <= grid()->Rows(); ++r)
+        texts << grid()->CellText(r, col);
     return texts;
 }
 
@@ -77,4 +79,20 @@ int TrackListWindow::fieldIndex(const QString& name) const {
     for (size_t i = 0; i < FieldTable.size(); ++i)
         if (FieldTable[i].Name == name) return int(i);
     return -1;
+}
+
+QWidget* TrackListWindow::window() const {
+    return form.get();
+}
+
+TrackListPane& TrackListWindow::list() const {
+    return TrackListOf(form.get());
+}
+
+RozadGridControl* TrackListWindow::grid() const {
+    return control<RozadGridControl>("RozadGrid1");
+}
+
+StatusBarPanels* TrackListWindow::statusBar() const {
+    return control<StatusBarPanels>("StatusBar1");
 }

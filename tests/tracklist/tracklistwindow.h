@@ -2,7 +2,11 @@
 // catalogue, with helpers to add tracks and read the grid.
 #pragma once
 
+#include "grid/rozadgridcontrol.h"
+#include "statusbarpanels.h"
 #include "trackfixture.h"
+#include "tree/vbaltreeview.h"
+#include "windowcontrols.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,6 +39,14 @@ protected:
     int fieldIndex(const QString& name) const;
     // Closes the test's connection and leaves the program; Start() runs it again.
     void restart();
+    // The window's track list, and its controls by object name.
+    TrackListPane& list() const;
+    RozadGridControl* grid() const;
+    StatusBarPanels* statusBar() const;
+    template <typename T> T* control(const char* name, int index = -1) const {
+        return ControlOf<T>(window(), name, index);
+    }
+    QWidget* window() const;
 
     std::unique_ptr<Form1> form;
     std::shared_ptr<dao::Database> db;

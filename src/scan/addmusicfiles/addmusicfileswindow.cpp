@@ -227,8 +227,8 @@ QStringList Form2::GenreNames() {
     return names;
 }
 
-Form2::Form2(Form2Services services, QWidget* parent)
-    : QWidget(parent, Qt::Window), services_(std::move(services)), session_(std::make_shared<Session>()) {
+Form2::Form2(std::shared_ptr<AddMusicFilesHost> host, QWidget* parent)
+    : QWidget(parent, Qt::Window), host_(std::move(host)), session_(std::make_shared<Session>()) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Add Music Files"));
     // Closing the window unloads it: the next opening loads it afresh.
@@ -365,7 +365,7 @@ void Form2::createControls() {
 
 void Form2::Form_Load() {
     frame_ = 0;
-    if (services_.WindowIcon) setWindowIcon(services_.WindowIcon());
+    if (const QIcon icon = host_->WindowIcon(); !icon.isNull()) setWindowIcon(icon);
 
     // The folder of the last choice in this run of the program, else the home
     // folder, scrolled into view (the root's first node would hide it).
@@ -394,7 +394,7 @@ void Form2::Form_Load() {
 // ---- Catalogue
 
 bool Form2::openCatalogue(bool quiet) {
-    const QString path = services_.CataloguePath ? services_.CataloguePath() : QString();
+    const QString path = host_->CataloguePath();
     // The catalogue of this moment: the user may have opened another one since the last call.
     if (!db_ || !db_->IsOpen() || db_->Name() != path) {
         db_.reset();
@@ -402,8 +402,8 @@ bool Form2::openCatalogue(bool quiet) {
             db_ = dao::DBEngine::OpenDatabase(path);
         } catch (const dao::DaoError& e) {
             session_->writer.SetDatabase(nullptr);
-            if (!quiet && services_.ShowError)
-                services_.ShowError(this, QString::number(e.number()) + QLatin1Char('\t') + e.description());
+            if (!quiet)
+                host_->ShowError(this, QString::number(e.number()) + QLatin1Char('\t') + e.description());
             return false;
         }
     }
@@ -413,7 +413,7 @@ bool Form2::openCatalogue(bool quiet) {
 
 scan::WriteAction Form2::Add_Mp3_To_Database(QString& sFile) {
     openCatalogue(true);
-    if (services_.DateFormat) session_->writer.SetDateFormat(services_.DateFormat());
+    session_->writer.SetDateFormat(host_->DateFormat());
     return session_->writer.Add_Mp3_To_Database(sFile);
 }
 
@@ -546,7 +546,7 @@ void Form2::runScan(const RunBody& body) {
     if (!openCatalogue(false)) return;
     // Kept on the stack: the window may be gone when the run returns.
     const std::shared_ptr<Session> session = session_;
-    const Form2Services services = services_;
+    const std::shared_ptr<AddMusicFilesHost> host = host_;
     QPointer<Form2> self(this);
     BusyScope busy(*this);
 
@@ -558,9 +558,9 @@ void Form2::runScan(const RunBody& body) {
     TavButton2->setEnabled(false);
     Timer1->start();
 
-    session->run.SetPatterns(services.ScanPatterns ? services.ScanPatterns() : QStringList());
+    session->run.SetPatterns(host->ScanPatterns());
     session->writer.SetDuplicateOption(DuplicateOption());
-    if (services.DateFormat) session->writer.SetDateFormat(services.DateFormat());
+    session->writer.SetDateFormat(host->DateFormat());
     scan::ScanEvents events;
     events.UpdateScanForm = [self] {
         if (self) self->showCounters();
@@ -582,7 +582,7 @@ void Form2::runScan(const RunBody& body) {
     QApplication::restoreOverrideCursor();
     session->run.SetEvents({});
     // Rows written before a cancel stay: the main window rebuilds its tree for them too.
-    if (session->run.ChangedRows() && services.SetDatabaseChanged) services.SetDatabaseChanged();
+    if (session->run.ChangedRows()) host->SetDatabaseChanged();
     if (!self) return;
 
     stopBusyPicture();
@@ -623,8 +623,8 @@ void Form2::TavButton3_Click() {
         return;
     }
     QPointer<Form2> self(this);
-    const bool yes = services_.AskYesNo && services_.AskYesNo(this, QStringLiteral("Cancel search progress?"),
-                                                              QStringLiteral("Cancel Search"));
+    const bool yes =
+        host_->AskYesNo(this, QStringLiteral("Cancel search progress?"), QStringLiteral("Cancel Search"));
     if (!self || !yes) return;
     session_->run.Cancel();
     QCoreApplication::processEvents();
@@ -634,7 +634,7 @@ void Form2::TavButton3_Click() {
 }
 
 void Form2::TavButton4_Click() {
-    if (services_.ShowSettingsFiles) services_.ShowSettingsFiles(this);
+    host_->ShowSettingsFiles(this);
 }
 
 void Form2::TavButton1_Click() {

@@ -17,7 +17,7 @@
 // deletion asked for meanwhile (deleteLater) waits for the run to unwind.
 #pragma once
 
-#include "addmusicfilesservices.h"
+#include "addmusicfileshost.h"
 #include "folderfilelist.h"
 #include "mediarecordwriter.h"
 
@@ -48,7 +48,7 @@ extern QString LastScanFolder;
 class Form2 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form2(Form2Services services, QWidget* parent = nullptr);
+    explicit Form2(std::shared_ptr<AddMusicFilesHost> host, QWidget* parent = nullptr);
     ~Form2() override;
 
     // Builds the window's state: folder, layout, look, genre list, captions.
@@ -137,7 +137,8 @@ private:
     void readFile1(const QString& folder);
     scan::LookupRows& lookups();
 
-    Form2Services services_;
+    // Shared with a running scan, which may outlive the window.
+    std::shared_ptr<AddMusicFilesHost> host_;
     std::shared_ptr<Session> session_;
     std::shared_ptr<dao::Database> db_;
     FolderFileList fileList_;

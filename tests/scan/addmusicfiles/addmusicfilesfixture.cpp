@@ -124,22 +124,36 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-Form2Services MakeServices(const QString* catalogue, Reports* reports) {
-    Form2Services s;
-    s.CataloguePath = [catalogue] { return *catalogue; };
-    s.DateFormat = [] { return QStringLiteral("mm/dd/yyyy"); };
-    s.ScanPatterns = [] {
+namespace {
+
+// Answers on the catalogue at *catalogue (read at each call) and counts what the window reports.
+class TestHost : public AddMusicFilesHost {
+public:
+    TestHost(const QString* catalogue, Reports* reports) : catalogue_(catalogue), reports_(reports) {}
+
+    QString CataloguePath() const override { return *catalogue_; }
+    QString DateFormat() const override { return QStringLiteral("mm/dd/yyyy"); }
+    QStringList ScanPatterns() const override {
         return QStringList{QStringLiteral("*.mp3"), QStringLiteral("*.wma"), QStringLiteral("*.ogg"),
                            QStringLiteral("*.flac")};
-    };
-    s.SetDatabaseChanged = [reports] { ++reports->databaseChanged; };
-    s.AskYesNo = [reports](QWidget*, const QString&, const QString&) {
-        ++reports->questions;
-        return reports->answerYes;
-    };
-    s.ShowError = [reports](QWidget*, const QString& text) { reports->errors << text; };
-    s.ShowSettingsFiles = [reports](QWidget*) { ++reports->settingsShown; };
-    return s;
+    }
+    void SetDatabaseChanged() override { ++reports_->databaseChanged; }
+    bool AskYesNo(QWidget*, const QString&, const QString&) override {
+        ++reports_->questions;
+        return reports_->answerYes;
+    }
+    void ShowError(QWidget*, const QString& text) override { reports_->errors << text; }
+    void ShowSettingsFiles(QWidget*) override { ++reports_->settingsShown; }
+
+private:
+    const QString* catalogue_;
+    Reports* reports_;
+};
+
+} // namespace
+
+std::shared_ptr<AddMusicFilesHost> MakeHost(const QString* catalogue, Reports* reports) {
+    return std::make_shared<TestHost>(catalogue, reports);
 }
 
 void Form2Test::SetUp() {

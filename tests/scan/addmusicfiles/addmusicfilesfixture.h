@@ -3,9 +3,10 @@
 // catalogues, and the window's services pointed at them.
 #pragma once
 
-#include "addmusicfilesservices.h"
+#include "addmusicfileshost.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <QString>
 #include <QStringList>
@@ -51,9 +52,9 @@ struct Reports {
     int settingsShown = 0;
 };
 
-// Services on the catalogue at *catalogue (read at each call), the patterns
+// A host on the catalogue at *catalogue (read at each call), with the patterns
 // of the shipped options.ini.
-Form2Services MakeServices(const QString* catalogue, Reports* reports);
+std::shared_ptr<AddMusicFilesHost> MakeHost(const QString* catalogue, Reports* reports);
 
 class Form2Test : public ::testing::Test {
 protected:

@@ -42,7 +42,7 @@ protected:
     }
 
     Form2* open() {
-        form_ = new Form2(MakeServices(&catalogue_, &reports_));
+        form_ = new Form2(MakeHost(&catalogue_, &reports_));
         form_->Form_Load();
         form_->show();
         return form_;
@@ -364,7 +364,7 @@ TEST_F(Form2Window, TheFolderTreeOpensWithTheHomeFolderInSight) {
     const QString parent = QFileInfo(QDir::homePath()).path();
     for (int i = 0; i < 40; ++i)
         ASSERT_TRUE(QDir().mkpath(parent + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0'))));
-    form_ = new Form2(MakeServices(&catalogue_, &reports_));
+    form_ = new Form2(MakeHost(&catalogue_, &reports_));
     form_->Form_Load();
     form_->show();
     QTest::qWait(50);

@@ -6,8 +6,8 @@
 #include "addmusicfileswindow.h"
 #include "appglobals.h"
 #include "exitwindow.h"
-#include "form1.h"
 #include "forms.h"
+#include "mainwindow.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>

@@ -1,0 +1,63 @@
+#include "mainwindowedithost.h"
+
+#include "appglobals.h"
+#include "mainwindow.h"
+#include "tracklistpane.h"
+
+#include <QAction>
+
+QString MainWindowEditHost::CurrentDatabasePath() const {
+    return ::CurrentDatabasePath;
+}
+
+QString MainWindowEditHost::CurrentDateFormatString() const {
+    return ::CurrentDateFormatString;
+}
+
+int MainWindowEditHost::GridRowCount() const {
+    return trackList_.GridRowCount();
+}
+
+int MainWindowEditHost::GridSelectedRow() const {
+    return trackList_.GridSelectedRow();
+}
+
+void MainWindowEditHost::SetGridSelectedRow(int row) {
+    trackList_.SetGridSelectedRow(row);
+}
+
+qint32 MainWindowEditHost::GridRowTrackId(int row) const {
+    return trackList_.GridRowTrackId(row);
+}
+
+void MainWindowEditHost::deselect_all_Click() {
+    window_.deselect_all_Click();
+}
+
+void MainWindowEditHost::TickGridRow(int row) {
+    trackList_.TickGridRow(row);
+}
+
+QIcon MainWindowEditHost::TrackInfoIcon() const {
+    return window_.ilsIcons2().Icon(QStringLiteral("TRACK_INFO"));
+}
+
+void MainWindowEditHost::SetMenuTag(const QString& menuName, const QString& tag) {
+    if (QAction* item = window_.MenuAction(menuName)) item->setProperty("Tag", tag);
+}
+
+void MainWindowEditHost::download_arist_menu_Click() {
+    window_.download_arist_menu_Click();
+}
+
+void MainWindowEditHost::download_Biography_menu_Click() {
+    window_.download_Biography_menu_Click();
+}
+
+void MainWindowEditHost::download_track_lyrics_Click() {
+    window_.download_track_lyrics_Click();
+}
+
+void MainWindowEditHost::Download_album_covers_Click() {
+    window_.Download_album_covers_Click();
+}

@@ -1,0 +1,45 @@
+// The main window's side of the subsystems' host interfaces: what the track
+// list and the playback commands ask of the program, answered from Form1, the
+// settings store, the message boxes and the program-wide values.
+#pragma once
+
+#include "playback/playbackhost.h"
+#include "tracklisthost.h"
+
+class Form1;
+class StatusBarPanels;
+
+class MainWindowHost : public TrackListHost, public PlaybackHost {
+public:
+    MainWindowHost(Form1& window, dao::DataControl& data1) : window_(window), data1_(data1) {}
+    // The window's status bar, made after the track list's controls.
+    void SetStatusBar(StatusBarPanels* statusBar) { statusBar_ = statusBar; }
+
+    // Both hosts.
+    QString CatalogueFile() const override;
+    dao::DataControl& Data1() override { return data1_; }
+    QAction* MenuAction(const QString& name, int index) const override;
+    void Form_Resize() override;
+
+    // TrackListHost.
+    QString CataloguePictureFolder() const override;
+    QString ReadSetting(const QString& name, const QString& defaultValue) const override;
+    int ReadWholeSetting(const QString& name, int defaultValue) const override;
+    void WriteSetting(const QString& name, const QString& value) override;
+    QString CurrentView() const override;
+    void SetCurrentView(const QString& fileName) override;
+    QStringList TreeCaptions() const override;
+    bool ReadSearchHistory(QStringList* lines) const override;
+    void WriteSearchHistory(const QStringList& entries) override;
+    void Inform(const QString& text, const QString& title) override;
+    void Warn(const QString& text, const QString& title) override;
+    void SetStatusText(int panel, const QString& text) override;
+    QMenu* Menu(const QString& name) const override;
+    void ShowFormModal(const QString& name) override;
+    QString AskNewViewName() override;
+
+private:
+    Form1& window_;
+    dao::DataControl& data1_;
+    StatusBarPanels* statusBar_ = nullptr;
+};

@@ -1,0 +1,171 @@
+// The settings store as the main window reads it at start-up and writes it
+// at shutdown. Both run past failures: a step that fails is skipped.
+#include "mainwindow.h"
+
+#include "appglobals.h"
+#include "lookvalues.h"
+#include "pathhelpers.h"
+#include "scan/scanpatterns.h"
+#include "settingsstore.h"
+#include "tracklist/fieldtable.h"
+#include "tracklistpane.h"
+#include "translate.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+
+using S = SettingsStore;
+
+template <typename F> void step(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+        // Skipped: the next step runs.
+    }
+}
+
+bool ticked(Form1* form, const char* name) {
+    QAction* a = form->MenuAction(QString::fromLatin1(name));
+    return a && a->isChecked();
+}
+
+} // namespace
+
+void Form1::LoadProgramSettings() {
+    step([] { VisibleFields = S::ReadVisibleFields(S::VisibleFieldsFile()); });
+    step([this] { LoadSearchHistory(); });
+    step([] { LoadFilesTypesForScan(); });
+    step([] {
+        CurrentDateFormatString =
+            S::Read(QStringLiteral("CurrentDateFormatString"), QStringLiteral("mm/dd/yyyy"));
+    });
+
+    step([this] {
+        if (S::ReadBool(QStringLiteral("ShowGrid"), QStringLiteral("0"))) show_grid_menu_Click();
+    });
+    step([this] {
+        if (S::ReadBool(QStringLiteral("ShowAlbumCover"), QStringLiteral("1")))
+            show_album_cover_Click();
+        else
+            Picture4->hide();
+    });
+    step([this] {
+        if (S::ReadBool(QStringLiteral("ShowPlaylist"), QStringLiteral("1")))
+            playlist_menu_Click();
+        else
+            Picture10->hide();
+    });
+    step([this] {
+        if (S::ReadBool(QStringLiteral("ShowPlayPanel"), QStringLiteral("1"))) show_play_panel_menu_Click();
+    });
+
+    step([this] {
+        // Only a maximised window is restored; a minimised one opens normally.
+        if (S::Read(QStringLiteral("WindowState"), QStringLiteral("0")).trimmed() == QLatin1String("2"))
+            setWindowState(windowState() | Qt::WindowMaximized);
+    });
+    step([] { CurrentView = S::Read(QStringLiteral("CurrentView"), QStringLiteral("Default")); });
+    step([this] {
+        const auto value = S::ParseNumber(S::Read(QStringLiteral("SplitLeft"), QStringLiteral("3400")));
+        if (value) setSplitLeft(S::RoundHalfEven(*value));
+        ArrangeMainPanels();
+        S::Write(QStringLiteral("SplitLeft"), QString::number(SplitLeft()));
+    });
+
+    step([] {
+        CurrentSkin = S::Read(QStringLiteral("CurrentSkin"), QStringLiteral("Default.ini"));
+        Font_lfFaceName = S::Read(QStringLiteral("Font_lfFaceName"), QStringLiteral("Tahoma"));
+        Font_lfCharSet = S::Read(QStringLiteral("Font_lfCharSet"), QStringLiteral("161"));
+        Font_lfItalic = S::Read(QStringLiteral("Font_lfItalic"), QStringLiteral("0"));
+        Font_lfStrikeOut = S::Read(QStringLiteral("Font_lfStrikeOut"), QStringLiteral("0"));
+        Font_lfUnderline = S::Read(QStringLiteral("Font_lfUnderline"), QStringLiteral("0"));
+        Font_lfWeight = S::Read(QStringLiteral("Font_lfWeight"), QStringLiteral("400"));
+    });
+
+    // "Equals 1": the number, not any true value.
+    auto isOne = [](const QString& name, const char* def) {
+        const auto n = S::ParseNumber(S::Read(name, QString::fromLatin1(def)));
+        return n && *n == 1.0;
+    };
+    step([&] {
+        if (isOne(QStringLiteral("Toggle_Shuffle"), "0")) toggle_shuffle_repeat_Click();
+    });
+    step([&] {
+        if (isOne(QStringLiteral("Toggle_Repeat"), "1")) toggle_repeat_menu_Click();
+    });
+
+    step([this] {
+        CheckAutomaticallForNewVersion =
+            S::ReadBool(QStringLiteral("CheckAutomaticallForNewVersion"), QStringLiteral("False"));
+        trackList_->setSortColumnKey(S::Read(QStringLiteral("SORTBY_USER"), QStringLiteral("False")));
+        trackList_->setSortAscending(S::ReadBool(QStringLiteral("SORT_ASCEND"), QStringLiteral("False")));
+    });
+    step([this] {
+        Current_Language = S::Read(QStringLiteral("Current_Language"), QStringLiteral("English.ini"));
+        TranslateForm(this, Current_Language);
+    });
+    step([this] { lbWait[0]->setText(QString()); });
+    settingsLoaded_ = true;
+}
+
+void Form1::SaveProgramSettings() {
+    step([this] { SaveSearchHistory(); });
+    step([] { SaveFilesTypesForScan(); });
+    step([this] { SavePlaylist(); });
+    step([] { S::WriteVisibleFields(S::VisibleFieldsFile(), VisibleFields); });
+    step([] {
+        S::Write(QStringLiteral("CheckAutomaticallForNewVersion"),
+                 S::BoolText(CheckAutomaticallForNewVersion));
+        S::Write(QStringLiteral("CurrentDateFormatString"), CurrentDateFormatString);
+    });
+    step([] {
+        S::Write(QStringLiteral("LastAccessDatabase"), GetFileNameFromPath(CurrentDatabasePath, true));
+    });
+    step([this] {
+        S::Write(QStringLiteral("ShowGrid"), S::BoolText(ticked(this, "show_grid_menu")));
+        S::Write(QStringLiteral("ShowAlbumCover"), S::BoolText(ticked(this, "show_album_cover")));
+        S::Write(QStringLiteral("ShowPlaylist"), S::BoolText(ticked(this, "playlist_menu")));
+        S::Write(QStringLiteral("ShowPlayPanel"), S::BoolText(ticked(this, "show_play_panel_menu")));
+    });
+    step([this] {
+        const Qt::WindowStates state = windowState();
+        const char* text = state.testFlag(Qt::WindowMinimized)   ? "1"
+                           : state.testFlag(Qt::WindowMaximized) ? "2"
+                                                                 : "0";
+        S::Write(QStringLiteral("WindowState"), QString::fromLatin1(text));
+        S::Write(QStringLiteral("CurrentView"), CurrentView);
+        S::Write(QStringLiteral("SplitLeft"), QString::number(SplitLeft()));
+        S::Write(QStringLiteral("TreeIndex"), QString::number(trackList_->Controls().Combo1->currentIndex()));
+        S::Write(QStringLiteral("CurrentSkin"), CurrentSkin);
+    });
+    step([this] {
+        S::Write(QStringLiteral("Toggle_Shuffle"),
+                 ticked(this, "toggle_shuffle_repeat") ? QStringLiteral("1") : QStringLiteral("0"));
+        S::Write(QStringLiteral("Toggle_Repeat"),
+                 ticked(this, "toggle_repeat_menu") ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    step([] {
+        S::Write(QStringLiteral("Font_lfFaceName"), Font_lfFaceName);
+        S::Write(QStringLiteral("Font_lfCharSet"), Font_lfCharSet);
+        S::Write(QStringLiteral("Font_lfItalic"), Font_lfItalic);
+        S::Write(QStringLiteral("Font_lfStrikeOut"), Font_lfStrikeOut);
+        S::Write(QStringLiteral("Font_lfUnderline"), Font_lfUnderline);
+        S::Write(QStringLiteral("Font_lfWeight"), Font_lfWeight);
+    });
+    step([this] {
+        for (const FieldInfo& f : FieldTable) {
+            if (!f.Visible) continue;
+            const int width = GridColumnWidth(f.Name);
+            if (width >= 0) S::Write(QStringLiteral("sWidth_") + f.Name, QString::number(width));
+        }
+    });
+    step([this] {
+        S::Write(QStringLiteral("Current_Language"), Current_Language);
+        S::Write(QStringLiteral("SORTBY_USER"), trackList_->SortColumnKey());
+        S::Write(QStringLiteral("SORT_ASCEND"), S::BoolText(trackList_->SortAscending()));
+    });
+}

@@ -1,0 +1,296 @@
+// The start-up: Form_Initialize refuses a second copy and a user without
+// the rights the program needs; Form_Load builds the running program in a
+// fixed order while the splash counts ten steps. Later steps rely on what
+// earlier ones leave behind, so the order is kept as designed.
+#include "mainwindow.h"
+
+#include "addmusicfilesregistration.h"
+#include "appglobals.h"
+#include "appmessage.h"
+#include "cataloguefiles.h"
+#include "controls.h"
+#include "exitwindow.h"
+#include "fonts.h"
+#include "formhooks.h"
+#include "forms.h"
+#include "inihelpers.h"
+#include "lookvalues.h"
+#include "password.h"
+#include "pathhelpers.h"
+#include "playback/cdclass.h"
+#include "playback/playbackcommands.h"
+#include "privateprofile.h"
+#include "programfolder.h"
+#include "registry.h"
+#include "settingsstore.h"
+#include "shellhelpers.h"
+#include "singleinstance.h"
+#include "skin.h"
+#include "splashwindow.h"
+#include "statusbarpanels.h"
+#include "tracklistpane.h"
+#include "tree/vbaltreeview.h"
+#include "web/weblookupcommands.h"
+#include "windowhelpers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kTwips = MainLayout::kTwipsPerPixel;
+
+std::unique_ptr<SingleInstance>& instanceLock() {
+    static std::unique_ptr<SingleInstance> lock;
+    return lock;
+}
+
+template <typename F> void step(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+        // From step 2 on a failing statement is skipped.
+    }
+}
+
+void adminRefusal() {
+    AppMessage::MsgBox(
+        QStringLiteral("Cantorra Database needs administrator's rights to run correctly. The program "
+                       "will exit now."),
+        vb::vbCritical, QStringLiteral("Run Program with Administrator Rights"));
+}
+
+} // namespace
+
+void Form1::ReleaseInstanceLock() {
+    if (instanceLock()) instanceLock()->Release();
+}
+
+bool Form1::Form_Initialize() {
+    // The lock lives in the program folder, so the folder comes first.
+    QDir().mkpath(ProgramFolder());
+    instanceLock() = std::make_unique<SingleInstance>(SingleInstance::DefaultLockPath());
+    // A lock that cannot be made at all is the rights test's business.
+    if (instanceLock()->TryAcquire() == SingleInstance::Result::HeldByOther) {
+        AppMessage::MsgBox(QStringLiteral("Cantorra Database it's already running."), vb::vbInformation,
+                           QStringLiteral("Cantorra Database"));
+        return false;
+    }
+    if (!IsUserAdmin()) {
+        adminRefusal();
+        return false;
+    }
+    QString error;
+    if (!EnsureProgramFolder(&error))
+        std::fprintf(stderr, "cantorra-database: the program folder is incomplete: %s\n",
+                     error.toLocal8Bit().constData());
+    return true;
+}
+
+bool Form1::Form_Load() {
+    // Step 1 (not trapped).
+    webLookups_->setActivatedOnce(false);
+    TavButton4->setIcon(ilsIcons2_.Icon(QStringLiteral("SEARCH")));
+    Image8->setCursor(Qt::PointingHandCursor);
+
+    // 2: the auto-complete combo boxes.
+    step([&] {
+        const TrackListControls list = trackList_->Controls();
+        for (eCombobox* c : {list.Combo2, list.Combo5}) {
+            c->setFocusBackColor(0x808080);
+            c->setNormalGrooveBackColor(0x404040);
+            c->setFocusGrooveBackColor(0x404040);
+            c->setFocusFontColor(0xFFFFFF);
+        }
+        list.Combo3->setFocusBackColor(0xC0FFFF);
+        list.Combo3->setNormalGrooveBackColor(0x404040);
+        list.Combo3->setFocusGrooveBackColor(0x404040);
+    });
+    step([] { PlaylistScrollLimit = 820; }); // 3
+    if (!IsUserAdmin()) {                    // 4
+        adminRefusal();
+        return false;
+    }
+    step([&] { // 5
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QRect r = screen->geometry();
+        const StartupSize s = StartupWindowSize(r.width() * kTwips, r.height() * kTwips);
+        resize(qMax(1, s.width / kTwips), qMax(1, s.height / kTwips));
+    });
+    // 6: the list printer belongs to the printing part.
+    step([] { // 7
+        WritePrivateProfileString(QStringLiteral("MCI"), QStringLiteral("MPEGVideo"),
+                                  QStringLiteral("mciqtz.drv"),
+                                  GetWindowsFolder() + QStringLiteral("/system.ini"));
+    });
+    step([] { Forms::Load(QStringLiteral("Form19")); }); // 8
+    step([&] {                                           // 9
+        for (QLabel* l : Label30)
+            if (l) l->setProperty("Tag", l->text());
+    });
+    step([&] { // 10
+        std::srand(static_cast<unsigned>(std::time(nullptr)));
+        QCoreApplication::setApplicationName(AppTitle());
+        setWindowTitle(AppCaption());
+    });
+    step([&] { // 11
+        webLookups_->setUpdateCheckVerbose(true);
+        Forms::Register(QStringLiteral("Form15"), [this] { return new Form15(this, this); });
+        RegisterForm2(this);
+        Forms::Load(QStringLiteral("Form15"));
+    });
+    Form18* splash = nullptr;
+    step([&] { // 12
+        Forms::Register(QStringLiteral("Form18"), [] { return new Form18(); });
+        splash = qobject_cast<Form18*>(Forms::Load(QStringLiteral("Form18")));
+        splash->Form_Load();
+        splash->RozadBar1->setMax(10);
+        splash->RozadBar1->setValue(1);
+        splash->show();
+    });
+    Yield();
+    auto splashValue = [&](int value) {
+        if (auto* s = qobject_cast<Form18*>(Forms::Loaded(QStringLiteral("Form18"))))
+            s->RozadBar1->setValue(value);
+        Yield();
+    };
+
+    step([&] { // 13
+        DatabasePassword();
+        RozadSlider1->setCaption(QStringLiteral(" "));
+        RozadSlider1->setValue(0);
+        playback_->setStoppedByUser(true);
+        if (QMenu* columns = Menu(QStringLiteral("columns_menu"))) columns->menuAction()->setVisible(false);
+        trackList_->setCurrentFilter(QStringLiteral("Last 200 tracks added"));
+        const TwipRect frame = layout_.geometry().Picture6;
+        Image3->setGeometry(0, 0, qRound(frame.width / double(kTwips)),
+                            qRound(frame.height / double(kTwips)));
+        trackList_->setTreeClickBusy(false);
+        trackList_->setGridLoading(false);
+        Picture3->setAutoFillBackground(true);
+        Picture3->setPalette(palette());
+        trackList_->setViewLoadEnabled(false);
+        SetMenuIcons();
+        Picture2->setPalette(Picture1->palette());
+        if (!AudioCD) AudioCD = new CDClass();
+        for (int i = 1; i <= McToolBar1->Button_Count(); ++i) {
+            McToolBar1->setButton_Index(i);
+            McToolBar1->setButtonCaption(QString());
+        }
+    });
+
+    splashValue(2); // 14
+    step([&] { trackList_->Controls().vbalTreeView1->setIconSize(QSize(16, 16)); });
+    QString name;
+    step([&] {
+        name = GetSetting(QString::fromLatin1(kSettingsApp), AppTitle(), QStringLiteral("LastAccessDatabase"),
+                          QStringLiteral("music.mmf"));
+        if (name.trimmed().isEmpty()) name = QStringLiteral("music.mmf");
+        // A stored name that would lead out of the Databases folder counts as missing.
+        if (!IsPlainCatalogueName(name) || !FileExists(CataloguePath(name)))
+            name = QStringLiteral("music.mmf");
+    });
+    step([&] {
+        CurrentDatabasePath = CataloguePath(name);
+        CheckCreateDatabaseResourcesFiles(CurrentDatabasePath);
+    });
+    step([&] {
+        trackList_->setTreeRebuilding(true);
+        OpenDatabaseRozad(name);
+    });
+    trackList_->setTreeRebuilding(false);
+    step([&] {
+        StatusBar1->setPanelText(2, QStringLiteral("Database: ") +
+                                        GetFileNameFromPath(CurrentDatabasePath, true));
+    });
+    step([&] { trackList_->ListSearchFields(*Data1_.Recordset()); });
+
+    splashValue(3); // 15
+    step([&] {
+        trackList_->Data18().SetRecordSource(QStringLiteral("SELECT * FROM [MediaFiles]"));
+        trackList_->Data18().Refresh();
+    });
+
+    splashValue(4); // 16
+    step([&] { LoadProgramSettings(); });
+    step([&] { BuildFieldTable(); });
+    step([&] {
+        const QString file = LanguageFilePath(Current_Language);
+        const QString section = QStringLiteral("Language");
+        CaptionLast200Tracks = ReadIniString(section, QStringLiteral("Form1.Last200Tracks"),
+                                             QStringLiteral("Last200Tracks"), file);
+        CaptionTracksWithoutArtist = ReadIniString(section, QStringLiteral("Form1.TracksWithoutArtist"),
+                                                   QStringLiteral("TracksWithoutArtist"), file);
+        CaptionTracksWithoutAlbum = ReadIniString(section, QStringLiteral("Form1.TracksWithoutAlbum"),
+                                                  QStringLiteral("TracksWithoutAlbum"), file);
+        CaptionEntireDatabase = ReadIniString(section, QStringLiteral("Form1.EntireDatabase"),
+                                              QStringLiteral("EntireDatabase"), file);
+    });
+    step([&] { setGRID(); });
+
+    splashValue(5); // 17
+    step([&] { FillTreeModeList(); });
+    step([&] { GetViews(); });
+
+    splashValue(6); // 18
+    splashValue(7); // 19
+    step([&] {
+        trackList_->setViewLoadEnabled(true);
+        // Re-selecting the current view loads it and lists the newest tracks.
+        trackList_->ReloadView();
+    });
+    step([&] {
+        vbalTreeView* tree = trackList_->Controls().vbalTreeView1;
+        if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+        McToolBar1->setButton_Index(3);
+        ApplySkinToForm(this, CurrentSkin);
+        ApplyFontsToForm(this);
+        UpdateFonts();
+        CenterForm(this);
+    });
+
+    splashValue(8); // 20
+    step([&] {
+        setWindowTitle(AppCaption());
+        StatusBar1->setPanelText(3, QStringLiteral("Ready"));
+    });
+
+    splashValue(9); // 21
+    {
+        QEventLoop pause;
+        QTimer::singleShot(750, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    splashValue(10);
+    step([&] { ClearUpButtonsForImageClosePanels(); });
+    step([] { Forms::Unload(QStringLiteral("Form18")); });
+    // A close request that came in during the start-up (SIGTERM) wins: the
+    // window stays hidden and the exit timer ends the program.
+    if (!closeRequested_) {
+        step([&] {
+            clsTrans trans;
+            shownOnce_ = true;
+            show();
+            Yield();
+            trans.DoIT(Picture7);
+            trans.DoIT(Picture9);
+        });
+    }
+    loaded_ = true;
+    if (afterLoad_) afterLoad_();
+    return true;
+}

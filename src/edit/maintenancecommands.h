@@ -1,0 +1,23 @@
+// MaintenanceCommands: the editing and maintenance tools the main window's
+// menus and toolbar reach (rename files, update tracks, mass edit,
+// statistics, duplicates, paths, deleting and copying files). The editing
+// part builds the windows behind them; until then the commands do nothing.
+// The main window's handlers forward here in one line.
+#pragma once
+
+#include <QObject>
+
+class MaintenanceCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit MaintenanceCommands(QObject* parent) : QObject(parent) {}
+
+    void rename_files_Click();
+    void check_update_tracks_Click();
+    void mass_edit_subs_Click(int Index);
+    void statistics_menu_Click();
+    void find_duplicate_files_menu_Click();
+    void update_path_menu_Click();
+    void delete_file_menu_Click();
+    void copy_file_to_menu_Click();
+};

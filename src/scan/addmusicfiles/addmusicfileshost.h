@@ -1,0 +1,33 @@
+// What the Add Music Files window needs of the program around it: the
+// catalogue and settings of the moment, the main window's changed-data flag,
+// its message boxes and the Settings window. The program's start-up gives one
+// (addmusicfilesregistration.cpp); tests give their own.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class AddMusicFilesHost {
+public:
+    virtual ~AddMusicFilesHost() = default;
+
+    // The full path of the catalogue that is open now (CurrentDatabasePath).
+    virtual QString CataloguePath() const = 0;
+    // The date format setting (CurrentDateFormatString).
+    virtual QString DateFormat() const = 0;
+    // The scan patterns (FilesTypesForScan), in the order they are tried.
+    virtual QStringList ScanPatterns() const = 0;
+    // Sets the main window's DatabaseChanged flag to 1.
+    virtual void SetDatabaseChanged() = 0;
+    // A Yes/No question with the question icon; true for Yes.
+    virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& title) = 0;
+    // An error message (number, tab, description) with the critical icon.
+    virtual void ShowError(QWidget* parent, const QString& text) = 0;
+    // Shows the Settings window modally on its page of scan patterns.
+    virtual void ShowSettingsFiles(QWidget* owner) = 0;
+    // The picture of the main window's toolbar button 1; a null icon leaves the window's own.
+    virtual QIcon WindowIcon() const { return {}; }
+};

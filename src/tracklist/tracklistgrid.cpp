@@ -1,0 +1,424 @@
+// The track grid: the field table and its column menu, the grid's columns,
+// the fills under a list filter and of the newest tracks, the status bar's
+// count and filter, and the ticks.
+#include "tracklistpane.h"
+
+#include "combobox/ecombobox.h"
+#include "dao/recordset.h"
+#include "fieldtable.h"
+#include "grid/gridicons.h"
+#include "grid/rozadgridcontrol.h"
+#include "gridfill.h"
+#include "listfilter.h"
+#include "progressbar/rozadbar.h"
+#include "progresswindow.h"
+#include "tickicons.h"
+#include "tracklisthost.h"
+#include "tracklistquery.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+template <typename F> void step(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+        // Skipped: the next step runs.
+    }
+}
+
+// The grid's sort type for a field's sort type.
+int gridSortType(qint16 fieldSort) {
+    switch (fieldSort) {
+    case FieldSort::Numeric:
+        return RozadGridControl::SortNumeric;
+    case FieldSort::Rating:
+        return RozadGridControl::SortIcon;
+    default:
+        return RozadGridControl::SortDefault;
+    }
+}
+
+const vbalImageList& gridIcons() {
+    static const vbalImageList icons = StandardGridIcons();
+    return icons;
+}
+
+// The hourglass for the time of a fill.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void Yield() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// ---- Field table and the column menu
+
+void TrackListPane::BuildFieldTable() {
+    auto rs = Data18_.Recordset();
+    FieldTable = BuildFieldInfos(rs->Fields(), VisibleFields);
+    QMenu* columns = host_.Menu(QStringLiteral("columns_menu"));
+    for (int k = 0; k < int(FieldTable.size()); ++k) {
+        QAction* item = host_.MenuAction(QStringLiteral("SubColumns_menu"), k);
+        if (!item && columns && k > 0) {
+            item = new QAction(columns);
+            item->setObjectName(QStringLiteral("SubColumns_menu"));
+            item->setProperty("index", k);
+            item->setCheckable(true);
+            connect(item, &QAction::triggered, this, [this, item, k] {
+                item->setChecked(!item->isChecked()); // the handler owns the tick
+                SubColumns_menu_Click(k);
+            });
+            columns->addAction(item);
+        }
+        if (!item) continue;
+        item->setVisible(true);
+        item->setText(FieldTable[size_t(k)].Name);
+        item->setChecked(FieldTable[size_t(k)].Visible);
+    }
+    bool any = false;
+    for (const FieldInfo& f : FieldTable)
+        any = any || f.Visible;
+    if (!any) {
+        // Nothing of the stored list is a column here: the first saved view takes over.
+        ViewLoadEnabled_ = true;
+        Combo5->setListIndex(0);
+        ViewLoadEnabled_ = false;
+    }
+}
+
+void TrackListPane::SubColumns_menu_Click(int Index) {
+    QAction* item = host_.MenuAction(QStringLiteral("SubColumns_menu"), Index);
+    if (!item || Index < 0 || Index >= int(FieldTable.size())) return;
+    if (item->isChecked()) {
+        item->setChecked(false);
+        FieldTable[size_t(Index)].Visible = false;
+        RemoveVisibleField(item->text());
+    } else {
+        item->setChecked(true);
+        FieldTable[size_t(Index)].Visible = true;
+        VisibleFields.append(item->text());
+    }
+    setGRID();
+    QString where = TrackListQuery::LastCommand();
+    QString display;
+    UpdateRecords_RozadGrid(where, display);
+}
+
+void TrackListPane::SaveColumnWidths() {
+    for (const FieldInfo& f : FieldTable) {
+        if (!f.Visible) continue;
+        const int width = GridColumnWidth(f.Name);
+        if (width >= 0) host_.WriteSetting(QStringLiteral("sWidth_") + f.Name, QString::number(width));
+    }
+}
+
+void TrackListPane::choose_columns_menu_Click() {
+    SaveColumnWidths();
+    host_.ShowFormModal(QStringLiteral("Form17"));
+}
+
+int TrackListPane::GridColumnWidth(const QString& key) const {
+    const int col = RozadGrid1->ColumnIndex(key);
+    return col > 0 ? RozadGrid1->ColumnWidth(col) : -1;
+}
+
+// ---- Columns
+
+void TrackListPane::setGRID() {
+    RozadGrid1->setImageList(gridIcons());
+    RozadGrid1->setRedraw(false);
+    step([&] {
+        for (int c = RozadGrid1->Columns(); c >= 1; --c)
+            step([&] { RozadGrid1->RemoveColumn(c); });
+    });
+    step([&] {
+        RozadGrid1->AddColumn(QStringLiteral("Complete"), QString(), Qt::AlignLeft,
+                              ::iconIndexForKey2(QStringLiteral("CHECKHEADER")), 25, true, true,
+                              RozadGridControl::SortIcon);
+    });
+    for (const QString& name : VisibleFields) {
+        int width = GetDefaultFieldWidth(name);
+        step([&] { width = host_.ReadWholeSetting(QStringLiteral("sWidth_") + name, width); });
+        if (width <= 5) width = 40;
+        step([&] {
+            RozadGrid1->AddColumn(name, name, Qt::AlignLeft, -1, width, true, false,
+                                  gridSortType(GetSortTypeField(name)));
+        });
+        step([&] { RozadGrid1->setColumnTag(name, name); });
+    }
+    step([&] {
+        RozadGrid1->AddColumn(QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignLeft, -1, 0, false);
+    });
+    step([&] { RozadGrid1->setColumnTag(QStringLiteral("ID"), QStringLiteral("ID")); });
+    RozadGrid1->setRedraw(true);
+}
+
+// ---- Rows
+
+void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter) {
+    const bool current = listStamp_.IsValid() && listStamp_ == CatalogueStamp::Of(host_.CatalogueFile());
+    switch (ListFilter::Decide(sWHEREcluse, CurrentFilter_, current)) {
+    case ListFilter::Action::LastAdded:
+        if (GridLoading_) {
+            pendingFill_ = std::make_pair(TrackListQuery::LastAdded(), QString());
+            return;
+        }
+        fillLastAdded(TrackListQuery::LastAdded(), 199);
+        return;
+    case ListFilter::Action::Skip:
+        return;
+    case ListFilter::Action::Fill:
+        break;
+    }
+    // A fill that lets window messages run may be asked for another; that one follows it.
+    if (GridLoading_) {
+        if (sWHEREcluse == TrackListQuery::LastCommand()) sWHEREcluse = CurrentFilter_;
+        pendingFill_ = std::make_pair(sWHEREcluse, DisplayFilter);
+        return;
+    }
+    GridLoading_ = true;
+    if (sWHEREcluse == TrackListQuery::LastCommand()) sWHEREcluse = CurrentFilter_;
+    const QString where = sWHEREcluse;
+
+    step([&] { RozadGrid1->Clear(); });
+    RozadGrid1->setRedraw(false);
+    auto cursor = std::make_unique<WaitCursor>();
+    const auto query = TrackListQuery::GridSelect(VisibleFields, where);
+    host_.SetStatusText(4, TrackListQuery::StatusFilter(where, DisplayFilter));
+
+    int sortColumn = 0;
+    step([&] {
+        if (SortColumnKey_.isEmpty()) return;
+        sortColumn = RozadGrid1->ColumnIndex(SortColumnKey_);
+        if (sortColumn > 0)
+            RozadGrid1->setColumnTag(sortColumn, SortAscending_ ? QString() : QStringLiteral("DESC"));
+    });
+
+    CurrentFilter_ = where;
+    const CatalogueStamp stamp = CatalogueStamp::Of(host_.CatalogueFile());
+    // Read when a command first looks a track up in it.
+    Data18_.SetRecordSource(TrackListQuery::AllFields(where));
+    Data18_.RefreshLater();
+    bool opened = false;
+    step([&] {
+        // A column name that cannot be written leaves the list as a rejected query does.
+        if (!query) return;
+        Data11_.SetRecordSource(*query);
+        Data11_.Refresh();
+        opened = true;
+    });
+    std::shared_ptr<dao::Recordset> rs;
+    step([&] {
+        if (opened) rs = Data11_.Recordset();
+    });
+    bool any = false;
+    step([&] { any = rs && !rs->Eof(); });
+    step([&] { RozadGrid1->setRows(any ? 0 : 1); });
+    if (!any) {
+        cursor.reset();
+        GridLoading_ = false;
+        RozadGrid1->setRedraw(true);
+        listStamp_ = stamp;
+        Yield();
+    } else {
+        int count = 0;
+        step([&] {
+            rs->MoveLast();
+            count = rs->RecordCount();
+        });
+        // A filter that scans the catalogue has just kept the window waiting.
+        Yield();
+        Form14* progress = nullptr;
+        if (count > 200) {
+            step([&] {
+                progress = Form14::Instance();
+                progress->RozadBar1->setMax(count);
+                progress->RozadBar1->setValue(0);
+                progress->Label1->setText(QStringLiteral("Loading Track(s)"));
+                progress->Label2->setText(QStringLiteral("Please wait while loading database tracks...."));
+            });
+        }
+        QElapsedTimer walk;
+        walk.start();
+        step([&] { rs->MoveFirst(); });
+        host_.SetStatusText(1, QStringLiteral("Loading..."));
+        GridFill fill(*RozadGrid1);
+        fill.FillForward(*rs, [&](int rows) {
+            if (progress && walk.elapsed() > 2000) {
+                step([&] {
+                    progress->RozadBar1->setValue(rows);
+                    progress->show();
+                });
+            }
+            Yield();
+        });
+        if (sortColumn > 0) {
+            Yield(); // the sort of a long list is a pause of its own
+            step([&] { RozadGrid1_ColumnClick(sortColumn); });
+        }
+        RozadGrid1->setRedraw(true);
+        if (progress) Form14::Unload();
+        host_.SetStatusText(1, QString::number(RozadGrid1->Rows()) + QStringLiteral(" tracks."));
+        GridLoading_ = false;
+        listStamp_ = stamp;
+        cursor.reset();
+    }
+    if (pendingFill_) {
+        auto [w, d] = *pendingFill_;
+        pendingFill_.reset();
+        UpdateRecords_RozadGrid(w, d);
+    }
+}
+
+void TrackListPane::UpdateRecords_RozadGrid_LastAdded(QString& sWHEREcluse, QString& DisplayFilter,
+                                                      int PosaTracks) {
+    Q_UNUSED(sWHEREcluse); // the newest tracks of the whole catalogue, whatever the clause
+    // Never into the middle of a running walk: it follows it.
+    if (GridLoading_) {
+        pendingFill_ = std::make_pair(TrackListQuery::LastAdded(), QString());
+        return;
+    }
+    fillLastAdded(DisplayFilter, PosaTracks);
+}
+
+void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
+    RozadGrid1->setRedraw(false);
+    const auto query = TrackListQuery::GridSelect(VisibleFields, QString());
+    host_.SetStatusText(4, TrackListQuery::StatusFilter(QString(), display));
+    int sortColumn = 0;
+    step([&] {
+        if (SortColumnKey_.isEmpty()) return;
+        sortColumn = RozadGrid1->ColumnIndex(SortColumnKey_);
+        if (sortColumn > 0)
+            RozadGrid1->setColumnTag(sortColumn, SortAscending_ ? QString() : QStringLiteral("DESC"));
+    });
+    CurrentFilter_ = TrackListQuery::LastAdded();
+    listStamp_ = CatalogueStamp::Of(host_.CatalogueFile());
+    Data18_.SetRecordSource(TrackListQuery::AllFields(QString()));
+    Data18_.RefreshLater();
+    bool opened = false;
+    step([&] {
+        if (!query) return;
+        // The newest tracks are those with the highest counters; the order says so.
+        Data11_.SetRecordSource(*query + QStringLiteral(" ORDER BY [ID]"));
+        Data11_.Refresh();
+        opened = true;
+    });
+    step([&] { RozadGrid1->Clear(); });
+    std::shared_ptr<dao::Recordset> rs;
+    bool any = false;
+    step([&] {
+        if (opened) rs = Data11_.Recordset();
+        any = rs && !rs->Eof();
+    });
+    step([&] { RozadGrid1->setRows(any ? 0 : 1); });
+    if (!any) {
+        RozadGrid1->setRedraw(true);
+        GridLoading_ = false;
+        return;
+    }
+    int count = 0;
+    step([&] {
+        rs->MoveLast();
+        count = rs->RecordCount();
+    });
+    host_.SetStatusText(1, QStringLiteral("Loading..."));
+    const int skip = qMax(0, count - PosaTracks - 1);
+    GridFill(*RozadGrid1).FillBackward(*rs, count - skip);
+    if (sortColumn > 0) step([&] { RozadGrid1_ColumnClick(sortColumn); });
+    RozadGrid1->setRedraw(true);
+    host_.SetStatusText(1, QString::number(RozadGrid1->Rows()) + QStringLiteral(" tracks."));
+    GridLoading_ = false;
+}
+
+void TrackListPane::refresh_database_Click() {
+    QString where = TrackListQuery::LastCommand();
+    QString display;
+    UpdateRecords_RozadGrid(where, display);
+}
+
+// ---- Rows and ticks
+
+bool TrackListPane::IsGridRowSelected(int row) const {
+    if (RozadGrid1->CellIcon(row, 1) == TickIcons::Uncheck) return false;
+    // The blank row of an empty list holds no track, whatever its tick cell shows.
+    const int last = RozadGrid1->Columns();
+    return last > 0 && !RozadGrid1->CellText(row, last).isEmpty();
+}
+
+int TrackListPane::PosaEinaiSelect() const {
+    const int rows = RozadGrid1->Rows();
+    int ticked = 0;
+    for (int r = 1; r <= rows; ++r)
+        if (IsGridRowSelected(r)) ++ticked;
+    return ticked;
+}
+
+void TrackListPane::select_all_menu_Click() {
+    RozadGrid1->setRedraw(false);
+    const int rows = RozadGrid1->Rows();
+    for (int r = 1; r <= rows; ++r)
+        step([&] { RozadGrid1->setCellIcon(r, 1, ::iconIndexForKey2(QStringLiteral("CHECK"))); });
+    RozadGrid1->setRedraw(true);
+    RozadGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void TrackListPane::deselect_all_Click() {
+    RozadGrid1->setRedraw(false);
+    const int rows = RozadGrid1->Rows();
+    for (int r = 1; r <= rows; ++r)
+        step([&] { RozadGrid1->setCellIcon(r, 1, ::iconIndexForKey2(QStringLiteral("UNCHECK"))); });
+    RozadGrid1->setRedraw(true);
+    RozadGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+int TrackListPane::GridRowCount() const {
+    return RozadGrid1->Rows();
+}
+
+int TrackListPane::GridSelectedRow() const {
+    return RozadGrid1->SelectedRow();
+}
+
+void TrackListPane::SetGridSelectedRow(int row) {
+    if (row < 1 || row > RozadGrid1->Rows()) return;
+    RozadGrid1->setSelectedRow(row);
+    RozadGrid1->EnsureVisible(row);
+}
+
+qint32 TrackListPane::GridRowTrackId(int row) const {
+    const RozadGridControl& grid = *RozadGrid1;
+    if (row < 1 || row > grid.Rows() || grid.Columns() < 1) return 0;
+    bool ok = false;
+    const qint32 id = grid.CellText(row, grid.Columns()).trimmed().toInt(&ok);
+    return ok ? id : 0;
+}
+
+void TrackListPane::TickGridRow(int row) {
+    if (row < 1 || row > RozadGrid1->Rows()) return;
+    RozadGrid1->setCellIcon(row, 1, ::iconIndexForKey2(QStringLiteral("CHECK")));
+}
+
+void TrackListPane::ClearGridRows() {
+    RozadGrid1->setRows(0);
+}
+
+void TrackListPane::ListSearchFields(dao::Recordset& rs) {
+    for (int i = 1; i < rs.Fields().Count(); ++i) {
+        const QString field = rs.Fields(i).Name();
+        if (!field.endsWith(QLatin1String("ID"))) Combo2->AddItem(field);
+    }
+    Combo2->setListIndex(0);
+}

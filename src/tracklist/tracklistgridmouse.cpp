@@ -1,0 +1,170 @@
+// The track grid under the mouse and keys: sorting by a column's header,
+// ticking a row, the popups, and opening the Edit Track window on a row.
+#include "tracklistpane.h"
+
+#include "dao/recordset.h"
+#include "edittrackwindow.h"
+#include "fieldtable.h"
+#include "grid/rozadgridcontrol.h"
+#include "gridfill.h"
+#include "tickicons.h"
+#include "tracklisthost.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+
+namespace {
+
+template <typename F> void step(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+        // Skipped: the next step runs.
+    }
+}
+
+// The row's track ID as SQL text; empty when the cell holds no counter value.
+QString trackId(const RozadGridControl& grid, int row) {
+    const QString id = grid.CellText(row, grid.Columns()).trimmed();
+    bool ok = false;
+    const qlonglong n = id.toLongLong(&ok);
+    return ok ? QString::number(n) : QString();
+}
+
+QString recordSql(const QString& id) {
+    return QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + id + QStringLiteral(";");
+}
+
+// The row of the grid that lists the track, or 0; the selected row is looked at first.
+int rowOfTrack(const RozadGridControl& grid, qint32 trackId) {
+    if (trackId <= 0 || grid.Columns() < 1) return 0;
+    const QString id = QString::number(trackId);
+    const int last = grid.Columns();
+    const int selected = grid.SelectedRow();
+    if (selected >= 1 && selected <= grid.Rows() && grid.CellText(selected, last).trimmed() == id)
+        return selected;
+    for (int r = 1; r <= grid.Rows(); ++r)
+        if (grid.CellText(r, last).trimmed() == id) return r;
+    return 0;
+}
+
+} // namespace
+
+void TrackListPane::RozadGrid1_ColumnClick(int lCol) {
+    QString newTag;
+    step([&] {
+        RozadGrid1->SortObject().Clear();
+        RozadGrid1->SortObject().setSortColumn(1, lCol);
+    });
+    step([&] {
+        const bool descending = !RozadGrid1->ColumnTag(lCol).isEmpty();
+        newTag = descending ? QString() : QStringLiteral("DESC");
+        RozadGrid1->setColumnTag(lCol, newTag);
+        RozadGrid1->SortObject().setSortOrder(1, descending ? RozadGridControl::SortDescending
+                                                            : RozadGridControl::SortAscending);
+    });
+    step([&] { RozadGrid1->SortObject().setSortType(1, RozadGrid1->ColumnSortType(lCol)); });
+    step([&] {
+        SortColumnKey_ = RozadGrid1->ColumnKey(lCol);
+        SortAscending_ = newTag == QLatin1String("DESC");
+    });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    step([&] { RozadGrid1->Sort(); });
+    QApplication::restoreOverrideCursor();
+}
+
+void TrackListPane::RozadGrid1_CheckCellClick(int& Button, int Shift, int x, int y) {
+    Q_UNUSED(Shift);
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    if (Button & RozadGridControl::vbRightButton) {
+        if (QMenu* edit = host_.Menu(QStringLiteral("edit_menu"))) edit->popup(QCursor::pos());
+        return;
+    }
+    step([&] {
+        if (RozadGrid1->SelectedCol() != 1) return;
+        const int row = RozadGrid1->SelectedRow();
+        if (row < 1) return;
+        const bool ticked = RozadGrid1->CellIcon(row, 1) == ::iconIndexForKey2(QStringLiteral("CHECK"));
+        RozadGrid1->setCellIcon(
+            row, 1, ::iconIndexForKey2(ticked ? QStringLiteral("UNCHECK") : QStringLiteral("CHECK")));
+    });
+}
+
+void TrackListPane::RozadGrid1_DblClick(int lRow, int lCol) {
+    OpenEditTab(lRow, lCol, 0, QStringLiteral("tag"));
+}
+
+void TrackListPane::RozadGrid1_HeaderPopup(int x, int y) {
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    if (QMenu* columns = host_.Menu(QStringLiteral("columns_menu"))) columns->popup(QCursor::pos());
+}
+
+void TrackListPane::RozadGrid1_KeyPress(int& KeyAscii) {
+    if (KeyAscii == 13) RozadGrid1_DblClick(RozadGrid1->SelectedRow(), RozadGrid1->SelectedCol());
+}
+
+void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) {
+    Q_UNUSED(Col);
+    if (Row < 1) {
+        host_.Inform(QStringLiteral("Please, select a track from list first"),
+                     QStringLiteral("No Selection"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    dao::DataControl& Data1 = host_.Data1();
+    try {
+        const QString id = trackId(*RozadGrid1, Row);
+        if (id.isEmpty()) throw std::runtime_error("no track on this row");
+        Data1.SetRecordSource(recordSql(id));
+        Data1.Refresh();
+        Data1.Recordset()->MoveFirst();
+        // The window's previous and next buttons move the grid's selection from this row.
+        RozadGrid1->setSelectedRow(Row);
+        QApplication::restoreOverrideCursor();
+        Form3::OpenEditTab(id.toInt(), TabKey, TabIndex);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The row of the track the window showed last takes what it saved, without a refill.
+        const qint32 shown = Form3::LastTrackId();
+        const int row = rowOfTrack(*RozadGrid1, shown);
+        if (row > 0) {
+            Data1.SetRecordSource(recordSql(QString::number(shown)));
+            Data1.Refresh();
+            auto rs = Data1.Recordset();
+            if (!rs->Eof()) {
+                for (int j = 0; j < VisibleFields.size(); ++j) {
+                    step([&] {
+                        const QString& name = VisibleFields.at(j);
+                        const int col = j + 2;
+                        const QVariant value = rs->Fields(name).Value();
+                        if (name == QLatin1String("Rating")) {
+                            int stars = value.toInt();
+                            RozadGrid1->setCellIcon(row, col, ::TranslateRating(stars));
+                        } else {
+                            RozadGrid1->setCellText(row, col, GridFill::CellText(value));
+                        }
+                    });
+                }
+            }
+        }
+        RozadGrid1_SelectionChange(RozadGrid1->SelectedRow(), RozadGrid1->SelectedCol());
+    } catch (const std::exception&) {
+        // The window stays closed, or the row as it was.
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TrackListPane::ShowNextPreviousRecord(int Row, int Col) {
+    Q_UNUSED(Col);
+    dao::DataControl& Data1 = host_.Data1();
+    step([&] {
+        const QString id = trackId(*RozadGrid1, Row);
+        if (id.isEmpty()) return;
+        Data1.SetRecordSource(recordSql(id));
+        Data1.Refresh();
+        Data1.Recordset()->MoveFirst();
+        if (Form3::IsLoaded()) Form3::Instance()->ShowTrack(id.toInt());
+    });
+}

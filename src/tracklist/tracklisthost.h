@@ -1,0 +1,61 @@
+// What the track list needs of the program around it: the open catalogue,
+// the settings, message boxes, the status bar, the menus and the other
+// windows. The main window implements it and hands it to TrackListPane;
+// the list reaches nothing of the application except through here.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+namespace dao {
+class DataControl;
+}
+
+class TrackListHost {
+public:
+    virtual ~TrackListHost() = default;
+
+    // ---- The open catalogue
+    // Full path of the open catalogue file (CurrentDatabasePath).
+    virtual QString CatalogueFile() const = 0;
+    // The open catalogue's picture folder (its Covers and Artists folders are below it).
+    virtual QString CataloguePictureFolder() const = 0;
+    // The main window's Data1: the current track's record, pointed at the row a command works on.
+    virtual dao::DataControl& Data1() = 0;
+
+    // ---- Settings
+    virtual QString ReadSetting(const QString& name, const QString& defaultValue) const = 0;
+    // The setting read as a number and rounded to a whole one (half to even); the default
+    // when it is missing or not a number.
+    virtual int ReadWholeSetting(const QString& name, int defaultValue) const = 0;
+    virtual void WriteSetting(const QString& name, const QString& value) = 0;
+    // The saved view file shown now (CurrentView).
+    virtual QString CurrentView() const = 0;
+    virtual void SetCurrentView(const QString& fileName) = 0;
+    // The fixed nodes' texts of the category tree, in node order, as read from the language file.
+    virtual QStringList TreeCaptions() const = 0;
+    // The lines of the search history file; false when it cannot be read.
+    virtual bool ReadSearchHistory(QStringList* lines) const = 0;
+    virtual void WriteSearchHistory(const QStringList& entries) = 0;
+
+    // ---- Messages and the status bar
+    // A message box with the information icon.
+    virtual void Inform(const QString& text, const QString& title) = 0;
+    // A message box with the exclamation icon.
+    virtual void Warn(const QString& text, const QString& title) = 0;
+    // Panels 1 to 4 of the main window's status bar.
+    virtual void SetStatusText(int panel, const QString& text) = 0;
+
+    // ---- Menus and windows
+    // A menu entry by design name (and index for arrays); nullptr when there is none.
+    virtual QAction* MenuAction(const QString& name, int index) const = 0;
+    virtual QMenu* Menu(const QString& name) const = 0;
+    // Shows another window by name, modally.
+    virtual void ShowFormModal(const QString& name) = 0;
+    // Asks for the name of a view to save (Save Current View As); empty when cancelled.
+    virtual QString AskNewViewName() = 0;
+    // The main window places its panels again (a panel was shown or hidden).
+    virtual void Form_Resize() = 0;
+};

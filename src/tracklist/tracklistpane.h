@@ -1,0 +1,241 @@
+// TrackListPane: the main window's track list. It owns the track grid, the
+// category tree with its mode list, the quick search and the saved views,
+// the data controls they fill, and the sort, filter and tree state; it fills
+// the side panels that show the selected row. The main window makes it,
+// places its controls and forwards its menu and toolbar commands to it; what
+// the list needs of the program comes through TrackListHost.
+//
+// Split by role over tracklistpane.cpp (controls and wiring), tracklistgrid.cpp
+// (columns and fills), tracklistgridmouse.cpp, tracklistpanels.cpp,
+// tracklistsearch.cpp, tracklisttree.cpp, tracklistviews.cpp and
+// tracklistcommands.cpp.
+#pragma once
+
+#include "cataloguestamp.h"
+#include "dao/datacontrol.h"
+#include "deferreddatacontrol.h"
+
+#include <optional>
+#include <QObject>
+#include <QString>
+#include <utility>
+
+class QComboBox;
+class QLabel;
+class QWidget;
+class RozadGridControl;
+class TavButton;
+class TrackListHost;
+class eCombobox;
+class vbalImageList;
+class vbalTreeNode;
+class vbalTreeView;
+namespace dao {
+class Recordset;
+}
+
+// The main window's pictures and texts that show the selected row: the window
+// makes and places them, the list fills them and opens the Edit Track window
+// from the pictures.
+struct TrackListPanels {
+    QWidget* Picture2 = nullptr; // artist panel
+    QWidget* Picture4 = nullptr; // album cover panel
+    QLabel* Image1 = nullptr;    // artist photo of the artist panel
+    QLabel* Image3 = nullptr;    // album cover
+    QLabel* Image5 = nullptr;    // artist photo of the play panel
+    QLabel* Label1[2] = {};      // bit rate, length
+    QLabel* lbWait = nullptr;    // lbWait(0), "No Cover"
+    QLabel* Label30[8] = {};     // captions of the artist's details; their Tag names the column
+    QWidget* Text30[8] = {};     // QLineEdit, or QTextEdit for the biography (7)
+
+    // Shows the text in Text30(index), whichever kind of box it is.
+    void SetText30(int index, const QString& text) const;
+};
+
+// The list's controls, for the window to place and give its look.
+struct TrackListControls {
+    QComboBox* Combo1 = nullptr; // tree modes
+    vbalTreeView* vbalTreeView1 = nullptr;
+    RozadGridControl* RozadGrid1 = nullptr;
+    eCombobox* Combo2 = nullptr;     // field chooser
+    eCombobox* Combo3 = nullptr;     // search text
+    TavButton* TavButton1 = nullptr; // search
+    eCombobox* Combo5 = nullptr;     // views
+    TavButton* TavButton3 = nullptr; // save view
+    QComboBox* Combo6 = nullptr;     // search history (hidden)
+};
+
+class TrackListPane : public QObject {
+    Q_OBJECT
+public:
+    TrackListPane(TrackListHost& host, QObject* parent);
+    ~TrackListPane() override;
+
+    // ---- Making the controls, in the window's creation order
+    // Combo1 and vbalTreeView1 on the main area.
+    void CreateTreeControls(QWidget* mainArea);
+    // RozadGrid1 on the main area.
+    void CreateGrid(QWidget* mainArea);
+    // Combo2, Combo3 and TavButton1 on the quick-search box.
+    void CreateSearchControls(QWidget* searchBox);
+    // Combo5 and TavButton3 on the views box.
+    void CreateViewControls(QWidget* viewBox);
+    // The hidden search history Combo6.
+    void CreateHistoryList(QWidget* parent);
+    // Connects the controls and the panels' pictures to the handlers; the tree takes these pictures.
+    void Connect(const TrackListPanels& panels, const vbalImageList& treeIcons);
+    TrackListControls Controls() const;
+
+    // ---- Field table and shown columns
+    void BuildFieldTable();
+    void SubColumns_menu_Click(int Index);
+    void SaveColumnWidths();
+    void choose_columns_menu_Click();
+    // The width of the grid column with that key, or -1 when there is none.
+    int GridColumnWidth(const QString& key) const;
+
+    // ---- Grid columns and rows
+    void setGRID();
+    void UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter);
+    void UpdateRecords_RozadGrid_LastAdded(QString& sWHEREcluse, QString& DisplayFilter, int PosaTracks);
+    void refresh_database_Click();
+    // No rows (the catalogue is being switched).
+    void ClearGridRows();
+    // The combo box of the search fields lists these columns of the recordset (those not
+    // ending in "ID", the first column left out) and selects the first.
+    void ListSearchFields(dao::Recordset& rs);
+
+    // ---- Rows and ticks ("selected" means ticked in column 1); rows count from 1
+    bool IsGridRowSelected(int row) const;
+    int PosaEinaiSelect() const;
+    void select_all_menu_Click();
+    void deselect_all_Click();
+    int GridRowCount() const;
+    int GridSelectedRow() const;
+    // Selects the row and scrolls it into view; rows outside the grid are ignored.
+    void SetGridSelectedRow(int row);
+    // The MediaFiles ID in the row's last (hidden) cell; 0 for a row without one.
+    qint32 GridRowTrackId(int row) const;
+    // Gives the row's tick cell the "CHECK" icon.
+    void TickGridRow(int row);
+
+    // ---- Category tree
+    void FillTreeModeList();
+    void Combo1_Click();
+    void vbalTreeView1_NodeClick(vbalTreeNode* node);
+    void ApplyTreeNodeFilter(vbalTreeNode* node);
+
+    // ---- Saved views
+    void GetViews();
+    void Combo5_Click();
+    void SaveView_Click();
+    // Selects the view list's current item again, which loads that view (or loads it
+    // directly when nothing is selected).
+    void ReloadView();
+
+    // ---- Quick search
+    void QuickSearch_Click();
+    void LoadSearchHistory();
+    void SaveSearchHistory();
+
+    // ---- The grid's mouse and keys, the Edit Track window
+    void RozadGrid1_ColumnClick(int lCol);
+    void RozadGrid1_CheckCellClick(int& Button, int Shift, int x, int y);
+    void RozadGrid1_DblClick(int lRow, int lCol);
+    void RozadGrid1_SelectionChange(int lRow, int lCol);
+    void RozadGrid1_HeaderPopup(int x, int y);
+    void RozadGrid1_KeyPress(int& KeyAscii);
+    void OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey);
+    void ShowNextPreviousRecord(int Row, int Col);
+
+    // ---- Side panels
+    void ShowAlbumCoverPanel();
+    void ShowTrackDetailsPanel();
+    void show_album_cover_Click();
+    void show_grid_menu_Click();
+    void track_info_Click();
+    void show_artist_info_Click();
+    void show_album_tracks_Click();
+    void Image3_Click();
+
+    // ---- Filters from the cell, deletion and ratings
+    void edit_menu_Click();
+    void filter_selected_subs_Click(int Index);
+    void filter_except_subs_Click(int Index);
+    void Remove_Filter_Menu_Click();
+    void rating_Click(int rating);
+    void del_track_Click();
+    void del_album_Click();
+    void del_artist_Click();
+    void empty_database_Click();
+
+    // ---- The data controls the list fills
+    dao::DataControl& Data11() { return Data11_; }
+    dao::DataControl& Data12() { return Data12_; }
+    // The listed tracks with all their columns; refreshed when first used after a fill.
+    DeferredDataControl& Data18() { return Data18_; }
+    dao::DataControl& Data200() { return Data200_; }
+
+    // ---- State the other parts of the program read and set
+    // The WHERE text of the list shown now, or "Last 200 tracks added".
+    const QString& CurrentFilter() const { return CurrentFilter_; }
+    void setCurrentFilter(const QString& filter) { CurrentFilter_ = filter; }
+    // Set while a fill runs.
+    bool GridLoading() const { return GridLoading_; }
+    void setGridLoading(bool loading) { GridLoading_ = loading; }
+    // The column the list is sorted by, and its direction, for the next fill.
+    const QString& SortColumnKey() const { return SortColumnKey_; }
+    void setSortColumnKey(const QString& key) { SortColumnKey_ = key; }
+    bool SortAscending() const { return SortAscending_; }
+    void setSortAscending(bool ascending) { SortAscending_ = ascending; }
+    // Set while the tree is rebuilt (and while a catalogue is opened at start-up).
+    bool TreeRebuilding() const { return TreeRebuilding_; }
+    void setTreeRebuilding(bool rebuilding) { TreeRebuilding_ = rebuilding; }
+    // The link columns of the tree's mode, for the node clicks.
+    const QString& TreeParentLinkField() const { return TreeParentLinkField_; }
+    const QString& TreeChildLinkField() const { return TreeChildLinkField_; }
+    // While cleared, a click on the view list loads nothing.
+    bool ViewLoadEnabled() const { return ViewLoadEnabled_; }
+    void setViewLoadEnabled(bool enabled) { ViewLoadEnabled_ = enabled; }
+    bool QuickSearchBusy() const { return QuickSearchBusy_; }
+    bool TreeClickBusy() const { return TreeClickBusy_; }
+    void setTreeClickBusy(bool busy) { TreeClickBusy_ = busy; }
+
+private:
+    // Fills the newest tracks; the body of UpdateRecords_RozadGrid_LastAdded.
+    void fillLastAdded(const QString& display, int PosaTracks);
+
+    TrackListHost& host_;
+    TrackListPanels panels_;
+
+    QComboBox* Combo1 = nullptr;
+    vbalTreeView* vbalTreeView1 = nullptr;
+    RozadGridControl* RozadGrid1 = nullptr;
+    eCombobox* Combo2 = nullptr;
+    eCombobox* Combo3 = nullptr;
+    TavButton* TavButton1 = nullptr;
+    eCombobox* Combo5 = nullptr;
+    TavButton* TavButton3 = nullptr;
+    QComboBox* Combo6 = nullptr;
+
+    dao::DataControl Data11_{QStringLiteral("MediaFiles")};
+    dao::DataControl Data12_{QStringLiteral("Album")};
+    DeferredDataControl Data18_{QStringLiteral("MediaFiles")};
+    dao::DataControl Data200_{QStringLiteral("MediaFiles")};
+
+    QString CurrentFilter_;
+    bool GridLoading_ = false;
+    QString SortColumnKey_;
+    bool SortAscending_ = false;
+    bool TreeRebuilding_ = false;
+    QString TreeParentLinkField_;
+    QString TreeChildLinkField_;
+    bool ViewLoadEnabled_ = false;
+    bool QuickSearchBusy_ = false;
+    bool TreeClickBusy_ = false;
+    // The catalogue as it was when the list shown now was read: the same filter is read
+    // again when the catalogue changed since.
+    CatalogueStamp listStamp_;
+    // A fill asked for while another one lets window messages run: it follows that one.
+    std::optional<std::pair<QString, QString>> pendingFill_;
+};

@@ -1,0 +1,83 @@
+// The category tree: the mode list, the rebuild, and what a click on a node
+// lists.
+#include "tracklistpane.h"
+
+#include "categorytree.h"
+#include "grid/rozadgridcontrol.h"
+#include "tracklisthost.h"
+#include "tree/vbaltreeview.h"
+#include "treemodes.h"
+
+#include <QComboBox>
+
+namespace {
+
+template <typename F> void step(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+        // Skipped: the next step runs.
+    }
+}
+
+} // namespace
+
+void TrackListPane::FillTreeModeList() {
+    Combo1->blockSignals(true);
+    for (const TreeMode& mode : TreeModes::All())
+        Combo1->addItem(mode.text);
+    // A stored mode that is not one of the list's starts with the first.
+    bool ok = false;
+    int index = host_.ReadSetting(QStringLiteral("TreeIndex"), QStringLiteral("0")).trimmed().toInt(&ok);
+    if (!ok || index < 0 || index >= Combo1->count()) index = 0;
+    Combo1->setCurrentIndex(index);
+    Combo1->blockSignals(false);
+    // Choosing the item builds the tree, as the user's choice does.
+    Combo1_Click();
+}
+
+void TrackListPane::Combo1_Click() {
+    if (TreeRebuilding_) return;
+    TreeRebuilding_ = true;
+    vbalTreeView1->setRedraw(false);
+    // A fill that lets window messages run keeps its own redraw switch.
+    const bool grid = !GridLoading_;
+    if (grid) RozadGrid1->setRedraw(false);
+    step([&] {
+        CategoryTree(*vbalTreeView1, Data12_, TreeParentLinkField_, TreeChildLinkField_)
+            .Build(Combo1->currentIndex(), Combo1->currentText(), host_.TreeCaptions());
+    });
+    TreeRebuilding_ = false;
+    vbalTreeView1->setRedraw(true);
+    vbalTreeView1->setFocus(Qt::OtherFocusReason);
+    if (grid) RozadGrid1->setRedraw(true);
+}
+
+void TrackListPane::vbalTreeView1_NodeClick(vbalTreeNode* node) {
+    if (TreeRebuilding_ || TreeClickBusy_ || !node) return;
+    ApplyTreeNodeFilter(node);
+}
+
+void TrackListPane::ApplyTreeNodeFilter(vbalTreeNode* node) {
+    if (TreeRebuilding_ || GridLoading_ || QuickSearchBusy_ || TreeClickBusy_ || !node) return;
+    TreeClickBusy_ = true;
+    const TreeNodeFilter filter =
+        TreeNodeFilter::ForKey(node->Key(), TreeParentLinkField_, TreeChildLinkField_, Combo1->currentText());
+    QString where = filter.where;
+    QString display = filter.display;
+    step([&] {
+        if (filter.kind == TreeNodeFilter::LastAdded)
+            UpdateRecords_RozadGrid_LastAdded(where, display, 199);
+        else if (filter.kind == TreeNodeFilter::Clause)
+            UpdateRecords_RozadGrid(where, display);
+    });
+    if (filter.selectFirstRow) {
+        step([&] {
+            if (RozadGrid1->Rows() < 1) return;
+            RozadGrid1->setSelectedRow(1);
+            RozadGrid1_SelectionChange(1, qMax(1, RozadGrid1->SelectedCol()));
+        });
+    }
+    if (filter.kind != TreeNodeFilter::None) RozadGrid1->setFocus(Qt::OtherFocusReason);
+    TreeClickBusy_ = false;
+}

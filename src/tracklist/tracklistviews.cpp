@@ -1,0 +1,99 @@
+// The saved views: the list of Views/*.vin, loading the chosen one, and
+// saving the current column set under a name.
+#include "tracklistpane.h"
+
+#include "combobox/ecombobox.h"
+#include "fieldtable.h"
+#include "programfolder.h"
+#include "tracklisthost.h"
+#include "tracklistquery.h"
+#include "viewfile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString viewsFolder() {
+    return ProgramFolder() + QStringLiteral("/Views");
+}
+
+} // namespace
+
+void TrackListPane::GetViews() {
+    int select = 0;
+    // Listed by name, without letter case, as the folder listing the design relied on
+    // gave them.
+    const QStringList files =
+        QDir(viewsFolder())
+            .entryList({QStringLiteral("*.vin")}, QDir::Files | QDir::Hidden | QDir::System | QDir::Readable,
+                       QDir::Name | QDir::IgnoreCase);
+    const QString current = host_.CurrentView().toLower();
+    for (const QString& file : files) {
+        Combo5->AddItem(file);
+        const QString lower = file.toLower();
+        if (current.size() >= lower.size() && current.right(lower.size()) == lower)
+            select = Combo5->ListCount() - 1;
+    }
+    Combo5->setListIndex(select);
+}
+
+void TrackListPane::Combo5_Click() {
+    if (!ViewLoadEnabled_) return;
+    const QString name = Combo5->text();
+    const QString path = ViewFile::PathIn(viewsFolder(), name);
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    // A view that cannot be read whole leaves the current column set as it is.
+    const auto view = ViewFile::Read(file.readAll(), FieldTable);
+    if (!view) return;
+    FieldTable = view->table;
+    for (int i = 0; i < int(FieldTable.size()); ++i)
+        if (QAction* item = host_.MenuAction(QStringLiteral("SubColumns_menu"), i))
+            item->setChecked(FieldTable[size_t(i)].Visible);
+    VisibleFields = view->visible;
+    host_.SetCurrentView(name);
+    setGRID();
+    QString where = TrackListQuery::LastCommand();
+    QString display;
+    UpdateRecords_RozadGrid(where, display);
+}
+
+void TrackListPane::SaveView_Click() {
+    for (FieldInfo& f : FieldTable) {
+        if (!f.Visible) continue;
+        const int width = GridColumnWidth(f.Name);
+        if (width >= 0) f.Width = width;
+    }
+    const QString newViewName = host_.AskNewViewName();
+    if (newViewName.trimmed().isEmpty()) return;
+    const QString fileName = newViewName + QStringLiteral(".vin");
+    const QString path = ViewFile::PathIn(viewsFolder(), fileName);
+    if (path.isEmpty()) return;
+    QDir().mkpath(viewsFolder());
+    // Record by record over an existing file: records past the field table stay.
+    QFile file(path);
+    const QByteArray records = ViewFile::Write(FieldTable, VisibleFields);
+    const bool written = file.open(QIODevice::ReadWrite) && file.write(records) == records.size();
+    file.close();
+    if (!written) {
+        host_.Warn(QStringLiteral("Can't save the view %1").arg(QDir::toNativeSeparators(path)),
+                   QStringLiteral("Save View"));
+        return;
+    }
+    host_.SetCurrentView(fileName);
+    ViewLoadEnabled_ = false;
+    Combo5->Clear();
+    GetViews();
+    ViewLoadEnabled_ = true;
+}
+
+void TrackListPane::ReloadView() {
+    const int current = Combo5->ListIndex();
+    if (current >= 0)
+        Combo5->setListIndex(current);
+    else
+        Combo5_Click();
+}

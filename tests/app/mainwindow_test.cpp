@@ -1,0 +1,366 @@
+// The main window's start-up, settings store and shutdown, in process and
+// offscreen: a first run in an empty program folder, the catalogue choice,
+// the settings that last from run to run, the language captions and the
+// placing of the bands.
+#include "appenv.h"
+#include "appglobals.h"
+#include "controls.h"
+#include "dao/dao.h"
+#include "exitwindow.h"
+#include "forms.h"
+#include "grid/rozadgridcontrol.h"
+#include "lookvalues.h"
+#include "mainwindow.h"
+#include "privateprofile.h"
+#include "statusbarpanels.h"
+#include "tracklist/fieldtable.h"
+#include "tree/vbaltreeview.h"
+#include "windowcontrols.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kTwips = MainLayout::kTwipsPerPixel;
+
+class ExitWatch {
+public:
+    ExitWatch() {
+        old_ = Form15::SetEndProcess([this](int) { ++ends; });
+    }
+    ~ExitWatch() { Form15::SetEndProcess(old_); }
+    int ends = 0;
+
+private:
+    Form15::EndProcess old_;
+};
+
+// The installed resources without the saved views, for the tests of
+// visiblefields.dat: with a view to re-select, the start-up takes the view's
+// columns instead.
+class ResourcesWithoutViews {
+public:
+    ResourcesWithoutViews() : old_(qgetenv("CANTORRA_RESOURCE_DIR")) {
+        const QString from = QString::fromLocal8Bit(old_);
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString relative = QDir(from).relativeFilePath(file);
+            if (relative.startsWith(QLatin1String("Views/"))) continue;
+            QDir().mkpath(QFileInfo(dir_.filePath(relative)).absolutePath());
+            QFile::copy(file, dir_.filePath(relative));
+        }
+        qputenv("CANTORRA_RESOURCE_DIR", dir_.path().toLocal8Bit());
+    }
+    ~ResourcesWithoutViews() { qputenv("CANTORRA_RESOURCE_DIR", old_); }
+
+private:
+    QByteArray old_;
+    QTemporaryDir dir_;
+};
+
+// Runs the whole start-up in the current program folder.
+std::unique_ptr<Form1> start() {
+    auto form = std::make_unique<Form1>();
+    EXPECT_TRUE(form->Form_Initialize());
+    EXPECT_TRUE(form->Form_Load());
+    return form;
+}
+
+// Leaves the program the way the user does: close, then the exit timer.
+void leave(Form1& form, ExitWatch& watch) {
+    form.close();
+    for (int i = 0; i < 40 && watch.ends == 0; ++i)
+        QTest::qWait(100);
+    ASSERT_EQ(watch.ends, 1);
+}
+
+QString home() {
+    return qEnvironmentVariable("CANTORRA_HOME");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+bool opensWithoutPassword(const QString& path) {
+    try {
+        dao::DBEngine::OpenDatabase(path)->Close();
+        return true;
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+}
+
+class Form1Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        appenv::NewProgramFolder();
+        appenv::ClearSettings();
+        VisibleFields.clear();
+    }
+};
+
+TEST_F(Form1Test, FirstRunCreatesTheCatalogueShowsReadyAndLocksItOnExit) {
+    ExitWatch watch;
+    auto form = start();
+    const QString db = home() + QStringLiteral("/Databases/music.mmf");
+    EXPECT_TRUE(QFileInfo(db).isFile());
+    EXPECT_TRUE(QFileInfo(db + QStringLiteral("_files/Artists")).isDir());
+    EXPECT_TRUE(QFileInfo(db + QStringLiteral("_files/Covers")).isDir());
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
+              QStringLiteral("Database: music.mmf"));
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(3), QStringLiteral("Ready"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), AppCaption());
+    EXPECT_EQ(CurrentDatabasePath, db);
+    for (dao::DataControl* data : form->DataControls())
+        EXPECT_EQ(data->DatabaseName(), db);
+    EXPECT_TRUE(form->Data1().HasRecordset());
+    // The MCI entry goes into the program folder's own system.ini.
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("MCI"), QStringLiteral("MPEGVideo"), QString(),
+                                      home() + QStringLiteral("/system.ini")),
+              QStringLiteral("mciqtz.drv"));
+    // The field chooser lists the columns that do not end in "ID".
+    EXPECT_GT(ControlOf<eCombobox>(form.get(), "Combo2")->ListCount(), 10);
+    EXPECT_EQ(ControlOf<eCombobox>(form.get(), "Combo2")->text(), QStringLiteral("Title"));
+    // The toolbar shows icons only, and the first list is the newest tracks.
+    for (int i = 1; i <= ControlOf<McToolBar>(form.get(), "McToolBar1")->Button_Count(); ++i) {
+        ControlOf<McToolBar>(form.get(), "McToolBar1")->setButton_Index(i);
+        EXPECT_EQ(ControlOf<McToolBar>(form.get(), "McToolBar1")->ButtonCaption(), QString()) << i;
+    }
+    EXPECT_EQ(TrackListOf(form.get()).CurrentFilter(), QStringLiteral("Last 200 tracks added"));
+    EXPECT_TRUE(opensWithoutPassword(db)); // the open catalogue carries no password
+
+    leave(*form, watch);
+    EXPECT_EQ(form->Tag(), QStringLiteral("END"));
+    EXPECT_FALSE(opensWithoutPassword(db)); // protected again
+    EXPECT_EQ(appenv::Setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("music.mmf"));
+    EXPECT_EQ(appenv::Setting(QStringLiteral("Toggle_Repeat")), QStringLiteral("1"));
+    EXPECT_TRUE(QFileInfo(home() + QStringLiteral("/visiblefields.dat")).isFile());
+    EXPECT_TRUE(QFileInfo(home() + QStringLiteral("/options.ini")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/cantorra-database.lock")));
+}
+
+TEST_F(Form1Test, SettingsChangedDuringARunAreThereAtTheNextStart) {
+    ResourcesWithoutViews noViews;
+    {
+        ExitWatch watch;
+        auto form = start();
+        EXPECT_TRUE(form->MenuAction(QStringLiteral("show_album_cover"))->isChecked());
+        EXPECT_TRUE(form->MenuAction(QStringLiteral("toggle_repeat_menu"))->isChecked());
+        form->show_album_cover_Click();      // hide the album cover panel
+        form->toggle_shuffle_repeat_Click(); // shuffle on
+        form->toggle_repeat_menu_Click();    // repeat off
+        form->show_grid_menu_Click();        // grid lines on
+        form->setSplitLeft(4200);
+        form->ArrangeMainPanels();
+        ControlOf<QComboBox>(form.get(), "Combo1")->setCurrentIndex(4);
+        VisibleFields = QStringList{QStringLiteral("Title"), QStringLiteral("Artist")};
+        leave(*form, watch);
+    }
+    EXPECT_EQ(appenv::Setting(QStringLiteral("ShowAlbumCover")), QStringLiteral("False"));
+    EXPECT_EQ(appenv::Setting(QStringLiteral("SplitLeft")), QStringLiteral("4200"));
+    ExitWatch watch;
+    auto form = start();
+    EXPECT_FALSE(form->MenuAction(QStringLiteral("show_album_cover"))->isChecked());
+    EXPECT_TRUE(ControlOf<QWidget>(form.get(), "Picture4")->isHidden());
+    EXPECT_TRUE(form->MenuAction(QStringLiteral("toggle_shuffle_repeat"))->isChecked());
+    EXPECT_FALSE(form->MenuAction(QStringLiteral("toggle_repeat_menu"))->isChecked());
+    EXPECT_TRUE(form->MenuAction(QStringLiteral("show_grid_menu"))->isChecked());
+    EXPECT_TRUE(ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->showGrid());
+    EXPECT_EQ(form->SplitLeft(), 4200);
+    EXPECT_EQ(ControlOf<QComboBox>(form.get(), "Combo1")->currentIndex(), 4);
+    EXPECT_EQ(VisibleFields, (QStringList{"Title", "Artist"}));
+    // The grid has the tick column, the two shown columns and the hidden ID.
+    EXPECT_EQ(ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->Columns(), 4);
+    leave(*form, watch);
+}
+
+TEST_F(Form1Test, StoredSettingsAreAppliedAsTheStoreDescribes) {
+    ResourcesWithoutViews noViews;
+    appenv::SetSetting(QStringLiteral("SplitLeft"), QStringLiteral("3412.5"));
+    appenv::SetSetting(QStringLiteral("WindowState"), QStringLiteral("1"));
+    appenv::SetSetting(QStringLiteral("ShowPlaylist"), QStringLiteral("False"));
+    appenv::SetSetting(QStringLiteral("ShowPlayPanel"), QStringLiteral("0"));
+    appenv::SetSetting(QStringLiteral("Toggle_Shuffle"), QStringLiteral("1"));
+    appenv::SetSetting(QStringLiteral("ShowGrid"), QStringLiteral("abc"));
+    writeFile(home() + QStringLiteral("/visiblefields.dat"), "Title\r\nArtist\r\n\r\nAlbum\r\n");
+    ExitWatch watch;
+    auto form = start();
+    EXPECT_EQ(form->SplitLeft(), 3412);
+    EXPECT_EQ(appenv::Setting(QStringLiteral("SplitLeft")), QStringLiteral("3412")); // written back at once
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_TRUE(ControlOf<QWidget>(form.get(), "Picture10")->isHidden());
+    EXPECT_FALSE(form->MenuAction(QStringLiteral("playlist_menu"))->isChecked());
+    EXPECT_TRUE(ControlOf<QWidget>(form.get(), "Picture1")->isHidden());
+    EXPECT_TRUE(form->MenuAction(QStringLiteral("toggle_shuffle_repeat"))->isChecked());
+    EXPECT_FALSE(form->MenuAction(QStringLiteral("show_grid_menu"))->isChecked());
+    EXPECT_EQ(VisibleFields, (QStringList{"Title", "Artist"}));
+    leave(*form, watch);
+    QFile f(home() + QStringLiteral("/visiblefields.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Title\r\nArtist\r\n"));
+    EXPECT_EQ(appenv::Setting(QStringLiteral("ShowPlaylist")), QStringLiteral("False"));
+}
+
+TEST_F(Form1Test, CatalogueComesFromTheSettingOrFallsBackToMusic) {
+    struct Case {
+        const char* stored;
+    } cases[] = {{"   "}, {"Rock.mmf"}, {"../outside.mmf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        appenv::NewProgramFolder();
+        appenv::ClearSettings();
+        appenv::SetSetting(QStringLiteral("LastAccessDatabase"), QString::fromLatin1(c.stored));
+        ExitWatch watch;
+        auto form = start();
+        EXPECT_EQ(CurrentDatabasePath, home() + QStringLiteral("/Databases/music.mmf"));
+        EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
+                  QStringLiteral("Database: music.mmf"));
+        EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/outside.mmf")));
+        leave(*form, watch);
+    }
+}
+
+TEST_F(Form1Test, StoredCatalogueIsOpenedWhenItExists) {
+    QDir().mkpath(home() + QStringLiteral("/Databases"));
+    {
+        ExitWatch watch;
+        auto form = start(); // makes music.mmf
+        leave(*form, watch);
+    }
+    ASSERT_TRUE(QFile::copy(home() + QStringLiteral("/Databases/music.mmf"),
+                            home() + QStringLiteral("/Databases/Rock.mmf")));
+    appenv::SetSetting(QStringLiteral("LastAccessDatabase"), QStringLiteral("Rock.mmf"));
+    ExitWatch watch;
+    auto form = start();
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
+              QStringLiteral("Database: Rock.mmf"));
+    EXPECT_TRUE(QFileInfo(home() + QStringLiteral("/Databases/Rock.mmf_files/Covers")).isDir());
+    EXPECT_TRUE(form->Data1().HasRecordset()); // the protected copy was opened: its password was removed
+    leave(*form, watch);
+    EXPECT_FALSE(opensWithoutPassword(home() + QStringLiteral("/Databases/Rock.mmf")));
+}
+
+TEST_F(Form1Test, MissingLanguageFileKeepsTheFixedTreeCaptions) {
+    appenv::SetSetting(QStringLiteral("Current_Language"), QStringLiteral("Klingon.ini"));
+    ExitWatch watch;
+    auto form = start();
+    EXPECT_EQ(CaptionLast200Tracks, QStringLiteral("Last200Tracks"));
+    EXPECT_EQ(CaptionTracksWithoutArtist, QStringLiteral("TracksWithoutArtist"));
+    EXPECT_EQ(CaptionTracksWithoutAlbum, QStringLiteral("TracksWithoutAlbum"));
+    EXPECT_EQ(CaptionEntireDatabase, QStringLiteral("EntireDatabase"));
+    ASSERT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItemCount(), 4);
+    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItem(0)->text(0),
+              QStringLiteral("Last200Tracks"));
+    EXPECT_EQ(form->Menu(QStringLiteral("file_menu"))->title(), QStringLiteral("File"));
+    leave(*form, watch);
+}
+
+TEST_F(Form1Test, LanguageFileTranslatesTheMainWindow) {
+    QDir().mkpath(home() + QStringLiteral("/Language"));
+    writeFile(
+        home() + QStringLiteral("/Language/Deutsch.ini"),
+        "[Info]\r\nLanguage=Deutsch\r\n[Language]\r\nForm1.file_menu=Datei\r\nForm1.exit_menu=Beenden\r\n"
+        "Form1.Label13=Wiedergabe\r\nForm1.Label30(4)=Webseite\r\nForm1.Last200Tracks=Neueste 200\r\n"
+        "Form1.EntireDatabase=<b>Alles</b>\r\n");
+    appenv::SetSetting(QStringLiteral("Current_Language"), QStringLiteral("Deutsch.ini"));
+    ExitWatch watch;
+    auto form = start();
+    EXPECT_EQ(form->Menu(QStringLiteral("file_menu"))->title(), QStringLiteral("Datei"));
+    EXPECT_EQ(form->MenuAction(QStringLiteral("exit_menu"))->text(), QStringLiteral("Beenden"));
+    EXPECT_EQ(ControlOf<QLabel>(form.get(), "Label13")->text(), QStringLiteral("Wiedergabe"));
+    EXPECT_EQ(ControlOf<QLabel>(form.get(), "Label30", 4)->text(), QStringLiteral("Webseite"));
+    EXPECT_EQ(ControlOf<QLabel>(form.get(), "Label30", 4)->property("Tag").toString(),
+              QStringLiteral("WebPage")); // the column it shows
+    EXPECT_EQ(form->MenuAction(QStringLiteral("open_database"))->text(), QStringLiteral("Open Database"));
+    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItem(0)->text(0),
+              QStringLiteral("Neueste 200"));
+    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItem(3)->text(0),
+              QStringLiteral("<b>Alles</b>"));
+    // Icons survive the new captions.
+    EXPECT_FALSE(form->MenuAction(QStringLiteral("open_database"))->icon().isNull());
+    leave(*form, watch);
+}
+
+TEST_F(Form1Test, WindowTakesItsStartSizeAndTheBandsTheirPlaces) {
+    ExitWatch watch;
+    auto form = start();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const StartupSize s = StartupWindowSize(screen.width() * kTwips, screen.height() * kTwips);
+    EXPECT_EQ(form->width(), s.width / kTwips);
+    EXPECT_EQ(form->height(), s.height / kTwips);
+    // Every band sits where the layout computed it for this client area.
+    form->resize(1000, 700);
+    QCoreApplication::processEvents();
+    const QWidget* client = form->ClientArea();
+    MainLayout expected;
+    expected.setVisibility({!ControlOf<QWidget>(form.get(), "Picture1")->isHidden(),
+                            !ControlOf<QWidget>(form.get(), "Picture10")->isHidden(),
+                            !ControlOf<QWidget>(form.get(), "Picture4")->isHidden()});
+    expected.setStatusBarHeight(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->sizeHint().height() *
+                                kTwips);
+    expected.Resize(client->width() * kTwips, client->height() * kTwips);
+    expected.Arrange(form->SplitLeft());
+    auto px = [](const TwipRect& r) {
+        auto p = [](int t) { return qRound(t / double(kTwips)); };
+        return QRect(p(r.left), p(r.top), p(r.width), p(r.height));
+    };
+    const MainLayout::Geometry& g = expected.geometry();
+    EXPECT_EQ(ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->geometry(), px(g.RozadGrid1));
+    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->geometry(), px(g.vbalTreeView1));
+    EXPECT_EQ(ControlOf<QWidget>(form.get(), "Picture8")->geometry(), px(g.Picture8));
+    EXPECT_EQ(ControlOf<QWidget>(form.get(), "Picture10")->geometry(), px(g.Picture10));
+    EXPECT_EQ(ControlOf<QWidget>(form.get(), "Picture1")->geometry(), px(g.Picture1));
+    EXPECT_EQ(ControlOf<QWidget>(form.get(), "Picture4")->geometry(), px(g.Picture4));
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->geometry().bottom(),
+              client->height() - 1);
+    // Hiding the play panel gives its room to the grid at once.
+    const int gridHeight = ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->height();
+    form->show_play_panel_menu_Click();
+    EXPECT_TRUE(ControlOf<QWidget>(form.get(), "Picture1")->isHidden());
+    EXPECT_EQ(ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->height(), gridHeight + 1800 / kTwips);
+    leave(*form, watch);
+}
+
+TEST_F(Form1Test, CloseRequestDuringStartUpKeepsTheWindowHidden) {
+    ExitWatch watch;
+    Form1 form;
+    ASSERT_TRUE(form.Form_Initialize());
+    form.Form_QueryUnload(); // as SIGTERM would
+    form.Form_Load();
+    EXPECT_FALSE(form.isVisible());
+    for (int i = 0; i < 30 && watch.ends == 0; ++i)
+        QTest::qWait(100);
+    EXPECT_EQ(watch.ends, 1);
+}
+
+TEST_F(Form1Test, ExitBeforeTheSettingsAreLoadedDoesNotOverwriteThem) {
+    appenv::SetSetting(QStringLiteral("ShowAlbumCover"), QStringLiteral("False"));
+    ExitWatch watch;
+    Form1 form;
+    ASSERT_TRUE(form.Form_Initialize());
+    Forms::Register(QStringLiteral("Form15"), [&form] { return new Form15(&form, &form); });
+    form.UnloadExitWindow();
+    EXPECT_EQ(watch.ends, 1);
+    EXPECT_EQ(appenv::Setting(QStringLiteral("ShowAlbumCover")), QStringLiteral("False"));
+    EXPECT_EQ(appenv::Setting(QStringLiteral("LastAccessDatabase")), QString());
+}
+
+} // namespace

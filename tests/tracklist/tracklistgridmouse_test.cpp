@@ -1,0 +1,160 @@
+// The grid under the mouse: sorting by a header with the direction kept
+// through refills and restarts, ticks by clicks, select all, and the Edit
+// Track opening.
+#include "appenv.h"
+#include "appmessage.h"
+#include "controls.h"
+#include "edittrackwindow.h"
+#include "mainwindow.h"
+#include "tracklistwindow.h"
+
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using trackfixture::Track;
+
+class MouseWindow : public TrackListWindow {
+protected:
+    void SetUp() override {
+        TrackListWindow::SetUp();
+        add({Track{"B song", "Beatles"}, Track{"A song", "Abba"}, Track{"C song", "Cream"},
+             Track{"D song", "Doors"}});
+        showColumns({"Title", "Artist"});
+        fill(QString(), QStringLiteral("Entire Database"));
+    }
+    QPoint cell(int row, int col) const {
+        const QModelIndex i = grid()->model()->index(row - 1, col - 1);
+        return grid()->visualRect(i).center();
+    }
+    void click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(grid()->viewport(), button, {}, cell(row, col));
+    }
+    void headerClick(const QString& key) { form->RozadGrid1_ColumnClick(grid()->ColumnIndex(key)); }
+    QStringList artists() const { return column(QStringLiteral("Artist")); }
+};
+
+TEST_F(MouseWindow, DescendingSortSurvivesARefillAndARestart) {
+    headerClick("Artist"); // the first click on a fresh column sorts descending
+    EXPECT_EQ(artists(), (QStringList{"Doors", "Cream", "Beatles", "Abba"}));
+    EXPECT_EQ(list().SortColumnKey(), QStringLiteral("Artist"));
+    EXPECT_FALSE(list().SortAscending());
+    EXPECT_EQ(grid()->ColumnTag("Artist"), QString());
+
+    fill(" WHERE [Artist] <> 'Cream'");
+    EXPECT_EQ(artists(), (QStringList{"Doors", "Beatles", "Abba"}));
+    EXPECT_EQ(grid()->ColumnTag("Artist"), QString()); // the marker as the click left it
+
+    restart();
+    EXPECT_EQ(appenv::Setting(QStringLiteral("SORTBY_USER")), QStringLiteral("Artist"));
+    EXPECT_EQ(appenv::Setting(QStringLiteral("SORT_ASCEND")), QStringLiteral("False"));
+    EXPECT_EQ(list().SortColumnKey(), QStringLiteral("Artist"));
+    EXPECT_EQ(artists(), (QStringList{"Doors", "Cream", "Beatles", "Abba"})); // the newest tracks, sorted
+    // The next click on it sorts ascending, and that is kept too.
+    headerClick("Artist");
+    EXPECT_EQ(artists(), (QStringList{"Abba", "Beatles", "Cream", "Doors"}));
+    EXPECT_TRUE(list().SortAscending());
+    fill(" WHERE [Artist] <> 'Doors'");
+    EXPECT_EQ(artists(), (QStringList{"Abba", "Beatles", "Cream"}));
+}
+
+TEST_F(MouseWindow, EachColumnKeepsItsOwnDirection) {
+    headerClick("Artist");
+    EXPECT_EQ(artists().first(), QStringLiteral("Doors"));
+    headerClick("Title");
+    EXPECT_EQ(titles().first(), QStringLiteral("D song"));
+    headerClick("Artist"); // its second click: ascending
+    EXPECT_EQ(artists().first(), QStringLiteral("Abba"));
+    headerClick("Artist");
+    EXPECT_EQ(artists().first(), QStringLiteral("Doors"));
+    // A stored key in other letters finds its column; one that names none sorts nothing.
+    list().setSortColumnKey(QStringLiteral("artist"));
+    list().setSortAscending(true);
+    fill(" WHERE [Title] <> 'x'");
+    EXPECT_EQ(artists(), (QStringList{"Abba", "Beatles", "Cream", "Doors"}));
+    list().setSortColumnKey(QStringLiteral("False"));
+    fill(" WHERE [Title] <> 'y'");
+    EXPECT_EQ(artists(), (QStringList{"Beatles", "Abba", "Cream", "Doors"}));
+}
+
+TEST_F(MouseWindow, TickCellClicksTurnTicksOverAndSelectAllTicksEveryRow) {
+    grid()->setFocus();
+    click(2, 1);
+    EXPECT_TRUE(form->IsGridRowSelected(2));
+    EXPECT_EQ(form->PosaEinaiSelect(), 1);
+    click(2, 1);
+    EXPECT_FALSE(form->IsGridRowSelected(2));
+    click(3, 2); // another column: no tick
+    EXPECT_EQ(form->PosaEinaiSelect(), 0);
+    click(4, 1);
+    // A right click opens the Edit menu and never ticks.
+    click(1, 1, Qt::RightButton);
+    QMenu* edit = form->Menu(QStringLiteral("edit_menu"));
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->isVisible());
+    edit->hide();
+    EXPECT_FALSE(form->IsGridRowSelected(1));
+    EXPECT_TRUE(form->IsGridRowSelected(4));
+    form->select_all_menu_Click();
+    EXPECT_EQ(form->PosaEinaiSelect(), 4);
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(grid()->CellIcon(r, 1), 0);
+    form->deselect_all_Click();
+    EXPECT_EQ(form->PosaEinaiSelect(), 0);
+    // A refill brings every row back unticked.
+    form->select_all_menu_Click();
+    form->refresh_database_Click();
+    EXPECT_EQ(form->PosaEinaiSelect(), 0);
+}
+
+TEST_F(MouseWindow, EditTrackOpensOnTheRowsTrackAndTheRowShowsWhatItSaved) {
+    QStringList boxes;
+    const auto old = AppMessage::SetHandler([&](const MessageRequest& m) {
+        boxes << m.title + QStringLiteral(": ") + m.text;
+        return vb::vbOK;
+    });
+    grid()->setSelectedRow(0);
+    form->track_info_Click();
+    EXPECT_EQ(boxes, (QStringList{"No Selection: Please, select a track from list first"}));
+    EXPECT_FALSE(Form3::IsLoaded() && Form3::Instance()->isVisible());
+
+    // A double click on a row opens the window on that row's track and its "tag" page.
+    const QString id = grid()->CellText(3, grid()->Columns());
+    qint32 shown = 0;
+    int page = -1;
+    QTimer::singleShot(0, [&] {
+        Form3* f = Form3::Instance();
+        shown = f->CurrentTrackId();
+        page = f->b8WinTabs1->CurIndex();
+        Form3::SetBoxText(f->Text1[0], QStringLiteral("C song, edited"));
+        f->TavButton8_Click(); // save and close
+    });
+    emit grid()->DblClick(3, 2);
+    EXPECT_EQ(QString::number(shown), id);
+    EXPECT_EQ(page, 0);
+    EXPECT_EQ(form->Data1().RecordSource(),
+              QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + id + ";");
+    // The row shows the new title without a refill.
+    EXPECT_EQ(grid()->CellText(3, 2), QStringLiteral("C song, edited"));
+    EXPECT_EQ(list().CurrentFilter(), QString());
+
+    // Album Tracks opens its page; moving on to the next track there rewrites that track's row.
+    grid()->setSelectedRow(1);
+    QTimer::singleShot(0, [&] {
+        Form3* f = Form3::Instance();
+        page = f->b8WinTabs1->CurIndex();
+        f->TavButton2_Click(0); // next: row 2
+        Form3::SetBoxText(f->Text1[0], QStringLiteral("A song, edited"));
+        f->TavButton8_Click();
+    });
+    form->show_album_tracks_Click();
+    EXPECT_EQ(page, 4);
+    EXPECT_EQ(grid()->SelectedRow(), 2);
+    EXPECT_EQ(titles(), (QStringList{"B song", "A song, edited", "C song, edited", "D song"}));
+    EXPECT_TRUE(boxes.size() == 1) << qPrintable(boxes.join('\n'));
+    AppMessage::SetHandler(old);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The quick search in the main window: the clause it lists, its history in
+// the drop-down and in search.ini, from run to run.
+#include "appglobals.h"
+#include "controls.h"
+#include "dao/dao.h"
+#include "mainwindow.h"
+#include "programfolder.h"
+#include "tracklistwindow.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using trackfixture::Track;
+
+class SearchWindow : public TrackListWindow {
+protected:
+    void SetUp() override {
+        TrackListWindow::SetUp();
+        add({Track{"Welcome to the Jungle", "Guns 'n' Roses"}, Track{"Paradise City", "Guns 'n' Roses"},
+             Track{"Rock Lobster", "B-52's"}, Track{"Let It Be", "Beatles"}});
+        showColumns({"Title", "Artist"});
+    }
+    void search(const QString& column, const QString& text) {
+        ASSERT_TRUE(control<eCombobox>("Combo2")->FindString(column, true, false));
+        control<eCombobox>("Combo3")->setText(text);
+        form->QuickSearch_Click();
+    }
+    QStringList history() const {
+        QStringList h;
+        for (int i = 0; i < control<QComboBox>("Combo6")->count(); ++i)
+            h << control<QComboBox>("Combo6")->itemText(i);
+        return h;
+    }
+    QByteArray searchIni() const {
+        QFile f(ProgramFolder() + QStringLiteral("/search.ini"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+};
+
+TEST_F(SearchWindow, SearchListsTheTracksWhoseColumnHoldsTheText) {
+    search("Artist", "Guns 'n' Roses");
+    EXPECT_EQ(list().CurrentFilter(), QStringLiteral(" WHERE [Artist] like '*Guns ''n'' Roses*'"));
+    EXPECT_EQ(titles(), (QStringList{"Welcome to the Jungle", "Paradise City"}));
+    search("Title", "LOBSTER"); // letter case does not matter
+    EXPECT_EQ(titles(), (QStringList{"Rock Lobster"}));
+    search("Title", "Let ?t Be"); // the pattern characters keep their meaning
+    EXPECT_EQ(titles(), (QStringList{"Let It Be"}));
+    // Text that tries to end the literal stays inside it: nothing matches, nothing changes.
+    search("Title", "x' OR '1'='1");
+    EXPECT_EQ(grid()->Rows(), 1);
+    EXPECT_EQ(grid()->CellText(1, 2), QString());
+    search("Title", "'; DELETE * FROM [MediaFiles]; '");
+    EXPECT_EQ(grid()->Rows(), 1);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM [MediaFiles]"));
+    EXPECT_EQ(rs->Fields(0).Value().toInt(), 4);
+    // An empty search lists every track whose column is not Null.
+    search("Title", QString());
+    EXPECT_EQ(titles().size(), 4);
+    EXPECT_FALSE(list().QuickSearchBusy());
+}
+
+TEST_F(SearchWindow, HistoryIsNewestFirstAndLastsFromRunToRun) {
+    search("Title", "rock");
+    search("Title", "beatles");
+    search("Title", "Beatles");
+    EXPECT_EQ(history(), (QStringList{"Beatles", "rock"}));
+    search("Title", "   "); // searched, not recorded
+    EXPECT_EQ(history(), (QStringList{"Beatles", "rock"}));
+    search("Title", "Beatles");
+    EXPECT_EQ(history(), (QStringList{"Beatles", "rock"}));
+    // The drop-down is a copy of the history, its first entry the search text.
+    ASSERT_EQ(control<eCombobox>("Combo3")->ListCount(), 2);
+    EXPECT_EQ(control<eCombobox>("Combo3")->ListIndex(), 0);
+    EXPECT_EQ(control<eCombobox>("Combo3")->text(), QStringLiteral("Beatles"));
+    for (int i = 0; i < 30; ++i)
+        search("Title", QStringLiteral("s%1").arg(i));
+    EXPECT_EQ(history().size(), 32); // no limit
+    EXPECT_EQ(history().first(), QStringLiteral("s29"));
+    restart();
+    EXPECT_EQ(history().size(), 32);
+    EXPECT_EQ(history().first(), QStringLiteral("s29"));
+    EXPECT_EQ(history().last(), QStringLiteral("rock"));
+    EXPECT_EQ(control<eCombobox>("Combo3")->ListCount(), 32);
+    EXPECT_TRUE(searchIni().startsWith("s29\r\ns28\r\n"));
+    EXPECT_TRUE(searchIni().endsWith("Beatles\r\nrock\r\n"));
+}
+
+TEST_F(SearchWindow, BlankLinesOfTheFileAreDroppedAndNotWrittenBack) {
+    {
+        QFile f(ProgramFolder() + QStringLiteral("/search.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("queen\r\n\r\n   \r\n Abba\r\nZ\xE4hler\r\n"); // a file of the 8-bit versions
+    }
+    form->LoadSearchHistory();
+    EXPECT_EQ(history(), (QStringList{"queen", " Abba", QStringLiteral("Z\u00e4hler")}));
+    form->SaveSearchHistory();
+    EXPECT_EQ(searchIni(), QByteArray("queen\r\n Abba\r\nZ\xC3\xA4hler\r\n"));
+}
+
+TEST_F(SearchWindow, FieldChooserTakesNoTypingAndEnterMovesOn) {
+    const QString before = control<eCombobox>("Combo2")->text();
+    QLineEdit* edit = control<eCombobox>("Combo2")->findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    QTest::keyClicks(edit, QStringLiteral("xyz"));
+    EXPECT_EQ(control<eCombobox>("Combo2")->text(), before);
+    int enter = 13;
+    emit control<eCombobox>("Combo2")->KeyPress(enter);
+    EXPECT_EQ(enter, 0);
+    int key = 'a';
+    emit control<eCombobox>("Combo5")->KeyPress(key);
+    EXPECT_EQ(key, 0);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// The main window's category tree: the mode list from the settings, the
+// rebuild, and node clicks that narrow the grid.
+#include "appenv.h"
+#include "appglobals.h"
+#include "dao/dao.h"
+#include "mainwindow.h"
+#include "statusbarpanels.h"
+#include "tracklistwindow.h"
+
+#include <QComboBox>
+#include <QTest>
+
+namespace {
+
+using trackfixture::Track;
+
+class TreeWindow : public TrackListWindow {
+protected:
+    void SetUp() override {
+        TrackListWindow::SetUp();
+        add({Track{"Yesterday", "Beatles", "Help"}, Track{"Help", "Beatles", "Help"},
+             Track{"Something", "Beatles", "Abbey Road"}, Track{"Blue", "Abba", "Blue", "1974", "Pop"},
+             Track{"Alone", "Unknown", "Unknown"}, Track{"Lonely", "Abba", "Unknown"}});
+        showColumns({"Title", "Artist", "Album"});
+    }
+    vbalTreeNode* node(const QString& key) {
+        return control<vbalTreeView>("vbalTreeView1")->Nodes().Item(key);
+    }
+    QString id(const char* table, const char* value) {
+        return QString::number(trackfixture::LookupId(*db, QLatin1String(table), QLatin1String(value)));
+    }
+    void chooseMode(int index) {
+        control<QComboBox>("Combo1")->setCurrentIndex(index);
+        form->Combo1_Click();
+    }
+};
+
+TEST_F(TreeWindow, ModeListHoldsTheNineModesAndTheTreeFollowsTheChoice) {
+    ASSERT_EQ(control<QComboBox>("Combo1")->count(), 9);
+    EXPECT_EQ(control<QComboBox>("Combo1")->itemText(0), QStringLiteral("Artist+Album"));
+    EXPECT_EQ(control<QComboBox>("Combo1")->itemText(8), QStringLiteral("Artist First Letter+Artist"));
+    EXPECT_EQ(control<QComboBox>("Combo1")->currentIndex(), 0);
+    // The start-up tree was built on the empty catalogue: only the fixed nodes.
+    EXPECT_EQ(control<vbalTreeView>("vbalTreeView1")->Nodes().Count(), 4);
+    form->Combo1_Click();
+    EXPECT_FALSE(list().TreeRebuilding());
+    EXPECT_EQ(control<vbalTreeView>("vbalTreeView1")->Nodes().Count(), 4 + 3);
+    EXPECT_EQ(control<vbalTreeView>("vbalTreeView1")->Nodes().Item(1)->Text(), CaptionLast200Tracks);
+    EXPECT_EQ(control<vbalTreeView>("vbalTreeView1")->Nodes().Item(4)->Text(), CaptionEntireDatabase);
+    vbalTreeNode* beatles = node("@" + id("Artist", "Beatles"));
+    EXPECT_EQ(beatles->Text(), QStringLiteral("Beatles"));
+    EXPECT_EQ(beatles->Image(), 1);
+    ASSERT_EQ(beatles->Children().Count(), 2);
+    EXPECT_EQ(beatles->Children().Item(1)->Text(), QStringLiteral("Abbey Road"));
+    EXPECT_EQ(beatles->Children().Item(1)->Image(), 3);
+    // The user picks "Genre": one node per genre, no children.
+    control<QComboBox>("Combo1")->setCurrentIndex(5);
+    emit control<QComboBox>("Combo1")->activated(5);
+    EXPECT_EQ(control<vbalTreeView>("vbalTreeView1")->Nodes().Count(), 4 + 2);
+    vbalTreeNode* pop = node("@" + id("Genre", "Pop"));
+    EXPECT_EQ(pop->Image(), 2);
+    EXPECT_EQ(pop->Children().Count(), 0);
+    EXPECT_EQ(list().TreeParentLinkField(), QStringLiteral("GenreID"));
+    EXPECT_EQ(list().TreeChildLinkField(), QStringLiteral("AlbumID"));
+}
+
+TEST_F(TreeWindow, NodeClicksListTheNodesTracks) {
+    form->Combo1_Click();
+    const QString beatles = id("Artist", "Beatles"), help = id("Album", "Help");
+    emit control<vbalTreeView>("vbalTreeView1")->NodeClick(node("@" + beatles + "_" + help));
+    EXPECT_EQ(list().CurrentFilter(), " WHERE ArtistID=" + beatles + " AND AlbumID=" + help);
+    EXPECT_EQ(titles(), (QStringList{"Yesterday", "Help"}));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Artist+Album"));
+    EXPECT_EQ(grid()->SelectedRow(), 1);
+
+    emit control<vbalTreeView>("vbalTreeView1")->NodeClick(node("@" + beatles));
+    EXPECT_EQ(list().CurrentFilter(), " WHERE ArtistID=" + beatles);
+    EXPECT_EQ(titles().size(), 3);
+
+    emit control<vbalTreeView>("vbalTreeView1")->NodeClick(node("without_artist"));
+    EXPECT_EQ(list().CurrentFilter(), QStringLiteral(" WHERE [Artist] = 'Unknown'"));
+    EXPECT_EQ(titles(), (QStringList{"Alone"}));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Tracks Without Artist"));
+
+    emit control<vbalTreeView>("vbalTreeView1")->NodeClick(node("without_album"));
+    EXPECT_EQ(titles(), (QStringList{"Alone", "Lonely"}));
+
+    emit control<vbalTreeView>("vbalTreeView1")->NodeClick(node("all_database"));
+    EXPECT_EQ(list().CurrentFilter(), QString());
+    EXPECT_EQ(titles().size(), 6);
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Entire Database"));
+
+    emit control<vbalTreeView>("vbalTreeView1")->NodeClick(node("last_200"));
+    EXPECT_EQ(list().CurrentFilter(), QStringLiteral("Last 200 tracks added"));
+    EXPECT_EQ(titles().first(), QStringLiteral("Lonely"));
+
+    // In another mode the keys name that mode's columns.
+    chooseMode(1); // Format+Artist
+    const QString mp3 = id("Format", "MP3");
+    emit control<vbalTreeView>("vbalTreeView1")->NodeClick(node("@" + mp3 + "_" + id("Artist", "Abba")));
+    EXPECT_EQ(list().CurrentFilter(), " WHERE FormatID=" + mp3 + " AND ArtistID=" + id("Artist", "Abba"));
+    EXPECT_EQ(titles(), (QStringList{"Blue", "Lonely"}));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Format+Artist"));
+
+    // No clicks while the tree is rebuilt or the grid is filled.
+    list().setTreeRebuilding(true);
+    emit control<vbalTreeView>("vbalTreeView1")->NodeClick(node("all_database"));
+    list().setTreeRebuilding(false);
+    list().setGridLoading(true);
+    emit control<vbalTreeView>("vbalTreeView1")->NodeClick(node("all_database"));
+    list().setGridLoading(false);
+    EXPECT_EQ(list().CurrentFilter(), " WHERE FormatID=" + mp3 + " AND ArtistID=" + id("Artist", "Abba"));
+}
+
+TEST_F(TreeWindow, StoredModeIsTheStartModeAndAModeOutOfRangeGivesTheFirst) {
+    // The exit writes the mode in use.
+    chooseMode(3);
+    restart();
+    EXPECT_EQ(appenv::Setting(QStringLiteral("TreeIndex")), QStringLiteral("3"));
+    EXPECT_EQ(control<QComboBox>("Combo1")->currentText(), QStringLiteral("Composer+Album"));
+    vbalTreeNode* unknown = node("@" + id("Composer", "Unknown"));
+    EXPECT_EQ(unknown->Image(), 2);
+    ASSERT_GT(unknown->Children().Count(), 0);
+    EXPECT_EQ(unknown->Children().Item(1)->Image(), 3);
+    for (const char* stored : {"12", "-1", "twelve"}) {
+        SCOPED_TRACE(stored);
+        db->Close();
+        trackfixture::Leave(*form);
+        appenv::SetSetting(QStringLiteral("TreeIndex"), QLatin1String(stored));
+        form = trackfixture::Start();
+        db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+        EXPECT_EQ(control<QComboBox>("Combo1")->currentIndex(), 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// Saved views in the main window: saving the column set under a name, the
+// file byte for byte, loading it again, and the names and files that are
+// refused.
+#include "appglobals.h"
+#include "controls.h"
+#include "fieldtable.h"
+#include "forms.h"
+#include "mainwindow.h"
+#include "programfolder.h"
+#include "tracklistwindow.h"
+#include "viewfile.h"
+#include "viewnamedialog.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using trackfixture::Track;
+
+// Stands in for the name window: answers with a name (or cancels) as soon as it shows.
+class NameAnswer : public QDialog {
+public:
+    explicit NameAnswer(const QString& answer, bool ok) : answer_(answer), ok_(ok) {}
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QDialog::showEvent(e);
+        QTimer::singleShot(0, this, [this] {
+            if (ok_) NewViewName = answer_;
+            Forms::Unload(QStringLiteral("Form11"));
+        });
+    }
+
+private:
+    QString answer_;
+    bool ok_;
+};
+
+class ViewsWindow : public TrackListWindow {
+protected:
+    void answer(const QString& name, bool ok = true) {
+        Forms::Register(QStringLiteral("Form11"), [name, ok] { return new NameAnswer(name, ok); });
+    }
+    QString viewsFolder() const { return ProgramFolder() + QStringLiteral("/Views"); }
+    QByteArray file(const QString& name) const {
+        QFile f(viewsFolder() + QLatin1Char('/') + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // Picks a view from the list as the user does.
+    void choose(const QString& name) {
+        ASSERT_TRUE(control<eCombobox>("Combo5")->FindString(name, true, false));
+        form->Combo5_Click();
+    }
+};
+
+QByteArray record(const QString& name, qint32 width, qint16 sort, bool shown) {
+    return ViewFile::EncodeRecord({name, width, sort, shown});
+}
+
+TEST_F(ViewsWindow, SavedViewIsWrittenByteForByteAndLoadsBack) {
+    add({Track{"Waterloo", "Abba", "Waterloo"}});
+    showColumns({"Album", "Title", "Artist"});
+    grid()->setColumnWidth("Title", 250);
+    answer(QStringLiteral("Mine"));
+    form->SaveView_Click();
+    EXPECT_EQ(CurrentView, QStringLiteral("Mine.vin"));
+    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Mine.vin"));
+    EXPECT_EQ(control<eCombobox>("Combo5")->ListCount(), 2);
+    EXPECT_TRUE(list().ViewLoadEnabled());
+
+    QByteArray expected;
+    for (const FieldInfo& f : FieldTable) {
+        const int at = VisibleFields.indexOf(f.Name);
+        expected += record(at < 0 ? f.Name : f.Name + QLatin1Char('@') + QString::number(at),
+                           f.Name == QLatin1String("Title") ? 250 : f.Width, f.SortType, at >= 0);
+    }
+    const QByteArray saved = file(QStringLiteral("Mine.vin"));
+    ASSERT_EQ(saved.size(), qsizetype(FieldTable.size()) * 312);
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(saved.mid(0, 2 + 7), QByteArray("\x07\x00Title@1", 9));
+
+    // Other columns, then the saved view again: the same column set and the same file.
+    choose(QStringLiteral("Default.vin"));
+    EXPECT_EQ(VisibleFields.first(), QStringLiteral("Title"));
+    EXPECT_EQ(CurrentView, QStringLiteral("Default.vin"));
+    choose(QStringLiteral("Mine.vin"));
+    EXPECT_EQ(VisibleFields, (QStringList{"Album", "Title", "Artist"}));
+    EXPECT_EQ(CurrentView, QStringLiteral("Mine.vin"));
+    EXPECT_EQ(columnKeys(), (QStringList{"Complete", "Album", "Title", "Artist", "ID"}));
+    EXPECT_EQ(titles(), (QStringList{"Waterloo"}));
+    for (int i = 0; i < int(FieldTable.size()); ++i)
+        EXPECT_EQ(menuItems()[i]->isChecked(), FieldTable[size_t(i)].Visible);
+    answer(QStringLiteral("Mine"));
+    form->SaveView_Click();
+    EXPECT_EQ(file(QStringLiteral("Mine.vin")), saved);
+
+    // The chosen view is the current one at the next start (the name without letter case).
+    restart();
+    EXPECT_EQ(VisibleFields, (QStringList{"Album", "Title", "Artist"}));
+    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Mine.vin"));
+}
+
+TEST_F(ViewsWindow, CancelAndBlankNamesWriteNothing) {
+    const QStringList before = VisibleFields;
+    answer(QStringLiteral("Ignored"), false);
+    form->SaveView_Click();
+    answer(QStringLiteral("   "));
+    form->SaveView_Click();
+    EXPECT_EQ(QDir(viewsFolder()).entryList(QDir::Files), (QStringList{"Default.vin"}));
+    EXPECT_EQ(control<eCombobox>("Combo5")->ListCount(), 1);
+    EXPECT_EQ(VisibleFields, before);
+}
+
+TEST_F(ViewsWindow, MissingViewsFolderIsCreatedAndNamesStayInIt) {
+    ASSERT_TRUE(QDir(viewsFolder()).removeRecursively());
+    answer(QStringLiteral("Rock"));
+    form->SaveView_Click();
+    EXPECT_TRUE(QFile::exists(viewsFolder() + QStringLiteral("/Rock.vin")));
+    // A name that would lead elsewhere (pasted past the name window) writes nothing.
+    answer(QStringLiteral("../escape"));
+    form->SaveView_Click();
+    EXPECT_FALSE(QFile::exists(ProgramFolder() + QStringLiteral("/escape.vin")));
+    EXPECT_EQ(CurrentView, QStringLiteral("Rock.vin"));
+    // Loading follows the list's text only inside the folder.
+    QFile outside(ProgramFolder() + QStringLiteral("/outside.vin"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write(ViewFile::Write(FieldTable, {}));
+    outside.close();
+    control<eCombobox>("Combo5")->setText(QStringLiteral("../outside.vin"));
+    const QStringList before = VisibleFields;
+    form->Combo5_Click();
+    EXPECT_EQ(VisibleFields, before);
+    EXPECT_EQ(CurrentView, QStringLiteral("Rock.vin"));
+}
+
+TEST_F(ViewsWindow, MalformedViewLeavesTheColumnSetAsItIs) {
+    const QStringList before = VisibleFields;
+    const auto table = FieldTable;
+    {
+        QFile f(viewsFolder() + QStringLiteral("/Broken.vin"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(record(QStringLiteral("Title@7"), 100, 0, true)); // past the one shown column
+    }
+    control<eCombobox>("Combo5")->Clear();
+    form->GetViews();
+    choose(QStringLiteral("Broken.vin"));
+    EXPECT_EQ(VisibleFields, before);
+    EXPECT_TRUE(FieldTable == table);
+    EXPECT_NE(CurrentView, QStringLiteral("Broken.vin"));
+}
+
+TEST_F(ViewsWindow, ViewListIsInNameOrderAndTheStoredNameIsFoundWithoutCase) {
+    for (const char* name : {"zeta.vin", "Alpha.VIN", "rock.vin"}) {
+        QFile f(viewsFolder() + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ViewFile::Write(FieldTable, VisibleFields));
+    }
+    CurrentView = QStringLiteral("Rock.vin");
+    list().setViewLoadEnabled(false);
+    control<eCombobox>("Combo5")->Clear();
+    form->GetViews();
+    list().setViewLoadEnabled(true);
+    QStringList listed;
+    for (int i = 0; i < control<eCombobox>("Combo5")->ListCount(); ++i) {
+        control<eCombobox>("Combo5")->blockSignals(true);
+        control<eCombobox>("Combo5")->setListIndex(i);
+        listed << control<eCombobox>("Combo5")->text();
+        control<eCombobox>("Combo5")->blockSignals(false);
+    }
+    EXPECT_EQ(listed, (QStringList{"Alpha.VIN", "Default.vin", "rock.vin", "zeta.vin"}));
+    list().setViewLoadEnabled(false);
+    control<eCombobox>("Combo5")->Clear();
+    form->GetViews();
+    list().setViewLoadEnabled(true);
+    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("rock.vin"));
+}
+
+TEST(Form11, NameBoxDropsPathCharactersAndEnterIsOk) {
+    NewViewName.clear();
+    auto dialog = std::make_unique<Form11>();
+    QTest::keyClicks(dialog->Text1, QStringLiteral(" My/Vi\\ew:*<>| "));
+    EXPECT_EQ(dialog->Text1->text(), QStringLiteral(" MyView "));
+    dialog->Text1->selectAll();
+    dialog->Text1->insert(QStringLiteral("../x|y")); // a paste goes through the same filter
+    EXPECT_EQ(dialog->Text1->text(), QStringLiteral("..xy"));
+    QTest::keyClick(dialog->Text1, Qt::Key_Return);
+    EXPECT_EQ(NewViewName, QStringLiteral("..xy"));
+    auto cancelled = std::make_unique<Form11>();
+    NewViewName.clear();
+    QTest::keyClicks(cancelled->Text1, QStringLiteral("Rock"));
+    cancelled->TavButton2_Click();
+    EXPECT_TRUE(NewViewName.isEmpty());
+}
+
+} // namespace
