@@ -82,4 +82,9 @@ bool IsOpen(const QString& path) {
     return static_cast<bool>(Connection::find(path));
 }
 
+void RemoveLogFiles(const QString& path) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 } // namespace dao

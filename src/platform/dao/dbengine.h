@@ -47,5 +47,9 @@ void EndLongRun(const QString& path);
 void CloseAllConnections(const QString& path);
 // True while the process holds the file open.
 bool IsOpen(const QString& path);
+// Deletes the engine's log and journal files of a file (-wal, -shm, -journal). They go with a file
+// that is deleted or replaced: left beside its name, they would be read as part of the next file
+// of that name.
+void RemoveLogFiles(const QString& path);
 
 } // namespace dao

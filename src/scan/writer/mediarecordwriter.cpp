@@ -15,6 +15,7 @@
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace scan {
 
@@ -24,6 +25,8 @@ QString WriteActionText(WriteAction action) {
         return QStringLiteral("Added");
     case WriteAction::Updated:
         return QStringLiteral("Updated");
+    case WriteAction::Refused:
+        return QStringLiteral("Refused (name not UTF-8)");
     default:
         return QString();
     }
@@ -278,6 +281,15 @@ void MediaRecordWriter::readTags(const QString& path, Values& v) {
 }
 
 WriteAction MediaRecordWriter::write(const QString& path) {
+    // A path decoded from bytes that are not UTF-8 holds U+FFFD and names no file: stored, it
+    // would stand for every file whose name differs in those bytes.
+    if (path.contains(QChar::ReplacementCharacter)) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            lastFilePath_ = path;
+            return WriteAction::Refused;
+        }
+    }
     Values v;
     readTags(path, v);
 
@@ -343,9 +355,18 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         auto set = [&](const QString& column, const QVariant& value) {
             step([&] { rs->SetValue(column, value); });
         };
+        // The columns a later scan finds the file by: without them the row is not saved.
+        bool keyRefused = false;
+        auto setKey = [&](const QString& column, const QVariant& value) {
+            try {
+                rs->SetValue(column, value);
+            } catch (const dao::DaoError&) {
+                keyRefused = true;
+            }
+        };
         const bool anyTag = v.hasV2 || v.hasWma || v.hasOgg;
-        set(QStringLiteral("FileName"), v.fileName);
-        set(QStringLiteral("FilePath"), v.folder);
+        setKey(QStringLiteral("FileName"), v.fileName);
+        setKey(QStringLiteral("FilePath"), v.folder);
         set(QStringLiteral("Title"), cutAtNul(v.title));
         set(QStringLiteral("Artist"), cutAtNul(v.artist));
         set(QStringLiteral("Album"), cutAtNul(v.album));
@@ -391,7 +412,7 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         set(QStringLiteral("CRC"), yesNo(v.crc));
         set(QStringLiteral("Emphasis"), yesNo(v.emphasis));
         set(update ? QStringLiteral("DateModified") : QStringLiteral("DateAdded"), today());
-        set(QStringLiteral("FriendlyFilePathID"), key);
+        setKey(QStringLiteral("FriendlyFilePathID"), key);
         if (v.fileSize >= 0) set(QStringLiteral("FileSize"), static_cast<qlonglong>(v.fileSize));
         set(QStringLiteral("HasMP3TagV1"), yesNo(v.hasV1));
         set(QStringLiteral("HasMP3TagV2"), yesNo(v.hasV2));
@@ -399,6 +420,7 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         set(QStringLiteral("HasOGGTAG"), yesNo(v.hasOgg));
 
         try {
+            if (keyRefused) throw dao::DaoError::fieldTooSmall();
             rs->Update();
             transaction.commit();
         } catch (const dao::DaoError&) {
