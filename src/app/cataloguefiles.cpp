@@ -113,7 +113,8 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         // A rebuild that could not be finished (a full disk) kept the catalogue as it was; the
         // user learns why it was not upgraded.
         if (result.status == catalogue::UpgradeResult::Failed)
-            AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') + result.errorDescription,
+            AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
+                                   result.errorDescription,
                                vb::vbOKOnly | vb::vbCritical, QStringLiteral("Upgrading Database"));
     });
     step([&] { RozadGrid1->setRows(0); });

@@ -156,10 +156,25 @@ int xUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* p) {
 }
 
 const sqlite3_io_methods methods = {
-    3,      xClose,      xRead,     xWrite,    xTruncate, xSync,       xFileSize,
-    xLock,  xUnlock,     xCheckReservedLock,   xFileControl,          xSectorSize,
-    xDeviceCharacteristics,         xShmMap,   xShmLock,  xShmBarrier, xShmUnmap,
-    xFetch, xUnfetch,
+    3,
+    xClose,
+    xRead,
+    xWrite,
+    xTruncate,
+    xSync,
+    xFileSize,
+    xLock,
+    xUnlock,
+    xCheckReservedLock,
+    xFileControl,
+    xSectorSize,
+    xDeviceCharacteristics,
+    xShmMap,
+    xShmLock,
+    xShmBarrier,
+    xShmUnmap,
+    xFetch,
+    xUnfetch,
 };
 
 int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {

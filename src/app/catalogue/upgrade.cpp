@@ -98,7 +98,8 @@ bool removeFile(const QString& path) {
 // <catalogue>.old is to hold the catalogue as it is, while the catalogue keeps its name: a
 // second name of the same file, or where the file system has none, a whole copy.
 bool keepPrevious(const QString& catalogue, const QString& old) {
-    if (::link(QFile::encodeName(catalogue).constData(), QFile::encodeName(old).constData()) == 0) return true;
+    if (::link(QFile::encodeName(catalogue).constData(), QFile::encodeName(old).constData()) == 0)
+        return true;
     const QString scratch = old + QStringLiteral(".tmp");
     removeFile(scratch);
     if (!QFile::copy(catalogue, scratch) || !syncFile(scratch) || !replaceFile(scratch, old)) {

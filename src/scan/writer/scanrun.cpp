@@ -105,7 +105,8 @@ void ScanRun::openGroup() {
 }
 
 void ScanRun::commitIfDue() {
-    if (group_ && (groupFiles_ >= groupLimit_ || now() - groupStart_ >= groupMilliseconds_)) finishGroup(true);
+    if (group_ && (groupFiles_ >= groupLimit_ || now() - groupStart_ >= groupMilliseconds_))
+        finishGroup(true);
 }
 
 // Commits the group and reports its files. Everything is taken off the run first: the events

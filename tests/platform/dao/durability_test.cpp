@@ -3,8 +3,8 @@
 // never committed piece by piece afterwards, and the connection goes on once it is rolled back;
 // a password change keeps the file's permissions, and the copy of a killed one is removed at the
 // next opening.
-#include "daotestutil.h"
 #include "connection.h"
+#include "daotestutil.h"
 #include "faultvfs.h"
 
 #include <csignal>
@@ -121,8 +121,9 @@ TEST_F(Durability, AfterTheEngineCancelsATransactionNothingRunsUntilItIsRolledBa
     ASSERT_EQ(error, 3035);
     ASSERT_TRUE(dao::Connection::find(path)->transactionLost());
 
-    EXPECT_EQ(daoErrorOf([&] { db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('after')")); }),
-              3035);
+    EXPECT_EQ(
+        daoErrorOf([&] { db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('after')")); }),
+        3035);
     EXPECT_EQ(daoErrorOf([&] { db->OpenRecordset(QStringLiteral("Artist")); }), 3035);
     EXPECT_EQ(daoErrorOf([&] { db->CommitTrans(); }), 3035);
     EXPECT_EQ(daoErrorOf([&] { db->Rollback(); }), 0);
