@@ -161,6 +161,16 @@ public:
             return failure(result_, UpgradeResult::NotOpened, error);
         }
 
+        // What the check changes in the file is one transaction. When the catalogue is rebuilt
+        // it is rolled back once the rows are copied: the file stays as it was, as <catalogue>.old
+        // after a rebuild, or as the catalogue when the rebuild fails, whose next opening then
+        // tries again.
+        try {
+            db_->BeginTrans();
+            inPlace_ = true;
+        } catch (const dao::DaoError&) {
+        }
+
         bool error = false;
         bool widened = false;
         for (int k = 0; k < 5; ++k) {
@@ -230,12 +240,27 @@ public:
         writeMarker();
 
         if (!rebuild) {
+            if (inPlace_) {
+                inPlace_ = false;
+                try {
+                    db_->CommitTrans();
+                } catch (const dao::DaoError& failed) {
+                    try {
+                        db_->Rollback();
+                    } catch (const dao::DaoError&) {
+                    }
+                    closeQuietly(db_);
+                    return failure(result_, UpgradeResult::Failed, failed);
+                }
+            }
             // Indexes that an older catalogue lacks; quick, and nothing the user sees.
             try {
                 CreateMissingIndexes(*db_);
             } catch (const dao::DaoError&) {
             }
             closeQuietly(db_);
+            // The copy of a rebuild that did not finish is of no use beside a catalogue.
+            removeFile(newPath());
             result_.status = widened ? UpgradeResult::Widened : UpgradeResult::Current;
             return result_;
         }
@@ -248,6 +273,18 @@ private:
                QLatin1String(".new");
     }
     QString templatePath() const { return folder_ + QLatin1String("/default.dat"); }
+
+    // Rolls back what the check changed in the catalogue (its rows are copied by then) and closes it.
+    void closeCatalogue() {
+        if (inPlace_ && db_) {
+            inPlace_ = false;
+            try {
+                db_->Rollback();
+            } catch (const dao::DaoError&) {
+            }
+        }
+        closeQuietly(db_);
+    }
 
     void showTableProgress(int value, int tableCount, double fraction) {
         if (visible_)
@@ -341,7 +378,7 @@ private:
 
         const QString n = newPath();
         if (!copyTemplate(n)) {
-            closeQuietly(db_);
+            closeCatalogue();
             return result_;
         }
         progress_.yield();
@@ -350,7 +387,7 @@ private:
         try {
             target = dao::DBEngine::OpenDatabase(n);
         } catch (const dao::DaoError& error) {
-            closeQuietly(db_);
+            closeCatalogue();
             removeFile(n);
             return failure(result_, UpgradeResult::Failed, error);
         }
@@ -368,8 +405,10 @@ private:
             }
         }
 
-        closeQuietly(db_);
+        closeCatalogue();
         closeQuietly(target);
+        // A copy whose log could not be folded into it (the disk refused the writes) is not whole.
+        if (!stopped_ && hasLogFiles(n)) stop(dao::DaoError(3043, QStringLiteral("Disk or network error.")));
         if (stopped_) {
             // The disk is full or failing: the copy lacks rows, and the catalogue stays.
             removeFile(n);
@@ -533,6 +572,7 @@ private:
     std::shared_ptr<dao::Database> db_;
     UpgradeResult result_;
     bool stopped_ = false;
+    bool inPlace_ = false; // the catalogue's transaction of this check is open
 };
 
 } // namespace
