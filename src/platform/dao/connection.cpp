@@ -314,6 +314,10 @@ void Connection::openHandle(const QString& password, bool readOnly) {
         sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         if (longRuns_ > 0) applyLongRun(true); // reopened during a run
     }
+    // Up to 64 MiB of the file's pages stay in memory once read (allocated as they are read): the
+    // category tree reads the tracks of each node through an index, page by page, and a page read
+    // again from the system costs a call each.
+    sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     registerJetFunctions(db_);
     schemaChanged();
 }
@@ -364,7 +368,7 @@ void Connection::applyLongRun(bool on) {
                  nullptr);
 }
 
-// A long run of small commits (a scan commits per file) on the program's one connection:
+// A long run of commits (a scan commits a group of files at a time) on the program's one connection:
 // - Commits do not sync in write-ahead-log mode; checkpoints do, twice each, and would come every
 //   few dozen commits: while the run lasts the log may grow larger, so the syncs come rarely.
 // - Each transaction takes and drops the file's read and write locks, half a dozen system calls:

@@ -504,6 +504,25 @@ TEST_F(Upgrade, CatalogueWithoutIndexesGetsThemInPlace) {
     }
 }
 
+// The indexes of the previous layout: four on MediaFiles (the link columns of few values had
+// none). The opening gives the catalogue every index of the schema.
+TEST_F(Upgrade, CatalogueWithThePreviousIndexesGetsTheCurrentOnes) {
+    MakeCatalogue(c, {}, {}, false);
+    FillSampleRows(c);
+    {
+        auto db = dao::DBEngine::OpenDatabase(c);
+        for (const char* column : {"FriendlyFilePathID", "ArtistID", "AlbumID", "ComposerID"})
+            db->Execute(QStringLiteral("CREATE INDEX [%1] ON [MediaFiles] ([%1])").arg(QLatin1String(column)),
+                        dao::dbFailOnError);
+        db->Close();
+    }
+    ASSERT_TRUE(IndexNames(c).contains(QStringLiteral("MediaFiles__ArtistID")));
+    const Snapshot before = ReadAll(c);
+    EXPECT_EQ(check(false).status, UpgradeResult::Current);
+    EXPECT_EQ(IndexNames(c), SchemaIndexNames());
+    EXPECT_EQ(ReadAll(c), before);
+}
+
 namespace {
 
 // A rebuild whose copy the disk refuses (full, failing, writes cut short): it stops, the

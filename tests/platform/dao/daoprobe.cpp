@@ -1,14 +1,16 @@
 // The child process of the engine's kill tests.
 //   dao_probe update CATALOGUE  - inside a long run, one transaction rewrites every MediaFiles row
-//                                 twice (far more than the engine's page cache holds), commits,
-//                                 prints "committed" and waits to be killed
+//                                 twice (far more than the page cache, made small, holds),
+//                                 commits, prints "committed" and waits to be killed
 //   dao_probe password CATALOGUE PASSWORD - sets the password (run with the rename killer)
+#include "connection.h"
 #include "dao/dao.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <QCoreApplication>
+#include <sqlcipher/sqlite3.h>
 #include <thread>
 
 int main(int argc, char** argv) {
@@ -18,6 +20,9 @@ int main(int argc, char** argv) {
     try {
         if (std::strcmp(argv[1], "update") == 0) {
             auto db = dao::DBEngine::OpenDatabase(path);
+            // A page cache far smaller than the transaction: pages go to the log before the commit.
+            sqlite3_exec(dao::Connection::find(path)->handle(), "PRAGMA cache_size=100", nullptr, nullptr,
+                         nullptr);
             dao::BeginLongRun(path);
             db->BeginTrans();
             // Pages that went to the log before the commit are changed again before it.

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -102,10 +103,11 @@ TEST_F(Durability, ACommitTheDiskRefusesLeavesNothingAndTheNextOneWorks) {
 }
 
 // A statement that fails for lack of space in the middle of a transaction too large for the
-// engine's page cache makes the engine cancel the whole transaction. Nothing the caller runs
-// after that may be saved: each statement would be committed on its own, outside the
-// transaction the caller believes open and is about to roll back.
+// engine's page cache (made small here) makes the engine cancel the whole transaction. Nothing the caller
+// runs after that may be saved: each statement would be committed on its own, outside the transaction the
+// caller believes open and is about to roll back.
 TEST_F(Durability, AfterTheEngineCancelsATransactionNothingRunsUntilItIsRolledBack) {
+    sqlite3_exec(dao::Connection::find(path)->handle(), "PRAGMA cache_size=100", nullptr, nullptr, nullptr);
     db->BeginTrans();
     db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('before the failure')"));
     faultvfs::Arm(faultvfs::Fault::Full, "-wal");
