@@ -479,6 +479,7 @@ void Form1::compact_database_Click() {
             const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(errno)));
             AppMessage::MsgBox(QString::number(e.number) + QLatin1Char(' ') + e.description, vb::vbOKOnly);
             QFile::remove(scratch);
+            RemoveLogFiles(scratch);
         }
     }
     BindDataControls(this, wasOpen);

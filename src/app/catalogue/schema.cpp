@@ -172,6 +172,7 @@ void CreateCatalogue(const QString& path) {
     } catch (...) {
         dao::CloseAllConnections(path);
         QFile::remove(path);
+        dao::RemoveLogFiles(path);
         throw;
     }
 }

@@ -27,7 +27,9 @@ std::shared_ptr<Database> DBEngine::CreateDatabase(const QString& name, const QS
         ex->Close();
         return OpenDatabase(name, false, false, connect);
     } catch (...) {
+        CloseAllConnections(name);
         QFile::remove(name);
+        RemoveLogFiles(name);
         throw;
     }
 }
@@ -48,6 +50,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& target, con
         db->Close();
     } catch (...) {
         QFile::remove(target);
+        RemoveLogFiles(target);
         throw;
     }
 }

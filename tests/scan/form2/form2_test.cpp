@@ -11,18 +11,21 @@
 #include "rozadviewfolder.h"
 #include "translate.h"
 
+#include <fcntl.h>
 #include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <unistd.h>
 
 namespace {
 
@@ -277,6 +280,33 @@ TEST_F(Form2Window, FilesAreListedWhenTheirGroupIsSavedAndBeforeTheCancelQuestio
     EXPECT_EQ(listedAtQuestion, 3);
     EXPECT_EQ(counters(), counterTexts(7, 7, 0));
     EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 14);
+}
+
+// A file whose name is not UTF-8 is refused, counted and listed, and no row stands for it.
+TEST_F(Form2Window, AFileNamedInAnotherEncodingIsRefusedAndReported) {
+    const QString folder = Path(QStringLiteral("odd names"));
+    ASSERT_TRUE(WriteFile(folder + QStringLiteral("/good.mp3"), QByteArray(2000, '\0')));
+    const QByteArray bad = QFile::encodeName(folder) + "/caf\xe9.mp3"; // Latin-1
+    const int fd = ::open(bad.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    open();
+    form_->RozadViewFolder1->setPath(folder);
+    form_->Command1_Click();
+    EXPECT_EQ(counters(), counterTexts(2, 1, 0));
+    EXPECT_TRUE(form_->Label4->isVisibleTo(form_->Picture1));
+    EXPECT_EQ(form_->Label4->text(), QStringLiteral("Files Refused:   1"));
+    EXPECT_EQ(listed(form_->ListView1, 1),
+              (QStringList{QStringLiteral("Refused (name not UTF-8)"), QStringLiteral("Added")}));
+    EXPECT_TRUE(listed(form_->ListView1).first().endsWith(QStringLiteral("/caf\uFFFD.mp3")));
+    EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
+
+    // A run without such names does not show the counter.
+    form_->Command1_Click();
+    EXPECT_TRUE(form_->Label4->isVisibleTo(form_->Picture1));
+    ASSERT_EQ(::unlink(bad.constData()), 0);
+    form_->Command1_Click();
+    EXPECT_FALSE(form_->Label4->isVisibleTo(form_->Picture1));
 }
 
 TEST_F(Form2Window, ASecondRunCannotStartWhileOneRuns) {
