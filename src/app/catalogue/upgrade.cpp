@@ -437,6 +437,7 @@ private:
             removeFile(n);
             return failure(result_, UpgradeResult::Failed, 3044, why);
         }
+        QFile::setPermissions(n, QFile::permissions(path_)); // the catalogue's, not the template's
         if (!replaceFile(n, path_)) {
             const QString why = systemError(QStringLiteral("Can't rename '%1' to '%2'.").arg(n, path_));
             removeFile(n);

@@ -919,9 +919,6 @@ void Connection::rekey(const QString& newKey) {
                                         QStringLiteral(".XXXXXX"));
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) throw DaoError(3043, QStringLiteral("Disk or network error."));
-    // The copy takes the file's place: it keeps the file's permissions (mkstemp gives 0600).
-    struct stat st {};
-    if (::stat(QFile::encodeName(path_).constData(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
     ::close(fd);
     const QString temp = QFile::decodeName(tmpl);
     auto removeTemp = [&] {
@@ -936,6 +933,9 @@ void Connection::rekey(const QString& newKey) {
         removeTemp();
         throw;
     }
+    // The copy takes the file's place: it keeps the file's permissions (mkstemp gives 0600).
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) == 0) ::chmod(tmpl.constData(), st.st_mode & 07777);
     const QString oldKey = key_;
     checkpoint();
     closeHandle(); // the last connection: the engine folds and removes -wal and -shm

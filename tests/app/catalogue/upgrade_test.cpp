@@ -107,6 +107,8 @@ TEST_F(Upgrade, NarrowCatalogueIsRebuiltWithEveryRowAndId) {
     // Leftovers of an earlier rebuild.
     writeFile(c + QStringLiteral(".new"), "stale new");
     writeFile(c + QStringLiteral(".old"), "stale old");
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(c, mode));
 
     const UpgradeResult result = check(false);
     EXPECT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
@@ -124,6 +126,7 @@ TEST_F(Upgrade, NarrowCatalogueIsRebuiltWithEveryRowAndId) {
     EXPECT_EQ(after.at(QStringLiteral("MediaFiles"))[1].at(QStringLiteral("ID")).toInt(), 3);
 
     EXPECT_EQ(IndexNames(c), SchemaIndexNames());
+    EXPECT_EQ(QFile::permissions(c) & 0x7077, mode); // the catalogue's own, not the template's
 
     // The previous catalogue is kept beside it; the rebuild copy is gone.
     EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
