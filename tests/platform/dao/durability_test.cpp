@@ -1,6 +1,6 @@
 // What the engine keeps when the process is killed or the disk refuses a write: a commit that
 // returned survives a kill; a transaction whose commit or statement failed leaves nothing, is
-// never committed piece by piece afterwards, and the connection goes on once it is rolled back;
+// never committed in parts afterwards, and the connection goes on once it is rolled back;
 // a password change keeps the file's permissions, and the copy of a killed one is removed at the
 // next opening.
 #include "connection.h"
