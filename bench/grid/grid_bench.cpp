@@ -486,7 +486,7 @@ int main(int argc, char** argv) {
         form.Combo1->setCurrentIndex(m);
         int modeChildren = 0;
         const auto [queries, best] = bestOfPairs(
-            3, [&] { readTreeQueries(*db, &modeChildren, m); }, [&] { form.Combo1_Click(); });
+            kRuns, [&] { readTreeQueries(*db, &modeChildren, m); }, [&] { form.Combo1_Click(); });
         int modeNodes = 0;
         for (int i = 1; i <= form.vbalTreeView1->Nodes().Count(); ++i)
             modeNodes += 1 + form.vbalTreeView1->Nodes().Item(i)->Children().Count();
