@@ -9,7 +9,10 @@
 //     columns (the all-columns data control, the grid query, the rows, the status bar);
 //   - a quick search like '*night*' over Title through QuickSearch_Click;
 //   - the category tree rebuilt by Combo1_Click in the mode "Artist+Album" (one node per
-//     artist and one per album of each), against its root query and the child queries.
+//     artist and one per album of each), against its root query and the child queries;
+//   - the tree built in each of the nine modes, and the slowest mode's time over the
+//     Artist+Album mode's (a mode whose link column lacks its index reads the whole table for
+//     every node).
 // The longest time the event loop waited during the fills is taken by a zero-interval timer.
 // Each measure is the best of a few runs, baseline and measured work taking turns. Prints the
 // times, the ratios, the longest pause and the peak memory of the process; the figures again
@@ -268,9 +271,10 @@ long long readQuery(dao::Database& db, const QString& sql, int* rows) {
     return sink;
 }
 
-// The tree's queries: the artists, then for each the distinct albums of its tracks.
-int readTreeQueries(dao::Database& db, int* children) {
-    const TreeMode& mode = TreeModes::All()[0];
+// The tree's queries of a mode (the first: the artists, then for each the distinct albums of
+// its tracks).
+int readTreeQueries(dao::Database& db, int* children, int modeIndex = 0) {
+    const TreeMode& mode = TreeModes::All()[modeIndex];
     auto rs = db.OpenRecordset(mode.rootQuery);
     QStringList ids;
     if (!rs->Eof()) {
@@ -283,6 +287,7 @@ int readTreeQueries(dao::Database& db, int* children) {
         }
     }
     *children = 0;
+    if (mode.childId.isEmpty()) return int(ids.size());
     for (const QString& id : ids) {
         auto child =
             db.OpenRecordset(TreeModes::ChildQuery(mode.childId, mode.childName, mode.parentLink, id));
@@ -475,6 +480,39 @@ int main(int argc, char** argv) {
         "tree:   %d artists, %d albums under them, %d nodes  tree %.0f ms  queries %.0f ms  ratio %.2f\n",
         roots, children, nodes, treeTime, treeBase, treeTime / treeBase);
 
+    // Every tree mode, as choosing it in the list builds it.
+    std::vector<double> modeTimes;
+    int slowest = 0;
+    // The modes that read tracks by a link column of few values (formats, years, genres, first
+    // letters): those whose indexes a scan could be tempted to do without.
+    int slowestFew = -1;
+    const QStringList fewValues = {QStringLiteral("FormatID"), QStringLiteral("YearID"),
+                                   QStringLiteral("GenreID"), QStringLiteral("TitleID"),
+                                   QStringLiteral("ArtistFirstLetterID")};
+    for (int m = 0; m < int(TreeModes::All().size()); ++m) {
+        form.Combo1->setCurrentIndex(m);
+        int modeChildren = 0;
+        const auto [queries, best] = bestOfPairs(
+            kRuns, [&] { readTreeQueries(*db, &modeChildren, m); }, [&] { form.Combo1_Click(); });
+        int modeNodes = 0;
+        for (int i = 1; i <= form.vbalTreeView1->Nodes().Count(); ++i)
+            modeNodes += 1 + form.vbalTreeView1->Nodes().Item(i)->Children().Count();
+        modeTimes.push_back(best);
+        if (best > modeTimes[slowest]) slowest = m;
+        if (fewValues.contains(TreeModes::All()[m].parentLink) &&
+            (slowestFew < 0 || best > modeTimes[slowestFew]))
+            slowestFew = m;
+        std::printf("        mode %-28s %7.0f ms  %6d nodes  (its queries %.0f ms)\n",
+                    qPrintable(TreeModes::All()[m].text), best, modeNodes, queries);
+    }
+    const double modesRatio = modeTimes[slowest] / modeTimes[0];
+    std::printf("modes:  slowest %s %.0f ms / Artist+Album %.0f ms = %.2f\n",
+                qPrintable(TreeModes::All()[slowest].text), modeTimes[slowest], modeTimes[0], modesRatio);
+    std::printf("        slowest by a link of few values: %s %.0f ms / Artist+Album %.0f ms = %.2f\n",
+                qPrintable(TreeModes::All()[slowestFew].text), modeTimes[slowestFew], modeTimes[0],
+                modeTimes[slowestFew] / modeTimes[0]);
+    form.Combo1->setCurrentIndex(0);
+
     const double peak = peakMegabytes();
     const bool fillOk = fillTime / fillBase <= 2.0 && peak < 400.0;
     const bool searchOk = searchTime / searchBase <= 1.5;
@@ -483,11 +521,12 @@ int main(int argc, char** argv) {
     std::printf("target fill <= 2x and memory < 400 MB: %s\n", fillOk ? "met" : "NOT met");
     std::printf("target search <= 1.5x: %s\n", searchOk ? "met" : "NOT met");
     std::printf("target event loop at least every 100 ms during a fill: %s\n", pauseOk ? "met" : "NOT met");
+    std::printf("target slowest tree mode <= 1.0x Artist+Album: %s\n", modesRatio <= 1.0 ? "met" : "NOT met");
     std::printf(
         "grid_bench: fill %.0f/%.0f ms = %.2fx; search %.0f/%.0f ms = %.2fx; tree %.0f/%.0f ms = %.2fx; "
-        "longest pause %.1f ms; peak %.0f MB\n",
+        "slowest mode %.0f/%.0f ms = %.2fx; longest pause %.1f ms; peak %.0f MB\n",
         fillTime, fillBase, fillTime / fillBase, searchTime, searchBase, searchTime / searchBase, treeTime,
-        treeBase, treeTime / treeBase, longestPause, peak);
+        treeBase, treeTime / treeBase, modeTimes[slowest], modeTimes[0], modesRatio, longestPause, peak);
     db->Close();
     Form1::ReleaseInstanceLock();
     return 0;

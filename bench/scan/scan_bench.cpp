@@ -2,10 +2,12 @@
 // window drives, into a new catalogue, against a TagLib loop that only reads
 // the same files (walk, tags and audio properties), both on a warm cache.
 //
-//   scan_bench --files N [--cache DIR]
+//   scan_bench --files N [--cache DIR] [--runs R]
 //       makes N small tagged MP3 files once into DIR (default
 //       $XDG_CACHE_HOME/cantorra-scan-bench), scans them into a new catalogue
-//       and reads them with TagLib; the last line holds the figures.
+//       and reads them with TagLib, R times in turn (default 3), and keeps the
+//       best time of each, so that a busy machine slows both alike; the last
+//       line holds the figures.
 //   scan_bench --home DIR --folder F [--subfolders] [--catalogue NAME]
 //       scans F into DIR/Databases/NAME (default music.mmf) with "Update it.",
 //       as the program does: the password comes off while the catalogue is
@@ -231,23 +233,32 @@ ScanFigures scan(const std::shared_ptr<dao::Database>& db, const QString& folder
     return f;
 }
 
-int runFiles(int count, const fs::path& cacheRoot) {
+int runFiles(int count, const fs::path& cacheRoot, int runs) {
     const fs::path dir = cacheRoot / std::to_string(count);
     if (!makeSet(dir, count)) return 1;
     const QString folder = QFile::decodeName(fs::canonical(dir).c_str());
 
     warm(dir);
     int taglibFiles = 0;
-    auto start = Clock::now();
-    const std::size_t checksum = taglibRead(dir, taglibFiles);
-    const double taglibSeconds = since(start);
+    std::size_t checksum = 0;
+    double taglibSeconds = 1e300;
+    ScanFigures f;
+    f.seconds = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        checksum = taglibRead(dir, taglibFiles);
+        const double taglibRun = since(start);
+        taglibSeconds = std::min(taglibSeconds, taglibRun);
 
-    QTemporaryDir scratch;
-    const QString path = scratch.filePath(QStringLiteral("bench.mmf"));
-    catalogue::CreateCatalogue(path);
-    auto db = dao::DBEngine::OpenDatabase(path);
-    const ScanFigures f = scan(db, folder, true, {QStringLiteral("*.mp3")});
-    db->Close();
+        QTemporaryDir scratch;
+        const QString path = scratch.filePath(QStringLiteral("bench.mmf"));
+        catalogue::CreateCatalogue(path);
+        auto db = dao::DBEngine::OpenDatabase(path);
+        const ScanFigures one = scan(db, folder, true, {QStringLiteral("*.mp3")});
+        db->Close();
+        std::printf("run %d: taglib %.3f s, scan %.3f s\n", run + 1, taglibRun, one.seconds);
+        if (one.seconds < f.seconds) f = one;
+    }
 
     const double ours = f.found / f.seconds;
     const double theirs = taglibFiles / taglibSeconds;
@@ -297,7 +308,7 @@ int runHome(const QString& home, const QString& folder, bool subfolders, const Q
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: scan_bench --files N [--cache DIR]\n"
+    std::fprintf(stderr, "usage: scan_bench --files N [--cache DIR] [--runs R]\n"
                          "       scan_bench --home DIR --folder F [--subfolders] [--catalogue NAME]\n");
     return 2;
 }
@@ -307,6 +318,7 @@ int usage() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int files = 0;
+    int runs = 3;
     fs::path cache = defaultCache();
     QString home, folder, name = QStringLiteral("music.mmf");
     bool subfolders = false;
@@ -318,6 +330,8 @@ int main(int argc, char** argv) {
             files = std::atoi(v);
         else if (a == "--cache" && (v = next()))
             cache = v;
+        else if (a == "--runs" && (v = next()))
+            runs = std::max(1, std::atoi(v));
         else if (a == "--home" && (v = next()))
             home = QString::fromLocal8Bit(v);
         else if (a == "--folder" && (v = next()))
@@ -330,7 +344,7 @@ int main(int argc, char** argv) {
             return usage();
     }
     try {
-        if (files > 0) return runFiles(files, cache);
+        if (files > 0) return runFiles(files, cache, runs);
         if (!home.isEmpty() && !folder.isEmpty()) return runHome(home, folder, subfolders, name);
     } catch (const dao::DaoError& e) {
         std::fprintf(stderr, "catalogue error %d: %s\n", e.number(), e.description().toUtf8().constData());

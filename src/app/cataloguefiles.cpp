@@ -47,6 +47,10 @@ bool IsPlainCatalogueName(const QString& fileName) {
     return true;
 }
 
+bool CatalogueFileThere(const QString& path) {
+    return FileExists(path) || catalogue::RestoreInterruptedUpgrade(path, ProgramFolder());
+}
+
 bool CheckCreateDatabaseResourcesFiles(const QString& path) {
     const QString base = CataloguePictureFolder(path);
     QString failed;
@@ -105,7 +109,14 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
     step([&] { RemoveDatabasePassword(CurrentDatabasePath); });
     step([&] {
         WindowUpgradeProgress progress(this);
-        catalogue::CheckDatabaseVersionForUpgrade(CurrentDatabasePath, ProgramFolder(), progress);
+        const catalogue::UpgradeResult result =
+            catalogue::CheckDatabaseVersionForUpgrade(CurrentDatabasePath, ProgramFolder(), progress);
+        // A rebuild that could not be finished (a full disk) kept the catalogue as it was; the
+        // user learns why it was not upgraded.
+        if (result.status == catalogue::UpgradeResult::Failed)
+            AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
+                                   result.errorDescription,
+                               vb::vbOKOnly | vb::vbCritical, QStringLiteral("Upgrading Database"));
     });
     step([&] { trackList_->ClearGridRows(); });
     for (dao::DataControl* data : DataControls()) {
@@ -183,11 +194,7 @@ bool CatalogueInUse(const QString& path, dao::DaoError* error) {
 
 // The engine's log files of a file that was just replaced belong to the
 // file it replaced; left there they would be read as part of the new one.
-void RemoveLogFiles(const QString& path) {
-    QFile::remove(path + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
-    QFile::remove(path + QStringLiteral("-journal"));
-}
+using dao::RemoveLogFiles;
 
 // Copies a catalogue file; the target, when it exists, is replaced only
 // once the copy is whole.
@@ -474,6 +481,7 @@ void Form1::compact_database_Click() {
             const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(errno)));
             AppMessage::MsgBox(QString::number(e.number) + QLatin1Char(' ') + e.description, vb::vbOKOnly);
             QFile::remove(scratch);
+            RemoveLogFiles(scratch);
         }
     }
     BindDataControls(DataControls(), wasOpen);

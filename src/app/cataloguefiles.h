@@ -31,6 +31,10 @@ void CopyAllResources(const QString& fromPath, const QString& toPath);
 // older versions; nothing calls it). Failures are skipped.
 void Delete_All_Eggrafes();
 
+// True when the catalogue file is there, after putting back one that an
+// upgrade stopped between its renames left beside its name.
+bool CatalogueFileThere(const QString& path);
+
 // True for a catalogue file name that stays inside the Databases folder
 // (no path separator, not "." or "..", no control character).
 bool IsPlainCatalogueName(const QString& fileName);

@@ -201,7 +201,7 @@ bool Form1::Form_Load() {
                           QStringLiteral("music.mmf"));
         if (name.trimmed().isEmpty()) name = QStringLiteral("music.mmf");
         // A stored name that would lead out of the Databases folder counts as missing.
-        if (!IsPlainCatalogueName(name) || !FileExists(CataloguePath(name)))
+        if (!IsPlainCatalogueName(name) || !CatalogueFileThere(CataloguePath(name)))
             name = QStringLiteral("music.mmf");
     });
     step([&] {

@@ -507,6 +507,39 @@ TEST_F(CatalogueFiles, OpenDatabaseListsCataloguesAndSwitchesToTheChosenOne) {
     EXPECT_TRUE(opensWithoutPassword(music));
 }
 
+// A catalogue of an older layout must be rebuilt from the template when it is opened; when the
+// rebuild cannot be done (here the template is gone) the catalogue stays as it was and the user
+// is told why.
+TEST_F(CatalogueFiles, AnUpgradeThatCannotFinishIsReportedAndKeepsTheCatalogue) {
+    const QString old = db(QStringLiteral("Old.mmf"));
+    {
+        auto d = dao::DBEngine::CreateDatabase(old);
+        d->Execute(QStringLiteral("CREATE TABLE MediaFiles (ID COUNTER PRIMARY KEY, Title TEXT(255), "
+                                  "Artist TEXT(50))"),
+                   dao::dbFailOnError);
+        d->Execute(QStringLiteral("CREATE TABLE Artist (ID COUNTER PRIMARY KEY, Artist TEXT(50))"),
+                   dao::dbFailOnError);
+        d->Close();
+    }
+    addMark(old, QStringLiteral("Kept Artist"));
+    const QString templ = home() + QStringLiteral("/default.dat");
+    ASSERT_TRUE(QFile::rename(templ, templ + QStringLiteral(".away")));
+    Messages messages;
+    DialogDriver driver(QStringLiteral("Form16"), [](QWidget* w) {
+        auto* f = qobject_cast<Form16*>(w);
+        f->Combo1->setCurrentIndex(f->Combo1->findText(QStringLiteral("Old.mmf")));
+        emit f->cmdOK->Click();
+    });
+    form->open_database_Click();
+    ASSERT_TRUE(QFile::rename(templ + QStringLiteral(".away"), templ));
+    ASSERT_TRUE(driver.done());
+    EXPECT_TRUE(messages.contains(QStringLiteral("3024\t"))) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(CurrentDatabasePath, old);
+    EXPECT_TRUE(hasMark(old, QStringLiteral("Kept Artist")));
+    EXPECT_FALSE(QFile::exists(old + QStringLiteral(".old")));
+    EXPECT_FALSE(QFile::exists(old + QStringLiteral(".new")));
+}
+
 TEST(OpenDialog, EmptyDatabasesFolderGivesAnEmptyListAndNoName) {
     const QString folder = appenv::NewProgramFolder();
     QDir().mkpath(folder + QStringLiteral("/Databases"));

@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     const QString path = QString::fromLocal8Bit(argv[1]);
     // Written under a scratch name and renamed, so a failed run leaves no half template behind.
     const QString scratch = path + QLatin1String(".tmp");
-    for (const QString& stale : {scratch, scratch + QLatin1String("-wal"), scratch + QLatin1String("-shm")})
-        QFile::remove(stale);
+    QFile::remove(scratch);
+    dao::RemoveLogFiles(scratch);
     try {
         catalogue::CreateCatalogue(scratch);
     } catch (const dao::DaoError& error) {
@@ -23,9 +23,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     QFile::remove(path);
+    dao::RemoveLogFiles(path);
     if (!QFile::rename(scratch, path)) {
         std::fprintf(stderr, "make-template: cannot write %s\n", qPrintable(path));
         QFile::remove(scratch);
+        dao::RemoveLogFiles(scratch);
         return 1;
     }
     return 0;

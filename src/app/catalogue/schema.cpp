@@ -65,7 +65,7 @@ std::vector<TableSchema> buildSchema() {
           text("Format"),
           number("Rating"),
           text("FileName"),
-          text("FilePath"),
+          text("FilePath", kPathTextSize),
           bytes("FileSize"),
           text("DateAdded"),
           text("DateModified"),
@@ -86,7 +86,7 @@ std::vector<TableSchema> buildSchema() {
           text("HasOGGTAG"),
           text("AudioCDSerial"),
           // The key of a file: A.mp3 and a.mp3 are two files here.
-          {"FriendlyFilePathID", dao::dbText, kText, dao::dbExactTextField},
+          {"FriendlyFilePathID", dao::dbText, kPathTextSize, dao::dbExactTextField},
           number("TitleID"),
           number("ArtistID"),
           number("AlbumID"),
@@ -96,13 +96,14 @@ std::vector<TableSchema> buildSchema() {
           number("FormatID"),
           number("ArtistFirstLetterID"),
           text("IDAudioCD", kAudioCdIdSize)},
-         // The record writer finds a file by its path. The category tree, the track lists and
-         // the removal of unused lookup rows find tracks by their link columns: an index for the
-         // columns with thousands of values (one tree node each), where a full read per node
-         // would take minutes. Title and artist first letters, years, genres and formats have a
-         // few dozen values: a read of the table per node costs a tree of those a second at
-         // 100,000 tracks, while an index costs every scanned file a page written per commit.
-         {index("FriendlyFilePathID"), index("ArtistID"), index("AlbumID"), index("ComposerID")}},
+         // The record writer finds a file by its path. The category tree, the track lists, the
+         // deletion of tracks and the removal of unused lookup rows find tracks by their link
+         // columns: every link column that a tree mode or a clean-up reads by has its index, or
+         // each node or deletion reads the whole table. A scan pays for them once per group of
+         // files it commits, not once per file.
+         {index("FriendlyFilePathID"), index("ArtistID"), index("AlbumID"), index("ComposerID"),
+          index("TitleID"), index("ArtistFirstLetterID"), index("YearID"), index("GenreID"),
+          index("FormatID")}},
         {"Options", {counter(), text("Version", 50), text("Description", 50)}, {}},
         {"Title", {counter(), text("Title")}, {index("Title")}},
         {"Year", {counter(), text("Year")}, {index("Year")}},
@@ -153,8 +154,10 @@ int CreateMissingIndexes(dao::Database& db) {
             try {
                 db.Execute(createIndexSql(table, index), dao::dbFailOnError);
                 ++created;
-            } catch (const dao::DaoError&) {
-                // 3375: it is there already; 3265/3011: no such column or table in this file.
+            } catch (const dao::DaoError& error) {
+                // 3375: it is there already; 3265/3011: no such column or table in this file. A
+                // full or failing disk is the caller's to know.
+                if (error.number() == 3035 || error.number() == 3043) throw;
             }
         }
     return created;
@@ -169,6 +172,7 @@ void CreateCatalogue(const QString& path) {
     } catch (...) {
         dao::CloseAllConnections(path);
         QFile::remove(path);
+        dao::RemoveLogFiles(path);
         throw;
     }
 }

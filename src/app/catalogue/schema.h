@@ -40,6 +40,10 @@ struct TableSchema {
 constexpr int kWideTextSize = 250;
 // Size of IDAudioCD, the last column of MediaFiles.
 constexpr int kAudioCdIdSize = 12;
+// Size of FilePath and FriendlyFilePathID: any path the system allows (PATH_MAX bytes with the
+// terminating NUL, and a path never has more characters than bytes). A file is never stored
+// without its key.
+constexpr int kPathTextSize = 4096;
 
 // The marker row of the Options table.
 inline const char* const kSchemaVersion = "2.0";
@@ -57,7 +61,7 @@ void CreateTable(dao::Database& db, const TableSchema& table);
 
 // Creates the schema's indexes that an open catalogue lacks (an older one, or one of an
 // older layout widened in place). Tables or columns it does not have are passed over; returns
-// the number of indexes created.
+// the number of indexes created. A full or failing disk (3035, 3043) is thrown.
 int CreateMissingIndexes(dao::Database& db);
 
 // Writes a new, empty catalogue with every table of the schema at `path`, which must not

@@ -4,11 +4,16 @@
 #include "pathhelpers.h"
 #include "schema.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace catalogue {
 
@@ -19,6 +24,47 @@ const char* const kMessage = "Please wait while upgrading database....";
 
 // The five columns widened to Text(250), in the order they are checked.
 const char* const kWideColumns[] = {"Artist", "Album", "Composer", "OriginalArtist", "Genre"};
+// The columns of a file's path, widened so that any path fits: a file is never stored without
+// its key.
+const char* const kPathColumns[] = {"FilePath", "FriendlyFilePathID"};
+
+// The disk is full or cannot be written: nothing more can be saved, and a copy made now would
+// lack what failed.
+bool isStorageFailure(const dao::DaoError& error) {
+    return error.number() == 3035 || error.number() == 3043;
+}
+
+QString systemError(const QString& what) {
+    return what + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
+}
+
+// Writes a file's data to the disk, then the folder's entries, so that a rename that follows
+// names a whole file after a crash of the system.
+bool syncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void syncFolder(const QString& path) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool isPlainDatabase(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Renames over an existing target in one step (QFile::rename refuses an existing target).
+bool replaceFile(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 
 UpgradeResult failure(UpgradeResult result, UpgradeResult::Status status, int number,
                       const QString& description) {
@@ -32,15 +78,35 @@ UpgradeResult failure(UpgradeResult result, UpgradeResult::Status status, const 
     return failure(result, status, error.number(), error.description());
 }
 
-// Deletes a file even when it is read-only; true when it is gone afterwards.
+// Deletes a file even when it is read-only, with the engine's log files; true when it is gone
+// afterwards.
 bool removeFile(const QString& path) {
     QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return true;
+    if (!info.exists() && !info.isSymLink()) {
+        dao::RemoveLogFiles(path);
+        return true;
+    }
     dao::CloseAllConnections(path);
     QFile file(path);
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     file.remove();
-    return !QFileInfo::exists(path);
+    if (QFileInfo::exists(path)) return false;
+    dao::RemoveLogFiles(path);
+    return true;
+}
+
+// <catalogue>.old is to hold the catalogue as it is, while the catalogue keeps its name: a
+// second name of the same file, or where the file system has none, a whole copy.
+bool keepPrevious(const QString& catalogue, const QString& old) {
+    if (::link(QFile::encodeName(catalogue).constData(), QFile::encodeName(old).constData()) == 0)
+        return true;
+    const QString scratch = old + QStringLiteral(".tmp");
+    removeFile(scratch);
+    if (!QFile::copy(catalogue, scratch) || !syncFile(scratch) || !replaceFile(scratch, old)) {
+        removeFile(scratch);
+        return false;
+    }
+    return true;
 }
 
 void closeQuietly(const std::shared_ptr<dao::Database>& db) {
@@ -84,13 +150,25 @@ public:
           visible_(progress.mainWindowVisible()) {}
 
     UpgradeResult run() {
-        // Only a missing file is made from the template; one that exists but cannot be opened
-        // (another password, damage, a lock) stays as it is and the failure goes to the caller.
-        if (!QFileInfo::exists(path_)) return create();
+        // Only a missing file is made from the template, and only when no upgrade stopped
+        // between its renames left the catalogue beside its name; one that exists but cannot be
+        // opened (another password, damage, a lock) stays as it is and the failure goes to the
+        // caller.
+        if (!QFileInfo::exists(path_) && !RestoreInterruptedUpgrade(path_, folder_)) return create();
         try {
             db_ = dao::DBEngine::OpenDatabase(path_);
         } catch (const dao::DaoError& error) {
             return failure(result_, UpgradeResult::NotOpened, error);
+        }
+
+        // What the check changes in the file is one transaction. When the catalogue is rebuilt
+        // it is rolled back once the rows are copied: the file stays as it was, as <catalogue>.old
+        // after a rebuild, or as the catalogue when the rebuild fails, whose next opening then
+        // tries again.
+        try {
+            db_->BeginTrans();
+            inPlace_ = true;
+        } catch (const dao::DaoError&) {
         }
 
         bool error = false;
@@ -106,6 +184,21 @@ public:
                     db_->Execute(QStringLiteral("ALTER TABLE MediaFiles ALTER COLUMN %1 Text(%2);")
                                      .arg(column)
                                      .arg(kWideTextSize),
+                                 dao::dbFailOnError);
+                    widened = true;
+                }
+            } catch (const dao::DaoError&) {
+                error = true;
+            }
+        }
+
+        for (const char* name : kPathColumns) {
+            const QString column = QLatin1String(name);
+            try {
+                if (db_->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[column].Size() < kPathTextSize) {
+                    db_->Execute(QStringLiteral("ALTER TABLE MediaFiles ALTER COLUMN %1 Text(%2);")
+                                     .arg(column)
+                                     .arg(kPathTextSize),
                                  dao::dbFailOnError);
                     widened = true;
                 }
@@ -147,12 +240,27 @@ public:
         writeMarker();
 
         if (!rebuild) {
+            if (inPlace_) {
+                inPlace_ = false;
+                try {
+                    db_->CommitTrans();
+                } catch (const dao::DaoError& failed) {
+                    try {
+                        db_->Rollback();
+                    } catch (const dao::DaoError&) {
+                    }
+                    closeQuietly(db_);
+                    return failure(result_, UpgradeResult::Failed, failed);
+                }
+            }
             // Indexes that an older catalogue lacks; quick, and nothing the user sees.
             try {
                 CreateMissingIndexes(*db_);
             } catch (const dao::DaoError&) {
             }
             closeQuietly(db_);
+            // The copy of a rebuild that did not finish is of no use beside a catalogue.
+            removeFile(newPath());
             result_.status = widened ? UpgradeResult::Widened : UpgradeResult::Current;
             return result_;
         }
@@ -165,6 +273,18 @@ private:
                QLatin1String(".new");
     }
     QString templatePath() const { return folder_ + QLatin1String("/default.dat"); }
+
+    // Rolls back what the check changed in the catalogue (its rows are copied by then) and closes it.
+    void closeCatalogue() {
+        if (inPlace_ && db_) {
+            inPlace_ = false;
+            try {
+                db_->Rollback();
+            } catch (const dao::DaoError&) {
+            }
+        }
+        closeQuietly(db_);
+    }
 
     void showTableProgress(int value, int tableCount, double fraction) {
         if (visible_)
@@ -237,6 +357,8 @@ private:
         if (!copyTemplate(n)) return result_;
         progress_.yield();
         if (!visible_) progress_.setSplashText(QString());
+        // Logs of a catalogue that is gone would be read as part of the new one.
+        dao::RemoveLogFiles(path_);
         if (!QFile::rename(n, path_)) {
             removeFile(n);
             return failure(result_, UpgradeResult::Failed, 3044,
@@ -256,7 +378,7 @@ private:
 
         const QString n = newPath();
         if (!copyTemplate(n)) {
-            closeQuietly(db_);
+            closeCatalogue();
             return result_;
         }
         progress_.yield();
@@ -265,23 +387,33 @@ private:
         try {
             target = dao::DBEngine::OpenDatabase(n);
         } catch (const dao::DaoError& error) {
-            closeQuietly(db_);
+            closeCatalogue();
             removeFile(n);
             return failure(result_, UpgradeResult::Failed, error);
         }
 
-        for (int i = 0; i < tableCount; ++i) {
+        for (int i = 0; i < tableCount && !stopped_; ++i) {
             showTableProgress(i + 1, tableCount, double(i) / (tableCount + 1));
             copyTable(i, *target);
         }
         // An older template may lack indexes.
-        try {
-            CreateMissingIndexes(*target);
-        } catch (const dao::DaoError&) {
+        if (!stopped_) {
+            try {
+                CreateMissingIndexes(*target);
+            } catch (const dao::DaoError& error) {
+                stop(error);
+            }
         }
 
-        closeQuietly(db_);
+        closeCatalogue();
         closeQuietly(target);
+        // A copy whose log could not be folded into it (the disk refused the writes) is not whole.
+        if (!stopped_ && hasLogFiles(n)) stop(dao::DaoError(3043, QStringLiteral("Disk or network error.")));
+        if (stopped_) {
+            // The disk is full or failing: the copy lacks rows, and the catalogue stays.
+            removeFile(n);
+            return result_;
+        }
         progress_.yield();
         if (!visible_) progress_.setSplashText(QString());
         progress_.yield();
@@ -297,20 +429,30 @@ private:
             removeFile(n);
             return failure(result_, UpgradeResult::Failed, dao::DaoError::fileInUse(old));
         }
-        if (!QFile::rename(path_, old)) {
+        // The catalogue keeps its name at every moment: .old becomes a second name of it (or a
+        // copy), then the copy takes the name in one step. A crash in between leaves the
+        // catalogue as it was.
+        if (!syncFile(n) || !keepPrevious(path_, old)) {
+            const QString why = systemError(QStringLiteral("Can't keep '%1' as '%2'.").arg(path_, old));
             removeFile(n);
-            return failure(result_, UpgradeResult::Failed, 3044,
-                           QStringLiteral("Can't rename '%1' to '%2'.").arg(path_, old));
+            return failure(result_, UpgradeResult::Failed, 3044, why);
         }
-        if (!QFile::rename(n, path_)) {
-            // Put the catalogue back rather than leave no file under its name.
-            QFile::rename(old, path_);
+        QFile::setPermissions(n, QFile::permissions(path_)); // the catalogue's, not the template's
+        if (!replaceFile(n, path_)) {
+            const QString why = systemError(QStringLiteral("Can't rename '%1' to '%2'.").arg(n, path_));
             removeFile(n);
-            return failure(result_, UpgradeResult::Failed, 3044,
-                           QStringLiteral("Can't rename '%1' to '%2'.").arg(n, path_));
+            return failure(result_, UpgradeResult::Failed, 3044, why);
         }
+        dao::RemoveLogFiles(path_);
+        syncFolder(path_);
         result_.status = UpgradeResult::Rebuilt;
         return result_;
+    }
+
+    // A failure that ends the rebuild: the copy is not used.
+    void stop(const dao::DaoError& error) {
+        stopped_ = true;
+        result_ = failure(result_, UpgradeResult::Failed, error);
     }
 
     // Copies the rows of the old catalogue's table number `index` into the table at the same
@@ -356,7 +498,8 @@ private:
         while (true) {
             try {
                 if (from->Eof()) break;
-            } catch (const dao::DaoError&) {
+            } catch (const dao::DaoError& error) {
+                if (isStorageFailure(error)) stop(error);
                 break;
             }
             try {
@@ -370,16 +513,23 @@ private:
                 }
                 to->Update();
                 ++copied;
-            } catch (const dao::DaoError&) {
-                ++result_.skippedRows;
+            } catch (const dao::DaoError& error) {
                 try {
                     to->CancelUpdate();
                 } catch (const dao::DaoError&) {
                 }
+                // A row that failed for lack of space is not skipped: nothing after it would fit.
+                if (isStorageFailure(error)) {
+                    stop(error);
+                    break;
+                }
+                ++result_.skippedRows;
             }
             try {
                 from->MoveNext();
-            } catch (const dao::DaoError&) {
+            } catch (const dao::DaoError& error) {
+                // The rest of the table could not be read: the copy would lack it.
+                if (isStorageFailure(error)) stop(error);
                 break;
             }
         }
@@ -390,20 +540,29 @@ private:
         }
         if (inTransaction) {
             try {
-                target.CommitTrans();
-            } catch (const dao::DaoError&) {
+                if (stopped_) {
+                    target.Rollback();
+                } else {
+                    target.CommitTrans();
+                }
+            } catch (const dao::DaoError& error) {
                 try {
                     target.Rollback();
                 } catch (const dao::DaoError&) {
                 }
+                if (isStorageFailure(error)) stop(error);
                 result_.skippedRows += copied;
             }
+        } else if (stopped_) {
+            return;
         }
+        if (stopped_) return;
         // The counter goes on where the old table's stood: IDs of rows deleted before (play
         // lists keep track IDs) are not given again.
         try {
             target.TableDefs()[targetName]->RaiseCounterPosition(db_->TableDefs()[name]->CounterPosition());
-        } catch (const dao::DaoError&) {
+        } catch (const dao::DaoError& error) {
+            if (isStorageFailure(error)) stop(error);
         }
     }
 
@@ -413,9 +572,33 @@ private:
     bool visible_;
     std::shared_ptr<dao::Database> db_;
     UpgradeResult result_;
+    bool stopped_ = false;
+    bool inPlace_ = false; // the catalogue's transaction of this check is open
 };
 
 } // namespace
+
+bool RestoreInterruptedUpgrade(const QString& catalogue, const QString& programFolder) {
+    if (QFileInfo::exists(catalogue)) return true;
+    const QString old = catalogue + QLatin1String(".old");
+    const QString n = programFolder + QLatin1String("/Databases/") + GetFileNameFromPath(catalogue, true) +
+                      QLatin1String(".new");
+    // The catalogue as it was before the rebuild is whole whatever the rebuild had done; a copy
+    // is used only when no such file is there. Both are catalogues without a password (the
+    // upgrade works on the open catalogue); anything else under those names is left alone.
+    // Neither has logs of its own (both were released before the renames); logs under the
+    // catalogue's name belong to no file now.
+    for (const QString& source : {old, n}) {
+        if (!QFileInfo(source).isFile() || !isPlainDatabase(source)) continue;
+        dao::CloseAllConnections(source);
+        dao::RemoveLogFiles(catalogue);
+        if (replaceFile(source, catalogue)) {
+            syncFolder(catalogue);
+            return true;
+        }
+    }
+    return QFileInfo::exists(catalogue);
+}
 
 QString UpgradeSplashText(double fraction) {
     // Rounded like the "00" format pattern: at least two digits, 7.7 gives 08, 100 gives 100.

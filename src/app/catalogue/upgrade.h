@@ -14,7 +14,7 @@ struct UpgradeResult {
     enum Status {
         Current,   // already of the current layout; only the marker row was rewritten
         Widened,   // columns widened in place; no rebuild
-        Rebuilt,   // copied into a template copy; the previous file is now <catalogue>.old
+        Rebuilt,   // copied into a template copy; the previous file is now also <catalogue>.old
         Created,   // the file was missing and is now an empty copy of the template
         NotOpened, // the file exists but cannot be opened: it is left as it was
         Failed     // the rebuild or the creation failed; the catalogue file is left as it was
@@ -34,10 +34,18 @@ struct UpgradeResult {
 
 // `catalogue` is the full path of the catalogue file (C); `programFolder` holds
 // default.dat and the Databases folder, where the rebuild copy <name>.new is written.
-// A missing catalogue is created from the template; one that exists but cannot be opened
-// (another password, damage, a lock) is never replaced.
+// A missing catalogue is created from the template, unless an interrupted upgrade left it beside
+// its name; one that exists but cannot be opened (another password, damage, a lock) is never
+// replaced. A rebuild whose copy fails for lack of space or a disk error stops, keeps the
+// catalogue as it is and reports Failed with that error.
 UpgradeResult CheckDatabaseVersionForUpgrade(const QString& catalogue, const QString& programFolder,
                                              UpgradeProgress& progress);
+
+// A catalogue missing from its name after an upgrade was stopped between its renames (a crash
+// of an earlier version of the program): puts back <catalogue>.old, else the finished copy
+// <name>.new of the Databases folder. True when the catalogue is there afterwards. The upgrade
+// check does this itself before it would make a missing catalogue from the template.
+bool RestoreInterruptedUpgrade(const QString& catalogue, const QString& programFolder);
 
 // The splash label's text for a value between 0 and 1: "Upgrading Database .... 08 %".
 QString UpgradeSplashText(double fraction);

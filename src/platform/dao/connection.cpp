@@ -5,11 +5,12 @@
 #include "dao/jetsql.h"
 #include "dao/recordset.h"
 #include "sqlfunctions.h"
-#include "walbatch.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QRecursiveMutex>
 #include <sqlcipher/sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dao {
@@ -176,6 +178,7 @@ std::shared_ptr<Connection> Connection::open(const QString& name, bool exclusive
     c->exclusive_ = exclusive;
     if (!c->lockFile(exclusive)) throw DaoError::fileInUse(name);
     c->openHandle(password, readOnly);
+    if (!c->readOnly_) c->removeStaleCopies();
     registry().insert(path, c);
     return c;
 }
@@ -194,6 +197,54 @@ bool Connection::lockFile(bool exclusive) {
     return true;
 }
 
+namespace {
+
+// The scratch copy of a password change: "." & the file's name & "." & six letters or digits
+// (mkstemp), and the engine's journal files of that copy.
+bool isScratchCopyName(const char* entry, const QByteArray& prefix, bool& companion) {
+    if (std::strncmp(entry, prefix.constData(), static_cast<size_t>(prefix.size())) != 0) return false;
+    const char* rest = entry + prefix.size();
+    for (int i = 0; i < 6; ++i) {
+        const char c = rest[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    rest += 6;
+    companion = *rest != 0;
+    return !companion || std::strcmp(rest, "-journal") == 0 || std::strcmp(rest, "-wal") == 0 ||
+           std::strcmp(rest, "-shm") == 0;
+}
+
+} // namespace
+
+// A password change killed before its scratch copy took the file's place leaves that copy
+// behind, in clear when the password was being removed. The copy is made only while the file
+// is held exclusively, so whoever holds the file's lock may remove it: nobody is working on it.
+// Only what the layer itself makes is touched: our own regular files of that name whose size
+// is a whole number of pages (or nothing was written yet), and their journal files.
+void Connection::removeStaleCopies() const {
+    if (lockFd_ < 0) return;
+    const QFileInfo fi(path_);
+    const QByteArray folder = QFile::encodeName(fi.absolutePath());
+    const QByteArray prefix = "." + QFile::encodeName(fi.fileName()) + ".";
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    const int fd = ::dirfd(dir);
+    std::vector<QByteArray> stale;
+    while (const dirent* e = ::readdir(dir)) {
+        bool companion = false;
+        if (!isScratchCopyName(e->d_name, prefix, companion)) continue;
+        struct stat st {};
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (!companion && st.st_size % 512 != 0) continue;
+        stale.emplace_back(e->d_name);
+    }
+    for (const QByteArray& name : stale)
+        ::unlinkat(fd, name.constData(), 0);
+    ::closedir(dir);
+}
+
 void Connection::unlockFile() {
     if (lockFd_ >= 0) {
         ::flock(lockFd_, LOCK_UN);
@@ -208,7 +259,7 @@ void Connection::openHandle(const QString& password, bool readOnly) {
     auto tryOpen = [&](const QString& key, bool ro) -> int {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(file.constData(), &db, ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
-                                 WalBatch::vfsName());
+                                 nullptr);
         if (rc == SQLITE_OK && !key.isEmpty()) {
             const QByteArray k = key.toUtf8();
             rc = sqlite3_key(db, k.constData(), static_cast<int>(k.size()));
@@ -264,6 +315,10 @@ void Connection::openHandle(const QString& password, bool readOnly) {
         sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         if (longRuns_ > 0) applyLongRun(true); // reopened during a run
     }
+    // Up to 64 MiB of the file's pages stay in memory once read (allocated as they are read): the
+    // category tree reads the tracks of each node through an index, page by page, and a page read
+    // again from the system costs a call each.
+    sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     registerJetFunctions(db_);
     if (!readOnly_) RefreshTextOrder(db_);
     schemaChanged();
@@ -315,7 +370,7 @@ void Connection::applyLongRun(bool on) {
                  nullptr);
 }
 
-// A long run of small commits (a scan commits per file) on the program's one connection:
+// A long run of commits (a scan commits a group of files at a time) on the program's one connection:
 // - Commits do not sync in write-ahead-log mode; checkpoints do, twice each, and would come every
 //   few dozen commits: while the run lasts the log may grow larger, so the syncs come rarely.
 // - Each transaction takes and drops the file's read and write locks, half a dozen system calls:
@@ -345,6 +400,7 @@ void Connection::clearCache() {
 
 sqlite3_stmt* Connection::acquire(const QString& sql, bool& cached) {
     checkOpen();
+    checkTransaction();
     auto it = cache_.find(sql);
     if (it != cache_.end() && !it->second.inUse) {
         it->second.inUse = true;
@@ -397,12 +453,14 @@ void Connection::release(sqlite3_stmt* stmt, bool cached) {
 
 void Connection::exec(const QString& sql) {
     checkOpen();
+    checkTransaction();
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc, sql);
 }
 
 void Connection::fail(int rc, const QString& sql) const {
+    lastFailure_ = rc;
     throw error(rc, sql);
 }
 
@@ -769,6 +827,28 @@ qint64 Connection::dataVersion() const {
                : -1;
 }
 
+bool Connection::transactionLost() const {
+    return db_ && transDepth_ > 0 && sqlite3_get_autocommit(db_);
+}
+
+void Connection::checkTransaction() const {
+    if (!transactionLost()) return;
+    // Reported as what cancelled it; a cancel whose cause is unknown counts as a disk error.
+    int rc = SQLITE_IOERR;
+    switch (lastFailure_ & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_CORRUPT:
+        rc = lastFailure_;
+        break;
+    default:
+        break;
+    }
+    const DaoError e = error(rc);
+    throw DaoError(e.number(), e.description());
+}
+
 void Connection::beginTrans() {
     checkOpen();
     // Kept prepared: a long run opens and commits one transaction per item.
@@ -779,6 +859,8 @@ void Connection::beginTrans() {
 void Connection::commitTrans() {
     checkOpen();
     if (transDepth_ == 0) throw DaoError::noTransaction();
+    // A level whose transaction the engine cancelled is not committed: the caller rolls it back.
+    checkTransaction();
     Query(*this, QStringLiteral("RELEASE dao_trans%1").arg(transDepth_)).exec();
     --transDepth_;
 }
@@ -786,8 +868,13 @@ void Connection::commitTrans() {
 void Connection::rollback() {
     checkOpen();
     if (transDepth_ == 0) throw DaoError::noTransaction();
-    exec(QStringLiteral("ROLLBACK TO dao_trans%1; RELEASE dao_trans%1").arg(transDepth_));
-    --transDepth_;
+    if (transactionLost()) {
+        // Already undone by the engine, every level of it.
+        --transDepth_;
+    } else {
+        exec(QStringLiteral("ROLLBACK TO dao_trans%1; RELEASE dao_trans%1").arg(transDepth_));
+        --transDepth_;
+    }
     dataRolledBack();
     schemaChanged(); // a rolled back CREATE or ALTER
 }
@@ -836,21 +923,36 @@ void Connection::rekey(const QString& newKey) {
     if (fd < 0) throw DaoError(3043, QStringLiteral("Disk or network error."));
     ::close(fd);
     const QString temp = QFile::decodeName(tmpl);
+    auto removeTemp = [&] {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            ::unlink((tmpl + suffix).constData());
+    };
     closeRecordsets();
     clearCache();
     try {
         exportTo(temp, newKey);
     } catch (...) {
-        QFile::remove(temp);
+        removeTemp();
         throw;
     }
+    // The copy takes the file's place: it keeps the file's permissions (mkstemp gives 0600).
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) == 0) ::chmod(tmpl.constData(), st.st_mode & 07777);
     const QString oldKey = key_;
     checkpoint();
     closeHandle(); // the last connection: the engine folds and removes -wal and -shm
-    unlockFile();
+    // The lock of the old file is kept until the new one is locked: no other process may open
+    // the file in between (nor take the copy for a leftover).
+    const int oldLock = lockFd_;
+    lockFd_ = -1;
     const bool renamed = ::rename(tmpl.constData(), QFile::encodeName(path_).constData()) == 0;
-    if (!renamed) QFile::remove(temp);
-    lockFile(true);
+    if (renamed) {
+        lockFile(true);
+        if (oldLock >= 0) ::close(oldLock);
+    } else {
+        removeTemp();
+        lockFd_ = oldLock;
+    }
     openHandle(renamed ? newKey : oldKey, false);
     if (!renamed) throw DaoError(3043, QStringLiteral("Disk or network error."));
 }

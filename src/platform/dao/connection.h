@@ -74,10 +74,15 @@ public:
     void raiseCounterPosition(const QString& table, qint64 position);
     bool hasSequenceTable(); // the engine's table of counters
 
+    // A failed commitTrans leaves its level open: the caller rolls it back.
     void beginTrans();
     void commitTrans();
     void rollback();
     int transactionDepth() const { return transDepth_; }
+    // The engine cancelled the caller's transaction by itself (disk full, an I/O error): every
+    // level is gone. Until the caller has rolled its levels back, no statement runs, so that
+    // none is committed on its own outside the transaction the caller believes open.
+    bool transactionLost() const;
     // Changes whenever data of the file may have changed through this connection.
     qint64 dataVersion() const;
     void dataRolledBack() { ++rollbacks_; }
@@ -105,6 +110,8 @@ private:
     void unlockFile();
     void setAutoCheckpoint(int pages);
     void applyLongRun(bool on);
+    void checkTransaction() const;
+    void removeStaleCopies() const;
 
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;
@@ -134,6 +141,7 @@ private:
     bool hasSequence_ = false;
     long sequenceGeneration_ = -1;
     qint64 rollbacks_ = 0;
+    mutable int lastFailure_ = 0; // the engine's code of the last failed statement
     std::vector<Recordset*> recordsets_;
 };
 

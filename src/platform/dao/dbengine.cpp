@@ -27,7 +27,9 @@ std::shared_ptr<Database> DBEngine::CreateDatabase(const QString& name, const QS
         ex->Close();
         return OpenDatabase(name, false, false, connect);
     } catch (...) {
+        CloseAllConnections(name);
         QFile::remove(name);
+        RemoveLogFiles(name);
         throw;
     }
 }
@@ -48,6 +50,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& target, con
         db->Close();
     } catch (...) {
         QFile::remove(target);
+        RemoveLogFiles(target);
         throw;
     }
 }
@@ -80,6 +83,11 @@ void CloseAllConnections(const QString& path) {
 
 bool IsOpen(const QString& path) {
     return static_cast<bool>(Connection::find(path));
+}
+
+void RemoveLogFiles(const QString& path) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 } // namespace dao

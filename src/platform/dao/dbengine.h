@@ -35,7 +35,7 @@ public:
 // Before a catalogue file is copied: writes its write-ahead log into it and empties the log
 // (no-op when the process has it closed).
 void Checkpoint(const QString& path);
-// Around a long run of small commits on an open catalogue (a scan commits per file): in between,
+// Around a long run of commits on an open catalogue (a scan commits a group of files at a time): in between,
 // the write-ahead log is folded into the file rarely, since each fold syncs the disk twice, and
 // the process keeps the file's locks (another process that has the file open waits until the
 // run ends); the end folds the log in at once, empties it and lets the locks go. Runs nest; each
@@ -47,5 +47,9 @@ void EndLongRun(const QString& path);
 void CloseAllConnections(const QString& path);
 // True while the process holds the file open.
 bool IsOpen(const QString& path);
+// Deletes the engine's log and journal files of a file (-wal, -shm, -journal). They go with a file
+// that is deleted or replaced: left beside its name, they would be read as part of the next file
+// of that name.
+void RemoveLogFiles(const QString& path);
 
 } // namespace dao

@@ -35,12 +35,16 @@ void Workspace::BeginTrans() {
 
 void Workspace::CommitTrans() {
     if (levelSizes_.empty()) throw DaoError::noTransaction();
-    const size_t n = levelSizes_.back();
-    levelSizes_.pop_back();
-    std::vector<std::shared_ptr<Connection>> level(begun_.end() - n, begun_.end());
-    begun_.resize(begun_.size() - n);
-    for (const auto& c : level)
+    size_t& n = levelSizes_.back();
+    // A connection whose commit fails keeps its level, with those not yet committed, for the
+    // caller's Rollback.
+    while (n > 0) {
+        const std::shared_ptr<Connection> c = begun_[begun_.size() - n];
         if (c->isOpen()) c->commitTrans();
+        begun_.erase(begun_.end() - static_cast<std::ptrdiff_t>(n));
+        --n;
+    }
+    levelSizes_.pop_back();
 }
 
 void Workspace::Rollback() {

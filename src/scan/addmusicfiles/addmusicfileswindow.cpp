@@ -345,6 +345,10 @@ void Form2::createControls() {
         l->setGeometry(50, y, 400, 20);
         y += 22;
     }
+    Label4 = named(new QLabel(Picture1), "Label4");
+    Label4->setTextFormat(Qt::PlainText);
+    Label4->setGeometry(460, 264, 276, 20);
+    Label4->hide();
     Text6 = named(new QLineEdit(Picture1), "Text6");
     Text6->setReadOnly(true);
     Text6->setGeometry(8, 334, 580, 24);
@@ -388,6 +392,8 @@ void Form2::Form_Load() {
     addedCaption_ = ReadLanguageString(QStringLiteral("FilesAdded_Variant"), QStringLiteral("Files Added"));
     updatedCaption_ =
         ReadLanguageString(QStringLiteral("FilesUpdated_Variant"), QStringLiteral("Files Updated"));
+    refusedCaption_ =
+        ReadLanguageString(QStringLiteral("FilesRefused_Variant"), QStringLiteral("Files Refused"));
     FormHooks::CenterForm(this);
 }
 
@@ -505,6 +511,8 @@ void Form2::showCounters() {
     Label1->setText(foundCaption_ + gap + QString::number(run.ScanFilesFound()));
     Label2->setText(addedCaption_ + gap + QString::number(run.ScanFilesAdded()));
     Label3->setText(updatedCaption_ + gap + QString::number(run.ScanFilesUpdated()));
+    Label4->setText(refusedCaption_ + gap + QString::number(run.ScanFilesRefused()));
+    Label4->setVisible(run.ScanFilesRefused() > 0);
     Picture1->show();
     Picture1->raise();
 }
@@ -533,6 +541,10 @@ void Form2::stopBusyPicture() {
 
 bool Form2::ScanRunning() const {
     return session_->run.IsRunning();
+}
+
+void Form2::SetGroupLimits(int files, int milliseconds) {
+    session_->run.SetGroupLimits(files, milliseconds);
 }
 
 scan::DuplicateOption Form2::DuplicateOption() const {
@@ -623,6 +635,9 @@ void Form2::TavButton3_Click() {
         return;
     }
     QPointer<Form2> self(this);
+    // What is written so far is saved and shown before the question waits for an answer.
+    session_->run.CommitGroup();
+    if (!self) return;
     const bool yes =
         host_->AskYesNo(this, QStringLiteral("Cancel search progress?"), QStringLiteral("Cancel Search"));
     if (!self || !yes) return;

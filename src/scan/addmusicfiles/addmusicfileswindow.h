@@ -85,6 +85,8 @@ public:
 
     // A scan is going on.
     bool ScanRunning() const;
+    // How many files a run commits at a time (see scan::ScanRun::SetGroupLimits).
+    void SetGroupLimits(int files, int milliseconds);
     // The duplicate option the option buttons show.
     scan::DuplicateOption DuplicateOption() const;
     // The folder of File1 and of the file list (without a trailing "/").
@@ -111,6 +113,7 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr; // files refused for their name; shown when there are any
     QLabel* Image1 = nullptr;
     QLabel* Image2[7] = {};
     TavButton* TavButton3 = nullptr; // Cancel / OK of a run
@@ -147,6 +150,7 @@ private:
     QString foundCaption_;
     QString addedCaption_;
     QString updatedCaption_;
+    QString refusedCaption_;
     int frame_ = 0;
     bool cancelShown_ = false; // TavButton3 says "Cancel" for a run in progress
     int busy_ = 0;             // runs and fills in progress

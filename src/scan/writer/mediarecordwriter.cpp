@@ -16,6 +16,7 @@
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace scan {
 
@@ -25,6 +26,8 @@ QString WriteActionText(WriteAction action) {
         return QStringLiteral("Added");
     case WriteAction::Updated:
         return QStringLiteral("Updated");
+    case WriteAction::Refused:
+        return QStringLiteral("Refused (name not UTF-8)");
     default:
         return QString();
     }
@@ -279,6 +282,15 @@ void MediaRecordWriter::readTags(const QString& path, Values& v) {
 }
 
 WriteAction MediaRecordWriter::write(const QString& path) {
+    // A path decoded from bytes that are not UTF-8 holds U+FFFD and names no file: stored, it
+    // would stand for every file whose name differs in those bytes.
+    if (path.contains(QChar::ReplacementCharacter)) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            lastFilePath_ = path;
+            return WriteAction::Refused;
+        }
+    }
     Values v;
     readTags(path, v);
 
@@ -355,9 +367,18 @@ WriteAction MediaRecordWriter::write(const QString& path) {
                 field.SetValue(text.left(n));
             });
         };
+        // The columns a later scan finds the file by: without them the row is not saved.
+        bool keyRefused = false;
+        auto setKey = [&](const QString& column, const QVariant& value) {
+            try {
+                rs->SetValue(column, value);
+            } catch (const dao::DaoError&) {
+                keyRefused = true;
+            }
+        };
         const bool anyTag = v.hasV2 || v.hasWma || v.hasOgg;
-        set(QStringLiteral("FileName"), v.fileName);
-        set(QStringLiteral("FilePath"), v.folder);
+        setKey(QStringLiteral("FileName"), v.fileName);
+        setKey(QStringLiteral("FilePath"), v.folder);
         setTag(QStringLiteral("Title"), cutAtNul(v.title));
         setTag(QStringLiteral("Artist"), cutAtNul(v.artist));
         setTag(QStringLiteral("Album"), cutAtNul(v.album));
@@ -403,7 +424,7 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         set(QStringLiteral("CRC"), yesNo(v.crc));
         set(QStringLiteral("Emphasis"), yesNo(v.emphasis));
         set(update ? QStringLiteral("DateModified") : QStringLiteral("DateAdded"), today());
-        set(QStringLiteral("FriendlyFilePathID"), key);
+        setKey(QStringLiteral("FriendlyFilePathID"), key);
         if (v.fileSize >= 0) set(QStringLiteral("FileSize"), static_cast<qlonglong>(v.fileSize));
         set(QStringLiteral("HasMP3TagV1"), yesNo(v.hasV1));
         set(QStringLiteral("HasMP3TagV2"), yesNo(v.hasV2));
@@ -411,6 +432,7 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         set(QStringLiteral("HasOGGTAG"), yesNo(v.hasOgg));
 
         try {
+            if (keyRefused) throw dao::DaoError::fieldTooSmall();
             rs->Update();
             transaction.commit();
         } catch (const dao::DaoError&) {

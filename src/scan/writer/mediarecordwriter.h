@@ -6,11 +6,13 @@
 // FriendlyFilePathID) is updated, added again or left alone as the duplicate
 // option says.
 //
-// Each file is one transaction: its lookup rows and its MediaFiles row are
-// saved together or not at all, so a cancel, a failure or a crash never
-// leaves half a file behind. Inside the file, a column whose value cannot be
-// written is skipped and the rest of the row is still written, as before.
-// Only a row that was saved counts as added or updated.
+// Each file is one transaction (inside a scan run, a savepoint of the run's
+// group): its lookup rows and its MediaFiles row are saved together or not at
+// all, so a cancel, a failure or a crash never leaves half a file behind.
+// Inside the file, a column whose value cannot be written is skipped and the
+// rest of the row is still written, as before; but a row is never saved
+// without its key (FileName, FilePath, FriendlyFilePathID): the file then
+// fails whole. Only a row that was saved counts as added or updated.
 #pragma once
 
 #include "lookuprows.h"
@@ -38,9 +40,10 @@ enum class WriteAction {
     Updated, // the file's existing row was saved
     Skipped, // already catalogued and the option says to leave it
     Failed,  // nothing was saved (the catalogue refused the row)
+    Refused, // nothing was saved: the name is not valid UTF-8, so its text would name another file
 };
 
-// "Added", "Updated", or empty for the others.
+// "Added", "Updated", "Refused (name not UTF-8)", or empty for the others.
 QString WriteActionText(WriteAction action);
 
 class MediaRecordWriter {

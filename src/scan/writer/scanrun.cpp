@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <exception>
 #include <fcntl.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@ struct ScanRun::Listing {
     struct Entry {
         QString name;
         bool plain = true; // a real entry of the folder, not a symbolic link
+        bool valid = true; // the name is valid UTF-8: its text names this entry and no other
     };
     std::vector<Entry> files;
     std::vector<Entry> folders;
@@ -32,6 +34,20 @@ QString withSlash(const QString& folder) {
 QString beforeNul(const QString& text) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     return nul < 0 ? text : text.left(nul);
+}
+
+// An entry's name as text, and whether that text names it and nothing else: bytes that are not
+// UTF-8 decode to U+FFFD, which encodes back to other bytes.
+QString entryName(const char* name, bool& valid) {
+    const QString text = QFile::decodeName(name);
+    valid = !text.contains(QChar::ReplacementCharacter) || QFile::encodeName(text) == name;
+    return text;
+}
+
+qint64 now() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
 }
 
 } // namespace
@@ -57,9 +73,86 @@ void ScanRun::Cancel() {
     cancel_ = true;
 }
 
+void ScanRun::SetGroupLimits(int files, int milliseconds) {
+    groupLimit_ = std::max(1, files);
+    groupMilliseconds_ = std::max(0, milliseconds);
+}
+
+void ScanRun::CommitGroup() {
+    if (running_) finishGroup(true);
+}
+
 void ScanRun::updateScanForm() {
+    commitIfDue();
     if (events_.UpdateScanForm) events_.UpdateScanForm();
     yield();
+}
+
+// ---- groups
+
+void ScanRun::openGroup() {
+    if (group_) return;
+    auto db = writer_.Database();
+    if (!db) return;
+    try {
+        db->BeginTrans();
+    } catch (const dao::DaoError&) {
+        return; // the files then commit one by one
+    }
+    group_ = std::move(db);
+    groupFiles_ = 0;
+    groupStart_ = now();
+}
+
+void ScanRun::commitIfDue() {
+    if (group_ && (groupFiles_ >= groupLimit_ || now() - groupStart_ >= groupMilliseconds_))
+        finishGroup(true);
+}
+
+// Commits the group and reports its files. Everything is taken off the run first: the events
+// may yield, and a yield may end up here again.
+void ScanRun::finishGroup(bool report) {
+    bool committed = true;
+    if (const std::shared_ptr<dao::Database> db = std::exchange(group_, nullptr)) {
+        try {
+            db->CommitTrans();
+        } catch (const dao::DaoError&) {
+            committed = false;
+            try {
+                db->Rollback();
+            } catch (const dao::DaoError&) {
+            }
+        }
+        // Look-ups answered from memory would name rows that went with the group.
+        if (!committed) writer_.Lookups().SetMemo(writer_.Lookups().Memo());
+    }
+    groupFiles_ = 0;
+    std::vector<Outcome> done;
+    done.swap(pending_);
+    for (Outcome& outcome : done) {
+        if (!committed && (outcome.action == WriteAction::Added || outcome.action == WriteAction::Updated))
+            outcome.action = WriteAction::Failed;
+        switch (outcome.action) {
+        case WriteAction::Added:
+            ++added_;
+            break;
+        case WriteAction::Updated:
+            ++updated_;
+            break;
+        case WriteAction::Failed:
+            ++failed_;
+            break;
+        case WriteAction::Refused:
+            ++refused_;
+            break;
+        case WriteAction::Skipped:
+            break;
+        }
+    }
+    if (!report) return;
+    for (const Outcome& outcome : done)
+        if (events_.FileDone) events_.FileDone(outcome.file, outcome.action);
+    if (!done.empty()) updateScanForm();
 }
 
 void ScanRun::yield() {
@@ -70,18 +163,21 @@ void ScanRun::begin() {
     running_ = true;
     cancel_ = false;
     changed_ = false;
-    found_ = added_ = updated_ = failed_ = 0;
+    found_ = added_ = updated_ = failed_ = refused_ = 0;
     visited_.clear();
+    pending_.clear();
     // Look-ups repeat from file to file; nothing else writes the lookup tables during a run.
     writer_.Lookups().SetMemo(true);
-    // One commit per file: the engine folds its log into the file rarely until the run ends.
+    // Many commits: the engine folds its log into the file rarely until the run ends.
     if (auto db = writer_.Database()) {
         longRun_ = db->Name();
         dao::BeginLongRun(longRun_);
     }
 }
 
-ScanRun::Result ScanRun::end() {
+ScanRun::Result ScanRun::end(bool report) {
+    // Every file finished stays: the last group is committed, also after a cancel.
+    finishGroup(report);
     writer_.Lookups().SetMemo(false);
     visited_.clear();
     running_ = false;
@@ -91,12 +187,12 @@ ScanRun::Result ScanRun::end() {
     return cancel_ ? Result::Cancelled : Result::Finished;
 }
 
-// Ends the run also when an event handler throws.
+// Ends the run also when an event handler throws (its last group is committed without events).
 class ScanRun::RunGuard {
 public:
     explicit RunGuard(ScanRun& run) : run_(run) { run_.begin(); }
     ~RunGuard() {
-        if (run_.running_) run_.end();
+        if (run_.running_) run_.end(false);
     }
 
 private:
@@ -152,10 +248,13 @@ bool ScanRun::list(const QString& folder, Listing& out, bool wantFolders) {
             isDir = S_ISDIR(st.st_mode);
             isFile = S_ISREG(st.st_mode);
         }
+        bool valid = true;
         if (isFile) {
-            out.files.push_back({QFile::decodeName(name), !link});
+            const QString text = entryName(name, valid);
+            out.files.push_back({text, !link, valid});
         } else if (isDir && wantFolders && name[0] != '.') {
-            out.folders.push_back({QFile::decodeName(name), !link});
+            const QString text = entryName(name, valid);
+            out.folders.push_back({text, !link, valid});
         }
     }
     ::closedir(dir);
@@ -193,6 +292,10 @@ void ScanRun::walk(const QString& sFolder, bool canonical) {
     }
     for (const Listing::Entry& sub : listing.folders) {
         if (cancel_) return;
+        if (!sub.valid) {
+            refuse(sFolder + sub.name + QLatin1Char('/'));
+            continue;
+        }
         const QString child = sFolder + beforeNul(sub.name) + QLatin1Char('/');
         if (events_.ShowPath) events_.ShowPath(child);
         updateScanForm();
@@ -213,7 +316,10 @@ void ScanRun::scanFiles(const QString& folder, const Listing& listing, bool cano
             if (cancel_) return;
             ++found_;
             updateScanForm();
-            writeOne(beforeNul(folder + file.name), canonical && file.plain);
+            if (file.valid)
+                writeOne(beforeNul(folder + file.name), canonical && file.plain);
+            else
+                refuse(folder + file.name);
             yield();
             if (cancel_) return;
         }
@@ -221,30 +327,28 @@ void ScanRun::scanFiles(const QString& folder, const Listing& listing, bool cano
     }
 }
 
+void ScanRun::refuse(const QString& path) {
+    pending_.push_back({path, WriteAction::Refused});
+    if (!group_) finishGroup(true);
+}
+
 void ScanRun::writeOne(const QString& path, bool canonical) {
+    openGroup();
     WriteAction action = WriteAction::Failed;
     QString file = path;
     try {
         action = canonical ? writer_.WriteCanonicalFile(file) : writer_.Add_Mp3_To_Database(file);
         file = writer_.LastFilePath();
     } catch (const std::exception&) {
-        action = WriteAction::Failed; // the writer's transaction was rolled back
+        action = WriteAction::Failed; // the writer's savepoint was rolled back
     }
-    switch (action) {
-    case WriteAction::Added:
-        ++added_;
-        break;
-    case WriteAction::Updated:
-        ++updated_;
-        break;
-    case WriteAction::Failed:
-        ++failed_;
-        break;
-    case WriteAction::Skipped:
-        return; // neither counted nor listed
-    }
-    if (events_.FileDone) events_.FileDone(file, action);
-    updateScanForm();
+    ++groupFiles_;
+    // Skipped files are neither counted nor listed.
+    if (action != WriteAction::Skipped) pending_.push_back({file, action});
+    if (group_)
+        commitIfDue();
+    else
+        finishGroup(true); // no group (no catalogue, or it could not begin one): reported now
 }
 
 } // namespace scan

@@ -17,6 +17,18 @@
 // cancelled run stops after the file in hand; every file finished before it
 // stays in the catalogue, the one in hand is either whole or absent.
 //
+// Files are committed in groups (about 200 files or 100 ms, whichever comes
+// first), each file inside its own savepoint, so that a file the catalogue
+// refuses rolls back alone. A file counts as added or updated, and FileDone
+// reports it, once its group has committed; a group whose commit fails counts
+// its files as failed, and the look-ups learnt during the run are forgotten
+// (their rows may be gone with it). A crash loses at most the last group, which
+// the next scan adds again by its key.
+//
+// A name that is not valid UTF-8 cannot be stored as it is: decoded, two such
+// names could become one text and one file would pass for the other. Such a
+// file (or folder) is refused and reported, never handed to the writer.
+//
 // Walk order: a folder's own files before its subfolders, subfolders depth
 // first; within a folder, pattern by pattern, names in the order of a name
 // sort without letter case. Folders whose name begins with "." are not
@@ -29,6 +41,7 @@
 #include "scanpattern.h"
 
 #include <functional>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <set>
@@ -46,9 +59,9 @@ struct ScanEvents {
     // The folder being walked, for the one-line path display; an empty text
     // when the run ends.
     std::function<void(const QString& path)> ShowPath;
-    // One file was handed to the writer: its folder & "/" & name and what
-    // became of it. The results list shows the Added and Updated ones
-    // (WriteActionText gives their caption).
+    // One file was handed to the writer and its group committed: its folder &
+    // "/" & name and what became of it. The results list shows the Added,
+    // Updated and Refused ones (WriteActionText gives their caption).
     std::function<void(const QString& file, WriteAction action)> FileDone;
 };
 
@@ -78,6 +91,12 @@ public:
 
     // CancelScan: the run stops at its next test of the flag.
     void Cancel();
+    // Files are committed once `files` are written or `milliseconds` have passed since the
+    // group's first one (SetGroupLimits(1, 0): a commit per file). The default is 200 and 100.
+    void SetGroupLimits(int files, int milliseconds);
+    // Commits the files written so far and reports them, as a full group does. Called from a
+    // yield (before the window asks whether to cancel, say); nothing happens outside a run.
+    void CommitGroup();
     bool CancelScan() const { return cancel_; }
     bool IsRunning() const { return running_; }
 
@@ -85,6 +104,8 @@ public:
     qint32 ScanFilesAdded() const { return added_; }
     qint32 ScanFilesUpdated() const { return updated_; }
     qint32 ScanFilesFailed() const { return failed_; }
+    // Files (and folders) refused for a name that is not valid UTF-8.
+    qint32 ScanFilesRefused() const { return refused_; }
     // The last run added or updated at least one row (the caller then sets
     // DatabaseChanged; a run never clears it).
     bool ChangedRows() const { return changed_; }
@@ -96,14 +117,22 @@ public:
 private:
     struct Listing;
     class RunGuard;
+    struct Outcome {
+        QString file;
+        WriteAction action;
+    };
     bool list(const QString& folder, Listing& out, bool wantFolders);
     void scanFiles(const QString& folder, const Listing& listing, bool canonical);
     void walk(const QString& folder, bool canonical);
     void writeOne(const QString& path, bool canonical);
     void updateScanForm();
     void yield();
+    void refuse(const QString& path);
+    void openGroup();
+    void commitIfDue();
+    void finishGroup(bool report);
     void begin();
-    Result end();
+    Result end(bool report = true);
 
     MediaRecordWriter& writer_;
     std::vector<ScanPattern> patterns_;
@@ -115,6 +144,13 @@ private:
     qint32 added_ = 0;
     qint32 updated_ = 0;
     qint32 failed_ = 0;
+    qint32 refused_ = 0;
+    int groupLimit_ = 200;
+    qint64 groupMilliseconds_ = 100;
+    std::shared_ptr<dao::Database> group_; // the catalogue whose transaction holds the group
+    int groupFiles_ = 0;                   // files handed to the writer in the group
+    qint64 groupStart_ = 0;                // monotonic clock, ms
+    std::vector<Outcome> pending_;         // reported when the group commits
     bool rootCanonical_ = false;
     QString longRun_; // the catalogue whose engine was told of the run
     std::set<std::pair<unsigned long long, unsigned long long>> visited_; // (device, inode) of walked folders

@@ -67,8 +67,19 @@ TEST(CatalogueSchema, LookUpsOfTheProgramSearchAnIndex) {
         {"SELECT * FROM [MediaFiles] where [ArtistID] = 7", "MediaFiles__ArtistID"},
         {"SELECT Title,Artist,Album,Year,ID FROM [MediaFiles] WHERE [AlbumID] = 3 AND [ArtistID] = 2",
          nullptr},
-        // The link columns with few values (title and artist letters, year, genre, format) have
-        // no index: a scanned file would pay a page per index.
+        // Every tree mode reads the tracks of a node by its link column.
+        {"SELECT DISTINCT ArtistID,Artist FROM [MediaFiles] WHERE TitleID = 3 ORDER BY Artist ASC",
+         "MediaFiles__TitleID"},
+        {"SELECT DISTINCT ArtistID,Artist FROM [MediaFiles] WHERE ArtistFirstLetterID = 3 ORDER BY Artist "
+         "ASC",
+         "MediaFiles__ArtistFirstLetterID"},
+        {"SELECT DISTINCT ArtistID,Artist FROM [MediaFiles] WHERE YearID = 3 ORDER BY Artist ASC",
+         "MediaFiles__YearID"},
+        {"SELECT DISTINCT ArtistID,Artist FROM [MediaFiles] WHERE GenreID = 3 ORDER BY Artist ASC",
+         "MediaFiles__GenreID"},
+        {"SELECT DISTINCT ArtistID,Artist FROM [MediaFiles] WHERE FormatID = 3 ORDER BY Artist ASC",
+         "MediaFiles__FormatID"},
+        {"SELECT * FROM [MediaFiles] WHERE GenreID=2", "MediaFiles__GenreID"},
         {"SELECT DISTINCT AlbumID,Album FROM [MediaFiles] WHERE ComposerID = 3 ORDER BY Album ASC",
          "MediaFiles__ComposerID"},
         {"SELECT * FROM [MediaFiles] WHERE ComposerID=1", "MediaFiles__ComposerID"},
@@ -96,6 +107,12 @@ TEST(CatalogueSchema, FixedColumnsOfTheCatalogue) {
     EXPECT_STREQ(columns.back().name, "IDAudioCD");
     EXPECT_EQ(columns.back().size, 12);
     EXPECT_EQ(columns.back().type, dao::dbText);
+    for (const char* path : {"FilePath", "FriendlyFilePathID"}) {
+        auto it = std::find_if(columns.begin(), columns.end(),
+                               [&](const catalogue::ColumnSchema& c) { return qstrcmp(c.name, path) == 0; });
+        ASSERT_NE(it, columns.end()) << path;
+        EXPECT_EQ(it->size, 4096) << path; // PATH_MAX: any path the system allows
+    }
     for (const char* wide : {"Artist", "Album", "Genre", "Composer", "OriginalArtist"}) {
         auto it = std::find_if(columns.begin(), columns.end(),
                                [&](const catalogue::ColumnSchema& c) { return qstrcmp(c.name, wide) == 0; });

@@ -1,11 +1,14 @@
 #include "catalogue_fixture.h"
 #include "dao/dao.h"
+#include "faultvfs.h"
 #include "schema.h"
 #include "upgrade.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 using namespace fixture;
@@ -104,6 +107,8 @@ TEST_F(Upgrade, NarrowCatalogueIsRebuiltWithEveryRowAndId) {
     // Leftovers of an earlier rebuild.
     writeFile(c + QStringLiteral(".new"), "stale new");
     writeFile(c + QStringLiteral(".old"), "stale old");
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(c, mode));
 
     const UpgradeResult result = check(false);
     EXPECT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
@@ -121,6 +126,7 @@ TEST_F(Upgrade, NarrowCatalogueIsRebuiltWithEveryRowAndId) {
     EXPECT_EQ(after.at(QStringLiteral("MediaFiles"))[1].at(QStringLiteral("ID")).toInt(), 3);
 
     EXPECT_EQ(IndexNames(c), SchemaIndexNames());
+    EXPECT_EQ(QFile::permissions(c) & 0x7077, mode); // the catalogue's own, not the template's
 
     // The previous catalogue is kept beside it; the rebuild copy is gone.
     EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
@@ -205,6 +211,10 @@ TEST_F(Upgrade, NarrowColumnsWithIdAudioCdAreWidenedInPlace) {
         if (table == QLatin1String("MediaFiles") &&
             (qstrcmp(column.name, "Artist") == 0 || qstrcmp(column.name, "Genre") == 0))
             column.size = 50;
+        // The paths of an older layout: Text(255).
+        if (table == QLatin1String("MediaFiles") &&
+            (qstrcmp(column.name, "FilePath") == 0 || qstrcmp(column.name, "FriendlyFilePathID") == 0))
+            column.size = 255;
         return true;
     });
     FillSampleRows(c);
@@ -217,6 +227,14 @@ TEST_F(Upgrade, NarrowColumnsWithIdAudioCdAreWidenedInPlace) {
     ASSERT_EQ(progress->shown.size(), 2u); // Artist (1 of 5) and Genre (5 of 5)
     EXPECT_EQ(progress->shown[0].value, 1);
     EXPECT_EQ(progress->shown[1].value, 5);
+    // Any path fits its key now.
+    auto db = dao::DBEngine::OpenDatabase(c);
+    const QString longPath = QStringLiteral("/music/") + QString(3000, QLatin1Char('p'));
+    db->Execute(
+        QStringLiteral("INSERT INTO MediaFiles (FilePath, FriendlyFilePathID) VALUES ('%1', '%1/a.mp3')")
+            .arg(longPath),
+        dao::dbFailOnError);
+    db->Close();
 }
 
 TEST_F(Upgrade, MissingCatalogueBecomesAnEmptyTemplateCopy) {
@@ -488,3 +506,139 @@ TEST_F(Upgrade, CatalogueWithoutIndexesGetsThemInPlace) {
         EXPECT_EQ(IndexNames(c), SchemaIndexNames());
     }
 }
+
+// The indexes of the previous layout: four on MediaFiles (the link columns of few values had
+// none). The opening gives the catalogue every index of the schema.
+TEST_F(Upgrade, CatalogueWithThePreviousIndexesGetsTheCurrentOnes) {
+    MakeCatalogue(c, {}, {}, false);
+    FillSampleRows(c);
+    {
+        auto db = dao::DBEngine::OpenDatabase(c);
+        for (const char* column : {"FriendlyFilePathID", "ArtistID", "AlbumID", "ComposerID"})
+            db->Execute(QStringLiteral("CREATE INDEX [%1] ON [MediaFiles] ([%1])").arg(QLatin1String(column)),
+                        dao::dbFailOnError);
+        db->Close();
+    }
+    ASSERT_TRUE(IndexNames(c).contains(QStringLiteral("MediaFiles__ArtistID")));
+    const Snapshot before = ReadAll(c);
+    EXPECT_EQ(check(false).status, UpgradeResult::Current);
+    EXPECT_EQ(IndexNames(c), SchemaIndexNames());
+    EXPECT_EQ(ReadAll(c), before);
+}
+
+namespace {
+
+// A rebuild whose copy the disk refuses (full, failing, writes cut short): it stops, the
+// catalogue keeps every row and its name, and no copy or log file of the copy is left.
+TEST_F(Upgrade, ARebuildOnARefusingDiskStopsAndKeepsTheCatalogue) {
+    faultvfs::Install();
+    const struct {
+        faultvfs::Fault fault;
+        const char* file; // the files whose writes fail, by the end of their name
+        int after;        // writes that pass first
+    } cases[] = {
+        {faultvfs::Fault::Full, ".new-wal", 0},      {faultvfs::Fault::Full, ".new-wal", 3},
+        {faultvfs::Fault::IoError, ".new-wal", 2},   {faultvfs::Fault::ShortWrite, ".new-wal", 1},
+        {faultvfs::Fault::Full, "music.mmf.new", 0}, {faultvfs::Fault::Full, "", 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(faultvfs::Name(k.fault)) + " on " + k.file + " after " +
+                     std::to_string(k.after));
+        for (const QString& f :
+             QDir(dir.filePath(QStringLiteral("Databases"))).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(QStringLiteral("Databases/") + f));
+        MakeNarrowCatalogue(c);
+        FillSampleRows(c);
+        const Snapshot before = ReadAll(c);
+        const QByteArray bytes = FileBytes(c);
+
+        faultvfs::Arm(k.fault, k.file, k.after);
+        const UpgradeResult result = check(false);
+        faultvfs::Disarm();
+        EXPECT_EQ(result.status, UpgradeResult::Failed);
+        EXPECT_TRUE(result.errorNumber == 3035 || result.errorNumber == 3043) << result.errorNumber;
+        expectSameRows(before, ReadAll(c));
+        if (QByteArray(k.file).isEmpty()) {
+            EXPECT_EQ(FileBytes(c), bytes); // not a byte was written
+        }
+        EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+        EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
+        EXPECT_TRUE(logFiles().isEmpty()) << logFiles().join(' ').toStdString();
+
+        // With room again, the next opening upgrades it.
+        EXPECT_EQ(check(false).status, UpgradeResult::Rebuilt);
+        expectSameRows(before, ReadAll(c));
+    }
+}
+
+// The upgrade killed between its renames: the catalogue still has its name and every row, and
+// the next opening finishes the upgrade.
+TEST_F(Upgrade, AKillBetweenTheRenamesLeavesTheCatalogueWhole) {
+    MakeNarrowCatalogue(c);
+    FillSampleRows(c);
+    const Snapshot before = ReadAll(c);
+
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+    env.insert(QStringLiteral("CANTORRA_KILL_AT_RENAME"), QStringLiteral("/Databases/music.mmf"));
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(UPGRADE_PROBE), {c, dir.path()});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit) << probe.readAllStandardOutput().toStdString();
+    // Killed with the copy finished beside the catalogue.
+    ASSERT_TRUE(QFile::exists(c + QStringLiteral(".new")));
+    ASSERT_TRUE(QFile::exists(c));
+    expectSameRows(before, ReadAll(c));
+
+    const UpgradeResult result = check(false);
+    EXPECT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
+    EXPECT_EQ(Layout(c), SchemaLayout());
+    expectSameRows(before, ReadAll(c));
+    expectSameRows(before, ReadAll(c + QStringLiteral(".old")));
+    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+    EXPECT_TRUE(logFiles().isEmpty()) << logFiles().join(' ').toStdString();
+}
+
+// A catalogue missing from its name with an upgrade's files beside it (an earlier version of the
+// program renamed it to .old before the copy took its place, and was killed): the opening puts
+// back the catalogue as it was, else the finished copy; it never makes an empty one. Logs left
+// under the catalogue's name belong to no file and are not read into it.
+TEST_F(Upgrade, AMissingCatalogueWithAnUpgradesFilesBesideItIsRestored) {
+    const QString old = c + QStringLiteral(".old"), n = c + QStringLiteral(".new");
+    const struct {
+        const char* what;
+        bool withOld, withNew;
+        UpgradeResult::Status status;
+    } cases[] = {
+        {"the catalogue as .old and the copy as .new", true, true, UpgradeResult::Rebuilt},
+        {"the catalogue as .old only", true, false, UpgradeResult::Rebuilt},
+        {"the finished copy only", false, true, UpgradeResult::Current},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const QString& f :
+             QDir(dir.filePath(QStringLiteral("Databases"))).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(QStringLiteral("Databases/") + f));
+        Snapshot expected;
+        if (k.withOld) {
+            MakeNarrowCatalogue(old);
+            FillSampleRows(old);
+            expected = ReadAll(old);
+        }
+        if (k.withNew) {
+            ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("default.dat")), n));
+            FillSampleRows(n);
+            if (!k.withOld) expected = ReadAll(n);
+        }
+        writeFile(c + QStringLiteral("-wal"), QByteArray(4096, 'w'));
+
+        const UpgradeResult result = check(false);
+        EXPECT_EQ(result.status, k.status) << result.errorDescription.toStdString();
+        expectSameRows(expected, ReadAll(c));
+        EXPECT_FALSE(QFile::exists(n));
+        EXPECT_TRUE(logFiles().isEmpty()) << logFiles().join(' ').toStdString();
+    }
+}
+
+} // namespace

@@ -1,7 +1,6 @@
-// The write-ahead log as another connection sees it: the layer writes the frames of a commit
-// together, and a commit that returned must be in the file for every other reader at once
-// (another process, or a process started after a kill), whole, small commits and large ones;
-// and a long run keeps the file to itself only until it ends.
+// The write-ahead log as another connection sees it: a commit that returned must be in the file
+// for every other reader at once (another process, or a process started after a kill), whole,
+// small commits and large ones; and a long run keeps the file to itself only until it ends.
 #include "daotestutil.h"
 
 #include <QFile>
@@ -10,7 +9,7 @@
 
 namespace {
 
-// A connection of the engine's own, on its plain file layer: what another process sees.
+// A connection of the engine's own: what another process sees.
 class OtherConnection {
 public:
     explicit OtherConnection(const QString& path, int flags = SQLITE_OPEN_READONLY) {

@@ -11,14 +11,15 @@
 #include "lookvalues.h"
 #include "translate.h"
 
+#include <fcntl.h>
 #include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <unistd.h>
 
 namespace {
 
@@ -236,6 +238,7 @@ TEST_F(Form2Window, OnlySavedRowsAreCountedAndListed) {
 
 TEST_F(Form2Window, CancelAsksAndStopsAfterTheFileInHand) {
     open();
+    form_->SetGroupLimits(1, 0); // each file reported as soon as it is saved
     form_->RozadViewFolder1->setPath(tree_);
     onEachResult([this](int files) {
         if (files > 2) return;
@@ -251,6 +254,64 @@ TEST_F(Form2Window, CancelAsksAndStopsAfterTheFileInHand) {
     EXPECT_EQ(counters(), counterTexts(2, 2, 0));
     EXPECT_EQ(reports_.databaseChanged, 1);
     EXPECT_FALSE(form_->ScanRunning());
+}
+
+// Files are saved a group at a time: a file is listed and counted once its group is committed,
+// and the question whether to cancel first commits what is written so far.
+TEST_F(Form2Window, FilesAreListedWhenTheirGroupIsSavedAndBeforeTheCancelQuestion) {
+    open();
+    form_->RozadViewFolder1->setPath(tree_);
+    form_->SetGroupLimits(4, 600000);
+    QStringList foundAtRow;
+    onEachResult([&](int) { foundAtRow << form_->Label1->text(); });
+    form_->Command1_Click();
+    EXPECT_EQ(foundAtRow, (QStringList(4, QStringLiteral("Files Found:   4")) +
+                           QStringList(3, QStringLiteral("Files Found:   7"))));
+    EXPECT_EQ(counters(), counterTexts(7, 7, 0));
+
+    form_->SetGroupLimits(100, 600000);
+    form_->Option1[1]->setChecked(true); // "Add it again.": every file is written
+    reports_.answerYes = false;
+    int listedAtQuestion = -1;
+    QObject::connect(form_->Text6, &QLineEdit::textChanged, form_, [&](const QString& path) {
+        if (listedAtQuestion >= 0 || !path.endsWith(QStringLiteral("Rock'n'Roll [Live]/"))) return;
+        form_->TavButton3_Click();
+        listedAtQuestion = form_->ListView1->topLevelItemCount();
+        EXPECT_EQ(form_->Label2->text(), QStringLiteral("Files Added:   %1").arg(listedAtQuestion));
+    });
+    form_->Command1_Click();
+    EXPECT_EQ(reports_.questions, 1);
+    // The folder's own file and the two of the folder walked before.
+    EXPECT_EQ(listedAtQuestion, 3);
+    EXPECT_EQ(counters(), counterTexts(7, 7, 0));
+    EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 14);
+}
+
+// A file whose name is not UTF-8 is refused, counted and listed, and no row stands for it.
+TEST_F(Form2Window, AFileNamedInAnotherEncodingIsRefusedAndReported) {
+    const QString folder = Path(QStringLiteral("odd names"));
+    ASSERT_TRUE(WriteFile(folder + QStringLiteral("/good.mp3"), QByteArray(2000, '\0')));
+    const QByteArray bad = QFile::encodeName(folder) + "/caf\xe9.mp3"; // Latin-1
+    const int fd = ::open(bad.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    open();
+    form_->RozadViewFolder1->setPath(folder);
+    form_->Command1_Click();
+    EXPECT_EQ(counters(), counterTexts(2, 1, 0));
+    EXPECT_TRUE(form_->Label4->isVisibleTo(form_->Picture1));
+    EXPECT_EQ(form_->Label4->text(), QStringLiteral("Files Refused:   1"));
+    EXPECT_EQ(listed(form_->ListView1, 1),
+              (QStringList{QStringLiteral("Refused (name not UTF-8)"), QStringLiteral("Added")}));
+    EXPECT_TRUE(listed(form_->ListView1).first().endsWith(QStringLiteral("/caf\uFFFD.mp3")));
+    EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
+
+    // A run without such names does not show the counter.
+    form_->Command1_Click();
+    EXPECT_TRUE(form_->Label4->isVisibleTo(form_->Picture1));
+    ASSERT_EQ(::unlink(bad.constData()), 0);
+    form_->Command1_Click();
+    EXPECT_FALSE(form_->Label4->isVisibleTo(form_->Picture1));
 }
 
 TEST_F(Form2Window, ASecondRunCannotStartWhileOneRuns) {
@@ -278,6 +339,7 @@ TEST_F(Form2Window, ASecondRunCannotStartWhileOneRuns) {
 
 TEST_F(Form2Window, ClosingDuringARunCancelsItAndClosesWhenItHasUnwound) {
     open();
+    form_->SetGroupLimits(1, 0); // each file reported as soon as it is saved
     form_->RozadViewFolder1->setPath(tree_);
     onEachResult([&](int files) {
         if (files != 1) return;
@@ -296,6 +358,7 @@ TEST_F(Form2Window, ClosingDuringARunCancelsItAndClosesWhenItHasUnwound) {
 
 TEST_F(Form2Window, UnloadingDuringARunWaitsForTheRunToUnwind) {
     open();
+    form_->SetGroupLimits(1, 0); // each file reported as soon as it is saved
     form_->RozadViewFolder1->setPath(tree_);
     onEachResult([&](int files) {
         // As the exit sequence unloads windows: from an event served inside the run's yield.
@@ -313,6 +376,7 @@ TEST_F(Form2Window, UnloadingDuringARunWaitsForTheRunToUnwind) {
 
 TEST_F(Form2Window, AWindowDestroyedDuringARunStopsItWithoutHarm) {
     open();
+    form_->SetGroupLimits(1, 0); // each file reported as soon as it is saved
     form_->RozadViewFolder1->setPath(tree_);
     Form2* window = form_;
     onEachResult([&](int files) {

@@ -4,9 +4,11 @@
 #include "vbdateformat.h"
 #include "writerfixture.h"
 
+#include <fcntl.h>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 using writertest::CatalogueTest;
 using writertest::Mp3;
@@ -346,6 +348,46 @@ TEST_F(WriterTest, ARefusedRowLeavesNothingOfItsFile) {
     writer.SetDuplicateOption(scan::DuplicateOption::Update);
     EXPECT_EQ(Write(path), scan::WriteAction::Updated);
     EXPECT_EQ(FileRow(path).at("Artist").toString(), QStringLiteral("Brand New Artist"));
+}
+
+// A file is stored with its whole path as its key, however long the path, and found again by
+// it; where the catalogue cannot hold the key the file is refused whole, never stored without it.
+TEST_F(WriterTest, AFileIsNeverStoredWithoutItsKey) {
+    QString folder = Path(QString());
+    while (folder.size() < 700)
+        folder += QStringLiteral("a folder with a long name of forty chars/");
+    const QString path = folder + QStringLiteral("track.mp3");
+    ASSERT_TRUE(WriteMp3(path, Mp3()));
+    EXPECT_EQ(Write(path), scan::WriteAction::Added);
+    EXPECT_EQ(FileRow(path).at("FilePath").toString() + QStringLiteral("/track.mp3"), path);
+    EXPECT_EQ(Write(path), scan::WriteAction::Updated);
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 1);
+
+    // A catalogue whose key column is too narrow for the path.
+    db_->Execute(QStringLiteral("DELETE * FROM MediaFiles"));
+    db_->Execute(QStringLiteral("ALTER TABLE MediaFiles ALTER COLUMN FriendlyFilePathID Text(255)"));
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(Write(path), scan::WriteAction::Failed);
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 0);
+}
+
+// A path decoded from a name that is not UTF-8 names no file (U+FFFD stands for the bytes): it
+// is refused rather than stored for a file it does not name. A real name holding U+FFFD is
+// an ordinary name.
+TEST_F(WriterTest, APathThatNamesNoFileBecauseOfItsDecodingIsRefused) {
+    const QByteArray raw = QFile::encodeName(Path(QStringLiteral("a"))) + "\xfe.mp3";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString decoded = QFile::decodeName(raw);
+    ASSERT_TRUE(decoded.contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(Write(decoded), scan::WriteAction::Refused);
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 0);
+    EXPECT_EQ(scan::WriteActionText(scan::WriteAction::Refused), QStringLiteral("Refused (name not UTF-8)"));
+
+    const QString real = Path(QStringLiteral("b\uFFFD.mp3"));
+    ASSERT_TRUE(WriteMp3(real, Mp3()));
+    EXPECT_EQ(Write(real), scan::WriteAction::Added);
 }
 
 TEST(VbDateFormat, Letters) {

@@ -1,17 +1,21 @@
 // The scan run: walk order, patterns, what is never handed over, counters,
 // re-entry, cancel, and a kill in the middle of a scan.
+#include "faultvfs.h"
 #include "scanrun.h"
 #include "writerfixture.h"
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using writertest::CatalogueTest;
 using writertest::Mp3;
@@ -135,6 +139,7 @@ TEST_F(ScanRunTest, AddFilesWritesTheNamedFilesOnly) {
 }
 
 TEST_F(ScanRunTest, CancelStopsAfterTheFileInHandAndASecondRunCannotStart) {
+    run.SetGroupLimits(1, 0); // each file reported as soon as it is saved
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(WriteMp3(Path(QStringLiteral("many/%1.mp3").arg(i)), Mp3()));
     onFile = [this] {
@@ -166,6 +171,181 @@ TEST_F(ScanRunTest, CancelWhileListingStopsBeforeAnyFile) {
     EXPECT_EQ(run.Start(Path(QStringLiteral("root")), true), scan::ScanRun::Result::Cancelled);
     EXPECT_EQ(run.ScanFilesFound(), 0);
     EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 0);
+}
+
+// Files are committed a group at a time and reported once their group is committed, in the
+// order they were written; the last group is committed when the run ends.
+TEST_F(ScanRunTest, FilesAreReportedWhenTheirGroupIsCommitted) {
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(WriteMp3(Path(QStringLiteral("g/%1.mp3").arg(i)), Mp3()));
+    run.SetGroupLimits(4, 600000);
+    QList<int> foundAtReport, addedAtReport;
+    onFile = [&] {
+        foundAtReport << run.ScanFilesFound();
+        addedAtReport << run.ScanFilesAdded();
+    };
+    EXPECT_EQ(run.Start(Path(QStringLiteral("g")), false), scan::ScanRun::Result::Finished);
+    EXPECT_EQ(foundAtReport, (QList<int>{4, 4, 4, 4, 8, 8, 8, 8, 10, 10}));
+    EXPECT_EQ(addedAtReport, (QList<int>{4, 4, 4, 4, 8, 8, 8, 8, 10, 10}));
+    QStringList expected;
+    for (int i = 0; i < 10; ++i)
+        expected << QStringLiteral("g/%1.mp3").arg(i);
+    EXPECT_EQ(done, expected);
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 10);
+}
+
+// Inside a group, a file the catalogue refuses rolls back alone: the files before and after it in
+// the same group are saved, and its own lookup rows are gone with it.
+TEST_F(ScanRunTest, ARefusedFileRollsBackAloneInsideItsGroup) {
+    db_->Execute(QStringLiteral("CREATE UNIQUE INDEX OneRowPerFile ON MediaFiles (FriendlyFilePathID)"));
+    auto tagged = [](const std::string& artist) {
+        Mp3 m;
+        m.v2 = {{"TPE1", artist}, {"TALB", artist + " Album"}};
+        return m;
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(
+            WriteMp3(Path(QStringLiteral("r/%1 old.mp3").arg(i)), tagged("Kept " + std::to_string(i))));
+    run.Start(Path(QStringLiteral("r")), false);
+    ASSERT_EQ(Count(QStringLiteral("MediaFiles")), 3);
+
+    // "Add it again.": the catalogued files are refused by the index, the new ones between
+    // them are added.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(
+            WriteMp3(Path(QStringLiteral("r/%1 old.mp3").arg(i)), tagged("Refused " + std::to_string(i))));
+        ASSERT_TRUE(
+            WriteMp3(Path(QStringLiteral("r/%1 new.mp3").arg(i)), tagged("New " + std::to_string(i))));
+    }
+    writer.SetDuplicateOption(scan::DuplicateOption::AddAgain);
+    run.SetGroupLimits(100, 600000);
+    actions.clear();
+    run.Start(Path(QStringLiteral("r")), false);
+    EXPECT_EQ(actions, (QStringList{"Added", "", "Added", "", "Added", ""})); // new, old, ...
+    EXPECT_EQ(run.ScanFilesAdded(), 3);
+    EXPECT_EQ(run.ScanFilesFailed(), 3);
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 6);
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT * FROM Artist WHERE Artist LIKE 'Refused*'")).empty());
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT * FROM Album WHERE Album LIKE 'Refused*'")).empty());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM Artist WHERE Artist LIKE 'New*'")).size(), 3u);
+}
+
+// Names that are not UTF-8: "a\xfe.mp3" and "a\xff.mp3" would both become "a\uFFFD.mp3". Each is
+// refused and reported, and so is a folder of such a name; no row stands for them.
+TEST_F(ScanRunTest, NamesThatAreNotUtf8AreRefusedAndReported) {
+    const QByteArray folder = QFile::encodeName(Path(QStringLiteral("names")));
+    ASSERT_TRUE(WriteMp3(Path(QStringLiteral("names/good.mp3")), Mp3()));
+    for (const QByteArray& name :
+         {QByteArray("/a\xfe.mp3"), QByteArray("/a\xff.mp3"), QByteArray("/sub\xff")}) {
+        const QByteArray path = folder + name;
+        if (name.startsWith("/sub")) {
+            ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+            const int fd = ::open((path + "/inside.mp3").constData(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        } else {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+    }
+    run.SetGroupLimits(100, 600000);
+    run.Start(Path(QStringLiteral("names")), true);
+    EXPECT_EQ(run.ScanFilesFound(), 3);
+    EXPECT_EQ(run.ScanFilesAdded(), 1);
+    EXPECT_EQ(run.ScanFilesRefused(), 3);
+    EXPECT_EQ(actions.count(QStringLiteral("Refused (name not UTF-8)")), 3);
+    EXPECT_TRUE(done.contains(QStringLiteral("names/sub\uFFFD/")));
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 1);
+    EXPECT_EQ(FileRow(Path(QStringLiteral("names/good.mp3"))).at("FileName").toString(),
+              QStringLiteral("good.mp3"));
+    EXPECT_TRUE(run.ChangedRows());
+}
+
+// A disk that refuses the writes of some groups' commits: every group committed is there whole,
+// every group that failed is absent and its files are reported failed, and the groups after it
+// do not link to lookup rows that went with a failed group.
+class ScanRunFaults : public ScanRunTest {
+protected:
+    void SetUp() override {
+        faultvfs::Install(); // before the catalogue is opened
+        ScanRunTest::SetUp();
+    }
+    void TearDown() override {
+        faultvfs::Disarm();
+        ScanRunTest::TearDown();
+    }
+};
+
+TEST_F(ScanRunFaults, CommittedGroupsArePresentAndFailedOnesAbsent) {
+    // Files 0-9 have artists of their own; files 10-29 share five artists, which the first failing
+    // group inserts (and learns) and loses.
+    const int files = 30;
+    for (int i = 0; i < files; ++i) {
+        Mp3 m;
+        const std::string artist = i < 10 ? "Own " + std::to_string(i) : "Shared " + std::to_string(i % 5);
+        m.v2 = {{"TPE1", artist}, {"TALB", artist + " Album"}};
+        ASSERT_TRUE(WriteMp3(Path(QStringLiteral("f/%1.mp3").arg(i, 2, 10, QLatin1Char('0'))), m));
+    }
+    for (const faultvfs::Fault fault :
+         {faultvfs::Fault::Full, faultvfs::Fault::IoError, faultvfs::Fault::ShortWrite}) {
+        SCOPED_TRACE(faultvfs::Name(fault));
+        db_->Execute(QStringLiteral("DELETE * FROM MediaFiles"));
+        for (const char* table :
+             {"Artist", "Album", "ArtistFirstLetter", "Title", "Composer", "Year", "Format"})
+            db_->Execute(QStringLiteral("DELETE * FROM [%1]").arg(QLatin1String(table)));
+        done.clear();
+        actions.clear();
+        run.SetGroupLimits(5, 600000);
+        // Groups 3 and 4 (files 10 to 19) meet the fault when they commit.
+        run.SetEvents({[&] {
+                           if (run.ScanFilesFound() == 11) faultvfs::Arm(fault, "-wal");
+                           if (run.ScanFilesFound() == 21) faultvfs::Disarm();
+                       },
+                       {},
+                       {},
+                       [&](const QString& file, scan::WriteAction action) {
+                           done << file.mid(Path(QString()).size());
+                           actions << scan::WriteActionText(action);
+                       }});
+        EXPECT_EQ(run.Start(Path(QStringLiteral("f")), false), scan::ScanRun::Result::Finished);
+        faultvfs::Disarm();
+        EXPECT_EQ(run.ScanFilesAdded(), 20);
+        EXPECT_EQ(run.ScanFilesFailed(), 10);
+        ASSERT_EQ(actions.size(), files);
+        QSet<QString> reportedAdded;
+        for (int i = 0; i < files; ++i) {
+            EXPECT_EQ(actions[i], (i >= 10 && i < 20) ? QString() : QStringLiteral("Added")) << i;
+            if (!actions[i].isEmpty()) reportedAdded.insert(Path(done[i]));
+        }
+
+        // What the catalogue holds once it is opened again.
+        db_->Close();
+        db_ = dao::DBEngine::OpenDatabase(CataloguePath());
+        writer.SetDatabase(db_);
+        QSet<QString> stored;
+        for (const auto& row : Rows(QStringLiteral("SELECT FriendlyFilePathID FROM MediaFiles")))
+            stored.insert(row.at("FriendlyFilePathID").toString());
+        EXPECT_EQ(stored, reportedAdded);
+        // Every row links to its own artist and album rows; no lookup row of a failed group is left.
+        EXPECT_EQ(
+            Rows(QStringLiteral("SELECT MediaFiles.ID FROM MediaFiles, Artist, Album WHERE "
+                                "MediaFiles.ArtistID = Artist.ID AND MediaFiles.Artist = Artist.Artist AND "
+                                "MediaFiles.AlbumID = Album.ID AND MediaFiles.Album = Album.Album"))
+                .size(),
+            20u);
+        EXPECT_EQ(Count(QStringLiteral("Artist")), 15);
+        EXPECT_EQ(
+            Rows(QStringLiteral("SELECT * FROM MediaFiles WHERE Artist LIKE 'Shared*' AND FileName < '20'"))
+                .size(),
+            0u);
+    }
+    // The next scan adds what failed, by its key.
+    run.SetEvents({});
+    run.Start(Path(QStringLiteral("f")), false);
+    EXPECT_EQ(run.ScanFilesAdded(), 10);
+    EXPECT_EQ(run.ScanFilesUpdated(), 20);
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), files);
 }
 
 // A scan killed at any moment leaves a catalogue that opens, with every file
