@@ -490,13 +490,13 @@ int main(int argc, char** argv) {
                                    QStringLiteral("GenreID"), QStringLiteral("TitleID"),
                                    QStringLiteral("ArtistFirstLetterID")};
     for (int m = 0; m < int(TreeModes::All().size()); ++m) {
-        form.Combo1->setCurrentIndex(m);
+        controls.Combo1->setCurrentIndex(m);
         int modeChildren = 0;
         const auto [queries, best] = bestOfPairs(
             kRuns, [&] { readTreeQueries(*db, &modeChildren, m); }, [&] { form.Combo1_Click(); });
         int modeNodes = 0;
-        for (int i = 1; i <= form.vbalTreeView1->Nodes().Count(); ++i)
-            modeNodes += 1 + form.vbalTreeView1->Nodes().Item(i)->Children().Count();
+        for (int i = 1; i <= controls.vbalTreeView1->Nodes().Count(); ++i)
+            modeNodes += 1 + controls.vbalTreeView1->Nodes().Item(i)->Children().Count();
         modeTimes.push_back(best);
         if (best > modeTimes[slowest]) slowest = m;
         if (fewValues.contains(TreeModes::All()[m].parentLink) &&
@@ -511,7 +511,7 @@ int main(int argc, char** argv) {
     std::printf("        slowest by a link of few values: %s %.0f ms / Artist+Album %.0f ms = %.2f\n",
                 qPrintable(TreeModes::All()[slowestFew].text), modeTimes[slowestFew], modeTimes[0],
                 modeTimes[slowestFew] / modeTimes[0]);
-    form.Combo1->setCurrentIndex(0);
+    controls.Combo1->setCurrentIndex(0);
 
     const double peak = peakMegabytes();
     const bool fillOk = fillTime / fillBase <= 2.0 && peak < 400.0;

@@ -3,6 +3,7 @@
 // count and filter, and the ticks.
 #include "tracklistpane.h"
 
+#include "columncaptions.h"
 #include "combobox/ecombobox.h"
 #include "dao/recordset.h"
 #include "fieldtable.h"
@@ -84,7 +85,7 @@ void TrackListPane::BuildFieldTable() {
         }
         if (!item) continue;
         item->setVisible(true);
-        item->setText(FieldTable[size_t(k)].Name);
+        item->setText(ColumnCaption(FieldTable[size_t(k)].Name));
         item->setChecked(FieldTable[size_t(k)].Visible);
     }
     bool any = false;
@@ -104,11 +105,11 @@ void TrackListPane::SubColumns_menu_Click(int Index) {
     if (item->isChecked()) {
         item->setChecked(false);
         FieldTable[size_t(Index)].Visible = false;
-        RemoveVisibleField(item->text());
+        RemoveVisibleField(FieldTable[size_t(Index)].Name);
     } else {
         item->setChecked(true);
         FieldTable[size_t(Index)].Visible = true;
-        VisibleFields.append(item->text());
+        VisibleFields.append(FieldTable[size_t(Index)].Name);
     }
     setGRID();
     QString where = TrackListQuery::LastCommand();

@@ -2,6 +2,7 @@
 // view of a first run, the query texts and status bar of a fill, the newest
 // tracks, the same-filter skip, ticks and ratings, the column menu and the
 // saved widths.
+#include "columncaptions.h"
 #include "appenv.h"
 #include "appglobals.h"
 #include "controls.h"
@@ -181,7 +182,7 @@ TEST_F(TrackListWindow, ColumnMenuShowsAndHidesColumnsAndWidthsComeFromTheSettin
     ASSERT_TRUE(columns);
     ASSERT_EQ(int(FieldTable.size()), menuItems().size());
     for (int i = 0; i < int(FieldTable.size()); ++i) {
-        EXPECT_EQ(menuItems()[i]->text(), FieldTable[size_t(i)].Name);
+        EXPECT_EQ(menuItems()[i]->text(), ColumnCaption(FieldTable[size_t(i)].Name)); // readable names
         EXPECT_EQ(menuItems()[i]->isChecked(), FieldTable[size_t(i)].Visible);
     }
     const int composer = fieldIndex("Composer");
