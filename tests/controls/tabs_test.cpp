@@ -250,7 +250,7 @@ TEST(b8WinTab, LooksFollowThePointerPressAndValue) {
     // Press: the normal look, painted before the handler returns, without
     // letting anything else run.
     bool queuedRan = false;
-    QTimer::singleShot(0, [&] { queuedRan = true; });
+    QTimer::singleShot(0, &holder, [&] { queuedRan = true; }); // dropped with the window if it never ran
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), tab->mapToGlobal(QPointF(5, 5)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tab, &press);

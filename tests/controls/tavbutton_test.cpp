@@ -131,7 +131,7 @@ TEST(TavButton, EventsComeAfterTheStateWithoutRunningOtherHandlers) {
     QTest::qWait(1);
     ASSERT_TRUE(queuedRan);
     queuedRan = false;
-    QTimer::singleShot(0, [&] { queuedRan = true; });
+    QTimer::singleShot(0, &s.window, [&] { queuedRan = true; }); // dropped with the window if it never ran
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(s.button, &down);
