@@ -69,6 +69,15 @@ QString TrackListQuery::StatusFilter(const QString& where, const QString& displa
 
 std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, const QString& text) {
     if (!canBracket(column)) return std::nullopt;
-    return QStringLiteral(" WHERE [") + column + QStringLiteral("] like '*") + QuoteForSql(text, false) +
+    // The typed text is looked for as it stands: its own wildcards become one-character sets.
+    QString literal;
+    literal.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('[') || c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#'))
+            literal += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            literal += c;
+    }
+    return QStringLiteral(" WHERE [") + column + QStringLiteral("] like '*") + QuoteForSql(literal, false) +
            QStringLiteral("*'");
 }

@@ -41,11 +41,13 @@ TEST(TrackListQuery, StatusBarShowsTheFilterWithoutItsKeyword) {
     EXPECT_EQ(Q::StatusFilter(QString(), QString()), QStringLiteral("Filter: "));
 }
 
-TEST(TrackListQuery, QuickSearchDoublesApostrophesAndKeepsThePattern) {
+TEST(TrackListQuery, QuickSearchDoublesApostrophesAndEscapesTypedWildcards) {
     EXPECT_EQ(*Q::QuickSearchClause("Artist", "Guns 'n' Roses"),
               QStringLiteral(" WHERE [Artist] like '*Guns ''n'' Roses*'"));
     EXPECT_EQ(*Q::QuickSearchClause("Title", QString()), QStringLiteral(" WHERE [Title] like '**'"));
-    EXPECT_EQ(*Q::QuickSearchClause("Title", "a?b#[c*"), QStringLiteral(" WHERE [Title] like '*a?b#[c**'"));
+    // Typed wildcards are text: "[untitled]" finds "[Untitled]", not every title with a u, n, t, i, l, e or d.
+    EXPECT_EQ(*Q::QuickSearchClause("Title", "a?b#[c*]"),
+              QStringLiteral(" WHERE [Title] like '*a[?]b[#][[]c[*]]*'"));
     // Whatever the text, it stays one literal: every apostrophe comes doubled.
     const QString clause = *Q::QuickSearchClause("Title", "x' OR '1'='1");
     EXPECT_EQ(clause, QStringLiteral(" WHERE [Title] like '*x'' OR ''1''=''1*'"));

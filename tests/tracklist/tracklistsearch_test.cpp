@@ -47,8 +47,11 @@ TEST_F(SearchWindow, SearchListsTheTracksWhoseColumnHoldsTheText) {
     EXPECT_EQ(titles(), (QStringList{"Welcome to the Jungle", "Paradise City"}));
     search("Title", "LOBSTER"); // letter case does not matter
     EXPECT_EQ(titles(), (QStringList{"Rock Lobster"}));
-    search("Title", "Let ?t Be"); // the pattern characters keep their meaning
+    search("Title", "Let It Be");
     EXPECT_EQ(titles(), (QStringList{"Let It Be"}));
+    search("Title", "Let ?t Be"); // typed wildcards are text: no title holds a "?"
+    EXPECT_EQ(list().CurrentFilter(), QStringLiteral(" WHERE [Title] like '*Let [?]t Be*'"));
+    EXPECT_EQ(grid()->CellText(1, 2), QString());
     // Text that tries to end the literal stays inside it: nothing matches, nothing changes.
     search("Title", "x' OR '1'='1");
     EXPECT_EQ(grid()->Rows(), 1);

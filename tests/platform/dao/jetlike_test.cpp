@@ -20,6 +20,11 @@ TEST(JetLike, WildcardsAndCase) {
         {"[!a-c]x", "bx", false},
         {"[!a-c]x", "dx", true},
         {"[*]x", "*x", true},
+        // Typed wildcards escaped as one-character sets match only themselves.
+        {"*[[]untitled]*", "[Untitled]", true},
+        {"*[[]untitled]*", "Untitled", false},
+        {"a[?]b[#]", "a?b#", true},
+        {"a[?]b[#]", "axb1", false},
         {"100%", "100%", true},
         {"a_b", "axb", false},
         {"*", "", true},
