@@ -75,6 +75,10 @@ void MainWindowHost::Warn(const QString& text, const QString& title) {
     AppMessage::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title, &window_);
 }
 
+bool MainWindowHost::AskYesNo(const QString& text, const QString& title) {
+    return AppMessage::MsgBox(text, vb::vbYesNo | vb::vbQuestion, title, &window_) == vb::vbYes;
+}
+
 void MainWindowHost::SetStatusText(int panel, const QString& text) {
     statusBar_->setPanelText(panel, text);
 }

@@ -33,6 +33,7 @@ public:
     void WriteSearchHistory(const QStringList& entries) override;
     void Inform(const QString& text, const QString& title) override;
     void Warn(const QString& text, const QString& title) override;
+    bool AskYesNo(const QString& text, const QString& title) override;
     void SetStatusText(int panel, const QString& text) override;
     QMenu* Menu(const QString& name) const override;
     void ShowFormModal(const QString& name) override;

@@ -45,6 +45,8 @@ public:
     virtual void Inform(const QString& text, const QString& title) = 0;
     // A message box with the exclamation icon.
     virtual void Warn(const QString& text, const QString& title) = 0;
+    // A Yes/No question with the question icon; true for Yes.
+    virtual bool AskYesNo(const QString& text, const QString& title) = 0;
     // Panels 1 to 4 of the main window's status bar.
     virtual void SetStatusText(int panel, const QString& text) = 0;
 

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -72,6 +73,11 @@ void TrackListPane::SaveView_Click() {
     const QString fileName = newViewName + QStringLiteral(".vin");
     const QString path = ViewFile::PathIn(viewsFolder(), fileName);
     if (path.isEmpty()) return;
+    // Another view of that name is replaced only when the user says so.
+    if (QFileInfo::exists(path) &&
+        !host_.AskYesNo(QStringLiteral("The view \"%1\" already exists. Replace it?").arg(newViewName),
+                        QStringLiteral("Save View")))
+        return;
     QDir().mkpath(viewsFolder());
     // Record by record over an existing file: records past the field table stay.
     QFile file(path);

@@ -41,6 +41,10 @@ public:
     void WriteSearchHistory(const QStringList&) override {}
     void Inform(const QString& text, const QString& title) override { messages << title + ": " + text; }
     void Warn(const QString& text, const QString& title) override { messages << title + ": " + text; }
+    bool AskYesNo(const QString& text, const QString& title) override {
+        messages << title + ": " + text;
+        return false;
+    }
     void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
     QAction* MenuAction(const QString&, int) const override { return nullptr; }
     QMenu* Menu(const QString&) const override { return nullptr; }

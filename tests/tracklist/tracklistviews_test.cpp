@@ -2,6 +2,7 @@
 // file byte for byte, loading it again, and the names and files that are
 // refused.
 #include "appglobals.h"
+#include "appmessage.h"
 #include "controls.h"
 #include "fieldtable.h"
 #include "forms.h"
@@ -104,6 +105,30 @@ TEST_F(ViewsWindow, SavedViewIsWrittenByteForByteAndLoadsBack) {
     restart();
     EXPECT_EQ(VisibleFields, (QStringList{"Album", "Title", "Artist"}));
     EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Mine.vin"));
+}
+
+TEST_F(ViewsWindow, SavingUnderAnExistingNameAsksFirst) {
+    const QByteArray before = file(QStringLiteral("Default.vin"));
+    QStringList asked;
+    int reply = vb::vbNo;
+    const auto old = AppMessage::SetHandler([&](const MessageRequest& m) {
+        asked << m.title + QStringLiteral(": ") + m.text;
+        return reply;
+    });
+    form->SubColumns_menu_Click(fieldIndex("Composer")); // the view to save differs from the stored one
+    answer(QStringLiteral("Default"));
+    form->SaveView_Click(); // No: the view stays as it was
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Save View: The view \"Default\" already exists. Replace it?")}));
+    EXPECT_EQ(file(QStringLiteral("Default.vin")), before);
+    reply = vb::vbYes;
+    form->SaveView_Click(); // Yes: replaced
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_NE(file(QStringLiteral("Default.vin")), before);
+    answer(QStringLiteral("Fresh"));
+    form->SaveView_Click(); // a new name asks nothing
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(QFile::exists(viewsFolder() + QStringLiteral("/Fresh.vin")));
+    AppMessage::SetHandler(old);
 }
 
 TEST_F(ViewsWindow, CancelAndBlankNamesWriteNothing) {
