@@ -335,8 +335,14 @@ void Form1::new_database_Click() {
     }
     step([&] { CheckCreateDatabaseResourcesFiles(target); });
     step([&] { OpenDatabaseRozad(name); });
+    step([&] { ListEntireCatalogue(); });
     YieldNow();
     if (!SameFile(previous, CurrentDatabasePath)) step([&] { SetDatabasePassword(previous); });
+}
+
+// A catalogue just opened shows all its tracks, as the status bar's filter says.
+void Form1::ListEntireCatalogue() {
+    trackList_->Remove_Filter_Menu_Click();
 }
 
 void Form1::open_database_Click() {
@@ -355,6 +361,7 @@ void Form1::open_database_Click() {
 
     const QString previous = CurrentDatabasePath;
     step([&] { OpenDatabaseRozad(name); });
+    step([&] { ListEntireCatalogue(); });
     // Choosing the open catalogue again leaves it open, and so without the password.
     if (!SameFile(previous, CurrentDatabasePath)) step([&] { SetDatabasePassword(previous); });
 }

@@ -73,7 +73,7 @@ QPixmap headerStrip() {
     QPainter p(&pm);
     QLinearGradient g(0, 0, 64, 0);
     g.setColorAt(0, QColor(0x1f, 0x3a, 0x5f));
-    g.setColorAt(1, QColor(0x6b, 0x8e, 0xb8));
+    g.setColorAt(1, QColor(0x4a, 0x6d, 0x96)); // dark enough for the white caption at its light end
     p.fillRect(pm.rect(), g);
     return pm;
 }

@@ -252,6 +252,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ListEntireCatalogue();
     void createControls();
     void createSearchBar();
     void createAlbumCoverPanel();

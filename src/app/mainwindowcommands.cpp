@@ -6,6 +6,7 @@
 #include "aboutbox.h"
 #include "appglobals.h"
 #include "appinfo.h"
+#include "appmessage.h"
 #include "controlnames.h"
 #include "controls.h"
 #include "edit/maintenancecommands.h"
@@ -35,11 +36,16 @@ void Form1::McToolBar1_Click(int ButtonIndex) {
     case ToolbarCommand::AddMusicFiles:
         DatabaseChanged = 0;
         ShowFormModal(QStringLiteral("Form2"));
-        if (DatabaseChanged == 1) Combo1_Click();
+        if (DatabaseChanged == 1) {
+            Combo1_Click();
+            // The rows changed under the list: it shows the same filter read again.
+            refresh_database_Click();
+        }
         break;
     case ToolbarCommand::AddAudioCD:
         ShowFormModal(QStringLiteral("Form4"));
         Combo1_Click();
+        refresh_database_Click();
         break;
     case ToolbarCommand::EditTrack:
         track_info_Click();
@@ -403,7 +409,12 @@ void Form1::amazon_info_menu_Click() {
 
 void Form1::index_help_menu_Click() {
     const QString page = ProgramFolder() + QStringLiteral("/Help/contents.html");
-    if (FileExists(page)) OpenWithAssociatedProgram(page);
+    if (FileExists(page) && OpenWithAssociatedProgram(page)) return;
+    // Without a program to show it (or without the page) the menu would do nothing at all.
+    AppMessage::MsgBox(QStringLiteral("The help could not be opened:\n") + page +
+                           QStringLiteral("\n\nCheck that the file exists and that a web browser is set up to "
+                                          "open HTML files (xdg-open)."),
+                       vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Help"));
 }
 
 void Form1::home_page_Click() {

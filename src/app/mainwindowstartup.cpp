@@ -104,6 +104,8 @@ bool Form1::Form_Load() {
     // Step 1 (not trapped).
     webLookups_->setActivatedOnce(false);
     TavButton4->setIcon(ilsIcons2_.Icon(QStringLiteral("SEARCH")));
+    // The view's save button has no caption: its picture says what it does.
+    trackList_->Controls().TavButton3->setIcon(ilsIcons2_.Icon(QStringLiteral("SAVE")));
     Image8->setCursor(Qt::PointingHandCursor);
 
     // 2: the auto-complete combo boxes.

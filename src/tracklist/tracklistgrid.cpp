@@ -231,6 +231,7 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
         cursor.reset();
         GridLoading_ = false;
         RozadGrid1->setRedraw(true);
+        ShowTrackCount(0);
         listStamp_ = stamp;
         Yield();
     } else {
@@ -271,7 +272,7 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
         }
         RozadGrid1->setRedraw(true);
         if (progress) Form14::Unload();
-        host_.SetStatusText(1, QString::number(RozadGrid1->Rows()) + QStringLiteral(" tracks."));
+        ShowTrackCount(RozadGrid1->Rows());
         GridLoading_ = false;
         listStamp_ = stamp;
         cursor.reset();
@@ -327,6 +328,7 @@ void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
     step([&] { RozadGrid1->setRows(any ? 0 : 1); });
     if (!any) {
         RozadGrid1->setRedraw(true);
+        ShowTrackCount(0);
         GridLoading_ = false;
         return;
     }
@@ -340,7 +342,7 @@ void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
     GridFill(*RozadGrid1).FillBackward(*rs, count - skip);
     if (sortColumn > 0) step([&] { RozadGrid1_ColumnClick(sortColumn); });
     RozadGrid1->setRedraw(true);
-    host_.SetStatusText(1, QString::number(RozadGrid1->Rows()) + QStringLiteral(" tracks."));
+    ShowTrackCount(RozadGrid1->Rows());
     GridLoading_ = false;
 }
 
@@ -414,6 +416,14 @@ void TrackListPane::TickGridRow(int row) {
 
 void TrackListPane::ClearGridRows() {
     RozadGrid1->setRows(0);
+    ShowTrackCount(0);
+    // Whatever was listed is gone: the next fill reads again, even of the same filter.
+    listStamp_ = CatalogueStamp();
+}
+
+// The count panel says how many tracks are listed; an empty list's blank row is no track.
+void TrackListPane::ShowTrackCount(int tracks) {
+    host_.SetStatusText(1, QString::number(tracks) + QStringLiteral(" tracks."));
 }
 
 void TrackListPane::ListSearchFields(dao::Recordset& rs) {

@@ -101,6 +101,7 @@ public:
     void refresh_database_Click();
     // No rows (the catalogue is being switched).
     void ClearGridRows();
+    void ShowTrackCount(int tracks);
     // The combo box of the search fields lists these columns of the recordset (those not
     // ending in "ID", the first column left out) and selects the first.
     void ListSearchFields(dao::Recordset& rs);

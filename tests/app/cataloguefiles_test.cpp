@@ -18,6 +18,7 @@
 #include "windowcontrols.h"
 
 #include "button/tavbutton.h"
+#include "grid/rozadgridcontrol.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -505,6 +506,48 @@ TEST_F(CatalogueFiles, OpenDatabaseListsCataloguesAndSwitchesToTheChosenOne) {
     EXPECT_EQ(CurrentDatabasePath, music);
     expectBoundTo(music);
     EXPECT_TRUE(opensWithoutPassword(music));
+}
+
+// A catalogue just made or opened lists all its tracks at once, and the count panel says how
+// many are listed.
+TEST_F(CatalogueFiles, TheGridListsTheOpenedCatalogueAndCountsItsTracks) {
+    {
+        auto d = dao::DBEngine::OpenDatabase(music);
+        for (const char* title : {"One", "Two", "Three"})
+            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, ArtistID, AlbumID) "
+                                      "VALUES ('%1', '%1.mp3', '/m', 1, 1)")
+                           .arg(QLatin1String(title)),
+                       dao::dbFailOnError);
+        d->Close();
+    }
+    auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
+    auto* status = ControlOf<StatusBarPanels>(form.get(), "StatusBar1");
+    newDatabase(QStringLiteral("Empty"));
+    EXPECT_EQ(status->panelText(1), QStringLiteral("0 tracks."));
+    EXPECT_EQ(status->panelText(4), QStringLiteral("Filter: Entire Database"));
+
+    for (int round = 0; round < 2; ++round) { // the second time the open catalogue is chosen again
+        DialogDriver driver(QStringLiteral("Form16"), [](QWidget* w) {
+            auto* f = qobject_cast<Form16*>(w);
+            f->Combo1->setCurrentIndex(f->Combo1->findText(QStringLiteral("music.mmf")));
+            emit f->cmdOK->Click();
+        });
+        form->open_database_Click();
+        ASSERT_TRUE(driver.done());
+        EXPECT_EQ(grid->Rows(), 3) << round;
+        EXPECT_EQ(status->panelText(1), QStringLiteral("3 tracks.")) << round;
+        EXPECT_EQ(status->panelText(4), QStringLiteral("Filter: Entire Database")) << round;
+    }
+}
+
+// Help > Index that cannot show the help says so instead of doing nothing.
+TEST_F(CatalogueFiles, HelpIndexThatCannotOpenSaysSo) {
+    Messages messages;
+    QFile::remove(home() + QStringLiteral("/Help/contents.html"));
+    form->index_help_menu_Click();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.contains(QStringLiteral("The help could not be opened")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("/Help/contents.html")));
 }
 
 // A catalogue of an older layout must be rebuilt from the template when it is opened; when the

@@ -122,7 +122,7 @@ TEST(Dispatch, EveryToolbarIndexReachesItsCommand) {
         QStringList expected;
     } cases[] = {
         {1, {"modal:Form2"}},
-        {2, {"modal:Form4", "Combo1_Click"}},
+        {2, {"modal:Form4", "Combo1_Click", "refresh_database_Click"}},
         {4, {"track_info_Click"}},
         {5, {"show_artist_info_Click"}},
         {6, {"show_album_tracks_Click"}},
@@ -165,7 +165,8 @@ TEST(Dispatch, EveryToolbarIndexReachesItsCommand) {
     EXPECT_EQ(commands, 20);
 }
 
-TEST(Dispatch, AddFilesRebuildsTheTreeOnlyWhenTheScanChangedRows) {
+// After a scan that changed rows the tree is built again and the list shows its filter read again.
+TEST(Dispatch, AddFilesRebuildsTheTreeAndListOnlyWhenTheScanChangedRows) {
     RecordingForm1 form;
     DatabaseChanged = 1; // left over: the command clears it before the window opens
     form.databaseChangedByForm2 = 0;
@@ -174,7 +175,7 @@ TEST(Dispatch, AddFilesRebuildsTheTreeOnlyWhenTheScanChangedRows) {
     form.calls.clear();
     form.databaseChangedByForm2 = 1;
     form.McToolBar1_Click(1);
-    EXPECT_EQ(form.calls, (QStringList{"modal:Form2", "Combo1_Click"}));
+    EXPECT_EQ(form.calls, (QStringList{"modal:Form2", "Combo1_Click", "refresh_database_Click"}));
 }
 
 TEST(Dispatch, EveryMenuEntryReachesItsCommand) {
@@ -186,7 +187,7 @@ TEST(Dispatch, EveryMenuEntryReachesItsCommand) {
         {"print_album_cover", {"print_album_cover_Click"}},
         {"print_album_tracks", {"print_album_tracks_Click"}},
         {"add_files_folder_to_database_menu", {"modal:Form2"}},
-        {"add_audiocd_menu", {"modal:Form4", "Combo1_Click"}},
+        {"add_audiocd_menu", {"modal:Form4", "Combo1_Click", "refresh_database_Click"}},
         {"advanced_search_menu", {"modal:Form9"}},
         {"empty_database", {"empty_database_Click"}},
         {"compact_database", {"compact_database_Click"}},

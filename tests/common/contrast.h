@@ -62,8 +62,8 @@ inline QString Describe(const QWidget* w) {
 // labels, check and option boxes are drawn on whatever lies under them, so
 // the window is drawn once with them hidden and the pixels under each are
 // its background. An item of a list or tree with a colour of its own is a
-// pair of its own. A control coloured by a style sheet of its own is the
-// window's drawing, not the skin's nor the desktop's, and is left out.
+// pair of its own. A control coloured by a style sheet is measured with the
+// colours the sheet gave it.
 inline std::vector<Pair> TextPairs(QWidget* window) {
     std::vector<Pair> pairs;
     std::vector<QWidget*> sampled;
@@ -71,7 +71,8 @@ inline std::vector<Pair> TextPairs(QWidget* window) {
         return w->isVisibleTo(window) && w->isEnabled() && !w->size().isEmpty();
     };
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!active(w) || !w->styleSheet().isEmpty()) continue;
+        if (!active(w)) continue;
+        w->ensurePolished();
         const QPalette& p = w->palette();
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (label->text().trimmed().isEmpty()) continue;

@@ -75,11 +75,11 @@ TEST_F(TrackListWindow, FillQueriesTheShownColumnsAndWritesTheStatusBar) {
     EXPECT_EQ(where, QStringLiteral(" WHERE [Artist] = 'Abba'"));
     EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Abba songs"));
 
-    // Nothing matches: one blank row, the count as it was, the new filter shown.
+    // Nothing matches: one blank row, no track counted, the new filter shown.
     fill(" WHERE [Artist] = 'Nobody'");
     EXPECT_EQ(grid()->Rows(), 1);
     EXPECT_EQ(grid()->CellText(1, 2), QString());
-    EXPECT_EQ(statusBar()->panelText(1), QStringLiteral("2 tracks."));
+    EXPECT_EQ(statusBar()->panelText(1), QStringLiteral("0 tracks."));
     EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: [Artist] = 'Nobody'"));
 
     // The whole catalogue: no WHERE part, the display text in the status bar.

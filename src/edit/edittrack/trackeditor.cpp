@@ -2,6 +2,7 @@
 
 #include "dao/dao.h"
 #include "datecheck.h"
+#include "lookuprows.h"
 #include "rownormaliser.h"
 #include "rowreads.h"
 #include "texthelpers.h"
@@ -165,18 +166,6 @@ TrackEditor::Rows TrackEditor::AlbumTracks() const {
     return out;
 }
 
-const QList<QPair<QString, QString>>& TrackEditor::PurgeTable() {
-    static const QList<QPair<QString, QString>> table = {
-        {QStringLiteral("ArtistID"), QStringLiteral("Artist")},
-        {QStringLiteral("AlbumID"), QStringLiteral("Album")},
-        {QStringLiteral("GenreID"), QStringLiteral("Genre")},
-        {QStringLiteral("ArtistFirstLetterID"), QStringLiteral("ArtistFirstLetter")},
-        {QStringLiteral("YearID"), QStringLiteral("Year")},
-        {QStringLiteral("TitleID"), QStringLiteral("Title")},
-        {QStringLiteral("ComposerID"), QStringLiteral("Composer")}};
-    return table;
-}
-
 TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureFolders& folders) {
     SaveResult result;
     if (textFor(changes.track, "Title").trimmed().isEmpty()) {
@@ -233,17 +222,7 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
                                dao::dbFailOnError);
         }
         scan::RowRenormaliser(database_).Update_Mp3_To_Database(trackId_);
-        for (const auto& line : PurgeTable()) {
-            const QString old = QString::number(oldIds.value(line.first));
-            const bool used = database_
-                                  ->OpenRecordset(QStringLiteral("SELECT ID FROM [MediaFiles] WHERE [") +
-                                                  line.first + QStringLiteral("] = ") + old)
-                                  ->RecordCount() != 0;
-            if (!used)
-                database_->Execute(QStringLiteral("DELETE * FROM [") + line.second +
-                                       QStringLiteral("] WHERE [ID] = ") + old,
-                                   dao::dbFailOnError);
-        }
+        scan::LookupRows(database_).RemoveUnusedRows(oldIds);
         // The artist boxes show the row they were read from; they go back into
         // that row, never into the row of an artist the track was moved to.
         if (artistId_ == 0) return;

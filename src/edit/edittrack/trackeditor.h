@@ -97,9 +97,6 @@ public:
     // and an artist date that is not a date before anything is written.
     SaveResult Save(const Changes& changes, const PictureFolders& folders);
 
-    // The link columns and their lookup tables, in the order the save removes
-    // unused rows (Format is never removed by an edit).
-    static const QList<QPair<QString, QString>>& PurgeTable();
 
 private:
     std::shared_ptr<dao::Database> database_;

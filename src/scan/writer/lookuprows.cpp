@@ -158,4 +158,49 @@ qint32 LookupRows::Update_Composer(const QString& sComposer) {
     return findOrInsert(ComposerTable, isBlank(sComposer) ? QStringLiteral("Unknown") : sComposer);
 }
 
+const QList<QPair<QString, QString>>& LookupRows::LinkTables() {
+    static const QList<QPair<QString, QString>> table = {
+        {QStringLiteral("ArtistID"), QStringLiteral("Artist")},
+        {QStringLiteral("AlbumID"), QStringLiteral("Album")},
+        {QStringLiteral("GenreID"), QStringLiteral("Genre")},
+        {QStringLiteral("ArtistFirstLetterID"), QStringLiteral("ArtistFirstLetter")},
+        {QStringLiteral("YearID"), QStringLiteral("Year")},
+        {QStringLiteral("TitleID"), QStringLiteral("Title")},
+        {QStringLiteral("ComposerID"), QStringLiteral("Composer")}};
+    return table;
+}
+
+QHash<QString, qint32> LookupRows::LinkIds(dao::Recordset& track) {
+    QHash<QString, qint32> ids;
+    for (const auto& line : LinkTables()) {
+        const QVariant v = track.Value(line.first);
+        if (v.isNull()) throw dao::DaoError(94, QStringLiteral("Invalid use of Null"));
+        ids.insert(line.first, v.toInt());
+    }
+    return ids;
+}
+
+void LookupRows::RemoveUnusedRows(const QHash<QString, qint32>& before) {
+    if (!database_) throw dao::DaoError::objectClosed();
+    static const Table tables[] = {ArtistTable, AlbumTable,  GenreTable,   FirstLetterTable,
+                                   YearTable,   TitleTable, ComposerTable};
+    int n = 0;
+    for (const auto& line : LinkTables()) {
+        const Table table = tables[n++];
+        const auto it = before.constFind(line.first);
+        if (it == before.constEnd()) continue;
+        const QString id = QString::number(*it);
+        const bool used = !database_
+                               ->OpenRecordset(QStringLiteral("SELECT ID FROM [MediaFiles] WHERE [") +
+                                               line.first + QStringLiteral("] = ") + id)
+                               ->Eof();
+        if (used) continue;
+        database_->Execute(QStringLiteral("DELETE * FROM [") + line.second + QStringLiteral("] WHERE [ID] = ") + id,
+                           dao::dbFailOnError);
+        // A later look-up of the same text must insert the row again, not answer the old ID.
+        for (auto k = known_[table].begin(); k != known_[table].end();)
+            k = (*k == *it) ? known_[table].erase(k) : std::next(k);
+    }
+}
+
 } // namespace scan

@@ -19,11 +19,14 @@
 
 #include <memory>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <vector>
 
 namespace dao {
 class Database;
+class Recordset;
 }
 
 namespace scan {
@@ -58,6 +61,15 @@ public:
     // committed (KeepPending) or rolled back (ForgetPending).
     void KeepPending();
     void ForgetPending();
+
+    // The link columns of a track and the lookup table each points into, in the order
+    // RemoveUnusedRows works through them. Format rows are never removed.
+    static const QList<QPair<QString, QString>>& LinkTables();
+    // The IDs a track's link columns hold now (a Null link is error 94).
+    static QHash<QString, qint32> LinkIds(dao::Recordset& track);
+    // Deletes each lookup row that `before` (link column -> ID, as LinkIds gave them before a
+    // change) named and that no track links any more. A row the memo knows is forgotten.
+    void RemoveUnusedRows(const QHash<QString, qint32>& before);
 
     // True for a text that converts to a number: digits with an optional sign,
     // an optional decimal point and an optional exponent ("2001", "-199", "1e10").

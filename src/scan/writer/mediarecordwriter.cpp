@@ -343,9 +343,12 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         }
         const bool update = option_ == DuplicateOption::Update && id >= 1;
         std::shared_ptr<dao::Recordset> rs;
+        QHash<QString, qint32> linkedBefore;
         if (update) {
             rs = catalogue::OpenTrackRow(*db, id);
             rs->MoveFirst();
+            // A link left Null by an older version has no row to tidy away.
+            step([&] { linkedBefore = LookupRows::LinkIds(*rs); });
             rs->Edit();
         } else {
             rs = newRows(*db);
@@ -434,6 +437,8 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         try {
             if (keyRefused) throw dao::DaoError::fieldTooSmall();
             rs->Update();
+            // Rows the old tags named and no track names now go, as after an edit.
+            if (!linkedBefore.isEmpty()) lookups_.RemoveUnusedRows(linkedBefore);
             transaction.commit();
         } catch (const dao::DaoError&) {
             try {

@@ -254,6 +254,47 @@ TEST_F(WriterTest, DuplicateOptions) {
     EXPECT_EQ(rows[1].at("Title").toString(), QStringLiteral("Second"));
 }
 
+// An update that changes a file's tags takes away the lookup rows that only its old tags
+// named; rows another track still names stay. With the scan's memo on, the old text comes
+// back as a new row rather than as the ID of the row that went.
+TEST_F(WriterTest, AnUpdateRemovesLookupRowsNoTrackUsesAnyMore) {
+    writer.Lookups().SetMemo(true);
+    const QString moved = Path(QStringLiteral("moved.mp3"));
+    const QString other = Path(QStringLiteral("other.mp3"));
+    Mp3 m;
+    m.v2 = {{"TIT2", "Zebra"}, {"TPE1", "Old Artist"}, {"TALB", "Old Album"}, {"TYER", "1999"}, {"TCON", "Jazz"}};
+    ASSERT_TRUE(WriteMp3(moved, m));
+    ASSERT_EQ(Write(moved), scan::WriteAction::Added);
+    m.v2 = {{"TIT2", "Other"}, {"TPE1", "Kept"}, {"TALB", "Kept Album"}, {"TYER", "1999"}, {"TCON", "Jazz"}};
+    ASSERT_TRUE(WriteMp3(other, m));
+    ASSERT_EQ(Write(other), scan::WriteAction::Added);
+
+    writer.SetDuplicateOption(scan::DuplicateOption::Update);
+    m.v2 = {{"TIT2", "Apple"}, {"TPE1", "New Artist"}, {"TALB", "New Album"}, {"TYER", "2001"}, {"TCON", "Pop"}};
+    ASSERT_TRUE(WriteMp3(moved, m));
+    ASSERT_EQ(Write(moved), scan::WriteAction::Updated);
+    auto sorted = [this](const QString& table) {
+        QStringList c = Column(table);
+        c.sort();
+        return c;
+    };
+    EXPECT_EQ(sorted(QStringLiteral("Artist")), (QStringList{"Kept", "New Artist"}));
+    EXPECT_EQ(sorted(QStringLiteral("Album")), (QStringList{"Kept Album", "New Album"}));
+    EXPECT_EQ(sorted(QStringLiteral("Year")), (QStringList{"1999", "2001"}));
+    EXPECT_EQ(sorted(QStringLiteral("Genre")), (QStringList{"Jazz", "Pop"}));
+    EXPECT_EQ(sorted(QStringLiteral("Title")), (QStringList{"A", "O"}));
+    EXPECT_EQ(sorted(QStringLiteral("ArtistFirstLetter")), (QStringList{"K", "N"}));
+
+    m.v2 = {{"TIT2", "Zebra"}, {"TPE1", "Old Artist"}, {"TALB", "Old Album"}};
+    ASSERT_TRUE(WriteMp3(moved, m));
+    ASSERT_EQ(Write(moved), scan::WriteAction::Updated);
+    const Row r = FileRow(moved);
+    EXPECT_EQ(Linked(r, QStringLiteral("Artist")), QStringLiteral("Old Artist"));
+    EXPECT_EQ(Linked(r, QStringLiteral("Album")), QStringLiteral("Old Album"));
+    EXPECT_EQ(Linked(r, QStringLiteral("Title")), QStringLiteral("Z"));
+    EXPECT_EQ(sorted(QStringLiteral("Artist")), (QStringList{"Kept", "Old Artist"}));
+}
+
 TEST_F(WriterTest, ApostrophesAreKeptInPathsAndReplacedInTheKey) {
     const QString path = Path(QStringLiteral("Rock'n'Roll/It's [live] (1).mp3"));
     ASSERT_TRUE(WriteMp3(path, Mp3()));
