@@ -27,6 +27,7 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QUrl>
 
 void Form1::McToolBar1_Click(int ButtonIndex) {
@@ -570,4 +571,14 @@ void Form1::connectMenus() {
         connect(edit, &QMenu::aboutToShow, this, &Form1::edit_menu_Click);
     // The Columns menu is only popped up over the grid's header.
     if (QMenu* columns = Menu(QStringLiteral("columns_menu"))) columns->menuAction()->setVisible(false);
+    // F10 opens the menu bar's first menu, as on the desktops the program came from.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName(QStringLiteral("MenuBarKey"));
+    connect(f10, &QShortcut::activated, this, [this] {
+        for (QAction* a : menuBar()->actions())
+            if (a->isVisible() && a->menu()) {
+                menuBar()->setActiveAction(a);
+                return;
+            }
+    });
 }

@@ -84,12 +84,15 @@ void TrackListPane::RozadGrid1_CheckCellClick(int& Button, int Shift, int x, int
     }
     step([&] {
         if (RozadGrid1->SelectedCol() != 1) return;
-        const int row = RozadGrid1->SelectedRow();
-        if (row < 1) return;
-        const bool ticked = RozadGrid1->CellIcon(row, 1) == ::iconIndexForKey2(QStringLiteral("CHECK"));
-        RozadGrid1->setCellIcon(
-            row, 1, ::iconIndexForKey2(ticked ? QStringLiteral("UNCHECK") : QStringLiteral("CHECK")));
+        ToggleTick(RozadGrid1->SelectedRow());
     });
+}
+
+void TrackListPane::ToggleTick(int row) {
+    if (row < 1 || row > RozadGrid1->Rows()) return;
+    const bool ticked = RozadGrid1->CellIcon(row, 1) == ::iconIndexForKey2(QStringLiteral("CHECK"));
+    RozadGrid1->setCellIcon(row, 1,
+                            ::iconIndexForKey2(ticked ? QStringLiteral("UNCHECK") : QStringLiteral("CHECK")));
 }
 
 void TrackListPane::RozadGrid1_DblClick(int lRow, int lCol) {
@@ -104,6 +107,8 @@ void TrackListPane::RozadGrid1_HeaderPopup(int x, int y) {
 
 void TrackListPane::RozadGrid1_KeyPress(int& KeyAscii) {
     if (KeyAscii == 13) RozadGrid1_DblClick(RozadGrid1->SelectedRow(), RozadGrid1->SelectedCol());
+    // Space ticks the current row as a click on its tick does.
+    if (KeyAscii == 32) step([&] { ToggleTick(RozadGrid1->SelectedRow()); });
 }
 
 void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) {

@@ -102,6 +102,7 @@ public:
     // No rows (the catalogue is being switched).
     void ClearGridRows();
     void ShowTrackCount(int tracks);
+    void ToggleTick(int row);
     // The combo box of the search fields lists these columns of the recordset (those not
     // ending in "ID", the first column left out) and selects the first.
     void ListSearchFields(dao::Recordset& rs);

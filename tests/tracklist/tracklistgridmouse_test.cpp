@@ -8,7 +8,9 @@
 #include "mainwindow.h"
 #include "tracklistwindow.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -107,6 +109,33 @@ TEST_F(MouseWindow, TickCellClicksTurnTicksOverAndSelectAllTicksEveryRow) {
     form->select_all_menu_Click();
     form->refresh_database_Click();
     EXPECT_EQ(form->PosaEinaiSelect(), 0);
+}
+
+// The keyboard: Space ticks the current row and ticks it off again; Home and End go to the
+// first and last row and keep the column; the menus open with F10 and their Alt letters.
+TEST_F(MouseWindow, KeysTickRowsMoveToTheEndsAndOpenTheMenus) {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    grid()->setFocus();
+    click(2, 2);
+    QTest::keyClick(grid(), Qt::Key_Space);
+    EXPECT_TRUE(form->IsGridRowSelected(2));
+    EXPECT_EQ(form->PosaEinaiSelect(), 1);
+    QTest::keyClick(grid(), Qt::Key_Space);
+    EXPECT_EQ(form->PosaEinaiSelect(), 0);
+    QTest::keyClick(grid(), Qt::Key_End);
+    EXPECT_EQ(grid()->SelectedRow(), 4);
+    EXPECT_EQ(grid()->SelectedCol(), 2);
+    QTest::keyClick(grid(), Qt::Key_Home);
+    EXPECT_EQ(grid()->SelectedRow(), 1);
+    EXPECT_EQ(grid()->SelectedCol(), 2);
+
+    QStringList titles;
+    for (QAction* a : form->menuBar()->actions())
+        if (a->isVisible() && a->menu()) titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Database", "&Edit", "&Play", "&View", "&Tools", "&Help"}));
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(form->menuBar()->activeAction(), form->menuBar()->actions().value(0));
 }
 
 TEST_F(MouseWindow, EditTrackOpensOnTheRowsTrackAndTheRowShowsWhatItSaved) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -102,6 +103,15 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* e) {
         return true;
     }
     return QDialog::eventFilter(watched, e);
+}
+
+// OK is the box's only button: Enter presses it, as Escape closes the box.
+void frmAbout::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        Command1_Click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void frmAbout::ShowModal(QWidget* owner) {

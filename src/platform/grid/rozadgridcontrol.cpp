@@ -462,7 +462,17 @@ void RozadGridControl::keyPressEvent(QKeyEvent* event) {
     else if (!text.isEmpty() && text.at(0).unicode() >= 32)
         raise([&] { emit KeyPress(text.at(0).unicode()); });
     ++userInput_;
-    QTableView::keyPressEvent(event);
+    // Home and End go to the first and last row (the column stays), as in a list.
+    const bool rowJump = (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) &&
+                         !(event->modifiers() & ~Qt::KeypadModifier) && model_->rows() > 0;
+    if (rowJump) {
+        const int row = event->key() == Qt::Key_Home ? 0 : model_->rows() - 1;
+        const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+        setCurrentIndex(model_->index(row, col));
+        scrollTo(model_->index(row, col));
+    } else {
+        QTableView::keyPressEvent(event);
+    }
     --userInput_;
 }
 

@@ -98,6 +98,20 @@ TEST(frmAbout, CloseButtonEndsTheModalBox) {
     EXPECT_TRUE(seen.isNull()); // unloaded once it closed
 }
 
+TEST(frmAbout, EnterAndEscapeEndTheModalBox) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        bool seen = false;
+        QTimer::singleShot(0, [&seen, key] {
+            auto* box = qobject_cast<frmAbout*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            seen = true;
+            QTest::keyClick(box, key);
+        });
+        frmAbout::ShowModal();
+        EXPECT_TRUE(seen) << key;
+    }
+}
+
 TEST(Form14, EachUseStartsAfresh) {
     HookRecorder hooks;
     EXPECT_FALSE(Form14::IsLoaded());
