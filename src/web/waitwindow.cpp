@@ -6,6 +6,7 @@
 #include "skin.h"
 #include "windowhelpers.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
@@ -72,7 +73,7 @@ Form10::Form10() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::Windo
     Picture1->setGeometry(tw(120), tw(120), tw(5175), tw(2895));
 
     // The captions are wide enough for the longest texts the look-ups write
-    // ("Artists Biography Found:"); the values and counters follow them.
+    // ("Artists Biography Found:"); the counters and the picture follow them.
     const QString captions[3] = {QStringLiteral("Track:"), QStringLiteral("Artist:"),
                                  QStringLiteral("Album:")};
     for (int i = 0; i < 3; ++i) {
@@ -88,9 +89,8 @@ Form10::Form10() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::Windo
     Image1 = makeLabel(Picture1, "Image1", -1, QString(), 3600, 1320, 1455, 1455);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setScaledContents(false);
-    lbWait = makeLabel(Picture1, "lbWait", -1, QString(), 3600, 1440, 1455, 555);
-    lbWait->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lbWait->setWordWrap(true);
+    // The status line has a row of its own: over the picture it could not be read.
+    lbWait = makeLabel(Picture1, "lbWait", -1, QString(), 120, 1110, 3400, 270);
 
     Command1 = new TavButton(ucGradContainer1);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -122,6 +122,12 @@ void Form10::Command1_Click() {
 }
 
 void Form10::TavButton1_Click() {
-    // Deleted once the click has been delivered.
     close();
+}
+
+void Form10::closeEvent(QCloseEvent* event) {
+    // Unloaded at once: the next use loads a fresh window, although this one
+    // is deleted only once the click that closed it has been delivered.
+    if (Loaded() == this) Loaded().clear();
+    QWidget::closeEvent(event);
 }

@@ -42,6 +42,9 @@ public:
     TavButton* Command1 = nullptr;
     TavButton* TavButton1 = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     Form10();
 };

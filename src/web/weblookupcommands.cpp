@@ -99,6 +99,13 @@ Form10* showWaitWindow() {
     return window;
 }
 
+// A window left open by the last run shows its OK over Cancel and that run's
+// found count: the new run gets its Cancel back and counts from 0.
+void startWaitWindow(Form10* window) {
+    window->TavButton1->hide();
+    window->Label4->setText(QStringLiteral("0"));
+}
+
 void clearValues(Form10* window) {
     for (QLabel* label : window->Label2)
         label->clear();
@@ -191,6 +198,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
 
     // Set-up.
     Form10* window = Form10::Instance();
+    startWaitWindow(window);
     window->setWindowIcon(host_->ToolbarButtonIcon(covers ? 11 : 10));
     window->Label5->setText(QStringLiteral("0"));
     clearValues(window);
@@ -439,6 +447,7 @@ void WebLookupCommands::runTexts(Lookup lookup) {
                   : host_->ReadSetting(QLatin1String(kLyricsSiteSetting), DefaultSite(kLyricsSiteSetting));
 
     Form10* window = Form10::Instance();
+    startWaitWindow(window);
     window->setWindowIcon(host_->ToolbarButtonIcon(biography ? 10 : 12));
     window->setWindowTitle(biography ? QStringLiteral("Download Artists Biography")
                                      : QStringLiteral("Download Track Lyrics"));

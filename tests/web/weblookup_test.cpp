@@ -411,3 +411,36 @@ TEST_F(WebLookupTest, WebStoreSearchForTheCurrentRow) {
 }
 
 } // namespace webtest
+
+namespace webtest {
+
+TEST_F(WebLookupTest, TheWaitWindowBetweenRuns) {
+    AddTrack({{"Artist", QStringLiteral("One")}});
+    server_.serve("/music/One/+wiki", "<div class=\"wiki\">Bio.</div>");
+    commands_->download_Biography_menu_Click();
+    ASSERT_TRUE(Form10::IsLoaded());
+    Form10* left = Form10::Instance();
+    EXPECT_FALSE(left->TavButton1->isHidden());
+    EXPECT_EQ(left->Label4->text().toStdString(), "1");
+
+    // A run on the window left open gets its Cancel back and counts from 0.
+    AddTrack({{"Artist", QStringLiteral("Two")}});
+    bool checked = false;
+    server_.onRequest = [&](const QByteArray&) {
+        checked = true;
+        EXPECT_EQ(Form10::Instance(), left);
+        EXPECT_TRUE(left->TavButton1->isHidden());
+        EXPECT_TRUE(left->Command1->isEnabled());
+        EXPECT_EQ(left->Label4->text().toStdString(), "0");
+    };
+    commands_->download_Biography_menu_Click();
+    server_.onRequest = nullptr;
+    EXPECT_TRUE(checked);
+
+    // OK unloads it at once: the next use loads a fresh window.
+    left->TavButton1_Click();
+    EXPECT_FALSE(Form10::IsLoaded());
+    EXPECT_NE(Form10::Instance()->Label6->text().toStdString(), "Artists Checked:");
+}
+
+} // namespace webtest

@@ -40,7 +40,7 @@ void settle(int ms) {
     loop.exec();
 }
 
-qint32 addTrack(const std::shared_ptr<dao::Database>& db, int n) {
+void addTrack(const std::shared_ptr<dao::Database>& db, int n) {
     auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
     rs->AddNew();
     const qint32 id = rs->Value(QStringLiteral("ID")).toInt();
@@ -58,20 +58,16 @@ qint32 addTrack(const std::shared_ptr<dao::Database>& db, int n) {
                  QStringLiteral("/music/Some Artist/0%1 song.mp3").arg(n));
     rs->Update();
     scan::RowRenormaliser(db).Update_Mp3_To_Database(id);
-    return id;
 }
 
 void run(Form1& form, FixtureServer& server) {
     settle(300);
     for (const char* site : {webpages::kMusicSiteSetting, webpages::kLyricsSiteSetting})
         SettingsStore::Write(QLatin1String(site), server.base());
-    qint32 first = 0;
     {
         auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
-        for (int n = 1; n <= 3; ++n) {
-            const qint32 id = addTrack(db, n);
-            if (!first) first = id;
-        }
+        for (int n = 1; n <= 3; ++n)
+            addTrack(db, n);
     }
     QImage cover(300, 300, QImage::Format_RGB32);
     cover.fill(QColor(40, 90, 160));
@@ -132,7 +128,8 @@ void run(Form1& form, FixtureServer& server) {
             Form3::Instance()->cmdCancel_Click();
         }
     });
-    Form3::OpenEditTab(first, QStringLiteral("artist_info"), 5);
+    int row = 1;
+    form.OpenEditTab(row, 1, 5, QStringLiteral("artist_info"));
     watch.stop();
     form.close();
 }
