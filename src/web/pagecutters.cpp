@@ -180,6 +180,49 @@ QString LyricsLinePass(const QString& text) {
     return result;
 }
 
+QList<CoverCandidate> CutCoverSiteCandidates(const QString& page, const QString& site) {
+    static const QString cell = QStringLiteral("class=\"texto9\">&nbsp;");
+    QList<CoverCandidate> candidates;
+    const qsizetype start = page.indexOf(cell);
+    if (start < 0) return candidates;
+    // The cells up to the second table end after the first cell (the rest of the page without it).
+    const qsizetype firstEnd = page.indexOf(QStringLiteral("</table>"), start);
+    const qsizetype secondEnd = firstEnd < 0 ? -1 : page.indexOf(QStringLiteral("</table>"), firstEnd + 1);
+    const QString cells = secondEnd < 0 ? page.mid(start) : page.mid(start, secondEnd - start);
+    QString base = site.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    for (qsizetype p = cells.indexOf(cell); p >= 0; p = cells.indexOf(cell, p + cell.size())) {
+        const qsizetype end = cells.indexOf(QStringLiteral("</td>"), p);
+        if (end < 0) break;
+        const QString text = cells.mid(p + cell.size(), end - p - cell.size());
+        const QStringList pieces = text.split(QLatin1Char('-'));
+        if (pieces.size() < 2) continue;
+        CoverCandidate candidate;
+        QString artist = pieces.at(0);
+        QString album = pieces.at(1);
+        while (artist.endsWith(QLatin1Char(' ')))
+            artist.chop(1);
+        while (album.startsWith(QLatin1Char(' ')))
+            album.remove(0, 1);
+        candidate.artist = artist;
+        candidate.album = album;
+        if (artist.isEmpty()) continue;
+        candidate.address = base + QStringLiteral("/audio/") + artist.left(1).toLower() + QLatin1Char('/') +
+                            MakeUrlName(pieces.at(0)) + QLatin1Char('-') +
+                            MakeUrlName(album + QLatin1Char(' ')) + QStringLiteral("-Frontal.jpg");
+        candidates << candidate;
+    }
+    return candidates;
+}
+
+QString MakeUrlName(const QString& text) {
+    QStringList words;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        words << word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(QLatin1Char('_'));
+}
+
 QString FixAnapodhKatheto(QString& text) {
     text.remove(QLatin1Char('\\'));
     return text;

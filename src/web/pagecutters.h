@@ -9,6 +9,7 @@
 // fuzzed alone.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,25 @@ QString FilterLyricsText(const QString& text);
 // The lines of the text (ended by CR LF) that hold more than blanks, each
 // preceded by CR LF.
 QString LyricsLinePass(const QString& text);
+
+// The album-cover site's result page: one candidate per cell
+// `class="texto9">&nbsp;ARTIST - ALBUM</td>` between the first cell and the
+// second "</table>" after it, with the address of its front cover:
+// <site>/audio/<first letter of the artist, lower case>/<MakeUrlName of the
+// artist>-<MakeUrlName of the album>-Frontal.jpg. A cell without "-" or
+// without its "</td>" gives no candidate.
+struct CoverCandidate {
+    QString artist;
+    QString album;
+    QString address;
+};
+QList<CoverCandidate> CutCoverSiteCandidates(const QString& page, const QString& site);
+
+// The name part of the cover site's picture addresses: every word with its
+// first letter upper-cased and the rest lower-cased, joined by "_"
+// ("the blue notes " gives "The_Blue_Notes"). Empty words (two blanks in a
+// row) are passed over; the last word needs no blank after it.
+QString MakeUrlName(const QString& text);
 
 // Every backslash removed, in place.
 QString FixAnapodhKatheto(QString& text);

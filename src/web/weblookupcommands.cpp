@@ -511,6 +511,9 @@ void WebLookupCommands::runTexts(Lookup lookup) {
                             RemoveHTMLParagraphs(found);
                             TrimAtNullVariant(found);
                             if (!biography) found = LyricsLinePass(FilterLyricsText(found));
+                        }
+                        // Text that cleans away to nothing is not a find.
+                        if (!found.trimmed().isEmpty()) {
                             auto& target = biography ? artist : track;
                             target->Edit();
                             target->SetValue(

@@ -275,3 +275,22 @@ TEST(VersionFile, ReadsTheTextRecord) {
     // Only the first record counts.
     EXPECT_EQ(s(ReadVersionRecord(versionFile("2.5") + versionFile("9.9")).text), "2.5");
 }
+
+TEST(CoverSite, CandidatesFromTheResultCells) {
+    EXPECT_EQ(s(MakeUrlName(QStringLiteral("the blue notes "))), "The_Blue_Notes");
+    EXPECT_EQ(s(MakeUrlName(QStringLiteral("LIVE  set"))), "Live_Set");
+    EXPECT_EQ(s(MakeUrlName(QString())), "");
+    const QString page =
+        QStringLiteral("<table><tr><td class=\"texto9\">&nbsp;the blue notes - night train</td></tr>"
+                       "<tr><td class=\"texto9\">&nbsp;No Dash Here</td></tr></table><table>"
+                       "<tr><td class=\"texto9\">&nbsp;Artist One - First Album</td></tr></table>"
+                       "<td class=\"texto9\">&nbsp;After - The End</td>");
+    const QList<CoverCandidate> found = CutCoverSiteCandidates(page, QStringLiteral("http://covers/"));
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(s(found[0].artist), "the blue notes");
+    EXPECT_EQ(s(found[0].album), "night train");
+    EXPECT_EQ(s(found[0].address), "http://covers/audio/t/The_Blue_Notes-Night_Train-Frontal.jpg");
+    EXPECT_EQ(s(found[1].address), "http://covers/audio/a/Artist_One-First_Album-Frontal.jpg");
+    EXPECT_TRUE(
+        CutCoverSiteCandidates(QStringLiteral("<td>nothing</td>"), QStringLiteral("http://c")).isEmpty());
+}

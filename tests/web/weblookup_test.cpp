@@ -236,6 +236,7 @@ TEST_F(WebLookupTest, BiographyStoredAsCutAndCleaned) {
         {"Utf Page", "<meta charset=\"utf-8\"><div class=\"wiki\">Caf\xC3\xA9 band</div>", "text/html",
          "Café band\r\n"},
         {"No Marker", "<div class=\"WIKI\">Nope</div>", "text/html", ""},
+        {"Only A Reference", "<div class=\"wiki\">&#169;</div>", "text/html", ""}, // cleans away to nothing
     };
     for (const Case& c : cases) {
         AddTrack({{"Artist", QString::fromUtf8(c.artist)}});
@@ -253,12 +254,12 @@ TEST_F(WebLookupTest, BiographyStoredAsCutAndCleaned) {
             << c.artist;
     EXPECT_EQ(ArtistValue(QStringLiteral("Filled"), QStringLiteral("Biography")).toString().toStdString(),
               "Known.");
-    EXPECT_EQ(server_.requested.size(), 4);
-    EXPECT_EQ(commands_->LastRun().looked, 4);
+    EXPECT_EQ(server_.requested.size(), 5);
+    EXPECT_EQ(commands_->LastRun().looked, 5);
     EXPECT_EQ(commands_->LastRun().found, 3);
     EXPECT_EQ(host_->sleeps, (QList<int>{900, 900, 900}));
     Form10* window = Form10::Instance();
-    EXPECT_EQ(window->Label5->text().toStdString(), "4");
+    EXPECT_EQ(window->Label5->text().toStdString(), "5");
     EXPECT_EQ(window->Label4->text().toStdString(), "3");
     EXPECT_EQ(window->lbWait->text().toStdString(), "Finished");
 }

@@ -131,6 +131,13 @@ void run(Form1& form, FixtureServer& server) {
     int row = 1;
     form.OpenEditTab(row, 1, 5, QStringLiteral("artist_info"));
     watch.stop();
+
+    // The biography run's texts, at its end.
+    server.serve("/music/Some+Artist/+wiki", "<div class=\"wiki\">A band from somewhere.</div>");
+    form.select_all_menu_Click();
+    form.download_Biography_menu_Click();
+    settle(200);
+    shoot(Form10::Instance(), QStringLiteral("waitwindow-biography-finished"));
     form.close();
 }
 

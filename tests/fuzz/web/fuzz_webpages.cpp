@@ -41,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QChar c : lyrics)
         if (c.unicode() < 32 && c != QLatin1Char('\r') && c != QLatin1Char('\n')) abort();
 
+    for (const CoverCandidate& candidate : CutCoverSiteCandidates(page, QStringLiteral("http://c")))
+        if (!candidate.address.endsWith(QStringLiteral("-Frontal.jpg"))) abort();
+
     QString text = page;
     FixBiographyText(text);
     RemoveHTMLParagraphs(text);
