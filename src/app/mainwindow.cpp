@@ -24,6 +24,7 @@
 #include "tree/vbaltreeview.h"
 #include "viewnamedialog.h"
 #include "web/weblookupcommands.h"
+#include "mainwindowwebhost.h"
 #include "windowhelpers.h"
 
 #include <QAction>
@@ -235,7 +236,7 @@ void Form1::createCommands() {
     playback.MMControl1 = MMControl1;
     playback.Timer1 = Timer1;
     playback_ = new PlaybackCommands(*host_, playback, this);
-    webLookups_ = new WebLookupCommands(this);
+    webLookups_ = new WebLookupCommands(std::make_unique<MainWindowWebHost>(*this, *trackList_), this);
     maintenance_ = new MaintenanceCommands(this);
     printing_ = new PrintCommands(this);
 }

@@ -1,5 +1,128 @@
 #include "weblookupcommands.h"
 
+#include "appinfo.h"
+#include "appmessage.h"
+#include "button/tavbutton.h"
+#include "catalogue/rowreads.h"
+#include "dao/dao.h"
+#include "download.h"
+#include "pagecutters.h"
+#include "pagedecoding.h"
+#include "pathhelpers.h"
+#include "picture.h"
+#include "picturecheck.h"
+#include "picturefolders.h"
+#include "texthelpers.h"
+#include "versionfile.h"
+#include "waitwindow.h"
+#include "webaddresses.h"
+#include "weblookuphost.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLabel>
+#include <QPixmap>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+using namespace webpages;
+
+namespace {
+
+// Pages and pictures are small; a look-up waits at most this long for one.
+net::DownloadOptions webOptions() {
+    net::DownloadOptions options;
+    options.timeoutMs = 30000;
+    options.maxBytes = 8 * 1024 * 1024;
+    return options;
+}
+
+QString text(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+bool filled(const QVariant& value) {
+    return !value.isNull() && !value.toString().isEmpty();
+}
+
+// The page as text, decoded by its declared charset; false when the download failed.
+bool fetchPage(const QString& address, QString* page) {
+    QByteArray bytes;
+    QByteArray contentType;
+    page->clear();
+    if (net::DownloadToBytes(address, &bytes, webOptions(), nullptr, &contentType) != net::DownloadOk)
+        return false;
+    *page = DecodePage(bytes, contentType);
+    return true;
+}
+
+// The picture's bytes, when they arrived whole and are a picture of a sane size.
+bool fetchPicture(const QString& address, QByteArray* bytes) {
+    if (!IsWebAddress(address)) return false;
+    if (net::DownloadToBytes(address, bytes, webOptions()) != net::DownloadOk) return false;
+    const PictureInfo info = CheckPictureBytes(reinterpret_cast<const unsigned char*>(bytes->constData()),
+                                               std::size_t(bytes->size()), false);
+    return info.ok;
+}
+
+// Puts the checked picture into the folder under a clean name; the name it
+// got there (another one when the folder holds a different picture of that
+// name), or "" when it could not be written.
+QString storePicture(const QByteArray& bytes, const QString& folder, const QString& name) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) return {};
+    const QString staged = scratch.filePath(name);
+    QFile file(staged);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    file.close();
+    return PictureFolders::StorePicture(staged, folder);
+}
+
+void showPicture(QLabel* target, const QString& path) {
+    target->clear();
+    const QImage image = LoadPictureAnyFormat(path);
+    if (image.isNull()) return;
+    target->setPixmap(
+        QPixmap::fromImage(image.scaled(target->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+// The wait window, loaded again when it was closed meanwhile, shown and in front.
+Form10* showWaitWindow() {
+    Form10* window = Form10::Instance();
+    window->show();
+    // In front of the main window (the offscreen platform of the tests has no stacking).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
+    return window;
+}
+
+// A window left open by the last run shows its OK over Cancel and that run's
+// found count: the new run gets its Cancel back and counts from 0.
+void startWaitWindow(Form10* window) {
+    window->TavButton1->hide();
+    window->Label4->setText(QStringLiteral("0"));
+}
+
+void clearValues(Form10* window) {
+    for (QLabel* label : window->Label2)
+        label->clear();
+}
+
+QString finishedText(int failed) {
+    if (failed == 0) return QStringLiteral("Finished");
+    return QStringLiteral("Finished, %1 failed").arg(failed);
+}
+
+} // namespace
+
+WebLookupCommands::WebLookupCommands(std::unique_ptr<WebLookupHost> host, QObject* parent)
+    : QObject(parent), host_(std::move(host)) {}
+
+WebLookupCommands::~WebLookupCommands() = default;
+
 void WebLookupCommands::Form_Activate(bool checkAutomatically) {
     if (!ActivatedOnce_ && checkAutomatically) {
         UpdateCheckVerbose_ = false;
@@ -9,9 +132,490 @@ void WebLookupCommands::Form_Activate(bool checkAutomatically) {
     ActivatedOnce_ = true;
 }
 
-void WebLookupCommands::check_for_updates_menu_Click() {}
-void WebLookupCommands::download_arist_menu_Click() {}
-void WebLookupCommands::Download_album_covers_Click() {}
-void WebLookupCommands::download_track_lyrics_Click() {}
-void WebLookupCommands::download_Biography_menu_Click() {}
-void WebLookupCommands::amazon_info_menu_Click() {}
+void WebLookupCommands::yield() {
+    QCoreApplication::processEvents();
+}
+
+int WebLookupCommands::tickedRows() const {
+    int ticked = 0;
+    const int rows = host_->GridRowCount();
+    for (int row = 1; row <= rows; ++row)
+        if (host_->IsGridRowSelected(row)) ++ticked;
+    return ticked;
+}
+
+bool WebLookupCommands::startRun() {
+    // One look-up at a time: they share the wait window and its cancel flag.
+    if (LookupRunning_) {
+        if (Form10::IsLoaded()) showWaitWindow();
+        return false;
+    }
+    if (tickedRows() == 0) {
+        host_->MsgBox(QStringLiteral("No tracks has been selected"), vb::vbOKOnly, QString());
+        return false;
+    }
+    return true;
+}
+
+// ---- Album covers and artist photos
+
+void WebLookupCommands::Download_album_covers_Click() {
+    runPictures(Lookup::Covers);
+}
+
+void WebLookupCommands::download_arist_menu_Click() {
+    runPictures(Lookup::Photos);
+}
+
+bool WebLookupCommands::UpdateCoverForAllTracks(qint32 AlbumID, qint32 ArtistID, const QString& FileName) {
+    const std::shared_ptr<dao::Database> db = host_->Catalogue();
+    if (!db) return false;
+    try {
+        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = ") +
+                    QuoteForSql(FileName, true) + QStringLiteral(" WHERE [AlbumID] = ") +
+                    QString::number(AlbumID) + QStringLiteral(" AND [ArtistID] = ") +
+                    QString::number(ArtistID));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void WebLookupCommands::runPictures(Lookup lookup) {
+    const bool covers = lookup == Lookup::Covers;
+    if (!startRun()) return;
+    const std::shared_ptr<dao::Database> db = host_->Catalogue();
+    if (!db) return;
+    LookupRunning_ = true;
+    LastRun_ = RunReport();
+    const QString menu =
+        covers ? QStringLiteral("Download_album_covers") : QStringLiteral("download_arist_menu");
+    const QString status = covers ? QStringLiteral("Searching For Cover Picture")
+                                  : QStringLiteral("Searching For Artist Picture");
+    const PictureFolders pictures(host_->CatalogueFile());
+    const QString folder = covers ? pictures.Covers() : pictures.Artists();
+    const QString site = host_->ReadSetting(QLatin1String(kMusicSiteSetting), DefaultSite(kMusicSiteSetting));
+
+    // Set-up.
+    Form10* window = Form10::Instance();
+    startWaitWindow(window);
+    window->setWindowIcon(host_->ToolbarButtonIcon(covers ? 11 : 10));
+    window->Label5->setText(QStringLiteral("0"));
+    clearValues(window);
+    if (!covers) {
+        window->setWindowTitle(QStringLiteral("Download Artists Photo"));
+        window->Label6->setText(QStringLiteral("Artists Checked:"));
+        window->Label100->setText(QStringLiteral("Artists Photo Found:"));
+        window->Label1[0]->clear();
+        window->Label1[2]->clear();
+    }
+    window->lbWait->setText(status);
+    yield();
+    showWaitWindow()->Image1->clear();
+
+    // The distinct keys of the ticked rows, in grid order, each with its first row's ID.
+    QStringList keys;
+    QHash<QString, qint32> representative;
+    Form10::Instance()->Label2[0]->setText(QStringLiteral("Sorting artists..."));
+    const int rows = host_->GridRowCount();
+    for (int row = 1; row <= rows; ++row) {
+        if (host_->IsGridRowSelected(row)) {
+            const qint32 id = host_->GridRowTrackId(row);
+            try {
+                auto track = catalogue::OpenTrackRow(*db, id, QStringLiteral("ID,Artist,Album,ArtistID"));
+                if (!track->Eof()) {
+                    const QString key = covers ? text(track->Value(QStringLiteral("Artist"))) +
+                                                     QLatin1Char('_') +
+                                                     text(track->Value(QStringLiteral("Album")))
+                                               : text(track->Value(QStringLiteral("ArtistID")));
+                    if (!representative.contains(key)) {
+                        keys << key;
+                        representative.insert(key, id);
+                    }
+                }
+            } catch (const std::exception&) {
+                // A row that cannot be read gives no key.
+            }
+        }
+        if (row % 10 == 0) yield();
+    }
+    window = showWaitWindow();
+    clearValues(window);
+    window->Image1->clear();
+    yield();
+    WebLookupCancel = false;
+
+    for (const QString& key : keys) {
+        bool testCancel = true;
+        try {
+            std::shared_ptr<dao::Recordset> track;
+            std::shared_ptr<dao::Recordset> artist;
+            qint32 albumId = 0;
+            qint32 artistId = 0;
+            bool skip = false;
+            if (covers) {
+                track = catalogue::OpenTrackRow(*db, representative.value(key));
+                if (track->Eof() || filled(track->Value(QStringLiteral("CoverPicture")))) {
+                    skip = true;
+                    testCancel = false; // an album with its cover goes straight to the next one
+                } else {
+                    WebLookupArtist_ = text(track->Value(QStringLiteral("Artist")));
+                    WebLookupAlbum_ = text(track->Value(QStringLiteral("Album")));
+                    albumId = track->Value(QStringLiteral("AlbumID")).toInt();
+                    artistId = track->Value(QStringLiteral("ArtistID")).toInt();
+                    WebLookupFileName_.clear();
+                    if (track->Value(QStringLiteral("Artist")).isNull() ||
+                        track->Value(QStringLiteral("Album")).isNull() ||
+                        WebLookupArtist_.toLower() == QLatin1String("unknown") ||
+                        WebLookupAlbum_.toLower() == QLatin1String("unknown")) {
+                        skip = true;
+                        yield();
+                    }
+                }
+            } else {
+                artist = catalogue::OpenArtistRow(*db, key.toLongLong());
+                if (artist->Eof() || filled(artist->Value(QStringLiteral("ArtistPicture")))) {
+                    skip = true;
+                } else {
+                    WebLookupArtist_ = text(artist->Value(QStringLiteral("Artist")));
+                    WebLookupFileName_.clear();
+                    if (artist->Value(QStringLiteral("Artist")).isNull() ||
+                        WebLookupArtist_.toLower() == QLatin1String("unknown")) {
+                        skip = true;
+                        yield();
+                    }
+                }
+            }
+
+            if (!skip) {
+                ++LastRun_.looked;
+                window = Form10::Instance();
+                window->Label5->setText(QStringLiteral("%1 / %2").arg(LastRun_.looked).arg(keys.size()));
+                if (covers) {
+                    window->Label2[0]->setText(text(track->Value(QStringLiteral("FileName"))));
+                    window->Label2[1]->setText(WebLookupArtist_);
+                    window->Label2[2]->setText(WebLookupAlbum_);
+                } else {
+                    window->Label2[1]->setText(WebLookupArtist_);
+                    window->Label2[2]->clear();
+                }
+                window->lbWait->setText(status);
+                yield();
+                window = showWaitWindow();
+                window->Image1->clear();
+
+                // The page, and the picture's address and file name cut from it.
+                QString page;
+                QString address;
+                QString name;
+                bool failed = false;
+                bool choose = false;
+                QStringList candidates;
+                if (covers) {
+                    if (!fetchPage(CoverPageAddress(site, WebLookupArtist_, WebLookupAlbum_), &page)) {
+                        failed = true;
+                    } else {
+                        address = CutCoverAddress(page);
+                        name = GetUrlFileName(address);
+                    }
+                } else {
+                    const QString form = PhotoAddressForm(WebLookupArtist_);
+                    if (!fetchPage(PhotoPageAddress(site, WebLookupArtist_), &page)) {
+                        failed = true;
+                    } else {
+                        bool section = false;
+                        candidates = CutPhotoCandidates(page, &section);
+                        choose = section && !candidates.isEmpty();
+                    }
+                    if (choose && host_->MenuTag(menu) == QLatin1String("close")) {
+                        // The Edit Track window shows the first photo and waits for OK.
+                        yield();
+                        QString preview = candidates.first();
+                        const qsizetype small = preview.indexOf(QStringLiteral("60x60"));
+                        if (small >= 0) preview.replace(small, 5, QStringLiteral("ar0"));
+                        QByteArray bytes;
+                        QImage image;
+                        if (fetchPicture(preview, &bytes)) image.loadFromData(bytes);
+                        host_->ShowPhotoChoice(image);
+                        yield();
+                        host_->SetBusyPointer(false);
+                        int chosen = -1;
+                        for (;;) {
+                            yield();
+                            host_->Sleep(200);
+                            if (!host_->EditTrackVisible()) {
+                                // The window closed without a choice: the run ends here.
+                                LookupRunning_ = false;
+                                return;
+                            }
+                            chosen = host_->PhotoChoice();
+                            if (chosen >= 0) break;
+                        }
+                        host_->ClearPhotoChoice();
+                        address = candidates.value(chosen, candidates.first());
+                    } else if (choose) {
+                        address = candidates.first();
+                    }
+                    if (choose) name = form + QLatin1Char('.') + GetUpperExtension(address);
+                    // "none ..." names nothing that may be stored.
+                    if (name.toLower().startsWith(QLatin1String("none"))) name.clear();
+                }
+
+                name = CleanFileName(name);
+                if (!failed && !name.isEmpty()) {
+                    QByteArray bytes;
+                    if (!fetchPicture(address, &bytes)) {
+                        failed = true;
+                    } else {
+                        WebLookupFileName_ = storePicture(bytes, folder, name);
+                        if (WebLookupFileName_.isEmpty()) failed = true;
+                    }
+                }
+
+                bool stored = false;
+                if (!WebLookupFileName_.isEmpty()) {
+                    if (covers) {
+                        stored = UpdateCoverForAllTracks(albumId, artistId, WebLookupFileName_);
+                    } else {
+                        artist->Edit();
+                        artist->SetValue(QStringLiteral("ArtistPicture"), WebLookupFileName_);
+                        artist->Update();
+                        stored = true;
+                    }
+                    if (!stored) failed = true;
+                }
+                if (stored) {
+                    window = showWaitWindow();
+                    showPicture(window->Image1, PictureFolders::PathIn(folder, WebLookupFileName_));
+                    ++LastRun_.found;
+                    window->Label4->setText(QString::number(LastRun_.found));
+                    yield();
+                    host_->Sleep(500);
+                } else {
+                    WebLookupFileName_.clear();
+                }
+                if (failed) ++LastRun_.failed;
+                yield();
+            }
+        } catch (const std::exception&) {
+            ++LastRun_.failed; // a catalogue error: this key fails, the run goes on
+        }
+        if (testCancel && WebLookupCancel) {
+            LastRun_.cancelled = true;
+            Form10::Unload();
+            LookupRunning_ = false;
+            host_->refresh_database_Click();
+            return;
+        }
+    }
+
+    window = Form10::Instance();
+    window->lbWait->setText(finishedText(LastRun_.failed));
+    clearValues(window);
+    window->Image1->clear();
+    window->TavButton1->show();
+    showWaitWindow();
+    yield();
+    LookupRunning_ = false;
+    if (host_->MenuTag(menu) == QLatin1String("close"))
+        Form10::Unload();
+    else
+        host_->refresh_database_Click();
+}
+
+// ---- Biographies and lyrics
+
+void WebLookupCommands::download_Biography_menu_Click() {
+    runTexts(Lookup::Biography);
+}
+
+void WebLookupCommands::download_track_lyrics_Click() {
+    runTexts(Lookup::Lyrics);
+}
+
+void WebLookupCommands::runTexts(Lookup lookup) {
+    const bool biography = lookup == Lookup::Biography;
+    if (!startRun()) return;
+    const std::shared_ptr<dao::Database> db = host_->Catalogue();
+    if (!db) return;
+    LookupRunning_ = true;
+    LastRun_ = RunReport();
+    const QString menu =
+        biography ? QStringLiteral("download_Biography_menu") : QStringLiteral("download_track_lyrics");
+    const QString site =
+        biography ? host_->ReadSetting(QLatin1String(kMusicSiteSetting), DefaultSite(kMusicSiteSetting))
+                  : host_->ReadSetting(QLatin1String(kLyricsSiteSetting), DefaultSite(kLyricsSiteSetting));
+
+    Form10* window = Form10::Instance();
+    startWaitWindow(window);
+    window->setWindowIcon(host_->ToolbarButtonIcon(biography ? 10 : 12));
+    window->setWindowTitle(biography ? QStringLiteral("Download Artists Biography")
+                                     : QStringLiteral("Download Track Lyrics"));
+    window->lbWait->setText(biography ? QStringLiteral("Searching for Biography")
+                                      : QStringLiteral("Searching for Track Lyrics"));
+    window->Label6->setText(biography ? QStringLiteral("Artists Checked:")
+                                      : QStringLiteral("Track Checked:"));
+    window->Label100->setText(biography ? QStringLiteral("Artists Biography Found:")
+                                        : QStringLiteral("Track Lyrics Found:"));
+    clearValues(window);
+    window->Image1->clear();
+    showWaitWindow();
+    yield();
+    WebLookupCancel = false;
+
+    const int rows = host_->GridRowCount();
+    for (int row = 1; row <= rows; ++row) {
+        if (host_->IsGridRowSelected(row)) {
+            try {
+                auto track = catalogue::OpenTrackRow(*db, host_->GridRowTrackId(row));
+                std::shared_ptr<dao::Recordset> artist;
+                if (!track->Eof())
+                    artist =
+                        catalogue::OpenArtistRow(*db, track->Value(QStringLiteral("ArtistID")).toLongLong());
+                // A track whose artist row cannot be read is passed over: it never
+                // takes the name (or the text) of the artist looked up before it.
+                const bool already = biography
+                                         ? artist && filled(artist->Value(QStringLiteral("Biography")))
+                                         : !track->Eof() && filled(track->Value(QStringLiteral("Lyrics")));
+                if (artist && !artist->Eof() && !already) {
+                    const QVariant artistName = artist->Value(QStringLiteral("Artist"));
+                    WebLookupArtist_ = text(artistName);
+                    WebLookupFileName_.clear();
+                    if (artistName.isNull() || WebLookupArtist_.toLower() == QLatin1String("unknown")) {
+                        yield();
+                    } else {
+                        ++LastRun_.looked;
+                        window = Form10::Instance();
+                        window->Label5->setText(QString::number(LastRun_.looked));
+                        window->Label2[0]->setText(text(track->Value(QStringLiteral("FileName"))));
+                        window->Label2[1]->setText(text(track->Value(QStringLiteral("Artist"))));
+                        window->Label2[2]->setText(text(track->Value(QStringLiteral("Album"))));
+                        window->lbWait->setText(biography ? QStringLiteral("Searching for Biography")
+                                                          : QStringLiteral("Searching for Lyrics"));
+                        yield();
+                        window = showWaitWindow();
+                        window->Image1->clear();
+
+                        const QString address =
+                            biography ? BiographyPageAddress(site, WebLookupArtist_)
+                                      : LyricsPageAddress(site, WebLookupArtist_,
+                                                          text(track->Value(QStringLiteral("Title"))));
+                        QString page;
+                        bool failed = !fetchPage(address, &page);
+                        QString found = biography ? CutBiography(page) : CutLyrics(page);
+                        bool stored = false;
+                        if (!found.isEmpty()) {
+                            window = Form10::Instance();
+                            window->lbWait->setText(QStringLiteral("Found"));
+                            yield();
+                            RemoveHTMLParagraphs(found);
+                            TrimAtNullVariant(found);
+                            if (!biography) found = LyricsLinePass(FilterLyricsText(found));
+                        }
+                        // Text that cleans away to nothing is not a find.
+                        if (!found.trimmed().isEmpty()) {
+                            auto& target = biography ? artist : track;
+                            target->Edit();
+                            target->SetValue(
+                                biography ? QStringLiteral("Biography") : QStringLiteral("Lyrics"), found);
+                            target->Update();
+                            stored = true;
+                            ++LastRun_.found;
+                            window = showWaitWindow();
+                            window->Label4->setText(QString::number(LastRun_.found));
+                            yield();
+                            host_->Sleep(900);
+                        }
+                        if (failed && !stored) ++LastRun_.failed;
+                        yield();
+                    }
+                }
+            } catch (const std::exception&) {
+                ++LastRun_.failed; // a catalogue error: this row fails, the run goes on
+            }
+        }
+        if (WebLookupCancel) {
+            LastRun_.cancelled = true;
+            Form10::Unload();
+            LookupRunning_ = false;
+            host_->refresh_database_Click();
+            return;
+        }
+    }
+
+    window = Form10::Instance();
+    window->lbWait->setText(finishedText(LastRun_.failed));
+    clearValues(window);
+    window->Image1->clear();
+    window->TavButton1->show();
+    showWaitWindow();
+    yield();
+    LookupRunning_ = false;
+    if (host_->MenuTag(menu) == QLatin1String("close"))
+        Form10::Unload();
+    else
+        host_->refresh_database_Click();
+}
+
+// ---- Web-store search
+
+void WebLookupCommands::amazon_info_menu_Click() {
+    const qint32 id = host_->GridRowTrackId(host_->GridSelectedRow());
+    if (id <= 0) return;
+    QString title;
+    QString artist;
+    if (const std::shared_ptr<dao::Database> db = host_->Catalogue()) {
+        try {
+            auto track = catalogue::OpenTrackRow(*db, id, QStringLiteral("Title,Artist"));
+            if (!track->Eof()) {
+                title = text(track->Value(QStringLiteral("Title")));
+                artist = text(track->Value(QStringLiteral("Artist")));
+            }
+        } catch (const std::exception&) {
+            // The search opens with what could be read.
+        }
+    }
+    host_->OpenAddress(StoreSearchAddress(
+        host_->ReadSetting(QLatin1String(kStoreSiteSetting), DefaultSite(kStoreSiteSetting)), title, artist));
+}
+
+// ---- Update check
+
+void WebLookupCommands::check_for_updates_menu_Click() {
+    if (UpdateRunning_) return;
+    UpdateRunning_ = true;
+    yield();
+    const QString address = VersionFileAddress(
+        host_->ReadSetting(QLatin1String(kUpdateSiteSetting), DefaultSite(kUpdateSiteSetting)));
+    QByteArray file;
+    const bool downloaded = net::DownloadToBytes(address, &file, webOptions()) == net::DownloadOk;
+    const VersionRecord record = downloaded ? ReadVersionRecord(file) : VersionRecord();
+    // A file that holds no version record tells nothing: it is reported as an
+    // unreachable server, never as "the latest version".
+    if (!record.valid) {
+        host_->SetBusyPointer(false);
+        if (UpdateCheckVerbose_)
+            host_->MsgBox(QStringLiteral("Connection with server is not available."),
+                          vb::vbOKOnly | vb::vbCritical, QString());
+        UpdateRunning_ = false;
+        return;
+    }
+    host_->SetBusyPointer(true);
+    yield();
+    const QString own = QStringLiteral("%1.%2").arg(AppInfo::VersionMajor()).arg(AppInfo::VersionMinor());
+    host_->SetBusyPointer(false);
+    if (!record.text.isEmpty() && record.text != own) {
+        const QString offer = QStringLiteral("New version of ") + AppInfo::Title() +
+                              QStringLiteral(" is available.\n\n") + QStringLiteral("Your Version: ") + own +
+                              QStringLiteral("\nNew Version: ") + record.text +
+                              QStringLiteral("\n\nWould you like to download it now?");
+        if (host_->MsgBox(offer, vb::vbYesNo | vb::vbQuestion, QString()) == vb::vbYes) {
+            host_->SetBusyPointer(false);
+            host_->home_page_Click();
+        }
+    } else if (UpdateCheckVerbose_) {
+        host_->MsgBox(QStringLiteral("You have already the latest version of ") + AppInfo::Title(),
+                      vb::vbOKOnly, QString());
+    }
+    UpdateRunning_ = false;
+}

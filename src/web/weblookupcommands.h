@@ -1,15 +1,22 @@
-// WebLookupCommands: the main window's web look-ups and the update check. In
-// this first form the first activation runs the silent update check as
-// designed; the look-ups and the check itself are built by the web part and
-// do nothing yet. The main window's handlers forward here in one line.
+// WebLookupCommands: the main window's web look-ups (album covers, artist
+// photos, biographies, lyrics), the web-store search and the update check.
+// The look-ups run inside their command on the one user-interface thread,
+// report in the wait window Form10 and yield to the message loop between
+// steps; only one runs at a time. Everything they need of the program comes
+// through WebLookupHost. The main window's handlers forward here in one line.
 #pragma once
 
+#include <memory>
 #include <QObject>
+#include <QString>
+
+class WebLookupHost;
 
 class WebLookupCommands : public QObject {
     Q_OBJECT
 public:
-    explicit WebLookupCommands(QObject* parent) : QObject(parent) {}
+    WebLookupCommands(std::unique_ptr<WebLookupHost> host, QObject* parent);
+    ~WebLookupCommands() override;
 
     // The main window's first activation: when the automatic check is on
     // (CheckAutomaticallForNewVersion), runs the update check without its messages.
@@ -22,6 +29,10 @@ public:
     void download_Biography_menu_Click();
     void amazon_info_menu_Click();
 
+    // Writes the cover's file name into CoverPicture of every track of the
+    // album and artist; false when the statement failed.
+    bool UpdateCoverForAllTracks(qint32 AlbumID, qint32 ArtistID, const QString& FileName);
+
     // Set once the window was first activated.
     bool ActivatedOnce() const { return ActivatedOnce_; }
     void setActivatedOnce(bool activated) { ActivatedOnce_ = activated; }
@@ -29,7 +40,39 @@ public:
     bool UpdateCheckVerbose() const { return UpdateCheckVerbose_; }
     void setUpdateCheckVerbose(bool verbose) { UpdateCheckVerbose_ = verbose; }
 
+    // True while a look-up runs (a second one is refused meanwhile).
+    bool LookupRunning() const { return LookupRunning_; }
+
+    // What the last look-up did: items looked up, found and stored, failed
+    // (a download or a store that did not succeed), and whether it was cancelled.
+    struct RunReport {
+        int looked = 0;
+        int found = 0;
+        int failed = 0;
+        bool cancelled = false;
+    };
+    const RunReport& LastRun() const { return LastRun_; }
+
+    // The shared values of the current item.
+    const QString& WebLookupArtist() const { return WebLookupArtist_; }
+    const QString& WebLookupAlbum() const { return WebLookupAlbum_; }
+    const QString& WebLookupFileName() const { return WebLookupFileName_; }
+
 private:
+    enum class Lookup { Covers, Photos, Biography, Lyrics };
+    void runPictures(Lookup lookup);
+    void runTexts(Lookup lookup);
+    bool startRun();
+    int tickedRows() const;
+    void yield();
+
+    std::unique_ptr<WebLookupHost> host_;
     bool ActivatedOnce_ = false;
     bool UpdateCheckVerbose_ = true;
+    bool LookupRunning_ = false;
+    bool UpdateRunning_ = false;
+    RunReport LastRun_;
+    QString WebLookupArtist_;
+    QString WebLookupAlbum_;
+    QString WebLookupFileName_;
 };

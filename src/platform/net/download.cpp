@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
+
 namespace net {
 
 namespace {
@@ -19,17 +21,17 @@ bool isWebScheme(const QUrl& url) {
 
 } // namespace
 
-int DownloadToFile(const QString& address, const QString& localPath, const DownloadOptions& options,
-                   int* httpStatus) {
+namespace {
+
+// One GET: every 2xx body chunk goes to `sink` (false stops with a write
+// error). The result code as DownloadToFile documents it.
+int fetch(const QString& address, const DownloadOptions& options, int* httpStatus, QByteArray* contentType,
+          const std::function<bool(const QByteArray&)>& sink) {
     if (httpStatus) *httpStatus = 0;
     const QUrl url(address.trimmed());
     if (address.trimmed().isEmpty() || !url.isValid()) return DownloadBadAddress;
     if (!isWebScheme(url)) return DownloadUnsupportedScheme;
     if (url.host().isEmpty()) return DownloadBadAddress;
-    if (localPath.isEmpty()) return DownloadWriteError;
-
-    QSaveFile out(localPath);
-    if (!out.open(QIODevice::WriteOnly)) return DownloadWriteError;
 
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -70,7 +72,7 @@ int DownloadToFile(const QString& address, const QString& localPath, const Downl
             fail(DownloadTooLarge);
             return;
         }
-        if (out.write(chunk) != chunk.size()) fail(DownloadWriteError);
+        if (!sink(chunk)) fail(DownloadWriteError);
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { fail(DownloadTimedOut); });
@@ -81,6 +83,7 @@ int DownloadToFile(const QString& address, const QString& localPath, const Downl
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (httpStatus) *httpStatus = status;
+    if (contentType) *contentType = reply->rawHeader("Content-Type");
     if (stillOk()) {
         // Whatever is left after the last readyRead.
         const QByteArray rest = reply->readAll();
@@ -88,7 +91,7 @@ int DownloadToFile(const QString& address, const QString& localPath, const Downl
             received += rest.size();
             if (received > options.maxBytes)
                 result = DownloadTooLarge;
-            else if (out.write(rest) != rest.size())
+            else if (!sink(rest))
                 result = DownloadWriteError;
         }
     }
@@ -100,11 +103,44 @@ int DownloadToFile(const QString& address, const QString& localPath, const Downl
         else if (status == 0)
             result = DownloadNetworkError;
     }
+    return result;
+}
+
+} // namespace
+
+int DownloadToFile(const QString& address, const QString& localPath, const DownloadOptions& options,
+                   int* httpStatus) {
+    if (httpStatus) *httpStatus = 0;
+    {
+        // The address is judged before the target is touched.
+        const QUrl url(address.trimmed());
+        if (address.trimmed().isEmpty() || !url.isValid()) return DownloadBadAddress;
+        if (!isWebScheme(url)) return DownloadUnsupportedScheme;
+        if (url.host().isEmpty()) return DownloadBadAddress;
+    }
+    if (localPath.isEmpty()) return DownloadWriteError;
+
+    QSaveFile out(localPath);
+    if (!out.open(QIODevice::WriteOnly)) return DownloadWriteError;
+    const int result = fetch(address, options, httpStatus, nullptr,
+                             [&out](const QByteArray& chunk) { return out.write(chunk) == chunk.size(); });
     if (result != DownloadOk) {
         out.cancelWriting();
         return result;
     }
     return out.commit() ? DownloadOk : DownloadWriteError;
+}
+
+int DownloadToBytes(const QString& url, QByteArray* body, const DownloadOptions& options, int* httpStatus,
+                    QByteArray* contentType) {
+    QByteArray received;
+    if (contentType) contentType->clear();
+    const int result = fetch(url, options, httpStatus, contentType, [&received](const QByteArray& chunk) {
+        received += chunk;
+        return true;
+    });
+    if (body) *body = result == DownloadOk ? received : QByteArray();
+    return result;
 }
 
 } // namespace net

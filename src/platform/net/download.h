@@ -4,6 +4,7 @@
 // can start while a download is in progress.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -34,5 +35,12 @@ struct DownloadOptions {
 // to http. `httpStatus` receives the final HTTP status (0 when none).
 int DownloadToFile(const QString& url, const QString& localPath, const DownloadOptions& options = {},
                    int* httpStatus = nullptr);
+
+// Downloads `url` into memory: `body` receives the whole body of a 2xx reply
+// (empty on any failure), `contentType` the reply's Content-Type header as
+// sent (pages are decoded by its charset). Same limits and result codes as
+// DownloadToFile; nothing is written to disk.
+int DownloadToBytes(const QString& url, QByteArray* body, const DownloadOptions& options = {},
+                    int* httpStatus = nullptr, QByteArray* contentType = nullptr);
 
 } // namespace net

@@ -53,6 +53,7 @@ private:
 
     void answer(QTcpSocket* s, const QByteArray& path) {
         if (path == "/file") return reply(s, "200 OK", "cover bytes");
+        if (path == "/page") return reply(s, "200 OK", "<p>Caf\xE9</p>", "Content-Type: text/html; charset=windows-1252\r\n");
         if (path == "/empty") return reply(s, "200 OK", QByteArray());
         if (path == "/nolength") return reply(s, "200 OK", QByteArray(500, 'n'), QByteArray(), false);
         if (path == "/missing") return reply(s, "404 Not Found", "<html>no such page</html>");
@@ -176,4 +177,35 @@ TEST(Download, UnwritableTargetAndClosedPort) {
     EXPECT_EQ(net::DownloadToFile(QStringLiteral("http://127.0.0.1:%1/file").arg(port), target),
               net::DownloadNetworkError);
     EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST(Download, IntoMemoryWithTheContentType) {
+    TinyHttpServer http;
+    ASSERT_TRUE(http.listening);
+    QByteArray body;
+    QByteArray contentType;
+    int status = 0;
+    EXPECT_EQ(net::DownloadToBytes(http.url("/page"), &body, {}, &status, &contentType), net::DownloadOk);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(body, QByteArray("<p>Caf\xE9</p>"));
+    EXPECT_EQ(contentType, QByteArray("text/html; charset=windows-1252"));
+    EXPECT_EQ(net::DownloadToBytes(http.url("/moved"), &body), net::DownloadOk);
+    EXPECT_EQ(body, QByteArray("cover bytes"));
+
+    net::DownloadOptions small;
+    small.maxBytes = 1000;
+    const struct {
+        QString url;
+        net::DownloadOptions options;
+        int expected;
+    } failures[] = {
+        {http.url("/missing"), {}, net::DownloadHttpError}, // the 404 page is not the body
+        {http.url("/big-nolength"), small, net::DownloadTooLarge},
+        {QStringLiteral("file:///etc/passwd"), {}, net::DownloadUnsupportedScheme},
+    };
+    for (const auto& c : failures) {
+        body = "previous";
+        EXPECT_EQ(net::DownloadToBytes(c.url, &body, c.options), c.expected) << c.url.toStdString();
+        EXPECT_TRUE(body.isEmpty()) << c.url.toStdString();
+    }
 }

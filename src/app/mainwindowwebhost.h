@@ -1,0 +1,46 @@
+// What the web look-ups ask of the main window, answered from Form1, its track
+// list, the settings store, the message boxes and the Edit Track window's
+// photo choice panel.
+#pragma once
+
+#include "web/weblookuphost.h"
+
+class Form1;
+class TrackListPane;
+
+class MainWindowWebHost : public WebLookupHost {
+public:
+    MainWindowWebHost(Form1& window, TrackListPane& trackList) : window_(window), trackList_(trackList) {}
+    ~MainWindowWebHost() override;
+
+    std::shared_ptr<dao::Database> Catalogue() override;
+    QString CatalogueFile() const override;
+    QString ReadSetting(const QString& name, const QString& defaultValue) const override;
+    int GridRowCount() const override;
+    bool IsGridRowSelected(int row) const override;
+    qint32 GridRowTrackId(int row) const override;
+    int GridSelectedRow() const override;
+    void refresh_database_Click() override;
+    QString MenuTag(const QString& menuName) const override;
+    QIcon ToolbarButtonIcon(int index) override;
+    int MsgBox(const QString& text, int flags, const QString& title) override;
+    void OpenAddress(const QString& address) override;
+    void home_page_Click() override;
+    void Sleep(int milliseconds) override;
+    void SetBusyPointer(bool busy) override;
+    void ShowPhotoChoice(const QImage& preview) override;
+    int PhotoChoice() const override;
+    bool EditTrackVisible() const override;
+    void ClearPhotoChoice() override;
+
+    // The Edit Track window's side of the photo choice, for any host.
+    static void ShowEditTrackPhotoChoice(const QImage& preview);
+    static int EditTrackPhotoChoice();
+    static bool EditTrackShown();
+    static void ClearEditTrackPhotoChoice();
+
+private:
+    Form1& window_;
+    TrackListPane& trackList_;
+    int busyPointers_ = 0; // hourglasses this host has set
+};

@@ -1,0 +1,32 @@
+#include "versionfile.h"
+
+#include "cp1252.h"
+
+namespace webpages {
+
+namespace {
+
+constexpr int kRecordLength = 128;
+constexpr int kTextTag = 8;
+
+unsigned word(const QByteArray& bytes, int at) {
+    return static_cast<unsigned char>(bytes.at(at)) | (static_cast<unsigned char>(bytes.at(at + 1)) << 8);
+}
+
+} // namespace
+
+VersionRecord ReadVersionRecord(const QByteArray& file) {
+    VersionRecord record;
+    const QByteArray first = file.left(kRecordLength);
+    if (first.size() < 4 || word(first, 0) != kTextTag) return record;
+    const unsigned length = word(first, 2);
+    if (length > kRecordLength - 4 || 4 + length > unsigned(first.size())) return record;
+    for (unsigned i = 0; i < length; ++i) {
+        const char32_t ch = cp1252::toUnicode(static_cast<unsigned char>(first.at(int(4 + i))));
+        record.text += QString::fromUcs4(&ch, 1);
+    }
+    record.valid = true;
+    return record;
+}
+
+} // namespace webpages

@@ -1,0 +1,115 @@
+#include "webaddresses.h"
+
+#include <QUrl>
+
+namespace webpages {
+
+namespace {
+
+QString site(const QString& base) {
+    QString s = base.trimmed();
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    return s;
+}
+
+bool isUnreserved(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '!' || c == '$' || c == '\'' || c == '(' || c == ')' ||
+           c == '*' || c == ',' || c == ':' || c == '@';
+}
+
+} // namespace
+
+QString DefaultSite(const char* setting) {
+    const QByteArray name(setting);
+    if (name == kLyricsSiteSetting) return QStringLiteral("http://lyrics.cantorra.example.org");
+    if (name == kStoreSiteSetting) return QStringLiteral("http://store.cantorra.example.org");
+    if (name == kUpdateSiteSetting) return QStringLiteral("https://cantorra.example.org");
+    return QStringLiteral("http://music.cantorra.example.org");
+}
+
+QString EncodeAddressText(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    // A segment of dots alone would be read as "this" or "the parent" folder.
+    const bool onlyDots = !bytes.isEmpty() && bytes.count('.') == bytes.size();
+    static const char hex[] = "0123456789ABCDEF";
+    QString out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == ' ')
+            out += QLatin1Char('+');
+        else if (isUnreserved(c) && !(onlyDots && c == '.'))
+            out += QLatin1Char(c);
+        else {
+            out += QLatin1Char('%');
+            out += QLatin1Char(hex[b >> 4]);
+            out += QLatin1Char(hex[b & 15]);
+        }
+    }
+    return out;
+}
+
+QString CoverPageAddress(const QString& base, const QString& artist, const QString& album) {
+    return site(base) + QStringLiteral("/music/") + EncodeAddressText(artist.toLower()) + QLatin1Char('/') +
+           EncodeAddressText(album.toLower());
+}
+
+QString PhotoAddressForm(const QString& artist) {
+    // Trimming after the blanks became "+" removes no blank: a leading blank stays a leading "+".
+    return QString(artist).replace(QLatin1Char(' '), QLatin1Char('+')).toLower();
+}
+
+QString PhotoPageAddress(const QString& base, const QString& artist) {
+    return site(base) + QStringLiteral("/music/") + EncodeAddressText(artist.toLower()) +
+           QStringLiteral("/+images");
+}
+
+QString BiographyPageAddress(const QString& base, const QString& artist) {
+    return site(base) + QStringLiteral("/music/") + EncodeAddressText(artist) + QStringLiteral("/+wiki");
+}
+
+QString LyricsPageAddress(const QString& base, const QString& artist, const QString& title) {
+    const QString a = QString(artist).remove(QLatin1Char(' ')).toLower();
+    const QString t = QString(title).remove(QLatin1Char(' ')).toLower();
+    return site(base) + QStringLiteral("/lyrics/") + EncodeAddressText(a) + QLatin1Char('/') +
+           EncodeAddressText(t) + QStringLiteral(".html");
+}
+
+QString StoreSearchAddress(const QString& base, const QString& title, const QString& artist) {
+    return site(base) +
+           QStringLiteral("/s/ref=nb_ss_dmusic?url=search-alias%3Ddigital-music-track&field-keywords=") +
+           EncodeAddressText(title) + QLatin1Char('+') + EncodeAddressText(artist);
+}
+
+QString VersionFileAddress(const QString& base) {
+    return site(base) + QStringLiteral("/media.dat");
+}
+
+bool IsWebAddress(const QString& address) {
+    const QUrl url(address.trimmed());
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+QString CleanFileName(const QString& name) {
+    QString out;
+    for (const QChar c : name) {
+        if (c.unicode() < 32 || c.unicode() == 127 || (c.unicode() >= 0x80 && c.unicode() < 0xA0)) continue;
+        if (QStringLiteral("*:/\\?><|\"").contains(c))
+            out += QLatin1Char('~');
+        else
+            out += c;
+    }
+    if (out.startsWith(QLatin1Char('.'))) out[0] = QLatin1Char('~');
+    constexpr qsizetype kLongest = 200;
+    if (out.size() > kLongest) {
+        const qsizetype dot = out.lastIndexOf(QLatin1Char('.'));
+        const QString extension = dot > 0 && out.size() - dot <= 16 ? out.mid(dot) : QString();
+        out = out.left(kLongest - extension.size()) + extension;
+    }
+    return out;
+}
+
+} // namespace webpages

@@ -1,0 +1,63 @@
+// What the web look-ups and the update check need of the program around them:
+// the open catalogue, the track grid's ticked rows, the menu entries' tags,
+// settings (the sites), messages, the browser, the pause between requests and
+// the Edit Track window's photo choice. The main window implements it
+// (MainWindowWebHost); tests give their own.
+//
+// Grid rows are counted from 1, as the grid counts them.
+#pragma once
+
+#include <memory>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+
+namespace dao {
+class Database;
+}
+
+class WebLookupHost {
+public:
+    virtual ~WebLookupHost() = default;
+
+    // The open catalogue (nullptr when none) and its file's full path.
+    virtual std::shared_ptr<dao::Database> Catalogue() = 0;
+    virtual QString CatalogueFile() const = 0;
+    // A setting of the program's settings store.
+    virtual QString ReadSetting(const QString& name, const QString& defaultValue) const = 0;
+
+    // The main grid: rows, ticks, the record ID in a row's last cell (0 when
+    // none), the current row (0 when none).
+    virtual int GridRowCount() const = 0;
+    virtual bool IsGridRowSelected(int row) const = 0;
+    virtual qint32 GridRowTrackId(int row) const = 0;
+    virtual int GridSelectedRow() const = 0;
+    // Re-runs the list's query (refresh_database_Click).
+    virtual void refresh_database_Click() = 0;
+    // The tag of a main-window menu entry ("close" while the Edit Track window runs its look-up).
+    virtual QString MenuTag(const QString& menuName) const = 0;
+    // The picture of a toolbar button, for the wait window's icon.
+    virtual QIcon ToolbarButtonIcon(int index) {
+        Q_UNUSED(index);
+        return {};
+    }
+
+    // A message box with the design's flags (vb::...); returns the answer.
+    virtual int MsgBox(const QString& text, int flags, const QString& title) = 0;
+    // Opens an address in the default browser; the maker's home page.
+    virtual void OpenAddress(const QString& address) = 0;
+    virtual void home_page_Click() = 0;
+    // Waits that long, keeping windows painted (the pause between requests).
+    virtual void Sleep(int milliseconds) = 0;
+    // The mouse pointer: hourglass or default.
+    virtual void SetBusyPointer(bool busy) { Q_UNUSED(busy); }
+
+    // The Edit Track window's artist-photo choice: shows its choice panel
+    // with the one preview, the 0-based choice (-1 while none), whether the
+    // window is still open, and emptying the panel's list.
+    virtual void ShowPhotoChoice(const QImage& preview) { Q_UNUSED(preview); }
+    virtual int PhotoChoice() const { return -1; }
+    virtual bool EditTrackVisible() const { return false; }
+    virtual void ClearPhotoChoice() {}
+};

@@ -1,0 +1,56 @@
+// Any page bytes decode, and every cutting and cleaning rule runs on the text
+// without a crash. What is cut lies inside the page, a cleaned name stays a
+// bare name, and the lyrics filter leaves only printable text and CR LF.
+#include "pagecutters.h"
+#include "pagedecoding.h"
+#include "webaddresses.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace webpages;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // The first line, when there is one, plays the reply's Content-Type.
+    const qsizetype nl = bytes.indexOf('\n');
+    const QByteArray contentType = nl >= 0 ? bytes.left(nl) : QByteArray();
+    const QString page = DecodePage(nl >= 0 ? bytes.mid(nl + 1) : bytes, contentType);
+
+    if (LowerSameLength(page).size() != page.size() || UpperSameLength(page).size() != page.size()) abort();
+
+    const QString cover = CutCoverAddress(page);
+    if (!cover.isEmpty() && (!cover.endsWith(QStringLiteral(".jpg")) || cover.contains(QLatin1Char('\\'))))
+        abort();
+
+    bool section = false;
+    for (const QString& candidate : CutPhotoCandidates(page, &section)) {
+        if (!section || GetUpperExtension(candidate) == QLatin1String("PNG")) abort();
+        if (!LowerSameLength(page).contains(
+                candidate.chopped(candidate.endsWith(QStringLiteral(".jpg")) ? 4 : 0)))
+            abort();
+    }
+
+    QString biography = CutBiography(page);
+    if (!biography.isEmpty()) {
+        RemoveHTMLParagraphs(biography);
+        if (!biography.endsWith(QStringLiteral("\r\n"))) abort();
+    }
+
+    const QString lyrics = LyricsLinePass(FilterLyricsText(CutLyrics(page)));
+    for (const QChar c : lyrics)
+        if (c.unicode() < 32 && c != QLatin1Char('\r') && c != QLatin1Char('\n')) abort();
+
+    for (const CoverCandidate& candidate : CutCoverSiteCandidates(page, QStringLiteral("http://c")))
+        if (!candidate.address.endsWith(QStringLiteral("-Frontal.jpg"))) abort();
+
+    QString text = page;
+    FixBiographyText(text);
+    RemoveHTMLParagraphs(text);
+
+    const QString name = CleanFileName(page.left(300));
+    if (name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')) || name.size() > 200) abort();
+    (void)IsWebAddress(cover);
+    (void)EncodeAddressText(page.left(200));
+    return 0;
+}

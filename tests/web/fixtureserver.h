@@ -1,0 +1,45 @@
+// A small HTTP/1.1 server on the loopback interface for the web look-ups'
+// tests: it serves fixture pages by request path, logs every request path
+// as it arrived, and answers in the test's own thread (downloads run a local
+// event loop that serves it).
+#pragma once
+
+#include <functional>
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+class FixtureServer : public QObject {
+public:
+    struct Page {
+        QByteArray body;
+        QByteArray contentType = "text/html";
+        int status = 200;
+    };
+
+    FixtureServer();
+    bool listening() const { return listening_; }
+    // "http://127.0.0.1:<port>".
+    QString base() const;
+    void serve(const QByteArray& path, const QByteArray& body, const QByteArray& contentType = "text/html");
+    void fail(const QByteArray& path, int status);
+    // Runs when a request arrives, before it is answered.
+    std::function<void(const QByteArray& path)> onRequest;
+    QStringList requested;
+
+private:
+    void onRead(QTcpSocket* socket);
+    QTcpServer server_;
+    bool listening_ = false;
+    QHash<QByteArray, Page> pages_;
+    QHash<QTcpSocket*, QByteArray> pending_;
+};
+
+// A small picture file's bytes (PNG), of one colour.
+QByteArray PngBytes(unsigned rgb);
+// An address on which nothing listens.
+QString UnreachableBase();

@@ -1,0 +1,105 @@
+// The look-ups through the real main window: its menu entries, its grid's
+// ticks and IDs, its catalogue and its messages (MainWindowWebHost).
+#include "appglobals.h"
+#include "appmessage.h"
+#include "dao/dao.h"
+#include "exitwindow.h"
+#include "fixtureserver.h"
+#include "mainwindow.h"
+#include "picturefolders.h"
+#include "rownormaliser.h"
+#include "settingsstore.h"
+#include "waitwindow.h"
+#include "webaddresses.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+qint32 addTrack(const QString& artist, const QString& album) {
+    auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+    auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
+    rs->AddNew();
+    const qint32 id = rs->Value(QStringLiteral("ID")).toInt();
+    for (const char* column : {"Title", "Year", "Genre", "TrackNo", "Composer", "OriginalArtist",
+                               "TagComment", "Copyright", "LinkTo", "Encoder"})
+        rs->SetValue(QLatin1String(column), QString());
+    rs->SetValue(QStringLiteral("Artist"), artist);
+    rs->SetValue(QStringLiteral("Album"), album);
+    rs->SetValue(QStringLiteral("Format"), QStringLiteral("MP3"));
+    rs->SetValue(QStringLiteral("FileName"), QStringLiteral("t%1.mp3").arg(id));
+    rs->SetValue(QStringLiteral("FilePath"), QStringLiteral("/music"));
+    rs->SetValue(QStringLiteral("FriendlyFilePathID"), QStringLiteral("/music/t%1.mp3").arg(id));
+    rs->Update();
+    scan::RowRenormaliser(db).Update_Mp3_To_Database(id);
+    return id;
+}
+
+QString coverOf(qint32 id) {
+    auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+    auto rs =
+        db->OpenRecordset(QStringLiteral("SELECT CoverPicture FROM [MediaFiles] WHERE [ID] = %1").arg(id));
+    return rs->Eof() ? QStringLiteral("<no row>") : rs->Value(QStringLiteral("CoverPicture")).toString();
+}
+
+} // namespace
+
+TEST(MainWindowRoute, MenuEntriesRunTheLookupsOnTheWindowsGrid) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("CANTORRA_HOME", home.path().toLocal8Bit());
+    FixtureServer server;
+    ASSERT_TRUE(server.listening());
+    QStringList messages;
+    const AppMessage::Handler old = AppMessage::SetHandler([&](const MessageRequest& request) {
+        messages << request.text;
+        return vb::vbOK;
+    });
+    int ends = 0;
+    const Form15::EndProcess oldEnd = Form15::SetEndProcess([&](int) { ++ends; });
+
+    {
+        Form1 form;
+        ASSERT_TRUE(form.Form_Initialize());
+        ASSERT_TRUE(form.Form_Load());
+        SettingsStore::Write(QLatin1String(webpages::kMusicSiteSetting), server.base());
+        SettingsStore::Write(QLatin1String(webpages::kUpdateSiteSetting), UnreachableBase());
+        const qint32 first = addTrack(QStringLiteral("Artist One"), QStringLiteral("First Album"));
+        const qint32 second = addTrack(QStringLiteral("Artist One"), QStringLiteral("First Album"));
+        server.serve("/music/artist+one/first+album", "<div class=\"header-avatar-inner-wrap\"><img src=\"" +
+                                                          server.base().toUtf8() + "/c/one.jpg\">");
+        server.serve("/c/one.jpg", PngBytes(0x123456), "image/png");
+
+        // Nothing ticked: the message, no request.
+        form.refresh_database_Click();
+        form.MenuAction(QStringLiteral("Download_album_covers"))->trigger();
+        EXPECT_EQ(messages, QStringList{"No tracks has been selected"});
+        EXPECT_TRUE(server.requested.isEmpty());
+
+        form.select_all_menu_Click();
+        form.MenuAction(QStringLiteral("Download_album_covers"))->trigger();
+        EXPECT_EQ(server.requested, (QStringList{"/music/artist+one/first+album", "/c/one.jpg"}));
+        EXPECT_EQ(coverOf(first).toStdString(), "one.jpg");
+        EXPECT_EQ(coverOf(second).toStdString(), "one.jpg");
+        EXPECT_TRUE(
+            QFileInfo(PictureFolders(CurrentDatabasePath).Covers() + QStringLiteral("/one.jpg")).isFile());
+        ASSERT_TRUE(Form10::IsLoaded());
+        Form10::Instance()->TavButton1_Click();
+
+        messages.clear();
+        form.MenuAction(QStringLiteral("check_for_updates_menu"))->trigger();
+        EXPECT_EQ(messages, QStringList{"Connection with server is not available."});
+
+        form.close();
+        for (int i = 0; i < 40 && ends == 0; ++i)
+            QTest::qWait(100);
+        EXPECT_EQ(ends, 1);
+    }
+    Form15::SetEndProcess(oldEnd);
+    AppMessage::SetHandler(old);
+    Form1::ReleaseInstanceLock();
+}

@@ -1,0 +1,97 @@
+// The update check from the menu and, silently, at the first activation.
+#include "appinfo.h"
+#include "appmessage.h"
+#include "webaddresses.h"
+#include "weblookupfixture.h"
+
+namespace webtest {
+
+namespace {
+
+QByteArray versionFile(const QByteArray& text) {
+    QByteArray file(128, '\0');
+    file[0] = 8;
+    file[2] = char(text.size());
+    file.replace(4, text.size(), text);
+    return file.left(128);
+}
+
+QByteArray ownVersion() {
+    return QByteArray::number(AppInfo::VersionMajor()) + '.' + QByteArray::number(AppInfo::VersionMinor());
+}
+
+const char* kUnreachable = "Connection with server is not available.";
+
+} // namespace
+
+TEST_F(WebLookupTest, UpdateCheckFromTheMenuAndAtStartUp) {
+    const std::string latest = "You have already the latest version of " + AppInfo::Title().toStdString();
+    const std::string offer = "New version of " + AppInfo::Title().toStdString() +
+                              " is available.\n\nYour Version: " + ownVersion().toStdString() +
+                              "\nNew Version: 99.1\n\nWould you like to download it now?";
+    struct Case {
+        const char* name;
+        QByteArray file; // served at /media.dat unless `reachable` is false
+        bool reachable;
+        std::string fromMenu;  // "" for no message
+        std::string atStartUp; // "" for no message
+    } cases[] = {
+        {"same version", versionFile(ownVersion()), true, latest, ""},
+        {"newer version", versionFile("99.1"), true, offer, offer},
+        {"empty version text", versionFile(""), true, latest, ""},
+        {"empty file", QByteArray(), true, kUnreachable, ""},
+        {"unreachable host", QByteArray(), false, kUnreachable, ""},
+    };
+    for (const Case& c : cases) {
+        server_.serve("/media.dat", c.file, "application/octet-stream");
+        host_->settings.insert(QLatin1String(webpages::kUpdateSiteSetting),
+                               c.reachable ? server_.base() : UnreachableBase());
+        for (const bool startUp : {false, true}) {
+            host_->messages.clear();
+            host_->messageFlags.clear();
+            server_.requested.clear();
+            if (startUp) {
+                commands_->setActivatedOnce(false);
+                commands_->Form_Activate(true);
+                EXPECT_TRUE(commands_->UpdateCheckVerbose()) << c.name;
+            } else {
+                commands_->check_for_updates_menu_Click();
+            }
+            const std::string expected = startUp ? c.atStartUp : c.fromMenu;
+            if (expected.empty()) {
+                EXPECT_TRUE(host_->messages.isEmpty()) << c.name << " start-up " << startUp;
+            } else {
+                ASSERT_EQ(host_->messages.size(), 1) << c.name << " start-up " << startUp;
+                EXPECT_EQ(host_->messages.first().toStdString(), expected) << c.name;
+                const int flags = expected == kUnreachable ? vb::vbOKOnly | vb::vbCritical
+                                  : expected == offer      ? vb::vbYesNo | vb::vbQuestion
+                                                           : vb::vbOKOnly;
+                EXPECT_EQ(host_->messageFlags.first(), flags) << c.name;
+            }
+            EXPECT_EQ(server_.requested, c.reachable ? QStringList{"/media.dat"} : QStringList()) << c.name;
+        }
+    }
+    EXPECT_EQ(host_->homePages, 0); // every offer was answered No
+}
+
+TEST_F(WebLookupTest, YesOpensTheHomePage) {
+    server_.serve("/media.dat", versionFile("3.00"), "application/octet-stream");
+    host_->answer = vb::vbYes;
+    commands_->check_for_updates_menu_Click();
+    EXPECT_EQ(host_->homePages, 1);
+}
+
+TEST_F(WebLookupTest, OnlyTheFirstActivationChecksAndOnlyWhenAsked) {
+    server_.serve("/media.dat", versionFile("99.1"), "application/octet-stream");
+    commands_->Form_Activate(false);
+    EXPECT_TRUE(server_.requested.isEmpty());
+    commands_->Form_Activate(true); // a later activation
+    EXPECT_TRUE(server_.requested.isEmpty());
+    EXPECT_TRUE(host_->messages.isEmpty());
+    // A check from the menu still reports an unreachable server.
+    host_->settings.insert(QLatin1String(webpages::kUpdateSiteSetting), UnreachableBase());
+    commands_->check_for_updates_menu_Click();
+    EXPECT_EQ(host_->messages, QStringList{kUnreachable});
+}
+
+} // namespace webtest

@@ -1,0 +1,104 @@
+// A fresh program folder and catalogue per test, tracks written through the
+// catalogue engine and the row re-normalisation, a fixture server for the
+// sites, and a main window stand-in that records what the look-ups ask of it.
+#pragma once
+
+#include "dao/dao.h"
+#include "fixtureserver.h"
+#include "weblookupcommands.h"
+#include "weblookuphost.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <QMap>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QVector>
+
+namespace webtest {
+
+using Fields = std::map<QString, QVariant>;
+
+class FakeHost : public WebLookupHost {
+public:
+    std::shared_ptr<dao::Database> Catalogue() override { return db; }
+    QString CatalogueFile() const override { return file; }
+    QString ReadSetting(const QString& name, const QString& defaultValue) const override {
+        return settings.value(name, defaultValue);
+    }
+    int GridRowCount() const override { return int(rows.size()); }
+    bool IsGridRowSelected(int row) const override { return ticked.contains(row); }
+    qint32 GridRowTrackId(int row) const override {
+        return row >= 1 && row <= rows.size() ? rows[row - 1] : 0;
+    }
+    int GridSelectedRow() const override { return selected; }
+    void refresh_database_Click() override { ++refreshes; }
+    QString MenuTag(const QString& menuName) const override { return tags.value(menuName); }
+    int MsgBox(const QString& text, int flags, const QString& title) override {
+        Q_UNUSED(title);
+        messages << text;
+        messageFlags << flags;
+        return answer;
+    }
+    void OpenAddress(const QString& address) override { opened << address; }
+    void home_page_Click() override { ++homePages; }
+    void Sleep(int milliseconds) override {
+        sleeps << milliseconds;
+        if (onSleep) onSleep(milliseconds);
+    }
+    void ShowPhotoChoice(const QImage& preview) override {
+        ++choicesShown;
+        shownPreview = preview;
+    }
+    int PhotoChoice() const override { return choice; }
+    bool EditTrackVisible() const override { return editTrackVisible; }
+    void ClearPhotoChoice() override { ++choicesCleared; }
+
+    std::shared_ptr<dao::Database> db;
+    QString file;
+    QMap<QString, QString> settings;
+    QVector<qint32> rows;
+    QSet<int> ticked;
+    int selected = 0;
+    int refreshes = 0;
+    QMap<QString, QString> tags;
+    QStringList messages;
+    QList<int> messageFlags;
+    int answer = 7; // No
+    QStringList opened;
+    int homePages = 0;
+    QList<int> sleeps;
+    std::function<void(int)> onSleep;
+    int choicesShown = 0;
+    int choicesCleared = 0;
+    QImage shownPreview;
+    int choice = -1;
+    bool editTrackVisible = true;
+};
+
+class WebLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A track in the catalogue and in the grid (ticked unless told otherwise).
+    qint32 AddTrack(const Fields& fields, bool tick = true);
+    QVariant Value(const QString& table, qint32 id, const QString& column);
+    QVariant ArtistValue(const QString& name, const QString& column);
+    void SetArtist(const QString& name, const Fields& fields);
+    QString Covers() const;
+    QString Artists() const;
+    QStringList CoverFiles() const;
+
+    QTemporaryDir home_;
+    QString catalogue_;
+    std::shared_ptr<dao::Database> db_;
+    FixtureServer server_;
+    FakeHost* host_ = nullptr; // owned by commands_
+    std::unique_ptr<WebLookupCommands> commands_;
+};
+
+} // namespace webtest

@@ -1,0 +1,154 @@
+// Takes pictures of the web look-ups' windows for a person to look at
+// (scripts/webscreens.sh runs it under a virtual display): the wait window
+// while an album cover is found and at the end of the run, and the Edit Track
+// window's artist-photo choice. The real program runs; its sites point at a
+// fixture server. PNG files go to CANTORRA_SHOTS_DIR.
+#include "appglobals.h"
+#include "appmain.h"
+#include "dao/dao.h"
+#include "edittrackwindow.h"
+#include "fixtureserver.h"
+#include "mainwindow.h"
+#include "rownormaliser.h"
+#include "settingsstore.h"
+#include "waitwindow.h"
+#include "webaddresses.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+QString g_dir;
+int g_count = 0;
+
+void shoot(QWidget* w, const QString& name) {
+    if (!w) return;
+    const QString path =
+        QStringLiteral("%1/%2-%3.png").arg(g_dir).arg(++g_count, 2, 10, QLatin1Char('0')).arg(name);
+    w->grab().save(path, "PNG");
+    fprintf(stderr, "shot %s\n", qPrintable(path));
+}
+
+void settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void addTrack(const std::shared_ptr<dao::Database>& db, int n) {
+    auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
+    rs->AddNew();
+    const qint32 id = rs->Value(QStringLiteral("ID")).toInt();
+    for (const char* column : {"Year", "Genre", "TrackNo", "Composer", "OriginalArtist", "TagComment",
+                               "Copyright", "LinkTo", "Encoder"})
+        rs->SetValue(QLatin1String(column), QString());
+    rs->SetValue(QStringLiteral("Title"), QStringLiteral("Song number %1 with a long title").arg(n));
+    rs->SetValue(QStringLiteral("Artist"), QStringLiteral("Some Artist"));
+    rs->SetValue(QStringLiteral("Album"), QStringLiteral("An Album Name"));
+    rs->SetValue(QStringLiteral("Format"), QStringLiteral("MP3"));
+    rs->SetValue(QStringLiteral("FileName"),
+                 QStringLiteral("0%1 song number %1 with a long title.mp3").arg(n));
+    rs->SetValue(QStringLiteral("FilePath"), QStringLiteral("/music/Some Artist"));
+    rs->SetValue(QStringLiteral("FriendlyFilePathID"),
+                 QStringLiteral("/music/Some Artist/0%1 song.mp3").arg(n));
+    rs->Update();
+    scan::RowRenormaliser(db).Update_Mp3_To_Database(id);
+}
+
+void run(Form1& form, FixtureServer& server) {
+    settle(300);
+    for (const char* site : {webpages::kMusicSiteSetting, webpages::kLyricsSiteSetting})
+        SettingsStore::Write(QLatin1String(site), server.base());
+    {
+        auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+        for (int n = 1; n <= 3; ++n)
+            addTrack(db, n);
+    }
+    QImage cover(300, 300, QImage::Format_RGB32);
+    cover.fill(QColor(40, 90, 160));
+    for (int y = 60; y < 240; ++y)
+        for (int x = 60; x < 240; ++x)
+            if ((x / 30 + y / 30) % 2) cover.setPixel(x, y, qRgb(230, 200, 60));
+    QByteArray coverBytes;
+    {
+        QBuffer buffer(&coverBytes);
+        buffer.open(QIODevice::WriteOnly);
+        cover.save(&buffer, "PNG");
+    }
+    server.serve("/music/some+artist/an+album+name", "<div class=\"header-avatar-inner-wrap\"><img src=\"" +
+                                                         server.base().toUtf8() + "/pics/cover.jpg\">");
+    server.serve("/pics/cover.jpg", coverBytes, "image/png");
+    server.serve("/music/some+artist/+images", "<ul class=\"gallery-section\"><li><img src=\"" +
+                                                   server.base().toUtf8() + "/pics/60x60/photo.jpg\"></ul>");
+    server.serve("/pics/ar0/photo.jpg", coverBytes, "image/png");
+    server.serve("/pics/60x60/photo.jpg", coverBytes, "image/png");
+    form.refresh_database_Click();
+    form.select_all_menu_Click();
+    settle(300);
+
+    // The wait window once the cover was found (during the pause after it), then at the end.
+    bool shotFound = false;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!shotFound && Form10::IsLoaded() && Form10::Instance()->Label4->text() == QLatin1String("1")) {
+            shotFound = true;
+            shoot(Form10::Instance(), QStringLiteral("waitwindow-found"));
+        }
+    });
+    watch.start();
+    form.Download_album_covers_Click();
+    settle(200);
+    shoot(Form10::Instance(), QStringLiteral("waitwindow-finished"));
+    Form10::Instance()->TavButton1_Click();
+    settle(200);
+
+    // The photo choice of the Edit Track window: shot while it waits, then OK.
+    bool shotChoice = false;
+    QObject::disconnect(&watch, nullptr, nullptr, nullptr);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (shotChoice || !Form3::IsLoaded()) return;
+        Form3* edit = Form3::Instance();
+        if (!edit->Picture1->isVisible()) return;
+        shotChoice = true;
+        settle(100);
+        shoot(edit, QStringLiteral("edittrack-photo-choice"));
+        if (Form10::IsLoaded()) shoot(Form10::Instance(), QStringLiteral("waitwindow-photo"));
+        edit->TavButton14_Click();
+    });
+    QTimer::singleShot(400, &form, [] { Form3::Instance()->TavButton11_Click(); });
+    QTimer::singleShot(4000, &form, [] {
+        if (Form3::IsLoaded()) {
+            shoot(Form3::Instance(), QStringLiteral("edittrack-photo-stored"));
+            Form3::Instance()->cmdCancel_Click();
+        }
+    });
+    int row = 1;
+    form.OpenEditTab(row, 1, 5, QStringLiteral("artist_info"));
+    watch.stop();
+
+    // The biography run's texts, at its end.
+    server.serve("/music/Some+Artist/+wiki", "<div class=\"wiki\">A band from somewhere.</div>");
+    form.select_all_menu_Click();
+    form.download_Biography_menu_Click();
+    settle(200);
+    shoot(Form10::Instance(), QStringLiteral("waitwindow-biography-finished"));
+    form.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    g_dir = qEnvironmentVariable("CANTORRA_SHOTS_DIR", QDir::currentPath());
+    QDir().mkpath(g_dir);
+    FixtureServer server;
+    return CantorraMain(app, [&server](Form1& form) {
+        QTimer::singleShot(0, &form, [&form, &server] { run(form, server); });
+    });
+}
