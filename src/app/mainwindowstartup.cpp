@@ -6,6 +6,7 @@
 
 #include "addmusicfilesregistration.h"
 #include "audiocdregistration.h"
+#include "cdaudiosink.h"
 #include "appglobals.h"
 #include "appmessage.h"
 #include "cataloguefiles.h"
@@ -189,6 +190,7 @@ bool Form1::Form_Load() {
         SetMenuIcons();
         Picture2->setPalette(Picture1->palette());
         if (!AudioCD) AudioCD = new CDClass();
+        volume::SetCdAudioOutput(volume::MakeCdAudioSink); // CD tracks play on the default output
         AudioCD->SetMessageBox([](const QString& text, const QString& title) {
             AppMessage::MsgBox(text, vb::vbCritical, title);
         });

@@ -7,6 +7,7 @@
 #include "addmusicfileswindow.h"
 #include "appglobals.h"
 #include "appmain.h"
+#include "audiocdwindow.h"
 #include "dao/dao.h"
 #include "edittrackwindow.h"
 #include "grid/rozadgridcontrol.h"
@@ -16,8 +17,10 @@
 #include "windowcontrols.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -93,6 +96,24 @@ void run(Form1& form) {
             Form3::OpenEditTab(id, page, i);
         }
     }
+
+    // Add New AudioCD, on the disc image named by CANTORRA_CD_IMAGES.
+    QTimer::singleShot(500, &form, [] {
+        auto* cd = qobject_cast<Form4*>(topLevel("Form4"));
+        if (!cd) return;
+        shoot(cd, QStringLiteral("addaudiocd-open"));
+        if (cd->Combo1->count() > 0) {
+            cd->Combo1->setCurrentIndex(0);
+            cd->Combo1_Click();
+            cd->Text1[0]->setText(QStringLiteral("Some Artist"));
+            cd->Text1[1]->setText(QStringLiteral("An Album Name"));
+            cd->Combo2->setEditText(QStringLiteral("Rock"));
+            settle(300);
+            shoot(cd, QStringLiteral("addaudiocd-drive"));
+        }
+        cd->close();
+    });
+    form.McToolBar1_Click(2);
 
     form.showMaximized();
     settle(800);

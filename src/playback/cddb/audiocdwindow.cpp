@@ -61,6 +61,8 @@ void Form4::createControls() {
 
     Frame1 = named(new ucGradContainer(this), "Frame1");
     Frame1->setGeometry(0, 0, 724, 560);
+    Frame1->setCaption(QString()); // a frame for the window, without a header band
+    Frame1->clearCaptionFont();
 
     Frame2 = named(new QFrame(this), "Frame2");
     Frame2->hide();

@@ -1,6 +1,7 @@
 // The table of contents of CUE images made at test time, the serial and disc
 // ID made from it, the drive record, and the cdaudio command strings.
 #include "cdaudiodevice.h"
+#include "cdaudiosink.h"
 #include "cueimage.h"
 #include "disctoc.h"
 #include "driveinfo.h"
@@ -232,6 +233,30 @@ TEST_F(VolumeTest, PlayFollowsTheOutputAndStopsAtTheEnd) {
     played = 185 * 75;
     EXPECT_EQ(ask(QStringLiteral("status cd mode")), QStringLiteral("stopped"));
     EXPECT_EQ(ask(QStringLiteral("status cd current track")), QStringLiteral("3"));
+}
+
+TEST_F(VolumeTest, SectorStreamReadsTheChosenFramesOfTheImage) {
+    // Each sector of a one-second disc carries its own number in every byte.
+    const QString cue = cdtest::WriteCueImage(dir_.path(), QStringLiteral("marked"), {75});
+    ASSERT_FALSE(cue.isEmpty());
+    QFile bin(dir_.filePath(QStringLiteral("marked.bin")));
+    ASSERT_TRUE(bin.open(QIODevice::WriteOnly));
+    for (int s = 0; s < 75; ++s)
+        bin.write(QByteArray(kSectorBytes, char(s)));
+    bin.close();
+
+    CdSectorStream stream;
+    ASSERT_TRUE(stream.openSource(cue, 150 + 10, 150 + 13));
+    const QByteArray pcm = stream.readAll();
+    ASSERT_EQ(pcm.size(), 3 * kSectorBytes);
+    EXPECT_EQ(pcm.at(0), char(10));
+    EXPECT_EQ(pcm.at(2 * kSectorBytes + 5), char(12));
+    EXPECT_TRUE(stream.atEnd());
+
+    CdSectorStream before;
+    EXPECT_FALSE(before.openSource(cue, 100, 200)); // inside the lead-in
+    CdSectorStream none;
+    EXPECT_FALSE(none.openSource(dir_.filePath(QStringLiteral("absent.cue")), 150, 160));
 }
 
 } // namespace
