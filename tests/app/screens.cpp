@@ -8,6 +8,8 @@
 #include "appglobals.h"
 #include "appmain.h"
 #include "audiocdwindow.h"
+#include "selectmatchdialog.h"
+#include "tracktitledialog.h"
 #include "dao/dao.h"
 #include "edittrackwindow.h"
 #include "grid/rozadgridcontrol.h"
@@ -110,7 +112,22 @@ void run(Form1& form) {
             cd->Combo2->setEditText(QStringLiteral("Rock"));
             settle(300);
             shoot(cd, QStringLiteral("addaudiocd-drive"));
+            QTimer::singleShot(300, cd, [] {
+                auto* title = qobject_cast<Form7*>(QApplication::activeModalWidget());
+                shoot(title, QStringLiteral("addaudiocd-tracktitle"));
+                if (title) title->cmdCancel_Click();
+            });
+            cd->RozadGrid1_DblClick(2, 1);
         }
+        cFreeDbQRes matches;
+        matches.ParseQueryResponse(QStringLiteral("211 Found inexact matches\r\nrock 18027103 Some Artist / An "
+                                                  "Album Name\r\nmisc 18027104 Another Artist / Live\r\n.\r\n"));
+        frmSelectMatch choose(cd);
+        choose.setQueryResponse(matches);
+        choose.show();
+        settle(300);
+        shoot(&choose, QStringLiteral("addaudiocd-selectmatch"));
+        choose.close();
         cd->close();
     });
     form.McToolBar1_Click(2);

@@ -20,10 +20,7 @@ CdSectorStream::~CdSectorStream() {
 
 bool CdSectorStream::openSource(const QString& source, int fromFrame, int toFrame) {
     closeSource();
-    const QByteArray name = QFile::encodeName(source);
-    cd_ = source.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive)
-              ? cdio_open_cue(name.constData())
-              : cdio_open(name.constData(), DRIVER_DEVICE);
+    cd_ = OpenCdSource(source);
     if (!cd_) return false;
     // Addresses count the two-second lead-in; sectors do not.
     next_ = fromFrame - kLeadInFrames;

@@ -24,7 +24,9 @@ bool isCueFile(const QString& source) {
     return source.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive) && QFileInfo(source).isFile();
 }
 
-CdIo_t* openSource(const QString& source) {
+} // namespace
+
+void* OpenCdSource(const QString& source) {
     silence();
     if (source.isEmpty()) return nullptr;
     const QByteArray name = QFile::encodeName(source);
@@ -34,6 +36,12 @@ CdIo_t* openSource(const QString& source) {
     if (!source.startsWith(QLatin1Char('/')) || QFileInfo(source).isDir()) return nullptr;
     if (!cdio_is_device(name.constData(), DRIVER_DEVICE)) return nullptr;
     return cdio_open(name.constData(), DRIVER_DEVICE);
+}
+
+namespace {
+
+CdIo_t* openSource(const QString& source) {
+    return static_cast<CdIo_t*>(OpenCdSource(source));
 }
 
 int digitSum(int n) {

@@ -35,6 +35,10 @@ struct DiscToc {
 // the source holds no tracks.
 bool ReadDiscToc(const QString& source, DiscToc& toc, QString* error = nullptr);
 
+// Opens a drive or a CUE image with libcdio (a CdIo_t*, for cdio_destroy), or
+// nullptr. An arbitrary file is never taken for a disc image of another kind.
+void* OpenCdSource(const QString& source);
+
 // True when `source` names a CD drive, or a CUE image that libcdio opens.
 bool IsCdSource(const QString& source);
 
