@@ -19,6 +19,10 @@ for i in 1 2 3; do
     "$scratch/music/Some Artist/0$i song.mp3"
 done
 
+# An audio CD image of three tracks (200, 185 and 240 s of silence; the BIN file is sparse).
+truncate -s $(((200 + 185 + 240) * 75 * 2352)) "$scratch/disc.bin"
+printf 'FILE "disc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 03:20:00\n  TRACK 03 AUDIO\n    INDEX 01 06:25:00\n' >"$scratch/disc.cue"
+
 # A display number nobody else uses.
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
@@ -28,6 +32,6 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; do
 
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb HOME="$scratch/home" CANTORRA_HOME="$scratch/home/cantorra" \
   XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
-  CANTORRA_AUTO_ANSWER=yes CANTORRA_SHOTS_DIR="$out" CANTORRA_SHOTS_MUSIC="$scratch/music" \
+  CANTORRA_AUTO_ANSWER=yes CANTORRA_CD_IMAGES="$scratch/disc.cue" CANTORRA_SHOTS_DIR="$out" CANTORRA_SHOTS_MUSIC="$scratch/music" \
   timeout 120 "$here/build/bin/app_screens"
 echo "Pictures in $out"

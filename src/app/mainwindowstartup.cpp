@@ -5,6 +5,8 @@
 #include "mainwindow.h"
 
 #include "addmusicfilesregistration.h"
+#include "audiocdregistration.h"
+#include "cdaudiosink.h"
 #include "appglobals.h"
 #include "appmessage.h"
 #include "cataloguefiles.h"
@@ -153,6 +155,7 @@ bool Form1::Form_Load() {
         webLookups_->setUpdateCheckVerbose(true);
         Forms::Register(QStringLiteral("Form15"), [this] { return new Form15(this, this); });
         RegisterForm2(this);
+        RegisterForm4(this);
         Forms::Load(QStringLiteral("Form15"));
     });
     Form18* splash = nullptr;
@@ -189,6 +192,10 @@ bool Form1::Form_Load() {
         SetMenuIcons();
         Picture2->setPalette(Picture1->palette());
         if (!AudioCD) AudioCD = new CDClass();
+        volume::SetCdAudioOutput(volume::MakeCdAudioSink); // CD tracks play on the default output
+        AudioCD->SetMessageBox([](const QString& text, const QString& title) {
+            AppMessage::MsgBox(text, vb::vbCritical, title);
+        });
         for (int i = 1; i <= McToolBar1->Button_Count(); ++i) {
             McToolBar1->setButton_Index(i);
             McToolBar1->setButtonCaption(QString());

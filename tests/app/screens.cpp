@@ -7,6 +7,9 @@
 #include "addmusicfileswindow.h"
 #include "appglobals.h"
 #include "appmain.h"
+#include "audiocdwindow.h"
+#include "selectmatchdialog.h"
+#include "tracktitledialog.h"
 #include "dao/dao.h"
 #include "edittrackwindow.h"
 #include "grid/rozadgridcontrol.h"
@@ -16,8 +19,10 @@
 #include "windowcontrols.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -93,6 +98,39 @@ void run(Form1& form) {
             Form3::OpenEditTab(id, page, i);
         }
     }
+
+    // Add New AudioCD, on the disc image named by CANTORRA_CD_IMAGES.
+    QTimer::singleShot(500, &form, [] {
+        auto* cd = qobject_cast<Form4*>(topLevel("Form4"));
+        if (!cd) return;
+        shoot(cd, QStringLiteral("addaudiocd-open"));
+        if (cd->Combo1->count() > 0) {
+            cd->Combo1->setCurrentIndex(0);
+            cd->Combo1_Click();
+            cd->Text1[0]->setText(QStringLiteral("Some Artist"));
+            cd->Text1[1]->setText(QStringLiteral("An Album Name"));
+            cd->Combo2->setEditText(QStringLiteral("Rock"));
+            settle(300);
+            shoot(cd, QStringLiteral("addaudiocd-drive"));
+            QTimer::singleShot(300, cd, [] {
+                auto* title = qobject_cast<Form7*>(QApplication::activeModalWidget());
+                shoot(title, QStringLiteral("addaudiocd-tracktitle"));
+                if (title) title->cmdCancel_Click();
+            });
+            cd->RozadGrid1_DblClick(2, 1);
+        }
+        cFreeDbQRes matches;
+        matches.ParseQueryResponse(QStringLiteral("211 Found inexact matches\r\nrock 18027103 Some Artist / An "
+                                                  "Album Name\r\nmisc 18027104 Another Artist / Live\r\n.\r\n"));
+        frmSelectMatch choose(cd);
+        choose.setQueryResponse(matches);
+        choose.show();
+        settle(300);
+        shoot(&choose, QStringLiteral("addaudiocd-selectmatch"));
+        choose.close();
+        cd->close();
+    });
+    form.McToolBar1_Click(2);
 
     form.showMaximized();
     settle(800);

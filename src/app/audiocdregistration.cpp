@@ -1,0 +1,63 @@
+#include "audiocdregistration.h"
+
+#include "appglobals.h"
+#include "appmessage.h"
+#include "audiocdhost.h"
+#include "audiocdwindow.h"
+#include "cddbclient.h"
+#include "disctoc.h"
+#include "forms.h"
+#include "mainwindow.h"
+#include "playback/cdclass.h"
+#include "settingsstore.h"
+
+#include <QPointer>
+
+namespace {
+
+// The running program's answers to the Add New AudioCD window.
+class ProgramAudioCdHost : public AudioCdHost {
+public:
+    explicit ProgramAudioCdHost(Form1* main) : main_(main) {}
+
+    QString CataloguePath() const override { return CurrentDatabasePath; }
+    QString DateFormat() const override { return CurrentDateFormatString; }
+    QString CddbServer() const override {
+        return SettingsStore::Read(QStringLiteral("CDDBServer"), cFreeDB::DefaultServer());
+    }
+    CDClass& AudioCD() override {
+        if (!::AudioCD) ::AudioCD = new CDClass();
+        return *::AudioCD;
+    }
+    QStringList CdDrives() const override {
+        QStringList drives = volume::CdDrives();
+        // Disc images stand in for drives where a machine has none
+        // (CANTORRA_CD_IMAGES: CUE files separated by ":").
+        for (const QString& image :
+             qEnvironmentVariable("CANTORRA_CD_IMAGES").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            drives << image;
+        return drives;
+    }
+    void Message(QWidget* parent, const QString& text, const QString& title, Icon icon) override {
+        const int flags = icon == Icon::Critical      ? vb::vbCritical
+                          : icon == Icon::Exclamation ? vb::vbExclamation
+                          : icon == Icon::Information ? vb::vbInformation
+                                                      : 0;
+        AppMessage::MsgBox(text, vb::vbOKOnly | flags, title, parent);
+    }
+    QIcon WindowIcon() const override { return main_ ? main_->ToolbarButtonIcon(2) : QIcon(); }
+
+private:
+    QPointer<Form1> main_;
+};
+
+} // namespace
+
+void RegisterForm4(Form1* main) {
+    const QPointer<Form1> owner(main);
+    Forms::Register(QStringLiteral("Form4"), [owner]() -> QWidget* {
+        auto* form = new Form4(std::make_shared<ProgramAudioCdHost>(owner));
+        form->Form_Load();
+        return form;
+    });
+}

@@ -1,0 +1,34 @@
+// What the Add New AudioCD window needs of the program around it: the open
+// catalogue, the settings of the moment, the program's one audio-CD object,
+// the CD drives and its message boxes. The program gives one
+// (src/app/audiocdregistration.cpp); tests give their own.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+
+class CDClass;
+class QWidget;
+
+class AudioCdHost {
+public:
+    enum class Icon { None, Information, Exclamation, Critical };
+
+    virtual ~AudioCdHost() = default;
+
+    // The full path of the catalogue that is open now.
+    virtual QString CataloguePath() const = 0;
+    // The date format setting (CurrentDateFormatString).
+    virtual QString DateFormat() const = 0;
+    // The CDDB server's base address ("http://host/"), a setting.
+    virtual QString CddbServer() const = 0;
+    // The program's audio-CD object, shared with playback.
+    virtual CDClass& AudioCD() = 0;
+    // The drives to offer: CD devices, and CUE images where a test or the user names them.
+    virtual QStringList CdDrives() const = 0;
+    // A message box with one OK button.
+    virtual void Message(QWidget* parent, const QString& text, const QString& title, Icon icon) = 0;
+    // The picture of the main window's toolbar button 2; a null icon leaves the window's own.
+    virtual QIcon WindowIcon() const { return {}; }
+};

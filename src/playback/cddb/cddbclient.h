@@ -1,0 +1,92 @@
+// cFreeDB: sends one CDDB command at a time to a CDDB server over HTTP
+// ("<Server><Url>?cmd=...&hello=...&proto=1") and hands back the reply text.
+// The request runs in the background; when it completes the client stores the
+// text, clears its busy flag and raises CommandReady, on the user-interface
+// thread. A caller that waits must keep the event loop running.
+//
+// The server address is a setting, so it is checked: only http and https,
+// redirects never from https to http, and a reply larger than a CDDB entry can
+// be (1 MiB) is cut off, so a wrong address cannot fill memory.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class cFreeDbQRes;
+class cFreeDbRRes;
+
+class cFreeDB : public QObject {
+    Q_OBJECT
+public:
+    // Start's refusal while a request is in flight.
+    static constexpr long kErrQueryInProgress = static_cast<long>(0x80041001);
+    // Start's refusal of an address that is not http(s).
+    static constexpr long kErrBadServer = static_cast<long>(0x80041002);
+    static constexpr qint64 kMaxReplyBytes = 1024 * 1024;
+
+    explicit cFreeDB(QObject* parent = nullptr);
+    ~cFreeDB() override;
+
+    QString Server() const { return server_; }
+    void setServer(const QString& v) { server_ = v; }
+    QString Url() const { return url_; }
+    void setUrl(const QString& v) { url_ = v; }
+    QString UserName() const { return userName_; }
+    void setUserName(const QString& v) { userName_ = v; }
+    QString UserHost() const { return userHost_; }
+    void setUserHost(const QString& v) { userHost_ = v; }
+    QString AgentName() const { return agentName_; }
+    void setAgentName(const QString& v) { agentName_ = v; }
+    QString AgentVersion() const { return agentVersion_; }
+    void setAgentVersion(const QString& v) { agentVersion_ = v; }
+    QString Command() const { return command_; }
+    void setCommand(const QString& v) { command_ = v; }
+
+    QString Response() const { return response_; }
+    bool RunningToFreeDB() const { return busy_; }
+    bool CommandSubmitted() const { return busy_; }
+
+    // Sends Command. 0, or kErrQueryInProgress / kErrBadServer with the
+    // description in LastErrorDescription(); a refusal changes nothing.
+    long Start();
+    QString LastErrorDescription() const { return lastError_; }
+    // When busy, cancels the request; no CommandReady follows for it.
+    void Abort();
+
+    // The address Start sends for the current settings and command.
+    QString RequestAddress() const;
+
+    // A new parse of the current Response each time.
+    cFreeDbQRes QueryResponse() const;
+    cFreeDbRRes ReadResponse() const;
+
+    // The encoding of one request field: digits, unaccented letters and "."
+    // as they are, blank as "+", "{", "|" and "}" dropped, every other byte of
+    // the Windows-1252 form as "%XX".
+    static QString UrlEncode(const QString& text);
+
+    // The default server address (a public CDDB server over HTTP).
+    static QString DefaultServer();
+
+signals:
+    void CommandReady();
+
+private:
+    void finished();
+
+    QString server_;
+    QString url_ = QStringLiteral("~cddb/cddb.cgi");
+    QString userName_ = QStringLiteral("rozad");
+    QString userHost_ = QStringLiteral("localhost");
+    QString agentName_ = QStringLiteral("CTRDatabase");
+    QString agentVersion_;
+    QString command_;
+    QString response_;
+    QString lastError_;
+    bool busy_ = false;
+    QNetworkAccessManager* network_ = nullptr;
+    QPointer<QNetworkReply> reply_;
+};

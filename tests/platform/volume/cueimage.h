@@ -1,0 +1,23 @@
+// Audio-CD images for tests: a CUE sheet and a BIN file of silent audio
+// frames, written at test time. The BIN file is sparse, so a disc of ten
+// minutes costs no disk space.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace cdtest {
+
+// Writes `<folder>/<name>.cue` and its `.bin` for tracks of these lengths in
+// frames (75 to a second); returns the CUE file's path, or "" on failure.
+QString WriteCueImage(const QString& folder, const QString& name, const std::vector<int>& trackFrames);
+
+// Seconds to frames.
+inline std::vector<int> Seconds(std::initializer_list<int> seconds) {
+    std::vector<int> frames;
+    for (int s : seconds)
+        frames.push_back(s * 75);
+    return frames;
+}
+
+} // namespace cdtest

@@ -1,0 +1,262 @@
+// The table of contents of CUE images made at test time, the serial and disc
+// ID made from it, the drive record, and the cdaudio command strings.
+#include "cdaudiodevice.h"
+#include "cdaudiosink.h"
+#include "cueimage.h"
+#include "disctoc.h"
+#include "driveinfo.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace volume;
+
+namespace {
+
+class VolumeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        cue_ = cdtest::WriteCueImage(dir_.path(), QStringLiteral("disc"), cdtest::Seconds({200, 185, 240}));
+        ASSERT_FALSE(cue_.isEmpty());
+    }
+    void TearDown() override {
+        QString reply;
+        CdAudioSendString(QStringLiteral("close all"), reply);
+        SetCdAudioOutput(nullptr);
+    }
+    unsigned long send(const QString& command, QString* reply = nullptr) {
+        QString r;
+        const unsigned long rc = CdAudioSendString(command, r);
+        if (reply) *reply = r;
+        return rc;
+    }
+    QString ask(const QString& command) {
+        QString r;
+        EXPECT_EQ(CdAudioSendString(command, r), kCdOk) << command.toStdString();
+        return r;
+    }
+
+    QTemporaryDir dir_;
+    QString cue_;
+};
+
+TEST_F(VolumeTest, CueImageGivesTracksLengthsSerialAndDiscId) {
+    DiscToc toc;
+    QString error;
+    ASSERT_TRUE(ReadDiscToc(cue_, toc, &error)) << error.toStdString();
+    ASSERT_EQ(toc.TrackCount(), 3);
+    EXPECT_EQ(toc.TrackStart(1), 150);
+    EXPECT_EQ(toc.TrackStart(2), 15150);
+    EXPECT_EQ(toc.TrackStart(3), 29025);
+    EXPECT_EQ(toc.LeadOut(), 47025);
+    EXPECT_EQ(toc.TrackFrames(2), 185 * 75);
+    // 00:02:00 + 03:22:00 + 06:27:00 as M<<16|S<<8|F.
+    EXPECT_EQ(AudioCdSerial(toc), 0x093300u);
+    EXPECT_EQ(SerialText(AudioCdSerial(toc)), QStringLiteral("93303300"));
+    EXPECT_EQ(CddbDiscId(toc), 0x18027103u);
+    EXPECT_TRUE(IsCdSource(cue_));
+}
+
+TEST_F(VolumeTest, FewerThanThreeTracksAddTheDiscLengthToTheSerial) {
+    const QString one = cdtest::WriteCueImage(dir_.path(), QStringLiteral("one"), cdtest::Seconds({60}));
+    DiscToc toc;
+    ASSERT_TRUE(ReadDiscToc(one, toc));
+    // 00:02:00 is 0x200; the disc's 4500 frames are added: 0x200 + 4500.
+    EXPECT_EQ(AudioCdSerial(toc), 0x1394u);
+}
+
+TEST(SerialTextTest, FirstFourAndLastFourHexDigitsWithoutLeadingZeros) {
+    const struct {
+        quint32 serial;
+        const char* text;
+    } cases[] = {{0x1A2B3C4Du, "1A2B3C4D"},
+                 {0xF0E1D2C3u, "F0E1D2C3"},
+                 {0x00ABCDEFu, "ABCDCDEF"},
+                 {0x0012ABCDu, "12ABABCD"},
+                 {0x93300u, "93303300"},
+                 {0x1234u, "12341234"},
+                 {0xAu, "AA"},
+                 {0u, "00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SerialText(c.serial), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST_F(VolumeTest, HostileSourcesAreRefusedWithoutACrash) {
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir_.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString sources[] = {
+        write(QStringLiteral("missing.cue"),
+              "FILE \"nothere.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"),
+        write(QStringLiteral("garbage.cue"), QByteArray(300, '\xff')),
+        write(QStringLiteral("empty.cue"), QByteArray()),
+        write(QStringLiteral("plain.bin"), QByteArray(4096, '\0')),
+        dir_.path(),
+        dir_.filePath(QStringLiteral("absent")),
+        QString(),
+    };
+    for (const QString& s : sources) {
+        DiscToc toc;
+        EXPECT_FALSE(ReadDiscToc(s, toc)) << s.toStdString();
+        EXPECT_EQ(toc.TrackCount(), 0);
+    }
+    EXPECT_FALSE(IsCdSource(dir_.filePath(QStringLiteral("plain.bin"))));
+}
+
+TEST_F(VolumeTest, DriveInfoOfAnImageAFolderAndNothing) {
+    const DriveInfo cd = GetDriveInfo(cue_);
+    EXPECT_EQ(cd.DriveType, QStringLiteral("[CD Rom Drive]"));
+    EXPECT_EQ(cd.SerialNumber, QStringLiteral("93303300"));
+    EXPECT_EQ(cd.FileSystem, QStringLiteral("CDFS"));
+    EXPECT_TRUE(cd.Unused.isEmpty());
+
+    const DriveInfo folder = GetDriveInfo(dir_.path());
+    EXPECT_NE(folder.DriveType, QStringLiteral("[CD Rom Drive]"));
+    EXPECT_NE(folder.DriveType, QStringLiteral("[Unknown]"));
+    EXPECT_NE(folder.TotalBytes, QStringLiteral("0"));
+    EXPECT_EQ(folder.UsedBytes.toLongLong(), folder.TotalBytes.toLongLong() - folder.FreeBytes.toLongLong());
+
+    for (const QString& none : {QString(), dir_.filePath(QStringLiteral("absent"))}) {
+        const DriveInfo d = GetDriveInfo(none);
+        EXPECT_EQ(d.DriveType, QStringLiteral("[Unknown]"));
+        EXPECT_EQ(d.SerialNumber, QStringLiteral("00"));
+        EXPECT_EQ(d.FreeBytes, QStringLiteral("0"));
+        EXPECT_TRUE(d.VolumeName.isEmpty());
+    }
+}
+
+TEST_F(VolumeTest, StatusAnswersInEachTimeFormat) {
+    ASSERT_EQ(
+        send(QStringLiteral("open \"") + cue_ + QStringLiteral("\" type cdaudio alias cd wait shareable")),
+        kCdOk);
+    EXPECT_EQ(ask(QStringLiteral("status cd media present")), QStringLiteral("true"));
+    EXPECT_EQ(ask(QStringLiteral("status cd number of tracks")), QStringLiteral("3"));
+    EXPECT_EQ(ask(QStringLiteral("status cd mode")), QStringLiteral("stopped"));
+    EXPECT_EQ(ask(QStringLiteral("status cd time format")), QStringLiteral("msf"));
+    EXPECT_EQ(ask(QStringLiteral("status cd length track 2")), QStringLiteral("03:05:00"));
+    EXPECT_EQ(ask(QStringLiteral("status cd position track 3")), QStringLiteral("06:27:00"));
+    EXPECT_EQ(ask(QStringLiteral("status cd length")), QStringLiteral("10:27:00"));
+    EXPECT_EQ(ask(QStringLiteral("status cd type track 1")), QStringLiteral("audio"));
+    ask(QStringLiteral("set cd time format ms"));
+    EXPECT_EQ(ask(QStringLiteral("status cd time format")), QStringLiteral("milliseconds"));
+    EXPECT_EQ(ask(QStringLiteral("status cd length track 1")), QStringLiteral("200000"));
+    EXPECT_EQ(ask(QStringLiteral("status cd length")), QStringLiteral("627000"));
+    EXPECT_EQ(ask(QStringLiteral("status cd position")), QStringLiteral("2000"));
+    ask(QStringLiteral("set cd time format tmsf"));
+    ask(QStringLiteral("seek cd to 2"));
+    EXPECT_EQ(ask(QStringLiteral("status cd current track")), QStringLiteral("2"));
+    EXPECT_EQ(ask(QStringLiteral("status cd position")), QStringLiteral("02:00:00:00"));
+    ask(QStringLiteral("seek cd to 3:00:10:05"));
+    EXPECT_EQ(ask(QStringLiteral("status cd position")), QStringLiteral("03:00:10:05"));
+    ask(QStringLiteral("seek cd to end"));
+    ask(QStringLiteral("set cd time format msf"));
+    EXPECT_EQ(ask(QStringLiteral("status cd position")), QStringLiteral("10:27:00"));
+}
+
+TEST_F(VolumeTest, RefusalsCarryTheirNumbers) {
+    const QString open = QStringLiteral("open \"") + cue_ + QStringLiteral("\" type cdaudio alias cd");
+    ASSERT_EQ(send(open), kCdOk);
+    const struct {
+        QString command;
+        unsigned long code;
+    } cases[] = {
+        {open, kCdErrDuplicateAlias},
+        {QStringLiteral("status dvd mode"), kCdErrInvalidDeviceName},
+        {QStringLiteral("eject cd"), kCdErrUnrecognizedCommand},
+        {QString(), kCdErrMissingCommandString},
+        {QStringLiteral("status cd colour"), kCdErrUnrecognizedKeyword},
+        {QStringLiteral("set cd time format frames"), kCdErrBadTimeFormat},
+        {QStringLiteral("status cd length track 4"), kCdErrOutOfRange},
+        {QStringLiteral("status cd length track x"), kCdErrBadInteger},
+        {QStringLiteral("seek cd to 99:00:00"), kCdErrOutOfRange},
+        {QStringLiteral("set cd door open"), kCdErrUnsupportedFunction},
+        {QStringLiteral("play cd from 1:00:00 to 0:30:00"), kCdErrOutOfRange},
+        {QStringLiteral("open \"") + dir_.path() + QStringLiteral("\" type cdaudio alias other"),
+         kCdErrInvalidDeviceName},
+        {QStringLiteral("open \"") + cue_ + QStringLiteral("\" type waveaudio alias w"),
+         kCdErrInvalidDeviceName},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(send(c.command), c.code) << c.command.toStdString();
+    // A negative time in milliseconds, as a rewind past the start sends it.
+    send(QStringLiteral("set cd time format ms"));
+    EXPECT_EQ(send(QStringLiteral("seek cd to -7000")), kCdErrOutOfRange);
+    EXPECT_FALSE(CdAudioErrorText(kCdErrOutOfRange).isEmpty());
+    EXPECT_TRUE(IsCdAudioAlias(QStringLiteral("CD")));
+    EXPECT_EQ(send(QStringLiteral("close all")), kCdOk);
+    EXPECT_FALSE(IsCdAudioAlias(QStringLiteral("cd")));
+    EXPECT_EQ(send(QStringLiteral("status cd mode")), kCdErrInvalidDeviceName);
+}
+
+// An output that "plays" as fast as the test says.
+class StepOutput : public CdAudioOutput {
+public:
+    explicit StepOutput(int* played) : played_(played) {}
+    bool Start(const QString&, int from, int to) override {
+        *played_ = 0;
+        length_ = to - from;
+        return true;
+    }
+    void Pause() override {}
+    void Resume() override {}
+    void Stop() override {}
+    int PlayedFrames() const override { return *played_; }
+    bool Finished() const override { return *played_ >= length_; }
+
+private:
+    int* played_;
+    int length_ = 0;
+};
+
+TEST_F(VolumeTest, PlayFollowsTheOutputAndStopsAtTheEnd) {
+    ASSERT_EQ(send(QStringLiteral("open \"") + cue_ + QStringLiteral("\" alias cd")), kCdOk);
+    // No sound output: play is refused and the device stays stopped.
+    EXPECT_EQ(send(QStringLiteral("play cd")), kCdErrHardware);
+    EXPECT_EQ(ask(QStringLiteral("status cd mode")), QStringLiteral("stopped"));
+
+    int played = 0;
+    SetCdAudioOutput([&played] { return std::make_unique<StepOutput>(&played); });
+    ask(QStringLiteral("set cd time format tmsf"));
+    ASSERT_EQ(send(QStringLiteral("play cd from 2 to 3")), kCdOk);
+    EXPECT_EQ(ask(QStringLiteral("status cd mode")), QStringLiteral("playing"));
+    played = 75 * 61 + 7;
+    EXPECT_EQ(ask(QStringLiteral("status cd position")), QStringLiteral("02:01:01:07"));
+    ask(QStringLiteral("pause cd"));
+    EXPECT_EQ(ask(QStringLiteral("status cd mode")), QStringLiteral("paused"));
+    ask(QStringLiteral("resume cd"));
+    played = 185 * 75;
+    EXPECT_EQ(ask(QStringLiteral("status cd mode")), QStringLiteral("stopped"));
+    EXPECT_EQ(ask(QStringLiteral("status cd current track")), QStringLiteral("3"));
+}
+
+TEST_F(VolumeTest, SectorStreamReadsTheChosenFramesOfTheImage) {
+    // Each sector of a one-second disc carries its own number in every byte.
+    const QString cue = cdtest::WriteCueImage(dir_.path(), QStringLiteral("marked"), {75});
+    ASSERT_FALSE(cue.isEmpty());
+    QFile bin(dir_.filePath(QStringLiteral("marked.bin")));
+    ASSERT_TRUE(bin.open(QIODevice::WriteOnly));
+    for (int s = 0; s < 75; ++s)
+        bin.write(QByteArray(kSectorBytes, char(s)));
+    bin.close();
+
+    CdSectorStream stream;
+    ASSERT_TRUE(stream.openSource(cue, 150 + 10, 150 + 13));
+    const QByteArray pcm = stream.readAll();
+    ASSERT_EQ(pcm.size(), 3 * kSectorBytes);
+    EXPECT_EQ(pcm.at(0), char(10));
+    EXPECT_EQ(pcm.at(2 * kSectorBytes + 5), char(12));
+    EXPECT_TRUE(stream.atEnd());
+
+    CdSectorStream before;
+    EXPECT_FALSE(before.openSource(cue, 100, 200)); // inside the lead-in
+    CdSectorStream none;
+    EXPECT_FALSE(none.openSource(dir_.filePath(QStringLiteral("absent.cue")), 150, 160));
+}
+
+} // namespace

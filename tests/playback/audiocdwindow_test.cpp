@@ -1,0 +1,374 @@
+// The Add New AudioCD window end to end: a CUE image as the drive, a local
+// CDDB server, a real catalogue; and the record writer's all-or-nothing add.
+#include "audiocdhost.h"
+#include "audiocdrecordwriter.h"
+#include "audiocdwindow.h"
+#include "button/tavbutton.h"
+#include "cdclass.h"
+#include "cddbclient.h"
+#include "cddbserver.h"
+#include "cueimage.h"
+#include "dao/dao.h"
+#include "grid/rozadgridcontrol.h"
+#include "schema.h"
+#include "selectmatchdialog.h"
+#include "tracktitledialog.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Shown {
+    QString text, title;
+    AudioCdHost::Icon icon;
+};
+
+class TestHost : public AudioCdHost {
+public:
+    QString catalogue, server;
+    QStringList drives;
+    CDClass cd;
+    std::vector<Shown> messages;
+
+    QString CataloguePath() const override { return catalogue; }
+    QString DateFormat() const override { return QStringLiteral("yyyy-mm-dd"); }
+    QString CddbServer() const override { return server; }
+    CDClass& AudioCD() override { return cd; }
+    QStringList CdDrives() const override { return drives; }
+    void Message(QWidget*, const QString& text, const QString& title, Icon icon) override {
+        messages.push_back({text, title, icon});
+    }
+};
+
+// Runs `act` on the first modal dialog of type T that shows up (polled, as a user would see it).
+template <typename T> void WhenModal(std::function<void(T*)> act, int delayMs = 0) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, delayMs] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        QTimer::singleShot(delayMs, dialog, [dialog, act] { act(dialog); });
+    });
+    timer->start();
+}
+
+const QByteArray kMatches = "211 Found inexact matches, list follows (until terminating `.')\r\n"
+                            "rock 18027103 Band One / First Album\r\n"
+                            "misc 18027104 Band Two / Second Album\r\n"
+                            "jazz 18027105 Trio / Live\r\n.\r\n";
+const QByteArray kEntry = "210 misc 18027104 CD database entry follows (until terminating `.')\r\n"
+                          "# xmcd\r\nDISCID=18027104\r\nDTITLE=Band Two / Second Album\r\n"
+                          "TTITLE0=Rain's Song\r\nTTITLE1=Middle\r\nTTITLE2=End\r\n.\r\n";
+
+class AudioCdWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        host_ = std::make_shared<TestHost>();
+        host_->catalogue = dir_.filePath(QStringLiteral("music.mmf"));
+        catalogue::CreateCatalogue(host_->catalogue);
+        cue_ = cdtest::WriteCueImage(dir_.path(), QStringLiteral("disc"), cdtest::Seconds({200, 185, 240}));
+        ASSERT_FALSE(cue_.isEmpty());
+        host_->drives = {dir_.path(), cue_}; // a folder is not offered
+    }
+    void TearDown() override {
+        host_->cd.closeAll();
+        db_.reset();
+        dao::CloseAllConnections(host_->catalogue);
+    }
+    void startServer(CddbServer::Script script) {
+        server_ = std::make_unique<CddbServer>(std::move(script));
+        host_->server = server_->Address();
+    }
+    // Loads the window and chooses the image.
+    Form4* openWindow() {
+        auto* w = new Form4(host_);
+        w->Form_Load();
+        w->Combo1->setCurrentIndex(0);
+        w->Combo1_Click();
+        return w;
+    }
+    std::vector<std::map<QString, QVariant>> rows(const QString& sql) {
+        if (!db_) db_ = dao::DBEngine::OpenDatabase(host_->catalogue);
+        std::vector<std::map<QString, QVariant>> out;
+        auto rs = db_->OpenRecordset(sql);
+        while (!rs->Eof()) {
+            std::map<QString, QVariant> row;
+            for (int i = 0; i < rs->Fields().Count(); ++i)
+                row[rs->Fields(i).Name()] = rs->Fields(i).Value();
+            out.push_back(row);
+            rs->MoveNext();
+        }
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    QString cue_;
+    std::shared_ptr<TestHost> host_;
+    std::unique_ptr<CddbServer> server_;
+    std::shared_ptr<dao::Database> db_;
+};
+
+TEST_F(AudioCdWindowTest, ChoosingTheImageListsTracksSerialAndQueryLine) {
+    startServer([](const QString&) { return CddbServer::Answer{}; });
+    std::unique_ptr<Form4> w(openWindow());
+    ASSERT_EQ(w->Combo1->count(), 1);
+    EXPECT_EQ(w->Combo1->itemText(0), cue_);
+    ASSERT_EQ(w->RozadGrid1->Rows(), 3);
+    const QStringList lengths{"03:20", "03:05", "04:00"};
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(w->RozadGrid1->CellText(i, QStringLiteral("Track")), QStringLiteral("Track %1").arg(i));
+        EXPECT_EQ(w->RozadGrid1->CellText(i, QStringLiteral("TrackNo")), QString::number(i));
+        EXPECT_EQ(w->RozadGrid1->CellText(i, QStringLiteral("Length")), lengths[i - 1]);
+        EXPECT_EQ(w->RozadGrid1->CellText(i, QStringLiteral("FileName")),
+                  QStringLiteral("Track0%1.cda").arg(i));
+    }
+    EXPECT_EQ(w->Label2->text(), QStringLiteral("93303300"));
+    EXPECT_EQ(w->Text2->text(), QStringLiteral("cddb query 18027103 3 150 15150 29025 627"));
+    EXPECT_EQ(w->Combo2->count(), 126);
+    EXPECT_EQ(w->Combo2->itemText(117), QStringLiteral("Poweer Ballad"));
+}
+
+TEST_F(AudioCdWindowTest, LookUpChooseAddAndRefuseTheSecondAdd) {
+    startServer([](const QString& command) {
+        if (command.startsWith(QLatin1String("cddb query"))) return CddbServer::Answer{200, kMatches};
+        if (command == QLatin1String("cddb read misc 18027104")) return CddbServer::Answer{200, kEntry};
+        return CddbServer::Answer{200, "500 Unrecognized command.\r\n"};
+    });
+    std::unique_ptr<Form4> w(openWindow());
+    int listed = 0;
+    WhenModal<frmSelectMatch>([&listed](frmSelectMatch* d) {
+        listed = d->lstMatches->count();
+        EXPECT_EQ(d->lstMatches->item(1)->text(), QStringLiteral("misc: Band Two Second Album"));
+        d->lstMatches->setCurrentRow(1);
+        d->cmdOK->click();
+    });
+    w->TavButton2_Click();
+    EXPECT_EQ(listed, 3);
+    EXPECT_TRUE(host_->messages.empty());
+    EXPECT_EQ(server_->Commands(),
+              (QStringList{"cddb query 18027103 3 150 15150 29025 627", "cddb read misc 18027104"}));
+    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("Band Two"));
+    EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("Second Album"));
+    EXPECT_EQ(w->Combo2->currentText(), QStringLiteral("misc"));
+    EXPECT_EQ(w->RozadGrid1->CellText(1, QStringLiteral("Track")), QStringLiteral("Rain's Song"));
+    EXPECT_EQ(w->RozadGrid1->CellText(3, QStringLiteral("Track")), QStringLiteral("End"));
+    EXPECT_TRUE(w->TavButton2->isEnabled());
+
+    w->Text1[2]->setText(QStringLiteral("1999"));
+    w->Command1_Click();
+    ASSERT_TRUE(host_->messages.empty()) << host_->messages[0].text.toStdString();
+    EXPECT_EQ(w->RozadGrid1->Rows(), 0);
+    EXPECT_TRUE(w->Text1[0]->text().isEmpty());
+    const auto tracks = rows(QStringLiteral(
+        "SELECT m.Title, m.TrackNo, m.Length, m.AudioCDSerial, m.IDAudioCD, m.Composer, m.Format, "
+        "m.FilePath, "
+        "m.FriendlyFilePathID, m.FileSize, m.HasMP3TagV1, a.Artist AS LinkedArtist, b.Album AS LinkedAlbum, "
+        "g.Genre AS LinkedGenre, y.Year AS LinkedYear, f.Format AS LinkedFormat, t.Title AS Letter, "
+        "l.ArtistFirstLetter AS ArtistLetter, c.Composer AS LinkedComposer "
+        "FROM MediaFiles m, Artist a, Album b, Genre g, [Year] y, Format f, Title t, ArtistFirstLetter l, "
+        "Composer c WHERE a.ID = m.ArtistID AND b.ID = m.AlbumID AND g.ID = m.GenreID AND y.ID = m.YearID "
+        "AND f.ID = m.FormatID AND t.ID = m.TitleID AND l.ID = m.ArtistFirstLetterID AND c.ID = m.ComposerID "
+        "ORDER BY m.ID"));
+    ASSERT_EQ(tracks.size(), 3u);
+    const auto& first = tracks[0];
+    EXPECT_EQ(first.at("Title").toString(), QStringLiteral("Rain's Song"));
+    EXPECT_EQ(first.at("Length").toString(), QStringLiteral("03:20"));
+    EXPECT_EQ(first.at("AudioCDSerial").toString(), QStringLiteral("93303300"));
+    EXPECT_EQ(first.at("IDAudioCD").toString(), QStringLiteral("-"));
+    EXPECT_EQ(first.at("Composer").toString(), QStringLiteral("Unknown"));
+    EXPECT_EQ(first.at("Format").toString(), QStringLiteral("AudioCD"));
+    EXPECT_EQ(first.at("FilePath").toString(), cue_);
+    EXPECT_EQ(first.at("FriendlyFilePathID").toString(), cue_ + QStringLiteral("/Track01.cda"));
+    EXPECT_EQ(first.at("FileSize").toLongLong(), 0);
+    EXPECT_EQ(first.at("HasMP3TagV1").toString(), QStringLiteral("-"));
+    EXPECT_EQ(first.at("LinkedArtist").toString(), QStringLiteral("Band Two"));
+    EXPECT_EQ(first.at("LinkedAlbum").toString(), QStringLiteral("Second Album"));
+    EXPECT_EQ(first.at("LinkedGenre").toString(), QStringLiteral("misc"));
+    EXPECT_EQ(first.at("LinkedYear").toString(), QStringLiteral("1999"));
+    EXPECT_EQ(first.at("LinkedFormat").toString(), QStringLiteral("AUDIOCD"));
+    EXPECT_EQ(first.at("Letter").toString(), QStringLiteral("R"));
+    EXPECT_EQ(first.at("ArtistLetter").toString(), QStringLiteral("B"));
+    EXPECT_EQ(first.at("LinkedComposer").toString(), QStringLiteral("Unknown"));
+    EXPECT_EQ(tracks[2].at("Letter").toString(), QStringLiteral("E"));
+
+    // The CD is still open: a second Add finds its serial catalogued.
+    w->Command1_Click();
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].title, QStringLiteral("AudioCD exists"));
+    EXPECT_EQ(host_->messages[0].text,
+              QStringLiteral("This AudioCD with [AudioCDSerial] = 93303300\ralready exists in database"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM MediaFiles")).size(), 3u);
+}
+
+TEST_F(AudioCdWindowTest, RepliesWithoutMatches) {
+    QByteArray answer;
+    startServer([&answer](const QString&) { return CddbServer::Answer{200, answer}; });
+    std::unique_ptr<Form4> w(openWindow());
+    const struct {
+        QByteArray reply;
+        const char* message;
+        AudioCdHost::Icon icon;
+    } cases[] = {
+        {"211 Found inexact matches, list follows\r\n.\r\n", "No matches found for that CD.",
+         AudioCdHost::Icon::Information},
+        {"202 No match for disc ID 18027103.\r\n", "Failed to retrieve information: No Matches found",
+         AudioCdHost::Icon::Exclamation},
+        {"<html><title>404 Not Found</title></html>", "Failed to retrieve information: Unspecified error",
+         AudioCdHost::Icon::Exclamation},
+    };
+    for (const auto& c : cases) {
+        host_->messages.clear();
+        answer = c.reply;
+        w->TavButton2_Click();
+        ASSERT_EQ(host_->messages.size(), 1u) << c.message;
+        EXPECT_EQ(host_->messages[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(host_->messages[0].icon, c.icon);
+    }
+    EXPECT_EQ(server_->Commands().size(), 3);
+}
+
+TEST_F(AudioCdWindowTest, SilentServerTimesOutAndIsAborted) {
+    startServer([](const QString&) { return CddbServer::Answer{200, {}, true}; });
+    std::unique_ptr<Form4> w(openWindow());
+    w->SetLookupLimitMs(400);
+    w->TavButton2_Click();
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].title, QStringLiteral("No response"));
+    EXPECT_EQ(host_->messages[0].text,
+              QStringLiteral("Error. No response from FreeDB for 30 seconds. Query aborting"));
+    EXPECT_FALSE(w->Client()->RunningToFreeDB());
+    EXPECT_TRUE(w->TavButton2->isEnabled());
+}
+
+TEST_F(AudioCdWindowTest, TimeWithTheMatchDialogDoesNotCount) {
+    startServer([](const QString& command) {
+        return command.startsWith(QLatin1String("cddb query")) ? CddbServer::Answer{200, kMatches}
+                                                               : CddbServer::Answer{200, kEntry};
+    });
+    std::unique_ptr<Form4> w(openWindow());
+    w->SetLookupLimitMs(500);
+    WhenModal<frmSelectMatch>([](frmSelectMatch* d) { d->cmdOK->click(); }, 900);
+    w->TavButton2_Click();
+    EXPECT_TRUE(host_->messages.empty());
+    EXPECT_EQ(w->RozadGrid1->CellText(2, QStringLiteral("Track")), QStringLiteral("Middle"));
+    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("Band One"));
+}
+
+TEST_F(AudioCdWindowTest, CancelledMatchSendsNoRead) {
+    startServer([](const QString&) { return CddbServer::Answer{200, kMatches}; });
+    std::unique_ptr<Form4> w(openWindow());
+    WhenModal<frmSelectMatch>([](frmSelectMatch* d) { d->cmdCancel->click(); });
+    w->TavButton2_Click();
+    EXPECT_EQ(server_->Commands().size(), 1);
+    EXPECT_TRUE(w->Text1[0]->text().isEmpty());
+    EXPECT_EQ(w->RozadGrid1->CellText(1, QStringLiteral("Track")), QStringLiteral("Track 1"));
+}
+
+TEST_F(AudioCdWindowTest, ClosingDuringTheLookUpAbortsIt) {
+    startServer([](const QString&) { return CddbServer::Answer{200, {}, true}; });
+    QPointer<Form4> w(openWindow());
+    w->show();
+    QTimer::singleShot(300, w, [w] { w->close(); });
+    w->TavButton2_Click();
+    ASSERT_FALSE(w.isNull()); // still there while its handler unwinds
+    EXPECT_FALSE(w->Client()->RunningToFreeDB());
+    EXPECT_TRUE(host_->messages.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(AudioCdWindowTest, TrackTitleDialog) {
+    startServer([](const QString&) { return CddbServer::Answer{}; });
+    std::unique_ptr<Form4> w(openWindow());
+    const struct {
+        int row;
+        QString typed;
+        bool ok;
+        QString cell;
+    } cases[] = {{2, QStringLiteral("   "), true, QStringLiteral("Track 2")},
+                 {1, QStringLiteral("  Spaced  "), true, QStringLiteral("  Spaced  ")},
+                 {3, QStringLiteral("Changed"), false, QStringLiteral("Track 3")}};
+    for (const auto& c : cases) {
+        WhenModal<Form7>([c](Form7* d) {
+            EXPECT_EQ(d->Tag(), QString::number(c.row));
+            d->Text1->setText(c.typed);
+            (c.ok ? d->cmdOK : d->cmdCancel)->click();
+        });
+        w->RozadGrid1_DblClick(c.row, 1);
+        EXPECT_EQ(w->RozadGrid1->CellText(c.row, QStringLiteral("Track")), c.cell);
+    }
+    w->RozadGrid1_DblClick(0, 1); // no row: nothing opens
+    w->RozadGrid1_DblClick(9, 1);
+}
+
+TEST_F(AudioCdWindowTest, NotAnAudioCd) {
+    startServer([](const QString&) { return CddbServer::Answer{}; });
+    const QString empty = cdtest::WriteCueImage(dir_.path(), QStringLiteral("empty"), {});
+    host_->drives = {empty};
+    Form4 w(host_);
+    w.Form_Load();
+    w.Combo1->addItem(empty); // an image without tracks is offered by hand
+    w.Combo1->setCurrentIndex(w.Combo1->count() - 1);
+    w.Combo1_Click();
+    ASSERT_FALSE(host_->messages.empty());
+    EXPECT_EQ(host_->messages.back().text, QStringLiteral("It's not a AudioCD"));
+    EXPECT_EQ(w.RozadGrid1->Rows(), 0);
+    w.Command1_Click();
+    EXPECT_EQ(host_->messages.back().text, QStringLiteral("No Tracks to add"));
+}
+
+class AudioCdWriterTest : public AudioCdWindowTest {
+protected:
+    AudioCdRecord record() {
+        AudioCdRecord cd;
+        cd.Artist = QStringLiteral("O'Brien");
+        cd.Serial = QStringLiteral("93303300");
+        for (int i = 1; i <= 3; ++i)
+            cd.Tracks.push_back({QStringLiteral("Song %1").arg(i), QString::number(i),
+                                 QStringLiteral("03:00"), QStringLiteral("Track0%1.cda").arg(i),
+                                 QStringLiteral("/dev/sr0")});
+        return cd;
+    }
+};
+
+TEST_F(AudioCdWriterTest, AValueTooLongForItsColumnWritesNothing) {
+    db_ = dao::DBEngine::OpenDatabase(host_->catalogue);
+    const size_t artists = rows(QStringLiteral("SELECT ID FROM Artist")).size();
+    AudioCdRecordWriter writer(db_);
+    for (const auto& [field, value] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("ID"), QStringLiteral("1234567890123")},
+             {QStringLiteral("Artist"), QString(251, QLatin1Char('a'))}}) {
+        AudioCdRecord cd = record();
+        (field == QLatin1String("ID") ? cd.ID : cd.Artist) = value;
+        QString error;
+        EXPECT_EQ(writer.Add(cd, &error), AudioCdRecordWriter::Result::Refused) << field.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM MediaFiles")).empty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM Artist")).size(), artists);
+    // Twelve characters fit.
+    AudioCdRecord cd = record();
+    cd.ID = QStringLiteral("123456789012");
+    EXPECT_EQ(writer.Add(cd), AudioCdRecordWriter::Result::Added);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM MediaFiles WHERE IDAudioCD = '123456789012'")).size(), 3u);
+    EXPECT_TRUE(writer.IsCatalogued(QStringLiteral("93303300")));
+    EXPECT_TRUE(writer.IsCatalogued(QStringLiteral("93303300").toLower()));
+    EXPECT_FALSE(writer.IsCatalogued(QStringLiteral("x' OR '1'='1")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Artist FROM MediaFiles")).front().at("Artist").toString(),
+              QStringLiteral("O'Brien"));
+}
+
+} // namespace
