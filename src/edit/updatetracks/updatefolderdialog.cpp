@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -101,7 +103,11 @@ void dialogfrm::showEvent(QShowEvent* event) {
 void dialogfrm::Form_Activate() {
     if (QFileInfo(LastDialogFolder).isDir()) {
         FolderTreeview1->setPath(LastDialogFolder);
-        FolderTreeview1->EnsureNodeVisible(FolderTreeview1->SelectedFolder());
+        // Once the tree has its size: the chosen folder in the middle, not at an edge.
+        QTimer::singleShot(0, FolderTreeview1, [tree = FolderTreeview1->TreeView1] {
+            if (tree->currentItem())
+                tree->scrollToItem(tree->currentItem(), QAbstractItemView::PositionAtCenter);
+        });
     }
     FolderTreeview1->setFocus();
 }

@@ -186,8 +186,8 @@ void Form6::setGRID() {
         const char* header;
         int width;
     } columns[] = {{"title", "Title", 95},        {"Artist", "Artist", 95},
-                   {"filename", "FileName", 130}, {"existing_path", "Existing Path", 130},
-                   {"new_path", "New Path", 130}, {"status", "Status", 60}};
+                   {"filename", "FileName", 130}, {"existing_path", "Existing Path", 175},
+                   {"new_path", "New Path", 175}, {"status", "Status", 60}};
     for (const auto& c : columns)
         RozadGrid1->AddColumn(QLatin1String(c.key), QLatin1String(c.header), Qt::AlignLeft, -1, c.width);
     RozadGrid1->AddColumn(QStringLiteral("id"), QStringLiteral("ID"), Qt::AlignLeft, -1, 1, false);
