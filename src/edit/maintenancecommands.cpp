@@ -1,15 +1,15 @@
 #include "maintenancecommands.h"
 
 #include "appmessage.h"
+#include "button/tavbutton.h"
 #include "dao/dao.h"
 #include "folderdialogresults.h"
+#include "grid/rozadgridcontrol.h"
 #include "pathhelpers.h"
 #include "progressbar/rozadbar.h"
 #include "progresswindow.h"
 #include "rowreads.h"
-#include "grid/rozadgridcontrol.h"
 #include "shellhelpers.h"
-#include "button/tavbutton.h"
 #include "updatefolderdialog.h"
 #include "updatetrackshost.h"
 #include "updatetrackswindow.h"
@@ -129,8 +129,9 @@ void MaintenanceCommands::update_path_menu_Click() {
 void MaintenanceCommands::delete_file_menu_Click() {
     UpdateTracksHost* host = updateTracksHost_;
     if (!host) return;
-    if (AppMessage::MsgBox(QStringLiteral("Are you sure you want to delete from Hard Disk all Selected files;"),
-                           vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")) != vb::vbYes)
+    if (AppMessage::MsgBox(
+            QStringLiteral("Are you sure you want to delete from Hard Disk all Selected files;"),
+            vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")) != vb::vbYes)
         return;
     std::shared_ptr<dao::Database> db;
     try {

@@ -13,10 +13,10 @@
 #include "lookvalues.h"
 #include "mainwindow.h"
 #include "foldertree/rozadviewfolder.h"
-#include "windowcontrols.h"
 #include "replacepathdialog.h"
 #include "updatefolderdialog.h"
 #include "updatetrackswindow.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,12 +111,15 @@ void run(Form1& form) {
         shoot(update, QStringLiteral("updatetracks"));
         if (update) {
             QTimer::singleShot(400, update, [] {
-                shoot(qobject_cast<dialogfrm*>(QApplication::activeModalWidget()), QStringLiteral("updatefolder"));
-                if (auto* d = qobject_cast<dialogfrm*>(QApplication::activeModalWidget())) d->TavButton1_Click();
+                shoot(qobject_cast<dialogfrm*>(QApplication::activeModalWidget()),
+                      QStringLiteral("updatefolder"));
+                if (auto* d = qobject_cast<dialogfrm*>(QApplication::activeModalWidget()))
+                    d->TavButton1_Click();
             });
             update->TavButton3_Click();
             QTimer::singleShot(400, update, [] {
-                shoot(qobject_cast<Form23*>(QApplication::activeModalWidget()), QStringLiteral("replacepath"));
+                shoot(qobject_cast<Form23*>(QApplication::activeModalWidget()),
+                      QStringLiteral("replacepath"));
                 if (auto* d = qobject_cast<Form23*>(QApplication::activeModalWidget())) d->TavButton2_Click();
             });
             update->TavButton5_Click();
