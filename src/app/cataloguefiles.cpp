@@ -105,6 +105,7 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
     // The Edit Track window works on the catalogue being left and holds it
     // open; it must let go before that catalogue gets its password back.
     step([] { Forms::Unload(QStringLiteral("Form3")); });
+    step([] { Forms::Unload(QStringLiteral("Form6")); });
     step([&] { CurrentDatabasePath = CataloguePath(fileName); });
     step([&] { RemoveDatabasePassword(CurrentDatabasePath); });
     step([&] {
@@ -400,6 +401,7 @@ void Form1::save_database_Click() {
     });
     step([&] { ShowProgress(1, QStringLiteral("Saving Database....")); });
     step([] { Forms::Unload(QStringLiteral("Form3")); });
+    step([] { Forms::Unload(QStringLiteral("Form6")); });
     step([] { Forms::Unload(QStringLiteral("Form9")); });
     const QList<dao::DataControl*> wasOpen = CloseDataControls(DataControls());
     YieldNow();
@@ -453,6 +455,7 @@ void Form1::compact_database_Click() {
                            vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
         return;
     step([] { Forms::Unload(QStringLiteral("Form3")); });
+    step([] { Forms::Unload(QStringLiteral("Form6")); });
     const QList<dao::DataControl*> wasOpen = CloseDataControls(DataControls());
     YieldNow();
 

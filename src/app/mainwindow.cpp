@@ -13,6 +13,7 @@
 #include "lookvalues.h"
 #include "mainwindowedithost.h"
 #include "mainwindowhost.h"
+#include "mainwindowupdatetrackshost.h"
 #include "menutree.h"
 #include "playback/mmcontrol.h"
 #include "playback/playbackcommands.h"
@@ -22,6 +23,7 @@
 #include "toolbarcommands.h"
 #include "tracklistpane.h"
 #include "tree/vbaltreeview.h"
+#include "updatetrackswindow.h"
 #include "viewnamedialog.h"
 #include "web/weblookupcommands.h"
 #include "mainwindowwebhost.h"
@@ -124,6 +126,7 @@ Form1::~Form1() {
     if (g_instance == this) g_instance = nullptr;
     // The subsystems go before the hosts they hold.
     editHost_.reset();
+    updateTracksHost_.reset();
     delete trackList_;
     trackList_ = nullptr;
 }
@@ -238,6 +241,18 @@ void Form1::createCommands() {
     playback_ = new PlaybackCommands(*host_, playback, this);
     webLookups_ = new WebLookupCommands(std::make_unique<MainWindowWebHost>(*this, *trackList_), this);
     maintenance_ = new MaintenanceCommands(this);
+    // The Update Tracks window reads the catalogue and the grid through this window.
+    updateTracksHost_ = std::shared_ptr<MainWindowUpdateTracksHost>(
+        new MainWindowUpdateTracksHost(*this, *trackList_), [](MainWindowUpdateTracksHost* host) {
+            if (Form6::Host() == host) {
+                Form6::SetHost(nullptr);
+                if (Form6::IsLoaded()) delete Form6::Instance();
+            }
+            delete host;
+        });
+    maintenance_->SetUpdateTracksHost(updateTracksHost_.get());
+    // It holds the catalogue open; switching or compacting catalogues unloads it by name.
+    Forms::SetUnloader(QStringLiteral("Form6"), [] { Form6::Unload(); });
     printing_ = new PrintCommands(this);
 }
 

@@ -31,6 +31,7 @@ class QTimer;
 class QTreeWidget;
 class DMSlider;
 class MainWindowEditHost;
+class MainWindowUpdateTracksHost;
 class MainWindowHost;
 class MaintenanceCommands;
 class McToolBar;
@@ -342,6 +343,7 @@ private:
     // What the subsystems and the Edit Track window ask of this window.
     std::unique_ptr<MainWindowHost> host_;
     std::shared_ptr<MainWindowEditHost> editHost_;
+    std::shared_ptr<MainWindowUpdateTracksHost> updateTracksHost_;
     // The subsystems (children of this window).
     TrackListPane* trackList_ = nullptr;
     PlaybackCommands* playback_ = nullptr;

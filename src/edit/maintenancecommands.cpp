@@ -1,10 +1,214 @@
 #include "maintenancecommands.h"
 
+#include "appmessage.h"
+#include "button/tavbutton.h"
+#include "dao/dao.h"
+#include "folderdialogresults.h"
+#include "grid/rozadgridcontrol.h"
+#include "pathhelpers.h"
+#include "progressbar/rozadbar.h"
+#include "progresswindow.h"
+#include "rowreads.h"
+#include "shellhelpers.h"
+#include "updatefolderdialog.h"
+#include "updatetrackshost.h"
+#include "updatetrackswindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+void yieldOnce() {
+    QCoreApplication::processEvents();
+}
+
+// The hourglass for the life of a command.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+void noSelection() {
+    AppMessage::MsgBox(QStringLiteral("No selection"), vb::vbOKOnly | vb::vbInformation,
+                       QStringLiteral("No Selection"));
+}
+
+// A ticked track's file: FilePath & "/" & FileName; "" when the track is not in the catalogue.
+QString trackFile(dao::Database& db, qint32 id, QString* fileName = nullptr) {
+    auto rs = catalogue::OpenTrackRow(db, id, QStringLiteral("FilePath,FileName"));
+    if (rs->Eof()) return QString();
+    const QString name = rs->Value(QStringLiteral("FileName")).toString();
+    if (fileName) *fileName = name;
+    return rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+void MaintenanceCommands::SetUpdateTracksHost(UpdateTracksHost* host) {
+    updateTracksHost_ = host;
+    Form6::SetHost(host);
+}
+
 void MaintenanceCommands::rename_files_Click() {}
-void MaintenanceCommands::check_update_tracks_Click() {}
+void MaintenanceCommands::check_update_tracks_Click() {
+    Form6* form = Form6::Instance();
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
 void MaintenanceCommands::mass_edit_subs_Click(int) {}
 void MaintenanceCommands::statistics_menu_Click() {}
 void MaintenanceCommands::find_duplicate_files_menu_Click() {}
-void MaintenanceCommands::update_path_menu_Click() {}
-void MaintenanceCommands::delete_file_menu_Click() {}
-void MaintenanceCommands::copy_file_to_menu_Click() {}
+
+void MaintenanceCommands::update_path_menu_Click() {
+    UpdateTracksHost* host = updateTracksHost_;
+    if (!host) return;
+    if (host->PosaEinaiSelect() < 1) {
+        noSelection();
+        return;
+    }
+    Form6* form = Form6::Instance();
+    // A run of the window (or an earlier fill) is going on: its rows are not replaced under it.
+    if (!form->TryBeginRun()) {
+        form->raise();
+        return;
+    }
+    {
+        WaitCursor wait;
+        RozadGridControl* grid = form->RozadGrid1;
+        grid->setRedraw(false);
+        // Rows of an earlier, longer fill would stay behind the new ones.
+        grid->RemoveAllRows();
+        const std::shared_ptr<dao::Database> db = form->Data1();
+        int listed = 0;
+        for (int row = 1; db && row <= host->GridRowCount() && !form->CancelRequested(); ++row) {
+            if (!host->IsGridRowSelected(row)) continue;
+            const qint32 id = host->GridRowTrackId(row);
+            if (id <= 0) continue;
+            std::shared_ptr<dao::Recordset> rs;
+            try {
+                rs = catalogue::OpenTrackRow(*db, id, QStringLiteral("ID,Title,Artist,FileName,FilePath"));
+            } catch (const dao::DaoError&) {
+                continue;
+            }
+            if (rs->Eof()) continue; // deleted since the list was read
+            const QString name = rs->Value(QStringLiteral("FileName")).toString();
+            const QString folder = rs->Value(QStringLiteral("FilePath")).toString();
+            const int n = ++listed;
+            grid->AddRow();
+            grid->setCellIcon(n, Form6::ColTick, form->iconIndexForKey(QStringLiteral("UNCHECK")));
+            grid->setCellText(n, Form6::ColTitle, rs->Value(QStringLiteral("Title")).toString());
+            grid->setCellText(n, Form6::ColArtist, rs->Value(QStringLiteral("Artist")).toString());
+            grid->setCellText(n, Form6::ColFileName, name);
+            grid->setCellText(n, Form6::ColExistingPath, folder);
+            grid->setCellText(n, Form6::ColId, QString::number(id));
+            if (!FileExists(folder + QLatin1Char('/') + name)) {
+                grid->setCellText(n, Form6::ColStatus, QStringLiteral("Missed"));
+                grid->setCellIcon(n, Form6::ColTick, form->iconIndexForKey(QStringLiteral("CHECK")));
+            } else {
+                grid->setCellText(n, Form6::ColStatus, QStringLiteral("OK"));
+            }
+            if (listed % 200 == 0) yieldOnce();
+        }
+        grid->setRedraw(true);
+        // Check would list the whole catalogue's missing files over these.
+        form->TavButton4->setEnabled(false);
+    }
+    form->EndRun();
+    if (Form6::IsLoaded()) {
+        form->show();
+        form->raise();
+    }
+}
+
+void MaintenanceCommands::delete_file_menu_Click() {
+    UpdateTracksHost* host = updateTracksHost_;
+    if (!host) return;
+    if (AppMessage::MsgBox(
+            QStringLiteral("Are you sure you want to delete from Hard Disk all Selected files;"),
+            vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")) != vb::vbYes)
+        return;
+    std::shared_ptr<dao::Database> db;
+    try {
+        db = dao::DBEngine::OpenDatabase(host->CatalogueFile());
+    } catch (const dao::DaoError&) {
+        db.reset();
+    }
+    for (int row = host->GridRowCount(); db && row >= 1; --row) {
+        if (!host->IsGridRowSelected(row)) continue;
+        const qint32 id = host->GridRowTrackId(row);
+        if (id <= 0) continue;
+        QString path;
+        try {
+            path = trackFile(*db, id);
+        } catch (const dao::DaoError&) {
+            continue;
+        }
+        if (path.isEmpty() || !FileExists(path)) continue;
+        RecycleFile(path);
+        // The row goes only once its file is verified gone.
+        if (!FileExists(path)) host->delete_track(id);
+    }
+    host->refresh_database_Click();
+}
+
+void MaintenanceCommands::copy_file_to_menu_Click() {
+    UpdateTracksHost* host = updateTracksHost_;
+    if (!host || copyRunning_) return;
+    const int count = host->PosaEinaiSelect();
+    if (count < 1) {
+        noSelection();
+        return;
+    }
+    CopyDestinationFolder.clear();
+    {
+        QPointer<dialogfrm> dialog = new dialogfrm(host->MainWindow());
+        dialog->SetCopyMode(QStringLiteral("Select Destination Folder"));
+        dialog->exec();
+        if (dialog) delete dialog.data();
+    }
+    if (CopyDestinationFolder.trimmed().isEmpty()) return;
+    QString destination = CopyDestinationFolder;
+    if (!destination.endsWith(QLatin1Char('/'))) destination += QLatin1Char('/');
+
+    copyRunning_ = true;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{copyRunning_};
+    QPointer<Form14> progress = Form14::Instance();
+    progress->RozadBar1->setMax(count);
+    progress->Label1->setText(QStringLiteral("Copying File(s)"));
+    progress->Label2->setText(QStringLiteral("Please wait while copying selected tracks ...."));
+    progress->RozadBar1->setValue(0);
+    progress->show();
+    yieldOnce();
+    int done = 0;
+    try {
+        const std::shared_ptr<dao::Database> db = dao::DBEngine::OpenDatabase(host->CatalogueFile());
+        // From the bottom of the grid up, as designed.
+        for (int row = host->GridRowCount(); row >= 1; --row) {
+            // The list may have been read again meanwhile (the copy lets messages through).
+            if (row > host->GridRowCount() || !host->IsGridRowSelected(row)) continue;
+            const qint32 id = host->GridRowTrackId(row);
+            QString name;
+            const QString source = id > 0 ? trackFile(*db, id, &name) : QString();
+            if (!source.isEmpty() && FileExists(source)) CopyFilesShell(source, destination + name);
+            if (progress) {
+                progress->RozadBar1->setValue(qMin(++done, count));
+                progress->show();
+            }
+            yieldOnce();
+        }
+    } catch (const dao::DaoError& e) {
+        if (progress) Form14::Unload();
+        AppMessage::MsgBox(QString::number(e.number()) + QLatin1Char('\t') + e.description(), vb::vbOKOnly);
+        return;
+    }
+    if (progress) Form14::Unload();
+}

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+class UpdateTracksHost;
+
 class MaintenanceCommands : public QObject {
     Q_OBJECT
 public:
@@ -20,4 +22,13 @@ public:
     void update_path_menu_Click();
     void delete_file_menu_Click();
     void copy_file_to_menu_Click();
+
+    // What the Update Tracks, copy and delete commands need of the main window.
+    void SetUpdateTracksHost(UpdateTracksHost* host);
+    // Set while the copy runs (it lets window messages through): a second one does nothing.
+    bool CopyRunning() const { return copyRunning_; }
+
+private:
+    UpdateTracksHost* updateTracksHost_ = nullptr;
+    bool copyRunning_ = false;
 };

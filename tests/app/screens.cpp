@@ -16,6 +16,9 @@
 #include "lookvalues.h"
 #include "mainwindow.h"
 #include "foldertree/rozadviewfolder.h"
+#include "replacepathdialog.h"
+#include "updatefolderdialog.h"
+#include "updatetrackswindow.h"
 #include "windowcontrols.h"
 
 #include <QApplication>
@@ -131,6 +134,42 @@ void run(Form1& form) {
         cd->close();
     });
     form.McToolBar1_Click(2);
+
+    // Update Tracks with the ticked tracks, one of them moved away; then its dialogs.
+    if (!music.isEmpty()) {
+        QDir folder(music + QStringLiteral("/Some Artist"));
+        folder.rename(QStringLiteral("02 song.mp3"), QStringLiteral("02 song.moved"));
+        QString where, display = QStringLiteral("Entire Database");
+        form.UpdateRecords_RozadGrid(where, display);
+        settle(500);
+        form.select_all_menu_Click();
+        form.update_path_menu_Click();
+        settle(400);
+        Form6* update = Form6::IsLoaded() ? Form6::Instance() : nullptr;
+        shoot(update, QStringLiteral("updatetracks"));
+        if (update) {
+            QTimer::singleShot(400, update, [] {
+                shoot(qobject_cast<dialogfrm*>(QApplication::activeModalWidget()),
+                      QStringLiteral("updatefolder"));
+                if (auto* d = qobject_cast<dialogfrm*>(QApplication::activeModalWidget()))
+                    d->TavButton1_Click();
+            });
+            update->TavButton3_Click();
+            QTimer::singleShot(400, update, [] {
+                shoot(qobject_cast<Form23*>(QApplication::activeModalWidget()),
+                      QStringLiteral("replacepath"));
+                if (auto* d = qobject_cast<Form23*>(QApplication::activeModalWidget())) d->TavButton2_Click();
+            });
+            update->TavButton5_Click();
+            update->close();
+        }
+        QTimer::singleShot(400, &form, [] {
+            shoot(qobject_cast<dialogfrm*>(QApplication::activeModalWidget()), QStringLiteral("copyfolder"));
+            if (auto* d = qobject_cast<dialogfrm*>(QApplication::activeModalWidget())) d->TavButton1_Click();
+        });
+        form.copy_file_to_menu_Click();
+        form.deselect_all_Click();
+    }
 
     form.showMaximized();
     settle(800);

@@ -86,3 +86,61 @@ vbalImageList StandardGridIcons(int size) {
         list.Add(QString::fromLatin1(ratings[r]), QIcon(stars(size, r)));
     return list;
 }
+
+namespace {
+
+QPixmap flag(int size, const QColor& colour) {
+    QPixmap pixmap = blank(size, size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.drawLine(QPointF(size * 0.25, size * 0.1), QPointF(size * 0.25, size * 0.9));
+    p.setBrush(colour);
+    p.drawRect(QRectF(size * 0.25, size * 0.12, size * 0.55, size * 0.4));
+    return pixmap;
+}
+
+QPixmap arrow(int size, bool up, const QColor& colour) {
+    QPixmap pixmap = blank(size, size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const qreal tip = up ? size * 0.15 : size * 0.85;
+    const qreal base = up ? size * 0.75 : size * 0.25;
+    path.moveTo(size * 0.5, tip);
+    path.lineTo(size * 0.85, base);
+    path.lineTo(size * 0.15, base);
+    path.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPath(path);
+    return pixmap;
+}
+
+QPixmap page(int size) {
+    QPixmap pixmap = blank(size, size);
+    QPainter p(&pixmap);
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(size * 0.2 + 0.5, size * 0.1 + 0.5, size * 0.6, size * 0.8));
+    for (int i = 1; i <= 3; ++i)
+        p.drawLine(QPointF(size * 0.3, size * (0.2 + 0.18 * i)), QPointF(size * 0.7, size * (0.2 + 0.18 * i)));
+    return pixmap;
+}
+
+} // namespace
+
+vbalImageList MaintenanceGridIcons(int size) {
+    vbalImageList list(QSize(size, size));
+    list.Add(QStringLiteral("TASK"), QIcon(page(size)));
+    list.Add(QStringLiteral("ICONHEADER"), QIcon(page(size)));
+    list.Add(QStringLiteral("PRIORITYHEADER"), QIcon(arrow(size, true, QColor(0x40, 0x40, 0x40))));
+    list.Add(QStringLiteral("FLAGHEADER"), QIcon(flag(size, QColor(0x40, 0x40, 0x40))));
+    list.Add(QStringLiteral("CHECKHEADER"), QIcon(headerTick(size)));
+    list.Add(QStringLiteral("LOW"), QIcon(arrow(size, false, QColor(0x1e, 0x5a, 0xc8))));
+    list.Add(QStringLiteral("HIGH"), QIcon(arrow(size, true, QColor(0xc8, 0x1e, 0x1e))));
+    list.Add(QStringLiteral("FLAG"), QIcon(flag(size, QColor(0xc8, 0x1e, 0x1e))));
+    list.Add(QStringLiteral("CHECK"), QIcon(tickBox(size, true)));
+    list.Add(QStringLiteral("UNCHECK"), QIcon(tickBox(size, false)));
+    return list;
+}

@@ -8,3 +8,8 @@
 #include "vbalimagelist.h"
 
 vbalImageList StandardGridIcons(int size = 16);
+
+// The pictures of the maintenance windows' tick grids, by position:
+//   0 "TASK", 1 "ICONHEADER", 2 "PRIORITYHEADER", 3 "FLAGHEADER", 4 "CHECKHEADER",
+//   5 "LOW", 6 "HIGH", 7 "FLAG", 8 "CHECK", 9 "UNCHECK".
+vbalImageList MaintenanceGridIcons(int size = 16);

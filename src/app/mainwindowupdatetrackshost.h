@@ -1,0 +1,29 @@
+// What the Update Tracks window and the relink, copy and delete commands ask
+// of the main window, answered from Form1 and its track list.
+#pragma once
+
+#include "updatetrackshost.h"
+
+class Form1;
+class TrackListPane;
+
+class MainWindowUpdateTracksHost : public UpdateTracksHost {
+public:
+    MainWindowUpdateTracksHost(Form1& window, TrackListPane& trackList)
+        : window_(window), trackList_(trackList) {}
+
+    QString CatalogueFile() const override;
+    int GridRowCount() const override;
+    bool IsGridRowSelected(int row) const override;
+    int PosaEinaiSelect() const override;
+    qint32 GridRowTrackId(int row) const override;
+    bool delete_track(qint32 id) override;
+    void refresh_database_Click() override;
+    QWidget* MainWindow() const override;
+    QFont GridFont() const override;
+    QIcon UpdateTracksIcon() const override;
+
+private:
+    Form1& window_;
+    TrackListPane& trackList_;
+};

@@ -1,0 +1,32 @@
+// Relinking a catalogued track to the folder its file was moved to, and the
+// path arithmetic of Replace Path. No windows: the Update Tracks window and
+// its tests call these.
+#pragma once
+
+#include <optional>
+#include <QString>
+
+namespace dao {
+class Database;
+} // namespace dao
+
+namespace relink {
+
+// `folder` without one trailing "/" ("/" itself becomes "", the root spelt as a folder).
+QString WithoutTrailingSlash(QString folder);
+
+// Replace Path: the folder with the first occurrence of `oldPart` (found without regard to
+// letter case) replaced by `newPart` as typed, then without one trailing "/". No value when
+// `oldPart` is empty or does not occur.
+std::optional<QString> ReplacedFolder(const QString& folder, const QString& oldPart, const QString& newPart);
+
+// The FriendlyFilePathID of a file, made as the record writer makes it: the file's
+// canonical path when it exists (folder & "/" & name otherwise), every "'" as "~".
+QString FriendlyKey(const QString& folder, const QString& fileName);
+
+// Writes `folder` into the track's FilePath and the matching FriendlyFilePathID (so a
+// rescan or a play-list import finds the track at its new place); FileName stays. False
+// when there is no such track. A catalogue error (dao::DaoError) reaches the caller.
+bool RelinkTrack(dao::Database& db, qint64 id, const QString& folder);
+
+} // namespace relink

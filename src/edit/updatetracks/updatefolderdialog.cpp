@@ -1,0 +1,140 @@
+#include "updatefolderdialog.h"
+
+#include "button/tavbutton.h"
+#include "folderdialogresults.h"
+#include "foldertree/rozadviewfolder.h"
+#include "gradcontainer/ucgradcontainer.h"
+#include "lookvalues.h"
+#include "skin.h"
+#include "translate.h"
+#include "windowhelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+TavButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+    auto* button = new TavButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setCaption(caption);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+dialogfrm::dialogfrm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("dialogfrm"));
+    setWindowTitle(QStringLiteral("Update Folder"));
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(420, 440);
+
+    ucGradContainer1 = new ucGradContainer(this);
+    ucGradContainer1->setObjectName(QStringLiteral("ucGradContainer1"));
+    ucGradContainer1->setGeometry(rect());
+    ucGradContainer1->setCaption(QString());
+    ucGradContainer1->setHeaderHeight(1);
+
+    Drive1 = new QComboBox(ucGradContainer1);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setGeometry(12, 12, 396, 26);
+    FolderTreeview1 = new RozadViewFolder(ucGradContainer1);
+    FolderTreeview1->setObjectName(QStringLiteral("FolderTreeview1"));
+    FolderTreeview1->setGeometry(12, 46, 396, 306);
+    Check1 = new QCheckBox(QStringLiteral("All Selected Files have the same New Folder."), ucGradContainer1);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(12, 360, 396, 24);
+
+    Command1 =
+        makeButton(ucGradContainer1, "Command1", QStringLiteral("Update Folder"), QRect(196, 396, 110, 30));
+    TavButton2 = makeButton(ucGradContainer1, "TavButton2", QStringLiteral("OK"), QRect(0, 396, 110, 30));
+    TavButton2->hide();
+    TavButton1 =
+        makeButton(ucGradContainer1, "TavButton1", QStringLiteral("Cancel"), QRect(314, 396, 94, 30));
+    connect(Command1, &TavButton::Click, this, &dialogfrm::Command1_Click);
+    connect(TavButton2, &TavButton::Click, this, &dialogfrm::TavButton2_Click);
+    connect(TavButton1, &TavButton::Click, this, &dialogfrm::TavButton1_Click);
+    connect(Drive1, qOverload<int>(&QComboBox::activated), this, [this](int) { Drive1_Change(); });
+
+    Form_Load();
+}
+
+void dialogfrm::Form_Load() {
+    if (parentWidget()) setWindowIcon(parentWidget()->window()->windowIcon());
+    // In copy mode "OK" stands where "Update Folder" stands.
+    TavButton2->move(Command1->x(), Command1->y());
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady() && Drive1->findData(volume.rootPath()) < 0)
+            Drive1->addItem(volume.rootPath(), volume.rootPath());
+    CenterForm(this);
+    ApplySkinToForm(this, CurrentSkin);
+    TranslateForm(this, Current_Language);
+    // The design's "C:" start becomes the home folder.
+    if (LastDialogFolder.trimmed().isEmpty()) LastDialogFolder = QDir::homePath();
+    Drive1->setCurrentIndex(driveIndexOf(LastDialogFolder));
+    Drive1_Change();
+}
+
+int dialogfrm::driveIndexOf(const QString& folder) const {
+    const QStorageInfo volume(folder);
+    const int at = volume.isValid() ? Drive1->findData(volume.rootPath()) : -1;
+    return at >= 0 ? at : Drive1->findData(QStringLiteral("/"));
+}
+
+void dialogfrm::SetCopyMode(const QString& caption) {
+    Command1->hide();
+    Check1->hide();
+    TavButton2->show();
+    setWindowTitle(caption);
+}
+
+void dialogfrm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+void dialogfrm::Form_Activate() {
+    if (QFileInfo(LastDialogFolder).isDir()) {
+        FolderTreeview1->setPath(LastDialogFolder);
+        // Once the tree has its size: the chosen folder in the middle, not at an edge.
+        QTimer::singleShot(0, FolderTreeview1, [tree = FolderTreeview1->TreeView1] {
+            if (tree->currentItem())
+                tree->scrollToItem(tree->currentItem(), QAbstractItemView::PositionAtCenter);
+        });
+    }
+    FolderTreeview1->setFocus();
+}
+
+void dialogfrm::Drive1_Change() {
+    const QString root = Drive1->currentData().toString();
+    if (!root.isEmpty()) FolderTreeview1->setPath(root);
+}
+
+QString dialogfrm::SelectedFolder() const {
+    const QString folder = FolderTreeview1->path();
+    const QFileInfo info(folder);
+    return info.isAbsolute() && info.isDir() ? folder : QString();
+}
+
+void dialogfrm::Command1_Click() {
+    UpdateFolderPath = SelectedFolder();
+    UpdateFolderForAll = Check1->isChecked();
+    close();
+}
+
+void dialogfrm::TavButton2_Click() {
+    CopyDestinationFolder = SelectedFolder();
+    if (!CopyDestinationFolder.isEmpty()) LastDialogFolder = CopyDestinationFolder;
+    close();
+}
+
+void dialogfrm::TavButton1_Click() {
+    close();
+}

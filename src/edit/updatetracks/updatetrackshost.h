@@ -1,0 +1,40 @@
+// What the Update Tracks window, its dialogs and the main window's relink,
+// copy and delete commands need of the program around them: the open
+// catalogue, the main grid's ticked rows, deleting a track, the list's
+// refresh and the main window's look. The main window answers it
+// (MainWindowUpdateTracksHost); tests give their own.
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+class QWidget;
+
+class UpdateTracksHost {
+public:
+    virtual ~UpdateTracksHost() = default;
+
+    // Full path of the open catalogue file.
+    virtual QString CatalogueFile() const = 0;
+
+    // The main grid, rows from 1: the row count, the tick of a row, the number of ticked
+    // rows (PosaEinaiSelect) and the MediaFiles ID of a row's hidden last cell (0 for none).
+    virtual int GridRowCount() const = 0;
+    virtual bool IsGridRowSelected(int row) const = 0;
+    virtual int PosaEinaiSelect() const = 0;
+    virtual qint32 GridRowTrackId(int row) const = 0;
+
+    // Deletes the track's row and the lookup rows no track uses any more; false when it
+    // could not (no such track, a catalogue error). Never touches the file.
+    virtual bool delete_track(qint32 id) = 0;
+    // Reads the main list again (the ticks go with it).
+    virtual void refresh_database_Click() = 0;
+
+    // The main window, owner of the dialogs; nullptr when there is none.
+    virtual QWidget* MainWindow() const { return nullptr; }
+    // The configured grid font (the main window's Frame8).
+    virtual QFont GridFont() const { return QFont(); }
+    // The Update Tracks window's icon (the toolbar's button 12).
+    virtual QIcon UpdateTracksIcon() const { return QIcon(); }
+};

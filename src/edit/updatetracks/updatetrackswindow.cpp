@@ -1,0 +1,458 @@
+#include "updatetrackswindow.h"
+
+#include "button/tavbutton.h"
+#include "common/olecolor.h"
+#include "dao/dao.h"
+#include "edithooks.h"
+#include "folderdialogresults.h"
+#include "fonts.h"
+#include "gradcontainer/ucgradcontainer.h"
+#include "grid/gridicons.h"
+#include "grid/rozadgridcontrol.h"
+#include "lookvalues.h"
+#include "pathhelpers.h"
+#include "progressbar/rozadbar.h"
+#include "progresswindow.h"
+#include "replacepathdialog.h"
+#include "skin.h"
+#include "trackrelink.h"
+#include "translate.h"
+#include "updatefolderdialog.h"
+#include "updatetrackshost.h"
+#include "windowhelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+UpdateTracksHost*& hostSlot() {
+    static UpdateTracksHost* host = nullptr;
+    return host;
+}
+
+QPointer<Form6>& loaded() {
+    static QPointer<Form6> form;
+    return form;
+}
+
+void yieldOnce() {
+    QCoreApplication::processEvents();
+}
+
+TavButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+    auto* button = new TavButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setCaption(caption);
+    button->setGeometry(geometry);
+    return button;
+}
+
+// The hourglass for the life of a command.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Shows a modal dialog made for this one showing; it deletes itself when it closes.
+template <typename Dialog, typename Prepare> void showDialog(QWidget* owner, Prepare&& prepare) {
+    QPointer<Dialog> dialog = new Dialog(owner);
+    prepare(*dialog);
+    dialog->exec();
+    if (dialog) delete dialog.data();
+}
+
+constexpr int kYesNo = 4;
+const QString kOk = QStringLiteral("OK");
+const QString kMissed = QStringLiteral("Missed");
+
+} // namespace
+
+void Form6::SetHost(UpdateTracksHost* host) {
+    hostSlot() = host;
+}
+
+UpdateTracksHost* Form6::Host() {
+    return hostSlot();
+}
+
+Form6* Form6::Instance() {
+    if (!loaded()) {
+        loaded() = new Form6();
+        loaded()->Form_Load();
+    }
+    return loaded();
+}
+
+bool Form6::IsLoaded() {
+    return !loaded().isNull();
+}
+
+void Form6::Unload() {
+    if (Form6* form = loaded()) form->close();
+}
+
+Form6::Form6() : QWidget(nullptr, Qt::Window) {
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Update Tracks"));
+    setFixedSize(800, 470);
+
+    ucGradContainer1 = new ucGradContainer(this);
+    ucGradContainer1->setObjectName(QStringLiteral("ucGradContainer1"));
+    ucGradContainer1->setGeometry(rect());
+    ucGradContainer1->setCaption(QString());
+    ucGradContainer1->setHeaderHeight(1);
+
+    RozadGrid1 = new RozadGridControl(ucGradContainer1);
+    RozadGrid1->setObjectName(QStringLiteral("RozadGrid1"));
+    RozadGrid1->setGeometry(10, 10, 780, 364);
+    RozadGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    RozadGrid1->setGridLines(false);
+
+    Check1 = new QCheckBox(QStringLiteral("Exclude AudioCD Tracks."), ucGradContainer1);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(10, 384, 380, 24);
+
+    TavButton4 = makeButton(ucGradContainer1, "TavButton4", QStringLiteral("Check"), QRect(10, 424, 110, 32));
+    TavButton3 =
+        makeButton(ucGradContainer1, "TavButton3", QStringLiteral("Update Path"), QRect(128, 424, 130, 32));
+    TavButton5 =
+        makeButton(ucGradContainer1, "TavButton5", QStringLiteral("Replace Path"), QRect(266, 424, 130, 32));
+    TavButton2 = makeButton(ucGradContainer1, "TavButton2", QStringLiteral("Delete Missed Files"),
+                            QRect(404, 424, 170, 32));
+    TavButton1 = makeButton(ucGradContainer1, "TavButton1", QStringLiteral("&OK"), QRect(680, 424, 110, 32));
+
+    HiddenMenu = new QMenu(QStringLiteral("Hidden"), this);
+    HiddenMenu->setObjectName(QStringLiteral("HiddenMenu"));
+    select_all_menu = HiddenMenu->addAction(QStringLiteral("Select All"));
+    select_all_menu->setObjectName(QStringLiteral("select_all_menu"));
+    deselect_all_menu = HiddenMenu->addAction(QStringLiteral("Deselect All"));
+    deselect_all_menu->setObjectName(QStringLiteral("deselect_all_menu"));
+
+    connect(TavButton4, &TavButton::Click, this, &Form6::TavButton4_Click);
+    connect(TavButton3, &TavButton::Click, this, &Form6::TavButton3_Click);
+    connect(TavButton5, &TavButton::Click, this, &Form6::TavButton5_Click);
+    connect(TavButton2, &TavButton::Click, this, &Form6::TavButton2_Click);
+    connect(TavButton1, &TavButton::Click, this, &Form6::TavButton1_Click);
+    connect(RozadGrid1, &RozadGridControl::ColumnClick, this, &Form6::RozadGrid1_ColumnClick);
+    connect(RozadGrid1, &RozadGridControl::SelectionChange, this, &Form6::RozadGrid1_SelectionChange);
+    connect(RozadGrid1, &RozadGridControl::MouseDown, this, &Form6::RozadGrid1_MouseDown);
+    connect(select_all_menu, &QAction::triggered, this, &Form6::select_all_menu_Click);
+    connect(deselect_all_menu, &QAction::triggered, this, &Form6::deselect_all_menu_Click);
+}
+
+void Form6::Form_Load() {
+    if (Host()) setWindowIcon(Host()->UpdateTracksIcon());
+    CenterForm(this);
+    if (Host()) {
+        try {
+            db_ = dao::DBEngine::OpenDatabase(Host()->CatalogueFile());
+        } catch (const dao::DaoError&) {
+            db_.reset();
+        }
+    }
+    // The grid's own colours; a skin may give others.
+    QPalette p = RozadGrid1->palette();
+    p.setColor(QPalette::Base, OleColors::ToQColor(0x404040));
+    p.setColor(QPalette::Text, OleColors::ToQColor(0x80FF80));
+    p.setColor(QPalette::AlternateBase, OleColors::ToQColor(0x212121));
+    RozadGrid1->setPalette(p);
+    RozadGrid1->setAlternatingRowColors(true);
+    ApplySkinToForm(this, CurrentSkin);
+    ApplyFontsToForm(this);
+    UpdateFonts();
+    TranslateForm(this, Current_Language);
+    setActionButtons(false);
+    setGRID();
+}
+
+void Form6::setGRID() {
+    ilsIcons = MaintenanceGridIcons();
+    RozadGrid1->setImageList(ilsIcons);
+    RozadGrid1->Clear(true);
+    RozadGrid1->AddColumn(QStringLiteral("Complete"), QString(), Qt::AlignLeft,
+                          iconIndexForKey(QStringLiteral("CHECKHEADER")), 25, true, true,
+                          RozadGridControl::SortIcon);
+    const struct {
+        const char* key;
+        const char* header;
+        int width;
+    } columns[] = {{"title", "Title", 95},        {"Artist", "Artist", 95},
+                   {"filename", "FileName", 130}, {"existing_path", "Existing Path", 175},
+                   {"new_path", "New Path", 175}, {"status", "Status", 60}};
+    for (const auto& c : columns)
+        RozadGrid1->AddColumn(QLatin1String(c.key), QLatin1String(c.header), Qt::AlignLeft, -1, c.width);
+    RozadGrid1->AddColumn(QStringLiteral("id"), QStringLiteral("ID"), Qt::AlignLeft, -1, 1, false);
+}
+
+int Form6::iconIndexForKey(const QString& key) const {
+    if (key == QLatin1String("CHECK")) return 8;
+    if (key == QLatin1String("UNCHECK")) return 9;
+    if (key == QLatin1String("CHECKHEADER")) return 4;
+    return -1;
+}
+
+bool Form6::IsGridRowSelected(int lRow) const {
+    return RozadGrid1->CellIcon(lRow, ColTick) != iconIndexForKey(QStringLiteral("UNCHECK"));
+}
+
+void Form6::UpdateFonts() {
+    if (Host()) RozadGrid1->setFont(Host()->GridFont());
+}
+
+bool Form6::TryBeginRun() {
+    if (busy_) return false;
+    busy_ = true;
+    cancel_ = false;
+    return true;
+}
+
+void Form6::EndRun() {
+    busy_ = false;
+    cancel_ = false;
+    if (unloadAfterRun_) {
+        unloadAfterRun_ = false;
+        close();
+    }
+}
+
+void Form6::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        // The run is inside one of this window's handlers: it stops at its next step and
+        // the window closes after it.
+        cancel_ = true;
+        unloadAfterRun_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (loaded() == this) loaded() = nullptr;
+    // Let go of the catalogue now: the caller may be about to switch or compact it.
+    db_.reset();
+    deleteLater();
+}
+
+void Form6::setActionButtons(bool enabled) {
+    TavButton2->setEnabled(enabled);
+    TavButton3->setEnabled(enabled);
+    TavButton5->setEnabled(enabled);
+}
+
+// ---- Check
+
+void Form6::TavButton4_Click() {
+    if (!TryBeginRun()) return;
+    int missed = 0;
+    {
+        WaitCursor wait;
+        RozadGrid1->RemoveAllRows();
+        setActionButtons(false);
+        RozadGrid1->setRedraw(false);
+        yieldOnce();
+
+        QString sql = QStringLiteral("SELECT [ID],[Title],[Artist],[FileName],[FilePath] FROM [MediaFiles]");
+        if (Check1->isChecked()) sql += QStringLiteral(" WHERE [Format] <> 'AudioCD'");
+        std::shared_ptr<dao::Recordset> rs;
+        try {
+            if (db_) rs = db_->OpenRecordset(sql);
+        } catch (const dao::DaoError&) {
+            rs.reset();
+        }
+        if (!rs || rs->Eof()) {
+            RozadGrid1->setRedraw(true);
+            EditHooks::MsgBox(this, QStringLiteral("No records, Database is empty"), EditHooks::vbOKOnly);
+            EndRun();
+            return;
+        }
+
+        QPointer<Form14> progress;
+        int found = 0;
+        try {
+            rs->MoveLast();
+            const int count = rs->RecordCount();
+            rs->MoveFirst();
+            progress = Form14::Instance();
+            progress->Label1->setText(QStringLiteral("Check Database"));
+            progress->Label2->setText(
+                QStringLiteral("Please wait while checking database for missed files...."));
+            progress->RozadBar1->setMax(count);
+            progress->RozadBar1->setValue(0);
+            progress->show();
+            yieldOnce();
+            for (int position = 0; !rs->Eof() && !cancel_; rs->MoveNext(), ++position) {
+                if (progress) {
+                    progress->RozadBar1->setValue(position);
+                    progress->show();
+                    progress->raise();
+                }
+                const QString folder = rs->Value(QStringLiteral("FilePath")).toString();
+                const QString name = rs->Value(QStringLiteral("FileName")).toString();
+                bool grew;
+                if (FileExists(folder + QLatin1Char('/') + name)) {
+                    grew = ++found % 100 == 0;
+                } else {
+                    RozadGrid1->AddRow();
+                    const int row = ++missed;
+                    RozadGrid1->setCellIcon(row, ColTick, iconIndexForKey(QStringLiteral("CHECK")));
+                    RozadGrid1->setCellText(row, ColTitle, rs->Value(QStringLiteral("Title")).toString());
+                    RozadGrid1->setCellText(row, ColArtist, rs->Value(QStringLiteral("Artist")).toString());
+                    RozadGrid1->setCellText(row, ColFileName, name);
+                    RozadGrid1->setCellText(row, ColExistingPath, folder);
+                    RozadGrid1->setCellText(row, ColStatus, kMissed);
+                    RozadGrid1->setCellText(row, ColId, rs->Value(QStringLiteral("ID")).toString());
+                    grew = missed % 100 == 0;
+                }
+                if (grew) yieldOnce();
+            }
+        } catch (const dao::DaoError&) {
+            // The rows listed so far stay.
+        }
+        RozadGrid1->setRedraw(true);
+        if (progress) Form14::Unload();
+        if (missed > 0) setActionButtons(true);
+    }
+    EndRun();
+}
+
+// ---- Update Path
+
+void Form6::TavButton3_Click() {
+    if (!TryBeginRun()) return;
+    UpdateFolderPath.clear();
+    UpdateFolderForAll = false;
+    bool shown = false;
+    for (int row = 1; row <= RozadGrid1->Rows() && !cancel_; ++row) {
+        if (!IsGridRowSelected(row)) continue;
+        if (!shown || !UpdateFolderForAll) {
+            UpdateFolderPath.clear();
+            showDialog<dialogfrm>(this, [](dialogfrm&) {});
+            shown = true;
+        }
+        if (UpdateFolderPath.trimmed().isEmpty()) break; // cancelled
+        const QString folder = relink::WithoutTrailingSlash(UpdateFolderPath);
+        if (!FileExists(folder + QLatin1Char('/') + RozadGrid1->CellText(row, ColFileName))) continue;
+        try {
+            if (!db_ || !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), folder))
+                continue;
+        } catch (const dao::DaoError&) {
+            continue;
+        }
+        RozadGrid1->setCellText(row, ColNewPath, folder);
+        RozadGrid1->setCellText(row, ColStatus, kOk);
+    }
+    EndRun();
+}
+
+// ---- Replace Path
+
+void Form6::TavButton5_Click() {
+    if (!TryBeginRun()) return;
+    ReplaceOldPath.clear();
+    ReplaceNewPath.clear();
+    showDialog<Form23>(this, [](Form23&) {});
+    if (ReplaceOldPath.trimmed().isEmpty() || ReplaceNewPath.trimmed().isEmpty()) {
+        EndRun();
+        return;
+    }
+    for (int row = 1; row <= RozadGrid1->Rows() && !cancel_; ++row) {
+        if (row % 200 == 0) yieldOnce();
+        if (!IsGridRowSelected(row)) continue;
+        const auto folder = relink::ReplacedFolder(RozadGrid1->CellText(row, ColExistingPath), ReplaceOldPath,
+                                                   ReplaceNewPath);
+        if (!folder) continue;
+        if (!FileExists(*folder + QLatin1Char('/') + RozadGrid1->CellText(row, ColFileName))) continue;
+        try {
+            if (!db_ || !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), *folder))
+                continue;
+        } catch (const dao::DaoError&) {
+            continue;
+        }
+        RozadGrid1->setCellText(row, ColNewPath, *folder);
+        RozadGrid1->setCellText(row, ColStatus, kOk);
+    }
+    EndRun();
+}
+
+// ---- Delete Missed Files
+
+void Form6::TavButton2_Click() {
+    if (!TryBeginRun()) return;
+    if (EditHooks::MsgBox(this, QStringLiteral("Are you sure you want to delete these records?"),
+                          kYesNo | EditHooks::vbQuestion,
+                          QStringLiteral("Delete Records")) != EditHooks::vbYes) {
+        EndRun();
+        return;
+    }
+    {
+        WaitCursor wait;
+        RozadGrid1->setRedraw(false);
+        for (int row = RozadGrid1->Rows(); row >= 1; --row) {
+            if (!IsGridRowSelected(row) || RozadGrid1->CellText(row, ColStatus) == kOk) continue;
+            // A row whose track could not be deleted stays, so the grid shows what the catalogue holds.
+            if (Host() && Host()->delete_track(RozadGrid1->CellText(row, ColId).toInt()))
+                RozadGrid1->RemoveRow(row);
+        }
+        RozadGrid1->setRedraw(true);
+    }
+    EndRun();
+}
+
+void Form6::TavButton1_Click() {
+    close();
+}
+
+// ---- Ticks, the popup menu and sorting
+
+void Form6::RozadGrid1_SelectionChange(int lRow, int lCol) {
+    if (lCol != ColTick || lRow < 1 || lRow > RozadGrid1->Rows()) return;
+    const int check = iconIndexForKey(QStringLiteral("CHECK"));
+    RozadGrid1->setCellIcon(
+        lRow, ColTick,
+        RozadGrid1->CellIcon(lRow, ColTick) == check ? iconIndexForKey(QStringLiteral("UNCHECK")) : check);
+}
+
+void Form6::RozadGrid1_MouseDown(int Button, int, int, int) {
+    if (Button & RozadGridControl::vbRightButton) HiddenMenu->popup(QCursor::pos());
+}
+
+void Form6::setTicks(int icon) {
+    if (busy_) return; // a run walks the rows by their ticks
+    RozadGrid1->setRedraw(false);
+    for (int row = 1; row <= RozadGrid1->Rows(); ++row)
+        RozadGrid1->setCellIcon(row, ColTick, icon);
+    RozadGrid1->setRedraw(true);
+    RozadGrid1->setFocus();
+}
+
+void Form6::select_all_menu_Click() {
+    setTicks(iconIndexForKey(QStringLiteral("CHECK")));
+}
+
+void Form6::deselect_all_menu_Click() {
+    setTicks(iconIndexForKey(QStringLiteral("UNCHECK")));
+}
+
+void Form6::RozadGrid1_ColumnClick(int lCol) {
+    if (busy_ || lCol < 1 || lCol > RozadGrid1->Columns()) return; // a run walks the rows by number
+    GridSortObject& sort = RozadGrid1->SortObject();
+    sort.Clear();
+    sort.setSortColumn(1, lCol);
+    if (RozadGrid1->ColumnTag(lCol).isEmpty()) {
+        sort.setSortOrder(1, RozadGridControl::SortAscending);
+        RozadGrid1->setColumnTag(lCol, QStringLiteral("DESC"));
+    } else {
+        sort.setSortOrder(1, RozadGridControl::SortDescending);
+        RozadGrid1->setColumnTag(lCol, QString());
+    }
+    sort.setSortType(1, RozadGrid1->ColumnSortType(lCol));
+    WaitCursor wait;
+    RozadGrid1->Sort();
+}

@@ -1,0 +1,109 @@
+// Form6: the Update Tracks window. Check lists the catalogue's tracks whose
+// file is missing; the ticked rows are then relinked to a chosen folder
+// (Update Path), relinked by replacing part of their folder (Replace Path) or
+// deleted from the catalogue (Delete Missed Files). Files on disk are only
+// looked at, never changed. Modeless and loaded once: it keeps its rows until
+// it is closed. The main window's update_path_menu_Click fills the grid with
+// the ticked tracks instead (and disables Check).
+//
+// One run at a time: while Check, a relink, a deletion or the main window's
+// fill runs (they let window messages through), the other commands do
+// nothing; closing the window then stops the run and closes afterwards.
+#pragma once
+
+#include "grid/vbalimagelist.h"
+
+#include <memory>
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QMenu;
+class RozadGridControl;
+class TavButton;
+class UpdateTracksHost;
+class ucGradContainer;
+namespace dao {
+class Database;
+}
+
+class Form6 : public QWidget {
+    Q_OBJECT
+public:
+    // Grid columns.
+    enum Column {
+        ColTick = 1,
+        ColTitle,
+        ColArtist,
+        ColFileName,
+        ColExistingPath,
+        ColNewPath,
+        ColStatus,
+        ColId
+    };
+
+    // The program's answers; set once by the main window (tests set their own).
+    static void SetHost(UpdateTracksHost* host);
+    static UpdateTracksHost* Host();
+
+    // The window, loaded (Form_Load) on first use since the last Unload.
+    static Form6* Instance();
+    static bool IsLoaded();
+    // Closes and destroys the window; while a run goes on, stops it and unloads once it ended.
+    static void Unload();
+
+    // True unless row lRow's tick icon is "UNCHECK".
+    bool IsGridRowSelected(int lRow) const;
+    void setGRID();
+    // "CHECK" 8, "UNCHECK" 9, "CHECKHEADER" 4; -1 for any other key (exact keys).
+    int iconIndexForKey(const QString& key) const;
+    void UpdateFonts();
+
+    // A run of the window or of the main window's fill. TryBeginRun is false while one
+    // goes on; EndRun closes it (and unloads the window when a close came meanwhile).
+    bool Busy() const { return busy_; }
+    bool TryBeginRun();
+    void EndRun();
+    // Set when the window is asked to close during a run: the run stops at its next step.
+    bool CancelRequested() const { return cancel_; }
+    // The catalogue the window works on (Data1).
+    std::shared_ptr<dao::Database> Data1() const { return db_; }
+
+    void TavButton4_Click(); // Check
+    void TavButton3_Click(); // Update Path
+    void TavButton5_Click(); // Replace Path
+    void TavButton2_Click(); // Delete Missed Files
+    void TavButton1_Click(); // OK: unloads
+    void RozadGrid1_ColumnClick(int lCol);
+    void RozadGrid1_SelectionChange(int lRow, int lCol);
+    void RozadGrid1_MouseDown(int Button, int Shift, int x, int y);
+    void select_all_menu_Click();
+    void deselect_all_menu_Click();
+
+    ucGradContainer* ucGradContainer1;
+    RozadGridControl* RozadGrid1;
+    QCheckBox* Check1;
+    TavButton* TavButton4;
+    TavButton* TavButton3;
+    TavButton* TavButton5;
+    TavButton* TavButton2;
+    TavButton* TavButton1;
+    QMenu* HiddenMenu;
+    QAction* select_all_menu;
+    QAction* deselect_all_menu;
+    vbalImageList ilsIcons;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Form6();
+    void Form_Load();
+    void setTicks(int iconKey);
+    void setActionButtons(bool enabled);
+
+    std::shared_ptr<dao::Database> db_;
+    bool busy_ = false;
+    bool cancel_ = false;
+    bool unloadAfterRun_ = false;
+};

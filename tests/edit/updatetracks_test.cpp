@@ -1,0 +1,665 @@
+// The Update Tracks window, its dialogs and the main window's relink, copy and
+// delete commands, offscreen, on a catalogue and a tree of real MP3 files made
+// at test time. Modal dialogs are answered by a timer that waits for them.
+#include "appmessage.h"
+#include "button/tavbutton.h"
+#include "dao/dao.h"
+#include "edit/maintenancecommands.h"
+#include "editfixture.h"
+#include "edithooks.h"
+#include "folderdialogresults.h"
+#include "foldertree/rozadviewfolder.h"
+#include "grid/rozadgridcontrol.h"
+#include "mediarecordwriter.h"
+#include "progresswindow.h"
+#include "replacepathdialog.h"
+#include "scanrun.h"
+#include "trackdeletion.h"
+#include "trackrelink.h"
+#include "updatefolderdialog.h"
+#include "updatetrackshost.h"
+#include "updatetrackswindow.h"
+
+#include <functional>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTimer>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+using edittest::EditTest;
+
+// The main window's grid and services, recorded.
+class FakeUpdateHost : public UpdateTracksHost {
+public:
+    QString CatalogueFile() const override { return path; }
+    int GridRowCount() const override { return int(rows.size()); }
+    bool IsGridRowSelected(int row) const override { return ticked.contains(row); }
+    int PosaEinaiSelect() const override {
+        int n = 0;
+        for (int r = 1; r <= rows.size(); ++r)
+            n += ticked.contains(r) ? 1 : 0;
+        return n;
+    }
+    qint32 GridRowTrackId(int row) const override {
+        return row >= 1 && row <= rows.size() ? rows[row - 1] : 0;
+    }
+    bool delete_track(qint32 id) override {
+        deleted << id;
+        auto db = dao::DBEngine::OpenDatabase(path);
+        catalogue::DeleteTrack(*db, id);
+        return true;
+    }
+    void refresh_database_Click() override { ++refreshes; }
+
+    QString path;
+    QVector<qint32> rows;
+    QSet<int> ticked;
+    QVector<qint32> deleted;
+    int refreshes = 0;
+};
+
+// Runs `act` on the first modal dialog of type T once it shows. The waiting
+// timer belongs to the test that set it.
+QObject*& timerOwner() {
+    static QObject* owner = nullptr;
+    return owner;
+}
+
+template <typename T> void whenModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer(timerOwner());
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start();
+}
+
+void chooseFolder(dialogfrm* dialog, const QString& folder, bool forAll = false) {
+    dialog->FolderTreeview1->setPath(folder);
+    dialog->Check1->setChecked(forAll);
+    if (!dialog->Command1->isHidden())
+        dialog->Command1_Click();
+    else
+        dialog->TavButton2_Click();
+}
+
+class UpdateTracksTest : public EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        ASSERT_TRUE(tree_.isValid());
+        // The trash lives in the per-user data folder: a scratch one.
+        qputenv("XDG_DATA_HOME", tree_.filePath(QStringLiteral(".data")).toLocal8Bit());
+        QDir().mkpath(tree_.filePath(QStringLiteral(".data")));
+        host_.path = catalogue_;
+        Form6::SetHost(&host_);
+        commands_.SetUpdateTracksHost(&host_);
+        oldHandler_ = AppMessage::SetHandler([this](const MessageRequest& r) {
+            appMessages_ << r.title + QLatin1Char('|') + r.text;
+            return answer_;
+        });
+        LastDialogFolder.clear();
+        timerOwner() = new QObject();
+        // The window's own boxes: recorded, answered as the test says.
+        EditHooks::SetMessageHandler([this](QWidget*, const QString& text, int, const QString& title) {
+            messages_ << title + QLatin1Char('|') + text;
+            return answer_;
+        });
+    }
+    void TearDown() override {
+        delete timerOwner();
+        timerOwner() = nullptr;
+        Form6::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Form6::SetHost(nullptr);
+        AppMessage::SetHandler(oldHandler_);
+        EditTest::TearDown();
+    }
+
+    // A short real MP3 file at `path` (folders made); false when ffmpeg is missing.
+    bool MakeMp3(const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        if (sample_.isEmpty()) {
+            if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) return false;
+            sample_ = tree_.filePath(QStringLiteral(".sample.mp3"));
+            const int rc = QProcess::execute(
+                QStringLiteral("ffmpeg"),
+                {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                 QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("sine=frequency=440:duration=0.3"), QStringLiteral("-ac"),
+                 QStringLiteral("1"), QStringLiteral("-b:a"), QStringLiteral("32k"), sample_});
+            if (rc != 0) return false;
+        }
+        return QFile::copy(sample_, path);
+    }
+
+    // Scans the folder as Add Music Files does, leaving catalogued files alone.
+    void Scan(const QString& folder) {
+        scan::MediaRecordWriter writer(db_);
+        writer.SetDuplicateOption(scan::DuplicateOption::Skip);
+        scan::ScanRun run(writer);
+        run.SetPatterns({QStringLiteral("*.mp3")});
+        run.Start(folder, true);
+    }
+
+    QString Path(const QString& rel) const { return tree_.filePath(rel); }
+
+    // The catalogue's tracks by ID, in ID order.
+    QVector<qint32> TrackIds() {
+        QVector<qint32> ids;
+        for (auto rs = db_->OpenRecordset(QStringLiteral("SELECT [ID] FROM [MediaFiles] ORDER BY [ID]"));
+             !rs->Eof(); rs->MoveNext())
+            ids << rs->Value(QStringLiteral("ID")).toInt();
+        return ids;
+    }
+
+    Form6* Window6() { return Form6::Instance(); }
+    RozadGridControl* Grid() { return Form6::Instance()->RozadGrid1; }
+
+    QTemporaryDir tree_;
+    QString sample_;
+    FakeUpdateHost host_;
+    MaintenanceCommands commands_{nullptr};
+    AppMessage::Handler oldHandler_;
+    QStringList appMessages_;
+    int answer_ = vb::vbYes;
+};
+
+// ---- Path arithmetic
+
+TEST(ReplacedFolder, ReplacesTheFirstMatchWithoutRegardToCase) {
+    const struct {
+        const char* folder;
+        const char* oldPart;
+        const char* newPart;
+        const char* result; // nullptr: no match
+    } cases[] = {
+        {"/Music/Rock/music", "/music", "/data", "/data/Rock/music"},
+        {"/mnt/Old/Rock", "/mnt/old", "/media/New", "/media/New/Rock"},
+        {"/mnt/old/Rockx", "/mnt/old/Rock", "/new/", "/new/x"}, // the character after the match stays
+        {"/mnt/old", "/mnt/old", "/new/", "/new"},              // a trailing "/" goes
+        {"/mnt/old", "/elsewhere", "/new", nullptr},
+        {"/mnt/Ölfolder/a", "/mnt/ölFOLDER", "/x", "/x/a"}, // letters beyond ASCII
+    };
+    for (const auto& c : cases) {
+        const auto got = relink::ReplacedFolder(QString::fromUtf8(c.folder), QString::fromUtf8(c.oldPart),
+                                                QString::fromUtf8(c.newPart));
+        if (!c.result) {
+            EXPECT_FALSE(got.has_value()) << c.folder;
+        } else {
+            ASSERT_TRUE(got.has_value()) << c.folder;
+            EXPECT_EQ(*got, QString::fromUtf8(c.result)) << c.folder;
+        }
+    }
+}
+
+// ---- Deleting a track
+
+TEST_F(UpdateTracksTest, DeleteTrackRemovesOnlyLookupRowsNoTrackUses) {
+    const qint32 a = AddTrack({{"Artist", "Solo"}, {"Album", "Only"}, {"Title", "Zed"}});
+    const qint32 b = AddTrack({{"Artist", "Shared"}, {"Album", "Both"}, {"Title", "Yak"}});
+    AddTrack({{"Artist", "Shared"}, {"Album", "Both"}, {"Title", "Yam"}});
+    auto db = dao::DBEngine::OpenDatabase(catalogue_);
+    EXPECT_TRUE(catalogue::DeleteTrack(*db, a));
+    EXPECT_TRUE(catalogue::DeleteTrack(*db, b));
+    EXPECT_EQ(LookupCount(QStringLiteral("Artist"), QStringLiteral("Solo")), 0);
+    EXPECT_EQ(LookupCount(QStringLiteral("Album"), QStringLiteral("Only")), 0);
+    EXPECT_EQ(LookupCount(QStringLiteral("Title"), QStringLiteral("Z")), 0);
+    EXPECT_EQ(LookupCount(QStringLiteral("Artist"), QStringLiteral("Shared")), 1);
+    EXPECT_EQ(LookupCount(QStringLiteral("Album"), QStringLiteral("Both")), 1);
+    EXPECT_EQ(LookupCount(QStringLiteral("Format"), QStringLiteral("MP3")), 1);
+    EXPECT_FALSE(catalogue::DeleteTrack(*db, a)); // already gone: nothing changes
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 1);
+}
+
+// ---- The window
+
+TEST_F(UpdateTracksTest, WindowSetsUpItsGridAndButtons) {
+    Form6* w = Window6();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Update Tracks"));
+    ASSERT_EQ(Grid()->Columns(), 8);
+    const char* keys[] = {"Complete",      "title",    "Artist", "filename",
+                          "existing_path", "new_path", "status", "id"};
+    for (int c = 1; c <= 8; ++c)
+        EXPECT_EQ(Grid()->ColumnKey(c), QLatin1String(keys[c - 1]));
+    EXPECT_FALSE(Grid()->ColumnVisible(8));
+    EXPECT_EQ(w->iconIndexForKey(QStringLiteral("CHECK")), 8);
+    EXPECT_EQ(w->iconIndexForKey(QStringLiteral("UNCHECK")), 9);
+    EXPECT_EQ(w->iconIndexForKey(QStringLiteral("check")), -1);
+    EXPECT_EQ(w->ilsIcons.ItemKey(4), QStringLiteral("CHECKHEADER"));
+    EXPECT_TRUE(w->TavButton4->isEnabled());
+    for (TavButton* b : {w->TavButton2, w->TavButton3, w->TavButton5})
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_FALSE(w->Check1->isChecked());
+}
+
+TEST_F(UpdateTracksTest, CheckListsMissingFilesAndLeavesAudioCdTracksOutOnRequest) {
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/here.mp3"))));
+    AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "here.mp3"}});
+    const qint32 gone =
+        AddTrack({{"Title", "Gone"}, {"FilePath", Path(QStringLiteral("music"))}, {"FileName", "gone.mp3"}});
+    const qint32 cd = AddTrack({{"FilePath", "/nodrive"}, {"FileName", "Track 01"}, {"Format", "AudioCD"}});
+
+    Window6()->TavButton4_Click();
+    ASSERT_EQ(Grid()->Rows(), 2);
+    EXPECT_EQ(Grid()->CellText(1, Form6::ColId).toInt(), gone);
+    EXPECT_EQ(Grid()->CellText(1, Form6::ColTitle), QStringLiteral("Gone"));
+    EXPECT_EQ(Grid()->CellText(1, Form6::ColStatus), QStringLiteral("Missed"));
+    EXPECT_TRUE(Window6()->IsGridRowSelected(1));
+    EXPECT_EQ(Grid()->CellText(2, Form6::ColId).toInt(), cd);
+    EXPECT_TRUE(Window6()->TavButton3->isEnabled());
+
+    Window6()->Check1->setChecked(true);
+    Window6()->TavButton4_Click();
+    ASSERT_EQ(Grid()->Rows(), 1);
+    EXPECT_EQ(Grid()->CellText(1, Form6::ColId).toInt(), gone);
+}
+
+TEST_F(UpdateTracksTest, CheckOnAWholeCatalogueLeavesTheActionsDisabled) {
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/here.mp3"))));
+    AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "here.mp3"}});
+    Window6()->TavButton4_Click();
+    EXPECT_EQ(Grid()->Rows(), 0);
+    EXPECT_FALSE(Window6()->TavButton3->isEnabled());
+}
+
+TEST_F(UpdateTracksTest, CheckOnAnEmptyCatalogueSaysSo) {
+    Window6()->TavButton4_Click();
+    EXPECT_EQ(Grid()->Rows(), 0);
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].endsWith(QStringLiteral("|No records, Database is empty")))
+        << messages_[0].toStdString();
+}
+
+// The whole road: files moved, Check, Replace Path, and a rescan of the new place adds nothing.
+TEST_F(UpdateTracksTest, ReplacePathRelinksMovedFilesAndARescanAddsNoDuplicates) {
+    for (const char* name : {"old/Rock/a.mp3", "old/Rock/Rock'n b.mp3", "old/Jazz/c.mp3"})
+        ASSERT_TRUE(MakeMp3(Path(QLatin1String(name))));
+    Scan(Path(QStringLiteral("old")));
+    ASSERT_EQ(Count(QStringLiteral("MediaFiles")), 3);
+    const QVector<qint32> ids = TrackIds();
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("new/disk"))));
+    ASSERT_TRUE(QDir().rename(Path(QStringLiteral("old")), Path(QStringLiteral("new/disk/Moved"))));
+    // One file is gone for good: it stays missing.
+    ASSERT_TRUE(QFile::remove(Path(QStringLiteral("new/disk/Moved/Jazz/c.mp3"))));
+
+    Window6()->TavButton4_Click();
+    ASSERT_EQ(Grid()->Rows(), 3);
+    whenModal<Form23>([this](Form23* d) {
+        d->Text1[0]->setText(Path(QStringLiteral("OLD/"))); // the match ignores case
+        d->Text1[1]->setText(Path(QStringLiteral("new/disk/Moved/")));
+        d->TavButton1_Click();
+    });
+    Window6()->TavButton5_Click();
+
+    int relinked = 0;
+    for (int row = 1; row <= Grid()->Rows(); ++row) {
+        const qint32 id = Grid()->CellText(row, Form6::ColId).toInt();
+        const QString name = Grid()->CellText(row, Form6::ColFileName);
+        if (name == QLatin1String("c.mp3")) {
+            EXPECT_EQ(Grid()->CellText(row, Form6::ColStatus), QStringLiteral("Missed"));
+            EXPECT_TRUE(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FilePath"))
+                            .toString()
+                            .startsWith(Path(QStringLiteral("old"))));
+            continue;
+        }
+        ++relinked;
+        const QString folder = Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FilePath")).toString();
+        EXPECT_EQ(folder, Path(QStringLiteral("new/disk/Moved/Rock")));
+        EXPECT_EQ(Grid()->CellText(row, Form6::ColNewPath), folder);
+        EXPECT_EQ(Grid()->CellText(row, Form6::ColStatus), QStringLiteral("OK"));
+        QString key = folder + QLatin1Char('/') + name;
+        key.replace(QLatin1Char('\''), QLatin1Char('~'));
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FriendlyFilePathID")).toString(),
+                  key);
+    }
+    EXPECT_EQ(relinked, 2);
+
+    Scan(Path(QStringLiteral("new")));
+    EXPECT_EQ(TrackIds(), ids);
+}
+
+TEST_F(UpdateTracksTest, UpdatePathRelinksToTheChosenFolderAndUpdatesTheKey) {
+    for (const char* name : {"old/a.mp3", "old/b'x.mp3", "old/c.mp3"})
+        ASSERT_TRUE(MakeMp3(Path(QLatin1String(name))));
+    Scan(Path(QStringLiteral("old")));
+    const QVector<qint32> ids = TrackIds();
+    ASSERT_EQ(ids.size(), 3);
+    ASSERT_TRUE(QDir().rename(Path(QStringLiteral("old")), Path(QStringLiteral("moved"))));
+
+    Window6()->TavButton4_Click();
+    ASSERT_EQ(Grid()->Rows(), 3);
+    // "Same folder for all": one dialog serves every ticked row.
+    int dialogs = 0;
+    whenModal<dialogfrm>([&](dialogfrm* d) {
+        ++dialogs;
+        chooseFolder(d, Path(QStringLiteral("moved")), true);
+    });
+    Window6()->TavButton3_Click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(UpdateFolderForAll);
+    for (qint32 id : ids)
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FilePath")).toString(),
+                  Path(QStringLiteral("moved")));
+    const qint32 apostrophe = Grid()->CellText(2, Form6::ColId).toInt();
+    EXPECT_EQ(
+        Value(QStringLiteral("MediaFiles"), apostrophe, QStringLiteral("FriendlyFilePathID")).toString(),
+        Path(QStringLiteral("moved/b~x.mp3")));
+
+    Scan(Path(QStringLiteral("moved")));
+    EXPECT_EQ(TrackIds(), ids);
+}
+
+TEST_F(UpdateTracksTest, UpdatePathAsksPerRowAndACancelStopsTheRun) {
+    for (const char* name : {"old/a.mp3", "old/b.mp3", "old/c.mp3"})
+        ASSERT_TRUE(MakeMp3(Path(QLatin1String(name))));
+    Scan(Path(QStringLiteral("old")));
+    ASSERT_TRUE(QDir().rename(Path(QStringLiteral("old")), Path(QStringLiteral("moved"))));
+    Window6()->TavButton4_Click();
+    ASSERT_EQ(Grid()->Rows(), 3);
+
+    int dialogs = 0;
+    std::function<void(dialogfrm*)> answer = [&](dialogfrm* d) {
+        ++dialogs;
+        if (dialogs == 3) {
+            d->TavButton1_Click(); // Cancel at the third row
+            return;
+        }
+        chooseFolder(d, Path(QStringLiteral("moved")));
+        whenModal<dialogfrm>(answer);
+    };
+    whenModal<dialogfrm>(answer);
+    Window6()->TavButton3_Click();
+    EXPECT_EQ(dialogs, 3);
+    EXPECT_EQ(Grid()->CellText(1, Form6::ColStatus), QStringLiteral("OK"));
+    EXPECT_EQ(Grid()->CellText(2, Form6::ColStatus), QStringLiteral("OK"));
+    EXPECT_EQ(Grid()->CellText(3, Form6::ColStatus), QStringLiteral("Missed"));
+}
+
+TEST_F(UpdateTracksTest, DeleteMissedFilesDeletesTickedMissedRowsOnly) {
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/here.mp3"))));
+    const qint32 here = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "here.mp3"}});
+    const qint32 gone1 = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "g1.mp3"}});
+    const qint32 gone2 = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "g2.mp3"}});
+    host_.rows = {here, gone1, gone2};
+    host_.ticked = {1, 2, 3};
+    commands_.update_path_menu_Click();
+    ASSERT_EQ(Grid()->Rows(), 3);
+    Grid()->setCellIcon(3, Form6::ColTick, Window6()->iconIndexForKey(QStringLiteral("UNCHECK")));
+    Grid()->setCellIcon(1, Form6::ColTick,
+                        Window6()->iconIndexForKey(QStringLiteral("CHECK"))); // an OK row, ticked
+
+    Window6()->TavButton2_Click();
+    EXPECT_EQ(host_.deleted, QVector<qint32>({gone1}));
+    ASSERT_EQ(Grid()->Rows(), 2);
+    EXPECT_EQ(Grid()->CellText(1, Form6::ColId).toInt(), here);
+    EXPECT_EQ(Grid()->CellText(2, Form6::ColId).toInt(), gone2);
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 2);
+}
+
+TEST_F(UpdateTracksTest, TicksToggleInTheTickColumnAndTheHeaderSortsAlternately) {
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/here.mp3"))));
+    AddTrack({{"Title", "b"}, {"FilePath", "/none"}, {"FileName", "1.mp3"}});
+    AddTrack({{"Title", "a"}, {"FilePath", "/none"}, {"FileName", "2.mp3"}});
+    AddTrack({{"Title", "c"}, {"FilePath", "/none"}, {"FileName", "3.mp3"}});
+    Window6()->TavButton4_Click();
+    ASSERT_EQ(Grid()->Rows(), 3);
+    Window6()->RozadGrid1_SelectionChange(2, 1);
+    EXPECT_FALSE(Window6()->IsGridRowSelected(2));
+    Window6()->RozadGrid1_SelectionChange(2, 2); // another column: no change
+    EXPECT_FALSE(Window6()->IsGridRowSelected(2));
+    Window6()->RozadGrid1_SelectionChange(2, 1);
+    EXPECT_TRUE(Window6()->IsGridRowSelected(2));
+    Window6()->deselect_all_menu_Click();
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_FALSE(Window6()->IsGridRowSelected(r));
+
+    auto titles = [this] {
+        QString t;
+        for (int r = 1; r <= Grid()->Rows(); ++r)
+            t += Grid()->CellText(r, Form6::ColTitle);
+        return t;
+    };
+    Window6()->RozadGrid1_ColumnClick(Form6::ColTitle);
+    EXPECT_EQ(titles(), QStringLiteral("abc"));
+    Window6()->RozadGrid1_ColumnClick(Form6::ColTitle);
+    EXPECT_EQ(titles(), QStringLiteral("cba"));
+    Window6()->RozadGrid1_ColumnClick(Form6::ColTitle);
+    EXPECT_EQ(titles(), QStringLiteral("abc"));
+}
+
+// ---- The main window's commands
+
+TEST_F(UpdateTracksTest, UpdatePathMenuListsTickedTracksAndClearsAnEarlierLongerFill) {
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/a.mp3"))));
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/c.mp3"))));
+    const qint32 a = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "a.mp3"}});
+    const qint32 b = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "b.mp3"}});
+    const qint32 c = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "c.mp3"}});
+    host_.rows = {a, b, c, 0}; // and the blank row of a list, which holds no track
+    host_.ticked = {1, 2, 3, 4};
+    commands_.update_path_menu_Click();
+    ASSERT_EQ(Grid()->Rows(), 3);
+    const char* status[] = {"OK", "Missed", "OK"};
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(Grid()->CellText(r, Form6::ColStatus), QLatin1String(status[r - 1]));
+        EXPECT_EQ(Window6()->IsGridRowSelected(r), r == 2);
+        EXPECT_EQ(Grid()->CellText(r, Form6::ColNewPath), QString());
+    }
+    EXPECT_EQ(Grid()->CellText(2, Form6::ColId).toInt(), b);
+    EXPECT_FALSE(Window6()->TavButton4->isEnabled());
+    EXPECT_TRUE(Window6()->isVisible());
+
+    host_.ticked = {3};
+    commands_.update_path_menu_Click();
+    ASSERT_EQ(Grid()->Rows(), 1);
+    EXPECT_EQ(Grid()->CellText(1, Form6::ColId).toInt(), c);
+
+    // Opening the window again leaves it as it is; a fresh window has Check enabled.
+    commands_.check_update_tracks_Click();
+    EXPECT_FALSE(Window6()->TavButton4->isEnabled());
+    EXPECT_EQ(Grid()->Rows(), 1);
+    Form6::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    commands_.check_update_tracks_Click();
+    EXPECT_TRUE(Window6()->TavButton4->isEnabled());
+    EXPECT_EQ(Grid()->Rows(), 0);
+}
+
+TEST_F(UpdateTracksTest, UpdatePathMenuWithoutTicksSaysNoSelection) {
+    host_.rows = {AddTrack({})};
+    commands_.update_path_menu_Click();
+    EXPECT_EQ(appMessages_, QStringList({QStringLiteral("No Selection|No selection")}));
+    EXPECT_FALSE(Form6::IsLoaded());
+}
+
+TEST_F(UpdateTracksTest, NoSecondRunStartsWhileOneGoesOn) {
+    const qint32 a = AddTrack({{"FilePath", "/none"}});
+    AddTrack({{"FilePath", "/none"}});
+    Window6()->TavButton4_Click();
+    ASSERT_EQ(Grid()->Rows(), 2);
+    ASSERT_TRUE(Window6()->TryBeginRun()); // a run is going on
+    Window6()->TavButton4_Click();
+    EXPECT_EQ(Grid()->Rows(), 2); // not cleared
+    host_.rows = {a};
+    host_.ticked = {1};
+    commands_.update_path_menu_Click();
+    EXPECT_EQ(Grid()->Rows(), 2); // not refilled
+    int dialogs = 0;
+    whenModal<Form23>([&](Form23* d) {
+        ++dialogs;
+        d->TavButton2_Click();
+    });
+    Window6()->TavButton5_Click();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs, 0);
+    Window6()->TavButton2_Click();
+    EXPECT_TRUE(host_.deleted.isEmpty());
+
+    // Closing during the run closes once it ended.
+    Window6()->close();
+    EXPECT_TRUE(Form6::IsLoaded());
+    EXPECT_TRUE(Window6()->CancelRequested());
+    Window6()->EndRun();
+    EXPECT_FALSE(Form6::IsLoaded());
+}
+
+TEST_F(UpdateTracksTest, CopyPutsTheTickedFilesInTheChosenFolder) {
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/a.mp3"))));
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/c.mp3"))));
+    const qint32 a = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "a.mp3"}});
+    const qint32 b = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "b.mp3"}});
+    const qint32 c = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "c.mp3"}});
+    const qint32 d = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "a.mp3"}});
+    host_.rows = {a, b, c, d};
+    host_.ticked = {1, 2, 3};
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("dest"))));
+
+    int dialogs = 0;
+    whenModal<dialogfrm>([&](dialogfrm* dialog) {
+        ++dialogs;
+        EXPECT_FALSE(dialog->Command1->isVisible());
+        EXPECT_FALSE(dialog->Check1->isVisible());
+        EXPECT_TRUE(dialog->TavButton2->isVisible());
+        EXPECT_EQ(dialog->TavButton2->x(), dialog->Command1->x());
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Destination Folder"));
+        chooseFolder(dialog, Path(QStringLiteral("dest")));
+    });
+    // A second copy asked for while this one runs (its progress shows) does nothing.
+    bool secondAsked = false;
+    auto* during = new QTimer(timerOwner());
+    during->setInterval(0);
+    QObject::connect(during, &QTimer::timeout, [&, during] {
+        if (!Form14::IsLoaded() || !commands_.CopyRunning()) return;
+        during->stop();
+        secondAsked = true;
+        commands_.copy_file_to_menu_Click();
+    });
+    during->start();
+    commands_.copy_file_to_menu_Click();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(secondAsked);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(commands_.CopyRunning());
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("dest/a.mp3"))));
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("dest/c.mp3"))));
+    EXPECT_EQ(QDir(Path(QStringLiteral("dest"))).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("music/a.mp3"))));
+    EXPECT_EQ(LastDialogFolder, Path(QStringLiteral("dest")));
+
+    // The next Update Folder dialog opens at that folder, in its own layout.
+    whenModal<dialogfrm>([&](dialogfrm* dialog) {
+        EXPECT_TRUE(dialog->Command1->isVisible());
+        EXPECT_TRUE(dialog->Check1->isVisible());
+        EXPECT_FALSE(dialog->TavButton2->isVisible());
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Update Folder"));
+        EXPECT_EQ(dialog->FolderTreeview1->path(), Path(QStringLiteral("dest")));
+        dialog->TavButton1_Click();
+    });
+    Grid()->AddRow();
+    Grid()->setCellIcon(1, Form6::ColTick, 8);
+    Window6()->TavButton3_Click();
+}
+
+TEST_F(UpdateTracksTest, CopyWithoutTicksOrWhenCancelledDoesNothing) {
+    host_.rows = {AddTrack({})};
+    commands_.copy_file_to_menu_Click();
+    EXPECT_EQ(appMessages_, QStringList({QStringLiteral("No Selection|No selection")}));
+    host_.ticked = {1};
+    whenModal<dialogfrm>([](dialogfrm* dialog) { dialog->TavButton1_Click(); });
+    commands_.copy_file_to_menu_Click();
+    EXPECT_TRUE(CopyDestinationFolder.isEmpty());
+}
+
+TEST_F(UpdateTracksTest, DeleteSendsFilesToTheTrashWithTheirRows) {
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/a.mp3"))));
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/ro.mp3"))));
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/kept.mp3"))));
+    QFile::setPermissions(Path(QStringLiteral("music/ro.mp3")), QFile::ReadOwner | QFile::ReadUser);
+    const qint32 a = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "a.mp3"}});
+    const qint32 ro = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "ro.mp3"}});
+    const qint32 missing = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "none.mp3"}});
+    const qint32 kept = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "kept.mp3"}});
+    host_.rows = {a, ro, missing, kept};
+    host_.ticked = {1, 2, 3};
+
+    answer_ = vb::vbNo;
+    commands_.delete_file_menu_Click();
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("music/a.mp3"))));
+    EXPECT_EQ(host_.refreshes, 0);
+
+    answer_ = vb::vbYes;
+    commands_.delete_file_menu_Click();
+    EXPECT_EQ(appMessages_.last(), QStringLiteral("Delete File from Hard Disk?|Are you sure you want to "
+                                                  "delete from Hard Disk all Selected files;"));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("music/a.mp3"))));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("music/ro.mp3"))));
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("music/kept.mp3"))));
+    EXPECT_EQ(QDir(Path(QStringLiteral(".data/Trash/files"))).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(host_.deleted, QVector<qint32>({ro, a})); // from the bottom up
+    EXPECT_EQ(TrackIds(), QVector<qint32>({missing, kept}));
+    EXPECT_EQ(host_.refreshes, 1);
+
+    // Nothing ticked: the question, then only the refresh.
+    host_.ticked.clear();
+    commands_.delete_file_menu_Click();
+    EXPECT_EQ(host_.refreshes, 2);
+}
+
+// ---- The dialogs
+
+TEST_F(UpdateTracksTest, ReplacePathDialogStoresBothPartsAsTyped) {
+    ReplaceOldPath = QStringLiteral("keep");
+    {
+        QPointer<Form23> d = new Form23();
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Replace Path"));
+        EXPECT_TRUE(d->Label3->text().startsWith(QStringLiteral("With this function")));
+        d->TavButton2_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(d.isNull());
+    }
+    EXPECT_EQ(ReplaceOldPath, QStringLiteral("keep"));
+    auto* d = new Form23();
+    d->Text1[0]->setText(QStringLiteral(" /a "));
+    d->Text1[1]->setText(QStringLiteral(""));
+    d->TavButton1_Click();
+    EXPECT_EQ(ReplaceOldPath, QStringLiteral(" /a "));
+    EXPECT_EQ(ReplaceNewPath, QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(UpdateTracksTest, UpdateFolderDialogStoresTheFolderAndTheBox) {
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("x"))));
+    UpdateFolderForAll = true;
+    auto* d = new dialogfrm();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Update Folder"));
+    EXPECT_FALSE(d->TavButton2->isVisibleTo(d));
+    chooseFolder(d, Path(QStringLiteral("x")), false);
+    EXPECT_EQ(UpdateFolderPath, Path(QStringLiteral("x")));
+    EXPECT_FALSE(UpdateFolderForAll);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(LastDialogFolder, QDir::homePath()); // Update Folder does not move the start folder
+}
+
+} // namespace
