@@ -143,6 +143,7 @@ void Form9::buildControls() {
     StatusBar1->setGeometry(0, tw(7095), width(), height() - tw(7095));
     statusPanel_ = new QLabel(StatusBar1);
     statusPanel_->setTextFormat(Qt::PlainText);
+    statusPanel_->setContentsMargins(4, 0, 4, 0);
     StatusBar1->addWidget(statusPanel_, 1);
 
     Frame2 = named(new QFrame(this), "Frame2");
