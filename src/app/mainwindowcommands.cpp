@@ -5,8 +5,8 @@
 
 #include "aboutbox.h"
 #include "appglobals.h"
-#include "appmessage.h"
 #include "appinfo.h"
+#include "appmessage.h"
 #include "controlnames.h"
 #include "controls.h"
 #include "edit/maintenancecommands.h"

@@ -48,6 +48,7 @@ struct TrackListPanels {
     QLabel* lbWait = nullptr;    // lbWait(0), "No Cover"
     QLabel* Label30[8] = {};     // captions of the artist's details; their Tag names the column
     QWidget* Text30[8] = {};     // QLineEdit, or QTextEdit for the biography (7)
+
     QLabel* ArtistPhotoWait[2] = {}; // lbWait(1), lbWait(2), "Artist Photo"
     QTextEdit* Text1 = nullptr;      // the artist's biography
     QTextEdit* Text3 = nullptr;      // the artist's fields as caption and value pairs

@@ -69,7 +69,8 @@ void TrackListPane::ShowAlbumCoverPanel() {
         const qint32 id = GridRowTrackId(RozadGrid1->SelectedRow());
         std::shared_ptr<dao::Recordset> rs;
         if (id != 0)
-            rs = catalogue::OpenTrackRow(*Data11_.Database(), id, QStringLiteral("Length,Bitrate,CoverPicture"));
+            rs = catalogue::OpenTrackRow(*Data11_.Database(), id,
+                                         QStringLiteral("Length,Bitrate,CoverPicture"));
         // A row without a track (the empty list's blank row) shows nothing of the last one.
         const bool found = rs && !rs->Eof();
         panels_.Label1[1]->setText(found ? text(rs->Value(QStringLiteral("Length"))) : QString());
@@ -101,7 +102,8 @@ void TrackListPane::ShowTrackDetailsPanel() {
     // Without an artist row every box goes blank: the last artist's details would be wrong here.
     step([&] {
         if (panels_.Text1)
-            panels_.Text1->setPlainText(artist ? text(artist->Value(QStringLiteral("Biography"))) : QString());
+            panels_.Text1->setPlainText(artist ? text(artist->Value(QStringLiteral("Biography")))
+                                               : QString());
     });
     QString summary;
     const QString crlf = QStringLiteral("\r\n");
@@ -144,12 +146,12 @@ void TrackListPane::ShowArtistInfoPanel(qint32& TrackID) {
                                             QStringLiteral("Biography,ArtistPicture"));
         if (!row->Eof()) artist = row;
     });
-    step([&] { panels_.SetText30(7, artist ? text(artist->Value(QStringLiteral("Biography"))) : QString()); });
+    step(
+        [&] { panels_.SetText30(7, artist ? text(artist->Value(QStringLiteral("Biography"))) : QString()); });
     step([&] {
-        const QString path =
-            artist ? picturePath(host_.CataloguePictureFolder() + QStringLiteral("/Artists"),
-                                 artist->Value(QStringLiteral("ArtistPicture")))
-                   : QString();
+        const QString path = artist ? picturePath(host_.CataloguePictureFolder() + QStringLiteral("/Artists"),
+                                                  artist->Value(QStringLiteral("ArtistPicture")))
+                                    : QString();
         // The placeholders follow the picture: a photo under "Artist Photo" is not shown.
         showPlaceholders(panels_.ArtistPhotoWait, !showPicture(path, panels_.Image5));
     });

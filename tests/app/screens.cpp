@@ -72,8 +72,9 @@ void givePictures(qint32 id) {
         const QString folder = CataloguePictureFolder(CurrentDatabasePath);
         QDir().mkpath(folder + QStringLiteral("/Covers"));
         QDir().mkpath(folder + QStringLiteral("/Artists"));
-        for (const auto& [file, colour] : {std::pair<const char*, QColor>{"/Covers/cover.png", QColor(200, 120, 40)},
-                                           std::pair<const char*, QColor>{"/Artists/artist.png", QColor(40, 90, 160)}}) {
+        const std::pair<const char*, QColor> pictures[] = {{"/Covers/cover.png", QColor(200, 120, 40)},
+                                                           {"/Artists/artist.png", QColor(40, 90, 160)}};
+        for (const auto& [file, colour] : pictures) {
             QImage image(200, 200, QImage::Format_RGB32);
             image.fill(colour);
             QPainter p(&image);
@@ -83,11 +84,12 @@ void givePictures(qint32 id) {
             image.save(folder + QLatin1String(file));
         }
         auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
-        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET CoverPicture = 'cover.png' WHERE ID = %1").arg(id));
+        db->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET CoverPicture = 'cover.png' WHERE ID = %1").arg(id));
         db->Execute(QStringLiteral("UPDATE [Artist] SET ArtistPicture = 'artist.png', WebPage = "
-                                   "'https://some-artist.example', Biography = 'Some Artist began playing in a "
-                                   "small town band and went on to record three albums of quiet songs.' WHERE "
-                                   "Artist = 'Some Artist'"));
+                                   "'https://some-artist.example', Biography = 'Some Artist began playing "
+                                   "in a small town band and went on to record three albums of quiet "
+                                   "songs.' WHERE Artist = 'Some Artist'"));
         db->Close();
     } catch (const dao::DaoError&) {
     }
