@@ -222,7 +222,12 @@ void Form1::createCommands() {
     trackList_->Connect(panels, treeIcons);
 
     Forms::Register(QStringLiteral("Form11"), [] { return new Form11(); });
-    Forms::Register(QStringLiteral("Form9"), [this] { return new Form9(*host_); });
+    Forms::Register(QStringLiteral("Form9"), [this] {
+        auto* search = new Form9(*host_);
+        // It answers to this window's host: it goes when this window goes.
+        connect(this, &QObject::destroyed, search, [search] { delete search; });
+        return search;
+    });
     // The Edit Track window reads the catalogue and the grid through this window.
     editHost_ = std::shared_ptr<MainWindowEditHost>(new MainWindowEditHost(*this, *trackList_),
                                                     [](MainWindowEditHost* host) {

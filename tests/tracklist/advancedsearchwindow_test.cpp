@@ -3,6 +3,7 @@
 // engine error, and a change of the open catalogue.
 #include "advancedsearchhost.h"
 #include "advancedsearchwindow.h"
+#include "appenv.h"
 #include "appglobals.h"
 #include "appmessage.h"
 #include "button/tavbutton.h"
@@ -316,6 +317,22 @@ TEST_F(AdvancedSearchInWindow, TheDevelopmentCommandAppendsTheWindowsKeysToEngli
     AppMessage::SetHandler(previous);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_NE(boxes[0], QStringLiteral("FINISH"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AdvancedSearchLifetime, TheWindowGoesWithTheMainWindowWhoseHostItAnswersTo) {
+    appenv::NewProgramFolder();
+    appenv::ClearSettings();
+    std::unique_ptr<Form1> form = trackfixture::Start();
+    QPointer<QWidget> search = Forms::Load(QStringLiteral("Form9"));
+    ASSERT_TRUE(search);
+    // Gone without the exit sequence (a test, a failed start): nothing keeps the old host.
+    form.reset();
+    EXPECT_TRUE(search.isNull());
+    EXPECT_FALSE(Forms::IsLoaded(QStringLiteral("Form9")));
 }
 
 } // namespace
