@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "advancedsearchwindow.h"
 #include "appglobals.h"
 #include "controlnames.h"
 #include "controls.h"
@@ -214,6 +215,10 @@ void Form1::createCommands() {
     panels.Label1[0] = Label1[0];
     panels.Label1[1] = Label1[1];
     panels.lbWait = lbWait[0];
+    panels.ArtistPhotoWait[0] = lbWait[1];
+    panels.ArtistPhotoWait[1] = lbWait[2];
+    panels.Text1 = Text1;
+    panels.Text3 = Text3;
     for (int i = 0; i < 8; ++i) {
         panels.Label30[i] = Label30[i];
         panels.Text30[i] = Text30[i];
@@ -221,6 +226,12 @@ void Form1::createCommands() {
     trackList_->Connect(panels, treeIcons);
 
     Forms::Register(QStringLiteral("Form11"), [] { return new Form11(); });
+    Forms::Register(QStringLiteral("Form9"), [this] {
+        auto* search = new Form9(*host_);
+        // It answers to this window's host: it goes when this window goes.
+        connect(this, &QObject::destroyed, search, [search] { delete search; });
+        return search;
+    });
     // The Edit Track window reads the catalogue and the grid through this window.
     editHost_ = std::shared_ptr<MainWindowEditHost>(new MainWindowEditHost(*this, *trackList_),
                                                     [](MainWindowEditHost* host) {
@@ -361,6 +372,14 @@ void Form1::createArtistPanel() {
         place(Label30[f.index], f.label);
         place(Text30[f.index], f.text);
     }
+    // The biography and the artist summary the details refresh writes; the panel has no room
+    // to show them beside the fields.
+    Text1 = named(new QTextEdit(Picture2), "Text1");
+    Text1->setReadOnly(true);
+    Text1->hide();
+    Text3 = named(new QTextEdit(Picture2), "Text3");
+    Text3->setReadOnly(true);
+    Text3->hide();
     Picture2->hide();
 }
 

@@ -172,6 +172,8 @@ public:
     // Side panels.
     void ShowAlbumCoverPanel();
     void ShowTrackDetailsPanel();
+    // The artist picture and biography of the track with this MediaFiles ID (the one playing).
+    void ShowArtistInfoPanel(qint32& TrackID);
     virtual void show_album_cover_Click();
     virtual void show_grid_menu_Click();
     virtual void track_info_Click();
@@ -240,6 +242,9 @@ public:
     virtual void index_help_menu_Click();
     virtual void home_page_Click();
     virtual void translate_menu_Click();
+    // Development command: appends the Advanced Search window's language keys to ENGLISH.INI
+    // in the program folder.
+    virtual void Command1_Click();
     virtual void Frame3_MouseMove();
     // Opens another window by name (Forms), modally or not; the about box
     // and the windows of later parts come through here.
@@ -290,6 +295,8 @@ private:
     QLabel* Image1 = nullptr;
     QLabel* Label30[8] = {};
     QWidget* Text30[8] = {};      // QLineEdit, or QTextEdit for the biography (7)
+    QTextEdit* Text1 = nullptr;   // the artist's biography (artist panel)
+    QTextEdit* Text3 = nullptr;   // the artist's fields, caption and value (artist panel)
     QWidget* Picture10 = nullptr; // play list panel
     QLabel* Image13 = nullptr;
     QLabel* Label12 = nullptr;

@@ -127,6 +127,13 @@ void Form1::about_menu_Click() {
 void Form1::translate_menu_Click() {
     ::translate_menu_Click();
 }
+void Form1::Command1_Click() {
+    const QString file = LanguageTemplatePath();
+    if (WriteLanguageTemplate(Forms::Load(QStringLiteral("Form9")), file))
+        AppMessage::MsgBox(QStringLiteral("FINISH"));
+    else
+        AppMessage::MsgBox(file + QStringLiteral(" could not be written."), vb::vbOKOnly | vb::vbExclamation);
+}
 void Form1::Frame3_MouseMove() {
     ClearUpButtonsForImageClosePanels();
 }
@@ -244,6 +251,9 @@ void Form1::ShowAlbumCoverPanel() {
 }
 void Form1::ShowTrackDetailsPanel() {
     trackList_->ShowTrackDetailsPanel();
+}
+void Form1::ShowArtistInfoPanel(qint32& TrackID) {
+    trackList_->ShowArtistInfoPanel(TrackID);
 }
 void Form1::show_album_cover_Click() {
     trackList_->show_album_cover_Click();

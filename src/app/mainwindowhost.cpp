@@ -96,3 +96,11 @@ QString MainWindowHost::AskNewViewName() {
     window_.ShowFormModal(QStringLiteral("Form11"));
     return NewViewName;
 }
+
+void MainWindowHost::ShowInMainWindow(QString& where, QString& display) {
+    window_.UpdateRecords_RozadGrid(where, display);
+}
+
+QIcon MainWindowHost::SearchIcon() const {
+    return window_.ilsIcons2().Icon(QStringLiteral("SEARCH"));
+}

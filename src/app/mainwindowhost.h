@@ -3,13 +3,14 @@
 // settings store, the message boxes and the program-wide values.
 #pragma once
 
+#include "advancedsearchhost.h"
 #include "playback/playbackhost.h"
 #include "tracklisthost.h"
 
 class Form1;
 class StatusBarPanels;
 
-class MainWindowHost : public TrackListHost, public PlaybackHost {
+class MainWindowHost : public TrackListHost, public PlaybackHost, public AdvancedSearchHost {
 public:
     MainWindowHost(Form1& window, dao::DataControl& data1) : window_(window), data1_(data1) {}
     // The window's status bar, made after the track list's controls.
@@ -38,6 +39,10 @@ public:
     QMenu* Menu(const QString& name) const override;
     void ShowFormModal(const QString& name) override;
     QString AskNewViewName() override;
+
+    // AdvancedSearchHost (with CatalogueFile and Warn above).
+    void ShowInMainWindow(QString& where, QString& display) override;
+    QIcon SearchIcon() const override;
 
 private:
     Form1& window_;

@@ -22,6 +22,7 @@
 
 class QComboBox;
 class QLabel;
+class QTextEdit;
 class QWidget;
 class RozadGridControl;
 class TavButton;
@@ -47,6 +48,10 @@ struct TrackListPanels {
     QLabel* lbWait = nullptr;    // lbWait(0), "No Cover"
     QLabel* Label30[8] = {};     // captions of the artist's details; their Tag names the column
     QWidget* Text30[8] = {};     // QLineEdit, or QTextEdit for the biography (7)
+
+    QLabel* ArtistPhotoWait[2] = {}; // lbWait(1), lbWait(2), "Artist Photo"
+    QTextEdit* Text1 = nullptr;      // the artist's biography
+    QTextEdit* Text3 = nullptr;      // the artist's fields as caption and value pairs
 
     // Shows the text in Text30(index), whichever kind of box it is.
     void SetText30(int index, const QString& text) const;
@@ -153,6 +158,9 @@ public:
     // ---- Side panels
     void ShowAlbumCoverPanel();
     void ShowTrackDetailsPanel();
+    // The artist picture and the biography box Text30(7) for the track with this MediaFiles ID
+    // (the playback commands call it for the track they play).
+    void ShowArtistInfoPanel(qint32& TrackID);
     void show_album_cover_Click();
     void show_grid_menu_Click();
     void track_info_Click();

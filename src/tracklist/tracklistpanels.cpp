@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTextEdit>
 
 namespace {
 
@@ -29,56 +30,130 @@ QString text(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
+// The picture file a record names in one of the catalogue's picture folders; "" when the
+// name is blank, would leave the folder, or names no file.
+QString picturePath(const QString& folder, const QVariant& name) {
+    const QString file = text(name);
+    if (file.trimmed().isEmpty() || file.contains(QLatin1Char('/')) || file == QLatin1String("..") ||
+        file == QLatin1String("."))
+        return QString();
+    const QString path = folder + QLatin1Char('/') + file;
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+// Shows the picture; false when there is none or it cannot be decoded.
+bool showPicture(const QString& path, QLabel* image) {
+    if (!image) return false;
+    image->clear();
+    if (path.isEmpty()) return false;
+    LoadPictureAnyFormat(path, image);
+    return !image->pixmap().isNull();
+}
+
+void showPlaceholders(QLabel* const (&labels)[2], bool shown) {
+    for (QLabel* label : labels)
+        if (label) label->setVisible(shown);
+}
+
 } // namespace
 
 void TrackListPane::RozadGrid1_SelectionChange(int lRow, int lCol) {
     Q_UNUSED(lRow);
     Q_UNUSED(lCol);
+    // The cover panel ends with the track's details.
     ShowAlbumCoverPanel();
-    if (panels_.Picture2->isVisible()) ShowTrackDetailsPanel();
 }
 
 void TrackListPane::ShowAlbumCoverPanel() {
     step([&] {
-        const int row = RozadGrid1->SelectedRow();
-        if (row < 1) return;
-        bool ok = false;
-        const qlonglong id = RozadGrid1->CellText(row, RozadGrid1->Columns()).trimmed().toLongLong(&ok);
-        if (!ok) return;
-        auto rs = catalogue::OpenTrackRow(*Data11_.Database(), id);
-        if (rs->Eof()) return;
-        panels_.Label1[1]->setText(text(rs->Value(QStringLiteral("Length"))));
-        panels_.Label1[0]->setText(text(rs->Value(QStringLiteral("Bitrate"))));
+        const qint32 id = GridRowTrackId(RozadGrid1->SelectedRow());
+        std::shared_ptr<dao::Recordset> rs;
+        if (id != 0)
+            rs = catalogue::OpenTrackRow(*Data11_.Database(), id,
+                                         QStringLiteral("Length,Bitrate,CoverPicture"));
+        // A row without a track (the empty list's blank row) shows nothing of the last one.
+        const bool found = rs && !rs->Eof();
+        panels_.Label1[1]->setText(found ? text(rs->Value(QStringLiteral("Length"))) : QString());
+        panels_.Label1[0]->setText(found ? text(rs->Value(QStringLiteral("Bitrate"))) : QString());
         panels_.lbWait->show();
         panels_.Image3->clear();
-        const QString cover = text(rs->Value(QStringLiteral("CoverPicture")));
-        // A name from the record stays inside the Covers folder.
-        if (cover.isEmpty() || cover.contains(QLatin1Char('/')) || cover == QLatin1String("..")) return;
-        const QString path = host_.CataloguePictureFolder() + QStringLiteral("/Covers/") + cover;
-        if (QFileInfo(path).isFile()) LoadPictureAnyFormat(path, panels_.Image3);
+        if (!found) return;
+        const QString path = picturePath(host_.CataloguePictureFolder() + QStringLiteral("/Covers"),
+                                         rs->Value(QStringLiteral("CoverPicture")));
+        if (showPicture(path, panels_.Image3)) panels_.lbWait->hide();
     });
+    ShowTrackDetailsPanel();
 }
 
 void TrackListPane::ShowTrackDetailsPanel() {
     step([&] {
-        const int row = RozadGrid1->SelectedRow();
-        if (row < 1) return;
-        bool ok = false;
-        const qlonglong id = RozadGrid1->CellText(row, RozadGrid1->Columns()).trimmed().toLongLong(&ok);
-        if (!ok) return;
+        if (panels_.Image5) panels_.Image5->clear();
+    });
+    std::shared_ptr<dao::Recordset> artist;
+    step([&] {
+        const qint32 id = GridRowTrackId(RozadGrid1->SelectedRow());
+        if (id == 0) return;
         auto db = Data11_.Database();
         auto track = catalogue::OpenTrackRow(*db, id, QStringLiteral("ArtistID"));
-        if (track->Eof()) return;
-        const qlonglong artistId = track->Fields(0).Value().toLongLong();
-        auto artist = catalogue::OpenArtistRow(*db, artistId);
-        if (artist->Eof()) return;
-        for (int i = 0; i < 8; ++i) {
-            if (!panels_.Label30[i]) continue;
-            step([&] {
-                const QString column = panels_.Label30[i]->property("Tag").toString();
-                panels_.SetText30(i, text(artist->Value(column)));
-            });
-        }
+        if (track->Eof() || track->Fields(0).IsNull()) return;
+        auto row = catalogue::OpenArtistRow(*db, track->Fields(0).Value().toLongLong());
+        if (!row->Eof()) artist = row;
+    });
+    // Without an artist row every box goes blank: the last artist's details would be wrong here.
+    step([&] {
+        if (panels_.Text1)
+            panels_.Text1->setPlainText(artist ? text(artist->Value(QStringLiteral("Biography")))
+                                               : QString());
+    });
+    QString summary;
+    const QString crlf = QStringLiteral("\r\n");
+    for (int i = 0; i < 8; ++i) {
+        if (!panels_.Label30[i]) continue; // there is no slot 1
+        step([&] {
+            QString value;
+            if (artist) {
+                const QVariant v = artist->Value(panels_.Label30[i]->property("Tag").toString());
+                value = v.isNull() ? QStringLiteral(" ") : v.toString();
+            }
+            panels_.SetText30(i, value);
+            if (!artist) return;
+            const QString caption = panels_.Label30[i]->text();
+            if (summary.trimmed().isEmpty())
+                summary = caption + crlf + value + crlf;
+            else
+                summary += crlf + caption + crlf + value + crlf;
+        });
+    }
+    step([&] {
+        if (panels_.Text3) panels_.Text3->setPlainText(QString(summary).replace(crlf, QStringLiteral("\n")));
+    });
+    showPlaceholders(panels_.ArtistPhotoWait, true);
+    step([&] {
+        if (!artist) return;
+        const QString path = picturePath(host_.CataloguePictureFolder() + QStringLiteral("/Artists"),
+                                         artist->Value(QStringLiteral("ArtistPicture")));
+        if (showPicture(path, panels_.Image5)) showPlaceholders(panels_.ArtistPhotoWait, false);
+    });
+}
+
+void TrackListPane::ShowArtistInfoPanel(qint32& TrackID) {
+    std::shared_ptr<dao::Recordset> artist;
+    step([&] {
+        auto db = Data11_.Database();
+        auto track = catalogue::OpenTrackRow(*db, TrackID, QStringLiteral("ArtistID"));
+        if (track->Eof() || track->Fields(0).IsNull()) return;
+        auto row = catalogue::OpenArtistRow(*db, track->Fields(0).Value().toLongLong(),
+                                            QStringLiteral("Biography,ArtistPicture"));
+        if (!row->Eof()) artist = row;
+    });
+    step(
+        [&] { panels_.SetText30(7, artist ? text(artist->Value(QStringLiteral("Biography"))) : QString()); });
+    step([&] {
+        const QString path = artist ? picturePath(host_.CataloguePictureFolder() + QStringLiteral("/Artists"),
+                                                  artist->Value(QStringLiteral("ArtistPicture")))
+                                    : QString();
+        // The placeholders follow the picture: a photo under "Artist Photo" is not shown.
+        showPlaceholders(panels_.ArtistPhotoWait, !showPicture(path, panels_.Image5));
     });
 }
 

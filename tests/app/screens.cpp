@@ -5,11 +5,14 @@
 // maximized. PNG files go to CANTORRA_SHOTS_DIR; the folder added is
 // CANTORRA_SHOTS_MUSIC (no scan without it).
 #include "addmusicfileswindow.h"
+#include "advancedsearchwindow.h"
 #include "appglobals.h"
 #include "appmain.h"
 #include "audiocdwindow.h"
 #include "selectmatchdialog.h"
 #include "tracktitledialog.h"
+#include "cataloguefiles.h"
+#include "forms.h"
 #include "dao/dao.h"
 #include "edittrackwindow.h"
 #include "grid/rozadgridcontrol.h"
@@ -24,8 +27,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QAction>
+#include <QComboBox>
 #include <QFontInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -63,6 +70,88 @@ qint32 firstTrack() {
     } catch (const dao::DaoError&) {
         return 0;
     }
+}
+
+// A cover and an artist photo for the first track, with the artist's biography, so that
+// the side panels show what they show on a real collection.
+void givePictures(qint32 id) {
+    try {
+        const QString folder = CataloguePictureFolder(CurrentDatabasePath);
+        QDir().mkpath(folder + QStringLiteral("/Covers"));
+        QDir().mkpath(folder + QStringLiteral("/Artists"));
+        const std::pair<const char*, QColor> pictures[] = {{"/Covers/cover.png", QColor(200, 120, 40)},
+                                                           {"/Artists/artist.png", QColor(40, 90, 160)}};
+        for (const auto& [file, colour] : pictures) {
+            QImage image(200, 200, QImage::Format_RGB32);
+            image.fill(colour);
+            QPainter p(&image);
+            p.setPen(Qt::white);
+            p.drawEllipse(40, 40, 120, 120);
+            p.end();
+            image.save(folder + QLatin1String(file));
+        }
+        auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+        db->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET CoverPicture = 'cover.png' WHERE ID = %1").arg(id));
+        db->Execute(QStringLiteral("UPDATE [Artist] SET ArtistPicture = 'artist.png', WebPage = "
+                                   "'https://some-artist.example', Biography = 'Some Artist began playing "
+                                   "in a small town band and went on to record three albums of quiet "
+                                   "songs.' WHERE Artist = 'Some Artist'"));
+        db->Close();
+    } catch (const dao::DaoError&) {
+    }
+}
+
+void searchShots(Form1& form) {
+    QTimer::singleShot(400, &form, [] {
+        auto* search = qobject_cast<Form9*>(Forms::Loaded(QStringLiteral("Form9")));
+        if (!search) return;
+        shoot(search, QStringLiteral("advancedsearch-open"));
+        search->Combo1[0]->setCurrentIndex(search->Combo1[0]->findText(QStringLiteral("Artist")));
+        search->Combo1_Click(0);
+        search->Combo2[0]->setCurrentIndex(search->Combo2[0]->findText(QStringLiteral("Like")));
+        search->Combo2_Click(0);
+        search->Text1[0]->setText(QStringLiteral("some"));
+        search->Combo1[1]->setCurrentIndex(search->Combo1[1]->findText(QStringLiteral("Title")));
+        search->Combo1_Click(1);
+        search->Combo2[1]->setCurrentIndex(search->Combo2[1]->findText(QStringLiteral("Ends With")));
+        search->Combo2_Click(1);
+        search->Text1[1]->setText(QStringLiteral("title"));
+        search->Combo1[2]->setCurrentIndex(search->Combo1[2]->findText(QStringLiteral("Lyrics")));
+        search->Combo1_Click(2);
+        search->Combo2[2]->setCurrentIndex(search->Combo2[2]->findText(QStringLiteral("Is Empty")));
+        search->Combo2_Click(2);
+        search->Search_Click();
+        shoot(search, QStringLiteral("advancedsearch-results"));
+        search->ShowInMainWindow_Click();
+    });
+    form.advanced_search_menu_Click();
+    settle(300);
+    shoot(&form, QStringLiteral("main-after-advanced-search"));
+}
+
+void panelShots(Form1& form, qint32 id) {
+    givePictures(id);
+    // Both panels shown, whatever the settings of the first run left them.
+    if (QAction* a = form.MenuAction(QStringLiteral("show_album_cover")); a && !a->isChecked())
+        form.show_album_cover_Click();
+    if (QAction* a = form.MenuAction(QStringLiteral("show_play_panel_menu")); a && !a->isChecked())
+        form.show_play_panel_menu_Click();
+    form.refresh_database_Click();
+    auto* grid = ControlOf<RozadGridControl>(&form, "RozadGrid1");
+    for (int row = 1; grid && row <= grid->Rows(); ++row) {
+        if (grid->CellText(row, grid->Columns()) != QString::number(id)) continue;
+        grid->setSelectedRow(row);
+        form.RozadGrid1_SelectionChange(row, 1);
+    }
+    settle(300);
+    shoot(&form, QStringLiteral("main-details-panels"));
+    if (grid && grid->Rows() > 1) {
+        grid->setSelectedRow(2);
+        form.RozadGrid1_SelectionChange(2, 1);
+    }
+    settle(200);
+    shoot(&form, QStringLiteral("main-details-panels-other-track"));
 }
 
 void run(Form1& form) {
@@ -170,6 +259,8 @@ void run(Form1& form) {
         form.copy_file_to_menu_Click();
         form.deselect_all_Click();
     }
+    searchShots(form);
+    if (const qint32 id = firstTrack()) panelShots(form, id);
 
     form.showMaximized();
     settle(800);

@@ -4,6 +4,7 @@
 #include "inifile.h"
 #include "inihelpers.h"
 #include "lookvalues.h"
+#include "programfolder.h"
 #include "shellhelpers.h"
 #include "texthelpers.h"
 
@@ -155,7 +156,7 @@ void translate_menu_Click() {
 }
 
 QString LanguageTemplatePath() {
-    return QDir::homePath() + QStringLiteral("/ENGLISH.INI");
+    return ProgramFolder() + QStringLiteral("/ENGLISH.INI");
 }
 
 bool WriteLanguageTemplate(QWidget* form, const QString& filePath) {

@@ -52,6 +52,6 @@ QString TranslationTemplateFile();
 // cannot be opened for appending (nothing is written then).
 bool WriteLanguageTemplate(QWidget* form, const QString& filePath);
 
-// Where the template command appends its lines: ENGLISH.INI in the user's
-// home folder.
+// Where the template command appends its lines: ENGLISH.INI in the program
+// folder.
 QString LanguageTemplatePath();

@@ -1,0 +1,22 @@
+// What the Advanced Search window (Form9) needs of the program around it:
+// the open catalogue, the main window's list, a message box and its icon.
+// The main window's MainWindowHost answers it; tests give their own.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class AdvancedSearchHost {
+public:
+    virtual ~AdvancedSearchHost() = default;
+
+    // Full path of the open catalogue file; the window follows it when it changes.
+    virtual QString CatalogueFile() const = 0;
+    // Shows the tracks of the WHERE text in the main window's grid, with the display text in
+    // its status bar (the main window's UpdateRecords_RozadGrid).
+    virtual void ShowInMainWindow(QString& where, QString& display) = 0;
+    // A message box with the exclamation icon.
+    virtual void Warn(const QString& text, const QString& title) = 0;
+    // The window's icon ("SEARCH" of the program's icons).
+    virtual QIcon SearchIcon() const { return QIcon(); }
+};

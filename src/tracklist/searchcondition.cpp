@@ -1,0 +1,202 @@
+#include "searchcondition.h"
+
+#include "dao/daoconstants.h"
+#include "dao/daoerror.h"
+#include "dao/jetsql.h"
+#include "texthelpers.h"
+#include "tracklistquery.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kLike = QStringLiteral("Like");
+const QString kEqual = QStringLiteral("=");
+const QString kNotEqual = QStringLiteral("<>");
+const QString kStartsWith = QStringLiteral("Starts With");
+const QString kEndsWith = QStringLiteral("Ends With");
+const QString kIsEmpty = QStringLiteral("Is Empty");
+const QString kIsNotEmpty = QStringLiteral("Is Not Empty");
+
+QString quoted(const QString& text) {
+    return QLatin1Char('\'') + QuoteForSql(text, false) + QLatin1Char('\'');
+}
+
+// The connector as a word of the statement: only the list's two words get there.
+QString connectorWord(const QString& text) {
+    return text.trimmed().compare(QLatin1String("or"), Qt::CaseInsensitive) == 0 ? QStringLiteral("or")
+                                                                                 : QStringLiteral("and");
+}
+
+QString rowName(int row) {
+    return QStringLiteral(" in row ") + QString::number(row + 1);
+}
+
+} // namespace
+
+const QStringList& SearchCondition::Operators() {
+    static const QStringList ops = {kLike, kEqual, kNotEqual, kStartsWith, kEndsWith, kIsEmpty, kIsNotEmpty};
+    return ops;
+}
+
+bool SearchCondition::TakesValue(const QString& op) {
+    const int at = int(Operators().indexOf(op));
+    return at >= 0 && at < 5;
+}
+
+int SearchCondition::TypeClassOf(int daoType) {
+    switch (daoType) {
+    case dao::dbText:
+    case dao::dbMemo:
+    case 18: // Char
+        return Text;
+    case dao::dbByte:
+    case dao::dbInteger:
+    case dao::dbLong:
+    case dao::dbCurrency:
+    case dao::dbSingle:
+    case dao::dbDouble:
+    case dao::dbBigInt:
+    case 19: // Numeric
+    case 20: // Decimal
+    case 21: // Float
+        return Numeric;
+    case dao::dbDate:
+        return Date;
+    case dao::dbBoolean:
+        return YesNo;
+    default:
+        return Other;
+    }
+}
+
+std::optional<QString> SearchCondition::NumberValue(const QString& typed) {
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    QString text = typed.trimmed();
+    if (text.startsWith(QLatin1Char('+'))) text.remove(0, 1);
+    if (!number.match(text).hasMatch()) return std::nullopt;
+    return text;
+}
+
+std::optional<QString> SearchCondition::DateValue(const QString& typed) {
+    QString body = typed.trimmed();
+    if (body.size() >= 2 && body.startsWith(QLatin1Char('#')) && body.endsWith(QLatin1Char('#')))
+        body = body.mid(1, body.size() - 2).trimmed();
+    if (body.isEmpty() || body.contains(QLatin1Char('#'))) return std::nullopt;
+    const QString literal = QLatin1Char('#') + body + QLatin1Char('#');
+    // The engine's own reading decides: what it takes is a date.
+    try {
+        std::vector<QVariant> params;
+        dao::JetSql::translateExpression(literal, params);
+        if (params.size() != 1) return std::nullopt;
+    } catch (const dao::DaoError&) {
+        return std::nullopt;
+    }
+    return literal;
+}
+
+std::optional<QString> SearchCondition::YesNoValue(const QString& typed) {
+    const QString text = typed.trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("yes") || text == QLatin1String("on"))
+        return QStringLiteral("True");
+    if (text == QLatin1String("false") || text == QLatin1String("no") || text == QLatin1String("off"))
+        return QStringLiteral("False");
+    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
+    if (whole.match(text).hasMatch()) return text;
+    return std::nullopt;
+}
+
+SearchConditionResult SearchCondition::Build(const std::vector<SearchConditionRow>& rows,
+                                             const std::function<int(const QString&)>& typeOf) {
+    SearchConditionResult out;
+    auto refuse = [&out](int row, const QString& message) {
+        out.refusedRow = row;
+        out.message = message;
+        out.where.clear();
+        out.display.clear();
+        return out;
+    };
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const SearchConditionRow& row = rows[size_t(i)];
+        const QString& field = row.field;
+        if (field.isEmpty() || field == QLatin1String("-")) continue;
+        const int type = typeOf ? typeOf(field) : int(Other);
+        QString op = row.op;
+        if (type == Numeric && op == kLike) {
+            op = kEqual;
+            out.switchedToEquals.push_back(i);
+        }
+        // The row above joins this one; the first row reads its own list.
+        const QString connector = connectorWord(rows[size_t(i > 0 ? i - 1 : 0)].connector);
+        if (!Operators().contains(op)) continue;
+        const auto column = TrackListQuery::ColumnName(field);
+        if (!column)
+            return refuse(i, QStringLiteral("The column ") + field + QStringLiteral(" cannot be searched."));
+        const QString& F = *column;
+        const QString& typed = row.value;
+        const QString V = QuoteForSql(typed, false);
+
+        // The value as the statement holds it, checked for the column's kind.
+        QString value = quoted(typed);
+        QString startsValue = typed; // the text Left/Right compare with
+        if (TakesValue(op) && op != kLike) {
+            if (type == Numeric) {
+                const auto n = NumberValue(typed);
+                if (!n)
+                    return refuse(i, QStringLiteral("Please, type a number for ") + field + rowName(i) +
+                                         QLatin1Char('.'));
+                value = *n;
+                startsValue = *n;
+            } else if (type == Date && (op == kEqual || op == kNotEqual)) {
+                const auto d = DateValue(typed);
+                if (!d)
+                    return refuse(i, QStringLiteral("Please, type a date for ") + field + rowName(i) +
+                                         QStringLiteral(" (for example #2020-05-12#)."));
+                value = *d;
+            } else if (type == YesNo && (op == kEqual || op == kNotEqual)) {
+                const auto b = YesNoValue(typed);
+                if (!b)
+                    return refuse(i, QStringLiteral("Please, type True or False for ") + field + rowName(i) +
+                                         QLatin1Char('.'));
+                value = *b;
+            }
+        }
+        const QString N = QString::number(startsValue.size());
+
+        QString where, shown;
+        if (op == kLike) {
+            where = QLatin1Char(' ') + F + QLatin1Char(' ') + op + QStringLiteral(" '*") + V +
+                    QStringLiteral("*'");
+            shown = where;
+        } else if (op == kEqual || op == kNotEqual) {
+            where = QLatin1Char(' ') + F + QLatin1Char(' ') + op + QLatin1Char(' ') + value;
+            shown =
+                QLatin1Char(' ') + F + QLatin1Char(' ') + op + QStringLiteral(" '") + V + QLatin1Char('\'');
+        } else if (op == kStartsWith || op == kEndsWith) {
+            // Left and Right give text: the value is compared as text whatever the column.
+            where = (op == kStartsWith ? QStringLiteral(" Left(") : QStringLiteral(" Right(")) + F +
+                    QLatin1Char(',') + N + QStringLiteral(") = ") + quoted(startsValue);
+            shown = QLatin1Char(' ') + F + QStringLiteral("  ") + op + QStringLiteral(" '") + V +
+                    QLatin1Char('\'');
+        } else if (op == kIsEmpty) {
+            // A text column without a value holds "" or Null (Lyrics is often Null).
+            where = type == Text ? QStringLiteral(" (") + F + QStringLiteral(" = '' OR ") + F +
+                                       QStringLiteral(" Is Null)")
+                                 : QLatin1Char(' ') + F + QStringLiteral(" Is Null");
+            shown = QLatin1Char(' ') + F + QStringLiteral(" = ''");
+        } else { // Is Not Empty
+            where = type == Text ? QLatin1Char(' ') + F + QStringLiteral(" <> ''")
+                                 : QLatin1Char(' ') + F + QStringLiteral(" Is Not Null");
+            shown = QLatin1Char(' ') + F + QStringLiteral(" <> ''");
+        }
+
+        const bool first = out.where.isEmpty();
+        out.where += QLatin1Char(' ') + AddWhereOrAnd(out.where, connector) + where;
+        // The first condition is shown without a connector before it.
+        if (first)
+            out.display += shown;
+        else
+            out.display += QLatin1Char(' ') + AddWhereOrAnd(out.where, connector) + shown;
+    }
+    return out;
+}

@@ -1,0 +1,238 @@
+// The Advanced Search condition builder: the WHERE and display texts of the
+// rows, the values it refuses, and what the texts select in a real catalogue
+// (one with a date column added, as an older catalogue may have).
+#include "dao/dao.h"
+#include "schema.h"
+#include "searchcondition.h"
+#include "trackfixture.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+namespace {
+
+using trackfixture::Track;
+using Row = SearchConditionRow;
+
+const QString kExampleWhere =
+    QStringLiteral("  WHERE  Artist Like '*beat*'  and  Year = '1999'  or  Left(Album,4) = 'Best'");
+
+int allText(const QString&) {
+    return SearchCondition::Text;
+}
+
+TEST(SearchCondition, TheWorkedExampleGivesItsWhereText) {
+    const std::vector<Row> rows = {{"Artist", "Like", "beat", "and"},
+                                   {"Year", "=", "1999", "or"},
+                                   {"Album", "Starts With", "Best", "and"},
+                                   {"-", "", "", "and"},
+                                   {"-", "", "", "and"}};
+    const SearchConditionResult r = SearchCondition::Build(rows, allText);
+    EXPECT_EQ(r.where, kExampleWhere);
+    // The first condition is shown without a connector before it.
+    EXPECT_EQ(r.display,
+              QStringLiteral(" Artist Like '*beat*'  and  Year = '1999'  or  Album  Starts With 'Best'"));
+    EXPECT_FALSE(r.refused());
+}
+
+TEST(SearchCondition, RowsWithoutFieldOrOperatorAreSkippedAndTheRowAboveGivesTheConnector) {
+    // Row 0 empty, row 1 "-" with an operator, row 2 the only condition: it gets WHERE, and
+    // a later one the connector of the row above it (row 3's list for row 4).
+    const std::vector<Row> rows = {{"", "", "", "or"},
+                                   {"-", "=", "x", "or"},
+                                   {"Title", "=", "a", "and"},
+                                   {"Album", "", "b", "or"},
+                                   {"Genre", "<>", "c", "and"}};
+    const SearchConditionResult r = SearchCondition::Build(rows, allText);
+    EXPECT_EQ(r.where, QStringLiteral("  WHERE  Title = 'a'  or  Genre <> 'c'"));
+    EXPECT_EQ(r.display, QStringLiteral(" Title = 'a'  or  Genre <> 'c'"));
+
+    const std::vector<Row> none = {{"-", "Like", "a", "and"}, {"", "=", "b", "and"}};
+    const SearchConditionResult empty = SearchCondition::Build(none, allText);
+    EXPECT_TRUE(empty.where.isEmpty());
+    EXPECT_TRUE(empty.display.isEmpty());
+}
+
+TEST(SearchCondition, FragmentsByOperatorAndColumnKind) {
+    struct Case {
+        const char* op;
+        const char* value;
+        int type;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"Like", "O'Brien", SearchCondition::Text, "  WHERE  F Like '*O''Brien*'"},
+        {"=", "O'Brien", SearchCondition::Text, "  WHERE  F = 'O''Brien'"},
+        {"Starts With", "O'Brien", SearchCondition::Text, "  WHERE  Left(F,7) = 'O''Brien'"},
+        {"Ends With", "ien", SearchCondition::Text, "  WHERE  Right(F,3) = 'ien'"},
+        {"Is Empty", "ignored", SearchCondition::Text, "  WHERE  (F = '' OR F Is Null)"},
+        {"Is Not Empty", "", SearchCondition::Text, "  WHERE  F <> ''"},
+        {"Like", "50", SearchCondition::Numeric, "  WHERE  F = 50"},
+        {"<>", " -2.5 ", SearchCondition::Numeric, "  WHERE  F <> -2.5"},
+        {"Starts With", "12", SearchCondition::Numeric, "  WHERE  Left(F,2) = '12'"},
+        {"Is Empty", "", SearchCondition::Numeric, "  WHERE  F Is Null"},
+        {"Is Not Empty", "", SearchCondition::Numeric, "  WHERE  F Is Not Null"},
+        {"=", "#2020-05-12#", SearchCondition::Date, "  WHERE  F = #2020-05-12#"},
+        {"=", "12/31/2001", SearchCondition::Date, "  WHERE  F = #12/31/2001#"},
+        {"Like", "2020", SearchCondition::Date, "  WHERE  F Like '*2020*'"},
+        {"=", "yes", SearchCondition::YesNo, "  WHERE  F = True"},
+        {"=", "it's", SearchCondition::Other, "  WHERE  F = 'it''s'"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Row> rows = {{"F", c.op, c.value, "and"}};
+        const SearchConditionResult r = SearchCondition::Build(rows, [&](const QString&) { return c.type; });
+        EXPECT_EQ(r.where, QLatin1String(c.where)) << c.op << " " << c.value;
+        EXPECT_FALSE(r.refused()) << c.op << " " << c.value;
+    }
+}
+
+TEST(SearchCondition, ValuesThatAreNotOfTheColumnsKindAreRefusedWithoutAnyText) {
+    struct Case {
+        const char* op;
+        const char* value;
+        int type;
+    };
+    const Case cases[] = {
+        {"=", "abc", SearchCondition::Numeric},
+        {"=", "5 OR 1=1", SearchCondition::Numeric},
+        {"Like", "", SearchCondition::Numeric},
+        {"Ends With", "1e3", SearchCondition::Numeric},
+        {"=", "yesterday", SearchCondition::Date},
+        {"<>", "#2020-13-45#", SearchCondition::Date},
+        {"=", "#2020-05-12# OR 1=1 OR #2020-05-12", SearchCondition::Date},
+        {"=", "maybe", SearchCondition::YesNo},
+    };
+    for (const Case& c : cases) {
+        // A good first row does not make the refused second one pass.
+        const std::vector<Row> rows = {{"Title", "=", "a", "and"}, {"F", c.op, c.value, "and"}};
+        const SearchConditionResult r = SearchCondition::Build(rows, [&](const QString& name) {
+            return name == QLatin1String("F") ? c.type : int(SearchCondition::Text);
+        });
+        EXPECT_EQ(r.refusedRow, 1) << c.op << " " << c.value;
+        EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_TRUE(r.where.isEmpty()) << c.op << " " << c.value;
+    }
+}
+
+TEST(SearchCondition, LikeOnANumericColumnBecomesEqualsAndAConnectorIsOnlyAndOrOr) {
+    const std::vector<Row> rows = {{"Rating", "Like", "4", "; DROP TABLE Artist"},
+                                   {"Title", "=", "a", "and"}};
+    const SearchConditionResult r = SearchCondition::Build(rows, [](const QString& name) {
+        return name == QLatin1String("Rating") ? int(SearchCondition::Numeric) : int(SearchCondition::Text);
+    });
+    EXPECT_EQ(r.switchedToEquals, std::vector<int>{0});
+    EXPECT_EQ(r.where, QStringLiteral("  WHERE  Rating = 4  and  Title = 'a'"));
+}
+
+// ---- Against a real catalogue.
+
+class SearchOnCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = dir_.filePath(QStringLiteral("music.mmf"));
+        catalogue::CreateCatalogue(path_);
+        db_ = dao::DBEngine::OpenDatabase(path_);
+        Track help("Help", "Beatles", "Help!", "1965");
+        help.rating = 4;
+        help.lyrics = QStringLiteral("Help me");
+        Track mirror("Mirror", "The Beat", "Special Beat Service", "1982");
+        mirror.rating = 0;
+        mirror.lyrics = QString(QLatin1String(""));
+        Track waterloo("Waterloo", "Abba", "Best of Abba", "1999");
+        waterloo.rating = 5;
+        Track song("O'Brien's Song", "O'Brien", "Best Tracks", "1999");
+        song.rating = 3;
+        Track quiet("Quiet", "Unknown", "Unknown", "2001");
+        quiet.rating = QVariant();
+        quiet.lyrics = QStringLiteral("la la");
+        ids_ = trackfixture::AddTracks(*db_, {help, mirror, waterloo, song, quiet});
+        // A date column, as a catalogue made elsewhere may carry one.
+        db_->Execute(QStringLiteral("ALTER TABLE [MediaFiles] ADD COLUMN Recorded DATETIME"));
+        // Opened again, as the program opens such a catalogue.
+        db_->Close();
+        db_ = dao::DBEngine::OpenDatabase(path_);
+        db_->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET Recorded = #2020-05-12# WHERE ID = %1").arg(ids_[0]));
+        db_->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET Recorded = #2021-01-02# WHERE ID = %1").arg(ids_[2]));
+    }
+    void TearDown() override { db_->Close(); }
+
+    int typeOf(const QString& name) {
+        auto rs = db_->OpenRecordset(QStringLiteral("MediaFiles"));
+        return SearchCondition::TypeClassOf(rs->Fields(name).Type());
+    }
+    QStringList titles(const QString& where) {
+        QStringList out;
+        auto rs = db_->OpenRecordset(QStringLiteral("SELECT Title FROM [MediaFiles]") + where +
+                                     QStringLiteral(" ORDER BY ID"));
+        for (; !rs->Eof(); rs->MoveNext())
+            out << rs->Fields(0).Value().toString();
+        return out;
+    }
+    SearchConditionResult build(const std::vector<Row>& rows) {
+        return SearchCondition::Build(rows, [this](const QString& name) { return typeOf(name); });
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+    std::shared_ptr<dao::Database> db_;
+    std::vector<qint32> ids_;
+};
+
+TEST_F(SearchOnCatalogue, TheWorkedExampleSelectsTheRowsOfTheHandWrittenQuery) {
+    const SearchConditionResult r = build({{"Artist", "Like", "beat", "and"},
+                                           {"Year", "=", "1999", "or"},
+                                           {"Album", "Starts With", "Best", "and"}});
+    ASSERT_EQ(r.where, kExampleWhere);
+    const QStringList expected =
+        titles(QStringLiteral(" WHERE (Artist LIKE '*beat*' AND Year = '1999') OR Album LIKE 'Best*'"));
+    EXPECT_EQ(expected, (QStringList{"Waterloo", "O'Brien's Song"}));
+    EXPECT_EQ(titles(r.where), expected);
+}
+
+TEST_F(SearchOnCatalogue, EachOperatorOnEachKindOfColumn) {
+    struct Case {
+        const char* field;
+        const char* op;
+        const char* value;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Title", "Like", "o", {"Mirror", "Waterloo", "O'Brien's Song"}},
+        {"Artist", "=", "o'brien", {"O'Brien's Song"}}, // letter case ignored, apostrophe kept
+        {"Artist", "<>", "Abba", {"Help", "Mirror", "O'Brien's Song", "Quiet"}},
+        {"Title", "Starts With", "O'Br", {"O'Brien's Song"}},
+        {"Title", "Ends With", "LOO", {"Waterloo"}},
+        {"Title", "=", "x' OR '1'='1", {}},               // a value stays a value
+        {"Title", "Like", "[!a-z]*", {"O'Brien's Song"}}, // pattern characters keep their meaning
+        {"Lyrics", "Is Empty", "", {"Mirror", "Waterloo", "O'Brien's Song"}}, // "" and Null
+        {"Lyrics", "Is Not Empty", "", {"Help", "Quiet"}},
+        {"Lyrics", "Like", "la", {"Quiet"}}, // memo counts as text
+        {"Rating", "=", "5", {"Waterloo"}},
+        {"Rating", "Like", "4", {"Help"}},
+        {"Rating", "<>", "0", {"Help", "Waterloo", "O'Brien's Song"}},
+        {"Rating", "Starts With", "3", {"O'Brien's Song"}},
+        {"Rating", "Is Empty", "", {"Quiet"}},
+        {"Rating", "Is Not Empty", "", {"Help", "Mirror", "Waterloo", "O'Brien's Song"}},
+        {"Recorded", "=", "#2020-05-12#", {"Help"}},
+        {"Recorded", "=", "2021-01-02", {"Waterloo"}},
+        {"Recorded", "<>", "#5/12/2020#", {"Waterloo"}},
+        {"Recorded", "Is Empty", "", {"Mirror", "O'Brien's Song", "Quiet"}},
+    };
+    for (const Case& c : cases) {
+        const SearchConditionResult r = build({{c.field, c.op, c.value, "and"}});
+        ASSERT_FALSE(r.refused()) << c.field << " " << c.op << " " << c.value;
+        EXPECT_EQ(titles(r.where), c.expected) << qPrintable(r.where);
+    }
+}
+
+TEST_F(SearchOnCatalogue, ARefusedValueLeavesNoQueryAndTheCatalogueAsItWas) {
+    const SearchConditionResult r =
+        build({{"Rating", "=", "1; DELETE FROM MediaFiles", "and"}, {"Title", "Like", "a", "and"}});
+    EXPECT_TRUE(r.refused());
+    EXPECT_TRUE(r.where.isEmpty());
+    EXPECT_EQ(titles(QString()).size(), 5);
+}
+
+} // namespace

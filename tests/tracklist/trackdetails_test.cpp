@@ -1,0 +1,137 @@
+// The side panels of the selected track in the started main window: cover,
+// length and bit rate, the artist's fields, picture, biography and summary,
+// the placeholders of a track without cover or artist picture, and the
+// playing track's artist. Pictures are written at test time.
+#include "appglobals.h"
+#include "cataloguefiles.h"
+#include "mainwindow.h"
+#include "tracklistwindow.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace {
+
+using trackfixture::Track;
+
+class TrackDetails : public TrackListWindow {
+protected:
+    void SetUp() override {
+        TrackListWindow::SetUp();
+        const QString pictures = CataloguePictureFolder(CurrentDatabasePath);
+        QDir().mkpath(pictures + QStringLiteral("/Covers"));
+        QDir().mkpath(pictures + QStringLiteral("/Artists"));
+        writePicture(pictures + QStringLiteral("/Covers/gold.png"), Qt::yellow);
+        writePicture(pictures + QStringLiteral("/Artists/abba.jpg"), Qt::blue);
+        Track waterloo("Waterloo", "Abba", "Gold");
+        waterloo.cover = QStringLiteral("gold.png");
+        waterloo.length = QStringLiteral("2:47");
+        waterloo.bitrate = QStringLiteral("192");
+        Track quiet("Quiet", "Unknown", "Unknown");
+        Track lost("Lost", "Gone", "Unknown");
+        lost.cover = QStringLiteral("../Artists/abba.jpg"); // a name that leaves its folder
+        ids = add({waterloo, quiet, lost});
+        db->Execute(
+            QStringLiteral("UPDATE [Artist] SET Biography = 'Swedish pop group.', ArtistPicture = "
+                           "'abba.jpg', DateBorn = '1972', WebPage = 'abba.example' WHERE Artist = 'Abba'"));
+        // An artist row that is gone: the track keeps its link.
+        db->Execute(QStringLiteral("DELETE * FROM [Artist] WHERE Artist = 'Gone'"));
+        showColumns({"Title", "Artist"});
+        fill(QString(), QStringLiteral("Entire Database"));
+    }
+    static void writePicture(const QString& path, Qt::GlobalColor colour) {
+        QImage image(24, 24, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path));
+    }
+    void select(const QString& title) {
+        const int row = int(titles().indexOf(title)) + 1;
+        ASSERT_GT(row, 0) << qPrintable(title);
+        grid()->setSelectedRow(row);
+        form->RozadGrid1_SelectionChange(row, 1);
+    }
+    QLabel* label(const char* name, int index = -1) const { return control<QLabel>(name, index); }
+    QString box(int index) const {
+        QWidget* w = control<QWidget>("Text30", index);
+        if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();
+        if (auto* multi = qobject_cast<QTextEdit*>(w)) return multi->toPlainText();
+        return QStringLiteral("<none>");
+    }
+    QString textBox(const char* name) const { return control<QTextEdit>(name)->toPlainText(); }
+    bool hasPicture(const char* name) const { return !label(name)->pixmap().isNull(); }
+
+    std::vector<qint32> ids;
+};
+
+TEST_F(TrackDetails, ATrackWithCoverAndArtistShowsThemAll) {
+    select("Waterloo");
+    EXPECT_EQ(label("Label1", 1)->text(), QStringLiteral("2:47"));
+    EXPECT_EQ(label("Label1", 0)->text(), QStringLiteral("192"));
+    EXPECT_TRUE(hasPicture("Image3"));
+    EXPECT_TRUE(label("lbWait", 0)->isHidden());
+
+    EXPECT_EQ(box(0), QStringLiteral("Abba"));
+    EXPECT_EQ(box(2), QStringLiteral("1972"));
+    EXPECT_EQ(box(3), QStringLiteral(" ")); // Null shows one blank
+    EXPECT_EQ(box(4), QStringLiteral("abba.example"));
+    EXPECT_EQ(box(7), QStringLiteral("Swedish pop group."));
+    EXPECT_EQ(textBox("Text1"), QStringLiteral("Swedish pop group."));
+    EXPECT_TRUE(hasPicture("Image5"));
+    EXPECT_TRUE(label("lbWait", 1)->isHidden());
+    EXPECT_TRUE(label("lbWait", 2)->isHidden());
+
+    // Caption and value pairs in slot order, a blank line between pairs, the biography twice.
+    const QString summary = textBox("Text3");
+    EXPECT_TRUE(summary.startsWith(QLatin1String("Artist\nAbba\n\nDate Born\n1972\n")))
+        << qPrintable(summary);
+    EXPECT_EQ(summary.count(QLatin1String("Biography\nSwedish pop group.\n")), 2);
+}
+
+TEST_F(TrackDetails, WithoutCoverOrArtistPictureThePlaceholdersShowAndNothingOfTheLastTrackStays) {
+    select("Waterloo");
+    select("Quiet");
+    EXPECT_FALSE(hasPicture("Image3"));
+    EXPECT_FALSE(label("lbWait", 0)->isHidden());
+    EXPECT_EQ(box(0), QStringLiteral("Unknown"));
+    EXPECT_EQ(box(7), QStringLiteral(" "));
+    EXPECT_EQ(textBox("Text1"), QString());
+    EXPECT_FALSE(hasPicture("Image5"));
+    EXPECT_FALSE(label("lbWait", 1)->isHidden());
+    EXPECT_FALSE(label("lbWait", 2)->isHidden());
+
+    // No artist row at all, and a cover name outside the Covers folder.
+    select("Lost");
+    EXPECT_FALSE(hasPicture("Image3"));
+    EXPECT_FALSE(label("lbWait", 0)->isHidden());
+    EXPECT_EQ(box(0), QString());
+    EXPECT_EQ(textBox("Text3"), QString());
+    EXPECT_FALSE(label("lbWait", 2)->isHidden());
+
+    // The blank row of an empty list.
+    fill(QStringLiteral(" WHERE [Title] = 'none'"));
+    select(QString());
+    EXPECT_EQ(label("Label1", 1)->text(), QString());
+    EXPECT_EQ(box(0), QString());
+}
+
+TEST_F(TrackDetails, ThePlayingTracksArtistChangesOnlyThePictureAndTheBiography) {
+    select("Quiet");
+    qint32 playing = ids[0];
+    form->ShowArtistInfoPanel(playing);
+    EXPECT_EQ(box(7), QStringLiteral("Swedish pop group."));
+    EXPECT_TRUE(hasPicture("Image5"));
+    EXPECT_TRUE(label("lbWait", 2)->isHidden());
+    EXPECT_EQ(box(0), QStringLiteral("Unknown"));
+    EXPECT_FALSE(hasPicture("Image3"));
+
+    qint32 none = 999999;
+    form->ShowArtistInfoPanel(none);
+    EXPECT_EQ(box(7), QString());
+    EXPECT_FALSE(hasPicture("Image5"));
+    EXPECT_FALSE(label("lbWait", 2)->isHidden());
+}
+
+} // namespace
