@@ -18,7 +18,3 @@ public:
 private:
     QStringList sent_;
 };
-
-// Closes the device of the file last opened for playback; "Success" or the
-// device's error text. The argument is not used.
-QString MciClose(const QString& unused = QString());

@@ -151,6 +151,8 @@ public:
     // ---- Side panels
     void ShowAlbumCoverPanel();
     void ShowTrackDetailsPanel();
+    // Fills the artist panel for the artist of the track with this ID.
+    void ShowArtistInfoPanel(qint32 trackId);
     void show_album_cover_Click();
     void show_grid_menu_Click();
     void track_info_Click();

@@ -66,8 +66,14 @@ void TrackListPane::ShowTrackDetailsPanel() {
         bool ok = false;
         const qlonglong id = RozadGrid1->CellText(row, RozadGrid1->Columns()).trimmed().toLongLong(&ok);
         if (!ok) return;
+        ShowArtistInfoPanel(qint32(id));
+    });
+}
+
+void TrackListPane::ShowArtistInfoPanel(qint32 trackId) {
+    step([&] {
         auto db = Data11_.Database();
-        auto track = catalogue::OpenTrackRow(*db, id, QStringLiteral("ArtistID"));
+        auto track = catalogue::OpenTrackRow(*db, trackId, QStringLiteral("ArtistID"));
         if (track->Eof()) return;
         const qlonglong artistId = track->Fields(0).Value().toLongLong();
         auto artist = catalogue::OpenArtistRow(*db, artistId);
