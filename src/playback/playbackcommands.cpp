@@ -60,7 +60,8 @@ PlaybackCommands::PlaybackCommands(PlaybackHost& host, const PlaybackControls& c
         connect(controls_.ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1_Click(); });
         connect(controls_.ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
     }
-    if (controls_.RozadSlider1) connect(controls_.RozadSlider1, &DMSlider::Click, this, [this] { RozadSlider1_Click(); });
+    if (controls_.RozadSlider1)
+        connect(controls_.RozadSlider1, &DMSlider::Click, this, [this] { RozadSlider1_Click(); });
     if (controls_.scroll) setScrollTop(scrollTop_);
 }
 

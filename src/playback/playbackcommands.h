@@ -38,7 +38,7 @@ struct PlaybackControls {
     QWidget* Picture10 = nullptr;     // play list panel
     QTreeWidget* ListView1 = nullptr; // the play list
     MMControl* MMControl1 = nullptr;
-    QTimer* Timer1 = nullptr; // playback position
+    QTimer* Timer1 = nullptr;         // playback position
     QListWidget* List1 = nullptr;     // hidden; its selected index is the play-list position
     DMSlider* RozadSlider1 = nullptr; // position slider
     QLabel* Image8 = nullptr;         // position bar
