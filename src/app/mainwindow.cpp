@@ -435,6 +435,8 @@ void Form1::createPlayListPanel() {
     List1->hide();
     // The play list scrolls by the bar drawn in Frame8, which lies over the list's own.
     ListView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListView1->setColumnWidth(0, 320);
+    ListView1->setColumnWidth(1, 220);
     Image24 = picture(Frame8, "Image24", PlaylistScrollTrack());
     scroll = picture(Frame8, "scroll", PlaylistScrollThumb());
     place(Image24, {30, 0, 315, 1365});
@@ -457,6 +459,12 @@ void Form1::createPlayPanel() {
     Label9 = label(Picture1, "Label9", QString());
     Label4 = label(Picture1, "Label4", QString());
     Label15 = label(Picture1, "Label15", QString());
+    {
+        // The skin colours the title and the album; the artist between them is light on the dark panel.
+        QPalette pal = Label4->palette();
+        pal.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
+        Label4->setPalette(pal);
+    }
     Image8 = named(new QLabel(Picture1), "Image8");
     Image8->setFrameShape(QFrame::StyledPanel);
     Label8 = label(Picture1, "Label8", QStringLiteral("00:00"));
