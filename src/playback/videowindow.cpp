@@ -2,12 +2,12 @@
 
 #include "appglobals.h"
 #include "gradcontainer/ucgradcontainer.h"
+#include "imagelist.h"
 #include "lookvalues.h"
 #include "skin.h"
 #include "translate.h"
 #include "windowhelpers.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 
 namespace {
@@ -28,7 +28,7 @@ Form19::Form19(QWidget* parent) : QWidget(parent, Qt::Window) {
     // The video is drawn into Picture1 through its window handle.
     Picture1_->setAttribute(Qt::WA_NativeWindow);
     FitVideo(320, 240);
-    if (QWidget* main = QApplication::activeWindow()) setWindowIcon(main->windowIcon());
+    setWindowIcon(ApplicationIcon());
     CenterForm(this);
     ApplySkinToForm(this, CurrentSkin);
     TranslateForm(this, Current_Language);

@@ -289,6 +289,26 @@ TEST_F(Playback, PlayingAnEntryOpensThePathAndFillsTheDisplays) {
     EXPECT_FALSE(cmd().VideoWindow()->isVisible());
 }
 
+TEST_F(Playback, AVideoShowsItsWindowSizedToThePictureAndStopHidesIt) {
+    const auto ids = addPlayable({"Clip"});
+    fake_->Answer("Where", 0, "0 0 320 240");
+    cmd().setCurrentTrackID(ids[0]);
+    cmd().TavButton2_Click(2);
+    Form19* video = cmd().VideoWindow();
+    EXPECT_TRUE(video->isVisible());
+    EXPECT_EQ(video->Picture1()->width() * 15, 4800);
+    EXPECT_EQ(video->Picture1()->height() * 15, 3600);
+    EXPECT_EQ(video->width() * 15, 5100);
+    EXPECT_EQ(video->windowTitle(), "Clip");
+    // Closed by the user it only hides.
+    video->close();
+    EXPECT_FALSE(video->isVisible());
+    EXPECT_EQ(cmd().VideoWindow(), video);
+    video->show();
+    cmd().stop_menu_Click();
+    EXPECT_FALSE(video->isVisible());
+}
+
 TEST_F(Playback, NullTitleAndAlbumShowTheirStandIns) {
     TrackRow r{"x", "Singer"};
     r.folder = music_;

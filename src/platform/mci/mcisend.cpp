@@ -5,6 +5,7 @@
 #include "mcierrors.h"
 #include "mediaplayerbackend.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace mci {
@@ -18,7 +19,15 @@ std::unique_ptr<Backend>& backendSlot() {
 
 Backend& backend() {
     auto& slot = backendSlot();
-    if (!slot) slot = std::make_unique<MediaPlayerBackend>();
+    if (!slot) {
+        slot = std::make_unique<MediaPlayerBackend>();
+        // Players still open go while the application object still exists.
+        static bool once = false;
+        if (!once) {
+            once = true;
+            qAddPostRoutine([] { backendSlot().reset(); });
+        }
+    }
     return *slot;
 }
 
