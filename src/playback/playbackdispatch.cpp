@@ -59,7 +59,9 @@ void PlaybackCommands::TavButton2_Click(int Index) {
             CurrentPlaylistIndex_ += Index == 0 ? 1 : -1;
         }
         if (CurrentPlaylistIndex_ > count) CurrentPlaylistIndex_ = 1;
-        if (CurrentPlaylistIndex_ < 1) CurrentPlaylistIndex_ = Index == 0 ? 1 : count;
+        if (Index == 1 && CurrentPlaylistIndex_ < 1) CurrentPlaylistIndex_ = count;
+        // Next from a track outside the list reaches no entry.
+        if (CurrentPlaylistIndex_ < 1) return;
         selectEntry(CurrentPlaylistIndex_);
         CurrentTrackID_ = entryId(CurrentPlaylistIndex_);
         TavButton2_Click(2);

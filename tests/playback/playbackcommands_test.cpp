@@ -352,6 +352,24 @@ TEST_F(Playback, EmptyListsAndGoneTracksPlayNothing) {
     EXPECT_TRUE(host().messages.isEmpty());
 }
 
+TEST_F(Playback, NextAfterATrackOutsideTheListPlaysNothingAndPreviousPlaysTheLast) {
+    const auto ids = addPlayable({"A", "B", "Outside"});
+    loadIds({ids[0], ids[1]});
+    ui().List1->setCurrentRow(1);
+    cmd().setCurrentTrackID(ids[2]);
+    cmd().TavButton2_Click(2);
+    EXPECT_EQ(cmd().CurrentPlaylistIndex(), -1);
+    EXPECT_EQ(ui().List1->currentRow(), 1);
+    cmd().TavButton2_Click(0);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[2]);
+    EXPECT_EQ(opens().size(), 1);
+    cmd().setCurrentTrackID(ids[2]);
+    cmd().TavButton2_Click(2);
+    cmd().TavButton2_Click(1);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[1]);
+    EXPECT_EQ(opens().size(), 3);
+}
+
 TEST_F(Playback, ShuffleWithOneEntryPlaysThatEntry) {
     const auto ids = addPlayable({"Only"});
     loadIds(ids);
