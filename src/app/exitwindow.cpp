@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "password.h"
 #include "playback/cdclass.h"
+#include "playback/mcifiledevice.h"
 #include "progresswindow.h"
 
 #include <cstdio>

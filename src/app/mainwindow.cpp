@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -99,6 +100,47 @@ QLabel* stripCaption(QWidget* parent, const char* name, const QString& caption) 
     return l;
 }
 
+// The play panel's pause picture: two bars, in the colour of the other transport pictures.
+QPixmap PausePicture() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.fillRect(QRect(3, 2, 4, 12), QColor(0x22, 0x8b, 0x22));
+    p.fillRect(QRect(9, 2, 4, 12), QColor(0x22, 0x8b, 0x22));
+    return pm;
+}
+
+// The marker on the position bar.
+QPixmap PositionMarker() {
+    QPixmap pm(8, 17);
+    pm.fill(QColor(0x1f, 0x3a, 0x5f));
+    QPainter p(&pm);
+    p.fillRect(QRect(2, 2, 4, 13), QColor(0x6b, 0x8e, 0xb8));
+    return pm;
+}
+
+// The drawn scroll bar of the play list: a groove and a raised thumb.
+QPixmap PlaylistScrollTrack() {
+    QPixmap pm(21, 91);
+    pm.fill(QColor(0xe4, 0xe8, 0xee));
+    QPainter p(&pm);
+    p.fillRect(QRect(9, 2, 3, 87), QColor(0xb8, 0xc2, 0xd0));
+    return pm;
+}
+
+QPixmap PlaylistScrollThumb() {
+    QPixmap pm(17, 30);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, 17, 0);
+    g.setColorAt(0, QColor(0x6b, 0x8e, 0xb8));
+    g.setColorAt(1, QColor(0x1f, 0x3a, 0x5f));
+    p.fillRect(pm.rect(), g);
+    p.setPen(QColor(0xe4, 0xe8, 0xee));
+    for (int y : {12, 15, 18})
+        p.drawLine(4, y, 12, y);
+    return pm;
+}
+
 } // namespace
 
 Form1* Form1::Instance() {
@@ -116,6 +158,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(ApplicationIcon());
     host_ = std::make_unique<MainWindowHost>(*this, Data1_);
     trackList_ = new TrackListPane(*host_, this);
+    host_->SetTrackList(trackList_);
     createControls();
     BuildMenuBar(this, menuBar());
     connectMenus();
@@ -249,6 +292,24 @@ void Form1::createCommands() {
     playback.ListView1 = ListView1;
     playback.MMControl1 = MMControl1;
     playback.Timer1 = Timer1;
+    playback.List1 = List1;
+    playback.RozadSlider1 = RozadSlider1;
+    playback.Image8 = Image8;
+    playback.Imgbar = Imgbar;
+    playback.Label4 = Label4;
+    playback.Label5 = Label5;
+    playback.Label8 = Label8;
+    playback.Label9 = Label9;
+    playback.Label15 = Label15;
+    playback.Text2 = Text2;
+    for (int i = 0; i < 5; ++i)
+        playback.cbutton[i] = cbutton[i];
+    playback.loadpl = loadpl;
+    playback.savepl = savepl;
+    playback.Newpl = Newpl;
+    playback.deletetrack = deletetrack;
+    playback.scroll = scroll;
+    playback.Image24 = Image24;
     playback_ = new PlaybackCommands(*host_, playback, this);
     webLookups_ = new WebLookupCommands(std::make_unique<MainWindowWebHost>(*this, *trackList_), this);
     maintenance_ = new MaintenanceCommands(this);
@@ -405,6 +466,16 @@ void Form1::createPlayListPanel() {
     Image9->setMouseTracking(true);
     Image9->installEventFilter(this);
     place(Label12, {0, 0, 3000, 225});
+    List1 = named(new QListWidget(Picture10), "List1");
+    List1->hide();
+    // The play list scrolls by the bar drawn in Frame8, which lies over the list's own.
+    ListView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListView1->setColumnWidth(0, 320);
+    ListView1->setColumnWidth(1, 220);
+    Image24 = picture(Frame8, "Image24", PlaylistScrollTrack());
+    scroll = picture(Frame8, "scroll", PlaylistScrollThumb());
+    place(Image24, {30, 0, 315, 1365});
+    place(scroll, {60, 10, 255, 450});
 }
 
 void Form1::createPlayPanel() {
@@ -423,11 +494,36 @@ void Form1::createPlayPanel() {
     Label9 = label(Picture1, "Label9", QString());
     Label4 = label(Picture1, "Label4", QString());
     Label15 = label(Picture1, "Label15", QString());
+    {
+        // The skin colours the title and the album; the artist between them is light on the dark panel.
+        QPalette pal = Label4->palette();
+        pal.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
+        Label4->setPalette(pal);
+    }
     Image8 = named(new QLabel(Picture1), "Image8");
     Image8->setFrameShape(QFrame::StyledPanel);
     Label8 = label(Picture1, "Label8", QStringLiteral("00:00"));
     Label5 = label(Picture1, "Label5", QStringLiteral("00:00"));
     RozadSlider1 = named(new DMSlider(Picture1), "RozadSlider1");
+    Imgbar = picture(Picture1, "Imgbar", PositionMarker());
+    Imgbar->setToolTip(QStringLiteral("Seeking Bar"));
+    Image8->setToolTip(QStringLiteral("Seeking Bar"));
+    {
+        const ImageList icons = ProgramIcons(16);
+        const QPixmap pictures[5] = {icons.Icon(QStringLiteral("PREVIOUS")).pixmap(16),
+                                     icons.Icon(QStringLiteral("PLAY")).pixmap(16), PausePicture(),
+                                     icons.Icon(QStringLiteral("STOP")).pixmap(16),
+                                     icons.Icon(QStringLiteral("NEXT")).pixmap(16)};
+        const char* tips[5] = {"Previous track(B)", "Play(P)", "Pause(P)", "Stop(S)", "Next track(N)"};
+        for (int i = 0; i < 5; ++i) {
+            cbutton[i] = picture(Picture1, "cbutton", pictures[i], i);
+            cbutton[i]->setScaledContents(false);
+            cbutton[i]->setAlignment(Qt::AlignCenter);
+            cbutton[i]->setFrameShape(QFrame::StyledPanel);
+            cbutton[i]->setToolTip(QString::fromLatin1(tips[i]));
+            place(cbutton[i], {2520 + i * 375, 1290, 345, 345});
+        }
+    }
     Text2 = named(new QTextEdit(Picture1), "Text2");
     Text2->setReadOnly(true);
     place(Label9, {120, 300, 8400, 255});
@@ -436,7 +532,8 @@ void Form1::createPlayPanel() {
     place(Image8, {120, 960, 6480, 195});
     place(Label8, {6720, 900, 1800, 330});
     place(Label5, {120, 1260, 2280, 480});
-    place(RozadSlider1, {2520, 1380, 2880, 255});
+    place(RozadSlider1, {4440, 1335, 960, 255});
+    place(Imgbar, {120, 930, 120, 255});
     place(Text2, {5520, 1260, 3120, 480});
 
     Frame3 = named(new QWidget(Picture1), "Frame3");

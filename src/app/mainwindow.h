@@ -25,6 +25,7 @@
 class QAction;
 class QFrame;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QTextEdit;
 class QTimer;
@@ -307,6 +308,9 @@ private:
     QLabel* savepl = nullptr;
     QLabel* loadpl = nullptr;
     QLabel* Image9 = nullptr;
+    QListWidget* List1 = nullptr; // hidden: the play-list position
+    QLabel* scroll = nullptr;     // the drawn scroll bar's thumb, in Frame8
+    QLabel* Image24 = nullptr;    // and its track
     QWidget* Picture1 = nullptr; // play panel
     QLabel* Image14 = nullptr;
     QLabel* Label13 = nullptr;
@@ -321,6 +325,8 @@ private:
     QLabel* Label15 = nullptr;
     QTextEdit* Text2 = nullptr;
     DMSlider* RozadSlider1 = nullptr;
+    QLabel* Imgbar = nullptr;     // the position bar's marker
+    QLabel* cbutton[5] = {};      // previous, play, pause, stop, next
     QLabel* Image4[2] = {};   // close pictures: normal, hover
     QTimer* Timer1 = nullptr; // playback position
     QTimer* Timer2 = nullptr; // exit

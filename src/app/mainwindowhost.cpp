@@ -8,6 +8,11 @@
 #include "settingsstore.h"
 #include "statusbarpanels.h"
 #include "textlines.h"
+#include "grid/rozadgridcontrol.h"
+#include "playback/cdclass.h"
+#include "shellhelpers.h"
+#include "tracklistpane.h"
+#include "windowhelpers.h"
 
 namespace {
 
@@ -103,4 +108,65 @@ void MainWindowHost::ShowInMainWindow(QString& where, QString& display) {
 
 QIcon MainWindowHost::SearchIcon() const {
     return window_.ilsIcons2().Icon(QStringLiteral("SEARCH"));
+}
+
+int MainWindowHost::GridRowCount() const {
+    return trackList_->GridRowCount();
+}
+
+int MainWindowHost::GridColumnCount() const {
+    return trackList_->Controls().RozadGrid1->Columns();
+}
+
+int MainWindowHost::GridSelectedRow() const {
+    return trackList_->GridSelectedRow();
+}
+
+void MainWindowHost::SetGridSelectedRow(int row) {
+    trackList_->SetGridSelectedRow(row);
+}
+
+QString MainWindowHost::GridCellText(int row, int col) const {
+    const RozadGridControl* grid = trackList_->Controls().RozadGrid1;
+    if (row < 1 || row > grid->Rows() || col < 1 || col > grid->Columns()) return QString();
+    return grid->CellText(row, col);
+}
+
+bool MainWindowHost::IsGridRowSelected(int row) const {
+    return trackList_->IsGridRowSelected(row);
+}
+
+int MainWindowHost::PosaEinaiSelect() const {
+    return trackList_->PosaEinaiSelect();
+}
+
+void MainWindowHost::ShowArtistInfoPanel(qint32 trackId) {
+    trackList_->ShowArtistInfoPanel(trackId);
+}
+
+int MainWindowHost::MsgBox(const QString& text, int flags, const QString& title) {
+    return AppMessage::MsgBox(text, flags, title, &window_);
+}
+
+QString MainWindowHost::ShowOpenFileDialog(const QString& filter, const QString& title, int flags) {
+    return ::ShowOpenFileDialog(&window_, filter, title, flags);
+}
+
+bool MainWindowHost::OpenWithAssociatedProgram(const QString& path) {
+    return ::OpenWithAssociatedProgram(path) != 0;
+}
+
+QString MainWindowHost::ProgramFolder() const {
+    return ::ProgramFolder();
+}
+
+QString MainWindowHost::DriveSerialNumber(const QString&) {
+    // No drive information yet: no CD is ever the one a track asks for.
+    return QString();
+}
+
+void MainWindowHost::StopAudioCD() {
+    if (!AudioCD) return;
+    AudioCD->stopCD();
+    AudioCD->closeAll();
 }

@@ -9,12 +9,15 @@
 
 class Form1;
 class StatusBarPanels;
+class TrackListPane;
 
 class MainWindowHost : public TrackListHost, public PlaybackHost, public AdvancedSearchHost {
 public:
     MainWindowHost(Form1& window, dao::DataControl& data1) : window_(window), data1_(data1) {}
     // The window's status bar, made after the track list's controls.
     void SetStatusBar(StatusBarPanels* statusBar) { statusBar_ = statusBar; }
+    // The track list, made after this host; the playback commands read its grid.
+    void SetTrackList(TrackListPane* trackList) { trackList_ = trackList; }
 
     // Both hosts.
     QString CatalogueFile() const override;
@@ -43,9 +46,25 @@ public:
     // AdvancedSearchHost (with CatalogueFile and Warn above).
     void ShowInMainWindow(QString& where, QString& display) override;
     QIcon SearchIcon() const override;
+    // PlaybackHost.
+    int GridRowCount() const override;
+    int GridColumnCount() const override;
+    int GridSelectedRow() const override;
+    void SetGridSelectedRow(int row) override;
+    QString GridCellText(int row, int col) const override;
+    bool IsGridRowSelected(int row) const override;
+    int PosaEinaiSelect() const override;
+    void ShowArtistInfoPanel(qint32 trackId) override;
+    int MsgBox(const QString& text, int flags, const QString& title) override;
+    QString ShowOpenFileDialog(const QString& filter, const QString& title, int flags) override;
+    bool OpenWithAssociatedProgram(const QString& path) override;
+    QString ProgramFolder() const override;
+    QString DriveSerialNumber(const QString& drive) override;
+    void StopAudioCD() override;
 
 private:
     Form1& window_;
     dao::DataControl& data1_;
     StatusBarPanels* statusBar_ = nullptr;
+    TrackListPane* trackList_ = nullptr;
 };

@@ -216,8 +216,3 @@ QString CDClass::trackPositionMSF(qint32 t) {
     send(QStringLiteral("set cd time format msf"));
     return query(QStringLiteral("status cd position track ") + QString::number(t));
 }
-
-QString MciClose(const QString&) {
-    // No file device is opened yet, so there is nothing to close.
-    return QStringLiteral("Success");
-}

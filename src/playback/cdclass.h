@@ -78,7 +78,3 @@ private:
     unsigned long result_ = 0;
     QStringList sent_;
 };
-
-// Closes the device of the file last opened for playback; "Success" or the
-// device's error text. The argument is not used.
-QString MciClose(const QString& unused = QString());

@@ -1,47 +1,88 @@
 #include "playbackcommands.h"
 
-#include "dao/database.h"
-#include "dao/datacontrol.h"
-#include "dao/recordset.h"
+#include "mcifiledevice.h"
 #include "mmcontrol.h"
-#include "pathhelpers.h"
 #include "playbackhost.h"
-#include "rowreads.h"
-#include "textlines.h"
+#include "slider/dmslider.h"
+#include "videowindow.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QTreeWidgetItem>
 #include <QWidget>
 
+#include <cmath>
+
 namespace {
+
+constexpr int kTwips = 15;
 
 void toggleCheck(PlaybackHost& host, const char* name) {
     if (QAction* a = host.MenuAction(QString::fromLatin1(name), -1)) a->setChecked(!a->isChecked());
 }
 
-// The play list file of the open catalogue: <folder>/<name without extension>.dat
-QString playlistFile(const QString& catalogue) {
-    if (catalogue.isEmpty()) return QString();
-    return GetFolderFromPath(catalogue) + QLatin1Char('/') + GetFileNameFromPath(catalogue, false) +
-           QStringLiteral(".dat");
+// The pressed look of a picture button: its normal picture darkened.
+QPixmap pressedPicture(const QPixmap& normal) {
+    QPixmap pm = normal;
+    if (pm.isNull()) return pm;
+    QPainter p(&pm);
+    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    p.fillRect(pm.rect(), QColor(0, 0, 0, 90));
+    return pm;
 }
 
 } // namespace
 
 PlaybackCommands::PlaybackCommands(PlaybackHost& host, const PlaybackControls& controls, QObject* parent)
-    : QObject(parent), host_(host), controls_(controls) {}
+    : QObject(parent), host_(host), controls_(controls) {
+    QList<QLabel*> buttons;
+    for (QLabel* b : controls_.cbutton)
+        buttons.append(b);
+    buttons << controls_.loadpl << controls_.savepl << controls_.Newpl << controls_.deletetrack;
+    for (QLabel* b : buttons) {
+        if (!b) continue;
+        b->setProperty("normalPicture", b->pixmap());
+        b->setProperty("pressedPicture", pressedPicture(b->pixmap()));
+        b->installEventFilter(this);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(controls_.Image8), static_cast<QWidget*>(controls_.Imgbar),
+                       static_cast<QWidget*>(controls_.scroll), static_cast<QWidget*>(controls_.Image24)}) {
+        if (!w) continue;
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+    if (controls_.ListView1) {
+        connect(controls_.ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1_Click(); });
+        connect(controls_.ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
+    }
+    if (controls_.RozadSlider1)
+        connect(controls_.RozadSlider1, &DMSlider::Click, this, [this] { RozadSlider1_Click(); });
+    if (controls_.scroll) setScrollTop(scrollTop_);
+}
 
-void PlaybackCommands::play_to_winamp_Click() {}
-void PlaybackCommands::make_playlist_Click() {}
-void PlaybackCommands::play_menu_Click() {}
-void PlaybackCommands::next_track_Click() {}
-void PlaybackCommands::previous_track_Click() {}
-void PlaybackCommands::stop_menu_Click() {}
-void PlaybackCommands::addtoplaylist_menu_Click() {}
-void PlaybackCommands::export_playlist_Click() {}
-void PlaybackCommands::Timer1_Timer() {}
+PlaybackCommands::~PlaybackCommands() {
+    delete Form19_.data();
+}
+
+Form19* PlaybackCommands::VideoWindow() {
+    if (!Form19_) Form19_ = new Form19();
+    return Form19_;
+}
+
+int PlaybackCommands::message(const QString& text, int flags, const QString& title) {
+    // The position timer stays away while the box waits for its answer.
+    ++dispatching_;
+    const int answer = host_.MsgBox(text, flags, title);
+    --dispatching_;
+    return answer;
+}
+
+// ---- Menus and toolbar
 
 void PlaybackCommands::toggle_repeat_menu_Click() {
     toggleCheck(host_, "toggle_repeat_menu");
@@ -66,40 +107,144 @@ void PlaybackCommands::show_play_panel_menu_Click() {
     host_.Form_Resize();
 }
 
-void PlaybackCommands::OpenPlaylist() {
-    QTreeWidget* list = controls_.ListView1;
-    list->clear();
-    QStringList lines;
-    if (!ReadTextLines(playlistFile(host_.CatalogueFile()), &lines)) return;
-    for (const QString& line : lines) {
-        bool ok = false;
-        const qint64 id = line.trimmed().toLongLong(&ok);
-        if (!ok) continue;
-        auto* item = new QTreeWidgetItem(list);
-        item->setData(0, Qt::UserRole, id);
-        try {
-            auto rs = catalogue::OpenTrackRow(*host_.Data1().Database(), id);
-            if (!rs->Eof()) {
-                item->setText(0, rs->Value(QStringLiteral("Title")).toString());
-                item->setText(1, rs->Value(QStringLiteral("Artist")).toString());
-                item->setText(2, rs->Value(QStringLiteral("Length")).toString());
-            }
-            rs->Close();
-        } catch (const std::exception&) {
-            // The entry stays, without its texts.
-        }
+void PlaybackCommands::play_menu_Click() {
+    addtoplaylist_menu_Click();
+    // Before any add there is no entry to play.
+    if (AddedPlaylistIndex_ < 1 || AddedPlaylistIndex_ > entryCount()) return;
+    selectEntry(AddedPlaylistIndex_);
+    CurrentTrackID_ = entryId(AddedPlaylistIndex_);
+    TavButton2_Click(2);
+}
+
+void PlaybackCommands::next_track_Click() {
+    const int row = host_.GridSelectedRow();
+    if (row < 1 || row + 1 > host_.GridRowCount()) return;
+    bool ok = false;
+    const qint32 id = host_.GridCellText(row + 1, host_.GridColumnCount()).trimmed().toInt(&ok);
+    if (!ok) return;
+    CurrentTrackID_ = id;
+    host_.SetGridSelectedRow(row + 1);
+    TavButton2_Click(2);
+}
+
+void PlaybackCommands::previous_track_Click() {
+    const int row = host_.GridSelectedRow();
+    if (row < 2) return;
+    bool ok = false;
+    const qint32 id = host_.GridCellText(row - 1, host_.GridColumnCount()).trimmed().toInt(&ok);
+    if (!ok) return;
+    CurrentTrackID_ = id;
+    host_.SetGridSelectedRow(row - 1);
+    TavButton2_Click(2);
+}
+
+void PlaybackCommands::stop_menu_Click() {
+    TavButton2_Click(3);
+}
+
+// ---- The play panel's pictures
+
+void PlaybackCommands::pressLook(QLabel* picture, bool down) {
+    picture->setPixmap(picture->property(down ? "pressedPicture" : "normalPicture").value<QPixmap>());
+}
+
+void PlaybackCommands::cbutton_Click(int Index) {
+    StoppedByUser_ = false;
+    QListWidget* list = controls_.List1;
+    switch (Index) {
+    case 0:
+    case 4: {
+        TavButton2_Click(3);
+        MciClose();
+        const int count = list->count();
+        // An empty list, or no position, has no entry to step to.
+        if (count < 1) return;
+        int row = list->currentRow();
+        if (row < 0) row = Index == 0 ? 0 : count - 1;
+        if (Index == 0)
+            row = row == 0 ? count - 1 : row - 1;
+        else
+            row = row + 1 >= count ? 0 : row + 1;
+        list->setCurrentRow(row);
+        CurrentTrackID_ = entryId(row + 1);
+        TavButton2_Click(2);
+        break;
+    }
+    case 1:
+        if (QTreeWidgetItem* item = controls_.ListView1->currentItem(); item && item->isSelected())
+            CurrentTrackID_ = item->data(0, Qt::UserRole).toInt();
+        TavButton2_Click(2);
+        break;
+    case 2:
+        StoppedByUser_ = true;
+        MciPause();
+        TavButton2_Click(3);
+        break;
+    case 3:
+        StoppedByUser_ = true;
+        MciClose();
+        TavButton2_Click(3);
+        break;
+    default:
+        break;
     }
 }
 
-void PlaybackCommands::SavePlaylist() {
-    const QString file = playlistFile(host_.CatalogueFile());
-    if (file.isEmpty()) return;
-    QTreeWidget* list = controls_.ListView1;
-    QStringList ids;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        ids.append(QString::number(list->topLevelItem(i)->data(0, Qt::UserRole).toLongLong()));
-    WriteTextLines(file, ids);
+void PlaybackCommands::Image8_MouseDown(int x) {
+    QLabel* bar = controls_.Image8;
+    QLabel* knob = controls_.Imgbar;
+    DMSlider* slider = controls_.RozadSlider1;
+    controls_.Timer1->stop();
+    knob->move(bar->x() + x, knob->y());
+    const int span = (bar->width() - knob->width()) * kTwips;
+    if (span > 0) slider->setValue(std::nearbyint(slider->MaxValue() * (x * kTwips) / double(span)));
+    RozadSlider1_Click();
+    controls_.Timer1->start();
 }
+
+bool PlaybackCommands::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool left = mouse->button() == Qt::LeftButton;
+    const int y = qRound(mouse->position().y());
+    if (watched == controls_.Image8 && type == QEvent::MouseButtonPress && left) {
+        Image8_MouseDown(qRound(mouse->position().x()));
+        return true;
+    }
+    if (watched == controls_.scroll) {
+        const int screenY = qRound(mouse->globalPosition().y());
+        if (type == QEvent::MouseButtonPress && left) scroll_MouseDown(screenY);
+        if (type == QEvent::MouseMove) scroll_MouseMove((mouse->buttons() & Qt::LeftButton) ? 1 : 0, screenY);
+        return type != QEvent::MouseMove;
+    }
+    if (watched == controls_.Image24) {
+        // The track and the thumb share one container: the track's y is the thumb's frame.
+        const int twipsY = (controls_.Image24->y() + y) * kTwips;
+        if (type == QEvent::MouseButtonPress && left) Image24_MouseDown(twipsY);
+        if (type == QEvent::MouseMove) Image24_MouseMove();
+        return type != QEvent::MouseMove;
+    }
+    auto* picture = qobject_cast<QLabel*>(watched);
+    if (!picture || !picture->property("normalPicture").isValid() || !left) return false;
+    if (type == QEvent::MouseButtonPress) {
+        pressLook(picture, true);
+        return true;
+    }
+    if (type != QEvent::MouseButtonRelease) return false;
+    pressLook(picture, false);
+    if (!picture->rect().contains(mouse->position().toPoint())) return true;
+    for (int i = 0; i < 5; ++i)
+        if (picture == controls_.cbutton[i]) cbutton_Click(i);
+    if (picture == controls_.loadpl) OpenPlaylist_general();
+    if (picture == controls_.savepl) SavePlaylistAsM3u();
+    if (picture == controls_.Newpl) Newpl_Click();
+    if (picture == controls_.deletetrack) deletetrack_Click();
+    return true;
+}
+
+// ---- The exit sequence
 
 void PlaybackCommands::CloseMMControl1() {
     controls_.MMControl1->setCommand(QStringLiteral("pause"));

@@ -1,18 +1,36 @@
-// PlaybackCommands: the main window's playback commands and the catalogue's
-// play list file. In this first form the panel toggles, the repeat and
-// shuffle ticks and the play list file are complete; playing itself (the
-// device, the position timer, next and previous, the default player and play
-// list files) is left to the playback part, whose commands do nothing yet.
+// PlaybackCommands: the main window's playback commands and state. The
+// dispatcher (TavButton2_Click) plays, steps and stops; the position timer
+// follows the playing file and moves on at its end; the current play list
+// (ListView1 with the hidden List1) is loaded from and saved to the
+// catalogue's <name>.dat, filled by Add to PlayList and written to or read
+// from .m3u files; the play panel's pictures, the position bar and the drawn
+// scroll bar of the play list send their clicks here. Files play through the
+// MCI file device (mcifiledevice.h), audio-CD tracks through MMControl1.
+//
+// Split by role over playbackcommands.cpp (wiring, menus, panels),
+// playbackdispatch.cpp (dispatcher, timer, slider), playbackplaylist.cpp (the
+// play list and its files) and playlistscroll.cpp (the drawn scroll bar).
 // The main window's handlers forward here in one line.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
+class DMSlider;
+class Form19;
 class MMControl;
 class PlaybackHost;
+class QLabel;
+class QListWidget;
+class QTextEdit;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
+namespace dao {
+class Database;
+}
 
 // The main window's controls the playback commands drive.
 struct PlaybackControls {
@@ -20,14 +38,33 @@ struct PlaybackControls {
     QWidget* Picture10 = nullptr;     // play list panel
     QTreeWidget* ListView1 = nullptr; // the play list
     MMControl* MMControl1 = nullptr;
-    QTimer* Timer1 = nullptr; // playback position
+    QTimer* Timer1 = nullptr;         // playback position
+    QListWidget* List1 = nullptr;     // hidden; its selected index is the play-list position
+    DMSlider* RozadSlider1 = nullptr; // position slider
+    QLabel* Image8 = nullptr;         // position bar
+    QLabel* Imgbar = nullptr;         // its marker
+    QLabel* Label4 = nullptr;         // artist
+    QLabel* Label5 = nullptr;         // position
+    QLabel* Label8 = nullptr;         // position
+    QLabel* Label9 = nullptr;         // title line
+    QLabel* Label15 = nullptr;        // album
+    QTextEdit* Text2 = nullptr;       // lyrics
+    QLabel* cbutton[5] = {};          // previous, play, pause, stop, next
+    QLabel* loadpl = nullptr;
+    QLabel* savepl = nullptr;
+    QLabel* Newpl = nullptr;
+    QLabel* deletetrack = nullptr;
+    QLabel* scroll = nullptr;  // the drawn scroll bar's thumb
+    QLabel* Image24 = nullptr; // and its track
 };
 
 class PlaybackCommands : public QObject {
     Q_OBJECT
 public:
     PlaybackCommands(PlaybackHost& host, const PlaybackControls& controls, QObject* parent);
+    ~PlaybackCommands() override;
 
+    // ---- Menus and toolbar
     void play_to_winamp_Click();
     void make_playlist_Click();
     void play_menu_Click();
@@ -40,22 +77,105 @@ public:
     void show_play_panel_menu_Click();
     void addtoplaylist_menu_Click();
     void export_playlist_Click();
+
+    // ---- The dispatcher: 0 next entry, 1 previous entry, 2 play CurrentTrackID, 3 stop
+    void TavButton2_Click(int Index);
+    void Timer1_Timer();
+    void RozadSlider1_Click();
+
+    // ---- The current play list and its files
     // The play list of the open catalogue: <folder>/<name without extension>.dat, one ID a line.
     void OpenPlaylist();
     void SavePlaylist();
-    void Timer1_Timer();
+    void OpenPlaylist_general();
+    void SavePlaylistAsM3u();
+    void deletetrack_Click();
+    void Newpl_Click();
+    void ListView1_Click();
+    void ListView1_DblClick();
+
+    // ---- The play panel's pictures and position bar
+    void cbutton_Click(int Index);
+    void Image8_MouseDown(int x);
+
+    // ---- The drawn scroll bar (positions in twips; y in screen pixels for the thumb)
+    void scroll_MouseDown(int screenY);
+    void scroll_MouseMove(int button, int screenY);
+    void Image24_MouseDown(int y);
+    void Image24_MouseMove();
+    void Image24_DragOver(int y);
+    int ScrollTop() const { return scrollTop_; }
+    void setScrollTop(int twips);
 
     // The exit sequence's steps: the multimedia control is paused, stopped and closed; the
     // position timer stops.
     void CloseMMControl1();
     void StopTimer1();
 
+    // ---- State the other parts and tests read
     // True after a stop: the position timer then takes no end-of-track action.
     bool StoppedByUser() const { return StoppedByUser_; }
     void setStoppedByUser(bool byUser) { StoppedByUser_ = byUser; }
+    bool ReportMissingFiles() const { return ReportMissingFiles_; }
+    qint32 CurrentTrackID() const { return CurrentTrackID_; }
+    void setCurrentTrackID(qint32 id) { CurrentTrackID_ = id; }
+    int CurrentPlaylistIndex() const { return CurrentPlaylistIndex_; }
+    int AddedPlaylistIndex() const { return AddedPlaylistIndex_; }
+    const QString& PlayingFormat() const { return PlayingFormat_; }
+    const QString& FileLengthText() const { return FileLengthText_; }
+    int ScrollItemCount() const { return ScrollItemCount_; }
+    double ScrollScale() const { return ScrollScale_; }
+    // The slider's tag: "mp3" for a file, "audiocd" for a CD track.
+    const QString& SliderTag() const { return SliderTag_; }
+    // The video window (made hidden on first use).
+    Form19* VideoWindow();
+    // The IDs of the play list's entries, in order.
+    QList<qint32> PlaylistIds() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The open catalogue (Data1's); throws when there is none.
+    dao::Database& catalogueDb();
+    // An entry for the track, appended to ListView1 and List1; false when there is no such row.
+    bool appendEntry(qint32 id);
+    // The File path of the track: FilePath, "/", FileName; empty when there is no such row.
+    QString trackPath(qint32 id);
+    // The ticked rows' track paths, in row order.
+    QStringList tickedPaths();
+    bool writeM3u(const QString& file, const QStringList& paths);
+    // Places the marker for the slider's value.
+    void placeKnob();
+    void selectEntry(int index);
+    int entryCount() const;
+    qint32 entryId(int index) const;
+    void playFile(const QString& path);
+    bool playCdTrack(const QString& drive, const QString& serial, int track, const QString& length);
+    int message(const QString& text, int flags, const QString& title);
+    void recomputeScrollScale();
+    void pressLook(QLabel* picture, bool down);
+
     PlaybackHost& host_;
     PlaybackControls controls_;
+    QPointer<Form19> Form19_;
+
     bool StoppedByUser_ = true;
+    bool ReportMissingFiles_ = true;
+    qint32 CurrentTrackID_ = 0;
+    int CurrentPlaylistIndex_ = -1;
+    int AddedPlaylistIndex_ = -1;
+    QString PlayingFormat_;
+    QString FileLengthText_;
+    QString CDTrackLengthText_;
+    double CDTrackStartSeconds_ = 0;
+    QString SliderTag_;
+    // Set while the dispatcher or one of its message boxes runs: a timer tick then does nothing.
+    int dispatching_ = 0;
+
+    int scrollTop_ = 10;
+    int ScrollItemCount_ = 0;
+    double ScrollScale_ = 0;
+    int ScrollCursorY_ = 0;
+    static constexpr int ScrollTrackLength = 820;
 };

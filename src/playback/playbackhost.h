@@ -1,6 +1,6 @@
 // What the playback commands need of the program around them: the open
-// catalogue, the menus and the window's layout. The main window implements it
-// and hands it to PlaybackCommands.
+// catalogue, the track grid, the menus, messages, files and the window's
+// layout. The main window implements it and hands it to PlaybackCommands.
 #pragma once
 
 #include <QString>
@@ -22,4 +22,35 @@ public:
     virtual QAction* MenuAction(const QString& name, int index) const = 0;
     // The main window places its panels again (a panel was shown or hidden).
     virtual void Form_Resize() = 0;
+
+    // ---- The track grid (rows and columns count from 1; the last column holds the ID)
+    virtual int GridRowCount() const = 0;
+    virtual int GridColumnCount() const = 0;
+    // The selected row; below 1 when none.
+    virtual int GridSelectedRow() const = 0;
+    virtual void SetGridSelectedRow(int row) = 0;
+    virtual QString GridCellText(int row, int col) const = 0;
+    // The row is ticked (its tick cell holds any icon but "UNCHECK").
+    virtual bool IsGridRowSelected(int row) const = 0;
+    virtual int PosaEinaiSelect() const = 0;
+    // Fills the artist panel for the artist of the track.
+    virtual void ShowArtistInfoPanel(qint32 trackId) = 0;
+
+    // ---- Messages, files and the program around
+    // A message box with the design's flags (vb::...) and its answer; an empty title is the
+    // application's title.
+    virtual int MsgBox(const QString& text, int flags, const QString& title) = 0;
+    // The open-file dialog (flags 0x80000: a new name may be typed); empty when cancelled.
+    virtual QString ShowOpenFileDialog(const QString& filter, const QString& title, int flags) = 0;
+    // Hands the file to the program the desktop opens it with; false when none took it.
+    virtual bool OpenWithAssociatedProgram(const QString& path) = 0;
+    // The program folder (playtemp.m3u is written there).
+    virtual QString ProgramFolder() const = 0;
+    // Panels 1 to 4 of the main window's status bar.
+    virtual void SetStatusText(int panel, const QString& text) = 0;
+    // The volume serial of the drive that holds an audio CD (GetDriveInfo), as 8 hex digits;
+    // empty when there is no CD.
+    virtual QString DriveSerialNumber(const QString& drive) = 0;
+    // The audio-CD object's stopCD and closeAll (the latter closes every MCI device).
+    virtual void StopAudioCD() = 0;
 };

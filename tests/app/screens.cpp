@@ -178,6 +178,22 @@ void run(Form1& form) {
     settle(800);
     shoot(&form, QStringLiteral("main-after-scan"));
 
+    // The scanned tracks in the play list, the first one playing.
+    form.refresh_database_Click();
+    settle(500);
+    if (auto* grid = ControlOf<RozadGridControl>(&form, "RozadGrid1"); grid && grid->Rows() > 0) {
+        for (int row = grid->Rows(); row >= 1; --row) {
+            grid->setSelectedRow(row);
+            form.addtoplaylist_menu_Click();
+        }
+        form.play_menu_Click();
+        settle(1600);
+        shoot(&form, QStringLiteral("main-playing"));
+        shoot(form.findChild<QWidget*>(QStringLiteral("Picture1")), QStringLiteral("play-panel"));
+        shoot(form.findChild<QWidget*>(QStringLiteral("Picture10")), QStringLiteral("playlist-panel"));
+        form.stop_menu_Click();
+    }
+
     if (const qint32 id = firstTrack()) {
         const char* const pages[] = {"tag", "info", "comments", "cover", "album", "artist_info"};
         for (int i = 0; i < 6; ++i) {

@@ -23,4 +23,11 @@ std::shared_ptr<dao::Recordset> OpenArtistRow(dao::Database& db, qint64 id, cons
     return openRow(db, QStringLiteral("Artist"), id, columns);
 }
 
+std::shared_ptr<dao::Recordset> OpenTrackRowByPathKey(dao::Database& db, const QString& key) {
+    QString literal = key;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return db.OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [FriendlyFilePathID] = '") + literal +
+                            QStringLiteral("' ORDER BY [ID]"));
+}
+
 } // namespace catalogue

@@ -22,4 +22,9 @@ std::shared_ptr<dao::Recordset> OpenTrackRow(dao::Database& db, qint64 id,
 std::shared_ptr<dao::Recordset> OpenArtistRow(dao::Database& db, qint64 id,
                                               const QString& columns = QStringLiteral("*"));
 
+// The MediaFiles row whose FriendlyFilePathID is `key` (the first when several); an empty
+// result (Eof) when there is none. The key may come from outside (a play-list file): it goes
+// into the statement only as one quoted literal.
+std::shared_ptr<dao::Recordset> OpenTrackRowByPathKey(dao::Database& db, const QString& key);
+
 } // namespace catalogue

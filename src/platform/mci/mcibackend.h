@@ -1,0 +1,24 @@
+// What serves the MCI commands for files: the Qt Multimedia player in the
+// program, a recording fake in tests. Commands for audio CDs never reach it
+// (mcicdaudio.h).
+#pragma once
+
+#include "mcicommand.h"
+
+#include <memory>
+
+namespace mci {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Carries the command out; 0 or an MCI error number. A query leaves its
+    // answer in `reply`.
+    virtual unsigned long Execute(const Command& command, QString& reply) = 0;
+};
+
+// Replaces what serves the file commands; returns the previous one. An empty
+// pointer restores the Qt Multimedia player (made on first use).
+std::unique_ptr<Backend> SetBackend(std::unique_ptr<Backend> backend);
+
+} // namespace mci

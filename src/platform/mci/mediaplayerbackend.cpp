@@ -1,0 +1,278 @@
+#include "mediaplayerbackend.h"
+
+#include "mcierrors.h"
+
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QSize>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoWidget>
+
+namespace mci {
+
+struct MediaPlayerBackend::Device {
+    std::unique_ptr<QMediaPlayer> player;
+    std::unique_ptr<QAudioOutput> audio;
+    QPointer<QVideoWidget> video;
+    QString timeFormat = QStringLiteral("milliseconds");
+    qint64 endAt = -1;   // the "to" of the last play; -1 to the end of the file
+    bool stopped = true; // stopped (or at the end), as against paused
+    bool paused = false;
+
+    ~Device() {
+        if (player) player->stop();
+        delete video.data();
+    }
+};
+
+namespace {
+
+// A file device is named by its path (or its alias), and a path on Linux tells letter case apart.
+QString key(const QString& name) {
+    return name;
+}
+
+bool parseNumber(const QString& text, qint64* value) {
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok || v < 0) return false;
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+MediaPlayerBackend::MediaPlayerBackend() {
+    // The GStreamer backend: the ffmpeg one crashes where there is no audio device. Chosen
+    // before the first player is made; a choice made in the environment stands.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
+}
+MediaPlayerBackend::~MediaPlayerBackend() = default;
+
+unsigned long MediaPlayerBackend::Execute(const Command& c, QString& reply) {
+    reply.clear();
+    const QString verb = c.Verb();
+    if (verb == QLatin1String("open")) return open(c);
+    if (c.device.isEmpty()) return kErrMissingDeviceName;
+    if (verb == QLatin1String("close") && !c.quoted &&
+        c.device.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
+        devices_.clear();
+        return kNoError;
+    }
+    const auto it = devices_.find(key(c.device));
+    if (it == devices_.end()) {
+        if (verb == QLatin1String("sysinfo")) return kErrUnsupportedFunction;
+        return kErrInvalidDeviceName;
+    }
+    Device& d = *it->second;
+    if (verb == QLatin1String("close")) {
+        devices_.erase(it);
+        return kNoError;
+    }
+    if (verb == QLatin1String("play")) return play(d, c);
+    if (verb == QLatin1String("pause")) {
+        if (d.player->playbackState() == QMediaPlayer::PlayingState) {
+            d.player->pause();
+            d.paused = true;
+        }
+        return kNoError;
+    }
+    if (verb == QLatin1String("resume")) {
+        if (d.paused) {
+            d.player->play();
+            d.paused = false;
+        }
+        return kNoError;
+    }
+    if (verb == QLatin1String("stop")) {
+        // MCI's stop keeps the position: the player is paused there.
+        if (d.player->playbackState() == QMediaPlayer::PlayingState) d.player->pause();
+        d.stopped = true;
+        d.paused = false;
+        return kNoError;
+    }
+    if (verb == QLatin1String("status")) return status(d, c, reply);
+    if (verb == QLatin1String("set")) return set(d, c);
+    if (verb == QLatin1String("seek")) return seek(d, c);
+    if (verb == QLatin1String("where")) return where(d, c, reply);
+    return kErrUnrecognizedCommand;
+}
+
+unsigned long MediaPlayerBackend::open(const Command& c) {
+    if (c.device.isEmpty()) return kErrMissingDeviceName;
+    const QString name = c.ValueOf(QStringLiteral("alias")).value_or(c.device);
+    if (devices_.count(key(name))) return kErrDeviceOpen;
+    const QFileInfo file(c.device);
+    if (!file.isFile()) return kErrFileNotFound;
+
+    auto d = std::make_unique<Device>();
+    d->player = std::make_unique<QMediaPlayer>();
+    d->audio = std::make_unique<QAudioOutput>();
+    d->player->setAudioOutput(d->audio.get());
+    Device* raw = d.get();
+    // The end of a "play ... to" and the end of the file both leave the device stopped.
+    QObject::connect(d->player.get(), &QMediaPlayer::positionChanged, d->player.get(), [raw](qint64 pos) {
+        if (raw->endAt >= 0 && pos >= raw->endAt &&
+            raw->player->playbackState() == QMediaPlayer::PlayingState &&
+            raw->endAt < raw->player->duration()) {
+            raw->player->pause();
+            raw->stopped = true;
+        }
+    });
+    QObject::connect(d->player.get(), &QMediaPlayer::mediaStatusChanged, d->player.get(),
+                     [raw](QMediaPlayer::MediaStatus s) {
+                         if (s == QMediaPlayer::EndOfMedia) raw->stopped = true;
+                     });
+
+    QEventLoop wait;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &wait, &QEventLoop::quit);
+    QObject::connect(d->player.get(), &QMediaPlayer::mediaStatusChanged, &wait,
+                     [&wait](QMediaPlayer::MediaStatus s) {
+                         if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::InvalidMedia) wait.quit();
+                     });
+    QObject::connect(d->player.get(), &QMediaPlayer::errorOccurred, &wait, &QEventLoop::quit);
+    d->player->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+    const auto loaded = [&] {
+        const auto s = d->player->mediaStatus();
+        return s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia;
+    };
+    if (!loaded() && d->player->error() == QMediaPlayer::NoError &&
+        d->player->mediaStatus() != QMediaPlayer::InvalidMedia) {
+        timeout.start(openTimeoutMs_);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!loaded())
+        return d->player->mediaStatus() == QMediaPlayer::LoadingMedia ? kErrDeviceNotReady : kErrInvalidFile;
+
+    // Video is drawn inside the parent window the command names, when there is one.
+    if (const auto parent = c.ValueOf(QStringLiteral("parent")); parent && d->player->hasVideo()) {
+        qint64 handle = 0;
+        if (parseNumber(*parent, &handle) && handle != 0) {
+            if (QWidget* host = QWidget::find(WId(handle))) {
+                d->video = new QVideoWidget(host);
+                d->video->setGeometry(host->rect());
+                d->video->show();
+                d->player->setVideoOutput(d->video.data());
+            }
+        }
+    }
+    devices_[key(name)] = std::move(d);
+    return kNoError;
+}
+
+unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
+    const qint64 length = d.player->duration();
+    qint64 from = -1;
+    qint64 to = -1;
+    if (const auto f = c.ValueOf(QStringLiteral("from"))) {
+        if (!parseNumber(*f, &from)) return kErrBadInteger;
+        if (length > 0 && from > length) return kErrOutOfRange;
+    } else if (c.Find(QStringLiteral("from")) >= 0) {
+        return kErrMissingParameter;
+    }
+    if (const auto t = c.ValueOf(QStringLiteral("to"))) {
+        if (!parseNumber(*t, &to)) return kErrBadInteger;
+        if (from >= 0 && to < from) return kErrOutOfRange;
+    } else if (c.Find(QStringLiteral("to")) >= 0) {
+        return kErrMissingParameter;
+    }
+    d.endAt = to;
+    d.stopped = false;
+    d.paused = false;
+    d.player->play();
+    // A seek takes effect only once the player runs.
+    if (from >= 0) d.player->setPosition(from);
+    return kNoError;
+}
+
+unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& reply) {
+    const QString what = c.Rest();
+    if (what == QLatin1String("mode")) {
+        const auto s = d.player->mediaStatus();
+        if (s == QMediaPlayer::LoadingMedia) {
+            reply = QStringLiteral("not ready");
+        } else if (d.player->playbackState() == QMediaPlayer::PlayingState && !d.stopped) {
+            reply = s == QMediaPlayer::StalledMedia ? QStringLiteral("seeking") : QStringLiteral("playing");
+        } else if (d.paused) {
+            reply = QStringLiteral("paused");
+        } else {
+            reply = QStringLiteral("stopped");
+        }
+        return kNoError;
+    }
+    if (what == QLatin1String("position")) {
+        reply = QString::number(d.player->position());
+        return kNoError;
+    }
+    if (what == QLatin1String("length")) {
+        reply = QString::number(qMax<qint64>(0, d.player->duration()));
+        return kNoError;
+    }
+    if (what == QLatin1String("ready")) {
+        reply = QStringLiteral("true");
+        return kNoError;
+    }
+    if (what == QLatin1String("time format")) {
+        reply = d.timeFormat;
+        return kNoError;
+    }
+    return what.isEmpty() ? kErrMissingParameter : kErrUnrecognizedKeyword;
+}
+
+unsigned long MediaPlayerBackend::set(Device& d, const Command& c) {
+    const QString what = c.Rest();
+    if (!what.startsWith(QLatin1String("time format")))
+        return what.isEmpty() ? kErrMissingParameter : kErrUnrecognizedKeyword;
+    const QString format = what.mid(11).trimmed();
+    if (format == QLatin1String("ms") || format == QLatin1String("milliseconds")) {
+        d.timeFormat = QStringLiteral("milliseconds");
+        return kNoError;
+    }
+    if (format == QLatin1String("frames")) {
+        d.timeFormat = QStringLiteral("frames");
+        return kNoError;
+    }
+    return format.isEmpty() ? kErrMissingParameter : kErrBadTimeFormat;
+}
+
+unsigned long MediaPlayerBackend::seek(Device& d, const Command& c) {
+    const QString what = c.Rest();
+    qint64 to = 0;
+    if (what == QLatin1String("to start")) {
+        to = 0;
+    } else if (what == QLatin1String("to end")) {
+        to = qMax<qint64>(0, d.player->duration());
+    } else if (const auto t = c.ValueOf(QStringLiteral("to"))) {
+        if (!parseNumber(*t, &to)) return kErrBadInteger;
+        if (d.player->duration() > 0 && to > d.player->duration()) return kErrOutOfRange;
+    } else {
+        return kErrMissingParameter;
+    }
+    // A seek leaves the device stopped at the new place.
+    if (d.player->playbackState() != QMediaPlayer::PausedState) {
+        d.player->play();
+        d.player->pause();
+    }
+    d.player->setPosition(to);
+    d.stopped = true;
+    d.paused = false;
+    return kNoError;
+}
+
+unsigned long MediaPlayerBackend::where(Device& d, const Command& c, QString& reply) {
+    if (c.Rest() != QLatin1String("destination")) return kErrUnrecognizedKeyword;
+    QSize size;
+    if (d.player->hasVideo()) size = d.player->metaData().value(QMediaMetaData::Resolution).toSize();
+    if (!size.isValid()) size = QSize(0, 0);
+    reply = QStringLiteral("0 0 %1 %2").arg(size.width()).arg(size.height());
+    return kNoError;
+}
+
+} // namespace mci

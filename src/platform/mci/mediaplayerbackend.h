@@ -1,0 +1,41 @@
+// The MCI file devices on Qt Multimedia (GStreamer): open, play from/to,
+// pause, stop, seek, close, status mode/position/length/ready/time format,
+// set time format, where destination. Positions and lengths are always in
+// milliseconds: a time format can be set and read back, but it never changes
+// the unit, so what the displays show and what a seek asks for agree.
+//
+// Opening waits (letting events run, not input) until the file is loaded or
+// refused, as an MCI open returns only when the device is ready.
+#pragma once
+
+#include "mcibackend.h"
+
+#include <map>
+#include <memory>
+
+namespace mci {
+
+class MediaPlayerBackend : public Backend {
+public:
+    MediaPlayerBackend();
+    ~MediaPlayerBackend() override;
+
+    unsigned long Execute(const Command& command, QString& reply) override;
+
+    // How long an open waits for the file to load, in milliseconds.
+    void setOpenTimeout(int ms) { openTimeoutMs_ = ms; }
+
+private:
+    struct Device;
+    unsigned long open(const Command& c);
+    unsigned long play(Device& d, const Command& c);
+    unsigned long status(Device& d, const Command& c, QString& reply);
+    unsigned long set(Device& d, const Command& c);
+    unsigned long seek(Device& d, const Command& c);
+    unsigned long where(Device& d, const Command& c, QString& reply);
+
+    std::map<QString, std::unique_ptr<Device>> devices_;
+    int openTimeoutMs_ = 15000;
+};
+
+} // namespace mci

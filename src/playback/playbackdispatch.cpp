@@ -1,0 +1,263 @@
+// The playback dispatcher, the position timer and the slider's seek.
+#include "playbackcommands.h"
+
+#include "appmessage.h"
+#include "dao/database.h"
+#include "dao/datacontrol.h"
+#include "dao/recordset.h"
+#include "mcifiledevice.h"
+#include "mmcontrol.h"
+#include "pathhelpers.h"
+#include "playbackhost.h"
+#include "rowreads.h"
+#include "slider/dmslider.h"
+#include "texthelpers.h"
+#include "videowindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+
+bool checked(PlaybackHost& host, const char* name) {
+    const QAction* a = host.MenuAction(QString::fromLatin1(name), -1);
+    return a && a->isChecked();
+}
+
+QString text(const QVariant& v, const QString& ifNull) {
+    return v.isNull() ? ifNull : v.toString();
+}
+
+// Counts the dispatcher's depth, also when a step throws.
+struct Busy {
+    explicit Busy(int& n) : n_(n) { ++n_; }
+    ~Busy() { --n_; }
+    int& n_;
+};
+
+} // namespace
+
+void PlaybackCommands::TavButton2_Click(int Index) {
+    Busy busy(dispatching_);
+    StoppedByUser_ = false;
+    const int count = entryCount();
+    switch (Index) {
+    case 0:
+    case 1: {
+        // An empty list has no entry to play.
+        if (count < 1) return;
+        if (checked(host_, "toggle_shuffle_repeat")) {
+            CurrentPlaylistIndex_ = int(QRandomGenerator::global()->bounded(count)) + 1;
+        } else {
+            CurrentPlaylistIndex_ += Index == 0 ? 1 : -1;
+        }
+        if (CurrentPlaylistIndex_ > count) CurrentPlaylistIndex_ = 1;
+        if (Index == 1 && CurrentPlaylistIndex_ < 1) CurrentPlaylistIndex_ = count;
+        // Next from a track outside the list reaches no entry.
+        if (CurrentPlaylistIndex_ < 1) return;
+        selectEntry(CurrentPlaylistIndex_);
+        CurrentTrackID_ = entryId(CurrentPlaylistIndex_);
+        TavButton2_Click(2);
+        return;
+    }
+    case 2:
+        break;
+    case 3:
+        StoppedByUser_ = true;
+        PlayingFormat_.clear();
+        MciClose();
+        controls_.MMControl1->setCommand(QStringLiteral("stop"));
+        if (Form19_) Form19_->hide();
+        host_.StopAudioCD();
+        controls_.Timer1->stop();
+        controls_.RozadSlider1->setValue(0);
+        host_.SetStatusText(3, QStringLiteral("Ready"));
+        controls_.Label8->setText(QStringLiteral("00:00"));
+        placeKnob();
+        return;
+    default:
+        return;
+    }
+
+    // Command 2: play CurrentTrackID.
+    controls_.Text2->clear();
+    CurrentPlaylistIndex_ = -1;
+    for (int i = 1; i <= count; ++i) {
+        if (entryId(i) == CurrentTrackID_) {
+            CurrentPlaylistIndex_ = i;
+            selectEntry(i);
+            break;
+        }
+    }
+    std::shared_ptr<dao::Recordset> rs;
+    try {
+        rs = catalogue::OpenTrackRow(catalogueDb(), CurrentTrackID_);
+    } catch (const std::exception&) {
+        return;
+    }
+    // A track that is gone plays nothing.
+    if (!rs || rs->Eof()) return;
+    const auto value = [&](const char* column) { return rs->Value(QString::fromLatin1(column)); };
+    const QString path = value("FilePath").toString() + QLatin1Char('/') + value("FileName").toString();
+    if (!FileExists(path)) {
+        if (ReportMissingFiles_)
+            message(QStringLiteral("File \r") + path + QStringLiteral("\rdoesn't exist."), vb::vbCritical,
+                    QStringLiteral("FilePath"));
+        return;
+    }
+    MciClose();
+    controls_.MMControl1->setCommand(QStringLiteral("stop"));
+    const QString serial = value("AudioCDSerial").toString();
+    if (serial.isEmpty()) {
+        playFile(path);
+    } else if (!playCdTrack(value("FilePath").toString(), serial, value("TrackNo").toString().toInt(),
+                            value("Length").toString())) {
+        return;
+    }
+
+    PlayingFormat_ = value("Format").toString();
+    const QString title = text(value("Title"), QStringLiteral(" "));
+    const QString artist = text(value("Artist"), QStringLiteral(" "));
+    controls_.Label9->setText(title);
+    VideoWindow()->setWindowTitle(title);
+    controls_.Label4->setText(artist);
+    controls_.Label9->setText(controls_.Label9->text() + QStringLiteral(" - [") + artist + QLatin1Char(']'));
+    controls_.Label15->setText(text(value("Album"), QStringLiteral("Album: - ")));
+    controls_.Text2->setPlainText(text(value("Lyrics"), QStringLiteral(" ")));
+    try {
+        host_.ShowArtistInfoPanel(CurrentTrackID_);
+    } catch (const std::exception&) {
+    }
+    if (CurrentPlaylistIndex_ >= 1) selectEntry(CurrentPlaylistIndex_);
+    controls_.Timer1->start();
+}
+
+void PlaybackCommands::playFile(const QString& path) {
+    SliderTag_ = QStringLiteral("mp3");
+    Form19* video = VideoWindow();
+    MciOpenFile(qint64(video->Picture1()->winId()), path, QStringLiteral("MPEGVideo"));
+    const qint32 cx = MciGetWindowSize(QStringLiteral("cx"));
+    const qint32 cy = MciGetWindowSize(QStringLiteral("cy"));
+    if (cx >= 1 && cy >= 1) {
+        video->FitVideo(cx, cy);
+        video->show();
+    } else {
+        video->hide();
+    }
+    MciPlay(QString(), QString());
+    FileLengthText_ = FormatMilliseconds(MciGetLengthMs());
+    controls_.RozadSlider1->setMaxValue(MciGetLengthMs());
+    controls_.RozadSlider1->UpdateSlider();
+}
+
+bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, int track,
+                                   const QString& length) {
+    if (Form19_) Form19_->hide();
+    if (host_.DriveSerialNumber(drive) != serial) {
+        message(QStringLiteral("AudioCD with serial:[") + serial + QStringLiteral("] required on Drive [") +
+                    drive.left(1) + QLatin1Char(']'),
+                vb::vbInformation, QStringLiteral("AudioCD"));
+        return false;
+    }
+    controls_.Timer1->stop();
+    SliderTag_ = QStringLiteral("audiocd");
+    MMControl* mm = controls_.MMControl1;
+    mm->setCommand(QStringLiteral("stop"));
+    mm->setCommand(QStringLiteral("close"));
+    mm->setShareable(true);
+    mm->setDeviceType(QStringLiteral("CDAudio"));
+    mm->setFileName(drive);
+    mm->setTrack(track);
+    mm->setCommand(QStringLiteral("Open"));
+    mm->setTimeFormat(0);
+    mm->setFrom(mm->TrackPosition());
+    mm->setCommand(QStringLiteral("Play"));
+    CDTrackStartSeconds_ = mm->TrackPosition() / 1000.0;
+    controls_.RozadSlider1->setValue(0);
+    controls_.RozadSlider1->setMaxValue(mm->TrackLength() / 1000.0);
+    CDTrackLengthText_ = length.left(5);
+    controls_.Timer1->start();
+    return true;
+}
+
+void PlaybackCommands::placeKnob() {
+    QLabel* bar = controls_.Image8;
+    QLabel* knob = controls_.Imgbar;
+    const double max = controls_.RozadSlider1->MaxValue();
+    // No length yet: the knob has no scale and stays where it is.
+    if (!bar || !knob || max <= 0) {
+        if (bar && knob && controls_.RozadSlider1->Value() == 0) knob->move(bar->x(), knob->y());
+        return;
+    }
+    const double value = controls_.RozadSlider1->Value();
+    knob->move(bar->x() + int(value * (bar->width() - knob->width()) / max), knob->y());
+}
+
+void PlaybackCommands::Timer1_Timer() {
+    // A tick while the dispatcher runs (or waits in one of its message boxes) would run it
+    // again inside itself.
+    if (dispatching_ > 0) return;
+    DMSlider* slider = controls_.RozadSlider1;
+    if (PlayingFormat_ != QLatin1String("AudioCD")) {
+        const QString mode = MciGetMode().toLower();
+        if (mode != QLatin1String("stopped") && mode != QLatin1String("error") &&
+            mode != QLatin1String("paused")) {
+            const qint32 position = MciGetPosition();
+            const QString positionText = FormatMilliseconds(position);
+            host_.SetStatusText(3, mode + QStringLiteral(" ... ") + positionText + QStringLiteral(" / ") +
+                                       FileLengthText_);
+            controls_.Label5->setText(positionText);
+            controls_.Label8->setText(positionText);
+            slider->setValue(position);
+            placeKnob();
+        } else if (!StoppedByUser_ && slider->MaxValue() > 0 && checked(host_, "toggle_repeat_menu")) {
+            ReportMissingFiles_ = false;
+            TavButton2_Click(0);
+            ReportMissingFiles_ = true;
+        }
+        return;
+    }
+    MMControl* mm = controls_.MMControl1;
+    mm->setTimeFormat(10);
+    const qint64 tmsf = mm->Position();
+    const int track = int(tmsf & 0xFF);
+    const int minutes = int((tmsf >> 8) & 0xFF);
+    const int seconds = int((tmsf >> 16) & 0xFF);
+    const QString positionText =
+        QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
+    mm->setTimeFormat(0);
+    mm->setTrack(track);
+    slider->setValue(mm->Position() / 1000.0 - CDTrackStartSeconds_);
+    placeKnob();
+    host_.SetStatusText(3, QStringLiteral("playing ... ") + positionText + QStringLiteral(" / ") +
+                               CDTrackLengthText_);
+    controls_.Label5->setText(positionText);
+    controls_.Label8->setText(positionText);
+    if (!StoppedByUser_ && slider->Value() + 1 > slider->MaxValue()) {
+        ReportMissingFiles_ = false;
+        TavButton2_Click(checked(host_, "toggle_repeat_menu") ? 0 : 3);
+        ReportMissingFiles_ = true;
+    }
+}
+
+void PlaybackCommands::RozadSlider1_Click() {
+    controls_.Timer1->stop();
+    DMSlider* slider = controls_.RozadSlider1;
+    if (SliderTag_ == QLatin1String("mp3")) {
+        MciPlay(QString::number(qint64(std::nearbyint(slider->Value()))), QString());
+    } else {
+        MMControl* mm = controls_.MMControl1;
+        mm->setTimeFormat(0);
+        mm->setCommand(QStringLiteral("pause"));
+        mm->setFrom(qint64(std::nearbyint((slider->Value() + CDTrackStartSeconds_) * 1000)));
+        mm->setCommand(QStringLiteral("Play"));
+    }
+    controls_.Timer1->start();
+}

@@ -1,0 +1,259 @@
+// The current play list: its entries, the catalogue's <name>.dat, .m3u files,
+// the text export and the hand-over to the default player.
+#include "playbackcommands.h"
+
+#include "appmessage.h"
+#include "dao/database.h"
+#include "dao/datacontrol.h"
+#include "dao/recordset.h"
+#include "playbackhost.h"
+#include "playlistfiles.h"
+#include "rowreads.h"
+#include "texthelpers.h"
+#include "textlines.h"
+
+#include <QListWidget>
+#include <QTreeWidget>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kExplorerDialog = 0x80000;
+
+} // namespace
+
+dao::Database& PlaybackCommands::catalogueDb() {
+    dao::DataControl& data = host_.Data1();
+    if (!data.HasDatabase()) data.Refresh();
+    auto db = data.Database();
+    if (!db) throw std::runtime_error("no catalogue is open");
+    return *db;
+}
+
+int PlaybackCommands::entryCount() const {
+    return controls_.ListView1->topLevelItemCount();
+}
+
+qint32 PlaybackCommands::entryId(int index) const {
+    QTreeWidgetItem* item = controls_.ListView1->topLevelItem(index - 1);
+    return item ? item->data(0, Qt::UserRole).toInt() : 0;
+}
+
+QList<qint32> PlaybackCommands::PlaylistIds() const {
+    QList<qint32> ids;
+    for (int i = 1; i <= entryCount(); ++i)
+        ids.append(entryId(i));
+    return ids;
+}
+
+void PlaybackCommands::selectEntry(int index) {
+    QTreeWidget* list = controls_.ListView1;
+    QTreeWidgetItem* item = list->topLevelItem(index - 1);
+    if (!item) return;
+    list->setCurrentItem(item);
+    item->setSelected(true);
+    list->scrollToItem(item);
+    if (index - 1 < controls_.List1->count()) controls_.List1->setCurrentRow(index - 1);
+}
+
+bool PlaybackCommands::appendEntry(qint32 id) {
+    try {
+        auto rs = catalogue::OpenTrackRow(catalogueDb(), id, QStringLiteral("Title,Artist,Length"));
+        if (rs->Eof()) return false;
+        const QString title = rs->Value(QStringLiteral("Title")).toString();
+        const QString artist = rs->Value(QStringLiteral("Artist")).toString();
+        auto* item = new QTreeWidgetItem(controls_.ListView1);
+        item->setText(0, title);
+        item->setText(1, artist);
+        item->setText(2, rs->Value(QStringLiteral("Length")).toString());
+        item->setData(0, Qt::UserRole, id);
+        controls_.List1->addItem(title + QStringLiteral(" - ") + artist);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString PlaybackCommands::trackPath(qint32 id) {
+    try {
+        auto rs = catalogue::OpenTrackRow(catalogueDb(), id, QStringLiteral("FilePath,FileName"));
+        if (rs->Eof()) return QString();
+        return rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') +
+               rs->Value(QStringLiteral("FileName")).toString();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+void PlaybackCommands::OpenPlaylist() {
+    controls_.ListView1->clear();
+    controls_.List1->clear();
+    QStringList lines;
+    if (ReadTextLines(playlistfiles::PlaylistFileFor(host_.CatalogueFile()), &lines)) {
+        for (const qint32 id : playlistfiles::ReadPlaylistIds(lines))
+            appendEntry(id);
+    }
+    ScrollItemCount_ = controls_.List1->count();
+    if (controls_.List1->count() > 0) controls_.List1->setCurrentRow(0);
+}
+
+void PlaybackCommands::SavePlaylist() {
+    const QString file = playlistfiles::PlaylistFileFor(host_.CatalogueFile());
+    if (file.isEmpty()) return;
+    // Written to a temporary file renamed into place: a failed save leaves the old list.
+    WriteTextLines(file, playlistfiles::PlaylistLines(PlaylistIds()));
+}
+
+void PlaybackCommands::addtoplaylist_menu_Click() {
+    const int row = host_.GridSelectedRow();
+    if (row < 1) {
+        message(QStringLiteral("Please, select a track from list first"), vb::vbInformation,
+                QStringLiteral("No Selection"));
+        return;
+    }
+    bool ok = false;
+    const qint32 id = host_.GridCellText(row, host_.GridColumnCount()).trimmed().toInt(&ok);
+    if (!ok) return;
+    QString title, artist;
+    try {
+        auto rs = catalogue::OpenTrackRow(catalogueDb(), id, QStringLiteral("Title,Artist"));
+        if (rs->Eof()) return;
+        title = rs->Value(QStringLiteral("Title")).toString();
+        artist = rs->Value(QStringLiteral("Artist")).toString();
+    } catch (const std::exception&) {
+        return;
+    }
+    AddedPlaylistIndex_ = -1;
+    for (int i = 1; i <= entryCount(); ++i) {
+        const QTreeWidgetItem* item = controls_.ListView1->topLevelItem(i - 1);
+        if (item->text(0) == title && item->text(1) == artist) {
+            AddedPlaylistIndex_ = i;
+            return;
+        }
+    }
+    if (appendEntry(id)) AddedPlaylistIndex_ = entryCount();
+}
+
+void PlaybackCommands::deletetrack_Click() {
+    const int position = controls_.List1->currentRow();
+    if (position >= 0) delete controls_.List1->takeItem(position);
+    QTreeWidgetItem* item = controls_.ListView1->currentItem();
+    if (item && item->isSelected()) delete item;
+}
+
+void PlaybackCommands::Newpl_Click() {
+    controls_.List1->clear();
+    controls_.ListView1->clear();
+}
+
+void PlaybackCommands::ListView1_Click() {
+    QTreeWidgetItem* item = controls_.ListView1->currentItem();
+    if (!item) return;
+    controls_.List1->setCurrentRow(controls_.ListView1->indexOfTopLevelItem(item));
+}
+
+void PlaybackCommands::ListView1_DblClick() {
+    QTreeWidgetItem* item = controls_.ListView1->currentItem();
+    // An empty list has no entry to play.
+    if (!item) return;
+    CurrentTrackID_ = item->data(0, Qt::UserRole).toInt();
+    TavButton2_Click(2);
+}
+
+// ---- Play-list files
+
+void PlaybackCommands::OpenPlaylist_general() {
+    controls_.ListView1->clear();
+    controls_.List1->clear();
+    const QString file =
+        host_.ShowOpenFileDialog(QStringLiteral("*.m3u"), QStringLiteral("Load Playlist"), kExplorerDialog);
+    QStringList lines;
+    if (!file.trimmed().isEmpty() && ReadTextLines(file, &lines)) {
+        for (QString path : playlistfiles::ReadM3uPaths(lines)) {
+            ReplaceApostrophes(path);
+            try {
+                auto rs = catalogue::OpenTrackRowByPathKey(catalogueDb(), path);
+                if (!rs->Eof()) appendEntry(rs->Value(QStringLiteral("ID")).toInt());
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    ScrollItemCount_ = controls_.List1->count();
+    if (controls_.List1->count() > 0) controls_.List1->setCurrentRow(0);
+}
+
+bool PlaybackCommands::writeM3u(const QString& file, const QStringList& paths) {
+    if (WriteTextLines(file, playlistfiles::M3uLines(paths))) return true;
+    message(QStringLiteral("The file could not be written:\r") + file, vb::vbExclamation, QString());
+    return false;
+}
+
+void PlaybackCommands::SavePlaylistAsM3u() {
+    const QString file = host_.ShowOpenFileDialog(QStringLiteral("*.m3u|*.m3u"),
+                                                  QStringLiteral("Make Playlist"), kExplorerDialog);
+    if (file.trimmed().isEmpty()) return;
+    QStringList paths;
+    for (const qint32 id : PlaylistIds()) {
+        const QString path = trackPath(id);
+        if (!path.isEmpty()) paths.append(path);
+    }
+    writeM3u(playlistfiles::WithM3uExtension(file), paths);
+}
+
+QStringList PlaybackCommands::tickedPaths() {
+    QStringList paths;
+    const int idColumn = host_.GridColumnCount();
+    for (int row = 1; row <= host_.GridRowCount(); ++row) {
+        if (!host_.IsGridRowSelected(row)) continue;
+        bool ok = false;
+        const qint32 id = host_.GridCellText(row, idColumn).trimmed().toInt(&ok);
+        if (!ok) continue;
+        const QString path = trackPath(id);
+        if (!path.isEmpty()) paths.append(path);
+    }
+    return paths;
+}
+
+void PlaybackCommands::make_playlist_Click() {
+    if (host_.PosaEinaiSelect() == 0) {
+        message(QStringLiteral("No Selection"), vb::vbOKOnly, QString());
+        return;
+    }
+    const QString file = host_.ShowOpenFileDialog(QStringLiteral("*.m3u|*.m3u"),
+                                                  QStringLiteral("Make Playlist"), kExplorerDialog);
+    if (file.trimmed().isEmpty()) return;
+    writeM3u(playlistfiles::WithM3uExtension(file), tickedPaths());
+}
+
+void PlaybackCommands::export_playlist_Click() {
+    if (host_.PosaEinaiSelect() == 0) {
+        message(QStringLiteral("No Selection"), vb::vbOKOnly, QString());
+        return;
+    }
+    const QString file = host_.ShowOpenFileDialog(QStringLiteral("*.txt|*.txt"),
+                                                  QStringLiteral("Export to Text File"), kExplorerDialog);
+    if (file.trimmed().isEmpty()) return;
+    QStringList lines;
+    const int columns = host_.GridColumnCount();
+    for (int row = 1; row <= host_.GridRowCount(); ++row) {
+        if (!host_.IsGridRowSelected(row)) continue;
+        QStringList cells;
+        for (int col = 2; col <= columns - 1; ++col)
+            cells.append(host_.GridCellText(row, col));
+        lines.append(playlistfiles::ExportLine(cells));
+    }
+    if (!WriteTextLines(file, lines)) {
+        message(QStringLiteral("The file could not be written:\r") + file, vb::vbExclamation, QString());
+        return;
+    }
+    message(QStringLiteral("Data successfully exported."), vb::vbOKOnly, QString());
+}
+
+void PlaybackCommands::play_to_winamp_Click() {
+    if (host_.PosaEinaiSelect() == 0) {
+        message(QStringLiteral("No Selection"), vb::vbOKOnly, QString());
+        return;
+    }
+    const QString file = host_.ProgramFolder() + QStringLiteral("/playtemp.m3u");
+    if (writeM3u(file, tickedPaths())) host_.OpenWithAssociatedProgram(file);
+}

@@ -1,0 +1,78 @@
+#include "playlistfiles.h"
+
+#include <limits>
+
+namespace playlistfiles {
+
+QString PlaylistFileFor(const QString& catalogueFile) {
+    if (catalogueFile.isEmpty()) return QString();
+    const qsizetype slash = catalogueFile.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash >= 0 ? catalogueFile.left(slash) : QString();
+    QString name = slash >= 0 ? catalogueFile.mid(slash + 1) : catalogueFile;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) name.truncate(dot);
+    QString path = folder;
+    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+    if (slash < 0) path.clear();
+    return path + name + QStringLiteral(".dat");
+}
+
+QList<qint32> ReadPlaylistIds(const QStringList& lines) {
+    QList<qint32> ids;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty()) break;
+        bool digits = line.size() <= 10;
+        for (const QChar c : line)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!digits) continue;
+        const qint64 id = line.toLongLong();
+        if (id < 1 || id > std::numeric_limits<qint32>::max()) continue;
+        ids.append(static_cast<qint32>(id));
+    }
+    return ids;
+}
+
+QStringList PlaylistLines(const QList<qint32>& ids) {
+    QStringList lines;
+    for (const qint32 id : ids)
+        lines.append((id < 0 ? QStringLiteral("-") : QStringLiteral(" ")) +
+                     QString::number(qAbs(qint64(id))) + QLatin1Char(' '));
+    return lines;
+}
+
+QStringList ReadM3uPaths(const QStringList& lines) {
+    QStringList paths;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty()) break;
+        if (line.left(5).toUpper() == QLatin1String("#EXTM")) continue;
+        paths.append(line);
+    }
+    return paths;
+}
+
+QStringList M3uLines(const QStringList& paths) {
+    return QStringList{QStringLiteral("#EXTM3U")} + paths;
+}
+
+QString WithM3uExtension(const QString& fileName) {
+    if (fileName.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive)) return fileName;
+    return fileName + QStringLiteral(".m3u");
+}
+
+QString ExportLine(const QStringList& cells) {
+    QString line;
+    for (QString cell : cells) {
+        for (QChar& c : cell)
+            if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+                c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85))
+                c = QLatin1Char(' ');
+        if (line.trimmed().isEmpty())
+            line = cell;
+        else
+            line += QLatin1Char('\t') + cell;
+    }
+    return line;
+}
+
+} // namespace playlistfiles

@@ -1,0 +1,652 @@
+// The playback commands on a host of the test's own, with the MCI layer's
+// recording fake: the dispatcher, the position timer, the play list and its
+// files, the panel's pictures and the drawn scroll bar.
+#include "appmessage.h"
+#include "dao/dao.h"
+#include "mcierrors.h"
+#include "mcisend.h"
+#include "mmcontrol.h"
+#include "playback/mcifiledevice.h"
+#include "playbackfixture.h"
+#include "recordingbackend.h"
+#include "slider/dmslider.h"
+#include "textlines.h"
+#include "videowindow.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <unistd.h>
+
+namespace {
+
+using playbackfixture::TrackRow;
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+class Playback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto fake = std::make_unique<mci::RecordingBackend>();
+        fake_ = fake.get();
+        mci::SetBackend(std::move(fake));
+        MciResetDeviceName();
+        fx_ = std::make_unique<playbackfixture::Fixture>();
+        music_ = fx_->dir.filePath(QStringLiteral("music"));
+    }
+    void TearDown() override {
+        fx_.reset();
+        mci::SetBackend(nullptr);
+        MciResetDeviceName();
+    }
+    // Tracks whose files exist, in the music folder.
+    std::vector<qint32> addPlayable(const QStringList& titles) {
+        std::vector<TrackRow> rows;
+        for (const QString& t : titles) {
+            TrackRow r{t, QStringLiteral("Artist ") + t};
+            r.folder = music_;
+            touch(music_ + QLatin1Char('/') + t + QStringLiteral(".mp3"));
+            rows.push_back(r);
+        }
+        return playbackfixture::AddTracks(fx_->Db(), rows);
+    }
+    void loadIds(const std::vector<qint32>& ids) {
+        QStringList lines;
+        for (qint32 id : ids)
+            lines << QString::number(id);
+        fx_->LoadDat(lines);
+    }
+    PlaybackCommands& cmd() { return *fx_->commands; }
+    PlaybackControls& ui() { return fx_->panel->controls; }
+    playbackfixture::Host& host() { return *fx_->host; }
+    QStringList opens() const {
+        QStringList out;
+        for (const QString& line : fake_->Log())
+            if (line.startsWith(QLatin1String("open "))) out << line;
+        return out;
+    }
+
+    mci::RecordingBackend* fake_ = nullptr;
+    std::unique_ptr<playbackfixture::Fixture> fx_;
+    QString music_;
+};
+
+// ---- The catalogue's play list file
+
+TEST_F(Playback, DatLoadKeepsIdsOfTracksThatExistUpToTheFirstBlankLine) {
+    const auto ids =
+        playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}, {"Gone", "C"}, {"Four", "D"}});
+    fx_->Db().Execute(QStringLiteral("DELETE * FROM [MediaFiles] WHERE [ID]=") + QString::number(ids[2]));
+    fx_->LoadDat({" " + QString::number(ids[0]) + " ", "abc", QString::number(ids[2]),
+                  QString::number(ids[1]), QString::number(ids[0]) + "; DELETE * FROM [MediaFiles]", "",
+                  QString::number(ids[3])});
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[1]}));
+    EXPECT_EQ(ui().ListView1->topLevelItem(0)->text(0), "One");
+    EXPECT_EQ(ui().ListView1->topLevelItem(1)->text(1), "B");
+    EXPECT_EQ(ui().ListView1->topLevelItem(1)->text(2), "3:00");
+    EXPECT_EQ(ui().List1->count(), 2);
+    EXPECT_EQ(ui().List1->item(1)->text(), "Two - B");
+    EXPECT_EQ(ui().List1->currentRow(), 0);
+    EXPECT_EQ(cmd().ScrollItemCount(), 2);
+    // The next save writes the list as it stands, in the print format.
+    cmd().SavePlaylist();
+    EXPECT_EQ(fileBytes(fx_->DatFile()),
+              QStringLiteral(" %1 \r\n %2 \r\n").arg(ids[0]).arg(ids[1]).toLatin1());
+    // And the rows are all still there.
+    auto rs = fx_->Db().OpenRecordset(QStringLiteral("SELECT Count(*) FROM [MediaFiles]"));
+    EXPECT_EQ(rs->Fields(0).Value().toInt(), 3);
+}
+
+TEST_F(Playback, AMissingDatFileGivesAnEmptyListAndAnEmptyListSavesAnEmptyFile) {
+    cmd().OpenPlaylist();
+    EXPECT_EQ(ui().ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(ui().List1->currentRow(), -1);
+    cmd().SavePlaylist();
+    EXPECT_EQ(fileBytes(fx_->DatFile()), QByteArray());
+}
+
+TEST_F(Playback, ASaveReplacesTheListFileByRenameNeverInPlace) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}});
+    fx_->LoadDat({QString::number(ids[0])});
+    const QByteArray before = fileBytes(fx_->DatFile());
+    // A second name for the old file: a save that wrote into the file in place would
+    // change what it holds too.
+    const QString link = fx_->dir.filePath(QStringLiteral("old-list"));
+    ASSERT_EQ(::link(QFile::encodeName(fx_->DatFile()).constData(), QFile::encodeName(link).constData()), 0);
+    cmd().addtoplaylist_menu_Click();
+    fx_->SetGrid({ids[1]});
+    host().selectedRow = 1;
+    cmd().addtoplaylist_menu_Click();
+    cmd().SavePlaylist();
+    EXPECT_EQ(fileBytes(link), before);
+    EXPECT_EQ(fileBytes(fx_->DatFile()),
+              QStringLiteral(" %1 \r\n %2 \r\n").arg(ids[0]).arg(ids[1]).toLatin1());
+    EXPECT_EQ(QDir(fx_->dir.path()).entryList({"music.dat*"}, QDir::Files), QStringList({"music.dat"}));
+}
+
+// ---- Adding, removing, emptying
+
+TEST_F(Playback, AddFindsAnEntryByTitleAndArtistOrAppendsOne) {
+    const auto ids =
+        playbackfixture::AddTracks(fx_->Db(), {{"Waterloo", "Abba"}, {"SOS", "Abba"}, {"Waterloo", "Abba"}});
+    fx_->SetGrid(ids);
+    cmd().addtoplaylist_menu_Click();
+    EXPECT_EQ(host().messages, QStringList({"No Selection|Please, select a track from list first"}));
+    host().selectedRow = 2;
+    cmd().addtoplaylist_menu_Click();
+    host().selectedRow = 1;
+    cmd().addtoplaylist_menu_Click();
+    EXPECT_EQ(cmd().AddedPlaylistIndex(), 2);
+    // Another record with the same title and artist is taken for the first.
+    host().selectedRow = 3;
+    cmd().addtoplaylist_menu_Click();
+    EXPECT_EQ(cmd().AddedPlaylistIndex(), 2);
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[1], ids[0]}));
+    EXPECT_EQ(ui().List1->count(), 2);
+    // The file is written only at a save.
+    EXPECT_FALSE(QFile::exists(fx_->DatFile()));
+}
+
+TEST_F(Playback, RemovingTakesThePositionsLineAndTheSelectedEntry) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}, {"Three", "C"}});
+    loadIds(ids);
+    ui().ListView1->setCurrentItem(ui().ListView1->topLevelItem(1));
+    cmd().ListView1_Click();
+    EXPECT_EQ(ui().List1->currentRow(), 1);
+    cmd().deletetrack_Click();
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[2]}));
+    EXPECT_EQ(ui().List1->count(), 2);
+    cmd().SavePlaylist();
+    EXPECT_EQ(fileBytes(fx_->DatFile()),
+              QStringLiteral(" %1 \r\n %2 \r\n").arg(ids[0]).arg(ids[2]).toLatin1());
+    cmd().Newpl_Click();
+    cmd().Newpl_Click();
+    EXPECT_EQ(ui().List1->count(), 0);
+    cmd().SavePlaylist();
+    EXPECT_EQ(fileBytes(fx_->DatFile()), QByteArray());
+}
+
+// ---- .m3u files and the export
+
+TEST_F(Playback, AnM3uSavedAndLoadedAgainGivesTheSameEntriesWithAnApostropheInThePath) {
+    TrackRow a{"Don't Stop", "Fleetwood"};
+    a.folder = fx_->dir.filePath(QStringLiteral("it's music"));
+    a.file = QStringLiteral("Don't Stop.mp3");
+    TrackRow b{"Plain", "Band"};
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {a, b, {"Never listed", "X"}});
+    loadIds({ids[1], ids[0]});
+    host().nextFile = fx_->dir.filePath(QStringLiteral("list"));
+    cmd().SavePlaylistAsM3u();
+    const QString written = fx_->dir.filePath(QStringLiteral("list.m3u"));
+    EXPECT_EQ(fileBytes(written),
+              ("#EXTM3U\r\n/music/Plain.mp3\r\n" + a.folder + "/Don't Stop.mp3\r\n").toUtf8());
+    EXPECT_EQ(host().dialogs.last(), "Make Playlist|*.m3u|*.m3u|80000");
+
+    cmd().Newpl_Click();
+    host().nextFile = written;
+    cmd().OpenPlaylist_general();
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[1], ids[0]}));
+    EXPECT_EQ(host().dialogs.last(), "Load Playlist|*.m3u|80000");
+    EXPECT_EQ(ui().List1->currentRow(), 0);
+    EXPECT_EQ(cmd().ScrollItemCount(), 2);
+}
+
+TEST_F(Playback, AForeignM3uLoadsItsPathLinesUpToABlankLine) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}, {"Three", "C"}});
+    const QString file = fx_->dir.filePath(QStringLiteral("foreign.m3u"));
+    WriteTextLines(file, {"#extm3u", "#EXTINF:180,A - One", "/music/One.mp3", "/music/Two.mp3 ", "Three.mp3",
+                          "/music/' OR '1'='1", "/music/Two.mp3", "", "/music/Three.mp3"});
+    loadIds({ids[2]});
+    host().nextFile = file;
+    cmd().OpenPlaylist_general();
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[1]}));
+    // Cancelling the dialog leaves an empty list.
+    host().nextFile = QStringLiteral("  ");
+    cmd().OpenPlaylist_general();
+    EXPECT_EQ(ui().ListView1->topLevelItemCount(), 0);
+}
+
+TEST_F(Playback, MakePlaylistWritesTheTickedRowsAndAsksOnlyWithATick) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}, {"Three", "C"}});
+    fx_->SetGrid(ids);
+    cmd().make_playlist_Click();
+    EXPECT_EQ(host().messages, QStringList({"|No Selection"}));
+    EXPECT_TRUE(host().dialogs.isEmpty());
+    fx_->SetGrid(ids, {true, false, true});
+    host().nextFile = fx_->dir.filePath(QStringLiteral("ticked.M3U"));
+    cmd().make_playlist_Click();
+    EXPECT_EQ(fileBytes(host().nextFile), QByteArray("#EXTM3U\r\n/music/One.mp3\r\n/music/Three.mp3\r\n"));
+
+    cmd().play_to_winamp_Click();
+    const QString temp = fx_->dir.filePath(QStringLiteral("playtemp.m3u"));
+    EXPECT_EQ(host().opened, QStringList({temp}));
+    EXPECT_EQ(fileBytes(temp), QByteArray("#EXTM3U\r\n/music/One.mp3\r\n/music/Three.mp3\r\n"));
+}
+
+TEST_F(Playback, TheExportWritesShownCellsByTheBlankRuleAndSaysSoOnlyWhenWritten) {
+    host().gridColumns = 5;
+    host().grid = {{"", "A", "", "B", "1"},
+                   {"", "", "X", "Y", "2"},
+                   {"", "skip", "me", "", "3"},
+                   {"", "Tab\tin", "two\r\nlines", "", "4"}};
+    host().ticked = {true, true, false, true};
+    host().nextFile = fx_->dir.filePath(QStringLiteral("export"));
+    cmd().export_playlist_Click();
+    EXPECT_EQ(fileBytes(host().nextFile), QByteArray("A\t\tB\r\nX\tY\r\nTab in\ttwo  lines\t\r\n"));
+    EXPECT_EQ(host().messages, QStringList({"|Data successfully exported."}));
+    EXPECT_EQ(host().dialogs.last(), "Export to Text File|*.txt|*.txt|80000");
+
+    host().messages.clear();
+    host().nextFile = fx_->dir.filePath(QStringLiteral("no such folder/export.txt"));
+    cmd().export_playlist_Click();
+    ASSERT_EQ(host().messages.size(), 1);
+    EXPECT_FALSE(host().messages[0].contains("successfully"));
+    EXPECT_TRUE(host().messages[0].contains("could not be written"));
+}
+
+// ---- The dispatcher
+
+TEST_F(Playback, PlayingAnEntryOpensThePathAndFillsTheDisplays) {
+    TrackRow r{"Song", "Singer"};
+    r.folder = music_;
+    r.lyrics = QStringLiteral("la la");
+    touch(music_ + "/Song.mp3");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {r});
+    loadIds(ids);
+    fake_->Answer("status \"" + music_ + "/Song.mp3\" length", 0, "296000");
+    fake_->Answer("Where", 0, "0 0 0 0");
+    cmd().setCurrentTrackID(ids[0]);
+    cmd().TavButton2_Click(2);
+    const QString d = "\"" + music_ + "/Song.mp3\"";
+    ASSERT_EQ(opens().size(), 1);
+    EXPECT_TRUE(opens()[0].startsWith("open " + d + " type MPEGVideo parent "));
+    EXPECT_TRUE(fake_->Log().contains("play " + d + " from 0 to 296000"));
+    EXPECT_EQ(ui().Label9->text(), "Song - [Singer]");
+    EXPECT_EQ(ui().Label4->text(), "Singer");
+    EXPECT_EQ(ui().Label15->text(), "Album");
+    EXPECT_EQ(ui().Text2->toPlainText(), "la la");
+    EXPECT_EQ(cmd().FileLengthText(), "04:56");
+    EXPECT_EQ(ui().RozadSlider1->MaxValue(), 296000);
+    EXPECT_EQ(cmd().SliderTag(), "mp3");
+    EXPECT_EQ(cmd().PlayingFormat(), "MP3");
+    EXPECT_EQ(cmd().CurrentPlaylistIndex(), 1);
+    EXPECT_EQ(host().artistPanels, std::vector<qint32>({ids[0]}));
+    EXPECT_TRUE(ui().Timer1->isActive());
+    EXPECT_FALSE(cmd().VideoWindow()->isVisible());
+}
+
+TEST_F(Playback, AVideoShowsItsWindowSizedToThePictureAndStopHidesIt) {
+    const auto ids = addPlayable({"Clip"});
+    fake_->Answer("Where", 0, "0 0 320 240");
+    cmd().setCurrentTrackID(ids[0]);
+    cmd().TavButton2_Click(2);
+    Form19* video = cmd().VideoWindow();
+    EXPECT_TRUE(video->isVisible());
+    EXPECT_EQ(video->Picture1()->width() * 15, 4800);
+    EXPECT_EQ(video->Picture1()->height() * 15, 3600);
+    EXPECT_EQ(video->width() * 15, 5100);
+    EXPECT_EQ(video->windowTitle(), "Clip");
+    // Closed by the user it only hides.
+    video->close();
+    EXPECT_FALSE(video->isVisible());
+    EXPECT_EQ(cmd().VideoWindow(), video);
+    video->show();
+    cmd().stop_menu_Click();
+    EXPECT_FALSE(video->isVisible());
+}
+
+TEST_F(Playback, NullTitleAndAlbumShowTheirStandIns) {
+    TrackRow r{"x", "Singer"};
+    r.folder = music_;
+    touch(music_ + "/x.mp3");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {r});
+    fx_->Db().Execute("UPDATE [MediaFiles] SET [Title]=Null, [Album]=Null WHERE [ID]=" +
+                      QString::number(ids[0]));
+    cmd().setCurrentTrackID(ids[0]);
+    cmd().TavButton2_Click(2);
+    EXPECT_EQ(ui().Label9->text(), "  - [Singer]");
+    EXPECT_EQ(ui().Label15->text(), "Album: - ");
+    EXPECT_EQ(cmd().CurrentPlaylistIndex(), -1);
+}
+
+TEST_F(Playback, NextAndPreviousWrapAroundTheList) {
+    const auto ids = addPlayable({"A", "B", "C"});
+    loadIds(ids);
+    cmd().setCurrentTrackID(ids[2]);
+    cmd().TavButton2_Click(2);
+    EXPECT_EQ(cmd().CurrentPlaylistIndex(), 3);
+    cmd().TavButton2_Click(0);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
+    EXPECT_EQ(cmd().CurrentPlaylistIndex(), 1);
+    EXPECT_EQ(ui().List1->currentRow(), 0);
+    cmd().TavButton2_Click(1);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[2]);
+    EXPECT_EQ(ui().ListView1->currentItem(), ui().ListView1->topLevelItem(2));
+    EXPECT_EQ(opens().size(), 3);
+    // Each play closes the device before it opens the next.
+    EXPECT_TRUE(fake_->Log().contains("Close \"" + music_ + "/A.mp3\""));
+}
+
+TEST_F(Playback, EmptyListsAndGoneTracksPlayNothing) {
+    cmd().TavButton2_Click(0);
+    cmd().TavButton2_Click(1);
+    cmd().setCurrentTrackID(12345);
+    cmd().TavButton2_Click(2);
+    cmd().cbutton_Click(0);
+    cmd().cbutton_Click(4);
+    EXPECT_TRUE(opens().isEmpty());
+    EXPECT_TRUE(host().messages.isEmpty());
+}
+
+TEST_F(Playback, NextAfterATrackOutsideTheListPlaysNothingAndPreviousPlaysTheLast) {
+    const auto ids = addPlayable({"A", "B", "Outside"});
+    loadIds({ids[0], ids[1]});
+    ui().List1->setCurrentRow(1);
+    cmd().setCurrentTrackID(ids[2]);
+    cmd().TavButton2_Click(2);
+    EXPECT_EQ(cmd().CurrentPlaylistIndex(), -1);
+    EXPECT_EQ(ui().List1->currentRow(), 1);
+    cmd().TavButton2_Click(0);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[2]);
+    EXPECT_EQ(opens().size(), 1);
+    cmd().setCurrentTrackID(ids[2]);
+    cmd().TavButton2_Click(2);
+    cmd().TavButton2_Click(1);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[1]);
+    EXPECT_EQ(opens().size(), 3);
+}
+
+TEST_F(Playback, ShuffleWithOneEntryPlaysThatEntry) {
+    const auto ids = addPlayable({"Only"});
+    loadIds(ids);
+    host().actions["toggle_shuffle_repeat"]->setChecked(true);
+    cmd().TavButton2_Click(0);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
+    cmd().TavButton2_Click(1);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
+    EXPECT_EQ(opens().size(), 2);
+}
+
+TEST_F(Playback, AMissingFileIsReportedAndTheListStillFollows) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"Lost", "Nobody"}});
+    loadIds(ids);
+    ui().Text2->setPlainText("old lyrics");
+    cmd().setCurrentTrackID(ids[0]);
+    cmd().TavButton2_Click(2);
+    EXPECT_EQ(host().messages, QStringList({"FilePath|File \r/music/Lost.mp3\rdoesn't exist."}));
+    EXPECT_TRUE(ui().Text2->toPlainText().isEmpty());
+    EXPECT_EQ(cmd().CurrentPlaylistIndex(), 1);
+    EXPECT_TRUE(opens().isEmpty());
+    EXPECT_FALSE(ui().Timer1->isActive());
+}
+
+TEST_F(Playback, TheTimerLeavesTheDispatcherAloneWhileItsMessageBoxIsOpen) {
+    const auto played = addPlayable({"Ended"});
+    const auto lost = playbackfixture::AddTracks(fx_->Db(), {{"Lost", "Nobody"}});
+    loadIds({played[0], lost[0]});
+    fake_->Answer("status", 0, "1000");
+    cmd().setCurrentTrackID(played[0]);
+    cmd().TavButton2_Click(2);
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    // The played file has ended; the user asks for the missing one and its box stays open
+    // while the timer ticks.
+    fake_->Answer("status \"" + music_ + "/Ended.mp3\" mode", 0, "stopped");
+    int logDuringBox = -1;
+    host().duringMessage = [&] {
+        const int before = int(fake_->Log().size());
+        cmd().Timer1_Timer();
+        cmd().Timer1_Timer();
+        logDuringBox = int(fake_->Log().size()) - before;
+    };
+    cmd().setCurrentTrackID(lost[0]);
+    cmd().TavButton2_Click(2);
+    EXPECT_EQ(logDuringBox, 0);
+    EXPECT_EQ(host().messages.size(), 1);
+    EXPECT_EQ(cmd().CurrentTrackID(), lost[0]);
+    // Once the box is closed the next tick moves on, passing the missing file silently.
+    host().duringMessage = nullptr;
+    cmd().Timer1_Timer();
+    EXPECT_EQ(host().messages.size(), 1);
+    EXPECT_TRUE(cmd().ReportMissingFiles());
+}
+
+TEST_F(Playback, TheTimerShowsThePositionAndMovesOnAtTheEndOnlyWithRepeat) {
+    const auto ids = addPlayable({"A", "B"});
+    loadIds(ids);
+    const QString a = "\"" + music_ + "/A.mp3\"";
+    fake_->Answer("status " + a + " length", 0, "296000");
+    fake_->Answer("status " + a + " mode", 0, "playing");
+    fake_->Answer("status " + a + " position", 0, "83456");
+    cmd().setCurrentTrackID(ids[0]);
+    cmd().TavButton2_Click(2);
+    cmd().Timer1_Timer();
+    EXPECT_EQ(host().status[3], "playing ... 01:23 / 04:56");
+    EXPECT_EQ(ui().Label5->text(), "01:23");
+    EXPECT_EQ(ui().Label8->text(), "01:23");
+    EXPECT_EQ(ui().RozadSlider1->Value(), 83456);
+    const int expectedX =
+        ui().Image8->x() + int(83456.0 * (ui().Image8->width() - ui().Imgbar->width()) / 296000);
+    EXPECT_EQ(ui().Imgbar->x(), expectedX);
+
+    // The end without repeat: nothing moves, the timer keeps running.
+    fake_->Answer("status " + a + " mode", 0, "stopped");
+    cmd().Timer1_Timer();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
+    EXPECT_EQ(host().status[3], "playing ... 01:23 / 04:56");
+    EXPECT_TRUE(ui().Timer1->isActive());
+    // With repeat the next entry plays.
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    cmd().Timer1_Timer();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[1]);
+    EXPECT_EQ(opens().size(), 2);
+}
+
+TEST_F(Playback, PauseAndStopAreNotTakenForTheEndOfTheTrack) {
+    const auto ids = addPlayable({"A", "B"});
+    loadIds(ids);
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    fake_->Answer("status", 0, "5000");
+    cmd().setCurrentTrackID(ids[0]);
+    cmd().TavButton2_Click(2);
+    fake_->Answer("status \"" + music_ + "/A.mp3\" mode", 0, "paused");
+    cmd().cbutton_Click(2);
+    EXPECT_TRUE(cmd().StoppedByUser());
+    EXPECT_TRUE(fake_->Log().contains("Pause \"" + music_ + "/A.mp3\""));
+    cmd().Timer1_Timer();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
+    EXPECT_EQ(opens().size(), 1);
+    EXPECT_EQ(host().status[3], "Ready");
+    EXPECT_EQ(ui().Label8->text(), "00:00");
+    EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x());
+    EXPECT_FALSE(ui().Timer1->isActive());
+    EXPECT_GE(host().cdStops, 1);
+}
+
+TEST_F(Playback, StopWhileNothingPlaysStillResetsTheDisplays) {
+    ui().Label8->setText("12:34");
+    ui().Imgbar->move(200, ui().Imgbar->y());
+    cmd().stop_menu_Click();
+    EXPECT_EQ(host().status[3], "Ready");
+    EXPECT_EQ(ui().Label8->text(), "00:00");
+    EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x());
+    EXPECT_TRUE(cmd().StoppedByUser());
+    EXPECT_TRUE(cmd().PlayingFormat().isEmpty());
+}
+
+TEST_F(Playback, ASliderClickPlaysFromItsValueToTheEnd) {
+    const auto ids = addPlayable({"A"});
+    fake_->Answer("status", 0, "296000");
+    cmd().setCurrentTrackID(ids[0]);
+    cmd().TavButton2_Click(2);
+    fake_->ClearLog();
+    ui().RozadSlider1->setValue(30000);
+    cmd().RozadSlider1_Click();
+    const QString d = "\"" + music_ + "/A.mp3\"";
+    EXPECT_EQ(fake_->Log(), QStringList({"set " + d + " time format frames", "status " + d + " length",
+                                         "play " + d + " from 30000 to 296000"}));
+    EXPECT_TRUE(ui().Timer1->isActive());
+}
+
+TEST_F(Playback, AClickOnThePositionBarSeeksToThatShareOfTheLength) {
+    const auto ids = addPlayable({"A"});
+    fake_->Answer("status", 0, "100000");
+    cmd().setCurrentTrackID(ids[0]);
+    cmd().TavButton2_Click(2);
+    fake_->ClearLog();
+    const int span = ui().Image8->width() - ui().Imgbar->width();
+    cmd().Image8_MouseDown(span / 2);
+    EXPECT_EQ(ui().RozadSlider1->Value(), std::nearbyint(100000.0 * (span / 2) / span));
+    EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x() + span / 2);
+    ASSERT_FALSE(fake_->Log().isEmpty());
+    EXPECT_TRUE(
+        fake_->Log().last().contains(QStringLiteral(" from %1 to ").arg(qint64(ui().RozadSlider1->Value()))));
+}
+
+// ---- The grid's and the panel's transport commands
+
+TEST_F(Playback, GridNextAndPreviousStopAtTheEnds) {
+    const auto ids = addPlayable({"A", "B"});
+    fx_->SetGrid(ids);
+    host().selectedRow = 2;
+    cmd().next_track_Click();
+    host().selectedRow = 1;
+    cmd().previous_track_Click();
+    host().selectedRow = 0;
+    cmd().next_track_Click();
+    EXPECT_TRUE(opens().isEmpty());
+    host().selectedRow = 1;
+    cmd().next_track_Click();
+    EXPECT_EQ(host().selectedRow, 2);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[1]);
+    EXPECT_EQ(opens().size(), 1);
+}
+
+TEST_F(Playback, PlayTrackAddsTheGridRowAndPlaysItsEntry) {
+    const auto ids = addPlayable({"A", "B"});
+    fx_->SetGrid(ids);
+    cmd().play_menu_Click();
+    EXPECT_TRUE(opens().isEmpty());
+    host().messages.clear();
+    host().selectedRow = 2;
+    cmd().play_menu_Click();
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[1]}));
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[1]);
+    EXPECT_EQ(opens().size(), 1);
+}
+
+TEST_F(Playback, ThePanelsPreviousAndNextWrapAndSelectThePlayedEntry) {
+    const auto ids = addPlayable({"A", "B", "C"});
+    loadIds({ids[0], ids[1], ids[2]});
+    cmd().cbutton_Click(0);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[2]);
+    EXPECT_EQ(ui().List1->currentRow(), 2);
+    EXPECT_EQ(ui().ListView1->currentItem(), ui().ListView1->topLevelItem(2));
+    cmd().cbutton_Click(4);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
+    EXPECT_EQ(ui().List1->currentRow(), 0);
+    // Play with no selected entry plays the current track again.
+    ui().ListView1->clearSelection();
+    cmd().cbutton_Click(1);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
+    EXPECT_EQ(opens().size(), 3);
+}
+
+TEST_F(Playback, APlayListEntryThatRepeatsAnIdSelectsTheFirst) {
+    const auto ids = addPlayable({"A", "B"});
+    loadIds({ids[0], ids[1], ids[0]});
+    ui().List1->setCurrentRow(1);
+    cmd().cbutton_Click(4);
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
+    EXPECT_EQ(cmd().CurrentPlaylistIndex(), 1);
+    EXPECT_EQ(ui().List1->currentRow(), 0);
+}
+
+TEST_F(Playback, TheViewTogglesFollowTheirMarks) {
+    host().actions["playlist_menu"]->setChecked(true);
+    cmd().playlist_menu_Click();
+    EXPECT_TRUE(ui().Picture10->isHidden());
+    EXPECT_FALSE(host().actions["playlist_menu"]->isChecked());
+    cmd().playlist_menu_Click();
+    EXPECT_FALSE(ui().Picture10->isHidden());
+    EXPECT_EQ(host().resized, 2);
+}
+
+// ---- The drawn scroll bar
+
+class ScrollBar : public Playback {
+protected:
+    void SetUp() override {
+        Playback::SetUp();
+        std::vector<TrackRow> rows;
+        for (int i = 0; i < 41; ++i)
+            rows.push_back({QStringLiteral("T%1").arg(i), QStringLiteral("A")});
+        ids_ = playbackfixture::AddTracks(fx_->Db(), rows);
+        loadIds(ids_);
+    }
+    std::vector<qint32> ids_;
+};
+
+TEST_F(ScrollBar, ATrackClickBelowStepsRoundedAndAboveStepsRoundedDown) {
+    cmd().setScrollTop(100);
+    ui().List1->setCurrentRow(5);
+    cmd().Image24_MouseDown(200);
+    EXPECT_EQ(cmd().ScrollScale(), 20);
+    EXPECT_EQ(cmd().ScrollTop(), 220);
+    EXPECT_EQ(ui().List1->currentRow(), 11);
+    cmd().Image24_MouseDown(190);
+    EXPECT_EQ(cmd().ScrollTop(), 180);
+    EXPECT_EQ(ui().List1->currentRow(), 9);
+}
+
+TEST_F(ScrollBar, ATrackClickPastTheLastEntryStopsAfterThatStep) {
+    cmd().setScrollTop(700);
+    ui().List1->setCurrentRow(39);
+    cmd().Image24_MouseDown(760);
+    // Steps: 4; the second would pass entry 41.
+    EXPECT_EQ(cmd().ScrollTop(), 740);
+    EXPECT_EQ(ui().List1->currentRow(), 40);
+}
+
+TEST_F(ScrollBar, DraggingTheThumbSelectsEntriesAndKeepsItsBounds) {
+    cmd().setScrollTop(200);
+    cmd().scroll_MouseDown(500);
+    cmd().scroll_MouseMove(1, 510); // 150 twips down: top 350, entry floor(350/20)+1 = 18
+    EXPECT_EQ(cmd().ScrollTop(), 350);
+    EXPECT_EQ(ui().ListView1->currentItem(), ui().ListView1->topLevelItem(17));
+    cmd().scroll_MouseMove(1, 511); // one pixel: nothing moves
+    EXPECT_EQ(cmd().ScrollTop(), 350);
+    cmd().scroll_MouseMove(1, 480); // up to 0: entry 1, top held at 10
+    EXPECT_EQ(cmd().ScrollTop(), 10);
+    EXPECT_EQ(ui().ListView1->currentItem(), ui().ListView1->topLevelItem(0));
+    cmd().scroll_MouseMove(1, 540); // down to 910: no entry 46, the movement ends unbounded
+    EXPECT_EQ(cmd().ScrollTop(), 910);
+    cmd().scroll_MouseMove(1, 541);
+    EXPECT_EQ(cmd().ScrollTop(), 890);
+    EXPECT_EQ(ui().ListView1->currentItem(), ui().ListView1->topLevelItem(40));
+}
+
+TEST_F(ScrollBar, AnEmptyListKeepsTheOldScale) {
+    cmd().scroll_MouseDown(0);
+    EXPECT_EQ(cmd().ScrollScale(), 20);
+    cmd().Newpl_Click();
+    cmd().scroll_MouseMove(0, 0);
+    EXPECT_EQ(cmd().ScrollItemCount(), 0);
+    cmd().Image24_MouseDown(500);
+    EXPECT_EQ(cmd().ScrollScale(), 20);
+}
+
+} // namespace

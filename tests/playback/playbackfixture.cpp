@@ -1,0 +1,161 @@
+#include "playbackfixture.h"
+
+#include "appmessage.h"
+#include "dao/dao.h"
+#include "mmcontrol.h"
+#include "playback/playlistfiles.h"
+#include "schema.h"
+#include "slider/dmslider.h"
+#include "textlines.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace playbackfixture {
+
+std::vector<qint32> AddTracks(dao::Database& db, const std::vector<TrackRow>& rows) {
+    std::vector<qint32> ids;
+    for (const TrackRow& t : rows) {
+        auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles]"));
+        rs->AddNew();
+        const qint32 id = rs->Value(QStringLiteral("ID")).toInt();
+        const QString file = t.file.isEmpty() ? t.title + QStringLiteral(".mp3") : t.file;
+        rs->SetValue(QStringLiteral("Title"), t.title);
+        rs->SetValue(QStringLiteral("Artist"), t.artist);
+        rs->SetValue(QStringLiteral("Album"), t.album);
+        rs->SetValue(QStringLiteral("Length"), t.length);
+        rs->SetValue(QStringLiteral("Format"), QStringLiteral("MP3"));
+        rs->SetValue(QStringLiteral("FileName"), file);
+        rs->SetValue(QStringLiteral("FilePath"), t.folder);
+        rs->SetValue(QStringLiteral("Lyrics"), t.lyrics);
+        QString key = t.folder + QLatin1Char('/') + file;
+        key.replace(QLatin1Char('\''), QLatin1Char('~'));
+        rs->SetValue(QStringLiteral("FriendlyFilePathID"), key);
+        rs->Update();
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+Host::Host(const QString& catalogue) : catalogue_(catalogue) {
+    data1_.SetDatabaseName(catalogue);
+    data1_.SetRecordSource(QStringLiteral("SELECT * FROM [MediaFiles]"));
+    for (const char* name :
+         {"toggle_repeat_menu", "toggle_shuffle_repeat", "playlist_menu", "show_play_panel_menu"}) {
+        auto* a = new QAction(QString::fromLatin1(name));
+        a->setCheckable(true);
+        actions[QString::fromLatin1(name)] = a;
+    }
+}
+
+Host::~Host() {
+    for (auto& [name, a] : actions)
+        delete a;
+}
+
+QAction* Host::MenuAction(const QString& name, int) const {
+    const auto it = actions.find(name);
+    return it == actions.end() ? nullptr : it->second;
+}
+
+QString Host::GridCellText(int row, int col) const {
+    if (row < 1 || row > int(grid.size()) || col < 1 || col > grid[row - 1].size()) return QString();
+    return grid[row - 1][col - 1];
+}
+
+bool Host::IsGridRowSelected(int row) const {
+    return row >= 1 && row <= int(ticked.size()) && ticked[row - 1];
+}
+
+int Host::PosaEinaiSelect() const {
+    int n = 0;
+    for (bool t : ticked)
+        n += t ? 1 : 0;
+    return n;
+}
+
+int Host::MsgBox(const QString& text, int, const QString& title) {
+    messages << title + QLatin1Char('|') + text;
+    if (duringMessage) duringMessage();
+    return vb::vbOK;
+}
+
+QString Host::ShowOpenFileDialog(const QString& filter, const QString& title, int flags) {
+    dialogs << title + QLatin1Char('|') + filter + QLatin1Char('|') + QString::number(flags, 16);
+    return nextFile;
+}
+
+Panel::Panel(QWidget* window) {
+    PlaybackControls& c = controls;
+    c.Picture1 = new QWidget(window);
+    c.Picture10 = new QWidget(window);
+    c.ListView1 = new QTreeWidget(c.Picture10);
+    c.ListView1->setColumnCount(3);
+    c.MMControl1 = new MMControl(window);
+    c.Timer1 = new QTimer(window);
+    c.Timer1->setInterval(1000);
+    c.List1 = new QListWidget(c.Picture10);
+    c.RozadSlider1 = new DMSlider(c.Picture1);
+    c.Image8 = new QLabel(c.Picture1);
+    c.Image8->setGeometry(8, 64, 432, 13);
+    c.Imgbar = new QLabel(c.Picture1);
+    c.Imgbar->setGeometry(8, 62, 8, 17);
+    for (QLabel** l : {&c.Label4, &c.Label5, &c.Label8, &c.Label9, &c.Label15})
+        *l = new QLabel(c.Picture1);
+    c.Text2 = new QTextEdit(c.Picture1);
+    for (QLabel*& b : c.cbutton)
+        b = new QLabel(c.Picture1);
+    for (QLabel** l : {&c.loadpl, &c.savepl, &c.Newpl, &c.deletetrack, &c.scroll, &c.Image24})
+        *l = new QLabel(c.Picture10);
+}
+
+Fixture::Fixture() {
+    catalogue = dir.filePath(QStringLiteral("music.mmf"));
+    catalogue::CreateCatalogue(catalogue);
+    db = dao::DBEngine::OpenDatabase(catalogue);
+    host = std::make_unique<Host>(catalogue);
+    host->programFolder = dir.path();
+    panel = std::make_unique<Panel>(&window);
+    commands = std::make_unique<PlaybackCommands>(*host, panel->controls, nullptr);
+    // As the main window does: the position timer's tick is the commands' handler.
+    QObject::connect(panel->controls.Timer1, &QTimer::timeout, commands.get(),
+                     [this] { commands->Timer1_Timer(); });
+}
+
+Fixture::~Fixture() {
+    commands.reset();
+    host->close();
+    if (db) db->Close();
+}
+
+dao::Database& Fixture::Db() {
+    return *db;
+}
+
+void Fixture::SetGrid(const std::vector<qint32>& ids, const std::vector<bool>& ticks) {
+    host->grid.clear();
+    host->ticked.clear();
+    host->gridColumns = 4;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        auto rs = Db().OpenRecordset(QStringLiteral("SELECT Title, Artist FROM [MediaFiles] WHERE [ID]=") +
+                                     QString::number(ids[i]));
+        const QString title = rs->Eof() ? QString() : rs->Value(QStringLiteral("Title")).toString();
+        const QString artist = rs->Eof() ? QString() : rs->Value(QStringLiteral("Artist")).toString();
+        host->grid.push_back({QString(), title, artist, QString::number(ids[i])});
+        host->ticked.push_back(i < ticks.size() ? bool(ticks[i]) : false);
+    }
+}
+
+QString Fixture::DatFile() const {
+    return playlistfiles::PlaylistFileFor(catalogue);
+}
+
+void Fixture::LoadDat(const QStringList& lines) {
+    WriteTextLines(DatFile(), lines);
+    commands->OpenPlaylist();
+}
+
+} // namespace playbackfixture

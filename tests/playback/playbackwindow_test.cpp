@@ -1,0 +1,102 @@
+// The playback commands in the started main window: the play list survives a
+// restart through the catalogue's <name>.dat, the panel's pictures take mouse
+// clicks, and the toolbar's stop and the menu's toggles reach the commands.
+#include "appglobals.h"
+#include "appmessage.h"
+#include "mainwindow.h"
+#include "playback/playlistfiles.h"
+#include "tracklistwindow.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using trackfixture::Track;
+
+class PlaybackWindow : public TrackListWindow {
+protected:
+    void SetUp() override {
+        TrackListWindow::SetUp();
+        previous_ = AppMessage::SetHandler([this](const MessageRequest& r) {
+            messages << r.title + QLatin1Char('|') + r.text;
+            return vb::vbOK;
+        });
+    }
+    void TearDown() override {
+        AppMessage::SetHandler(previous_);
+        TrackListWindow::TearDown();
+    }
+    QTreeWidget* playlist() const { return control<QTreeWidget>("ListView1"); }
+
+    QStringList messages;
+    AppMessage::Handler previous_;
+};
+
+TEST_F(PlaybackWindow, ThePlayListIsAddedToSavedAtTheEndAndLoadedAtTheStart) {
+    const auto ids = add({Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}});
+    fill(QString());
+    grid()->setSelectedRow(2);
+    form->addtoplaylist_menu_Click();
+    grid()->setSelectedRow(1);
+    form->addtoplaylist_menu_Click();
+    ASSERT_EQ(playlist()->topLevelItemCount(), 2);
+    const QString datFile = playlistfiles::PlaylistFileFor(CurrentDatabasePath);
+    restart();
+    EXPECT_TRUE(QFile::exists(datFile));
+    ASSERT_EQ(playlist()->topLevelItemCount(), 2);
+    // In the order added: the second grid row first.
+    EXPECT_EQ(playlist()->topLevelItem(0)->data(0, Qt::UserRole).toInt(), ids[1]);
+    EXPECT_EQ(playlist()->topLevelItem(0)->text(0), "Help");
+    EXPECT_EQ(playlist()->topLevelItem(1)->data(0, Qt::UserRole).toInt(), ids[0]);
+    EXPECT_EQ(playlist()->topLevelItem(1)->text(1), "Abba");
+    EXPECT_EQ(control<QListWidget>("List1")->currentRow(), 0);
+}
+
+TEST_F(PlaybackWindow, APlayedFileThatIsMissingIsReportedAndTheStopPictureResetsTheDisplays) {
+    add({Track{"Waterloo", "Abba"}});
+    fill(QString());
+    grid()->setSelectedRow(1);
+    form->play_menu_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("FilePath|File \r/music/"));
+    EXPECT_TRUE(messages[0].endsWith("\rdoesn't exist."));
+
+    control<QLabel>("Label8")->setText("01:00");
+    QLabel* stop = control<QLabel>("cbutton", 3);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->toolTip(), "Stop(S)");
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_EQ(statusBar()->panelText(3), "Ready");
+    EXPECT_EQ(control<QLabel>("Label8")->text(), "00:00");
+
+    control<QLabel>("Label8")->setText("01:00");
+    form->McToolBar1_Click(22);
+    EXPECT_EQ(control<QLabel>("Label8")->text(), "00:00");
+}
+
+TEST_F(PlaybackWindow, TheNewPictureEmptiesTheListAndTheClosePictureHidesThePanel) {
+    add({Track{"Waterloo", "Abba"}});
+    fill(QString());
+    grid()->setSelectedRow(1);
+    form->addtoplaylist_menu_Click();
+    ASSERT_EQ(playlist()->topLevelItemCount(), 1);
+    QTest::mouseClick(control<QLabel>("Newpl"), Qt::LeftButton);
+    EXPECT_EQ(playlist()->topLevelItemCount(), 0);
+
+    QWidget* panel = control<QWidget>("Picture10");
+    QAction* mark = form->MenuAction(QStringLiteral("playlist_menu"));
+    ASSERT_TRUE(mark->isChecked());
+    QTest::mouseClick(control<QLabel>("Image9"), Qt::LeftButton);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_FALSE(mark->isChecked());
+    mark->trigger();
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(mark->isChecked());
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// The play-list file formats: the catalogue's .dat, .m3u and the export line.
+#include "playback/playlistfiles.h"
+#include "textlines.h"
+
+#include <gtest/gtest.h>
+
+using namespace playlistfiles;
+
+TEST(PlaylistFiles, DatLinesAreTrimmedIdsUpToTheFirstBlankLine) {
+    const struct {
+        QStringList lines;
+        QList<qint32> ids;
+    } cases[] = {
+        {{" 42 ", "42", "7"}, {42, 42, 7}},
+        {{"1", "2", "   ", "3"}, {1, 2}},
+        {{"abc", "5", "4x", "-3", "+6", "0", "2147483648", "99999999999", "1.0", "8"}, {5, 8}},
+        {{"3; DROP TABLE MediaFiles", "9"}, {9}},
+        {{}, {}},
+        {{"", "1"}, {}},
+        {{"\t12\t"}, {12}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadPlaylistIds(c.lines), c.ids) << c.lines.join('|').toStdString();
+}
+
+TEST(PlaylistFiles, DatLinesAreWrittenInThePrintFormatAndReadBack) {
+    const QList<qint32> ids{42, 1, 2147483647};
+    const QStringList lines = PlaylistLines(ids);
+    EXPECT_EQ(lines, QStringList({" 42 ", " 1 ", " 2147483647 "}));
+    EXPECT_EQ(ReadPlaylistIds(lines), ids);
+}
+
+TEST(PlaylistFiles, TheDatFileSitsBesideTheCatalogue) {
+    EXPECT_EQ(PlaylistFileFor("/p/Databases/music.mmf"), "/p/Databases/music.dat");
+    EXPECT_EQ(PlaylistFileFor("/p/Databases/music"), "/p/Databases/music.dat");
+    EXPECT_EQ(PlaylistFileFor("/p/Data.bases/my.music.mmf"), "/p/Data.bases/my.music.dat");
+    EXPECT_EQ(PlaylistFileFor(""), "");
+}
+
+TEST(PlaylistFiles, M3uReadingSkipsHeadersAndStopsAtABlankLine) {
+    const QStringList lines{"#EXTM3U",       "#EXTINF:123,Abba - SOS", "/music/a.mp3", "#extm3u",
+                            "/music/b.mp3 ", "relative.mp3",           "  ",           "/music/after.mp3"};
+    EXPECT_EQ(ReadM3uPaths(lines),
+              QStringList({"#EXTINF:123,Abba - SOS", "/music/a.mp3", "/music/b.mp3 ", "relative.mp3"}));
+}
+
+TEST(PlaylistFiles, M3uNamesGetTheirExtensionOnce) {
+    EXPECT_EQ(WithM3uExtension("/tmp/list"), "/tmp/list.m3u");
+    EXPECT_EQ(WithM3uExtension("/tmp/LIST.M3U"), "/tmp/LIST.M3U");
+    EXPECT_EQ(WithM3uExtension("/tmp/list.m3u8"), "/tmp/list.m3u8.m3u");
+    EXPECT_EQ(M3uLines({"/a.mp3"}), QStringList({"#EXTM3U", "/a.mp3"}));
+}
+
+TEST(PlaylistFiles, ExportLinesFollowTheBlankRuleAndNeverSplitARow) {
+    const struct {
+        QStringList cells;
+        const char* line;
+    } cases[] = {
+        {{"A", "", "B"}, "A\t\tB"},
+        {{"", "  ", "A", "B"}, "A\tB"},
+        {{"A", "B", ""}, "A\tB\t"},
+        {{"", ""}, ""},
+        {{"Tab\there", "two\r\nlines"}, "Tab here\ttwo  lines"},
+        {{"\n", "X"}, "X"},
+    };
+    for (const auto& c : cases) {
+        const QString line = ExportLine(c.cells);
+        EXPECT_EQ(line, QString::fromLatin1(c.line)) << c.cells.join('|').toStdString();
+        EXPECT_EQ(SplitTextLines(line + "\r\n").size(), 1);
+    }
+}

@@ -1,0 +1,136 @@
+// Playing real files through Qt Multimedia (GStreamer): a generated
+// two-second MP3 is opened, its position moves while it plays, and at its end
+// the position timer plays the next play-list entry (Toggle Repeat on).
+// Without an audio device GStreamer plays into a sink that keeps real time.
+#include "mcibackend.h"
+#include "mcisend.h"
+#include "playback/mcifiledevice.h"
+#include "playbackfixture.h"
+#include "slider/dmslider.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using playbackfixture::TrackRow;
+
+// A sine tone of `seconds` written by ffmpeg; false when the tool is missing or fails.
+bool makeMp3(const QString& path, int seconds, int frequency) {
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                  QStringLiteral("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds), "-ac", "1",
+                  "-ar", "44100", "-b:a", "64k", path});
+    return ffmpeg.waitForFinished(30000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+           ffmpeg.exitCode() == 0 && QFile::exists(path);
+}
+
+template <typename Pred> bool waitFor(Pred done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+class RealPlayback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mci::SetBackend(nullptr); // the Qt Multimedia player
+        MciResetDeviceName();
+        fx_ = std::make_unique<playbackfixture::Fixture>();
+        folder_ = fx_->dir.filePath(QStringLiteral("it's \"quoted\" music"));
+        QDir().mkpath(folder_);
+        if (!makeMp3(folder_ + "/first.mp3", 2, 440) || !makeMp3(folder_ + "/second.mp3", 2, 660))
+            GTEST_SKIP() << "ffmpeg could not write the MP3 files";
+    }
+    void TearDown() override {
+        if (fx_) fx_->commands->stop_menu_Click();
+        fx_.reset();
+        mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
+        MciResetDeviceName();
+    }
+    std::unique_ptr<playbackfixture::Fixture> fx_;
+    QString folder_;
+};
+
+TEST_F(RealPlayback, AGeneratedMp3PlaysItsPositionMovesAndTheNextEntryFollowsAtItsEnd) {
+    TrackRow first{"First", "Tone"};
+    first.folder = folder_;
+    first.file = QStringLiteral("first.mp3");
+    TrackRow second{"Second", "Tone"};
+    second.folder = folder_;
+    second.file = QStringLiteral("second.mp3");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first, second});
+    fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
+    PlaybackCommands& cmd = *fx_->commands;
+    fx_->host->actions["toggle_repeat_menu"]->setChecked(true);
+
+    cmd.setCurrentTrackID(ids[0]);
+    cmd.TavButton2_Click(2);
+    ASSERT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
+    EXPECT_EQ(MciDeviceName(), "\"" + folder_ + "/first.mp3\"");
+    // The length is known once the file is open: about two seconds, in milliseconds.
+    const double length = fx_->panel->controls.RozadSlider1->MaxValue();
+    EXPECT_GT(length, 1800);
+    EXPECT_LT(length, 2300);
+    EXPECT_EQ(cmd.FileLengthText(), "00:02");
+    EXPECT_TRUE(fx_->panel->controls.Timer1->isActive());
+
+    // The position moves while it plays.
+    qint32 firstPosition = -1;
+    ASSERT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, 5000))
+        << MciGetMode().toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            firstPosition = MciGetPosition();
+            return firstPosition > 0;
+        },
+        3000));
+    QTest::qWait(400);
+    EXPECT_GT(MciGetPosition(), firstPosition);
+    EXPECT_LE(MciGetPosition(), qint32(length) + 100);
+
+    // The position timer (the real one, once a second) finds the end and plays the next entry.
+    ASSERT_TRUE(waitFor([&] { return cmd.CurrentTrackID() == ids[1]; }, 8000)) << MciGetMode().toStdString();
+    EXPECT_EQ(MciDeviceName(), "\"" + folder_ + "/second.mp3\"");
+    EXPECT_EQ(fx_->panel->controls.Label9->text(), "Second - [Tone]");
+    EXPECT_TRUE(waitFor([&] { return fx_->host->status[3].startsWith(QLatin1String("playing ... ")); }, 3000))
+        << fx_->host->status[3].toStdString();
+    EXPECT_EQ(cmd.CurrentPlaylistIndex(), 2);
+}
+
+TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
+    const QString path = folder_ + "/first.mp3";
+    EXPECT_EQ(MciOpenFile(0, path, QStringLiteral("MPEGVideo")), "Success");
+    EXPECT_EQ(MciGetMode(), "stopped");
+    EXPECT_EQ(MciGetWindowSize(QStringLiteral("cx")), 0);
+    EXPECT_EQ(MciPlay(QStringLiteral("1000"), QString()), "Success");
+    ASSERT_TRUE(waitFor([&] { return MciGetPosition() >= 1000; }, 3000)) << MciGetPosition();
+    EXPECT_EQ(MciPause(), "Success");
+    EXPECT_EQ(MciGetMode(), "paused");
+    // A second open of the same file, and an open of a missing one, fail with MCI's errors.
+    EXPECT_NE(MciOpenFile(0, path, QStringLiteral("MPEGVideo")), "Success");
+    EXPECT_NE(MciOpenFile(0, folder_ + "/missing.mp3", QStringLiteral("MPEGVideo")), "Success");
+    // The path holds quotes: as a command string it could not be written, as words it can.
+    mci::Command close;
+    close.verb = QStringLiteral("close");
+    close.device = path;
+    close.quoted = true;
+    EXPECT_EQ(mci::SendCommand(close, nullptr, 0), 0u);
+    MciOpenFile(0, path, QStringLiteral("MPEGVideo"));
+    EXPECT_EQ(MciGetMode(), "stopped");
+    EXPECT_EQ(MciClose(), "Success");
+    EXPECT_EQ(MciGetMode(), "ERROR");
+}
+
+} // namespace
