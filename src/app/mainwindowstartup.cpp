@@ -4,6 +4,9 @@
 // earlier ones leave behind, so the order is kept as designed.
 #include "mainwindow.h"
 
+#include "mci/mcicdaudio.h"
+#include "mci/mcisend.h"
+
 #include "addmusicfilesregistration.h"
 #include "audiocdregistration.h"
 #include "cdaudiosink.h"
@@ -191,7 +194,13 @@ bool Form1::Form_Load() {
         trackList_->setViewLoadEnabled(false);
         SetMenuIcons();
         Picture2->setPalette(Picture1->palette());
+        // CD commands go through the MCI layer like the files' commands; its cdaudio devices
+        // are the drives and images of the volume layer.
+        mci::SetCdAudioHandler(volume::CdAudioSendString);
         if (!AudioCD) AudioCD = new CDClass();
+        AudioCD->SetSender([](const QString& command, QString& reply) {
+            return mci::mciSendString(command, &reply, 255);
+        });
         volume::SetCdAudioOutput(volume::MakeCdAudioSink); // CD tracks play on the default output
         AudioCD->SetMessageBox([](const QString& text, const QString& title) {
             AppMessage::MsgBox(text, vb::vbCritical, title);
