@@ -16,11 +16,11 @@
 #include "deferreddatacontrol.h"
 
 #include <optional>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <utility>
 #include <vector>
-#include <QList>
 
 class QAction;
 class QComboBox;

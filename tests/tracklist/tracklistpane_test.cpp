@@ -5,8 +5,8 @@
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
 #include "grid/vbalimagelist.h"
-#include "tickicons.h"
 #include "schema.h"
+#include "tickicons.h"
 #include "trackfixture.h"
 #include "tracklisthost.h"
 #include "tracklistpane.h"
@@ -321,8 +321,10 @@ TEST_F(PaneCommands, DeleteTracksTakesTheTickedOnesAndNoLeavesThemAll) {
     tick("Paradise City");
     pane_->del_track_Click(); // answered No
     EXPECT_EQ(stored("MediaFiles").size(), 6);
-    EXPECT_EQ(host_->messages,
-              QStringList{"Delete from Database: Are you sure you want to delete from database all selected tracks?"});
+    EXPECT_EQ(
+        host_->messages,
+        QStringList{
+            "Delete from Database: Are you sure you want to delete from database all selected tracks?"});
 
     host_->answer = true;
     pane_->del_track_Click();
@@ -360,8 +362,9 @@ TEST_F(PaneCommands, AnArtistsDeletionEndsAtItsFirstError) {
 }
 
 TEST_F(PaneCommands, EmptyingLeavesNoRowInAnyOfItsTablesAndKeepsOptions) {
-    const QStringList tables = {"Album",  "Artist",     "ArtistFirstLetter", "Composer", "Country", "CustomCategory",
-                                "Format", "Genre",      "MediaFiles",        "Title",    "Year"};
+    const QStringList tables = {
+        "Album",  "Artist", "ArtistFirstLetter", "Composer", "Country", "CustomCategory",
+        "Format", "Genre",  "MediaFiles",        "Title",    "Year"};
     db_->Execute(QStringLiteral("INSERT INTO [Country] ([Country]) VALUES ('Sweden')"));
     db_->Execute(QStringLiteral("INSERT INTO [CustomCategory] ([CustomCategory]) VALUES ('Party')"));
     const QStringList options = stored("Options");
@@ -464,7 +467,8 @@ TEST_F(PaneCommands, OpeningTheEditMenuAgainLeavesOnlyTheNewRowsItems) {
     grid()->setSelectedRow(rowOf("Help"));
     pane_->edit_menu_Click();
     for (const char* menu : {"Filter_from_selected", "Filter_from_exception", "change_artist_menu"})
-        EXPECT_EQ(host_->Menu(QLatin1String(menu))->actions().size(), QString(menu) == "change_artist_menu" ? 6 : 4)
+        EXPECT_EQ(host_->Menu(QLatin1String(menu))->actions().size(),
+                  QString(menu) == "change_artist_menu" ? 6 : 4)
             << menu;
     EXPECT_EQ(host_->MenuAction("filter_selected_subs", 0)->text(), QStringLiteral("[Title] = Help"));
     EXPECT_EQ(host_->MenuAction("filter_selected_subs", 1)->text(), QStringLiteral("[Artist] = Beatles"));
