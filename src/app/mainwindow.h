@@ -192,6 +192,8 @@ public:
     void delete_track(qint32 iID);
     int CheckTableIfHasRecords(const QString& sTable, const QString& sMatchField, qint32 sValue);
     void Delete_Record_From_Table(const QString& sTable, const QString& sMatchField, qint32 sValue);
+    qint32 UpdateSubTableAndReturnID(const QString& sTable, const QString& sField, const QString& sValue,
+                                     qint32 ArtistIDforAlbumTable);
 
     // ---- Printing (PrintCommands, src/tracklist)
     virtual void print_list_Click();

@@ -292,6 +292,10 @@ int Form1::CheckTableIfHasRecords(const QString& sTable, const QString& sMatchFi
 void Form1::Delete_Record_From_Table(const QString& sTable, const QString& sMatchField, qint32 sValue) {
     trackList_->Delete_Record_From_Table(sTable, sMatchField, sValue);
 }
+qint32 Form1::UpdateSubTableAndReturnID(const QString& sTable, const QString& sField, const QString& sValue,
+                                        qint32 ArtistIDforAlbumTable) {
+    return trackList_->UpdateSubTableAndReturnID(sTable, sField, sValue, ArtistIDforAlbumTable);
+}
 
 // ---- Printing
 

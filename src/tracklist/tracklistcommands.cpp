@@ -215,6 +215,12 @@ void TrackListPane::Delete_Record_From_Table(const QString& sTable, const QStrin
     catalogue::DeleteFirstRowWith(*db, sTable, sMatchField, sValue);
 }
 
+qint32 TrackListPane::UpdateSubTableAndReturnID(const QString& sTable, const QString& sField,
+                                                const QString& sValue, qint32 ArtistIDforAlbumTable) {
+    auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+    return catalogue::FindOrAddLookupRow(*db, sTable, sField, sValue, ArtistIDforAlbumTable);
+}
+
 // ---- Deleting tracks, albums and artists
 
 std::vector<qint32> TrackListPane::tickedTrackIds() const {

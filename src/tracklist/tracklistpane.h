@@ -178,6 +178,9 @@ public:
     int CheckTableIfHasRecords(const QString& sTable, const QString& sMatchField, qint32 sValue);
     // Deletes the first row of the table that holds the number in the column.
     void Delete_Record_From_Table(const QString& sTable, const QString& sMatchField, qint32 sValue);
+    // The ID of the lookup row whose sField is the text (found without letter case, or added).
+    qint32 UpdateSubTableAndReturnID(const QString& sTable, const QString& sField, const QString& sValue,
+                                     qint32 ArtistIDforAlbumTable);
 
     // ---- The data controls the list fills
     dao::DataControl& Data11() { return Data11_; }

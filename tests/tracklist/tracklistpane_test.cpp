@@ -425,6 +425,26 @@ TEST_F(PaneCommands, ARatingForATrackNotListedChangesNothing) {
               iconIndexForKey2(QStringLiteral("TESSERA")));
 }
 
+TEST_F(PaneCommands, WithTheRatingColumnHiddenTheRatingIsStillWritten) {
+    VisibleFields = {QStringLiteral("Title"), QStringLiteral("Artist")};
+    pane_->setGRID();
+    pane_->refresh_database_Click();
+    const int row = rowOf("Help");
+    grid()->setSelectedRow(row);
+    pane_->rating_Click(2);
+    EXPECT_EQ(rating("Help"), 2);
+    for (int col = 2; col <= grid()->Columns(); ++col)
+        EXPECT_NE(grid()->CellIcon(row, col), iconIndexForKey2(QStringLiteral("DYO"))) << col;
+
+    // The blank row of an empty list holds no track: nothing is written.
+    QString where = QStringLiteral(" WHERE [Title] = 'Nothing'"), display;
+    pane_->UpdateRecords_RozadGrid(where, display);
+    grid()->setSelectedRow(1);
+    pane_->rating_Click(5);
+    EXPECT_EQ(rating("Help"), 2);
+    EXPECT_EQ(rating("Waterloo"), 0);
+}
+
 TEST_F(PaneCommands, TheEditMenuOffersTheCurrentRowsValuesAsFilters) {
     host_->makeEditMenus();
     grid()->setSelectedRow(rowOf("Paradise City"));

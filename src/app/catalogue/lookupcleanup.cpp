@@ -2,6 +2,7 @@
 
 #include "dao/dao.h"
 #include "rowreads.h"
+#include "texthelpers.h"
 
 #include <vector>
 
@@ -44,6 +45,24 @@ void RemoveLookupRowIfUnused(dao::Database& db, const LookupLink& link, qint64 i
     if (HasRowWith(db, QStringLiteral("MediaFiles"), link.column, id)) return;
     db.Execute(rowsWith(QStringLiteral("DELETE *"), link.table, QStringLiteral("ID"), id),
                dao::dbFailOnError);
+}
+
+qint32 FindOrAddLookupRow(dao::Database& db, const QString& table, const QString& column,
+                          const QString& value, qint32 artistIdForAlbum) {
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE [") +
+                               column + QStringLiteral("] = ") + QuoteForSql(value, true));
+    if (!rs->Eof()) return rs->Value(QStringLiteral("ID")).toInt();
+    rs->AddNew();
+    try {
+        rs->SetValue(column, value);
+        if (artistIdForAlbum > 0) rs->SetValue(QStringLiteral("ArtistID"), artistIdForAlbum);
+        const qint32 id = rs->Value(QStringLiteral("ID")).toInt();
+        rs->Update();
+        return id;
+    } catch (...) {
+        rs->CancelUpdate();
+        throw;
+    }
 }
 
 void DeleteTrack(dao::Database& db, qint64 id) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The lookup rows of a track and their removal once no track uses them: the one clean-up that
-// deleting a track and saving an edited track share, and the deletion of a track itself.
+// The lookup rows of a track: found or added by their text, and removed once no track uses
+// them (the one clean-up that deleting a track and saving an edited track share); and the
+// deletion of a track itself.
 // Table and column names here are the program's own, never text from outside; values go in as
 // numbers.
 
@@ -33,6 +34,13 @@ void DeleteFirstRowWith(dao::Database& db, const QString& table, const QString& 
 // Deletes the lookup row `id` of the link's table when no track links to it any more. An ID
 // of 0 or less names no row. Errors reach the caller.
 void RemoveLookupRowIfUnused(dao::Database& db, const LookupLink& link, qint64 id);
+
+// The ID of the first row of the table whose column equals the text (compared without letter
+// case, as the catalogue compares text); without one, a row is added with the text as it
+// stands and, when artistIdForAlbum is above 0, that ArtistID. A found row is not changed.
+// Blank texts are not treated apart. Errors reach the caller; a failed add leaves no row.
+qint32 FindOrAddLookupRow(dao::Database& db, const QString& table, const QString& column,
+                          const QString& value, qint32 artistIdForAlbum);
 
 // Deletes the MediaFiles row and then every lookup row that only it used, all or nothing.
 // dao::DaoError 3021 when there is no such track. A Null link names no lookup row.

@@ -128,4 +128,36 @@ TEST_F(LookupCleanup, OnlyAKnownAlbumGathersTracks) {
     EXPECT_EQ(catalogue::AlbumTracksCondition(4, 9), QStringLiteral("[AlbumID] = 4 AND [ArtistID] = 9"));
 }
 
+TEST_F(LookupCleanup, ALookupRowIsFoundByItsTextWhateverTheCaseOrAddedAsItStands) {
+    const qint32 guns = catalogue::FindOrAddLookupRow(
+        *db_, QStringLiteral("Artist"), QStringLiteral("Artist"), QStringLiteral("Guns 'n' Roses"), 0);
+    EXPECT_GT(guns, 0);
+    EXPECT_EQ(catalogue::FindOrAddLookupRow(*db_, QStringLiteral("Artist"), QStringLiteral("Artist"),
+                                            QStringLiteral("GUNS 'N' ROSES"), 0),
+              guns);
+    EXPECT_EQ(rows(QStringLiteral("Artist")), 1);
+    EXPECT_EQ(db_->OpenRecordset(QStringLiteral("SELECT * FROM [Artist]"))
+                  ->Value(QStringLiteral("Artist"))
+                  .toString(),
+              QStringLiteral("Guns 'n' Roses"));
+
+    // An album added for an artist records it; with 0 the column keeps its default.
+    const qint32 gold = catalogue::FindOrAddLookupRow(*db_, QStringLiteral("Album"), QStringLiteral("Album"),
+                                                      QStringLiteral("Gold"), 7);
+    const qint32 blue = catalogue::FindOrAddLookupRow(*db_, QStringLiteral("Album"), QStringLiteral("Album"),
+                                                      QStringLiteral("Blue"), 0);
+    auto album = [&](qint32 id) {
+        auto rs = db_->OpenRecordset(QStringLiteral("SELECT ArtistID FROM [Album] WHERE [ID] = ") +
+                                     QString::number(id));
+        return rs->Value(QStringLiteral("ArtistID"));
+    };
+    EXPECT_EQ(album(gold).toInt(), 7);
+    EXPECT_TRUE(album(blue).isNull());
+    // A found album keeps its artist.
+    EXPECT_EQ(catalogue::FindOrAddLookupRow(*db_, QStringLiteral("Album"), QStringLiteral("Album"),
+                                            QStringLiteral("gold"), 9),
+              gold);
+    EXPECT_EQ(album(gold).toInt(), 7);
+}
+
 } // namespace
