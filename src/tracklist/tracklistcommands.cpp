@@ -131,11 +131,14 @@ void TrackListPane::edit_menu_Click() {
             const QString name = fields[i].Name();
             const QString value = RozadGrid1->CellText(row, i + 2);
             const QString column = QLatin1Char('[') + name + QLatin1Char(']');
-            set(itemOf(kFilterSelected, i), column + QStringLiteral(" = ") + value,
+            // A "&" in a caption is shown, not taken for the item's shortcut letter.
+            const QString shown = QString(value).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            const QString shownColumn = QString(column).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            set(itemOf(kFilterSelected, i), shownColumn + QStringLiteral(" = ") + shown,
                 column + QStringLiteral(" = ") + QuoteForSql(value, true));
-            set(itemOf(kFilterExcept, i), column + QStringLiteral(" <> ") + value,
+            set(itemOf(kFilterExcept, i), shownColumn + QStringLiteral(" <> ") + shown,
                 column + QStringLiteral(" <> ") + QuoteForSql(value, true));
-            set(itemOf(kMassEdit, i), column, name);
+            set(itemOf(kMassEdit, i), shownColumn, name);
             next = i + 1;
         }
         QAction* separator = itemOf(kMassEdit, next);

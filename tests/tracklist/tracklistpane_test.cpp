@@ -493,6 +493,13 @@ TEST_F(PaneCommands, OpeningTheEditMenuAgainLeavesOnlyTheNewRowsItems) {
     EXPECT_EQ(host_->MenuAction("filter_selected_subs", 0)->text(), QStringLiteral("[Title] = Help"));
     EXPECT_EQ(host_->MenuAction("filter_selected_subs", 1)->text(), QStringLiteral("[Artist] = Beatles"));
 
+    // A "&" shows as itself; the condition holds the text as it stands.
+    grid()->setCellText(rowOf("Help"), grid()->ColumnIndex(QStringLiteral("Title")), QStringLiteral("R&B"));
+    pane_->edit_menu_Click();
+    EXPECT_EQ(host_->MenuAction("filter_selected_subs", 0)->text(), QStringLiteral("[Title] = R&&B"));
+    EXPECT_EQ(host_->MenuAction("filter_selected_subs", 0)->property("Tag").toString(),
+              QStringLiteral("[Title] = 'R&B'"));
+
     // Item 0 before anything is listed keeps "-", whose click does nothing.
     QString where = QStringLiteral(" WHERE [Title] = 'Help'"), display;
     pane_->UpdateRecords_RozadGrid(where, display);
