@@ -191,6 +191,13 @@ public:
     virtual void del_album_Click();
     virtual void del_artist_Click();
     virtual void empty_database_Click();
+    // The deletion services other windows call (Delete File(s), Update Tracks, Duplicate Files,
+    // Massive Edit).
+    void delete_track(qint32 iID);
+    int CheckTableIfHasRecords(const QString& sTable, const QString& sMatchField, qint32 sValue);
+    void Delete_Record_From_Table(const QString& sTable, const QString& sMatchField, qint32 sValue);
+    qint32 UpdateSubTableAndReturnID(const QString& sTable, const QString& sField, const QString& sValue,
+                                     qint32 ArtistIDforAlbumTable);
 
     // ---- Printing (PrintCommands, src/tracklist)
     virtual void print_list_Click();

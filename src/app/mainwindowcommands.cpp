@@ -300,6 +300,19 @@ void Form1::del_artist_Click() {
 void Form1::empty_database_Click() {
     trackList_->empty_database_Click();
 }
+void Form1::delete_track(qint32 iID) {
+    trackList_->delete_track(iID);
+}
+int Form1::CheckTableIfHasRecords(const QString& sTable, const QString& sMatchField, qint32 sValue) {
+    return trackList_->CheckTableIfHasRecords(sTable, sMatchField, sValue);
+}
+void Form1::Delete_Record_From_Table(const QString& sTable, const QString& sMatchField, qint32 sValue) {
+    trackList_->Delete_Record_From_Table(sTable, sMatchField, sValue);
+}
+qint32 Form1::UpdateSubTableAndReturnID(const QString& sTable, const QString& sField, const QString& sValue,
+                                        qint32 ArtistIDforAlbumTable) {
+    return trackList_->UpdateSubTableAndReturnID(sTable, sField, sValue, ArtistIDforAlbumTable);
+}
 
 // ---- Printing
 

@@ -84,6 +84,14 @@ bool MainWindowHost::AskYesNo(const QString& text, const QString& title) {
     return AppMessage::MsgBox(text, vb::vbYesNo | vb::vbQuestion, title, &window_) == vb::vbYes;
 }
 
+void MainWindowHost::Say(const QString& text) {
+    AppMessage::MsgBox(text, vb::vbOKOnly, QString(), &window_);
+}
+
+void MainWindowHost::MassEdit(int Index) {
+    window_.mass_edit_subs_Click(Index);
+}
+
 void MainWindowHost::SetStatusText(int panel, const QString& text) {
     statusBar_->setPanelText(panel, text);
 }

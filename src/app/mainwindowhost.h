@@ -38,6 +38,8 @@ public:
     void Inform(const QString& text, const QString& title) override;
     void Warn(const QString& text, const QString& title) override;
     bool AskYesNo(const QString& text, const QString& title) override;
+    void Say(const QString& text) override;
+    void MassEdit(int Index) override;
     void SetStatusText(int panel, const QString& text) override;
     QMenu* Menu(const QString& name) const override;
     void ShowFormModal(const QString& name) override;

@@ -4,7 +4,7 @@
 #include "dao/dao.h"
 #include "imagelist.h"
 #include "mainwindow.h"
-#include "trackdeletion.h"
+#include "lookupcleanup.h"
 #include "tracklistpane.h"
 
 #include <QFrame>
@@ -34,9 +34,9 @@ bool MainWindowUpdateTracksHost::delete_track(qint32 id) {
     try {
         auto db = dao::DBEngine::OpenDatabase(::CurrentDatabasePath);
         catalogue::DeleteTrack(*db, id);
-        return true; // deleted, or already gone
-    } catch (const dao::DaoError&) {
-        return false;
+        return true;
+    } catch (const dao::DaoError& e) {
+        return e.number() == 3021; // already gone counts as deleted
     }
 }
 

@@ -1,9 +1,170 @@
-// First forms of the track list's commands that come with later work: the
-// filters from the current cell, deletion and ratings. Until then these
-// commands do nothing.
+// The track list's commands on the current row and the ticked rows: the
+// filters and the Mass Edit items built from the current row when the Edit
+// menu opens, the ratings, and the deletion of tracks, albums and artists
+// with the lookup tables kept clean.
 #include "tracklistpane.h"
 
+#include "dao/dao.h"
+#include "fieldtable.h"
+#include "grid/rozadgridcontrol.h"
+#include "lookupcleanup.h"
+#include "progressbar/rozadbar.h"
+#include "progresswindow.h"
+#include "rowreads.h"
+#include "texthelpers.h"
+#include "tickicons.h"
+#include "tracklisthost.h"
 #include "tracklistquery.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <vector>
+
+namespace {
+
+void Yield() {
+    QCoreApplication::processEvents();
+}
+
+// The menu arrays the Edit menu rebuilds, with the submenu each lives in.
+struct MenuArray {
+    const char* name;
+    const char* menu;
+};
+const MenuArray kFilterSelected{"filter_selected_subs", "Filter_from_selected"};
+const MenuArray kFilterExcept{"filter_except_subs", "Filter_from_exception"};
+const MenuArray kMassEdit{"mass_edit_subs", "change_artist_menu"};
+
+QString tagOf(const QAction* item) {
+    return item ? item->property("Tag").toString() : QString();
+}
+
+// "number<tab>description", as the program shows an unexpected error.
+QString errorText(const std::exception& e) {
+    if (const auto* dao = dynamic_cast<const dao::DaoError*>(&e))
+        return QString::number(dao->number()) + QLatin1Char('\t') + dao->description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// The IDs of the tracks the query lists, read before any of them is deleted.
+std::vector<qint32> trackIds(dao::Database& db, const QString& where) {
+    std::vector<qint32> ids;
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT ID FROM [MediaFiles] WHERE ") + where);
+    for (; !rs->Eof(); rs->MoveNext())
+        ids.push_back(rs->Value(QStringLiteral("ID")).toInt());
+    return ids;
+}
+
+// The progress window of a deletion; unloaded when the deletion ends, however it ends.
+class DeletionProgress {
+public:
+    DeletionProgress(int max, const QString& title) {
+        Form14* w = Form14::Instance();
+        w->RozadBar1->setMax(max);
+        w->Label1->setText(title);
+        w->Label2->setText(QStringLiteral("Please wait while selected tracks being deleted...."));
+        w->RozadBar1->setValue(0);
+        w->show();
+        Yield();
+    }
+    ~DeletionProgress() { Form14::Unload(); }
+    void Step() {
+        Form14* w = Form14::Instance();
+        w->RozadBar1->setValue(w->RozadBar1->Value() + 1);
+        w->show();
+        Yield();
+    }
+};
+
+} // namespace
+
+// ---- Filters from the current cell
+
+void TrackListPane::edit_menu_Click() {
+    const MenuArray arrays[] = {kFilterSelected, kFilterExcept, kMassEdit};
+    for (const MenuArray& a : arrays) {
+        if (QAction* first = host_.MenuAction(QLatin1String(a.name), 0)) {
+            first->setText(QStringLiteral("-"));
+            first->setProperty("Tag", QStringLiteral("-"));
+        }
+    }
+    // The items of the previous opening go; item 0 stays.
+    for (QAction* item : editMenuItems_)
+        delete item;
+    editMenuItems_.clear();
+    const int row = RozadGrid1->SelectedRow();
+
+    // Item i of an array: item 0 exists, the others are made here with their click.
+    auto itemOf = [this](const MenuArray& a, int i) -> QAction* {
+        if (i == 0) return host_.MenuAction(QLatin1String(a.name), 0);
+        QMenu* menu = host_.Menu(QLatin1String(a.menu));
+        if (!menu) return nullptr;
+        auto* item = new QAction(menu);
+        item->setObjectName(QLatin1String(a.name));
+        item->setProperty("index", i);
+        menu->addAction(item);
+        editMenuItems_.append(item);
+        const QString name = QLatin1String(a.name);
+        connect(item, &QAction::triggered, this, [this, name, i] {
+            if (name == QLatin1String(kFilterSelected.name))
+                filter_selected_subs_Click(i);
+            else if (name == QLatin1String(kFilterExcept.name))
+                filter_except_subs_Click(i);
+            else
+                host_.MassEdit(i);
+        });
+        return item;
+    };
+    auto set = [](QAction* item, const QString& caption, const QString& tag) {
+        if (!item) return;
+        item->setVisible(true);
+        item->setText(caption);
+        item->setProperty("Tag", tag);
+    };
+
+    int next = 0; // the next free index of the mass-edit array
+    try {
+        dao::Fields& fields = Data11_.Recordset()->Fields();
+        for (int i = 0; i <= fields.Count() - 2; ++i) {
+            const QString name = fields[i].Name();
+            const QString value = RozadGrid1->CellText(row, i + 2);
+            const QString column = QLatin1Char('[') + name + QLatin1Char(']');
+            // A "&" in a caption is shown, not taken for the item's shortcut letter.
+            const QString shown = QString(value).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            const QString shownColumn = QString(column).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            set(itemOf(kFilterSelected, i), shownColumn + QStringLiteral(" = ") + shown,
+                column + QStringLiteral(" = ") + QuoteForSql(value, true));
+            set(itemOf(kFilterExcept, i), shownColumn + QStringLiteral(" <> ") + shown,
+                column + QStringLiteral(" <> ") + QuoteForSql(value, true));
+            set(itemOf(kMassEdit, i), shownColumn, name);
+            next = i + 1;
+        }
+        QAction* separator = itemOf(kMassEdit, next);
+        set(separator, QStringLiteral("-"), QString());
+        if (separator && next > 0) separator->setSeparator(true);
+        set(itemOf(kMassEdit, next + 1), QStringLiteral("Other"), QString());
+    } catch (const std::exception&) {
+        // The menu keeps the items made so far.
+    }
+}
+
+void TrackListPane::filter_selected_subs_Click(int Index) {
+    const QString tag = tagOf(host_.MenuAction(QLatin1String(kFilterSelected.name), Index));
+    if (tag.isEmpty() || tag == QLatin1String("-")) return;
+    QString where = QStringLiteral(" WHERE ") + tag;
+    QString display;
+    UpdateRecords_RozadGrid(where, display);
+}
+
+void TrackListPane::filter_except_subs_Click(int Index) {
+    const QString tag = tagOf(host_.MenuAction(QLatin1String(kFilterExcept.name), Index));
+    if (tag.isEmpty() || tag == QLatin1String("-")) return;
+    QString where = QStringLiteral(" WHERE ") + tag;
+    QString display;
+    UpdateRecords_RozadGrid(where, display);
+}
 
 // Lists the whole catalogue again.
 void TrackListPane::Remove_Filter_Menu_Click() {
@@ -12,11 +173,193 @@ void TrackListPane::Remove_Filter_Menu_Click() {
     UpdateRecords_RozadGrid(where, display);
 }
 
-void TrackListPane::edit_menu_Click() {}
-void TrackListPane::filter_selected_subs_Click(int) {}
-void TrackListPane::filter_except_subs_Click(int) {}
-void TrackListPane::rating_Click(int) {}
-void TrackListPane::del_track_Click() {}
-void TrackListPane::del_album_Click() {}
-void TrackListPane::del_artist_Click() {}
-void TrackListPane::empty_database_Click() {}
+// ---- Ratings
+
+void TrackListPane::rating_Click(int rating) {
+    SetTrackRating(RozadGrid1->SelectedRow(), rating);
+}
+
+void TrackListPane::SetTrackRating(int row, int rating) {
+    try {
+        const qint32 id = GridRowTrackId(row);
+        if (id <= 0) return;
+        auto rs = Data18_.Recordset();
+        rs->FindFirst(QStringLiteral("ID = ") + QString::number(id));
+        // The rating goes to the row's own track or nowhere.
+        if (rs->NoMatch()) return;
+        rs->Edit();
+        rs->SetValue(QStringLiteral("Rating"), rating);
+        rs->Update();
+        for (int i = 0; i < VisibleFields.size(); ++i) {
+            if (VisibleFields.at(i) != QLatin1String("Rating")) continue;
+            RozadGrid1->setCellIcon(row, i + 2, ::TranslateRating(rating));
+            RozadGrid1->setCellItemData(row, i + 2, rating);
+        }
+    } catch (const std::exception&) {
+        // Stops without a message; the cell changes only after the record was saved.
+    }
+}
+
+// ---- The catalogue services of deletion
+
+void TrackListPane::delete_track(qint32 iID) {
+    auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+    catalogue::DeleteTrack(*db, iID);
+}
+
+int TrackListPane::CheckTableIfHasRecords(const QString& sTable, const QString& sMatchField, qint32 sValue) {
+    auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+    return catalogue::HasRowWith(*db, sTable, sMatchField, sValue) ? 1 : 0;
+}
+
+void TrackListPane::Delete_Record_From_Table(const QString& sTable, const QString& sMatchField,
+                                             qint32 sValue) {
+    auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+    catalogue::DeleteFirstRowWith(*db, sTable, sMatchField, sValue);
+}
+
+qint32 TrackListPane::UpdateSubTableAndReturnID(const QString& sTable, const QString& sField,
+                                                const QString& sValue, qint32 ArtistIDforAlbumTable) {
+    auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+    return catalogue::FindOrAddLookupRow(*db, sTable, sField, sValue, ArtistIDforAlbumTable);
+}
+
+// ---- Deleting tracks, albums and artists
+
+std::vector<qint32> TrackListPane::tickedTrackIds() const {
+    std::vector<qint32> ids;
+    const int rows = RozadGrid1->Rows();
+    for (int r = 1; r <= rows; ++r) {
+        if (!IsGridRowSelected(r)) continue;
+        const qint32 id = GridRowTrackId(r);
+        if (id > 0) ids.push_back(id);
+    }
+    return ids;
+}
+
+void TrackListPane::del_track_Click() {
+    deleteTicked(DeleteWhat::Tracks);
+}
+
+void TrackListPane::del_album_Click() {
+    deleteTicked(DeleteWhat::Albums);
+}
+
+void TrackListPane::del_artist_Click() {
+    deleteTicked(DeleteWhat::Artists);
+}
+
+void TrackListPane::deleteTicked(DeleteWhat what) {
+    if (DeleteBusy_) return;
+    // The ticked rows are read once: the grid may be filled again while the deletion yields.
+    const std::vector<qint32> ticked = tickedTrackIds();
+    if (ticked.empty()) {
+        host_.Say(QStringLiteral("No Selection"));
+        return;
+    }
+    struct Texts {
+        const char* question;
+        const char* title;
+        const char* progress;
+    };
+    static const Texts texts[] = {
+        {"Are you sure you want to delete from database all selected tracks?", "Delete from Database",
+         "Delete Track(s)"},
+        {"Are you sure you want to delete all tracks from selected Album(s)?", "Delete", "Delete Album(s)"},
+        {"Are you sure you want to delete all tracks from selected Artist(s)?", "Delete",
+         "Delete Artist(s)"}};
+    const Texts& t = texts[int(what)];
+    if (!host_.AskYesNo(QLatin1String(t.question), QLatin1String(t.title))) return;
+
+    DeleteBusy_ = true;
+    bool deleted = false;
+    QString failure;
+    {
+        DeletionProgress progress(int(ticked.size()), QLatin1String(t.progress));
+        RozadGrid1->setRedraw(false);
+        try {
+            auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+            for (const qint32 id : ticked) {
+                progress.Step();
+                try {
+                    // A track that an earlier row's album or artist took away is passed over.
+                    auto row = catalogue::OpenTrackRow(*db, id, QStringLiteral("ID,Album,AlbumID,ArtistID"));
+                    if (row->Eof()) continue;
+                    const qint32 artistId = row->Value(QStringLiteral("ArtistID")).toInt();
+                    const qint32 albumId = row->Value(QStringLiteral("AlbumID")).toInt();
+                    std::vector<qint32> tracks{id};
+                    if (what == DeleteWhat::Albums) {
+                        if (albumId <= 0) continue;
+                        // Tracks without an album share none: only the ticked one goes.
+                        if (catalogue::IsKnownAlbum(row->Value(QStringLiteral("Album"))))
+                            tracks = trackIds(*db, catalogue::AlbumTracksCondition(albumId, artistId));
+                    } else if (what == DeleteWhat::Artists) {
+                        if (artistId <= 0) continue;
+                        tracks = trackIds(*db, QStringLiteral("[ArtistID] = ") + QString::number(artistId));
+                    }
+                    row->Close();
+                    // Each track takes the lookup rows that only it used; an Album or Artist row
+                    // goes with the last track that uses it.
+                    for (const qint32 track : tracks) {
+                        catalogue::DeleteTrack(*db, track);
+                        deleted = true;
+                        if (what != DeleteWhat::Tracks) Yield();
+                    }
+                } catch (const std::exception& e) {
+                    // The artist command ends at its first error; the others go on with the next row.
+                    if (failure.isEmpty()) failure = errorText(e);
+                    if (what == DeleteWhat::Artists) break;
+                }
+            }
+        } catch (const std::exception& e) {
+            if (failure.isEmpty()) failure = errorText(e);
+        }
+    }
+    if (deleted) {
+        Combo1_Click();
+        refresh_database_Click();
+    }
+    RozadGrid1->setRedraw(true);
+    DeleteBusy_ = false;
+    if (!failure.isEmpty()) host_.Warn(failure, QLatin1String(t.progress));
+}
+
+void TrackListPane::empty_database_Click() {
+    if (DeleteBusy_) return;
+    if (!host_.AskYesNo(QStringLiteral("Are you sure you want to empty database? "), QString())) return;
+    static const char* const tables[] = {
+        "Album",  "Artist", "ArtistFirstLetter", "Composer", "Country", "CustomCategory",
+        "Format", "Genre",  "MediaFiles",        "Title",    "Year"};
+    DeleteBusy_ = true;
+    QString failure;
+    try {
+        auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+        dao::Workspace workspace(db);
+        workspace.BeginTrans();
+        try {
+            for (const char* table : tables) {
+                // A catalogue without one of these tables has nothing to empty there.
+                if (!db->TableDefs().Contains(QLatin1String(table))) continue;
+                db->Execute(QStringLiteral("DELETE * FROM [") + QLatin1String(table) + QLatin1Char(']'),
+                            dao::dbFailOnError);
+            }
+            workspace.CommitTrans();
+        } catch (...) {
+            try {
+                workspace.Rollback();
+            } catch (const dao::DaoError&) {
+            }
+            throw;
+        }
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    Combo1_Click();
+    refresh_database_Click();
+    DeleteBusy_ = false;
+    // All of it went, or nothing did.
+    if (failure.isEmpty())
+        host_.Say(QStringLiteral("Completely successfully"));
+    else
+        host_.Warn(failure, QStringLiteral("Empty Database"));
+}

@@ -45,6 +45,8 @@ public:
     virtual void Inform(const QString& text, const QString& title) = 0;
     // A message box with the exclamation icon.
     virtual void Warn(const QString& text, const QString& title) = 0;
+    // A message box with the OK button only and no icon, titled with the program's name.
+    virtual void Say(const QString& text) = 0;
     // A Yes/No question with the question icon; true for Yes.
     virtual bool AskYesNo(const QString& text, const QString& title) = 0;
     // Panels 1 to 4 of the main window's status bar.
@@ -58,6 +60,8 @@ public:
     virtual void ShowFormModal(const QString& name) = 0;
     // Asks for the name of a view to save (Save Current View As); empty when cancelled.
     virtual QString AskNewViewName() = 0;
+    // Starts the bulk edit of the ticked tracks that the Mass Edit item Index names.
+    virtual void MassEdit(int Index) = 0;
     // The main window places its panels again (a panel was shown or hidden).
     virtual void Form_Resize() = 0;
 };

@@ -16,10 +16,13 @@
 #include "deferreddatacontrol.h"
 
 #include <optional>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <utility>
+#include <vector>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QTextEdit;
@@ -178,6 +181,16 @@ public:
     void del_album_Click();
     void del_artist_Click();
     void empty_database_Click();
+    // Deletes the track and the lookup rows that no other track uses; errors reach the caller
+    // (3021 when there is no such track).
+    void delete_track(qint32 iID);
+    // 0 when no row of the table holds the number in the column, else 1.
+    int CheckTableIfHasRecords(const QString& sTable, const QString& sMatchField, qint32 sValue);
+    // Deletes the first row of the table that holds the number in the column.
+    void Delete_Record_From_Table(const QString& sTable, const QString& sMatchField, qint32 sValue);
+    // The ID of the lookup row whose sField is the text (found without letter case, or added).
+    qint32 UpdateSubTableAndReturnID(const QString& sTable, const QString& sField, const QString& sValue,
+                                     qint32 ArtistIDforAlbumTable);
 
     // ---- The data controls the list fills
     dao::DataControl& Data11() { return Data11_; }
@@ -214,6 +227,13 @@ public:
 private:
     // Fills the newest tracks; the body of UpdateRecords_RozadGrid_LastAdded.
     void fillLastAdded(const QString& display, int PosaTracks);
+    // Writes the rating into the row's track and shows it in the row's Rating cells.
+    void SetTrackRating(int row, int rating);
+    enum class DeleteWhat { Tracks, Albums, Artists };
+    // The body of the three deletion commands.
+    void deleteTicked(DeleteWhat what);
+    // The track IDs of the ticked rows, in grid order.
+    std::vector<qint32> tickedTrackIds() const;
 
     TrackListHost& host_;
     TrackListPanels panels_;
@@ -248,4 +268,8 @@ private:
     CatalogueStamp listStamp_;
     // A fill asked for while another one lets window messages run: it follows that one.
     std::optional<std::pair<QString, QString>> pendingFill_;
+    // Set while a deletion runs (it lets window messages run).
+    bool DeleteBusy_ = false;
+    // The filter and Mass Edit items the Edit menu made at its last opening.
+    QList<QAction*> editMenuItems_;
 };

@@ -14,7 +14,7 @@
 #include "progresswindow.h"
 #include "replacepathdialog.h"
 #include "scanrun.h"
-#include "trackdeletion.h"
+#include "lookupcleanup.h"
 #include "trackrelink.h"
 #include "updatefolderdialog.h"
 #include "updatetrackshost.h"
@@ -60,9 +60,13 @@ public:
     }
     bool delete_track(qint32 id) override {
         deleted << id;
-        auto db = dao::DBEngine::OpenDatabase(path);
-        catalogue::DeleteTrack(*db, id);
-        return true;
+        try {
+            auto db = dao::DBEngine::OpenDatabase(path);
+            catalogue::DeleteTrack(*db, id);
+            return true;
+        } catch (const dao::DaoError& e) {
+            return e.number() == 3021;
+        }
     }
     void refresh_database_Click() override { ++refreshes; }
 
@@ -219,15 +223,15 @@ TEST_F(UpdateTracksTest, DeleteTrackRemovesOnlyLookupRowsNoTrackUses) {
     const qint32 b = AddTrack({{"Artist", "Shared"}, {"Album", "Both"}, {"Title", "Yak"}});
     AddTrack({{"Artist", "Shared"}, {"Album", "Both"}, {"Title", "Yam"}});
     auto db = dao::DBEngine::OpenDatabase(catalogue_);
-    EXPECT_TRUE(catalogue::DeleteTrack(*db, a));
-    EXPECT_TRUE(catalogue::DeleteTrack(*db, b));
+    catalogue::DeleteTrack(*db, a);
+    catalogue::DeleteTrack(*db, b);
     EXPECT_EQ(LookupCount(QStringLiteral("Artist"), QStringLiteral("Solo")), 0);
     EXPECT_EQ(LookupCount(QStringLiteral("Album"), QStringLiteral("Only")), 0);
     EXPECT_EQ(LookupCount(QStringLiteral("Title"), QStringLiteral("Z")), 0);
     EXPECT_EQ(LookupCount(QStringLiteral("Artist"), QStringLiteral("Shared")), 1);
     EXPECT_EQ(LookupCount(QStringLiteral("Album"), QStringLiteral("Both")), 1);
     EXPECT_EQ(LookupCount(QStringLiteral("Format"), QStringLiteral("MP3")), 1);
-    EXPECT_FALSE(catalogue::DeleteTrack(*db, a)); // already gone: nothing changes
+    EXPECT_THROW(catalogue::DeleteTrack(*db, a), dao::DaoError); // already gone: nothing changes
     EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 1);
 }
 

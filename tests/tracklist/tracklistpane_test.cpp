@@ -6,6 +6,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "grid/vbalimagelist.h"
 #include "schema.h"
+#include "tickicons.h"
 #include "trackfixture.h"
 #include "tracklisthost.h"
 #include "tracklistpane.h"
@@ -15,6 +16,8 @@
 #include <map>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -43,14 +46,38 @@ public:
     void Warn(const QString& text, const QString& title) override { messages << title + ": " + text; }
     bool AskYesNo(const QString& text, const QString& title) override {
         messages << title + ": " + text;
-        return false;
+        return answer;
     }
+    void Say(const QString& text) override { messages << text; }
     void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
-    QAction* MenuAction(const QString&, int) const override { return nullptr; }
-    QMenu* Menu(const QString&) const override { return nullptr; }
+    // The Edit menu's three arrays, each with its item 0, when the test makes them.
+    QAction* MenuAction(const QString& name, int index) const override {
+        for (const auto& menu : menus_)
+            for (QAction* a : menu.second->actions())
+                if (a->objectName() == name && a->property("index").toInt() == index) return a;
+        return nullptr;
+    }
+    QMenu* Menu(const QString& name) const override {
+        const auto it = menus_.find(name);
+        return it == menus_.end() ? nullptr : it->second.get();
+    }
     void ShowFormModal(const QString& name) override { shown << name; }
     QString AskNewViewName() override { return QString(); }
+    void MassEdit(int Index) override { massEdits << Index; }
     void Form_Resize() override {}
+
+    void makeEditMenus() {
+        const char* const arrays[][2] = {{"Filter_from_selected", "filter_selected_subs"},
+                                         {"Filter_from_exception", "filter_except_subs"},
+                                         {"change_artist_menu", "mass_edit_subs"}};
+        for (const auto& a : arrays) {
+            auto menu = std::make_unique<QMenu>();
+            QAction* first = menu->addAction(QStringLiteral("-"));
+            first->setObjectName(QLatin1String(a[1]));
+            first->setProperty("index", 0);
+            menus_[QLatin1String(a[0])] = std::move(menu);
+        }
+    }
 
     void close() { data1_.CloseDatabase(); }
 
@@ -58,9 +85,12 @@ public:
     std::map<QString, QString> written;
     QStringList messages;
     QStringList shown;
+    QList<int> massEdits;
+    bool answer = false;
 
 private:
     QString catalogue_;
+    std::map<QString, std::unique_ptr<QMenu>> menus_;
     dao::DataControl data1_{QStringLiteral("MediaFiles")};
 };
 
@@ -70,10 +100,9 @@ protected:
         path_ = dir_.filePath(QStringLiteral("music.mmf"));
         catalogue::CreateCatalogue(path_);
         auto db = dao::DBEngine::OpenDatabase(path_);
-        trackfixture::AddTracks(*db,
-                                {Track{"Waterloo", "Abba"}, Track{"SOS", "Abba"}, Track{"Help", "Beatles"}});
+        trackfixture::AddTracks(*db, tracks());
         db->Close();
-        VisibleFields = {QStringLiteral("Title"), QStringLiteral("Artist")};
+        VisibleFields = columns();
 
         host_ = std::make_unique<RecordingHost>(path_);
         pane_ = new TrackListPane(*host_, &window_);
@@ -104,6 +133,10 @@ protected:
         VisibleFields.clear();
         FieldTable.clear();
     }
+    virtual std::vector<Track> tracks() const {
+        return {Track{"Waterloo", "Abba"}, Track{"SOS", "Abba"}, Track{"Help", "Beatles"}};
+    }
+    virtual QStringList columns() const { return {QStringLiteral("Title"), QStringLiteral("Artist")}; }
     QList<dao::DataControl*> dataControls() {
         return {&pane_->Data11(), &pane_->Data12(), &pane_->Data18(), &pane_->Data200()};
     }
@@ -140,6 +173,339 @@ TEST_F(PaneOnItsOwn, TheTreeTakesTheHostsCaptionsAndACommandWithoutARowAsksTheHo
     pane_->Controls().RozadGrid1->setSelectedRow(0);
     pane_->track_info_Click();
     EXPECT_EQ(host_->messages, QStringList{"No Selection: Please, select a track from list first"});
+}
+
+// The commands on the current and the ticked rows, on a catalogue where two artists have an
+// album of the same name and several tracks have none.
+class PaneCommands : public PaneOnItsOwn {
+protected:
+    void SetUp() override {
+        PaneOnItsOwn::SetUp();
+        db_ = dao::DBEngine::OpenDatabase(path_);
+        listAll();
+    }
+    void TearDown() override {
+        db_->Close();
+        PaneOnItsOwn::TearDown();
+    }
+    std::vector<Track> tracks() const override {
+        return {Track{"Waterloo", "Abba", "Gold", "1974"},
+                Track{"SOS", "Abba", "Gold", "1975"},
+                Track{"Help", "Beatles", "Gold", "1965"},
+                Track{"Yesterday", "Beatles", "Unknown", "1965"},
+                Track{"Loose", "Beatles", "Unknown", "1965"},
+                Track{"Paradise City", "Guns 'n' Roses", "Appetite", "1987", "Hard Rock"}};
+    }
+    QStringList columns() const override { return {"Title", "Artist", "Album", "Rating"}; }
+
+    RozadGridControl* grid() const { return pane_->Controls().RozadGrid1; }
+    void listAll() {
+        QString where, display = QStringLiteral("Entire Database");
+        pane_->UpdateRecords_RozadGrid(where, display);
+    }
+    int rowOf(const QString& title) const {
+        for (int r = 1; r <= grid()->Rows(); ++r)
+            if (grid()->CellText(r, grid()->ColumnIndex(QStringLiteral("Title"))) == title) return r;
+        return 0;
+    }
+    void tick(const QString& title) { pane_->TickGridRow(rowOf(title)); }
+    QStringList listed() const {
+        QStringList titles;
+        for (int r = 1; r <= grid()->Rows(); ++r)
+            titles << grid()->CellText(r, grid()->ColumnIndex(QStringLiteral("Title")));
+        titles.sort();
+        return titles;
+    }
+    QStringList stored(const QString& table) const {
+        QStringList values;
+        auto rs = db_->OpenRecordset(QStringLiteral("SELECT * FROM [%1] ORDER BY [ID]").arg(table));
+        for (; !rs->Eof(); rs->MoveNext())
+            values << rs->Fields(1).Value().toString();
+        return values;
+    }
+    int rating(const QString& title) const {
+        auto rs = db_->OpenRecordset(QStringLiteral("SELECT Rating FROM [MediaFiles] WHERE [Title] = '") +
+                                     QString(title).replace("'", "''") + QLatin1Char('\''));
+        return rs->Eof() ? -1 : rs->Fields(0).Value().toInt();
+    }
+
+    // The catalogue refuses to delete the rows the trigger's condition names ("MediaFiles WHEN
+    // ..."), as a catalogue whose file cannot be written would: an engine trigger written by
+    // the engine's own shell.
+    void refuse(const QString& rows) {
+        QProcess shell;
+        shell.start(QStringLiteral("sqlcipher"),
+                    {path_, QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON %1 BEGIN SELECT "
+                                           "RAISE(ABORT, 'kept'); END;")
+                                .arg(rows)});
+        ASSERT_TRUE(shell.waitForFinished());
+        ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    }
+
+    std::shared_ptr<dao::Database> db_;
+};
+
+TEST_F(PaneCommands, AnArtistsLastTrackTakesItsLookupRowsAndSharedRowsStay) {
+    host_->answer = true;
+    tick("SOS");
+    pane_->del_artist_Click();
+    EXPECT_EQ(host_->messages,
+              QStringList{"Delete: Are you sure you want to delete all tracks from selected Artist(s)?"});
+    EXPECT_EQ(stored("MediaFiles"), (QStringList{"Help", "Yesterday", "Loose", "Paradise City"}));
+    EXPECT_EQ(stored("Artist"), (QStringList{"Beatles", "Guns 'n' Roses"}));
+    EXPECT_EQ(stored("ArtistFirstLetter"), (QStringList{"B", "G"}));
+    EXPECT_EQ(stored("Year"), (QStringList{"1965", "1987"}));
+    EXPECT_EQ(stored("Title"), (QStringList{"H", "Y", "L", "P"}));
+    // Another artist's album of the same name keeps the Album row; genre, format and composer
+    // rows that other tracks use stay.
+    EXPECT_EQ(stored("Album"), (QStringList{"Gold", "Unknown", "Appetite"}));
+    EXPECT_EQ(stored("Genre"), (QStringList{"Rock", "Hard Rock"}));
+    EXPECT_EQ(stored("Format"), QStringList{"MP3"});
+    EXPECT_EQ(stored("Composer"), QStringList{"Unknown"});
+    // The grid is read again.
+    EXPECT_EQ(listed(), (QStringList{"Help", "Loose", "Paradise City", "Yesterday"}));
+}
+
+TEST_F(PaneCommands, AnAlbumIsItsArtistsAndTracksWithoutAnAlbumGoOneByOne) {
+    host_->answer = true;
+    tick("Waterloo");
+    tick("Yesterday");
+    pane_->del_album_Click();
+    // Abba's Gold went, not the Beatles' album of that name; of the tracks without an album
+    // only the ticked one.
+    EXPECT_EQ(stored("MediaFiles"), (QStringList{"Help", "Loose", "Paradise City"}));
+    EXPECT_EQ(stored("Album"), (QStringList{"Gold", "Unknown", "Appetite"}));
+    EXPECT_EQ(stored("Artist"), (QStringList{"Beatles", "Guns 'n' Roses"}));
+
+    // The Album row goes with the last track that uses it.
+    tick("Help");
+    pane_->del_album_Click();
+    EXPECT_EQ(stored("MediaFiles"), (QStringList{"Loose", "Paradise City"}));
+    EXPECT_EQ(stored("Album"), (QStringList{"Unknown", "Appetite"}));
+    EXPECT_EQ(listed(), (QStringList{"Loose", "Paradise City"}));
+}
+
+TEST_F(PaneCommands, TwoTickedRowsOfOneAlbumDeleteItOnce) {
+    host_->answer = true;
+    tick("Waterloo");
+    tick("SOS");
+    pane_->del_album_Click();
+    EXPECT_EQ(stored("MediaFiles"), (QStringList{"Help", "Yesterday", "Loose", "Paradise City"}));
+    EXPECT_EQ(host_->messages.size(), 1) << host_->messages.join('|').toStdString(); // the question, no error
+}
+
+TEST_F(PaneCommands, WithoutATickedTrackNothingIsAskedOrDeleted) {
+    host_->answer = true;
+    const auto commands = {&TrackListPane::del_track_Click, &TrackListPane::del_album_Click,
+                           &TrackListPane::del_artist_Click};
+    for (auto command : commands) {
+        host_->messages.clear();
+        (pane_->*command)();
+        EXPECT_EQ(host_->messages, QStringList{"No Selection"});
+    }
+    // The blank row of an empty list counts as ticked in the grid, but holds no track.
+    QString where = QStringLiteral(" WHERE [Title] = 'Nothing'"), display;
+    pane_->UpdateRecords_RozadGrid(where, display);
+    ASSERT_EQ(grid()->Rows(), 1);
+    pane_->TickGridRow(1);
+    for (auto command : commands) {
+        host_->messages.clear();
+        (pane_->*command)();
+        EXPECT_EQ(host_->messages, QStringList{"No Selection"});
+    }
+    EXPECT_EQ(stored("MediaFiles").size(), 6);
+}
+
+TEST_F(PaneCommands, DeleteTracksTakesTheTickedOnesAndNoLeavesThemAll) {
+    tick("Help");
+    tick("Paradise City");
+    pane_->del_track_Click(); // answered No
+    EXPECT_EQ(stored("MediaFiles").size(), 6);
+    EXPECT_EQ(
+        host_->messages,
+        QStringList{
+            "Delete from Database: Are you sure you want to delete from database all selected tracks?"});
+
+    host_->answer = true;
+    pane_->del_track_Click();
+    EXPECT_EQ(stored("MediaFiles"), (QStringList{"Waterloo", "SOS", "Yesterday", "Loose"}));
+    EXPECT_EQ(stored("Artist"), (QStringList{"Abba", "Beatles"}));
+    EXPECT_EQ(stored("Genre"), QStringList{"Rock"});
+    EXPECT_EQ(listed(), (QStringList{"Loose", "SOS", "Waterloo", "Yesterday"}));
+}
+
+TEST_F(PaneCommands, ATrackGoneMeanwhileIsPassedOverAndAFailedOneIsReported) {
+    host_->answer = true;
+    tick("Help");
+    tick("Loose");
+    tick("Waterloo");
+    // Another window deleted Help after the list was read; Waterloo cannot be deleted.
+    db_->Execute(QStringLiteral("DELETE * FROM [MediaFiles] WHERE [Title] = 'Help'"));
+    refuse(QStringLiteral("MediaFiles WHEN old.Title = 'Waterloo'"));
+    pane_->del_track_Click();
+    EXPECT_EQ(stored("MediaFiles"), (QStringList{"Waterloo", "SOS", "Yesterday", "Paradise City"}));
+    EXPECT_EQ(stored("Year"), (QStringList{"1974", "1975", "1965", "1987"})); // Waterloo's stays whole
+    ASSERT_EQ(host_->messages.size(), 2);
+    EXPECT_TRUE(host_->messages[1].startsWith("Delete Track(s): ")) << host_->messages[1].toStdString();
+    EXPECT_EQ(listed(), (QStringList{"Paradise City", "SOS", "Waterloo", "Yesterday"}));
+}
+
+TEST_F(PaneCommands, AnArtistsDeletionEndsAtItsFirstError) {
+    host_->answer = true;
+    tick("Help");
+    refuse(QStringLiteral("MediaFiles WHEN old.Title = 'Yesterday'"));
+    pane_->del_artist_Click();
+    // Help went before the error; the walk ended there.
+    EXPECT_EQ(stored("MediaFiles"), (QStringList{"Waterloo", "SOS", "Yesterday", "Loose", "Paradise City"}));
+    ASSERT_EQ(host_->messages.size(), 2);
+    EXPECT_TRUE(host_->messages[1].startsWith("Delete Artist(s): ")) << host_->messages[1].toStdString();
+}
+
+TEST_F(PaneCommands, EmptyingLeavesNoRowInAnyOfItsTablesAndKeepsOptions) {
+    const QStringList tables = {
+        "Album",  "Artist", "ArtistFirstLetter", "Composer", "Country", "CustomCategory",
+        "Format", "Genre",  "MediaFiles",        "Title",    "Year"};
+    db_->Execute(QStringLiteral("INSERT INTO [Country] ([Country]) VALUES ('Sweden')"));
+    db_->Execute(QStringLiteral("INSERT INTO [CustomCategory] ([CustomCategory]) VALUES ('Party')"));
+    const QStringList options = stored("Options");
+    pane_->empty_database_Click(); // answered No
+    for (const QString& table : tables)
+        EXPECT_FALSE(stored(table).isEmpty()) << table.toStdString();
+
+    host_->answer = true;
+    host_->messages.clear();
+    pane_->empty_database_Click();
+    for (const QString& table : tables)
+        EXPECT_TRUE(stored(table).isEmpty()) << table.toStdString();
+    EXPECT_EQ(stored("Options"), options);
+    EXPECT_EQ(host_->messages,
+              (QStringList{": Are you sure you want to empty database? ", "Completely successfully"}));
+    EXPECT_EQ(grid()->Rows(), 1); // the blank row of an empty list
+}
+
+TEST_F(PaneCommands, AnEmptyingThatFailsChangesNothingAndSaysSo) {
+    // The catalogue refuses to lose its years: the last statement fails.
+    refuse(QStringLiteral("[Year]"));
+    host_->answer = true;
+    pane_->empty_database_Click();
+    EXPECT_EQ(stored("MediaFiles").size(), 6);
+    EXPECT_EQ(stored("Album").size(), 3);
+    ASSERT_EQ(host_->messages.size(), 2);
+    EXPECT_TRUE(host_->messages[1].startsWith("Empty Database: ")) << host_->messages[1].toStdString();
+    EXPECT_FALSE(host_->messages.contains("Completely successfully"));
+}
+
+TEST_F(PaneCommands, ARatingGoesToTheCurrentRowsTrackAndShowsAtOnce) {
+    const int col = grid()->ColumnIndex(QStringLiteral("Rating"));
+    const int row = rowOf("SOS");
+    tick("Help"); // ticks do not count
+    grid()->setSelectedRow(row);
+    const struct {
+        int rating;
+        const char* icon;
+    } cases[] = {{3, "TRIA"}, {0, "MHDEN"}, {5, "PENTE"}};
+    for (const auto& c : cases) {
+        pane_->rating_Click(c.rating);
+        EXPECT_EQ(rating("SOS"), c.rating);
+        EXPECT_EQ(grid()->CellIcon(row, col), iconIndexForKey2(QLatin1String(c.icon)));
+        EXPECT_EQ(grid()->CellItemData(row, col), c.rating);
+    }
+    EXPECT_EQ(rating("Help"), 0);
+    EXPECT_EQ(rowOf("SOS"), row); // no refill, no new order
+}
+
+TEST_F(PaneCommands, ARatingForATrackNotListedChangesNothing) {
+    const int row = rowOf("SOS");
+    grid()->setSelectedRow(row);
+    grid()->setCellText(row, grid()->Columns(), QStringLiteral("999"));
+    pane_->rating_Click(4);
+    for (const char* title : {"Waterloo", "SOS", "Help", "Yesterday", "Loose", "Paradise City"})
+        EXPECT_EQ(rating(title), 0) << title;
+    EXPECT_NE(grid()->CellIcon(row, grid()->ColumnIndex(QStringLiteral("Rating"))),
+              iconIndexForKey2(QStringLiteral("TESSERA")));
+}
+
+TEST_F(PaneCommands, WithTheRatingColumnHiddenTheRatingIsStillWritten) {
+    VisibleFields = {QStringLiteral("Title"), QStringLiteral("Artist")};
+    pane_->setGRID();
+    pane_->refresh_database_Click();
+    const int row = rowOf("Help");
+    grid()->setSelectedRow(row);
+    pane_->rating_Click(2);
+    EXPECT_EQ(rating("Help"), 2);
+    for (int col = 2; col <= grid()->Columns(); ++col)
+        EXPECT_NE(grid()->CellIcon(row, col), iconIndexForKey2(QStringLiteral("DYO"))) << col;
+
+    // The blank row of an empty list holds no track: nothing is written.
+    QString where = QStringLiteral(" WHERE [Title] = 'Nothing'"), display;
+    pane_->UpdateRecords_RozadGrid(where, display);
+    grid()->setSelectedRow(1);
+    pane_->rating_Click(5);
+    EXPECT_EQ(rating("Help"), 2);
+    EXPECT_EQ(rating("Waterloo"), 0);
+}
+
+TEST_F(PaneCommands, TheEditMenuOffersTheCurrentRowsValuesAsFilters) {
+    host_->makeEditMenus();
+    grid()->setSelectedRow(rowOf("Paradise City"));
+    pane_->edit_menu_Click();
+    auto caption = [&](const char* name, int i) {
+        QAction* a = host_->MenuAction(QLatin1String(name), i);
+        return a ? a->text() : QStringLiteral("(none)");
+    };
+    auto tag = [&](const char* name, int i) {
+        QAction* a = host_->MenuAction(QLatin1String(name), i);
+        return a ? a->property("Tag").toString() : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(caption("filter_selected_subs", 0), QStringLiteral("[Title] = Paradise City"));
+    EXPECT_EQ(caption("filter_selected_subs", 1), QStringLiteral("[Artist] = Guns 'n' Roses"));
+    EXPECT_EQ(tag("filter_selected_subs", 1), QStringLiteral("[Artist] = 'Guns ''n'' Roses'"));
+    EXPECT_EQ(caption("filter_except_subs", 2), QStringLiteral("[Album] <> Appetite"));
+    EXPECT_EQ(tag("filter_except_subs", 2), QStringLiteral("[Album] <> 'Appetite'"));
+    EXPECT_EQ(caption("filter_selected_subs", 4), QStringLiteral("(none)")); // Title, Artist, Album, Rating
+    EXPECT_EQ(caption("mass_edit_subs", 1), QStringLiteral("[Artist]"));
+    EXPECT_EQ(tag("mass_edit_subs", 1), QStringLiteral("Artist"));
+    EXPECT_TRUE(host_->MenuAction("mass_edit_subs", 4)->isSeparator());
+    EXPECT_EQ(caption("mass_edit_subs", 5), QStringLiteral("Other"));
+
+    host_->MenuAction("filter_selected_subs", 1)->trigger();
+    EXPECT_EQ(listed(), QStringList{"Paradise City"});
+    EXPECT_EQ(host_->status[4], QStringLiteral("Filter: [Artist] = 'Guns ''n'' Roses'"));
+    listAll();
+    grid()->setSelectedRow(rowOf("Help"));
+    pane_->edit_menu_Click();
+    host_->MenuAction("filter_except_subs", 2)->trigger();
+    EXPECT_EQ(listed(), (QStringList{"Loose", "Paradise City", "Yesterday"}));
+    host_->MenuAction("mass_edit_subs", 1)->trigger();
+    EXPECT_EQ(host_->massEdits, QList<int>{1});
+}
+
+TEST_F(PaneCommands, OpeningTheEditMenuAgainLeavesOnlyTheNewRowsItems) {
+    host_->makeEditMenus();
+    grid()->setSelectedRow(rowOf("Waterloo"));
+    pane_->edit_menu_Click();
+    grid()->setSelectedRow(rowOf("Help"));
+    pane_->edit_menu_Click();
+    for (const char* menu : {"Filter_from_selected", "Filter_from_exception", "change_artist_menu"})
+        EXPECT_EQ(host_->Menu(QLatin1String(menu))->actions().size(),
+                  QString(menu) == "change_artist_menu" ? 6 : 4)
+            << menu;
+    EXPECT_EQ(host_->MenuAction("filter_selected_subs", 0)->text(), QStringLiteral("[Title] = Help"));
+    EXPECT_EQ(host_->MenuAction("filter_selected_subs", 1)->text(), QStringLiteral("[Artist] = Beatles"));
+
+    // A "&" shows as itself; the condition holds the text as it stands.
+    grid()->setCellText(rowOf("Help"), grid()->ColumnIndex(QStringLiteral("Title")), QStringLiteral("R&B"));
+    pane_->edit_menu_Click();
+    EXPECT_EQ(host_->MenuAction("filter_selected_subs", 0)->text(), QStringLiteral("[Title] = R&&B"));
+    EXPECT_EQ(host_->MenuAction("filter_selected_subs", 0)->property("Tag").toString(),
+              QStringLiteral("[Title] = 'R&B'"));
+
+    // Item 0 before anything is listed keeps "-", whose click does nothing.
+    QString where = QStringLiteral(" WHERE [Title] = 'Help'"), display;
+    pane_->UpdateRecords_RozadGrid(where, display);
+    host_->MenuAction("filter_selected_subs", 0)->setProperty("Tag", QStringLiteral("-"));
+    pane_->filter_selected_subs_Click(0);
+    EXPECT_EQ(listed(), QStringList{"Help"});
 }
 
 } // namespace

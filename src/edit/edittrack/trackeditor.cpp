@@ -2,7 +2,7 @@
 
 #include "dao/dao.h"
 #include "datecheck.h"
-#include "lookuprows.h"
+#include "lookupcleanup.h"
 #include "rownormaliser.h"
 #include "rowreads.h"
 #include "texthelpers.h"
@@ -49,11 +49,6 @@ const QStringList& linkColumns() {
                                         QStringLiteral("YearID"),   QStringLiteral("FormatID"),
                                         QStringLiteral("TitleID"),  QStringLiteral("ComposerID")};
     return columns;
-}
-
-bool knownAlbum(const QVariant& album) {
-    const QString name = album.toString().trimmed();
-    return !name.isEmpty() && name != QLatin1String("Unknown");
 }
 
 } // namespace
@@ -141,11 +136,9 @@ QStringList TrackEditor::Names(const QString& table) const {
 
 QString TrackEditor::AlbumTracksQuery() const {
     const QString select = QStringLiteral("SELECT Title,Artist,Album,Year,ID FROM [MediaFiles] WHERE ");
-    if (knownAlbum(Track(QStringLiteral("Album"))))
-        return select + QStringLiteral("[AlbumID] = ") +
-               QString::number(Track(QStringLiteral("AlbumID")).toInt()) +
-               QStringLiteral(" AND [ArtistID] = ") +
-               QString::number(Track(QStringLiteral("ArtistID")).toInt());
+    if (catalogue::IsKnownAlbum(Track(QStringLiteral("Album"))))
+        return select + catalogue::AlbumTracksCondition(Track(QStringLiteral("AlbumID")).toInt(),
+                                                        Track(QStringLiteral("ArtistID")).toInt());
     return select + QStringLiteral("[ID] = ") + QString::number(trackId_);
 }
 
@@ -203,7 +196,7 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
             rs->MoveFirst();
             for (const QString& column : linkColumns())
                 oldIds.insert(column, linkId(*rs, column));
-            albumKnown = knownAlbum(rs->Value(QStringLiteral("Album")));
+            albumKnown = catalogue::IsKnownAlbum(rs->Value(QStringLiteral("Album")));
             rs->Edit();
             for (const auto& field : changes.track)
                 setText(*rs, QStringLiteral("MediaFiles"), field.first, field.second);
@@ -215,14 +208,16 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
         if (changes.coverToAlbum && albumKnown && hasField(changes.track, "CoverPicture")) {
             database_->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = '") +
                                    QuoteForSql(textFor(changes.track, "CoverPicture"), false) +
-                                   QStringLiteral("' WHERE [AlbumID] = ") +
-                                   QString::number(oldIds.value(QStringLiteral("AlbumID"))) +
-                                   QStringLiteral(" AND [ArtistID] = ") +
-                                   QString::number(oldIds.value(QStringLiteral("ArtistID"))),
+                                   QStringLiteral("' WHERE ") +
+                                   catalogue::AlbumTracksCondition(oldIds.value(QStringLiteral("AlbumID")),
+                                                                   oldIds.value(QStringLiteral("ArtistID"))),
                                dao::dbFailOnError);
         }
         scan::RowRenormaliser(database_).Update_Mp3_To_Database(trackId_);
-        scan::LookupRows(database_).RemoveUnusedRows(oldIds);
+        // Format rows stay: an edit never changes a track's format.
+        for (const catalogue::LookupLink& link : catalogue::LookupLinks())
+            if (link.table != QLatin1String("Format"))
+                catalogue::RemoveLookupRowIfUnused(*database_, link, oldIds.value(link.column));
         // The artist boxes show the row they were read from; they go back into
         // that row, never into the row of an artist the track was moved to.
         if (artistId_ == 0) return;

@@ -1,6 +1,7 @@
 #include "lookuprows.h"
 
 #include "dao/dao.h"
+#include "lookupcleanup.h"
 #include "texthelpers.h"
 
 namespace scan {
@@ -158,48 +159,30 @@ qint32 LookupRows::Update_Composer(const QString& sComposer) {
     return findOrInsert(ComposerTable, isBlank(sComposer) ? QStringLiteral("Unknown") : sComposer);
 }
 
-const QList<QPair<QString, QString>>& LookupRows::LinkTables() {
-    static const QList<QPair<QString, QString>> table = {
-        {QStringLiteral("ArtistID"), QStringLiteral("Artist")},
-        {QStringLiteral("AlbumID"), QStringLiteral("Album")},
-        {QStringLiteral("GenreID"), QStringLiteral("Genre")},
-        {QStringLiteral("ArtistFirstLetterID"), QStringLiteral("ArtistFirstLetter")},
-        {QStringLiteral("YearID"), QStringLiteral("Year")},
-        {QStringLiteral("TitleID"), QStringLiteral("Title")},
-        {QStringLiteral("ComposerID"), QStringLiteral("Composer")}};
-    return table;
-}
-
 QHash<QString, qint32> LookupRows::LinkIds(dao::Recordset& track) {
     QHash<QString, qint32> ids;
-    for (const auto& line : LinkTables()) {
-        const QVariant v = track.Value(line.first);
+    for (const catalogue::LookupLink& link : catalogue::LookupLinks()) {
+        const QVariant v = track.Value(link.column);
         if (v.isNull()) throw dao::DaoError(94, QStringLiteral("Invalid use of Null"));
-        ids.insert(line.first, v.toInt());
+        ids.insert(link.column, v.toInt());
     }
     return ids;
 }
 
 void LookupRows::RemoveUnusedRows(const QHash<QString, qint32>& before) {
     if (!database_) throw dao::DaoError::objectClosed();
-    static const Table tables[] = {ArtistTable, AlbumTable,  GenreTable,   FirstLetterTable,
-                                   YearTable,   TitleTable, ComposerTable};
-    int n = 0;
-    for (const auto& line : LinkTables()) {
-        const Table table = tables[n++];
-        const auto it = before.constFind(line.first);
-        if (it == before.constEnd()) continue;
-        const QString id = QString::number(*it);
-        const bool used = !database_
-                               ->OpenRecordset(QStringLiteral("SELECT ID FROM [MediaFiles] WHERE [") +
-                                               line.first + QStringLiteral("] = ") + id)
-                               ->Eof();
-        if (used) continue;
-        database_->Execute(QStringLiteral("DELETE * FROM [") + line.second + QStringLiteral("] WHERE [ID] = ") + id,
-                           dao::dbFailOnError);
-        // A later look-up of the same text must insert the row again, not answer the old ID.
-        for (auto k = known_[table].begin(); k != known_[table].end();)
-            k = (*k == *it) ? known_[table].erase(k) : std::next(k);
+    for (const catalogue::LookupLink& link : catalogue::LookupLinks()) {
+        const auto it = before.constFind(link.column);
+        if (it == before.constEnd() || link.table == QLatin1String("Format")) continue;
+        catalogue::RemoveLookupRowIfUnused(*database_, link, *it);
+        // A later look-up of the same text must find or add the row again, not answer an ID
+        // that may be gone (forgetting one that stays costs one look-up).
+        for (const TableInfo& info : kTables) {
+            if (link.table != QLatin1String(info.column)) continue;
+            QHash<QString, qint32>& known = known_[&info - kTables];
+            for (auto k = known.begin(); k != known.end();)
+                k = (*k == *it) ? known.erase(k) : std::next(k);
+        }
     }
 }
 

@@ -62,13 +62,11 @@ public:
     void KeepPending();
     void ForgetPending();
 
-    // The link columns of a track and the lookup table each points into, in the order
-    // RemoveUnusedRows works through them. Format rows are never removed.
-    static const QList<QPair<QString, QString>>& LinkTables();
     // The IDs a track's link columns hold now (a Null link is error 94).
     static QHash<QString, qint32> LinkIds(dao::Recordset& track);
     // Deletes each lookup row that `before` (link column -> ID, as LinkIds gave them before a
-    // change) named and that no track links any more. A row the memo knows is forgotten.
+    // change) named and that no track links any more; Format rows stay. A row the memo knows
+    // is forgotten.
     void RemoveUnusedRows(const QHash<QString, qint32>& before);
 
     // True for a text that converts to a number: digits with an optional sign,

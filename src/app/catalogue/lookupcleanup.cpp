@@ -1,0 +1,103 @@
+#include "lookupcleanup.h"
+
+#include "dao/dao.h"
+#include "rowreads.h"
+#include "texthelpers.h"
+
+#include <vector>
+
+namespace catalogue {
+
+namespace {
+
+QString rowsWith(const QString& what, const QString& table, const QString& column, qint64 value) {
+    return what + QStringLiteral(" FROM [") + table + QStringLiteral("] WHERE [") + column +
+           QStringLiteral("] = ") + QString::number(value);
+}
+
+} // namespace
+
+const QList<LookupLink>& LookupLinks() {
+    static const QList<LookupLink> links = {
+        {QStringLiteral("ArtistID"), QStringLiteral("Artist")},
+        {QStringLiteral("AlbumID"), QStringLiteral("Album")},
+        {QStringLiteral("GenreID"), QStringLiteral("Genre")},
+        {QStringLiteral("ArtistFirstLetterID"), QStringLiteral("ArtistFirstLetter")},
+        {QStringLiteral("YearID"), QStringLiteral("Year")},
+        {QStringLiteral("FormatID"), QStringLiteral("Format")},
+        {QStringLiteral("TitleID"), QStringLiteral("Title")},
+        {QStringLiteral("ComposerID"), QStringLiteral("Composer")}};
+    return links;
+}
+
+bool HasRowWith(dao::Database& db, const QString& table, const QString& column, qint64 value) {
+    return !db.OpenRecordset(rowsWith(QStringLiteral("SELECT ID"), table, column, value))->Eof();
+}
+
+void DeleteFirstRowWith(dao::Database& db, const QString& table, const QString& column, qint64 value) {
+    auto rs = db.OpenRecordset(rowsWith(QStringLiteral("SELECT *"), table, column, value));
+    if (rs->Eof()) return;
+    rs->Delete();
+}
+
+void RemoveLookupRowIfUnused(dao::Database& db, const LookupLink& link, qint64 id) {
+    if (id <= 0) return;
+    if (HasRowWith(db, QStringLiteral("MediaFiles"), link.column, id)) return;
+    db.Execute(rowsWith(QStringLiteral("DELETE *"), link.table, QStringLiteral("ID"), id),
+               dao::dbFailOnError);
+}
+
+qint32 FindOrAddLookupRow(dao::Database& db, const QString& table, const QString& column,
+                          const QString& value, qint32 artistIdForAlbum) {
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE [") +
+                               column + QStringLiteral("] = ") + QuoteForSql(value, true));
+    if (!rs->Eof()) return rs->Value(QStringLiteral("ID")).toInt();
+    rs->AddNew();
+    try {
+        rs->SetValue(column, value);
+        if (artistIdForAlbum > 0) rs->SetValue(QStringLiteral("ArtistID"), artistIdForAlbum);
+        const qint32 id = rs->Value(QStringLiteral("ID")).toInt();
+        rs->Update();
+        return id;
+    } catch (...) {
+        rs->CancelUpdate();
+        throw;
+    }
+}
+
+void DeleteTrack(dao::Database& db, qint64 id) {
+    dao::Workspace workspace(db.shared_from_this());
+    workspace.BeginTrans();
+    try {
+        std::vector<qint64> linked;
+        auto rs = OpenTrackRow(db, id);
+        rs->MoveFirst(); // 3021 when there is no such track
+        for (const LookupLink& link : LookupLinks()) {
+            const QVariant v = rs->Value(link.column);
+            linked.push_back(v.isNull() ? 0 : v.toLongLong());
+        }
+        rs->Delete();
+        rs->Close();
+        for (int i = 0; i < LookupLinks().size(); ++i)
+            RemoveLookupRowIfUnused(db, LookupLinks().at(i), linked[size_t(i)]);
+        workspace.CommitTrans();
+    } catch (...) {
+        try {
+            workspace.Rollback();
+        } catch (const dao::DaoError&) {
+        }
+        throw;
+    }
+}
+
+bool IsKnownAlbum(const QVariant& album) {
+    const QString name = album.toString().trimmed();
+    return !name.isEmpty() && name != QLatin1String("Unknown");
+}
+
+QString AlbumTracksCondition(qint64 albumId, qint64 artistId) {
+    return QStringLiteral("[AlbumID] = ") + QString::number(albumId) + QStringLiteral(" AND [ArtistID] = ") +
+           QString::number(artistId);
+}
+
+} // namespace catalogue
