@@ -13,6 +13,7 @@
 #include "lookvalues.h"
 #include "mainwindowedithost.h"
 #include "mainwindowhost.h"
+#include "mainwindowmaintenancehost.h"
 #include "menutree.h"
 #include "playback/mmcontrol.h"
 #include "playback/playbackcommands.h"
@@ -237,6 +238,8 @@ void Form1::createCommands() {
     playback_ = new PlaybackCommands(*host_, playback, this);
     webLookups_ = new WebLookupCommands(this);
     maintenance_ = new MaintenanceCommands(this);
+    maintenanceHost_ = std::make_unique<MainWindowMaintenanceHost>(*this, *trackList_);
+    maintenance_->SetHost(maintenanceHost_.get());
     printing_ = new PrintCommands(this);
 }
 

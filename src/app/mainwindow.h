@@ -32,6 +32,7 @@ class QTreeWidget;
 class DMSlider;
 class MainWindowEditHost;
 class MainWindowHost;
+class MainWindowMaintenanceHost;
 class MaintenanceCommands;
 class McToolBar;
 class MMControl;
@@ -341,6 +342,7 @@ private:
     // What the subsystems and the Edit Track window ask of this window.
     std::unique_ptr<MainWindowHost> host_;
     std::shared_ptr<MainWindowEditHost> editHost_;
+    std::unique_ptr<MainWindowMaintenanceHost> maintenanceHost_;
     // The subsystems (children of this window).
     TrackListPane* trackList_ = nullptr;
     PlaybackCommands* playback_ = nullptr;

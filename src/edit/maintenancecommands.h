@@ -6,6 +6,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+
+class Form20;
+class MaintenanceHost;
 
 class MaintenanceCommands : public QObject {
     Q_OBJECT
@@ -20,4 +24,16 @@ public:
     void update_path_menu_Click();
     void delete_file_menu_Click();
     void copy_file_to_menu_Click();
+
+    // The program around the rename, mass edit, statistics and duplicates
+    // commands; set once by the main window.
+    void SetHost(MaintenanceHost* host) { host_ = host; }
+    // The Duplicate Files window while it is open.
+    Form20* DuplicateFilesWindow() const;
+
+private:
+    MaintenanceHost* host_ = nullptr;
+    QPointer<QObject> duplicates_; // the Form20 while it is open
+    // Set while a mass edit yields to the event loop: a second one waits its turn.
+    bool massEditRunning_ = false;
 };

@@ -86,3 +86,16 @@ vbalImageList StandardGridIcons(int size) {
         list.Add(QString::fromLatin1(ratings[r]), QIcon(stars(size, r)));
     return list;
 }
+
+vbalImageList TaskGridIcons(int size) {
+    vbalImageList list(QSize(size, size));
+    // Only the tick pictures are drawn by the windows; the other keys keep their places.
+    for (const char* key : {"TASK", "ICONHEADER", "PRIORITYHEADER", "FLAGHEADER"})
+        list.Add(QString::fromLatin1(key), QIcon(blank(size, size)));
+    list.Add(QStringLiteral("CHECKHEADER"), QIcon(headerTick(size)));
+    for (const char* key : {"LOW", "HIGH", "FLAG"})
+        list.Add(QString::fromLatin1(key), QIcon(blank(size, size)));
+    list.Add(QStringLiteral("CHECK"), QIcon(tickBox(size, true)));
+    list.Add(QStringLiteral("UNCHECK"), QIcon(tickBox(size, false)));
+    return list;
+}

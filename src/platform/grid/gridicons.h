@@ -8,3 +8,8 @@
 #include "vbalimagelist.h"
 
 vbalImageList StandardGridIcons(int size = 16);
+
+// The image list of the maintenance windows' tick grids, keyed from position 0:
+//   "TASK", "ICONHEADER", "PRIORITYHEADER", "FLAGHEADER", "CHECKHEADER", "LOW", "HIGH",
+//   "FLAG", "CHECK" (8), "UNCHECK" (9).
+vbalImageList TaskGridIcons(int size = 16);
