@@ -120,6 +120,8 @@ void MaintenanceCommands::rename_files_Click() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     Form8 window(host_->CatalogueFile(), host_->Picture(QStringLiteral("RENAME_TRACKS")), host_->MainWindow());
     window.RozadGrid1->setRedraw(false);
+    // Seen while it fills, modal only once it is filled.
+    window.setModal(false);
     window.show();
     QCoreApplication::processEvents();
     try {
