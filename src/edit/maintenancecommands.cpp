@@ -58,7 +58,8 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     {
         Form5 dialog(host_->CatalogueFile(), host_->MainWindow());
         if (!tag.isEmpty())
-            dialog.Combo2->setCurrentIndex(dialog.Combo2->findText(tag, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            dialog.Combo2->setCurrentIndex(
+                dialog.Combo2->findText(tag, Qt::MatchExactly | Qt::MatchCaseSensitive));
         dialog.exec();
     }
     if (MassEditField.trimmed().isEmpty()) return;
@@ -107,7 +108,8 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     Form14::Unload();
     massEditRunning_ = false;
     // A value the catalogue refuses (text in a number column, a text too long) is told once.
-    if (!failure.isEmpty()) AppMessage::MsgBox(failure, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Massive Edit"));
+    if (!failure.isEmpty())
+        AppMessage::MsgBox(failure, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Massive Edit"));
     host_->refresh_database_Click();
 }
 
@@ -118,7 +120,8 @@ void MaintenanceCommands::rename_files_Click() {
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    Form8 window(host_->CatalogueFile(), host_->Picture(QStringLiteral("RENAME_TRACKS")), host_->MainWindow());
+    Form8 window(host_->CatalogueFile(), host_->Picture(QStringLiteral("RENAME_TRACKS")),
+                 host_->MainWindow());
     window.RozadGrid1->setRedraw(false);
     // Seen while it fills, modal only once it is filled.
     window.setModal(false);
@@ -131,11 +134,13 @@ void MaintenanceCommands::rename_files_Click() {
             const qint32 id = host_->GridRowTrackId(row);
             if (id == 0) continue;
             try {
-                auto rs = catalogue::OpenTrackRow(*db, id, QStringLiteral("Title,Artist,Album,FileName,FilePath,ID"));
+                auto rs = catalogue::OpenTrackRow(*db, id,
+                                                  QStringLiteral("Title,Artist,Album,FileName,FilePath,ID"));
                 if (rs->Eof()) continue; // gone since the list was filled
-                window.AddTrack(textOf(rs->Value(QStringLiteral("Title"))), textOf(rs->Value(QStringLiteral("Artist"))),
-                                textOf(rs->Value(QStringLiteral("Album"))), textOf(rs->Value(QStringLiteral("FileName"))),
-                                textOf(rs->Value(QStringLiteral("FilePath"))), id);
+                window.AddTrack(
+                    textOf(rs->Value(QStringLiteral("Title"))), textOf(rs->Value(QStringLiteral("Artist"))),
+                    textOf(rs->Value(QStringLiteral("Album"))), textOf(rs->Value(QStringLiteral("FileName"))),
+                    textOf(rs->Value(QStringLiteral("FilePath"))), id);
             } catch (const dao::DaoError&) {
             }
         }

@@ -104,11 +104,15 @@ TEST_F(MaintenanceCommandsTest, MassEditWritesTheTickedTracksAndRefreshes) {
     host_.entries = {{QStringLiteral("Album"), QStringLiteral("[Album]")}};
     MassEdit(0, QString(), QStringLiteral("New"));
     ASSERT_FALSE(boxes_.isEmpty());
-    EXPECT_EQ(boxes_.first(), QStringLiteral("Massive Edit|Are you sure you want to massive edit data for\r[Album]\rfor "
-                                             "selected tracks?"));
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("Album")).toString(), QStringLiteral("New"));
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), b, QStringLiteral("Album")).toString(), QStringLiteral("Old"));
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), c, QStringLiteral("Album")).toString(), QStringLiteral("New"));
+    EXPECT_EQ(boxes_.first(),
+              QStringLiteral("Massive Edit|Are you sure you want to massive edit data for\r[Album]\rfor "
+                             "selected tracks?"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("Album")).toString(),
+              QStringLiteral("New"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), b, QStringLiteral("Album")).toString(),
+              QStringLiteral("Old"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), c, QStringLiteral("Album")).toString(),
+              QStringLiteral("New"));
     EXPECT_EQ(host_.refreshes, 1);
     host_.ticked[1] = true;
     MassEdit(0, QString(), QStringLiteral("New"));
@@ -127,15 +131,18 @@ TEST_F(MaintenanceCommandsTest, MassEditRefusalsAndCancels) {
         boxes_.clear();
         MassEdit(1, QStringLiteral("Year"), QLatin1String(bad));
         EXPECT_TRUE(boxes_.first().contains(QStringLiteral("[Other]")));
-        EXPECT_TRUE(boxes_.last().endsWith(QStringLiteral("Year must be a numeric value with format 'YYYY'"))) << bad;
+        EXPECT_TRUE(boxes_.last().endsWith(QStringLiteral("Year must be a numeric value with format 'YYYY'")))
+            << bad;
     }
     MassEdit(1, QStringLiteral("Year"), QStringLiteral("1999"));
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("Year")).toString(), QStringLiteral("1999"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("Year")).toString(),
+              QStringLiteral("1999"));
     // No: the dialog never opens.
     answer_ = 7;
     AppMessage::SetHandler([](const MessageRequest&) { return vb::vbNo; });
     commands_.mass_edit_subs_Click(1);
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("Year")).toString(), QStringLiteral("1999"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("Year")).toString(),
+              QStringLiteral("1999"));
     EXPECT_EQ(host_.refreshes, 1);
 }
 
@@ -147,12 +154,14 @@ TEST_F(MaintenanceCommandsTest, StatisticsShowsTheCataloguesCounts) {
         lines.clear();
         OnModal<Form22>([&lines](Form22* w) {
             for (int i = 0; i < w->ListView1->topLevelItemCount(); ++i)
-                lines << w->ListView1->topLevelItem(i)->text(0) + QLatin1Char('=') + w->ListView1->topLevelItem(i)->text(1);
+                lines << w->ListView1->topLevelItem(i)->text(0) + QLatin1Char('=') +
+                             w->ListView1->topLevelItem(i)->text(1);
             w->TavButton2_Click();
         });
         commands_.statistics_menu_Click();
-        EXPECT_EQ(lines, (QStringList{QStringLiteral("Media Files=2"), QStringLiteral("Artists=2"), QStringLiteral("Albums=2"),
-                                      QStringLiteral("Composers=1"), QStringLiteral("Genre=1")}));
+        EXPECT_EQ(lines, (QStringList{QStringLiteral("Media Files=2"), QStringLiteral("Artists=2"),
+                                      QStringLiteral("Albums=2"), QStringLiteral("Composers=1"),
+                                      QStringLiteral("Genre=1")}));
     }
 }
 
@@ -167,8 +176,8 @@ TEST_F(MaintenanceCommandsTest, RenameFilesListsTheTickedTracksInOrder) {
         for (int r = 1; r <= w->RozadGrid1->Rows(); ++r)
             rows << QStringLiteral("%1 %2 %3 [%4] %5")
                         .arg(w->IsGridRowSelected(r))
-                        .arg(w->RozadGrid1->CellText(r, 2), w->RozadGrid1->CellText(r, 5), w->RozadGrid1->CellText(r, 6),
-                             w->RozadGrid1->CellText(r, 7));
+                        .arg(w->RozadGrid1->CellText(r, 2), w->RozadGrid1->CellText(r, 5),
+                             w->RozadGrid1->CellText(r, 6), w->RozadGrid1->CellText(r, 7));
         w->TavButton1_Click();
     });
     commands_.rename_files_Click();

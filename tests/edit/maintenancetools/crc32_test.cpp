@@ -75,7 +75,8 @@ TEST_F(Crc32Test, BlocksAreDeliveredAsDesigned) {
 }
 
 TEST_F(Crc32Test, AMissingFileOrAFolderIsAnEmptyStream) {
-    for (const std::string& path : {dir_.filePath(QStringLiteral("none")).toStdString(), dir_.path().toStdString()}) {
+    for (const std::string& path :
+         {dir_.filePath(QStringLiteral("none")).toStdString(), dir_.path().toStdString()}) {
         cBinaryFileStream stream;
         stream.setFile(path);
         EXPECT_EQ(stream.file(), path);

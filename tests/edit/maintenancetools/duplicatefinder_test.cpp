@@ -17,7 +17,8 @@ protected:
         }
         return out;
     }
-    qint32 Song(const char* file, qint64 size, const char* title, const char* artist = "A", const char* album = "B") {
+    qint32 Song(const char* file, qint64 size, const char* title, const char* artist = "A",
+                const char* album = "B") {
         return AddTrack({{"FileName", QString::fromUtf8(file)},
                          {"FileSize", size},
                          {"Title", QString::fromUtf8(title)},
@@ -33,7 +34,8 @@ TEST(DuplicateQuery, TermsInTheirOrder) {
     r.Title = QStringLiteral("Rock'n Road");
     DuplicateFinder::Criteria c{true, false, true, false, false};
     EXPECT_EQ(DuplicateFinder::GroupQuery(c, r),
-              QStringLiteral("SELECT * FROM [MediaFiles] WHERE [FileName] = 'a.mp3' AND [Title] = 'Rock''n Road' AND [ID] <> 12"));
+              QStringLiteral("SELECT * FROM [MediaFiles] WHERE [FileName] = 'a.mp3' AND [Title] = 'Rock''n "
+                             "Road' AND [ID] <> 12"));
     c.FileSize = true;
     EXPECT_TRUE(DuplicateFinder::GroupQuery(c, r).isEmpty()) << "no size";
     r.FileSize = 1234;

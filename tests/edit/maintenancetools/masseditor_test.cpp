@@ -13,22 +13,28 @@ protected:
     MassEditor::Result Edit(qint32 id, const QString& column, const QString& value) {
         return MassEditor(db_).EditTrack(id, column, value);
     }
-    qint32 Link(qint32 id, const char* column) { return Value(QStringLiteral("MediaFiles"), id, QLatin1String(column)).toInt(); }
+    qint32 Link(qint32 id, const char* column) {
+        return Value(QStringLiteral("MediaFiles"), id, QLatin1String(column)).toInt();
+    }
 };
 
 TEST_F(MassEditTest, AlbumOnTheAlbumsLastTracksRemovesItsRow) {
     const qint32 a = AddTrack({{"Artist", "Zelnor"}, {"Album", "Blue Road"}});
     const qint32 b = AddTrack({{"Artist", "Zelnor"}, {"Album", "Blue Road"}});
     ASSERT_EQ(LookupCount(QStringLiteral("Album"), QStringLiteral("Blue Road")), 1);
-    EXPECT_EQ(Edit(a, QStringLiteral("Album"), QStringLiteral("Green Road")).status, MassEditor::Result::Edited);
+    EXPECT_EQ(Edit(a, QStringLiteral("Album"), QStringLiteral("Green Road")).status,
+              MassEditor::Result::Edited);
     EXPECT_EQ(LookupCount(QStringLiteral("Album"), QStringLiteral("Blue Road")), 1) << "b still uses it";
-    EXPECT_EQ(Edit(b, QStringLiteral("Album"), QStringLiteral("Green Road")).status, MassEditor::Result::Edited);
+    EXPECT_EQ(Edit(b, QStringLiteral("Album"), QStringLiteral("Green Road")).status,
+              MassEditor::Result::Edited);
     EXPECT_EQ(LookupCount(QStringLiteral("Album"), QStringLiteral("Blue Road")), 0);
     EXPECT_EQ(LookupCount(QStringLiteral("Album"), QStringLiteral("Green Road")), 1);
     EXPECT_EQ(Link(a, "AlbumID"), Link(b, "AlbumID"));
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), b, QStringLiteral("Album")).toString(), QStringLiteral("Green Road"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), b, QStringLiteral("Album")).toString(),
+              QStringLiteral("Green Road"));
     // The new album row records the track's artist.
-    EXPECT_EQ(Value(QStringLiteral("Album"), Link(a, "AlbumID"), QStringLiteral("ArtistID")).toInt(), Link(a, "ArtistID"));
+    EXPECT_EQ(Value(QStringLiteral("Album"), Link(a, "AlbumID"), QStringLiteral("ArtistID")).toInt(),
+              Link(a, "ArtistID"));
 }
 
 TEST_F(MassEditTest, AnAlbumNameOfAnotherArtistIsReused) {
@@ -42,9 +48,11 @@ TEST_F(MassEditTest, AnAlbumNameOfAnotherArtistIsReused) {
 TEST_F(MassEditTest, ArtistBringsItsFirstLetterAndRemovesTheOldRows) {
     const qint32 a = AddTrack({{"Artist", "Zelnor"}, {"Album", "One"}});
     const qint32 b = AddTrack({{"Artist", "Zelnor"}, {"Album", "One"}});
-    const qint32 albumArtist = Value(QStringLiteral("Album"), Link(a, "AlbumID"), QStringLiteral("ArtistID")).toInt();
+    const qint32 albumArtist =
+        Value(QStringLiteral("Album"), Link(a, "AlbumID"), QStringLiteral("ArtistID")).toInt();
     Edit(a, QStringLiteral("Artist"), QStringLiteral("abba"));
-    EXPECT_EQ(LookupText(QStringLiteral("ArtistFirstLetter"), Link(a, "ArtistFirstLetterID")), QStringLiteral("A"));
+    EXPECT_EQ(LookupText(QStringLiteral("ArtistFirstLetter"), Link(a, "ArtistFirstLetterID")),
+              QStringLiteral("A"));
     EXPECT_EQ(LookupText(QStringLiteral("Artist"), Link(a, "ArtistID")), QStringLiteral("abba"));
     EXPECT_EQ(LookupCount(QStringLiteral("Artist"), QStringLiteral("Zelnor")), 1) << "b still uses it";
     EXPECT_EQ(LookupCount(QStringLiteral("ArtistFirstLetter"), QStringLiteral("Z")), 1);
@@ -53,7 +61,8 @@ TEST_F(MassEditTest, ArtistBringsItsFirstLetterAndRemovesTheOldRows) {
     EXPECT_EQ(LookupCount(QStringLiteral("ArtistFirstLetter"), QStringLiteral("Z")), 0);
     EXPECT_EQ(Link(a, "ArtistID"), Link(b, "ArtistID"));
     // Album rows keep the artist they recorded.
-    EXPECT_EQ(Value(QStringLiteral("Album"), Link(a, "AlbumID"), QStringLiteral("ArtistID")).toInt(), albumArtist);
+    EXPECT_EQ(Value(QStringLiteral("Album"), Link(a, "AlbumID"), QStringLiteral("ArtistID")).toInt(),
+              albumArtist);
 }
 
 TEST_F(MassEditTest, LinkedColumnsFindTheirLookupRows) {
@@ -71,9 +80,12 @@ TEST_F(MassEditTest, LinkedColumnsFindTheirLookupRows) {
                  {"Composer", "", "ComposerID", "Composer", "Unknown"}};
     for (const Case& c : cases) {
         const qint32 t = AddTrack({{"Title", "Zebra"}, {"Genre", "Rock"}, {"Year", "2001"}});
-        ASSERT_EQ(Edit(t, QLatin1String(c.column), QString::fromUtf8(c.value)).status, MassEditor::Result::Edited);
-        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), t, QLatin1String(c.column)).toString(), QString::fromUtf8(c.value));
-        EXPECT_EQ(LookupText(QLatin1String(c.table), Link(t, c.link)), QLatin1String(c.lookedUp)) << c.column << c.value;
+        ASSERT_EQ(Edit(t, QLatin1String(c.column), QString::fromUtf8(c.value)).status,
+                  MassEditor::Result::Edited);
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), t, QLatin1String(c.column)).toString(),
+                  QString::fromUtf8(c.value));
+        EXPECT_EQ(LookupText(QLatin1String(c.table), Link(t, c.link)), QLatin1String(c.lookedUp))
+            << c.column << c.value;
     }
     // A blank genre links to no row.
     const qint32 t = AddTrack({{"Genre", "Rock"}});
@@ -97,17 +109,21 @@ TEST_F(MassEditTest, OtherColumnsChangeNothingElse) {
     const qint32 artist = Link(t, "ArtistID");
     for (const char* column : {"Encoder", "Format"})
         EXPECT_EQ(Edit(t, QLatin1String(column), QStringLiteral("FLAC")).status, MassEditor::Result::Edited);
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), t, QStringLiteral("Format")).toString(), QStringLiteral("FLAC"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), t, QStringLiteral("Format")).toString(),
+              QStringLiteral("FLAC"));
     EXPECT_EQ(Link(t, "FormatID"), format);
     EXPECT_EQ(Link(t, "ArtistID"), artist);
 }
 
 TEST_F(MassEditTest, OnlyOfferedColumnsAreWritten) {
     const qint32 t = AddTrack({{"Title", "Keep"}});
-    for (const char* column : {"ArtistID", "FriendlyFilePathID", "title", "Title] = 'x', [Artist", "NoSuchColumn", ""}) {
-        EXPECT_EQ(Edit(t, QLatin1String(column), QStringLiteral("x")).status, MassEditor::Result::Refused) << column;
+    for (const char* column :
+         {"ArtistID", "FriendlyFilePathID", "title", "Title] = 'x', [Artist", "NoSuchColumn", ""}) {
+        EXPECT_EQ(Edit(t, QLatin1String(column), QStringLiteral("x")).status, MassEditor::Result::Refused)
+            << column;
     }
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), t, QStringLiteral("Title")).toString(), QStringLiteral("Keep"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), t, QStringLiteral("Title")).toString(),
+              QStringLiteral("Keep"));
     const QStringList offered = MassEditor::OfferedColumns(*db_);
     EXPECT_TRUE(offered.contains(QStringLiteral("IDAudioCD")));
     EXPECT_TRUE(offered.contains(QStringLiteral("Title")));
@@ -122,10 +138,12 @@ TEST_F(MassEditTest, AValueTheCatalogueRefusesLeavesTheTrackAsItWas) {
     const MassEditor::Result r = Edit(t, QStringLiteral("Album"), QString(400, QLatin1Char('x')));
     EXPECT_EQ(r.status, MassEditor::Result::Failed);
     EXPECT_NE(r.errorNumber, 0);
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), t, QStringLiteral("Album")).toString(), QStringLiteral("Blue Road"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), t, QStringLiteral("Album")).toString(),
+              QStringLiteral("Blue Road"));
     EXPECT_EQ(Link(t, "AlbumID"), album);
     EXPECT_EQ(LookupCount(QStringLiteral("Album"), QStringLiteral("Blue Road")), 1);
-    EXPECT_EQ(Edit(t + 100, QStringLiteral("Album"), QStringLiteral("x")).status, MassEditor::Result::NoSuchTrack);
+    EXPECT_EQ(Edit(t + 100, QStringLiteral("Album"), QStringLiteral("x")).status,
+              MassEditor::Result::NoSuchTrack);
 }
 
 TEST(MassEditYear, FourCharactersThatMakeANumber) {

@@ -19,7 +19,8 @@ RenamePlanner::Boxes boxes(const char* ticked) {
 TEST(RenamePlannerNames, PatternPreview) {
     EXPECT_EQ(RenamePlanner::PatternPreview(boxes(""), QStringLiteral("_")), QString());
     EXPECT_EQ(RenamePlanner::PatternPreview(boxes("1"), QStringLiteral("_")), QStringLiteral("Title"));
-    EXPECT_EQ(RenamePlanner::PatternPreview(boxes("01"), QStringLiteral("_")), QStringLiteral("ArtistName_Title"));
+    EXPECT_EQ(RenamePlanner::PatternPreview(boxes("01"), QStringLiteral("_")),
+              QStringLiteral("ArtistName_Title"));
     EXPECT_EQ(RenamePlanner::PatternPreview(boxes("012345"), QStringLiteral(".")),
               QStringLiteral("ArtistName.Title.Album.Year.Genre.TrackNo"));
 }
@@ -71,14 +72,16 @@ class RenameTest : public ToolsTest {};
 TEST_F(RenameTest, RenamesTheFileAndItsRow) {
     const QString old = WriteFile(QStringLiteral("a.mp3"), "audio");
     const qint32 id = AddTrack({{"FilePath", files_}, {"FileName", "a.mp3"}});
-    const auto outcome = RenamePlanner::RenameTrack(*db_, id, files_, QStringLiteral("a.mp3"), QStringLiteral("Rock'n Road.MP3"));
+    const auto outcome = RenamePlanner::RenameTrack(*db_, id, files_, QStringLiteral("a.mp3"),
+                                                    QStringLiteral("Rock'n Road.MP3"));
     EXPECT_EQ(outcome.status, RenamePlanner::Outcome::Renamed);
     EXPECT_EQ(outcome.text, QStringLiteral("Success"));
     EXPECT_FALSE(QFileInfo::exists(old));
     QFile renamed(files_ + QStringLiteral("/Rock'n Road.MP3"));
     ASSERT_TRUE(renamed.open(QIODevice::ReadOnly));
     EXPECT_EQ(renamed.readAll(), QByteArray("audio"));
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FileName")).toString(), QStringLiteral("Rock'n Road.MP3"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FileName")).toString(),
+              QStringLiteral("Rock'n Road.MP3"));
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FriendlyFilePathID")).toString(),
               files_ + QStringLiteral("/Rock~n Road.MP3"));
 }
@@ -87,7 +90,8 @@ TEST_F(RenameTest, ANameThatExistsIsNeverReplaced) {
     WriteFile(QStringLiteral("a.mp3"), "first");
     WriteFile(QStringLiteral("b.mp3"), "second");
     const qint32 id = AddTrack({{"FilePath", files_}, {"FileName", "a.mp3"}});
-    const auto outcome = RenamePlanner::RenameTrack(*db_, id, files_, QStringLiteral("a.mp3"), QStringLiteral("b.mp3"));
+    const auto outcome =
+        RenamePlanner::RenameTrack(*db_, id, files_, QStringLiteral("a.mp3"), QStringLiteral("b.mp3"));
     EXPECT_EQ(outcome.status, RenamePlanner::Outcome::Failed);
     EXPECT_EQ(outcome.text, QStringLiteral("File already exists"));
     QFile a(files_ + QStringLiteral("/a.mp3")), b(files_ + QStringLiteral("/b.mp3"));
@@ -95,15 +99,19 @@ TEST_F(RenameTest, ANameThatExistsIsNeverReplaced) {
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), QByteArray("first"));
     EXPECT_EQ(b.readAll(), QByteArray("second"));
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FileName")).toString(), QStringLiteral("a.mp3"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FileName")).toString(),
+              QStringLiteral("a.mp3"));
 }
 
 TEST_F(RenameTest, MissingFilesAndBadNames) {
     const qint32 id = AddTrack({{"FilePath", files_}, {"FileName", "gone.mp3"}});
-    EXPECT_EQ(RenamePlanner::RenameTrack(*db_, id, files_, QStringLiteral("gone.mp3"), QStringLiteral("x.mp3")).status,
-              RenamePlanner::Outcome::Missing);
+    EXPECT_EQ(
+        RenamePlanner::RenameTrack(*db_, id, files_, QStringLiteral("gone.mp3"), QStringLiteral("x.mp3"))
+            .status,
+        RenamePlanner::Outcome::Missing);
     WriteFile(QStringLiteral("here.mp3"), "x");
-    for (const QString& bad : {QString(), QStringLiteral("sub/x.mp3"), QString(QStringLiteral("a")) + QChar(u'\0')}) {
+    for (const QString& bad :
+         {QString(), QStringLiteral("sub/x.mp3"), QString(QStringLiteral("a")) + QChar(u'\0')}) {
         EXPECT_EQ(RenamePlanner::RenameTrack(*db_, id, files_, QStringLiteral("here.mp3"), bad).status,
                   RenamePlanner::Outcome::Failed);
         EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/here.mp3")));
@@ -113,7 +121,8 @@ TEST_F(RenameTest, MissingFilesAndBadNames) {
 TEST_F(RenameTest, ARowThatCannotBeWrittenKeepsTheFilesName) {
     WriteFile(QStringLiteral("a.mp3"), "x");
     // No row with this ID: the file goes back to its name.
-    const auto outcome = RenamePlanner::RenameTrack(*db_, 4242, files_, QStringLiteral("a.mp3"), QStringLiteral("b.mp3"));
+    const auto outcome =
+        RenamePlanner::RenameTrack(*db_, 4242, files_, QStringLiteral("a.mp3"), QStringLiteral("b.mp3"));
     EXPECT_EQ(outcome.status, RenamePlanner::Outcome::Failed);
     EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/a.mp3")));
     EXPECT_FALSE(QFileInfo::exists(files_ + QStringLiteral("/b.mp3")));

@@ -26,7 +26,8 @@ const bool kConfigHomeSet = [] {
 }();
 
 QString sqlText(const QString& s) {
-    return QStringLiteral("'") + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    return QStringLiteral("'") + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
 }
 
 } // namespace
@@ -57,8 +58,8 @@ qint32 ToolsTest::AddTrack(const Fields& fields) {
     auto rs = db_->OpenRecordset(QStringLiteral("MediaFiles"));
     rs->AddNew();
     const qint32 id = rs->Value(QStringLiteral("ID")).toInt();
-    for (const char* column : {"Title", "Artist", "Album", "Year", "Genre", "TrackNo", "Composer", "OriginalArtist",
-                               "TagComment", "Copyright", "LinkTo", "Encoder"})
+    for (const char* column : {"Title", "Artist", "Album", "Year", "Genre", "TrackNo", "Composer",
+                               "OriginalArtist", "TagComment", "Copyright", "LinkTo", "Encoder"})
         rs->SetValue(QLatin1String(column), QString());
     rs->SetValue(QStringLiteral("Format"), QStringLiteral("MP3"));
     rs->SetValue(QStringLiteral("FileName"), QStringLiteral("track%1.mp3").arg(id));

@@ -75,7 +75,8 @@ protected:
                                     {"FileName", QString::fromUtf8(file)},
                                     {"Artist", QString::fromUtf8(artist)},
                                     {"Title", QString::fromUtf8(title)}});
-        w.AddTrack(QString::fromUtf8(title), QString::fromUtf8(artist), QString(), QString::fromUtf8(file), files_, id);
+        w.AddTrack(QString::fromUtf8(title), QString::fromUtf8(artist), QString(), QString::fromUtf8(file),
+                   files_, id);
         return id;
     }
 };
@@ -212,8 +213,10 @@ TEST_F(DuplicateWindowTest, DeleteFromDiskNeverTrashesAFileAKeptRowNames) {
     const QString shared = WriteFile(QStringLiteral("s.mp3"), "shared");
     const QString own = WriteFile(QStringLiteral("t.mp3"), "own");
     // Two rows for one file ("Add it again.") and a copy of it elsewhere with its own file.
-    const qint32 kept = AddTrack({{"FilePath", files_}, {"FileName", "s.mp3"}, {"FileSize", 6}, {"Title", "S"}});
-    const qint32 again = AddTrack({{"FilePath", files_}, {"FileName", "s.mp3"}, {"FileSize", 6}, {"Title", "S"}});
+    const qint32 kept =
+        AddTrack({{"FilePath", files_}, {"FileName", "s.mp3"}, {"FileSize", 6}, {"Title", "S"}});
+    const qint32 again =
+        AddTrack({{"FilePath", files_}, {"FileName", "s.mp3"}, {"FileSize", 6}, {"Title", "S"}});
     Form20 w(Services(), QIcon());
     w.Check1->setChecked(false);
     w.TavButton4_Click();
@@ -223,8 +226,10 @@ TEST_F(DuplicateWindowTest, DeleteFromDiskNeverTrashesAFileAKeptRowNames) {
     EXPECT_EQ(deleted, (QList<qint32>{again}));
     EXPECT_EQ(Ids(w), (QList<qint32>{kept}));
     // A file no row keeps goes to the trash with its row.
-    const qint32 t1 = AddTrack({{"FilePath", files_}, {"FileName", "t.mp3"}, {"FileSize", 3}, {"Title", "T"}});
-    const qint32 t2 = AddTrack({{"FilePath", "/elsewhere"}, {"FileName", "t.mp3"}, {"FileSize", 3}, {"Title", "T"}});
+    const qint32 t1 =
+        AddTrack({{"FilePath", files_}, {"FileName", "t.mp3"}, {"FileSize", 3}, {"Title", "T"}});
+    const qint32 t2 =
+        AddTrack({{"FilePath", "/elsewhere"}, {"FileName", "t.mp3"}, {"FileSize", 3}, {"Title", "T"}});
     w.TavButton4_Click();
     ASSERT_EQ(Ids(w), (QList<qint32>{t1, t2}));
     w.select_none_menu_Click();
