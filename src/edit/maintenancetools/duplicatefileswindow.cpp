@@ -348,13 +348,15 @@ void Form20::RozadGrid1_MouseUp(int Button, int, int, int) {
         return;
     }
     const int row = RozadGrid1->SelectedRow();
-    if (row < 1 || RozadGrid1->SelectedCol() != 1) return;
+    // The ticks a deletion works from stay as they were until it ends.
+    if (busy_ || row < 1 || RozadGrid1->SelectedCol() != 1) return;
     RozadGrid1->setCellIcon(
         row, 1,
         iconIndexForKey(IsGridRowSelected(row) ? QStringLiteral("UNCHECK") : QStringLiteral("CHECK")));
 }
 
 void Form20::select_all_menu_Click() {
+    if (busy_) return;
     RozadGrid1->setRedraw(false);
     for (int row = 1; row <= RozadGrid1->Rows(); ++row)
         RozadGrid1->setCellIcon(row, 1, iconIndexForKey(QStringLiteral("CHECK")));
@@ -362,6 +364,7 @@ void Form20::select_all_menu_Click() {
 }
 
 void Form20::select_none_menu_Click() {
+    if (busy_) return;
     RozadGrid1->setRedraw(false);
     for (int row = 1; row <= RozadGrid1->Rows(); ++row)
         RozadGrid1->setCellIcon(row, 1, iconIndexForKey(QStringLiteral("UNCHECK")));
