@@ -15,6 +15,7 @@
 #include "mainwindowedithost.h"
 #include "mainwindowhost.h"
 #include "mainwindowupdatetrackshost.h"
+#include "mainwindowmaintenancehost.h"
 #include "menutree.h"
 #include "playback/mmcontrol.h"
 #include "playback/playbackcommands.h"
@@ -325,6 +326,8 @@ void Form1::createCommands() {
     maintenance_->SetUpdateTracksHost(updateTracksHost_.get());
     // It holds the catalogue open; switching or compacting catalogues unloads it by name.
     Forms::SetUnloader(QStringLiteral("Form6"), [] { Form6::Unload(); });
+    maintenanceHost_ = std::make_unique<MainWindowMaintenanceHost>(*this, *trackList_);
+    maintenance_->SetHost(maintenanceHost_.get());
     printing_ = new PrintCommands(this);
 }
 

@@ -34,6 +34,7 @@ class DMSlider;
 class MainWindowEditHost;
 class MainWindowUpdateTracksHost;
 class MainWindowHost;
+class MainWindowMaintenanceHost;
 class MaintenanceCommands;
 class McToolBar;
 class MMControl;
@@ -364,6 +365,7 @@ private:
     std::unique_ptr<MainWindowHost> host_;
     std::shared_ptr<MainWindowEditHost> editHost_;
     std::shared_ptr<MainWindowUpdateTracksHost> updateTracksHost_;
+    std::unique_ptr<MainWindowMaintenanceHost> maintenanceHost_;
     // The subsystems (children of this window).
     TrackListPane* trackList_ = nullptr;
     PlaybackCommands* playback_ = nullptr;

@@ -32,8 +32,7 @@ qint32 MainWindowUpdateTracksHost::GridRowTrackId(int row) const {
 
 bool MainWindowUpdateTracksHost::delete_track(qint32 id) {
     try {
-        auto db = dao::DBEngine::OpenDatabase(::CurrentDatabasePath);
-        catalogue::DeleteTrack(*db, id);
+        window_.delete_track(id);
         return true;
     } catch (const dao::DaoError& e) {
         return e.number() == 3021; // already gone counts as deleted

@@ -6,6 +6,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+
+class Form20;
+class MaintenanceHost;
 
 class UpdateTracksHost;
 
@@ -28,7 +32,17 @@ public:
     // Set while the copy runs (it lets window messages through): a second one does nothing.
     bool CopyRunning() const { return copyRunning_; }
 
+    // The program around the rename, mass edit, statistics and duplicates
+    // commands; set once by the main window.
+    void SetHost(MaintenanceHost* host) { host_ = host; }
+    // The Duplicate Files window while it is open.
+    Form20* DuplicateFilesWindow() const;
+
 private:
     UpdateTracksHost* updateTracksHost_ = nullptr;
     bool copyRunning_ = false;
+    MaintenanceHost* host_ = nullptr;
+    QPointer<QObject> duplicates_; // the Form20 while it is open
+    // Set while a mass edit yields to the event loop: a second one waits its turn.
+    bool massEditRunning_ = false;
 };

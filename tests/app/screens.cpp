@@ -14,9 +14,13 @@
 #include "cataloguefiles.h"
 #include "forms.h"
 #include "dao/dao.h"
+#include "duplicatefileswindow.h"
 #include "edittrackwindow.h"
 #include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"
+#include "masseditdialog.h"
+#include "renamefileswindow.h"
+#include "statisticswindow.h"
 #include "mainwindow.h"
 #include "foldertree/rozadviewfolder.h"
 #include "replacepathdialog.h"
@@ -25,7 +29,9 @@
 #include "windowcontrols.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QAction>
 #include <QComboBox>
@@ -277,6 +283,48 @@ void run(Form1& form) {
     }
     searchShots(form);
     if (const qint32 id = firstTrack()) panelShots(form, id);
+    // The maintenance windows, on the scanned tracks.
+    form.refresh_database_Click();
+    settle(500);
+    form.select_all_menu_Click();
+    QTimer::singleShot(400, &form, [] {
+        auto* w = qobject_cast<Form22*>(QApplication::activeModalWidget());
+        shoot(w, QStringLiteral("statistics"));
+        if (w) w->TavButton2_Click();
+    });
+    form.statistics_menu_Click();
+    settle(300);
+    form.select_all_menu_Click();
+    QTimer::singleShot(400, &form, [] {
+        auto* w = qobject_cast<Form5*>(QApplication::activeModalWidget());
+        if (!w) return;
+        w->Combo2->setCurrentIndex(w->Combo2->findText(QStringLiteral("Album")));
+        w->Text1->setText(QStringLiteral("A new album name"));
+        shoot(w, QStringLiteral("massedit"));
+        w->TavButton2_Click();
+    });
+    form.mass_edit_subs_Click(0);
+    QTimer::singleShot(400, &form, [] {
+        auto* w = qobject_cast<Form8*>(QApplication::activeModalWidget());
+        if (!w) return;
+        w->Check1[0]->click();
+        w->Check1[1]->click();
+        w->TavButton2_Click();
+        shoot(w, QStringLiteral("renamefiles-preview"));
+        w->TavButton1_Click();
+    });
+    form.rename_files_Click();
+    form.find_duplicate_files_menu_Click();
+    settle(300);
+    if (auto* w = qobject_cast<Form20*>(topLevel("Form20"))) {
+        w->Check1->setChecked(false);
+        w->Check2->setChecked(false);
+        w->Check5->setChecked(false);
+        w->TavButton4_Click();
+        settle(300);
+        shoot(w, QStringLiteral("duplicatefiles"));
+        w->close();
+    }
 
     form.showMaximized();
     settle(800);

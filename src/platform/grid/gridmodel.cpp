@@ -35,6 +35,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::TextAlignmentRole:
         return int(columns_[size_t(col)].alignment | Qt::AlignVCenter);
+    case Qt::BackgroundRole: {
+        const QColor colour = backColor(row, col);
+        if (colour.isValid()) return colour;
+        return {};
+    }
     default:
         return {};
     }
@@ -110,6 +115,8 @@ void GridModel::insertColumn(int col, const GridColumn& info) {
     if (!quiet_) beginInsertColumns({}, col, col);
     columns_.insert(columns_.begin() + col, info);
     store_.insertColumn(col);
+    for (auto& cells : back_)
+        if (size_t(col) < cells.size()) cells.insert(cells.begin() + col, 0);
     if (quiet_)
         structureChanged();
     else
@@ -120,6 +127,8 @@ void GridModel::removeColumn(int col) {
     if (!quiet_) beginRemoveColumns({}, col, col);
     columns_.erase(columns_.begin() + col);
     store_.removeColumn(col);
+    for (auto& cells : back_)
+        if (size_t(col) < cells.size()) cells.erase(cells.begin() + col);
     if (quiet_)
         structureChanged();
     else
@@ -131,6 +140,7 @@ void GridModel::removeAllColumns() {
     if (!quiet_) beginResetModel();
     columns_.clear();
     store_.removeAllColumns();
+    back_.clear();
     if (quiet_)
         structureChanged();
     else
@@ -155,6 +165,7 @@ void GridModel::setRows(int count) {
     if (count > now) {
         if (!quiet_) beginInsertRows({}, now, count - 1);
         store_.insertBlankRows(now, count - now);
+        if (!back_.empty()) back_.resize(size_t(count));
         if (quiet_)
             structureChanged();
         else
@@ -164,6 +175,7 @@ void GridModel::setRows(int count) {
     } else {
         if (!quiet_) beginRemoveRows({}, count, now - 1);
         store_.removeRows(count, now - count);
+        if (!back_.empty()) back_.resize(size_t(count));
         if (quiet_)
             structureChanged();
         else
@@ -178,6 +190,7 @@ void GridModel::appendRow() {
 void GridModel::insertRow(int row) {
     if (!quiet_) beginInsertRows({}, row, row);
     store_.insertRow(row);
+    if (!back_.empty()) back_.insert(back_.begin() + row, std::vector<QRgb>());
     if (quiet_)
         structureChanged();
     else
@@ -187,6 +200,7 @@ void GridModel::insertRow(int row) {
 void GridModel::removeRow(int row) {
     if (!quiet_) beginRemoveRows({}, row, row);
     store_.removeRows(row, 1);
+    if (!back_.empty()) back_.erase(back_.begin() + row);
     if (quiet_)
         structureChanged();
     else
@@ -197,6 +211,7 @@ void GridModel::clearRows() {
     if (rows() == 0) return;
     if (!quiet_) beginResetModel();
     store_.clearRows();
+    back_.clear();
     if (quiet_)
         structureChanged();
     else
@@ -225,6 +240,23 @@ void GridModel::setIcon(int row, int col, int icon) {
 void GridModel::setItemData(int row, int col, int value) {
     store_.setItemData(row, col, value);
     // Item data is not shown; nothing to redraw.
+}
+
+QColor GridModel::backColor(int row, int col) const {
+    if (size_t(row) >= back_.size()) return {};
+    const std::vector<QRgb>& cells = back_[size_t(row)];
+    if (size_t(col) >= cells.size() || cells[size_t(col)] == 0) return {};
+    return QColor::fromRgba(cells[size_t(col)]);
+}
+
+void GridModel::setBackColor(int row, int col, const QColor& color) {
+    const QRgb value = color.isValid() ? color.rgba() : 0;
+    if (value == 0 && back_.empty()) return;
+    if (back_.size() < size_t(rows())) back_.resize(size_t(rows()));
+    std::vector<QRgb>& cells = back_[size_t(row)];
+    if (cells.size() <= size_t(col)) cells.resize(size_t(columns()), 0);
+    cells[size_t(col)] = value;
+    cellChanged(row, col);
 }
 
 namespace {
@@ -329,6 +361,15 @@ struct KeyColumn {
 
 } // namespace
 
+void GridModel::permuteBack(const std::vector<int>& order) {
+    if (back_.empty()) return;
+    back_.resize(order.size());
+    std::vector<std::vector<QRgb>> moved(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        moved[i] = std::move(back_[size_t(order[i])]);
+    back_ = std::move(moved);
+}
+
 void GridModel::sort(const std::vector<SortKey>& keys) {
     const int n = rows();
     std::vector<KeyColumn> columns;
@@ -380,11 +421,13 @@ void GridModel::sort(const std::vector<SortKey>& keys) {
 
     if (quiet_) {
         store_.permute(order);
+        permuteBack(order);
         structureChanged();
         return;
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     store_.permute(order);
+    permuteBack(order);
     // Selection and current cell follow their rows.
     std::vector<int> newRowOf(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)

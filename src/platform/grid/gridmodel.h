@@ -12,6 +12,7 @@
 #include "vbalimagelist.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPixmap>
 #include <QVector>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     void setText(int row, int col, const QString& text);
     void setIcon(int row, int col, int icon);
     void setItemData(int row, int col, int value);
+    // A cell's back colour; invalid for none (the view's own).
+    QColor backColor(int row, int col) const;
+    void setBackColor(int row, int col, const QColor& color);
 
     // Stable sort by the keys, first key first.
     void sort(const std::vector<SortKey>& keys);
@@ -74,8 +78,12 @@ public:
 private:
     void structureChanged() { structureDirty_ = true; }
     void cellChanged(int row, int col);
+    void permuteBack(const std::vector<int>& order);
 
     GridRowStore store_;
+    // Back colours kept beside the store, one vector per row (0: none); empty
+    // until a colour is set, so grids that never colour a cell pay nothing.
+    std::vector<std::vector<QRgb>> back_;
     std::vector<GridColumn> columns_;
     vbalImageList images_;
     QVector<QPixmap> pixmaps_;

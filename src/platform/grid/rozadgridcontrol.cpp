@@ -320,6 +320,14 @@ void RozadGridControl::setCellItemData(int row, const ColumnRef& col, int value)
     model_->setItemData(row0(row), col0(col), value);
 }
 
+QColor RozadGridControl::CellBackColor(int row, const ColumnRef& col) const {
+    return model_->backColor(row0(row), col0(col));
+}
+
+void RozadGridControl::setCellBackColor(int row, const ColumnRef& col, const QColor& color) {
+    model_->setBackColor(row0(row), col0(col), color);
+}
+
 int RozadGridControl::SelectedRow() const {
     const QModelIndex i = currentIndex();
     return i.isValid() && i.row() < Rows() ? i.row() + 1 : 0;

@@ -107,6 +107,9 @@ public:
     void setCellIcon(int row, const ColumnRef& col, int iconIndex);
     int CellItemData(int row, const ColumnRef& col) const;
     void setCellItemData(int row, const ColumnRef& col, int value);
+    // The cell's back colour; invalid (the grid's own) unless one was set.
+    QColor CellBackColor(int row, const ColumnRef& col) const;
+    void setCellBackColor(int row, const ColumnRef& col, const QColor& color);
 
     // The current cell; 0 when there is none. Setting them selects without raising
     // SelectionChange; SelectedRow 0 clears the selection.

@@ -495,3 +495,44 @@ TEST_F(RozadGridEvents, EnsureVisibleScrollsToTheRow) {
     grid->setRedraw(true);
     EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(grid->model()->index(999, 1))));
 }
+
+namespace {
+
+// A cell's back colour stays with its row through sorts, inserts and removals.
+TEST(RozadGridBackColour, FollowsItsRow) {
+    RozadGridControl grid;
+    grid.AddColumn(QStringLiteral("Name"), QStringLiteral("Name"));
+    grid.AddColumn(QStringLiteral("Other"), QStringLiteral("Other"));
+    for (const char* name : {"c", "a", "b"}) {
+        grid.AddRow();
+        grid.setCellText(grid.Rows(), 1, QLatin1String(name));
+    }
+    EXPECT_FALSE(grid.CellBackColor(1, 1).isValid());
+    grid.setCellBackColor(1, 2, QColor(0, 255, 0)); // row "c"
+    EXPECT_EQ(grid.gridModel()->data(grid.gridModel()->index(0, 1), Qt::BackgroundRole).value<QColor>(),
+              QColor(0, 255, 0));
+    EXPECT_FALSE(grid.gridModel()->data(grid.gridModel()->index(0, 0), Qt::BackgroundRole).isValid());
+    grid.SortObject().Clear();
+    grid.SortObject().setSortColumn(1, 1);
+    grid.Sort();
+    ASSERT_EQ(grid.CellText(3, 1), QStringLiteral("c"));
+    EXPECT_EQ(grid.CellBackColor(3, 2), QColor(0, 255, 0));
+    EXPECT_FALSE(grid.CellBackColor(1, 2).isValid());
+    grid.AddRow(1);
+    EXPECT_EQ(grid.CellBackColor(4, 2), QColor(0, 255, 0));
+    grid.RemoveRow(1);
+    grid.AddColumn(QStringLiteral("Third"));
+    EXPECT_EQ(grid.CellBackColor(3, 2), QColor(0, 255, 0));
+    EXPECT_FALSE(grid.CellBackColor(3, 3).isValid());
+    grid.AddRow();
+    EXPECT_FALSE(grid.CellBackColor(4, 2).isValid());
+    grid.setCellBackColor(3, 2, QColor());
+    EXPECT_FALSE(grid.CellBackColor(3, 2).isValid());
+    grid.setCellBackColor(1, 1, Qt::red);
+    grid.RemoveAllRows();
+    grid.setRows(2);
+    EXPECT_FALSE(grid.CellBackColor(1, 1).isValid());
+    EXPECT_THROW(grid.setCellBackColor(5, 1, Qt::red), ControlError);
+}
+
+} // namespace

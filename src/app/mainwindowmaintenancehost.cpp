@@ -1,0 +1,53 @@
+#include "mainwindowmaintenancehost.h"
+
+#include "appglobals.h"
+#include "dao/dao.h"
+#include "lookupcleanup.h"
+#include "mainwindow.h"
+#include "tracklistpane.h"
+
+#include <QAction>
+
+QString MainWindowMaintenanceHost::CatalogueFile() const {
+    return ::CurrentDatabasePath;
+}
+
+QWidget* MainWindowMaintenanceHost::MainWindow() const {
+    return &window_;
+}
+
+int MainWindowMaintenanceHost::GridRowCount() const {
+    return trackList_.GridRowCount();
+}
+
+bool MainWindowMaintenanceHost::IsGridRowSelected(int row) const {
+    return trackList_.IsGridRowSelected(row);
+}
+
+int MainWindowMaintenanceHost::PosaEinaiSelect() const {
+    return trackList_.PosaEinaiSelect();
+}
+
+qint32 MainWindowMaintenanceHost::GridRowTrackId(int row) const {
+    return trackList_.GridRowTrackId(row);
+}
+
+bool MainWindowMaintenanceHost::MassEditEntry(int index, QString* tag, QString* caption) const {
+    QAction* entry = window_.MenuAction(QStringLiteral("mass_edit_subs"), index);
+    if (!entry) return false;
+    *tag = entry->property("Tag").toString();
+    *caption = entry->text().remove(QLatin1Char('&'));
+    return true;
+}
+
+void MainWindowMaintenanceHost::refresh_database_Click() {
+    window_.refresh_database_Click();
+}
+
+void MainWindowMaintenanceHost::delete_track(qint32 id) {
+    window_.delete_track(id);
+}
+
+QIcon MainWindowMaintenanceHost::Picture(const QString& key) const {
+    return window_.ilsIcons2().Icon(key);
+}

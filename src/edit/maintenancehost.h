@@ -1,0 +1,48 @@
+// What the maintenance commands (Massive Edit, Rename Files, Statistics,
+// Duplicate Files) need of the program around them: the open catalogue, the
+// main grid's ticked rows, the Massive Edit submenu, the list's refresh, the
+// deletion of a track and the main window's pictures. The main window answers
+// it; tests give their own.
+//
+// Grid rows are counted from 1, as the grid counts them.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+
+class MaintenanceHost {
+public:
+    virtual ~MaintenanceHost() = default;
+
+    // Full path of the open catalogue (CurrentDatabasePath).
+    virtual QString CatalogueFile() const = 0;
+    // The main window, owner of the maintenance windows.
+    virtual QWidget* MainWindow() const { return nullptr; }
+
+    // ---- The main grid RozadGrid1
+    virtual int GridRowCount() const = 0;
+    // True when the row's tick cell does not show "UNCHECK" (IsGridRowSelected).
+    virtual bool IsGridRowSelected(int row) const = 0;
+    // The number of ticked rows (PosaEinaiSelect).
+    virtual int PosaEinaiSelect() const = 0;
+    // The MediaFiles ID in the row's hidden last cell; 0 for a row without one.
+    virtual qint32 GridRowTrackId(int row) const = 0;
+
+    // The Massive Edit submenu entry `mass_edit_subs(index)`: its tag (a column
+    // name, or empty) and its caption. False when there is no such entry.
+    virtual bool MassEditEntry(int index, QString* tag, QString* caption) const = 0;
+
+    // Re-runs the current list query (refresh_database_Click).
+    virtual void refresh_database_Click() = 0;
+    // Deletes the track's row and the lookup rows no track uses any more (delete_track).
+    virtual void delete_track(qint32 id) = 0;
+
+    // A picture of the main window's image list by key ("DUPLICATE", "RENAME_TRACKS").
+    virtual QIcon Picture(const QString& key) const {
+        Q_UNUSED(key);
+        return {};
+    }
+};

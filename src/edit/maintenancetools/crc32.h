@@ -1,0 +1,23 @@
+// cCRC32: the standard CRC-32 of a file (the reflected polynomial 0xEDB88320
+// of IEEE 802.3 and zlib, initial value all ones, final complement), read
+// through a cBinaryFileStream in blocks of 8192 bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class cBinaryFileStream;
+
+class cCRC32 {
+public:
+    cCRC32();
+
+    // The CRC-32 of everything the stream delivers from where it stands to its end.
+    std::uint32_t GetFileCrc32(cBinaryFileStream& stream) const;
+
+    // The running value after more bytes; start with 0xFFFFFFFF and complement at the end.
+    std::uint32_t Update(std::uint32_t crc, const unsigned char* bytes, std::size_t count) const;
+
+private:
+    std::uint32_t table_[256];
+};

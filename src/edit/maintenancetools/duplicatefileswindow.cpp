@@ -1,0 +1,383 @@
+#include "duplicatefileswindow.h"
+
+#include "button/tavbutton.h"
+#include "dao/dao.h"
+#include "edithooks.h"
+#include "gradcontainer/ucgradcontainer.h"
+#include "grid/gridicons.h"
+#include "grid/rozadgridcontrol.h"
+#include "progressbar/rozadbar.h"
+#include "progresswindow.h"
+#include "rowreads.h"
+#include "shellhelpers.h"
+#include "toolwindowparts.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QSet>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kYesNo = 4; // the Yes and No buttons
+const QColor kFirstRow(255, 255, 225);
+const QColor kDuplicateRow(0, 255, 0);
+
+// Restores the buttons and the flag however the run ends.
+class BusyScope {
+public:
+    explicit BusyScope(std::function<void(bool)> set) : set_(std::move(set)) { set_(true); }
+    ~BusyScope() { set_(false); }
+
+private:
+    std::function<void(bool)> set_;
+};
+
+QString textOf(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+Form20::Form20(Services services, const QIcon& icon, QWidget* parent)
+    : QWidget(parent, Qt::Window), services_(std::move(services)) {
+    using namespace ToolWindowParts;
+    setObjectName(QStringLiteral("Form20"));
+    setWindowTitle(QStringLiteral("Duplicate Files"));
+    setWindowIcon(icon);
+    resize(820, 500);
+    setMinimumSize(640, 360);
+
+    ucGradContainer1 = Background(this);
+    Frame1 = new ucGradContainer(ucGradContainer1);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setCaption(QStringLiteral("Criteria"));
+    auto box = [this](const char* name, const char* caption, int x, int y) {
+        auto* b = new QCheckBox(QLatin1String(caption), Frame1);
+        b->setObjectName(QLatin1String(name));
+        b->setChecked(true);
+        b->setGeometry(x, y, 140, 22);
+        return b;
+    };
+    Check1 = box("Check1", "Same File Name.", 12, 30);
+    Check5 = box("Check5", "Same File Size.", 158, 30);
+    Check2 = box("Check2", "Same Title.", 304, 30);
+    Check4 = box("Check4", "Same Artist.", 12, 56);
+    Check3 = box("Check3", "Same Album.", 158, 56);
+    TavButton4 = Button(ucGradContainer1, "TavButton4", QStringLiteral("Check"), QRect());
+    TavButton2 = Button(ucGradContainer1, "TavButton2", QStringLiteral("Delete from Database"), QRect());
+    TavButton3 = Button(ucGradContainer1, "TavButton3", QStringLiteral("Delete from Disk"), QRect());
+    TavButton2->setEnabled(false);
+    TavButton3->setEnabled(false);
+    connect(TavButton4, &TavButton::Click, this, &Form20::TavButton4_Click);
+    connect(TavButton2, &TavButton::Click, this, &Form20::TavButton2_Click);
+    connect(TavButton3, &TavButton::Click, this, &Form20::TavButton3_Click);
+
+    RozadGrid1 = new RozadGridControl(ucGradContainer1);
+    RozadGrid1->setObjectName(QStringLiteral("RozadGrid1"));
+    RozadGrid1->setImageList(MaintenanceGridIcons());
+    connect(RozadGrid1, &RozadGridControl::ColumnClick, this, &Form20::RozadGrid1_ColumnClick);
+    connect(RozadGrid1, &RozadGridControl::MouseUp, this, &Form20::RozadGrid1_MouseUp);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(true);
+
+    Hidden_menu = new QMenu(QStringLiteral("Hidden"), this);
+    Hidden_menu->setObjectName(QStringLiteral("Hidden_menu"));
+    QAction* all = Hidden_menu->addAction(QStringLiteral("Select All"));
+    all->setObjectName(QStringLiteral("select_all_menu"));
+    QAction* none = Hidden_menu->addAction(QStringLiteral("Select None"));
+    none->setObjectName(QStringLiteral("select_none_menu"));
+    connect(all, &QAction::triggered, this, &Form20::select_all_menu_Click);
+    connect(none, &QAction::triggered, this, &Form20::select_none_menu_Click);
+
+    setGRID();
+    Dress(this);
+}
+
+void Form20::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int w = width(), h = height();
+    const int status = StatusBar1->sizeHint().height();
+    ucGradContainer1->setGeometry(0, 0, w, h - status);
+    StatusBar1->setGeometry(0, h - status, w, status);
+    Frame1->setGeometry(10, 10, 456, 88);
+    const int x = w - 10 - 170;
+    TavButton4->setGeometry(x, 12, 170, 26);
+    TavButton2->setGeometry(x, 42, 170, 26);
+    TavButton3->setGeometry(x, 72, 170, 26);
+    RozadGrid1->setGeometry(10, 108, w - 20, h - status - 118);
+}
+
+void Form20::setGRID() {
+    RozadGrid1->setRedraw(false);
+    RozadGrid1->Clear(true);
+    RozadGrid1->AddColumn(QStringLiteral("Complete"), QString(), Qt::AlignLeft,
+                          iconIndexForKey(QStringLiteral("CHECKHEADER")), 25, true, true);
+    const struct {
+        const char* key;
+        const char* header;
+        int width;
+    } columns[] = {{"filename", "FileName", 130},  {"existing_path", "File Path", 130},
+                   {"file_size", "File Size", 60}, {"title", "Title", 95},
+                   {"Artist", "Artist", 95},       {"Album", "Album", 95},
+                   {"Year", "Year", 60},           {"Genre", "Genre", 60}};
+    for (const auto& c : columns)
+        RozadGrid1->AddColumn(QLatin1String(c.key), QLatin1String(c.header), Qt::AlignLeft, -1, c.width);
+    RozadGrid1->AddColumn(QStringLiteral("id"), QStringLiteral("ID"), Qt::AlignLeft, -1, 1, false);
+    RozadGrid1->setRedraw(true);
+}
+
+int Form20::iconIndexForKey(const QString& key) {
+    if (key == QLatin1String("CHECK")) return 8;
+    if (key == QLatin1String("UNCHECK")) return 9;
+    if (key == QLatin1String("CHECKHEADER")) return 4;
+    return -1;
+}
+
+bool Form20::IsGridRowSelected(int row) const {
+    return RozadGrid1->CellIcon(row, 1) == iconIndexForKey(QStringLiteral("CHECK"));
+}
+
+void Form20::UpdateFonts(const QFont& font) {
+    RozadGrid1->setFont(font);
+}
+
+void Form20::setStatus(const QString& text) {
+    StatusBar1->showMessage(text);
+}
+
+void Form20::setBusy(bool busy) {
+    busy_ = busy;
+    TavButton4->setEnabled(!busy);
+    const bool any = !busy && RozadGrid1->Rows() > 0;
+    TavButton2->setEnabled(any);
+    TavButton3->setEnabled(any);
+    // A close asked for while the run yielded happens now.
+    if (!busy && closing_) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void Form20::AddDuplicateRow(const DuplicateFinder::Record& r, const QColor& colour, bool ticked) {
+    listedIds_ << r.ID;
+    RozadGrid1->AddRow();
+    const int row = RozadGrid1->Rows();
+    RozadGrid1->setCellIcon(row, 1,
+                            iconIndexForKey(ticked ? QStringLiteral("CHECK") : QStringLiteral("UNCHECK")));
+    const QVariant* values[] = {&r.FileName, &r.FilePath, &r.FileSize, &r.Title,
+                                &r.Artist,   &r.Album,    &r.Year,     &r.Genre};
+    for (int i = 0; i < 8; ++i)
+        RozadGrid1->setCellText(row, i + 2, textOf(*values[i]));
+    const int last = RozadGrid1->Columns();
+    RozadGrid1->setCellText(row, last, QString::number(r.ID));
+    for (int col = 2; col <= last; ++col)
+        RozadGrid1->setCellBackColor(row, col, colour);
+}
+
+bool Form20::listStillValid() {
+    if (services_.catalogue && services_.catalogue() == listedCatalogue_) return true;
+    RozadGrid1->RemoveAllRows();
+    listedIds_.clear();
+    setStatus(QString());
+    TavButton2->setEnabled(false);
+    TavButton3->setEnabled(false);
+    return false;
+}
+
+void Form20::TavButton4_Click() {
+    if (busy_) return;
+    DuplicateFinder::Criteria criteria;
+    criteria.FileName = Check1->isChecked();
+    criteria.FileSize = Check5->isChecked();
+    criteria.Title = Check2->isChecked();
+    criteria.Artist = Check4->isChecked();
+    criteria.Album = Check3->isChecked();
+    if (!criteria.any()) {
+        EditHooks::MsgBox(this, QStringLiteral("You must choose at least one of the criteria"),
+                          EditHooks::vbCritical);
+        return;
+    }
+    BusyScope busy([this](bool on) { setBusy(on); });
+    listedIds_.clear();
+    setStatus(QStringLiteral("Searching..."));
+    RozadGrid1->RemoveAllRows();
+    listedCatalogue_ = services_.catalogue ? services_.catalogue() : QString();
+    QList<DuplicateFinder::Group> groups;
+    try {
+        auto db = dao::DBEngine::OpenDatabase(listedCatalogue_);
+        int count = 0;
+        {
+            auto rs = db->OpenRecordset(QStringLiteral("SELECT Count(ID) AS N FROM [MediaFiles]"));
+            count = rs->Fields(0).Value().toInt();
+        }
+        if (count == 0) {
+            EditHooks::MsgBox(this, QStringLiteral("No records, Database is empty"));
+            return;
+        }
+        Form14* progress = Form14::Instance();
+        progress->Label1->setText(QStringLiteral("Duplicated Files"));
+        progress->Label2->setText(QStringLiteral("Please wait while searching for duplicated files...."));
+        progress->RozadBar1->setMax(count);
+        progress->RozadBar1->setValue(0);
+        progress->show();
+        QCoreApplication::processEvents();
+        groups = DuplicateFinder::Search(*db, criteria, [this](int position, int total) {
+            if (Form14::IsLoaded()) {
+                Form14* f = Form14::Instance();
+                f->RozadBar1->setMax(total);
+                f->RozadBar1->setValue(position);
+                if (position % 64 == 0) f->raise();
+            }
+            QCoreApplication::processEvents();
+            return !closing_;
+        });
+    } catch (const dao::DaoError&) {
+        // The search ignores what fails; what was found so far is listed.
+    }
+    Form14::Unload();
+    if (closing_) return;
+    RozadGrid1->setRedraw(false);
+    for (const auto& group : groups) {
+        AddDuplicateRow(group.first(), kFirstRow, false);
+        for (int i = 1; i < group.size(); ++i)
+            AddDuplicateRow(group[i], kDuplicateRow, true);
+    }
+    RozadGrid1->setRedraw(true);
+    setStatus(QString::number(RozadGrid1->Rows()) + QStringLiteral(" duplicated files found."));
+}
+
+void Form20::TavButton2_Click() {
+    if (busy_) return;
+    if (EditHooks::MsgBox(this, QStringLiteral("Are you sure you want to delete these records?"),
+                          kYesNo | EditHooks::vbQuestion,
+                          QStringLiteral("Delete Records")) != EditHooks::vbYes)
+        return;
+    if (!listStillValid()) return;
+    BusyScope busy([this](bool on) { setBusy(on); });
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    RozadGrid1->setRedraw(false);
+    for (int row = RozadGrid1->Rows(); row >= 1; --row) {
+        if (!IsGridRowSelected(row)) continue;
+        try {
+            services_.delete_track(RozadGrid1->CellText(row, RozadGrid1->Columns()).toInt());
+            RozadGrid1->RemoveRow(row);
+        } catch (const std::exception&) {
+            // The row stays with its record.
+        }
+    }
+    RozadGrid1->setRedraw(true);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void Form20::TavButton3_Click() {
+    if (busy_) return;
+    if (EditHooks::MsgBox(
+            this, QStringLiteral("Are you sure you want to delete from Hard Disk all Selected files;"),
+            kYesNo | EditHooks::vbCritical,
+            QStringLiteral("Delete File from Hard Disk?")) != EditHooks::vbYes)
+        return;
+    if (!listStillValid()) return;
+    BusyScope busy([this](bool on) { setBusy(on); });
+    std::shared_ptr<dao::Database> db;
+    try {
+        db = dao::DBEngine::OpenDatabase(listedCatalogue_);
+    } catch (const dao::DaoError&) {
+        return;
+    }
+    const int last = RozadGrid1->Columns();
+    QSet<qint32> leaving;
+    for (int row = 1; row <= RozadGrid1->Rows(); ++row)
+        if (IsGridRowSelected(row)) leaving.insert(RozadGrid1->CellText(row, last).toInt());
+    QSet<QString> trashed;
+    for (int row = RozadGrid1->Rows(); row >= 1 && !closing_; --row) {
+        if (row > RozadGrid1->Rows() || !IsGridRowSelected(row)) continue;
+        const qint32 id = RozadGrid1->CellText(row, last).toInt();
+        try {
+            QString path;
+            {
+                auto rs = catalogue::OpenTrackRow(*db, id, QStringLiteral("FilePath,FileName"));
+                if (rs->Eof()) continue;
+                path = textOf(rs->Value(QStringLiteral("FilePath"))) + QLatin1Char('/') +
+                       textOf(rs->Value(QStringLiteral("FileName")));
+            }
+            bool gone = false;
+            if (DuplicateFinder::FileStillNamed(*db, path, leaving)) {
+                // Another row keeps the file: only this row goes.
+                gone = true;
+            } else if (!QFileInfo(path).isFile()) {
+                gone = trashed.contains(path); // a ticked row that shared the file trashed it already
+            } else {
+                RecycleFile(path);
+                gone = !QFileInfo(path).isFile();
+                if (gone) trashed.insert(path);
+            }
+            if (!gone) {
+                leaving.remove(id);
+                continue;
+            }
+            services_.delete_track(id);
+            RozadGrid1->RemoveRow(row);
+            QCoreApplication::processEvents();
+        } catch (const std::exception&) {
+            leaving.remove(id);
+        }
+    }
+}
+
+void Form20::RozadGrid1_ColumnClick(int lCol) {
+    if (busy_ || lCol < 1) return;
+    const bool descending = RozadGrid1->ColumnTag(lCol) == QLatin1String("DESC");
+    RozadGrid1->setColumnTag(lCol, descending ? QString() : QStringLiteral("DESC"));
+    RozadGrid1->SortObject().Clear();
+    RozadGrid1->SortObject().setSortColumn(1, lCol);
+    RozadGrid1->SortObject().setSortOrder(1, descending ? RozadGridControl::SortDescending
+                                                        : RozadGridControl::SortAscending);
+    RozadGrid1->SortObject().setSortType(1, RozadGrid1->ColumnSortType(lCol));
+    RozadGrid1->Sort();
+}
+
+void Form20::RozadGrid1_MouseUp(int Button, int, int, int) {
+    if (Button == RozadGridControl::vbRightButton) {
+        Hidden_menu->popup(QCursor::pos());
+        return;
+    }
+    const int row = RozadGrid1->SelectedRow();
+    // The ticks a deletion works from stay as they were until it ends.
+    if (busy_ || row < 1 || RozadGrid1->SelectedCol() != 1) return;
+    RozadGrid1->setCellIcon(
+        row, 1,
+        iconIndexForKey(IsGridRowSelected(row) ? QStringLiteral("UNCHECK") : QStringLiteral("CHECK")));
+}
+
+void Form20::select_all_menu_Click() {
+    if (busy_) return;
+    RozadGrid1->setRedraw(false);
+    for (int row = 1; row <= RozadGrid1->Rows(); ++row)
+        RozadGrid1->setCellIcon(row, 1, iconIndexForKey(QStringLiteral("CHECK")));
+    RozadGrid1->setRedraw(true);
+}
+
+void Form20::select_none_menu_Click() {
+    if (busy_) return;
+    RozadGrid1->setRedraw(false);
+    for (int row = 1; row <= RozadGrid1->Rows(); ++row)
+        RozadGrid1->setCellIcon(row, 1, iconIndexForKey(QStringLiteral("UNCHECK")));
+    RozadGrid1->setRedraw(true);
+}
+
+void Form20::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        // A search that is yielding stops at its next step; the window goes then.
+        closing_ = true;
+        event->ignore();
+        hide();
+        return;
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,81 @@
+// Form20, the Duplicate Files window: finds groups of catalogue rows that
+// agree in the chosen columns, lists each group (its first row unticked and
+// pale yellow, the others ticked and green), and removes the ticked rows from
+// the catalogue, or from the disk (to the trash) and the catalogue.
+//
+// Modeless: the main window stays usable while it is open. One search or
+// deletion at a time. A file that a row staying in the catalogue still names
+// (rows added again for one file share it) is never trashed: only the
+// duplicate row goes. A list found in another catalogue than the open one is
+// dropped instead of deleted from.
+#pragma once
+
+#include "duplicatefinder.h"
+
+#include <functional>
+#include <QIcon>
+#include <QList>
+#include <QWidget>
+
+class QCheckBox;
+class QMenu;
+class QStatusBar;
+class RozadGridControl;
+class TavButton;
+class ucGradContainer;
+
+class Form20 : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        std::function<QString()> catalogue;       // the open catalogue's path
+        std::function<void(qint32)> delete_track; // deletes a track and its unused lookup rows
+    };
+    Form20(Services services, const QIcon& icon, QWidget* parent = nullptr);
+
+    void setGRID();
+    bool IsGridRowSelected(int row) const;
+    // "CHECK" 8, "UNCHECK" 9, "CHECKHEADER" 4; -1 for any other key.
+    static int iconIndexForKey(const QString& key);
+    void UpdateFonts(const QFont& font);
+    bool Busy() const { return busy_; }
+
+    void TavButton4_Click(); // Check
+    void TavButton2_Click(); // Delete from Database
+    void TavButton3_Click(); // Delete from Disk
+    void RozadGrid1_ColumnClick(int lCol);
+    void RozadGrid1_MouseUp(int Button, int Shift, int x, int y);
+    void select_all_menu_Click();
+    void select_none_menu_Click();
+
+    ucGradContainer* ucGradContainer1;
+    ucGradContainer* Frame1;
+    QCheckBox* Check1; // Same File Name.
+    QCheckBox* Check5; // Same File Size.
+    QCheckBox* Check2; // Same Title.
+    QCheckBox* Check4; // Same Artist.
+    QCheckBox* Check3; // Same Album.
+    TavButton* TavButton4;
+    TavButton* TavButton2;
+    TavButton* TavButton3;
+    RozadGridControl* RozadGrid1;
+    QStatusBar* StatusBar1;
+    QMenu* Hidden_menu;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void AddDuplicateRow(const DuplicateFinder::Record& record, const QColor& colour, bool ticked);
+    void setStatus(const QString& text);
+    // False (and the list dropped) when the list came from another catalogue.
+    bool listStillValid();
+    void setBusy(bool busy);
+
+    Services services_;
+    QList<qint32> listedIds_;
+    QString listedCatalogue_;
+    bool busy_ = false;
+    bool closing_ = false;
+};

@@ -1,0 +1,134 @@
+#include "duplicatefinder.h"
+
+#include "dao/dao.h"
+#include "texthelpers.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+QString textOf(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
+// One part of a record's key: what it offers to other rows' searches
+// (`asCandidate`, Null matching nothing) or what it looks for (Null as '').
+QString part(const QVariant& v, bool asCandidate) {
+    if (v.isNull()) return asCandidate ? QStringLiteral("\x01") : QStringLiteral("\x02");
+    return QStringLiteral("\x02") + v.toString().toCaseFolded();
+}
+
+QString sizePart(const QVariant& v, bool* valid) {
+    bool ok = false;
+    const double size = v.isNull() ? 0 : v.toDouble(&ok);
+    *valid = !v.isNull() && ok;
+    return *valid ? QString::number(size, 'g', 17) : QString();
+}
+
+// The key of a record; false when it can take part in no group (no size).
+bool keyOf(const DuplicateFinder::Criteria& c, const DuplicateFinder::Record& r, bool asCandidate,
+           QString* key) {
+    QString k;
+    if (c.FileName) k += part(r.FileName, asCandidate) + QLatin1Char('\x03');
+    if (c.FileSize) {
+        bool valid = false;
+        const QString size = sizePart(r.FileSize, &valid);
+        if (!valid) return false;
+        k += size + QLatin1Char('\x03');
+    }
+    if (c.Title) k += part(r.Title, asCandidate) + QLatin1Char('\x03');
+    if (c.Artist) k += part(r.Artist, asCandidate) + QLatin1Char('\x03');
+    if (c.Album) k += part(r.Album, asCandidate) + QLatin1Char('\x03');
+    *key = k;
+    return true;
+}
+
+QString sqlText(const QVariant& v) {
+    return QLatin1Char('\'') + QuoteForSql(textOf(v), false) + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString DuplicateFinder::GroupQuery(const Criteria& c, const Record& r) {
+    QString sql = QStringLiteral("SELECT * FROM [MediaFiles] WHERE ");
+    if (c.FileName) sql += QStringLiteral("[FileName] = ") + sqlText(r.FileName) + QStringLiteral(" AND ");
+    if (c.FileSize) {
+        bool valid = false;
+        const QString size = sizePart(r.FileSize, &valid);
+        if (!valid) return QString();
+        sql += QStringLiteral("[FileSize] = ") + size + QStringLiteral(" AND ");
+    }
+    if (c.Title) sql += QStringLiteral("[Title] = ") + sqlText(r.Title) + QStringLiteral(" AND ");
+    if (c.Artist) sql += QStringLiteral("[Artist] = ") + sqlText(r.Artist) + QStringLiteral(" AND ");
+    if (c.Album) sql += QStringLiteral("[Album] = ") + sqlText(r.Album) + QStringLiteral(" AND ");
+    return sql + QStringLiteral("[ID] <> ") + QString::number(r.ID);
+}
+
+QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
+                                                      const std::function<bool(int, int)>& progress) {
+    QList<Group> groups;
+    if (!criteria.any()) return groups;
+    // One read of the catalogue; the groups are then found in memory, as the
+    // group query of each record would find them.
+    QList<Record> records;
+    {
+        auto rs = db.OpenRecordset(QStringLiteral("SELECT ID,FileName,FilePath,FileSize,Title,Artist,Album,"
+                                                  "Year,Genre FROM [MediaFiles] ORDER BY [ID]"));
+        dao::Fields& f = rs->Fields();
+        for (; !rs->Eof(); rs->MoveNext()) {
+            Record r;
+            r.ID = f.Item(0).Value().toInt();
+            r.FileName = f.Item(1).Value();
+            r.FilePath = f.Item(2).Value();
+            r.FileSize = f.Item(3).Value();
+            r.Title = f.Item(4).Value();
+            r.Artist = f.Item(5).Value();
+            r.Album = f.Item(6).Value();
+            r.Year = f.Item(7).Value();
+            r.Genre = f.Item(8).Value();
+            records << r;
+        }
+    }
+    QHash<QString, QList<int>> byKey; // candidate key -> positions, in table order
+    for (int i = 0; i < records.size(); ++i) {
+        QString key;
+        if (keyOf(criteria, records[i], true, &key)) byKey[key] << i;
+    }
+    QSet<qint32> listed;
+    const int count = int(records.size());
+    for (int i = 0; i < count; ++i) {
+        if (progress && !progress(i, count)) break;
+        const Record& r = records[i];
+        if (listed.contains(r.ID)) continue;
+        QString key;
+        if (!keyOf(criteria, r, false, &key)) continue;
+        const QList<int> others = byKey.value(key);
+        Group group;
+        for (int j : others)
+            if (records[j].ID != r.ID) group << records[j];
+        if (group.isEmpty()) continue;
+        group.prepend(r);
+        for (const Record& member : group)
+            listed.insert(member.ID);
+        groups << group;
+    }
+    return groups;
+}
+
+bool DuplicateFinder::FileStillNamed(dao::Database& db, const QString& path, const QSet<qint32>& leaving) {
+    const QFileInfo file(path);
+    const QString canonical = file.canonicalFilePath();
+    auto rs =
+        db.OpenRecordset(QStringLiteral("SELECT ID,FilePath,FileName FROM [MediaFiles] WHERE [FileName] = ") +
+                         sqlText(file.fileName()));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        if (leaving.contains(rs->Value(QStringLiteral("ID")).toInt())) continue;
+        const QString other = textOf(rs->Value(QStringLiteral("FilePath"))) + QLatin1Char('/') +
+                              textOf(rs->Value(QStringLiteral("FileName")));
+        if (other == path) return true;
+        const QString otherCanonical = QFileInfo(other).canonicalFilePath();
+        if (!canonical.isEmpty() && otherCanonical == canonical) return true;
+    }
+    return false;
+}

@@ -1,0 +1,50 @@
+// The Duplicate Files search without the window: groups of MediaFiles rows
+// that agree in the chosen columns, each led by the first of them in table
+// order, and the catalogue side of "Delete from Disk".
+//
+// Texts agree as the catalogue compares them (letter case ignored); a Null
+// text agrees with nothing, though a row whose text is Null looks for rows
+// whose text is empty, as its group query would. A row without a file size
+// finds nothing under "Same File Size.".
+#pragma once
+
+#include <functional>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+namespace dao {
+class Database;
+}
+
+class DuplicateFinder {
+public:
+    struct Criteria {
+        bool FileName = true, FileSize = true, Title = true, Artist = true, Album = true;
+        bool any() const { return FileName || FileSize || Title || Artist || Album; }
+    };
+    struct Record {
+        qint32 ID = 0;
+        QVariant FileName, FilePath, FileSize, Title, Artist, Album, Year, Genre;
+    };
+    // The first record and then the others in table order.
+    using Group = QList<Record>;
+
+    // The design's group query for a record: "SELECT * FROM [MediaFiles]
+    // WHERE [FileName] = 'a.mp3' AND ... [ID] <> 12"; empty when it cannot be
+    // built (no file size under "Same File Size.").
+    static QString GroupQuery(const Criteria& criteria, const Record& record);
+
+    // Walks the catalogue in table order. `progress(position, count)` is
+    // called for every record of the walk; it returns false to stop the
+    // search, which then returns the groups found so far. Errors of the
+    // catalogue reach the caller as dao::DaoError.
+    static QList<Group> Search(dao::Database& db, const Criteria& criteria,
+                               const std::function<bool(int position, int count)>& progress = {});
+
+    // Whether a row other than those in `leaving` names the file at `path`
+    // (FilePath "/" FileName, or the same file by another path): its file must
+    // stay when those rows go.
+    static bool FileStillNamed(dao::Database& db, const QString& path, const QSet<qint32>& leaving);
+};

@@ -1,0 +1,49 @@
+// Massive Edit without the window: one value into one MediaFiles column of a
+// track, with the link ID of a linked column found or added and the lookup
+// row it used before removed when no track uses it any more.
+//
+//   MassEditor editor(db);
+//   if (!MassEditor::OfferedColumns(*db).contains(column)) ...   // never write another
+//   MassEditor::Result r = editor.EditTrack(id, column, value);
+//
+// Linked columns: Artist (ArtistID, and ArtistFirstLetterID from the same
+// text), Album (AlbumID; a new album row gets the track's artist), Genre,
+// Year, Title (the first letter), Composer. FilePath and FileName also give
+// the track its new FriendlyFilePathID. The lookup keys follow the record
+// writer's rules (scan::LookupRows): a blank artist, album or composer is
+// "Unknown", a blank genre or a year that is no year links to no row.
+#pragma once
+
+#include <memory>
+#include <QString>
+#include <QStringList>
+
+namespace dao {
+class Database;
+}
+
+class MassEditor {
+public:
+    explicit MassEditor(std::shared_ptr<dao::Database> database);
+
+    // The MediaFiles columns the dialog offers, in table order: every column
+    // whose name does not end in "ID" (letter case counts).
+    static QStringList OfferedColumns(dao::Database& db);
+    // A Year value is four characters that make a number ("1999").
+    static bool YearValueAccepted(const QString& value);
+
+    struct Result {
+        enum Status { Edited, NoSuchTrack, Refused, Failed };
+        Status status = Edited;
+        int errorNumber = 0;
+        QString errorDescription;
+    };
+    // Writes the value into the column of the track. One track is one
+    // transaction: a value the catalogue refuses leaves the track as it was.
+    // A column outside OfferedColumns is Refused without a look at the track.
+    Result EditTrack(qint32 id, const QString& column, const QString& value);
+
+private:
+    std::shared_ptr<dao::Database> database_;
+    QStringList offered_;
+};

@@ -1,0 +1,226 @@
+#include "renamefileswindow.h"
+
+#include "button/tavbutton.h"
+#include "dao/dao.h"
+#include "edithooks.h"
+#include "gradcontainer/ucgradcontainer.h"
+#include "grid/gridicons.h"
+#include "grid/rozadgridcontrol.h"
+#include "renameplanner.h"
+#include "toolwindowparts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// Item data of a New FileName cell: 1 while it holds the name the last preview made.
+constexpr int kPreviewed = 1;
+constexpr int kYesNo = 4; // the Yes and No buttons
+
+enum Column { Tick = 1, TitleCol, ArtistCol, AlbumCol, FileNameCol, NewNameCol, FilePathCol, IdCol };
+
+} // namespace
+
+Form8::Form8(const QString& catalogue, const QIcon& icon, QWidget* parent)
+    : QDialog(parent), catalogue_(catalogue) {
+    using namespace ToolWindowParts;
+    setObjectName(QStringLiteral("Form8"));
+    setWindowTitle(QStringLiteral("Rename Files"));
+    setWindowIcon(icon);
+    setModal(true);
+    setFixedSize(800, 480);
+
+    ucGradContainer1 = Background(this);
+    Frame1 = new ucGradContainer(ucGradContainer1);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setCaption(QStringLiteral("Rules"));
+    Frame1->setGeometry(10, 10, 450, 96);
+    static const char* const kCaptions[6] = {"Use Artist Name", "Use Title", "Use Album",
+                                             "Use Year",        "Use Genre", "Use TrackNo"};
+    for (int i = 0; i < 6; ++i) {
+        auto* box = new QCheckBox(QLatin1String(kCaptions[i]), Frame1);
+        box->setObjectName(QStringLiteral("Check1"));
+        box->setProperty("index", i);
+        box->setGeometry(12 + (i % 3) * 146, 32 + (i / 3) * 28, 140, 22);
+        connect(box, &QCheckBox::clicked, this, [this] { PreviewRenameFile(); });
+        Check1 << box;
+    }
+    Label1 = Label(ucGradContainer1, "Label1", QStringLiteral("Special Character"), QRect(476, 14, 120, 18));
+    Combo1 = new QComboBox(ucGradContainer1);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(false);
+    Combo1->setGeometry(476, 36, 110, 26);
+    Label2 = Label(ucGradContainer1, "Label2", QStringLiteral("Preview Rules"), QRect(600, 14, 188, 18));
+    Text1 = new QLineEdit(ucGradContainer1);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    Text1->setGeometry(600, 36, 188, 26);
+
+    Frame2 = new QFrame(ucGradContainer1);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(10, 116, 780, 314);
+    RozadGrid1 = new RozadGridControl(Frame2);
+    RozadGrid1->setObjectName(QStringLiteral("RozadGrid1"));
+    RozadGrid1->setGeometry(0, 0, 780, 314);
+    RozadGrid1->setImageList(MaintenanceGridIcons());
+    connect(RozadGrid1, &RozadGridControl::SelectionChange, this, &Form8::RozadGrid1_SelectionChange);
+
+    TavButton2 = Button(ucGradContainer1, "TavButton2", QStringLiteral("Preview"), QRect(478, 442, 96, 26));
+    TavButton3 =
+        Button(ucGradContainer1, "TavButton3", QStringLiteral("Rename Files"), QRect(584, 442, 110, 26));
+    TavButton1 = Button(ucGradContainer1, "TavButton1", QStringLiteral("Cancel"), QRect(704, 442, 86, 26));
+    TavButton3->setEnabled(false);
+    connect(TavButton2, &TavButton::Click, this, &Form8::TavButton2_Click);
+    connect(TavButton3, &TavButton::Click, this, &Form8::TavButton3_Click);
+    connect(TavButton1, &TavButton::Click, this, &Form8::TavButton1_Click);
+
+    setGRID();
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { PreviewRenameFile(); });
+    for (const char* s : {"_", "-", "@", "+", "."})
+        Combo1->addItem(QLatin1String(s));
+    Combo1->setCurrentIndex(0);
+    Dress(this);
+}
+
+void Form8::setGRID() {
+    RozadGrid1->setRedraw(false);
+    RozadGrid1->Clear(true);
+    RozadGrid1->AddColumn(QStringLiteral("Complete"), QString(), Qt::AlignLeft,
+                          iconIndexForKey(QStringLiteral("CHECKHEADER")), 25, true, true,
+                          RozadGridControl::SortIcon);
+    for (const char* name : {"Title", "Artist", "Album", "FileName", "New FileName"})
+        RozadGrid1->AddColumn(QLatin1String(name), QLatin1String(name), Qt::AlignLeft, -1, 150);
+    RozadGrid1->AddColumn(QStringLiteral("FilePath"), QStringLiteral("FilePath"), Qt::AlignLeft, -1, 0,
+                          false);
+    RozadGrid1->AddColumn(QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignLeft, -1, 0, false);
+    RozadGrid1->setRedraw(true);
+}
+
+int Form8::iconIndexForKey(const QString& key) {
+    if (key == QLatin1String("CHECK")) return 8;
+    if (key == QLatin1String("UNCHECK")) return 9;
+    if (key == QLatin1String("CHECKHEADER")) return 4;
+    return -1;
+}
+
+bool Form8::IsGridRowSelected(int row) const {
+    return RozadGrid1->CellIcon(row, Tick) != iconIndexForKey(QStringLiteral("UNCHECK"));
+}
+
+void Form8::UpdateFonts() {
+    RozadGrid1->setFont(Frame2->font());
+}
+
+void Form8::AddTrack(const QString& title, const QString& artist, const QString& album,
+                     const QString& fileName, const QString& filePath, qint32 id) {
+    RozadGrid1->AddRow();
+    const int row = RozadGrid1->Rows();
+    RozadGrid1->setCellIcon(row, Tick, iconIndexForKey(QStringLiteral("CHECK")));
+    RozadGrid1->setCellText(row, TitleCol, title);
+    RozadGrid1->setCellText(row, ArtistCol, artist);
+    RozadGrid1->setCellText(row, AlbumCol, album);
+    RozadGrid1->setCellText(row, FileNameCol, fileName);
+    RozadGrid1->setCellText(row, NewNameCol, QString());
+    RozadGrid1->setCellText(row, FilePathCol, filePath);
+    RozadGrid1->setCellText(row, IdCol, QString::number(id));
+}
+
+std::array<bool, 6> Form8::boxes() const {
+    std::array<bool, 6> b{};
+    for (int i = 0; i < 6; ++i)
+        b[size_t(i)] = Check1[i]->isChecked();
+    return b;
+}
+
+QString Form8::separator() const {
+    return Combo1->currentText().left(1);
+}
+
+void Form8::PreviewRenameFile() {
+    Text1->setText(RenamePlanner::PatternPreview(boxes(), separator()));
+}
+
+void Form8::RozadGrid1_SelectionChange(int lRow, int lCol) {
+    if (lCol != Tick || lRow < 1) return;
+    const bool ticked = IsGridRowSelected(lRow);
+    RozadGrid1->setCellIcon(lRow, Tick,
+                            iconIndexForKey(ticked ? QStringLiteral("UNCHECK") : QStringLiteral("CHECK")));
+}
+
+void Form8::TavButton2_Click() {
+    std::shared_ptr<dao::Database> db;
+    try {
+        db = dao::DBEngine::OpenDatabase(catalogue_);
+    } catch (const dao::DaoError& e) {
+        EditHooks::MsgBox(this, QString::number(e.number()) + QLatin1Char('\t') + e.description());
+        return;
+    }
+    const auto parts = boxes();
+    const QString sep = separator();
+    for (int row = 1; row <= RozadGrid1->Rows(); ++row) {
+        if (!IsGridRowSelected(row)) continue;
+        TavButton3->setEnabled(true);
+        try {
+            const qint32 id = RozadGrid1->CellText(row, IdCol).toInt();
+            auto rs = db->OpenRecordset(
+                QStringLiteral(
+                    "SELECT Title,Artist,Album,Year,Genre,TrackNo,Format,ID FROM [MediaFiles] WHERE [ID]=") +
+                QString::number(id));
+            if (rs->Eof()) continue;
+            RenamePlanner::Tags tags;
+            tags.Title = rs->Value(QStringLiteral("Title"));
+            tags.Artist = rs->Value(QStringLiteral("Artist"));
+            tags.Album = rs->Value(QStringLiteral("Album"));
+            tags.Year = rs->Value(QStringLiteral("Year"));
+            tags.Genre = rs->Value(QStringLiteral("Genre"));
+            tags.TrackNo = rs->Value(QStringLiteral("TrackNo"));
+            tags.Format = rs->Value(QStringLiteral("Format"));
+            bool passedOver = false;
+            const QString name = RenamePlanner::NewFileName(
+                tags, parts, sep, RozadGrid1->CellText(row, FileNameCol), &passedOver);
+            if (passedOver) continue;
+            RozadGrid1->setCellText(row, NewNameCol, name);
+            RozadGrid1->setCellItemData(row, NewNameCol, kPreviewed);
+        } catch (const dao::DaoError&) {
+            // A row that cannot be read keeps what it showed.
+        }
+    }
+}
+
+void Form8::TavButton3_Click() {
+    if (EditHooks::MsgBox(
+            this,
+            QStringLiteral("Are you sure you want to rename files? This action will affect files in "
+                           "your hard disk."),
+            kYesNo | EditHooks::vbQuestion, QStringLiteral("Rename Files")) != EditHooks::vbYes)
+        return;
+    std::shared_ptr<dao::Database> db;
+    try {
+        db = dao::DBEngine::OpenDatabase(catalogue_);
+    } catch (const dao::DaoError& e) {
+        EditHooks::MsgBox(this, QString::number(e.number()) + QLatin1Char('\t') + e.description());
+        return;
+    }
+    for (int row = 1; row <= RozadGrid1->Rows(); ++row) {
+        if (!IsGridRowSelected(row)) continue;
+        // Only a name the last preview made is a file name.
+        if (RozadGrid1->CellItemData(row, NewNameCol) != kPreviewed) continue;
+        const QString newName = RozadGrid1->CellText(row, NewNameCol);
+        const auto outcome = RenamePlanner::RenameTrack(*db, RozadGrid1->CellText(row, IdCol).toInt(),
+                                                        RozadGrid1->CellText(row, FilePathCol),
+                                                        RozadGrid1->CellText(row, FileNameCol), newName);
+        if (outcome.status == RenamePlanner::Outcome::Missing) continue;
+        RozadGrid1->setCellItemData(row, NewNameCol, 0);
+        if (outcome.status == RenamePlanner::Outcome::Renamed)
+            RozadGrid1->setCellText(row, FileNameCol, newName);
+        RozadGrid1->setCellText(row, NewNameCol, outcome.text);
+    }
+}
+
+void Form8::TavButton1_Click() {
+    reject();
+}

@@ -1,0 +1,64 @@
+// Form8, the Rename Files window: renames the files of the listed tracks to
+// names made of their tag fields and writes each new name into the track's
+// row. The opener lists the tracks (AddTrack) and shows it modally; the user
+// picks the parts and the separator, previews the names, then renames.
+//
+// Only a name the last "Preview" put into a row is ever used: the outcome
+// that replaces it ("Success" or an error's description) is never taken for
+// a file name, and a row the preview passed over is left alone.
+#pragma once
+
+#include <array>
+#include <QDialog>
+#include <QIcon>
+#include <QVector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class RozadGridControl;
+class TavButton;
+class ucGradContainer;
+
+class Form8 : public QDialog {
+    Q_OBJECT
+public:
+    Form8(const QString& catalogue, const QIcon& icon, QWidget* parent = nullptr);
+
+    // Appends a ticked row for a track.
+    void AddTrack(const QString& title, const QString& artist, const QString& album, const QString& fileName,
+                  const QString& filePath, qint32 id);
+
+    void PreviewRenameFile();
+    void setGRID();
+    bool IsGridRowSelected(int row) const;
+    // "CHECK" 8, "UNCHECK" 9, "CHECKHEADER" 4; -1 for any other key.
+    static int iconIndexForKey(const QString& key);
+    void UpdateFonts();
+
+    void TavButton2_Click(); // Preview
+    void TavButton3_Click(); // Rename Files
+    void TavButton1_Click(); // Cancel
+    void RozadGrid1_SelectionChange(int lRow, int lCol);
+
+    ucGradContainer* ucGradContainer1;
+    ucGradContainer* Frame1;
+    QVector<QCheckBox*> Check1;
+    QLabel* Label1;
+    QComboBox* Combo1;
+    QLabel* Label2;
+    QLineEdit* Text1;
+    QFrame* Frame2;
+    RozadGridControl* RozadGrid1;
+    TavButton* TavButton2;
+    TavButton* TavButton3;
+    TavButton* TavButton1;
+
+private:
+    std::array<bool, 6> boxes() const;
+    QString separator() const;
+
+    QString catalogue_;
+};

@@ -1,0 +1,135 @@
+#include "renameplanner.h"
+
+#include "dao/dao.h"
+#include "pathhelpers.h"
+#include "rowreads.h"
+#include "texthelpers.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace {
+
+// Blank as the design's Trim sees it: nothing but spaces.
+bool isBlank(const QString& text) {
+    for (QChar c : text)
+        if (c != QLatin1Char(' ')) return false;
+    return true;
+}
+
+QString textOf(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString describe(int error) {
+    switch (error) {
+    case EEXIST:
+    case ENOTEMPTY:
+        return QStringLiteral("File already exists");
+    case ENOENT:
+        return QStringLiteral("File not found");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Permission denied");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+} // namespace
+
+QString RenamePlanner::PatternPreview(const Boxes& boxes, const QString& separator) {
+    static const char* const kWords[6] = {"ArtistName", "Title", "Album", "Year", "Genre", "TrackNo"};
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        if (boxes[size_t(i)]) text += QLatin1String(kWords[i]) + separator;
+    if (!separator.isEmpty() && text.endsWith(separator)) text.chop(separator.size());
+    return text;
+}
+
+QString RenamePlanner::NewFileName(const Tags& tags, const Boxes& boxes, const QString& separator,
+                                   const QString& currentName, bool* passedOver) {
+    const QString format = textOf(tags.Format);
+    if (passedOver) *passedOver = format.size() != 3;
+    if (format.size() != 3) return QString();
+    auto closePart = [&](QString& name) {
+        if (!isBlank(name) && !separator.isEmpty() && !name.endsWith(separator)) name += separator;
+    };
+    QString name;
+    const QString artist = textOf(tags.Artist);
+    if (boxes[0] && !isBlank(artist)) name += artist;
+    closePart(name);
+    const QVariant* rest[5] = {&tags.Title, &tags.Album, &tags.Year, &tags.Genre, &tags.TrackNo};
+    for (int i = 0; i < 5; ++i) {
+        const QString value = textOf(*rest[i]);
+        if (boxes[size_t(i + 1)] && !isBlank(value)) name += value + separator;
+        closePart(name);
+    }
+    while (!separator.isEmpty() && name.endsWith(separator))
+        name.chop(separator.size());
+    QString result = isBlank(name) ? currentName : name + QLatin1Char('.') + format;
+    ReplaceInvalidFileNameChars(result);
+    return result;
+}
+
+QString RenamePlanner::RenameNoReplace(const QString& from, const QString& to) {
+    if (to.isEmpty() || to.contains(QChar(u'\0')) || from.contains(QChar(u'\0')))
+        return QStringLiteral("Bad file name or number");
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return {};
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+        // A file system without the no-replace rename: a hard link is refused
+        // when the name is taken, as the rename should be.
+        if (::link(a.constData(), b.constData()) == 0) {
+            if (::unlink(a.constData()) == 0) return {};
+            error = errno;
+            ::unlink(b.constData());
+            return describe(error);
+        }
+        error = errno;
+    }
+    return describe(error);
+}
+
+RenamePlanner::Outcome RenamePlanner::RenameTrack(dao::Database& db, qint32 id, const QString& folder,
+                                                  const QString& oldName, const QString& newName) {
+    Outcome outcome;
+    const QString oldPath = folder + QLatin1Char('/') + oldName;
+    const QString newPath = folder + QLatin1Char('/') + newName;
+    const QFileInfo old(oldPath);
+    if (oldName.isEmpty() || !old.isFile()) {
+        outcome.status = Outcome::Missing;
+        return outcome;
+    }
+    if (newName != oldName) {
+        const QString error = RenameNoReplace(oldPath, newPath);
+        if (!error.isEmpty()) {
+            outcome.status = Outcome::Failed;
+            outcome.text = error;
+            return outcome;
+        }
+    }
+    try {
+        auto rs = catalogue::OpenTrackRow(db, id);
+        rs->MoveFirst();
+        rs->Edit();
+        rs->SetValue(QStringLiteral("FileName"), newName);
+        QString key = newPath;
+        rs->SetValue(QStringLiteral("FriendlyFilePathID"), ReplaceApostrophes(key));
+        rs->Update();
+    } catch (const dao::DaoError& e) {
+        // The row still names the old file: the file keeps that name.
+        if (newName != oldName) RenameNoReplace(newPath, oldPath);
+        outcome.status = Outcome::Failed;
+        outcome.text = e.description();
+        return outcome;
+    }
+    outcome.text = QStringLiteral("Success");
+    return outcome;
+}

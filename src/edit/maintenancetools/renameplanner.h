@@ -1,0 +1,50 @@
+// Rename Files without the window: the pattern preview, the new name of a
+// track from its tag fields, and the rename of one file with its row.
+//
+// A rename never replaces a file: a name that exists already is an error
+// ("File already exists") and both files stay as they were.
+#pragma once
+
+#include <array>
+#include <QString>
+#include <QVariant>
+
+namespace dao {
+class Database;
+}
+
+class RenamePlanner {
+public:
+    // The name parts in box order: Artist, Title, Album, Year, Genre, TrackNo.
+    using Boxes = std::array<bool, 6>;
+
+    struct Tags {
+        QVariant Artist, Title, Album, Year, Genre, TrackNo, Format;
+    };
+
+    // "ArtistName_Title" for the ticked boxes and the separator; "" with none ticked.
+    static QString PatternPreview(const Boxes& boxes, const QString& separator);
+
+    // The new name of a file: the ticked, non-blank parts joined by the
+    // separator, "." and the Format; the current name when no part is left.
+    // Each of * : / \ ? > < | becomes "~". A Format that is not three
+    // characters (a CD track, FLAC) gives no name: passedOver is set and the
+    // result is a null string.
+    static QString NewFileName(const Tags& tags, const Boxes& boxes, const QString& separator,
+                               const QString& currentName, bool* passedOver = nullptr);
+
+    // Renames `from` to `to` unless a file of that name exists. "" on success,
+    // else the error's description.
+    static QString RenameNoReplace(const QString& from, const QString& to);
+
+    struct Outcome {
+        enum Status { Renamed, Missing, Failed };
+        Status status = Renamed;
+        QString text; // "Success" or the error's description
+    };
+    // Renames folder/oldName to folder/newName and gives the track the new
+    // FileName and FriendlyFilePathID. When the row cannot be written the
+    // file gets its old name back. A missing old file is Missing.
+    static Outcome RenameTrack(dao::Database& db, qint32 id, const QString& folder, const QString& oldName,
+                               const QString& newName);
+};

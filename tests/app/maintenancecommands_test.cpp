@@ -1,0 +1,200 @@
+// The main window's rename, mass edit, statistics and duplicates commands,
+// through MaintenanceCommands with a stand-in for the main window.
+#include "appmessage.h"
+#include "button/tavbutton.h"
+#include "duplicatefileswindow.h"
+#include "edit/maintenancecommands.h"
+#include "edit/maintenancehost.h"
+#include "grid/rozadgridcontrol.h"
+#include "lookupcleanup.h"
+#include "masseditdialog.h"
+#include "renamefileswindow.h"
+#include "statisticswindow.h"
+#include "toolsfixture.h"
+
+#include <functional>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace toolstest {
+namespace {
+
+// The main grid: one row per entry, a track ID (0 for the blank row) and its tick.
+class FakeHost : public MaintenanceHost {
+public:
+    QString CatalogueFile() const override { return path; }
+    int GridRowCount() const override { return int(rows.size()); }
+    bool IsGridRowSelected(int row) const override { return ticked.value(row - 1); }
+    int PosaEinaiSelect() const override { return int(std::count(ticked.begin(), ticked.end(), true)); }
+    qint32 GridRowTrackId(int row) const override { return rows.value(row - 1); }
+    bool MassEditEntry(int index, QString* tag, QString* caption) const override {
+        if (index < 0 || index >= entries.size()) return false;
+        *tag = entries[index].first;
+        *caption = entries[index].second;
+        return true;
+    }
+    void refresh_database_Click() override { ++refreshes; }
+    void delete_track(qint32 id) override {
+        auto db = dao::DBEngine::OpenDatabase(path);
+        catalogue::DeleteTrack(*db, id);
+    }
+    void List(const QList<qint32>& ids) {
+        rows = ids;
+        ticked = QList<bool>(ids.size(), true);
+    }
+
+    QString path;
+    QList<qint32> rows;
+    QList<bool> ticked;
+    QList<QPair<QString, QString>> entries;
+    int refreshes = 0;
+};
+
+class MaintenanceCommandsTest : public ToolsTest {
+protected:
+    void SetUp() override {
+        ToolsTest::SetUp();
+        host_.path = catalogue_;
+        commands_.SetHost(&host_);
+        AppMessage::SetHandler([this](const MessageRequest& m) {
+            boxes_ << m.title + QLatin1Char('|') + m.text;
+            return answer_;
+        });
+    }
+    void TearDown() override {
+        AppMessage::SetHandler({});
+        ToolsTest::TearDown();
+    }
+    // Runs `act` on the modal window of type T once it is up.
+    template <typename T> void OnModal(std::function<void(T*)> act) {
+        auto* timer = new QTimer(&commands_);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+            if (T* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(w);
+            }
+        });
+        timer->start(10);
+    }
+    void MassEdit(int index, const QString& column, const QString& value) {
+        OnModal<Form5>([column, value](Form5* d) {
+            if (!column.isEmpty()) d->Combo2->setCurrentIndex(d->Combo2->findText(column));
+            d->Text1->setText(value);
+            d->TavButton1_Click();
+        });
+        commands_.mass_edit_subs_Click(index);
+    }
+
+    FakeHost host_;
+    QObject parent_;
+    MaintenanceCommands commands_{&parent_};
+    QStringList boxes_;
+};
+
+TEST_F(MaintenanceCommandsTest, MassEditWritesTheTickedTracksAndRefreshes) {
+    const qint32 a = AddTrack({{"Album", "Old"}});
+    const qint32 b = AddTrack({{"Album", "Old"}});
+    const qint32 c = AddTrack({{"Album", "Old"}});
+    host_.List({a, b, c, 0});
+    host_.ticked[1] = false;
+    host_.entries = {{QStringLiteral("Album"), QStringLiteral("[Album]")}};
+    MassEdit(0, QString(), QStringLiteral("New"));
+    ASSERT_FALSE(boxes_.isEmpty());
+    EXPECT_EQ(boxes_.first(),
+              QStringLiteral("Massive Edit|Are you sure you want to massive edit data for\r[Album]\rfor "
+                             "selected tracks?"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("Album")).toString(),
+              QStringLiteral("New"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), b, QStringLiteral("Album")).toString(),
+              QStringLiteral("Old"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), c, QStringLiteral("Album")).toString(),
+              QStringLiteral("New"));
+    EXPECT_EQ(host_.refreshes, 1);
+    host_.ticked[1] = true;
+    MassEdit(0, QString(), QStringLiteral("New"));
+    EXPECT_EQ(LookupCount(QStringLiteral("Album"), QStringLiteral("Old")), 0) << "its last tracks left it";
+}
+
+TEST_F(MaintenanceCommandsTest, MassEditRefusalsAndCancels) {
+    const qint32 a = AddTrack({{"Year", "2001"}});
+    host_.List({a});
+    host_.ticked[0] = false;
+    commands_.mass_edit_subs_Click(0);
+    EXPECT_EQ(boxes_, QStringList{QStringLiteral("No Selection|No selection")});
+    host_.ticked[0] = true;
+    host_.entries = {{QString(), QStringLiteral("-")}, {QString(), QStringLiteral("Other")}};
+    for (const char* bad : {"99", "19999", "abcd", "1999 "}) {
+        boxes_.clear();
+        MassEdit(1, QStringLiteral("Year"), QLatin1String(bad));
+        EXPECT_TRUE(boxes_.first().contains(QStringLiteral("[Other]")));
+        EXPECT_TRUE(boxes_.last().endsWith(QStringLiteral("Year must be a numeric value with format 'YYYY'")))
+            << bad;
+    }
+    MassEdit(1, QStringLiteral("Year"), QStringLiteral("1999"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("Year")).toString(),
+              QStringLiteral("1999"));
+    // No: the dialog never opens.
+    answer_ = 7;
+    AppMessage::SetHandler([](const MessageRequest&) { return vb::vbNo; });
+    commands_.mass_edit_subs_Click(1);
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("Year")).toString(),
+              QStringLiteral("1999"));
+    EXPECT_EQ(host_.refreshes, 1);
+}
+
+TEST_F(MaintenanceCommandsTest, StatisticsShowsTheCataloguesCounts) {
+    AddTrack({{"Artist", "A"}, {"Album", "X"}, {"Genre", "Rock"}, {"Composer", "C"}});
+    AddTrack({{"Artist", "B"}, {"Album", "Y"}, {"Genre", "Rock"}, {"Composer", "C"}});
+    QStringList lines;
+    for (int run = 0; run < 2; ++run) {
+        lines.clear();
+        OnModal<Form22>([&lines](Form22* w) {
+            for (int i = 0; i < w->ListView1->topLevelItemCount(); ++i)
+                lines << w->ListView1->topLevelItem(i)->text(0) + QLatin1Char('=') +
+                             w->ListView1->topLevelItem(i)->text(1);
+            w->TavButton2_Click();
+        });
+        commands_.statistics_menu_Click();
+        EXPECT_EQ(lines, (QStringList{QStringLiteral("Media Files=2"), QStringLiteral("Artists=2"),
+                                      QStringLiteral("Albums=2"), QStringLiteral("Composers=1"),
+                                      QStringLiteral("Genre=1")}));
+    }
+}
+
+TEST_F(MaintenanceCommandsTest, RenameFilesListsTheTickedTracksInOrder) {
+    commands_.rename_files_Click();
+    EXPECT_TRUE(boxes_.last().endsWith(QStringLiteral("|No tracks has been selected")));
+    const qint32 a = AddTrack({{"Title", "One"}, {"FilePath", "/f"}, {"FileName", "1.mp3"}});
+    const qint32 b = AddTrack({{"Title", "Two"}, {"FilePath", "/f"}, {"FileName", "2.mp3"}});
+    host_.List({b, a, 0});
+    QStringList rows;
+    OnModal<Form8>([&rows](Form8* w) {
+        for (int r = 1; r <= w->RozadGrid1->Rows(); ++r)
+            rows << QStringLiteral("%1 %2 %3 [%4] %5")
+                        .arg(w->IsGridRowSelected(r))
+                        .arg(w->RozadGrid1->CellText(r, 2), w->RozadGrid1->CellText(r, 5),
+                             w->RozadGrid1->CellText(r, 6), w->RozadGrid1->CellText(r, 7));
+        w->TavButton1_Click();
+    });
+    commands_.rename_files_Click();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1 Two 2.mp3 [] /f"), QStringLiteral("1 One 1.mp3 [] /f")}));
+}
+
+TEST_F(MaintenanceCommandsTest, DuplicateFilesIsOneWindow) {
+    commands_.find_duplicate_files_menu_Click();
+    Form20* first = commands_.DuplicateFilesWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    commands_.find_duplicate_files_menu_Click();
+    EXPECT_EQ(commands_.DuplicateFilesWindow(), first);
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(commands_.DuplicateFilesWindow(), nullptr);
+}
+
+} // namespace
+} // namespace toolstest

@@ -1,0 +1,298 @@
+// The maintenance windows, offscreen: the Massive Edit dialog, the Statistics
+// window, Rename Files and Duplicate Files.
+#include "button/tavbutton.h"
+#include "duplicatefileswindow.h"
+#include "grid/rozadgridcontrol.h"
+#include "masseditdialog.h"
+#include "renamefileswindow.h"
+#include "statisticswindow.h"
+#include "toolsfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace toolstest {
+namespace {
+
+class ToolWindowsTest : public ToolsTest {};
+
+TEST_F(ToolWindowsTest, MassEditDialogOffersColumnsAndReturnsTheValueAsTyped) {
+    Form5 dialog(catalogue_);
+    QStringList items;
+    for (int i = 0; i < dialog.Combo2->count(); ++i)
+        items << dialog.Combo2->itemText(i);
+    EXPECT_TRUE(items.contains(QStringLiteral("IDAudioCD")));
+    EXPECT_FALSE(items.contains(QStringLiteral("ArtistID")));
+    EXPECT_FALSE(items.contains(QStringLiteral("FriendlyFilePathID")));
+    EXPECT_FALSE(dialog.Combo2->isEditable());
+    EXPECT_FALSE(dialog.TavButton1->isEnabled());
+    dialog.show();
+    QTest::keyClicks(dialog.Text1, QStringLiteral("   "));
+    EXPECT_FALSE(dialog.TavButton1->isEnabled()) << "blanks only";
+    QTest::keyClicks(dialog.Text1, QStringLiteral("x "));
+    EXPECT_TRUE(dialog.TavButton1->isEnabled());
+    // Enter in the value box moves to Update without confirming.
+    QTest::keyClick(dialog.Text1, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    MassEditField = MassEditValue = QString();
+    dialog.Combo2->setCurrentIndex(dialog.Combo2->findText(QStringLiteral("Album")));
+    dialog.TavButton1_Click();
+    EXPECT_EQ(MassEditField, QStringLiteral("Album"));
+    EXPECT_EQ(MassEditValue, QStringLiteral("   x "));
+}
+
+TEST_F(ToolWindowsTest, MassEditDialogCancelLeavesNoResult) {
+    Form5 dialog(catalogue_);
+    MassEditField = MassEditValue = QString();
+    dialog.Text1->setText(QStringLiteral("v"));
+    dialog.Combo2->setCurrentIndex(0);
+    dialog.TavButton2_Click();
+    EXPECT_TRUE(MassEditField.isEmpty());
+    EXPECT_TRUE(MassEditValue.isEmpty());
+}
+
+TEST_F(ToolWindowsTest, StatisticsWindowShowsItsLines) {
+    Form22 window;
+    window.AddLine(QStringLiteral("Media Files"), QStringLiteral("12"));
+    ASSERT_EQ(window.ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(window.ListView1->headerItem()->text(1), QStringLiteral("Quantity"));
+    EXPECT_EQ(window.ListView1->topLevelItem(0)->text(1), QStringLiteral("12"));
+}
+
+class RenameWindowTest : public ToolsTest {
+protected:
+    qint32 Listed(Form8& w, const char* file, const char* artist, const char* title) {
+        WriteFile(QString::fromUtf8(file), file);
+        const qint32 id = AddTrack({{"FilePath", files_},
+                                    {"FileName", QString::fromUtf8(file)},
+                                    {"Artist", QString::fromUtf8(artist)},
+                                    {"Title", QString::fromUtf8(title)}});
+        w.AddTrack(QString::fromUtf8(title), QString::fromUtf8(artist), QString(), QString::fromUtf8(file),
+                   files_, id);
+        return id;
+    }
+};
+
+TEST_F(RenameWindowTest, OpensWithNoPartsAndTheFirstSeparator) {
+    Form8 w(catalogue_, QIcon());
+    EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("_"));
+    EXPECT_TRUE(w.Text1->text().isEmpty());
+    EXPECT_FALSE(w.TavButton3->isEnabled());
+    w.Check1[1]->click();
+    EXPECT_EQ(w.Text1->text(), QStringLiteral("Title"));
+    w.Check1[0]->click();
+    EXPECT_EQ(w.Text1->text(), QStringLiteral("ArtistName_Title"));
+    w.Combo1->setCurrentIndex(1);
+    EXPECT_EQ(w.Text1->text(), QStringLiteral("ArtistName-Title"));
+}
+
+TEST_F(RenameWindowTest, RenamesOnlyFromACurrentPreview) {
+    Form8 w(catalogue_, QIcon());
+    const qint32 id = Listed(w, "a.mp3", "Zelnor", "Blue Road");
+    w.Check1[0]->click();
+    w.Check1[1]->click();
+    // Before any preview nothing is renamed.
+    w.TavButton3_Click();
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/a.mp3")));
+    w.TavButton2_Click();
+    EXPECT_TRUE(w.TavButton3->isEnabled());
+    EXPECT_EQ(w.RozadGrid1->CellText(1, 6), QStringLiteral("Zelnor_Blue Road.MP3"));
+    w.TavButton3_Click();
+    EXPECT_EQ(w.RozadGrid1->CellText(1, 6), QStringLiteral("Success"));
+    EXPECT_EQ(w.RozadGrid1->CellText(1, 5), QStringLiteral("Zelnor_Blue Road.MP3"));
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/Zelnor_Blue Road.MP3")));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FileName")).toString(),
+              QStringLiteral("Zelnor_Blue Road.MP3"));
+    // A second Rename without a new preview never renames the file to its outcome text.
+    w.TavButton3_Click();
+    EXPECT_FALSE(QFileInfo::exists(files_ + QStringLiteral("/Success")));
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/Zelnor_Blue Road.MP3")));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FileName")).toString(),
+              QStringLiteral("Zelnor_Blue Road.MP3"));
+}
+
+TEST_F(RenameWindowTest, AnExistingNameIsReportedAndKept) {
+    Form8 w(catalogue_, QIcon());
+    Listed(w, "a.mp3", "Zelnor", "Taken");
+    WriteFile(QStringLiteral("Taken.MP3"), "other");
+    w.Check1[1]->click();
+    w.TavButton2_Click();
+    w.TavButton3_Click();
+    EXPECT_EQ(w.RozadGrid1->CellText(1, 6), QStringLiteral("File already exists"));
+    QFile other(files_ + QStringLiteral("/Taken.MP3"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("other"));
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/a.mp3")));
+}
+
+TEST_F(RenameWindowTest, AnsweringNoRenamesNothingAndUntickedRowsStay) {
+    Form8 w(catalogue_, QIcon());
+    Listed(w, "a.mp3", "Zelnor", "One");
+    Listed(w, "b.mp3", "Zelnor", "Two");
+    w.Check1[1]->click();
+    w.RozadGrid1_SelectionChange(2, 1); // unticks row 2
+    EXPECT_FALSE(w.IsGridRowSelected(2));
+    w.TavButton2_Click();
+    EXPECT_TRUE(w.RozadGrid1->CellText(2, 6).isEmpty());
+    answer_ = 7; // No
+    w.TavButton3_Click();
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/a.mp3")));
+    answer_ = 6;
+    w.TavButton3_Click();
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/One.MP3")));
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/b.mp3")));
+}
+
+class DuplicateWindowTest : public ToolsTest {
+protected:
+    Form20::Services Services() {
+        Form20::Services s;
+        s.catalogue = [this] { return catalogue_; };
+        s.delete_track = [this](qint32 id) {
+            deleted << id;
+            db_->Execute(QStringLiteral("DELETE * FROM [MediaFiles] WHERE [ID] = %1").arg(id));
+        };
+        return s;
+    }
+    QList<qint32> Ids(Form20& w) {
+        QList<qint32> ids;
+        for (int r = 1; r <= w.RozadGrid1->Rows(); ++r)
+            ids << w.RozadGrid1->CellText(r, w.RozadGrid1->Columns()).toInt();
+        return ids;
+    }
+    QList<qint32> deleted;
+};
+
+TEST_F(DuplicateWindowTest, AGroupOfThreeListsItsFirstRowUntickedAndKeepsItOnDelete) {
+    QList<qint32> ids;
+    for (int i = 0; i < 3; ++i)
+        ids << AddTrack({{"FileName", "a.mp3"}, {"FileSize", 10}, {"Title", "Song"}});
+    AddTrack({{"FileName", "other.mp3"}, {"FileSize", 10}, {"Title", "Song"}});
+    Form20 w(Services(), QIcon());
+    w.TavButton4_Click();
+    EXPECT_EQ(Ids(w), ids);
+    EXPECT_FALSE(w.IsGridRowSelected(1));
+    EXPECT_TRUE(w.IsGridRowSelected(2));
+    EXPECT_TRUE(w.IsGridRowSelected(3));
+    EXPECT_EQ(w.RozadGrid1->CellBackColor(1, 2), QColor(255, 255, 225));
+    EXPECT_EQ(w.RozadGrid1->CellBackColor(2, w.RozadGrid1->Columns()), QColor(0, 255, 0));
+    EXPECT_FALSE(w.RozadGrid1->CellBackColor(2, 1).isValid()) << "the tick cell keeps its colour";
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("3 duplicated files found."));
+    EXPECT_TRUE(w.TavButton2->isEnabled());
+    w.TavButton2_Click();
+    EXPECT_EQ(deleted, (QList<qint32>{ids[2], ids[1]}));
+    EXPECT_EQ(Ids(w), (QList<qint32>{ids[0]}));
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 2);
+}
+
+TEST_F(DuplicateWindowTest, NoCriteriaEmptyCatalogueAndNoDuplicates) {
+    Form20 w(Services(), QIcon());
+    w.TavButton4_Click();
+    EXPECT_TRUE(messages_.last().endsWith(QStringLiteral("|No records, Database is empty")));
+    AddTrack({{"FileName", "a.mp3"}});
+    AddTrack({{"FileName", "b.mp3"}});
+    w.TavButton4_Click();
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("0 duplicated files found."));
+    EXPECT_FALSE(w.TavButton2->isEnabled());
+    EXPECT_FALSE(w.TavButton3->isEnabled());
+    for (QCheckBox* b : {w.Check1, w.Check2, w.Check3, w.Check4, w.Check5})
+        b->setChecked(false);
+    w.TavButton4_Click();
+    EXPECT_TRUE(messages_.last().endsWith(QStringLiteral("|You must choose at least one of the criteria")));
+}
+
+TEST_F(DuplicateWindowTest, DeleteFromDiskNeverTrashesAFileAKeptRowNames) {
+    const QString shared = WriteFile(QStringLiteral("s.mp3"), "shared");
+    const QString own = WriteFile(QStringLiteral("t.mp3"), "own");
+    // Two rows for one file ("Add it again.") and a copy of it elsewhere with its own file.
+    const qint32 kept =
+        AddTrack({{"FilePath", files_}, {"FileName", "s.mp3"}, {"FileSize", 6}, {"Title", "S"}});
+    const qint32 again =
+        AddTrack({{"FilePath", files_}, {"FileName", "s.mp3"}, {"FileSize", 6}, {"Title", "S"}});
+    Form20 w(Services(), QIcon());
+    w.Check1->setChecked(false);
+    w.TavButton4_Click();
+    ASSERT_EQ(Ids(w), (QList<qint32>{kept, again}));
+    w.TavButton3_Click();
+    EXPECT_TRUE(QFileInfo::exists(shared)) << "the kept row still names it";
+    EXPECT_EQ(deleted, (QList<qint32>{again}));
+    EXPECT_EQ(Ids(w), (QList<qint32>{kept}));
+    // A file no row keeps goes to the trash with its row.
+    const qint32 t1 =
+        AddTrack({{"FilePath", files_}, {"FileName", "t.mp3"}, {"FileSize", 3}, {"Title", "T"}});
+    const qint32 t2 =
+        AddTrack({{"FilePath", "/elsewhere"}, {"FileName", "t.mp3"}, {"FileSize", 3}, {"Title", "T"}});
+    w.TavButton4_Click();
+    ASSERT_EQ(Ids(w), (QList<qint32>{t1, t2}));
+    w.select_none_menu_Click();
+    w.RozadGrid1->setCellIcon(1, 1, Form20::iconIndexForKey(QStringLiteral("CHECK")));
+    w.TavButton3_Click();
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(deleted.contains(t1));
+    EXPECT_EQ(Ids(w), (QList<qint32>{t2}));
+}
+
+TEST_F(DuplicateWindowTest, ASecondSearchCannotStartWhileOneRuns) {
+    for (int i = 0; i < 40; ++i)
+        AddTrack({{"FileName", QStringLiteral("f%1.mp3").arg(i % 20)}, {"FileSize", 5}, {"Title", "x"}});
+    Form20 w(Services(), QIcon());
+    bool sawBusy = false;
+    int nested = 0;
+    QTimer poke;
+    QObject::connect(&poke, &QTimer::timeout, &w, [&] {
+        if (!w.Busy()) return;
+        sawBusy = true;
+        ++nested;
+        w.TavButton4_Click(); // refused: returns at once
+        w.TavButton2_Click();
+    });
+    poke.start(0);
+    w.TavButton4_Click();
+    poke.stop();
+    EXPECT_TRUE(sawBusy);
+    EXPECT_GT(nested, 0);
+    EXPECT_EQ(w.RozadGrid1->Rows(), 40);
+    EXPECT_TRUE(deleted.isEmpty());
+    EXPECT_TRUE(w.TavButton4->isEnabled());
+}
+
+TEST_F(DuplicateWindowTest, HeaderClicksSortAscendingThenDescending) {
+    AddTrack({{"FileName", "a.mp3"}, {"FileSize", 5}, {"Title", "b"}});
+    AddTrack({{"FileName", "a.mp3"}, {"FileSize", 5}, {"Title", "b"}});
+    Form20 w(Services(), QIcon());
+    w.Check2->setChecked(false);
+    w.TavButton4_Click();
+    ASSERT_EQ(w.RozadGrid1->Rows(), 2);
+    const QColor first = w.RozadGrid1->CellBackColor(1, 2);
+    w.RozadGrid1_ColumnClick(10);
+    const qint32 top = w.RozadGrid1->CellText(1, 10).toInt();
+    w.RozadGrid1_ColumnClick(10);
+    EXPECT_NE(w.RozadGrid1->CellText(1, 10).toInt(), top);
+    EXPECT_NE(w.RozadGrid1->CellBackColor(1, 2), first) << "colours move with their rows";
+}
+
+TEST_F(DuplicateWindowTest, AListFromAnotherCatalogueIsDroppedNotDeleted) {
+    AddTrack({{"FileName", "a.mp3"}, {"FileSize", 5}, {"Title", "b"}});
+    AddTrack({{"FileName", "a.mp3"}, {"FileSize", 5}, {"Title", "b"}});
+    QString current = catalogue_;
+    Form20::Services s = Services();
+    s.catalogue = [&current] { return current; };
+    Form20 w(s, QIcon());
+    w.TavButton4_Click();
+    ASSERT_EQ(w.RozadGrid1->Rows(), 2);
+    current = home_.filePath(QStringLiteral("Databases/other.mmf"));
+    w.TavButton2_Click();
+    EXPECT_TRUE(deleted.isEmpty());
+    EXPECT_EQ(w.RozadGrid1->Rows(), 0);
+}
+
+} // namespace
+} // namespace toolstest
