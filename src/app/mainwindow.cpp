@@ -17,6 +17,7 @@
 #include "playback/mmcontrol.h"
 #include "playback/playbackcommands.h"
 #include "printcommands.h"
+#include "mainwindowprinthost.h"
 #include "skin.h"
 #include "statusbarpanels.h"
 #include "toolbarcommands.h"
@@ -237,7 +238,8 @@ void Form1::createCommands() {
     playback_ = new PlaybackCommands(*host_, playback, this);
     webLookups_ = new WebLookupCommands(this);
     maintenance_ = new MaintenanceCommands(this);
-    printing_ = new PrintCommands(this);
+    printHost_ = std::make_unique<MainWindowPrintHost>(*this, *trackList_, Data1_);
+    printing_ = new PrintCommands(*printHost_, this);
 }
 
 void Form1::createToolbar() {

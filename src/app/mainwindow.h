@@ -32,6 +32,7 @@ class QTreeWidget;
 class DMSlider;
 class MainWindowEditHost;
 class MainWindowHost;
+class MainWindowPrintHost;
 class MaintenanceCommands;
 class McToolBar;
 class MMControl;
@@ -340,6 +341,7 @@ private:
 
     // What the subsystems and the Edit Track window ask of this window.
     std::unique_ptr<MainWindowHost> host_;
+    std::unique_ptr<MainWindowPrintHost> printHost_;
     std::shared_ptr<MainWindowEditHost> editHost_;
     // The subsystems (children of this window).
     TrackListPane* trackList_ = nullptr;
