@@ -126,7 +126,11 @@ TEST_F(SettingsWindow, OkWritesOptionsIniAtOnceTheRestAtShutdownAndTheGridFollow
     Form17* settings = open();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->ShownColumns(), gridKeys());
-    EXPECT_EQ(bold(settings->ListView1), gridKeys());
+    // The shown columns are bold among the available ones (which keep the table's order).
+    QStringList shownSorted = gridKeys(), boldSorted = bold(settings->ListView1);
+    shownSorted.sort();
+    boldSorted.sort();
+    EXPECT_EQ(boldSorted, shownSorted);
     // Shown columns: Artist then Title.
     settings->TavButton6_Click();
     for (const char* name : {"Artist", "Title"}) {
