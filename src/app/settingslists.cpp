@@ -31,7 +31,8 @@ int LanguageIndex(const QStringList& files, const QString& current) {
     int found = -1;
     for (int i = 0; i < files.size(); ++i) {
         const QString& name = files[i];
-        if (name.size() <= current.size() && current.right(name.size()).compare(name, Qt::CaseInsensitive) == 0)
+        if (name.size() <= current.size() &&
+            current.right(name.size()).compare(name, Qt::CaseInsensitive) == 0)
             found = i;
     }
     return found >= 0 ? found : 0;

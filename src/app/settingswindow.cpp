@@ -114,13 +114,15 @@ void Form17::buildControls() {
     ListView1 = makeList(Picture1, "ListView1", {QStringLiteral("Title")}, QRect(12, 12, 220, 316));
     ListView2 = makeList(Picture1, "ListView2", {QStringLiteral("Title")}, QRect(284, 12, 208, 316));
     TavButton1 = makeButton(Picture1, "TavButton1", QString(), QRect(240, 92, 36, 28), QStringLiteral("Add"));
-    TavButton4 = makeButton(Picture1, "TavButton4", QString(), QRect(240, 126, 36, 28), QStringLiteral("Add All"));
+    TavButton4 =
+        makeButton(Picture1, "TavButton4", QString(), QRect(240, 126, 36, 28), QStringLiteral("Add All"));
     TavButton5 =
         makeButton(Picture1, "TavButton5", QString(), QRect(240, 184, 36, 28), QStringLiteral("Remove"));
     TavButton6 =
         makeButton(Picture1, "TavButton6", QString(), QRect(240, 218, 36, 28), QStringLiteral("Remove All"));
     TavButton7 = makeButton(Picture1, "TavButton7", QString(), QRect(500, 126, 36, 28), QStringLiteral("Up"));
-    TavButton8 = makeButton(Picture1, "TavButton8", QString(), QRect(500, 160, 36, 28), QStringLiteral("Down"));
+    TavButton8 =
+        makeButton(Picture1, "TavButton8", QString(), QRect(500, 160, 36, 28), QStringLiteral("Down"));
 
     // Appearance.
     Picture3 = makePage(Picture2, "Picture3");
@@ -135,7 +137,8 @@ void Form17::buildControls() {
     Text1 = named(new QLineEdit(Picture6), "Text1");
     Text1->setGeometry(16, 132, 260, 24);
     Text1->setReadOnly(true); // shows the face; the button chooses it
-    TavButton3 = makeButton(Picture6, "TavButton3", QString(), QRect(284, 130, 36, 28), QStringLiteral("Choose Font"));
+    TavButton3 =
+        makeButton(Picture6, "TavButton3", QString(), QRect(284, 130, 36, 28), QStringLiteral("Choose Font"));
     Label2 = makeLabel(Picture6, "Label2", QStringLiteral("Skin"), QRect(16, 168, 300, 18));
     Combo2 = named(new QComboBox(Picture6), "Combo2");
     Combo2->setGeometry(16, 188, 260, 24);
@@ -149,21 +152,22 @@ void Form17::buildControls() {
     Text2 = named(new QLineEdit(Picture4), "Text2");
     Text2->setGeometry(12, 32, 220, 24);
     Text2->installEventFilter(this);
-    TavButton10 =
-        makeButton(Picture4, "TavButton10", QString(), QRect(240, 30, 36, 28), QStringLiteral("Add File Extension"));
-    ListView3 = makeList(Picture4, "ListView3", {QStringLiteral("File Extension"), QStringLiteral("Description")},
-                         QRect(12, 66, 480, 262));
+    TavButton10 = makeButton(Picture4, "TavButton10", QString(), QRect(240, 30, 36, 28),
+                             QStringLiteral("Add File Extension"));
+    ListView3 =
+        makeList(Picture4, "ListView3", {QStringLiteral("File Extension"), QStringLiteral("Description")},
+                 QRect(12, 66, 480, 262));
     ListView3->header()->resizeSection(0, 140);
-    TavButton9 =
-        makeButton(Picture4, "TavButton9", QString(), QRect(500, 66, 36, 28), QStringLiteral("Remove Selected"));
-    TavButton2 = makeButton(Picture4, "TavButton2", QString(), QRect(500, 100, 36, 28), QStringLiteral("Remove All"));
+    TavButton9 = makeButton(Picture4, "TavButton9", QString(), QRect(500, 66, 36, 28),
+                            QStringLiteral("Remove Selected"));
+    TavButton2 =
+        makeButton(Picture4, "TavButton2", QString(), QRect(500, 100, 36, 28), QStringLiteral("Remove All"));
 
     // Other.
     Picture5 = makePage(Picture2, "Picture5");
     Check1 = named(new QCheckBox(Picture5), "Check1");
     Check1->setText(QStringLiteral("Automatically check for new version."));
     Check1->setGeometry(12, 12, 500, 22);
-    Check1->setAutoFillBackground(true);
 
     Command1 = makeButton(this, "Command1", QStringLiteral("&OK"), QRect(372, 384, 86, 26));
     TavButton11 = makeButton(this, "TavButton11", QStringLiteral("&Cancel"), QRect(466, 384, 86, 26));
@@ -198,7 +202,7 @@ void Form17::setButtonIcons() {
                    {TavButton3, "preferences-desktop-font", QStyle::SP_FileDialogDetailedView},
                    {TavButton10, "list-add", QStyle::SP_FileDialogNewFolder},
                    {TavButton9, "list-remove", QStyle::SP_DialogCancelButton},
-                   {TavButton2, "edit-clear", QStyle::SP_TrashIcon}};
+                   {TavButton2, "edit-delete", QStyle::SP_TrashIcon}};
     for (const auto& b : buttons) {
         QIcon icon = QIcon::fromTheme(QLatin1String(b.theme));
         if (icon.isNull()) icon = style()->standardIcon(b.standard, nullptr, b.button);
@@ -210,6 +214,8 @@ void Form17::Form_Load() {
     loadedLanguage_ = Current_Language;
     SetBackColor(Picture2, 0x808080);
     SetBackColor(Check1, 0x808080);
+    // A check box fills with its button colour: the grey page shows through instead.
+    Check1->setAutoFillBackground(false);
     const QStringList languages = SettingsLists::LanguageFiles(ProgramFolder() + QStringLiteral("/Language"));
     {
         const QSignalBlocker quiet(Combo3);
@@ -307,19 +313,16 @@ QStringList Form17::ScanPatterns() const {
 }
 
 void Form17::markShownColumns() {
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        QFont font = item->font(0);
-        font.setBold(false);
-        item->setFont(0, font);
-    }
+    // Only the weight is set on an entry: face and size stay the list's.
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        ListView1->topLevelItem(i)->setData(0, Qt::FontRole, QVariant());
+    QFont bold;
+    bold.setBold(true);
     for (const QString& name : ShownColumns()) {
         for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = ListView1->topLevelItem(i);
             if (item->data(0, kNameRole).toString() != name) continue;
-            QFont font = item->font(0);
-            font.setBold(true);
-            item->setFont(0, font);
+            item->setFont(0, bold);
             break;
         }
     }
@@ -403,8 +406,9 @@ void Form17::Combo3_Click() {
     const bool any = Combo3->currentIndex() >= 0;
     Label7->setText(QStringLiteral("Language: ") +
                     (any ? ReadIniString(section, QStringLiteral("Language"), QString(), file) : QString()));
-    Label6->setText(QStringLiteral("Translated by: ") +
-                    (any ? ReadIniString(section, QStringLiteral("TranslatedBy"), QString(), file) : QString()));
+    Label6->setText(
+        QStringLiteral("Translated by: ") +
+        (any ? ReadIniString(section, QStringLiteral("TranslatedBy"), QString(), file) : QString()));
 }
 
 void Form17::TavButton10_Click() {

@@ -32,19 +32,19 @@ public:
 
     // Handlers.
     void Form_Load();
-    void Command1_Click();     // OK
-    void TavButton11_Click();  // Cancel
-    void TavButton1_Click();   // add the selected column
-    void TavButton4_Click();   // add every column
-    void TavButton5_Click();   // remove the selected shown column
-    void TavButton6_Click();   // remove every shown column
-    void TavButton7_Click();   // move up
-    void TavButton8_Click();   // move down
-    void TavButton3_Click();   // Choose Font
-    void TavButton10_Click();  // add the typed extension
-    void TavButton9_Click();   // remove the selected extension
-    void TavButton2_Click();   // remove every extension
-    void Combo3_Click();       // a language was selected
+    void Command1_Click();    // OK
+    void TavButton11_Click(); // Cancel
+    void TavButton1_Click();  // add the selected column
+    void TavButton4_Click();  // add every column
+    void TavButton5_Click();  // remove the selected shown column
+    void TavButton6_Click();  // remove every shown column
+    void TavButton7_Click();  // move up
+    void TavButton8_Click();  // move down
+    void TavButton3_Click();  // Choose Font
+    void TavButton10_Click(); // add the typed extension
+    void TavButton9_Click();  // remove the selected extension
+    void TavButton2_Click();  // remove every extension
+    void Combo3_Click();      // a language was selected
 
     // The field names of the shown list, in order.
     QStringList ShownColumns() const;

@@ -87,11 +87,13 @@ void ListViewPrinter::drawCell(QPainter& Obj, const Geometry& g, int left, int r
     if (designed & Qt::AlignRight) align = Qt::AlignRight;
     if (designed & Qt::AlignHCenter) align = Qt::AlignHCenter;
     const int shift = whole(2 * g.ratioY);
-    QRect box(QPoint(left + g.margin, top + shift), QPoint(right - g.margin - 1, top + shift + g.rowHeight - 1));
+    QRect box(QPoint(left + g.margin, top + shift),
+              QPoint(right - g.margin - 1, top + shift + g.rowHeight - 1));
     if (HasPicture_ && !icon.isNull()) {
         const int w = whole(g.ratioX * (qMin(double(PicWidth_), box.width() + 4 * g.ratioY) - 1));
         const int h = whole(g.ratioY * (PicHeight_ - 1));
-        if (w > 0 && h > 0) Obj.drawPixmap(QRect(box.topLeft(), QSize(w, h)), icon.pixmap(PicWidth_, PicHeight_));
+        if (w > 0 && h > 0)
+            Obj.drawPixmap(QRect(box.topLeft(), QSize(w, h)), icon.pixmap(PicWidth_, PicHeight_));
         box.setLeft(box.left() + g.iconStep);
     }
     if (box.width() <= 0) return;

@@ -31,7 +31,8 @@ QString text(const QVariant& value) {
 }
 
 QString recordSql(qint64 id) {
-    return QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + QString::number(id) + QStringLiteral(";");
+    return QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + QString::number(id) +
+           QStringLiteral(";");
 }
 
 // The printed text's font: the list view's, in points so that it keeps its

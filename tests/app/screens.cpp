@@ -12,12 +12,16 @@
 #include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"
 #include "mainwindow.h"
+#include "settingswindow.h"
 #include "foldertree/rozadviewfolder.h"
 #include "windowcontrols.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
+#include <QProcess>
+#include <QTreeWidget>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 
@@ -92,6 +96,24 @@ void run(Form1& form) {
             });
             Form3::OpenEditTab(id, page, i);
         }
+    }
+
+    // The Settings window, each page, as the window itself and as the whole screen shows it.
+    const char* const settingsPages[] = {"columns", "appearance", "files", "other"};
+    for (int i = 0; i < 4; ++i) {
+        const QString page = QLatin1String(settingsPages[i]);
+        QTimer::singleShot(400, &form, [page, i] {
+            auto* settings = qobject_cast<Form17*>(topLevel("Form17"));
+            if (!settings) return;
+            settings->b8WinTabs1_Click(page, i);
+            shoot(settings, QStringLiteral("settings-") + page);
+            const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+            if (!import.isEmpty())
+                QProcess::execute(import, {QStringLiteral("-window"), QStringLiteral("root"),
+                                           QStringLiteral("%1/screen-settings-%2.png").arg(g_dir, page)});
+            settings->TavButton11_Click();
+        });
+        form.McToolBar1_Click(24);
     }
 
     form.showMaximized();

@@ -49,7 +49,8 @@ QByteArray readFile(const QString& path) {
 QStringList bold(const QTreeWidget* list) {
     QStringList out;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->font(0).bold()) out << list->topLevelItem(i)->data(0, Qt::UserRole).toString();
+        if (list->topLevelItem(i)->font(0).bold())
+            out << list->topLevelItem(i)->data(0, Qt::UserRole).toString();
     return out;
 }
 
@@ -96,7 +97,9 @@ protected:
         ASSERT_EQ(ends_, 1);
     }
     Form17* open() { return qobject_cast<Form17*>(Forms::Load(QStringLiteral("Form17"))); }
-    RozadGridControl* grid() const { return form_->findChild<RozadGridControl*>(QStringLiteral("RozadGrid1")); }
+    RozadGridControl* grid() const {
+        return form_->findChild<RozadGridControl*>(QStringLiteral("RozadGrid1"));
+    }
     QStringList gridKeys() const {
         QStringList keys;
         for (int c = 2; c <= grid()->Columns() - 1; ++c)
@@ -255,7 +258,8 @@ TEST_F(SettingsWindow, TypedExtensionsBecomePatternsOnceEach) {
     EXPECT_EQ(settings->ScanPatterns().size(), 3);
     settings->TavButton2_Click();
     EXPECT_TRUE(settings->ScanPatterns().isEmpty());
-    EXPECT_TRUE(messages.last().endsWith(QLatin1String("Are you sure you want to remove all files extensions?")));
+    EXPECT_TRUE(
+        messages.last().endsWith(QLatin1String("Are you sure you want to remove all files extensions?")));
     type(settings->Text2, QStringLiteral("mp3"));
     settings->Command1_Click();
     EXPECT_EQ(readFile(home() + QStringLiteral("/options.ini")), QByteArray("*.mp3\r\n"));
@@ -338,7 +342,8 @@ TEST_F(SettingsWindow, TheLanguageListMatchesWithoutCaseAndAChangeAsksForARestar
     EXPECT_EQ(settings->Label7->text(), QStringLiteral("Language: Greek"));
     EXPECT_EQ(settings->Label6->text(), QStringLiteral("Translated by: Nikos"));
     settings->Command1_Click();
-    EXPECT_EQ(messages, QStringList{"New Language: Cantorra Database must be restarted to load new language."});
+    EXPECT_EQ(messages,
+              QStringList{"New Language: Cantorra Database must be restarted to load new language."});
     EXPECT_EQ(Current_Language, QStringLiteral("Greek.ini"));
     leave();
     EXPECT_EQ(appenv::Setting(QStringLiteral("Current_Language")), QStringLiteral("Greek.ini"));
@@ -347,7 +352,8 @@ TEST_F(SettingsWindow, TheLanguageListMatchesWithoutCaseAndAChangeAsksForARestar
 TEST_F(SettingsWindow, TheAddMusicFilesOpenerShowsTheFilesPage) {
     start();
     Form17* settings = open();
-    QMetaObject::invokeMethod(settings, "b8WinTabs1_Click", Q_ARG(QString, QStringLiteral("files")), Q_ARG(int, 2));
+    QMetaObject::invokeMethod(settings, "b8WinTabs1_Click", Q_ARG(QString, QStringLiteral("files")),
+                              Q_ARG(int, 2));
     EXPECT_EQ(settings->b8WinTabs1->CurIndex(), 2);
     EXPECT_FALSE(settings->Picture4->isHidden());
     for (QWidget* page : {settings->Picture1, settings->Picture3, settings->Picture5})

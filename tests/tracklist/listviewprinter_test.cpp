@@ -23,9 +23,9 @@ protected:
         list_.setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Length")});
         list_.header()->resizeSection(0, 100);
         list_.header()->resizeSection(1, 60);
-        for (const auto& row : {QStringList{"R&B", "3:00"},
-                                QStringList{"Second", "A text far too wide for this narrow column"},
-                                QStringList{"Third", "4:10"}})
+        for (const auto& row :
+             {QStringList{"R&B", "3:00"}, QStringList{"Second", "A text far too wide for this narrow column"},
+              QStringList{"Third", "4:10"}})
             new QTreeWidgetItem(&list_, row);
         printer_.setListViewName(&list_);
         image_ = QImage(400, 300, QImage::Format_RGB32);

@@ -58,7 +58,8 @@ private:
 // Prints to a PDF file and records what it was asked.
 class PdfPrintHost : public PrintHost {
 public:
-    PdfPrintHost(RozadGridControl* grid, dao::DataControl& data200, const QString& catalogue, const QString& pdf)
+    PdfPrintHost(RozadGridControl* grid, dao::DataControl& data200, const QString& catalogue,
+                 const QString& pdf)
         : grid_(grid), data200_(data200), catalogue_(catalogue), pdf_(pdf) {
         data1_.SetDatabaseName(catalogue);
     }
