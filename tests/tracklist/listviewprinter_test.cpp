@@ -202,7 +202,7 @@ TEST_F(PrinterPage, OnAPdfPageTheSameTableIsPrintedWithItsTextAsItStands) {
     auto darkNear = [&](int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (qGray(page.pixel(x + dx, y + dy)) < 160) return true;
+                if (page.valid(x + dx, y + dy) && qGray(page.pixel(x + dx, y + dy)) < 160) return true;
         return false;
     };
     for (int y : {100, 105, 122, 139, 156, 173, 178})

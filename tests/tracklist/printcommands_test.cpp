@@ -1,10 +1,13 @@
 // The printing commands on a real catalogue and the track grid, printed to
 // PDF and read back: which rows go on which page, the headings, the album's
 // tracks and the cover's size on paper.
+#include "appglobals.h"
+#include "appmessage.h"
 #include "dao/dao.h"
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
 #include "grid/vbalimagelist.h"
+#include "mainwindow.h"
 #include "pdftools.h"
 #include "printcommands.h"
 #include "printhost.h"
@@ -13,8 +16,10 @@
 #include "trackfixture.h"
 #include "tracklisthost.h"
 #include "tracklistpane.h"
+#include "tracklistwindow.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -315,6 +320,44 @@ TEST_F(Printing, NothingIsPrintedWithoutACoverFileATrackOrAYes) {
     commands_->print_album_tracks_Click();
     EXPECT_EQ(host_->printersChosen, 0);
     EXPECT_FALSE(QFileInfo::exists(pdf_));
+}
+
+class PrintingFromTheMainWindow : public TrackListWindow {};
+
+TEST_F(PrintingFromTheMainWindow, TheFileMenuAsksThroughTheProgramsMessageBoxes) {
+    add({trackfixture::Track{"Waterloo", "Abba", "Gold"}});
+    fill(QString());
+    QStringList asked;
+    int answer = vb::vbNo;
+    const auto old = AppMessage::SetHandler([&](const MessageRequest& m) {
+        asked << m.title + QStringLiteral(": ") + m.text;
+        return answer;
+    });
+    for (const char* entry : {"print_list", "print_album_tracks", "print_album_cover"})
+        form->MenuAction(QLatin1String(entry))->trigger();
+    // Yes on the blank selection: nothing to print, so no print dialog either.
+    answer = vb::vbYes;
+    grid()->setSelectedRow(0);
+    form->MenuAction(QStringLiteral("print_album_cover"))->trigger();
+    form->MenuAction(QStringLiteral("print_album_tracks"))->trigger();
+    AppMessage::SetHandler(old);
+    const QString title = AppTitle();
+    EXPECT_EQ(asked, (QStringList{title + ": Would you like to print tracks list?",
+                                  title + ": Would you like to print album tracks?",
+                                  title + ": Would you like to print album cover?",
+                                  title + ": Would you like to print album cover?",
+                                  title + ": Would you like to print album tracks?"}));
+}
+
+TEST_F(Printing, AnEmptyListPrintsOnePageWithTheHeadingsAndTheBlankRow) {
+    open({});
+    QString where = QStringLiteral(" WHERE [Title] = 'none'"), display;
+    pane_->UpdateRecords_RozadGrid(where, display);
+    ASSERT_EQ(grid()->Rows(), 1);
+    commands_->print_list_Click();
+    const QStringList pages = pdftools::PageTexts(pdf_);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("Title\\s+Artist\\s+Rating"))));
 }
 
 } // namespace
