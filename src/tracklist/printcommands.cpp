@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPrinter>
 #include <QTreeWidget>
@@ -103,6 +104,22 @@ bool PrintCommands::pointData1At(qint64 id) {
     }
 }
 
+void PrintCommands::fitColumnsToPage(QTreeWidget* list, int pageWidth, int dpi) {
+    // The list's widths are screen pixels; on paper one is dpi / 96 dots. A
+    // table wider than the page is narrowed to fit, keeping its proportions,
+    // so that no column falls off the paper's edge.
+    const double dots = qMax(1, dpi) / 96.0;
+    const double border = printer_.DrawBorder() ? 2 * (printer_.BorderDistance() + 1) : 2;
+    const double room = pageWidth / dots - border;
+    double total = 0;
+    for (int c = 0; c < list->columnCount(); ++c)
+        total += list->header()->sectionSize(c);
+    if (total <= room || room <= 0) return;
+    const double scale = room / total;
+    for (int c = 0; c < list->columnCount(); ++c)
+        list->header()->resizeSection(c, int(list->header()->sectionSize(c) * scale));
+}
+
 void PrintCommands::printPages(QPrinter& printer, int rowsPerPage, const QString& heading) {
     QTreeWidget* list = form21_->ListView1;
     QPainter painter;
@@ -119,6 +136,7 @@ void PrintCommands::printPages(QPrinter& printer, int rowsPerPage, const QString
         headingTwips = int(std::lround(metrics.lineSpacing() * 1440.0 / qMax(1, printer.logicalDpiY())));
     }
     printer_.setPosY(headingTwips);
+    fitColumnsToPage(list, painter.viewport().width(), printer.logicalDpiX());
     const auto pages = Pages(list->topLevelItemCount(), rowsPerPage);
     for (int p = 0; p < pages.size(); ++p) {
         if (p > 0) step([&] { printer.newPage(); });

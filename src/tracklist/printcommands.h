@@ -15,6 +15,7 @@ class Form21;
 class PrintHost;
 class QPainter;
 class QPrinter;
+class QTreeWidget;
 
 class PrintCommands : public QObject {
     Q_OBJECT
@@ -46,6 +47,8 @@ private:
     // The page loop over Form21's list; the heading, when given, in bold
     // above the table of every page.
     void printPages(QPrinter& printer, int rowsPerPage, const QString& heading);
+    // Narrows the list's columns to the page's width (target dots) when they are wider.
+    void fitColumnsToPage(QTreeWidget* list, int pageWidth, int dpi);
     // The MediaFiles ID of the grid's selected row, or 0.
     qint64 currentTrackId() const;
     // Points Data1 at the track's record; false when there is none.

@@ -349,6 +349,25 @@ TEST_F(PrintingFromTheMainWindow, TheFileMenuAsksThroughTheProgramsMessageBoxes)
                                   title + ": Would you like to print album tracks?"}));
 }
 
+TEST_F(Printing, ATableWiderThanThePageIsNarrowedToFitIt) {
+    const QStringList columns{"Title",   "Artist", "Album",    "Year",     "Genre",    "Composer", "Length",
+                              "Bitrate", "Format", "FileName", "FilePath", "FileSize", "Rating"};
+    open({Track{"Waterloo", "Abba", "Gold"}}, columns);
+    for (int c = 2; c <= grid()->Columns() - 1; ++c)
+        grid()->setColumnWidth(c, 300);
+    commands_->print_list_Click();
+    // The last column's heading is on the page, and the border's right edge stands inside it.
+    EXPECT_TRUE(pdftools::Text(pdf_).contains(QLatin1String("Rating")));
+    const QImage page = pdftools::Render(pdf_, 50);
+    ASSERT_FALSE(page.isNull());
+    int right = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) right = qMax(right, x);
+    EXPECT_GT(right, page.width() / 2);
+    EXPECT_LT(right, page.width() - 5);
+}
+
 TEST_F(Printing, AnEmptyListPrintsOnePageWithTheHeadingsAndTheBlankRow) {
     open({});
     QString where = QStringLiteral(" WHERE [Title] = 'none'"), display;
