@@ -252,6 +252,7 @@ void Form17::Form_Load() {
                          TavButton8, TavButton9, TavButton10})
         b->setCaption(QStringLiteral(" "));
     setButtonIcons();
+    if (main_) setWindowIcon(main_->ToolbarButtonIcon(24));
 }
 
 void Form17::b8WinTabs1_Click(const QString& sTab, int Index) {

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -361,6 +362,23 @@ TEST_F(SettingsWindow, TheAddMusicFilesOpenerShowsTheFilesPage) {
     settings->b8WinTabs1_Click(QStringLiteral("nothing"), 3); // no such page: no change
     EXPECT_FALSE(settings->Picture4->isHidden());
     settings->TavButton11_Click();
+    leave();
+}
+
+TEST_F(SettingsWindow, TheToolbarSavesTheWidthsOpensItModallyAndOkClosesIt) {
+    start();
+    bool shown = false;
+    QTimer::singleShot(0, form_.get(), [&] {
+        auto* settings = qobject_cast<Form17*>(Forms::Loaded(QStringLiteral("Form17")));
+        shown = settings && settings->isVisible() && settings->isModal();
+        if (settings) settings->Command1_Click();
+    });
+    // Never left hanging in the modal loop.
+    QTimer::singleShot(5000, form_.get(), [] { Forms::Unload(QStringLiteral("Form17")); });
+    form_->McToolBar1_Click(24);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(Forms::IsLoaded(QStringLiteral("Form17")));
+    EXPECT_FALSE(appenv::Setting(QStringLiteral("sWidth_Title")).isEmpty());
     leave();
 }
 
