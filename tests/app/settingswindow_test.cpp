@@ -382,6 +382,27 @@ TEST_F(SettingsWindow, TheToolbarSavesTheWidthsOpensItModallyAndOkClosesIt) {
     leave();
 }
 
+TEST_F(SettingsWindow, RestoringTheDefaultsSetsTheFontAtOnceAndTheListsForOk) {
+    start();
+    Font_lfFaceName = QStringLiteral("DejaVu Serif");
+    Font_lfWeight = QStringLiteral("700");
+    Form17* settings = open();
+    settings->Combo1->setCurrentIndex(5);
+    settings->Combo2->setCurrentIndex(-1);
+    settings->RestoreDefaultSettings();
+    EXPECT_EQ(messages,
+              QStringList{"Restore Default Settings: Are you sure you want to restore default settings?"});
+    EXPECT_EQ(Font_lfFaceName, QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(Font_lfWeight, QStringLiteral("400"));
+    EXPECT_EQ(Font_lfCharSet, QStringLiteral("161"));
+    EXPECT_EQ(settings->Text1->text(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(grid()->font().weight(), QFont::Normal);
+    EXPECT_EQ(settings->Combo1->currentText(), QStringLiteral("mm/dd/yyyy"));
+    EXPECT_EQ(settings->Combo2->currentText(), QStringLiteral("Default.ini"));
+    settings->TavButton11_Click();
+    leave();
+}
+
 TEST(SettingsLists, LanguageIndexAndPatterns) {
     using SettingsLists::LanguageIndex;
     const QStringList files{"English.ini", "Greek.ini", "greek.ini"};
