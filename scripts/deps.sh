@@ -14,6 +14,8 @@ RUN_PKGS=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugi
   fonts-wine xdg-utils adwaita-icon-theme)
 TEST_PKGS=(googletest libgtest-dev libgmock-dev ffmpeg lame flac vorbis-tools python3 python3-mutagen sox
   sqlcipher sqlite3 libtag1-dev clang libclang-rt-14-dev xvfb xauth)
+# poppler-utils: pdftotext and pdfimages read back what the printing tests print to PDF.
+TEST_PKGS+=(poppler-utils)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi

@@ -20,6 +20,7 @@
 #include "playback/mmcontrol.h"
 #include "playback/playbackcommands.h"
 #include "printcommands.h"
+#include "mainwindowprinthost.h"
 #include "skin.h"
 #include "statusbarpanels.h"
 #include "toolbarcommands.h"
@@ -328,7 +329,8 @@ void Form1::createCommands() {
     Forms::SetUnloader(QStringLiteral("Form6"), [] { Form6::Unload(); });
     maintenanceHost_ = std::make_unique<MainWindowMaintenanceHost>(*this, *trackList_);
     maintenance_->SetHost(maintenanceHost_.get());
-    printing_ = new PrintCommands(this);
+    printHost_ = std::make_unique<MainWindowPrintHost>(*this, *trackList_, Data1_);
+    printing_ = new PrintCommands(*printHost_, this);
 }
 
 void Form1::createToolbar() {

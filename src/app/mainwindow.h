@@ -35,6 +35,7 @@ class MainWindowEditHost;
 class MainWindowUpdateTracksHost;
 class MainWindowHost;
 class MainWindowMaintenanceHost;
+class MainWindowPrintHost;
 class MaintenanceCommands;
 class McToolBar;
 class MMControl;
@@ -363,6 +364,7 @@ private:
 
     // What the subsystems and the Edit Track window ask of this window.
     std::unique_ptr<MainWindowHost> host_;
+    std::unique_ptr<MainWindowPrintHost> printHost_;
     std::shared_ptr<MainWindowEditHost> editHost_;
     std::shared_ptr<MainWindowUpdateTracksHost> updateTracksHost_;
     std::unique_ptr<MainWindowMaintenanceHost> maintenanceHost_;

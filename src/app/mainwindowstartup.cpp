@@ -28,6 +28,7 @@
 #include "programfolder.h"
 #include "registry.h"
 #include "settingsstore.h"
+#include "settingswindow.h"
 #include "shellhelpers.h"
 #include "singleinstance.h"
 #include "skin.h"
@@ -159,6 +160,7 @@ bool Form1::Form_Load() {
         Forms::Register(QStringLiteral("Form15"), [this] { return new Form15(this, this); });
         RegisterForm2(this);
         RegisterForm4(this);
+        RegisterForm17(this);
         Forms::Load(QStringLiteral("Form15"));
     });
     Form18* splash = nullptr;

@@ -1,5 +1,261 @@
 #include "printcommands.h"
 
-void PrintCommands::print_list_Click() {}
-void PrintCommands::print_album_cover_Click() {}
-void PrintCommands::print_album_tracks_Click() {}
+#include "appinfo.h"
+#include "dao/datacontrol.h"
+#include "grid/rozadgridcontrol.h"
+#include "picture.h"
+#include "printhost.h"
+#include "printlistwindow.h"
+
+#include <cmath>
+#include <exception>
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPrinter>
+#include <QTreeWidget>
+
+namespace {
+
+// A step whose failure is skipped: the next one runs.
+template <typename F> void step(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+QString text(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString recordSql(qint64 id) {
+    return QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + QString::number(id) +
+           QStringLiteral(";");
+}
+
+// The printed text's font: the list view's, in points so that it keeps its
+// size on paper.
+QFont printFont(const QWidget* list) {
+    QFont font = list->font();
+    if (font.pointSizeF() <= 0) font.setPointSize(8);
+    return font;
+}
+
+} // namespace
+
+PrintCommands::PrintCommands(PrintHost& host, QObject* parent) : QObject(parent), host_(host) {}
+
+PrintCommands::~PrintCommands() {
+    unloadForm21();
+}
+
+Form21* PrintCommands::ListWindow() const {
+    return form21_;
+}
+
+Form21* PrintCommands::loadForm21() {
+    if (!form21_) form21_ = new Form21();
+    return form21_;
+}
+
+void PrintCommands::unloadForm21() {
+    delete form21_.data();
+    form21_ = nullptr;
+}
+
+QList<QPair<int, int>> PrintCommands::Pages(int items, int rowsPerPage) {
+    QList<QPair<int, int>> pages;
+    if (rowsPerPage < 1) return pages;
+    int from = 1;
+    int to = rowsPerPage + 1;
+    while (from <= items) {
+        pages.append({from, to});
+        from = to + 1;
+        to = from + rowsPerPage - 1;
+    }
+    return pages;
+}
+
+qint64 PrintCommands::currentTrackId() const {
+    const RozadGridControl* grid = host_.Grid();
+    if (!grid) return 0;
+    const int row = grid->SelectedRow();
+    if (row < 1 || row > grid->Rows() || grid->Columns() < 1) return 0;
+    bool ok = false;
+    const qint64 id = grid->CellText(row, grid->Columns()).trimmed().toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+bool PrintCommands::pointData1At(qint64 id) {
+    if (id <= 0) return false;
+    dao::DataControl& data1 = host_.Data1();
+    try {
+        data1.SetRecordSource(recordSql(id));
+        data1.Refresh();
+        auto rs = data1.Recordset();
+        if (rs->Eof()) return false;
+        rs->MoveFirst();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void PrintCommands::fitColumnsToPage(QTreeWidget* list, int pageWidth, int dpi) {
+    // The list's widths are screen pixels; on paper one is dpi / 96 dots. A
+    // table wider than the page is narrowed to fit, keeping its proportions,
+    // so that no column falls off the paper's edge.
+    const double dots = qMax(1, dpi) / 96.0;
+    const double border = printer_.DrawBorder() ? 2 * (printer_.BorderDistance() + 1) : 2;
+    const double room = pageWidth / dots - border;
+    double total = 0;
+    for (int c = 0; c < list->columnCount(); ++c)
+        total += list->header()->sectionSize(c);
+    if (total <= room || room <= 0) return;
+    const double scale = room / total;
+    for (int c = 0; c < list->columnCount(); ++c)
+        list->header()->resizeSection(c, int(list->header()->sectionSize(c) * scale));
+}
+
+void PrintCommands::printPages(QPrinter& printer, int rowsPerPage, const QString& heading) {
+    QTreeWidget* list = form21_->ListView1;
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    const QFont font = printFont(list);
+    painter.setFont(font);
+    QFont bold = font;
+    bold.setBold(true);
+    // The table starts below the heading line (the printer's own gap above
+    // the table is too small for a line at a high resolution).
+    int headingTwips = 0;
+    if (!heading.isEmpty()) {
+        const QFontMetrics metrics(bold, &printer);
+        headingTwips = int(std::lround(metrics.lineSpacing() * 1440.0 / qMax(1, printer.logicalDpiY())));
+    }
+    printer_.setPosY(headingTwips);
+    fitColumnsToPage(list, painter.viewport().width(), printer.logicalDpiX());
+    const auto pages = Pages(list->topLevelItemCount(), rowsPerPage);
+    for (int p = 0; p < pages.size(); ++p) {
+        if (p > 0) step([&] { printer.newPage(); });
+        step([&] {
+            if (heading.isEmpty()) return;
+            painter.setFont(bold);
+            const QFontMetrics metrics(bold, &printer);
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(0, 0, painter.viewport().width(), metrics.lineSpacing()),
+                             int(Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine), heading);
+            painter.setFont(font);
+        });
+        step([&] { printer_.PrintHead(painter); });
+        printer_.setRowFrom(pages[p].first);
+        printer_.setRowTo(pages[p].second);
+        printer_.setNumOfRowsPerPage(rowsPerPage);
+        printer_.PrintBody(painter);
+    }
+    printer_.setPosY(0);
+    painter.end();
+}
+
+void PrintCommands::print_list_Click() {
+    if (!host_.AskYesNo(QStringLiteral("Would you like to print tracks list?"), AppInfo::Title())) return;
+    const RozadGridControl* grid = host_.Grid();
+    if (!grid) return;
+    Form21* form = loadForm21();
+    form->Clear();
+    QTreeWidget* list = form->ListView1;
+    const int columns = grid->Columns();
+    for (int c = 2; c <= columns - 1; ++c)
+        form->AddColumn(grid->ColumnKey(c), grid->ColumnWidth(c));
+    for (int r = 1; r <= grid->Rows(); ++r) {
+        auto* item = new QTreeWidgetItem(list);
+        if (columns >= 3) item->setText(0, grid->CellText(r, 2));
+        for (int c = 3; c <= columns - 1; ++c) {
+            // The rating cell shows only an icon; its number is printed.
+            if (list->headerItem()->text(c - 2) == QLatin1String("Rating"))
+                item->setText(c - 2, QString::number(grid->CellItemData(r, c)));
+            else
+                item->setText(c - 2, grid->CellText(r, c));
+        }
+    }
+    printer_.setListViewName(list);
+    if (list->topLevelItemCount() < 1) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (host_.ChoosePrinter(printer)) printPages(printer, kListRowsPerPage, QString());
+    unloadForm21();
+}
+
+void PrintCommands::print_album_tracks_Click() {
+    if (!host_.AskYesNo(QStringLiteral("Would you like to print album tracks?"), AppInfo::Title())) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const qint64 id = currentTrackId();
+    Form21* form = loadForm21();
+    form->Clear();
+    QTreeWidget* list = form->ListView1;
+    form->AddColumn(QStringLiteral("Title"), 240);
+    form->AddColumn(QStringLiteral("Length"), 60);
+    QString heading;
+    if (pointData1At(id)) {
+        dao::DataControl& data200 = host_.Data200();
+        step([&] {
+            auto record = host_.Data1().Recordset();
+            const QString album = text(record->Value(QStringLiteral("Album"))).trimmed();
+            QString sql = QStringLiteral("SELECT Title,Artist,Album,Year,ID,Length FROM [MediaFiles] WHERE ");
+            // An album is one artist's: AlbumID alone also names other artists' albums of that name.
+            if (!album.isEmpty() && album != QLatin1String("Unknown"))
+                sql += QStringLiteral("[AlbumID] = %1 AND [ArtistID] = %2")
+                           .arg(record->Value(QStringLiteral("AlbumID")).toLongLong())
+                           .arg(record->Value(QStringLiteral("ArtistID")).toLongLong());
+            else
+                sql += QStringLiteral("[ID] = %1").arg(id);
+            data200.SetRecordSource(sql);
+            data200.Refresh();
+            auto rs = data200.Recordset();
+            if (rs->Eof()) return;
+            rs->MoveFirst();
+            heading = QStringLiteral("Artist: ") + text(rs->Value(QStringLiteral("Artist"))) +
+                      QStringLiteral(",   Album: ") + text(rs->Value(QStringLiteral("Album")));
+            for (; !rs->Eof(); rs->MoveNext()) {
+                auto* item = new QTreeWidgetItem(list);
+                step([&] { item->setText(0, text(rs->Value(QStringLiteral("Title")))); });
+                step([&] { item->setText(1, text(rs->Value(QStringLiteral("Length")))); });
+            }
+        });
+        step([&] { data200.CloseDatabase(); });
+    }
+    printer_.setListViewName(list);
+    QApplication::restoreOverrideCursor();
+    if (list->topLevelItemCount() < 1) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    if (host_.ChoosePrinter(printer)) printPages(printer, kAlbumRowsPerPage, heading);
+    unloadForm21();
+}
+
+void PrintCommands::print_album_cover_Click() {
+    if (!host_.AskYesNo(QStringLiteral("Would you like to print album cover?"), AppInfo::Title())) return;
+    // The blank row of an empty list, or a row whose track is gone: nothing to print.
+    if (!pointData1At(currentTrackId())) return;
+    QString cover;
+    step([&] { cover = text(host_.Data1().Recordset()->Value(QStringLiteral("CoverPicture"))); });
+    if (cover.trimmed().isEmpty()) return;
+    // A name from the record stays inside the Covers folder.
+    if (cover.contains(QLatin1Char('/')) || cover == QLatin1String("..") || cover == QLatin1String("."))
+        return;
+    const QString path = host_.CataloguePictureFolder() + QStringLiteral("/Covers/") + cover;
+    if (!QFileInfo(path).isFile()) return;
+    const QImage picture = LoadPictureAnyFormat(path);
+    if (picture.isNull()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!host_.ChoosePrinter(printer)) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    // Stretched to the square whatever its proportions.
+    const int sideX = int(std::lround(kCoverTwips * printer.logicalDpiX() / 1440.0));
+    const int sideY = int(std::lround(kCoverTwips * printer.logicalDpiY() / 1440.0));
+    painter.drawImage(QRect(0, 0, sideX, sideY), picture);
+    painter.end();
+}

@@ -22,6 +22,7 @@
 #include "renamefileswindow.h"
 #include "statisticswindow.h"
 #include "mainwindow.h"
+#include "settingswindow.h"
 #include "foldertree/rozadviewfolder.h"
 #include "replacepathdialog.h"
 #include "updatefolderdialog.h"
@@ -39,6 +40,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -324,6 +328,24 @@ void run(Form1& form) {
         settle(300);
         shoot(w, QStringLiteral("duplicatefiles"));
         w->close();
+    }
+
+    // The Settings window, each page, as the window itself and as the whole screen shows it.
+    const char* const settingsPages[] = {"columns", "appearance", "files", "other"};
+    for (int i = 0; i < 4; ++i) {
+        const QString page = QLatin1String(settingsPages[i]);
+        QTimer::singleShot(400, &form, [page, i] {
+            auto* settings = qobject_cast<Form17*>(topLevel("Form17"));
+            if (!settings) return;
+            settings->b8WinTabs1_Click(page, i);
+            shoot(settings, QStringLiteral("settings-") + page);
+            const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+            if (!import.isEmpty())
+                QProcess::execute(import, {QStringLiteral("-window"), QStringLiteral("root"),
+                                           QStringLiteral("%1/screen-settings-%2.png").arg(g_dir, page)});
+            settings->TavButton11_Click();
+        });
+        form.McToolBar1_Click(24);
     }
 
     form.showMaximized();
