@@ -113,6 +113,8 @@ void RouteControlMessages() {
             case ControlMessage::Icon::Critical:
                 flags |= vb::vbCritical;
                 break;
+            case ControlMessage::Icon::None:
+                break;
             }
             MsgBox(text, flags, title, parent);
         });

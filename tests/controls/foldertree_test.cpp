@@ -3,12 +3,19 @@
 // one child and the next expansion lists afresh, a folder matches a path only
 // at a separator, and a folder reachable by two routes lists under both.
 #include "common/propertyrecord.h"
+#include "foldertree/folderitemdelegate.h"
 #include "foldertree/folderpaths.h"
+#include "foldertree/foldertreeview.h"
 #include "foldertree/rozadviewfolder.h"
+#include "messagecapture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -299,6 +306,230 @@ TEST_F(FolderTree, KeysAndMouseReachTheHolder) {
     QTest::mouseClick(tree.TreeView1->viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(10, 20));
     ASSERT_EQ(downs.size(), 1);
     EXPECT_EQ(downs[0], (QVariantList{2, 1, 150.0, 300.0}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FolderShell, FormatFileSizeByRange) {
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        double size;
+        const char* text;
+    } cases[] = {
+        {0, "0 Bytes"},
+        {1023, "1023 Bytes"},
+        {1023.5, ""}, // between two ranges
+        {1024, "1 KB"},
+        {1536, "2 KB"}, // halves away from zero
+        {1048575, "1,024 KB"},
+        {1048575.5, ""},
+        {1048576, "1.00 MB"},
+        {1073741823, "1,024.00 MB"},
+        {1073741824, "1.00 GB"},
+        {5.5 * 1099511627776.0, "5,632.00 GB"},
+        {-1, ""},
+        {std::nan(""), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderShell::FormatFileSize(c.size), QString::fromLatin1(c.text)) << c.size;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(FolderShell::FormatFileSize(1048576), "1,00 MB"); // the desktop's decimal separator
+    QLocale::setDefault(old);
+}
+
+TEST_F(FolderTree, AnInPlaceRenameAsksTheHolderAndRenamesOnlyTheLabel) {
+    RozadViewFolder tree(nullptr, shell_);
+    tree.resize(300, 300);
+    tree.show();
+    tree.setPath(at("a/c"));
+    QTreeWidgetItem* c = tree.TreeView1->currentItem();
+    ASSERT_EQ(c->text(0), "c");
+    int before = 0, cancelBefore = 0, cancelAfter = 0;
+    QString seen, replace;
+    QObject::connect(&tree, &RozadViewFolder::BeforeRename, [&](int& cancel) {
+        ++before;
+        cancel = cancelBefore;
+    });
+    QObject::connect(&tree, &RozadViewFolder::AfterRename, [&](int& cancel, QString& name) {
+        seen = name;
+        cancel = cancelAfter;
+        if (!replace.isEmpty()) name = replace;
+    });
+    auto rename = [&tree](const QString& text) {
+        QTest::keyClick(tree.TreeView1, Qt::Key_F2);
+        QLineEdit* field = nullptr; // fields of ended edits may linger until deleted
+        for (QLineEdit* f : tree.TreeView1->viewport()->findChildren<QLineEdit*>())
+            if (f->isVisible()) field = f;
+        if (!field) return false;
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
+    };
+
+    cancelBefore = 1; // the holder keeps the edit field shut
+    EXPECT_FALSE(rename("x"));
+    EXPECT_EQ(before, 1);
+    cancelBefore = 0;
+
+    cancelAfter = 1; // the holder refuses the new label
+    EXPECT_TRUE(rename("refused"));
+    EXPECT_EQ(seen, "refused");
+    EXPECT_EQ(c->text(0), "c");
+    cancelAfter = 0;
+
+    replace = "Chosen"; // the holder's NewName is the label taken
+    EXPECT_TRUE(rename("typed"));
+    EXPECT_EQ(seen, "typed");
+    EXPECT_EQ(c->text(0), "Chosen");
+    // The node still stands for its folder, which is left as it was on disk.
+    EXPECT_EQ(tree.path(), at("a/c"));
+    EXPECT_TRUE(QFileInfo(at("a/c")).isDir());
+    EXPECT_FALSE(QFileInfo(at("a/Chosen")).exists());
+    EXPECT_FALSE(QFileInfo(at("a/typed")).exists());
+
+    // Manual label editing: F2 does nothing; the program can still start it.
+    tree.setLabelEdit(1);
+    const int asked = before;
+    EXPECT_FALSE(rename("y"));
+    EXPECT_EQ(before, asked);
+    tree.StartLabelEdit();
+    EXPECT_EQ(before, asked + 1);
+    tree.setLabelEdit(5); // not a mode: refused
+    EXPECT_EQ(tree.LabelEdit(), 1);
+}
+
+TEST(FolderItemDelegate, PicturesAndHotTrackingShapeTheLabel) {
+    const struct {
+        bool pictures, hot, overIt;
+        bool decoration, underline, mouseOver;
+    } cases[] = {
+        {true, false, false, true, false, false},   {true, false, true, true, false, false},
+        {true, true, true, true, true, true},       {true, true, false, true, false, false},
+        {false, false, false, false, false, false}, {false, true, true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        QStyleOptionViewItem o;
+        o.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+        QPixmap pm(16, 16);
+        pm.fill(Qt::red);
+        o.icon = QIcon(pm);
+        o.state = c.overIt ? QStyle::State_MouseOver : QStyle::State_None;
+        FolderItemDelegate::ShapeOption(o, c.pictures, c.hot);
+        EXPECT_EQ(bool(o.features & QStyleOptionViewItem::HasDecoration), c.decoration);
+        EXPECT_EQ(o.icon.isNull(), !c.decoration);
+        EXPECT_EQ(o.font.underline(), c.underline);
+        EXPECT_EQ(bool(o.state & QStyle::State_MouseOver), c.mouseOver);
+    }
+}
+
+TEST_F(FolderTree, DisplaySettingsReachTheInnerTreeAndTheSavedRecord) {
+    RozadViewFolder tree(nullptr, shell_);
+    QStringList marked;
+    QObject::connect(&tree, &RozadViewFolder::PropertyChanged, [&marked](const QString& k) { marked << k; });
+    auto* view = static_cast<FolderTreeView*>(tree.TreeView1);
+    // An untouched tree: style 7, lines between nodes only.
+    EXPECT_EQ(tree.Style(), 7);
+    EXPECT_EQ(tree.LineStyle(), 0);
+    EXPECT_FALSE(view->rootIsDecorated());
+    EXPECT_TRUE(tree.HideSelection());
+    const QPalette hidden = tree.TreeView1->palette();
+    EXPECT_EQ(hidden.color(QPalette::Inactive, QPalette::Highlight),
+              hidden.color(QPalette::Inactive, QPalette::Base));
+    {
+        PropertyRecord untouched;
+        tree.WriteProperties(untouched);
+        EXPECT_TRUE(untouched.Contains("ShowFolders"));
+        EXPECT_FALSE(untouched.ReadProperty("ShowFolders", true).toBool());
+        // Always saved, so that every style survives a reload.
+        EXPECT_EQ(untouched.ReadProperty("LineStyle", -1).toInt(), 0);
+        EXPECT_EQ(untouched.ReadProperty("Style", -1).toInt(), 7);
+        for (const char* k :
+             {"HideSelection", "HotTracking", "LabelEdit", "MousePointer", "MouseIcon", "SingleSel"})
+            EXPECT_FALSE(untouched.Contains(k)) << k;
+    }
+
+    marked.clear();
+    tree.setHideSelection(false);
+    const QPalette shown = tree.TreeView1->palette();
+    EXPECT_NE(shown.color(QPalette::Inactive, QPalette::Highlight),
+              shown.color(QPalette::Inactive, QPalette::Base));
+    tree.setHotTracking(true);
+    tree.setLabelEdit(1);
+    tree.setSingleSel(true);
+    tree.setStyle(2);
+    tree.setStyle(8); // not a style: refused
+    tree.setLineStyle(1);
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    tree.setMouseIcon(icon);
+    tree.setMousePointer(99);
+    EXPECT_EQ(marked, (QStringList{"HideSelection", "HotTracking", "LabelEdit", "SingleSel", "Style",
+                                   "LineStyle", "MouseIcon", "MousePointer"}));
+    EXPECT_EQ(tree.Style(), 2);
+    EXPECT_FALSE(view->Pictures());
+    EXPECT_TRUE(view->PlusMinus());
+    EXPECT_FALSE(view->Lines());
+    EXPECT_TRUE(view->rootIsDecorated());
+    EXPECT_EQ(tree.TreeView1->viewport()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(tree.TreeView1->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    PropertyRecord rec;
+    tree.WriteProperties(rec);
+    RozadViewFolder back(nullptr, shell_);
+    back.ReadProperties(rec);
+    EXPECT_FALSE(back.HideSelection());
+    EXPECT_TRUE(back.HotTracking());
+    EXPECT_EQ(back.LabelEdit(), 1);
+    EXPECT_TRUE(back.SingleSel());
+    EXPECT_EQ(back.Style(), 2);
+    EXPECT_EQ(back.LineStyle(), 1);
+    EXPECT_EQ(back.MousePointer(), 99);
+    EXPECT_EQ(back.MouseIcon().size(), QSize(16, 16));
+    EXPECT_EQ(back.TreeView1->viewport()->cursor().shape(), Qt::BitmapCursor);
+
+    back.setMousePointer(11);
+    EXPECT_EQ(back.TreeView1->viewport()->cursor().shape(), Qt::WaitCursor);
+    back.setMousePointer(0);
+    EXPECT_FALSE(back.TreeView1->viewport()->testAttribute(Qt::WA_SetCursor));
+}
+
+TEST_F(FolderTree, SingleSelExpandsTheChoiceAndCollapsesTheOneBefore) {
+    RozadViewFolder tree(nullptr, shell_);
+    listen(tree);
+    tree.setSingleSel(true);
+    tree.setPath(at("a/b"));
+    QTreeWidgetItem* b = tree.TreeView1->currentItem();
+    QTreeWidgetItem* a = b->parent();
+    ASSERT_EQ(b->text(0), "b");
+    log_.clear();
+    // Choosing the folder "Program": "b" folds away, "Program" opens and lists.
+    QTreeWidgetItem* program = nullptr;
+    for (int i = 0; i < a->parent()->childCount(); ++i)
+        if (a->parent()->child(i)->text(0) == "Program") program = a->parent()->child(i);
+    ASSERT_NE(program, nullptr);
+    tree.TreeView1->setCurrentItem(program);
+    EXPECT_FALSE(b->isExpanded());
+    EXPECT_TRUE(program->isExpanded());
+    EXPECT_EQ(log_, (QStringList{"Click " + at("Program"), "Change", "Collapse " + at("a/b"),
+                                 "Expand " + at("Program"), "Change"}));
+    // Choosing a sub-folder keeps the folder that holds it open.
+    tree.TreeView1->setCurrentItem(program->child(0));
+    EXPECT_TRUE(program->isExpanded());
+}
+
+TEST(FolderTreeAbout, AboutBoxNamesTheControlWithoutAnIcon) {
+    MessageCapture capture;
+    RozadViewFolder tree;
+    tree.AboutBox();
+    ASSERT_EQ(capture.messages.size(), 1);
+    EXPECT_TRUE(capture.messages[0].title.contains("RozadViewFolder"));
+    EXPECT_TRUE(capture.messages[0].text.startsWith("RozadViewFolder"));
+    EXPECT_EQ(capture.messages[0].icon, ControlMessage::Icon::None);
 }
 
 } // namespace

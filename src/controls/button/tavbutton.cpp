@@ -6,6 +6,7 @@
 #include "button/iconpainter.h"
 #include "common/gdicanvas.h"
 #include "common/keycodes.h"
+#include "common/mousepointers.h"
 #include "common/plaintooltip.h"
 #include "common/propertyrecord.h"
 #include "common/systemcolours.h"
@@ -35,17 +36,6 @@ int MouseButtonCode(Qt::MouseButton b) {
     default:
         return 0;
     }
-}
-
-// The pointer shapes by their numbers; 0 and unknown numbers give the default.
-Qt::CursorShape CursorFor(int pointer, bool* known) {
-    static const Qt::CursorShape shapes[] = {
-        Qt::ArrowCursor,     Qt::ArrowCursor,   Qt::CrossCursor,     Qt::IBeamCursor,
-        Qt::ArrowCursor,     Qt::SizeAllCursor, Qt::SizeBDiagCursor, Qt::SizeVerCursor,
-        Qt::SizeFDiagCursor, Qt::SizeHorCursor, Qt::UpArrowCursor,   Qt::WaitCursor,
-        Qt::ForbiddenCursor, Qt::BusyCursor,    Qt::WhatsThisCursor, Qt::SizeAllCursor};
-    *known = pointer > 0 && pointer < int(std::size(shapes));
-    return *known ? shapes[pointer] : Qt::ArrowCursor;
 }
 
 QString IconToText(const QIcon& icon, int size) {
@@ -216,7 +206,7 @@ void TavButton::setButtonType(int newType) {
 void TavButton::setMousePointer(int lCursor) {
     mousePointer_ = qint16(lCursor);
     bool known = false;
-    const Qt::CursorShape shape = CursorFor(mousePointer_, &known);
+    const Qt::CursorShape shape = MousePointers::ShapeFor(mousePointer_, &known);
     if (known)
         setCursor(shape);
     else

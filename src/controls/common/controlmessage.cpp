@@ -10,6 +10,7 @@ void ShowBox(QWidget* parent, const QString& text, const QString& title, Icon ic
     QMessageBox::Icon qicon = QMessageBox::Information;
     if (icon == Icon::Warning) qicon = QMessageBox::Warning;
     if (icon == Icon::Critical) qicon = QMessageBox::Critical;
+    if (icon == Icon::None) qicon = QMessageBox::NoIcon;
     QMessageBox box(qicon, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace ControlMessage {
 
-enum class Icon { Information, Warning, Critical };
+enum class Icon { Information, Warning, Critical, None };
 
 using Handler = std::function<void(QWidget* parent, const QString& text, const QString& title, Icon icon)>;
 

@@ -3,10 +3,12 @@
 #include "specialfolders.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStorageInfo>
 
 QVector<FolderShell::Volume> FolderShell::Volumes() const {
@@ -84,4 +86,19 @@ QIcon FolderShell::Icon(IconRole role) const {
 QString FolderShell::DriveText(const Volume& volume) {
     const QString label = volume.Label.isEmpty() ? QStringLiteral("Local Disk") : volume.Label;
     return label + QStringLiteral(" (") + volume.Root + QLatin1Char(')');
+}
+
+QString FolderShell::FormatFileSize(double size) {
+    // Halves round away from zero, as the number format of the desktop does.
+    const QLocale locale;
+    auto shown = [&locale](double value, int decimals) {
+        const double scale = decimals == 0 ? 1.0 : 100.0;
+        return locale.toString(std::floor(value * scale + 0.5) / scale, 'f', decimals);
+    };
+    if (std::isnan(size) || size < 0) return QString();
+    if (size <= 1023) return QString::number(std::floor(size + 0.5), 'f', 0) + QStringLiteral(" Bytes");
+    if (size >= 1024 && size <= 1048575) return shown(size / 1024, 0) + QStringLiteral(" KB");
+    if (size >= 1048576 && size <= 1073741823) return shown(size / 1048576, 2) + QStringLiteral(" MB");
+    if (size > 1073741823) return shown(size / 1073741824, 2) + QStringLiteral(" GB");
+    return QString();
 }

@@ -42,6 +42,11 @@ public:
     // volume without a name.
     static QString DriveText(const Volume& volume);
 
+    // A size in bytes as "1023 Bytes", "1 KB", "1.00 MB" or "1.00 GB", in the
+    // desktop's number format. A negative size, one that is not a number, or
+    // a fraction between two ranges (1023.5) gives "".
+    static QString FormatFileSize(double size);
+
 private:
     mutable QHash<int, QIcon> icons_;
 };

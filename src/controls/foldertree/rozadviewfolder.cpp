@@ -1,8 +1,12 @@
 #include "foldertree/rozadviewfolder.h"
 
+#include "common/controlmessage.h"
 #include "common/keycodes.h"
+#include "common/mousepointers.h"
 #include "common/propertyrecord.h"
+#include "foldertree/folderitemdelegate.h"
 #include "foldertree/folderpaths.h"
+#include "foldertree/foldertreeview.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,11 +37,17 @@ struct Quiet {
 
 RozadViewFolder::RozadViewFolder(QWidget* parent, std::shared_ptr<const FolderShell> shell)
     : QWidget(parent), shell_(shell ? std::move(shell) : std::make_shared<FolderShell>()) {
-    TreeView1 = new QTreeWidget(this);
+    view_ = new FolderTreeView(this);
+    TreeView1 = view_;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setColumnCount(1);
     TreeView1->setHeaderHidden(true);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    delegate_ = new FolderItemDelegate(TreeView1);
+    TreeView1->setItemDelegate(delegate_);
+    connect(delegate_, &FolderItemDelegate::BeforeRename, this,
+            [this](int& cancel) { emit BeforeRename(cancel); });
+    connect(delegate_, &FolderItemDelegate::AfterRename, this,
+            [this](int& cancel, QString& name) { emit AfterRename(cancel, name); });
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeView1->setUniformRowHeights(true);
     TreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -51,15 +61,20 @@ RozadViewFolder::RozadViewFolder(QWidget* parent, std::shared_ptr<const FolderSh
     connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* n) { TreeView1_Expand(n); });
     connect(TreeView1, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem* n) { TreeView1_Collapse(n); });
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n) {
-        if (!quiet_ && n) TreeView1_NodeClick(n);
-    });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* n, QTreeWidgetItem* before) {
+                if (quiet_ || !n) return;
+                TreeView1_NodeClick(n);
+                if (singleSel_) SingleExpand(n, before);
+            });
     connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n) {
         if (!quiet_) TreeView1_NodeCheck(n);
     });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { emit Click(); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { emit DblClick(); });
 
+    setLabelEdit(0);
+    setHideSelection(true);
     m_Path = shell_->HomePath();
     RebuildTree();
 }
@@ -86,6 +101,7 @@ QTreeWidgetItem* RozadViewFolder::AddNode(QTreeWidgetItem* parent, Kind kind, co
     node->setData(0, FolderRole, folder);
     node->setData(0, KindRole, int(kind));
     node->setData(0, LoadRole, int(Load::None));
+    if (kind != Kind::Placeholder) node->setFlags(node->flags() | Qt::ItemIsEditable);
     if (checkBoxes_ && kind != Kind::Placeholder) {
         node->setCheckState(0, Qt::Unchecked);
         node->setData(0, CheckedRole, false);
@@ -202,6 +218,16 @@ void RozadViewFolder::TreeView1_NodeClick(QTreeWidgetItem* node) {
     emit FolderClick(folder);
     m_Path = folder;
     emit Change();
+}
+
+void RozadViewFolder::SingleExpand(QTreeWidgetItem* now, QTreeWidgetItem* before) {
+    if (before && before != now) {
+        bool holds = false;
+        for (QTreeWidgetItem* p = now->parent(); p && !holds; p = p->parent())
+            holds = p == before;
+        if (!holds && before->isExpanded()) before->setExpanded(false);
+    }
+    if (!now->isExpanded()) now->setExpanded(true);
 }
 
 void RozadViewFolder::TreeView1_NodeCheck(QTreeWidgetItem* node) {
@@ -444,6 +470,92 @@ void RozadViewFolder::setBackColor(OleColor colour) {
     TreeView1->setPalette(pal);
 }
 
+void RozadViewFolder::setHideSelection(bool hide) {
+    hideSelection_ = hide;
+    // The selection of a tree without the focus is drawn as its background.
+    QPalette pal = TreeView1->palette();
+    const QPalette active = TreeView1->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight,
+                 hide ? pal.color(QPalette::Inactive, QPalette::Base)
+                      : active.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 hide ? pal.color(QPalette::Inactive, QPalette::Text)
+                      : active.color(QPalette::Active, QPalette::HighlightedText));
+    TreeView1->setPalette(pal);
+    TreeView1->viewport()->update();
+    emit PropertyChanged(QStringLiteral("HideSelection"));
+}
+
+bool RozadViewFolder::HotTracking() const {
+    return delegate_->HotTracking;
+}
+
+void RozadViewFolder::setHotTracking(bool on) {
+    delegate_->HotTracking = on;
+    TreeView1->setMouseTracking(true);
+    TreeView1->viewport()->setAttribute(Qt::WA_Hover, on);
+    TreeView1->viewport()->update();
+    emit PropertyChanged(QStringLiteral("HotTracking"));
+}
+
+void RozadViewFolder::setLabelEdit(int mode) {
+    if (mode != 0 && mode != 1) return;
+    labelEdit_ = mode;
+    TreeView1->setEditTriggers(mode == 0
+                                   ? QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked
+                                   : QAbstractItemView::NoEditTriggers);
+    emit PropertyChanged(QStringLiteral("LabelEdit"));
+}
+
+void RozadViewFolder::StartLabelEdit() {
+    QTreeWidgetItem* current = TreeView1->currentItem();
+    if (current && KindOf(current) != Kind::Placeholder) TreeView1->editItem(current, 0);
+}
+
+void RozadViewFolder::setSingleSel(bool on) {
+    singleSel_ = on;
+    emit PropertyChanged(QStringLiteral("SingleSel"));
+}
+
+int RozadViewFolder::Style() const {
+    return view_->TreeStyle();
+}
+
+void RozadViewFolder::setStyle(int style) {
+    if (!view_->setTreeStyle(style)) return;
+    delegate_->Pictures = view_->Pictures();
+    TreeView1->setIconSize(view_->Pictures() ? QSize(16, 16) : QSize(0, 0));
+    TreeView1->viewport()->update();
+    emit PropertyChanged(QStringLiteral("Style"));
+}
+
+int RozadViewFolder::LineStyle() const {
+    return view_->LineStyle();
+}
+
+void RozadViewFolder::setLineStyle(int lineStyle) {
+    if (!view_->setLineStyle(lineStyle)) return;
+    emit PropertyChanged(QStringLiteral("LineStyle"));
+}
+
+void RozadViewFolder::setMousePointer(int pointer) {
+    mousePointer_ = qint16(pointer);
+    MousePointers::Apply(TreeView1->viewport(), mousePointer_, mouseIcon_);
+    emit PropertyChanged(QStringLiteral("MousePointer"));
+}
+
+void RozadViewFolder::setMouseIcon(const QImage& icon) {
+    mouseIcon_ = icon;
+    MousePointers::Apply(TreeView1->viewport(), mousePointer_, mouseIcon_);
+    emit PropertyChanged(QStringLiteral("MouseIcon"));
+}
+
+void RozadViewFolder::AboutBox() {
+    ControlMessage::Show(this,
+                         QStringLiteral("RozadViewFolder\nA folder tree for Cantorra Database, by Rozad."),
+                         QStringLiteral("About RozadViewFolder"), ControlMessage::Icon::None);
+}
+
 namespace {
 QVariant U(OleColor c) {
     return QVariant::fromValue<uint>(c);
@@ -460,11 +572,19 @@ void RozadViewFolder::ReadProperties(const PropertyRecord& r) {
     if (r.Contains(QStringLiteral("Font")))
         TreeView1->setFont(r.ReadProperty(QStringLiteral("Font"), font()).value<QFont>());
     TreeView1->setAllColumnsShowFocus(r.ReadProperty(QStringLiteral("FullRowSelect"), false).toBool());
+    setHideSelection(r.ReadProperty(QStringLiteral("HideSelection"), true).toBool());
+    setHotTracking(r.ReadProperty(QStringLiteral("HotTracking"), false).toBool());
+    setLabelEdit(r.ReadProperty(QStringLiteral("LabelEdit"), 0).toInt());
+    mouseIcon_ = r.ReadProperty(QStringLiteral("MouseIcon"), QImage()).value<QImage>();
+    setMousePointer(r.ReadProperty(QStringLiteral("MousePointer"), 0).toInt());
+    setSingleSel(r.ReadProperty(QStringLiteral("SingleSel"), false).toBool());
     setHideControlPanel(r.ReadProperty(QStringLiteral("HideControlPanel"), false).toBool());
     setHideFavorites(r.ReadProperty(QStringLiteral("HideFavorites"), false).toBool());
     setHideMyDocuments(r.ReadProperty(QStringLiteral("HideMyDocuments"), false).toBool());
     setHideNetwork(r.ReadProperty(QStringLiteral("HideNetwork"), false).toBool());
     setPath(r.ReadProperty(QStringLiteral("Path"), QDir::currentPath()).toString());
+    setStyle(r.ReadProperty(QStringLiteral("Style"), Style()).toInt());
+    setLineStyle(r.ReadProperty(QStringLiteral("LineStyle"), LineStyle()).toInt());
 }
 
 void RozadViewFolder::WriteProperties(PropertyRecord& r) const {
@@ -474,9 +594,20 @@ void RozadViewFolder::WriteProperties(PropertyRecord& r) const {
     r.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
     if (TreeView1->font() != font()) r.WriteProperty(QStringLiteral("Font"), TreeView1->font());
     r.WriteProperty(QStringLiteral("FullRowSelect"), TreeView1->allColumnsShowFocus(), false);
+    r.WriteProperty(QStringLiteral("HideSelection"), hideSelection_, true);
     r.WriteProperty(QStringLiteral("HideControlPanel"), hideControlPanel_, false);
     r.WriteProperty(QStringLiteral("HideFavorites"), hideFavorites_, false);
     r.WriteProperty(QStringLiteral("HideMyDocuments"), hideMyDocuments_, false);
     r.WriteProperty(QStringLiteral("HideNetwork"), hideNetwork_, false);
+    r.WriteProperty(QStringLiteral("HotTracking"), HotTracking(), false);
+    r.WriteProperty(QStringLiteral("LabelEdit"), labelEdit_, 0);
+    if (!mouseIcon_.isNull()) r.WriteProperty(QStringLiteral("MouseIcon"), mouseIcon_);
+    r.WriteProperty(QStringLiteral("MousePointer"), mousePointer_, 0);
+    r.WriteProperty(QStringLiteral("SingleSel"), singleSel_, false);
+    // Always written: a missing key reads as the inner tree's own value, so
+    // leaving out a value equal to some default would lose it (LineStyle 1).
+    r.WriteProperty(QStringLiteral("Style"), Style());
+    r.WriteProperty(QStringLiteral("LineStyle"), LineStyle());
+    r.WriteProperty(QStringLiteral("ShowFolders"), false, true); // nothing sets it; kept for older records
     r.WriteProperty(QStringLiteral("Path"), m_Path, QDir::currentPath());
 }

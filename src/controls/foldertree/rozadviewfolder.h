@@ -19,12 +19,15 @@
 #include "foldertree/foldershell.h"
 
 #include <memory>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
 class PropertyRecord;
 class QTreeWidget;
 class QTreeWidgetItem;
+class FolderItemDelegate;
+class FolderTreeView;
 
 class RozadViewFolder : public QWidget {
     Q_OBJECT
@@ -79,12 +82,48 @@ public:
     OleColor BackColor() const;
     void setBackColor(OleColor colour);
 
+    // Display settings handed to the inner tree, each saved under its name.
+    // Selection shown only while the tree has the focus.
+    bool HideSelection() const { return hideSelection_; }
+    void setHideSelection(bool hide);
+    // The node under the pointer underlined.
+    bool HotTracking() const;
+    void setHotTracking(bool on);
+    // 0 automatic: F2, or a click on the selected node, edits its label in
+    // place; 1 manual: only StartLabelEdit does. Other values are refused.
+    int LabelEdit() const { return labelEdit_; }
+    void setLabelEdit(int mode);
+    // Edits the selected node's label in place (BeforeRename, AfterRename).
+    // A label edit renames only the node: its key, the folder, stays.
+    void StartLabelEdit();
+    // Selecting a node expands it and collapses the node selected before,
+    // unless that one holds it.
+    bool SingleSel() const { return singleSel_; }
+    void setSingleSel(bool on);
+    // 0 to 7: text, pictures, plus/minus and lines as the inner tree draws them.
+    int Style() const;
+    void setStyle(int style);
+    // 0 lines between nodes, 1 also at the top node.
+    int LineStyle() const;
+    void setLineStyle(int lineStyle);
+    // The pointer over the tree: 0 default, 1 to 15 standard shapes, 99 MouseIcon.
+    int MousePointer() const { return mousePointer_; }
+    void setMousePointer(int pointer);
+    QImage MouseIcon() const { return mouseIcon_; }
+    void setMouseIcon(const QImage& icon);
+    // The About box: the control's name and a credit line.
+    void AboutBox();
+
     void ReadProperties(const PropertyRecord& record);
     void WriteProperties(PropertyRecord& record) const;
 
     QTreeWidget* TreeView1 = nullptr;
 
 signals:
+    // The inner tree's own arguments: a Cancel set to non-zero stops the edit
+    // (BeforeRename) or keeps the old label (AfterRename).
+    void AfterRename(int& Cancel, QString& NewName);
+    void BeforeRename(int& Cancel);
     void Change();
     void Click();
     void DblClick();
@@ -126,6 +165,7 @@ private:
     void TreeView1_Expand(QTreeWidgetItem* node);
     void TreeView1_Collapse(QTreeWidgetItem* node);
     void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void SingleExpand(QTreeWidgetItem* now, QTreeWidgetItem* before);
     void TreeView1_NodeCheck(QTreeWidgetItem* node);
     QTreeWidgetItem* NodeAt(int index) const;
     QList<QTreeWidgetItem*> AllNodes() const;
@@ -142,5 +182,12 @@ private:
     OleColor m_BackColor = 0x80000005u;
     QTreeWidgetItem* m_WorkspaceNode = nullptr;
     QTreeWidgetItem* m_ComputerNode = nullptr;
+    FolderTreeView* view_ = nullptr;
+    FolderItemDelegate* delegate_ = nullptr;
+    bool hideSelection_ = true;
+    bool singleSel_ = false;
+    int labelEdit_ = 0;
+    int mousePointer_ = 0;
+    QImage mouseIcon_;
     int quiet_ = 0; // while above 0 the control itself moves the selection or edits nodes
 };
