@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 TEST(ComboCompletion, FirstItemBeginningWithTheTypedText) {
     const QStringList items = {" ", "Abc", "abd", "Queen"};
@@ -449,4 +451,117 @@ TEST(eCombobox, TypingOpensTheListAndTypingGoesOnWhileItIsOpen) {
     box->view()->window()->hide();
     QTest::keyClicks(box, "u");
     EXPECT_EQ(drops.count(), before + 1);
+}
+
+TEST(eCombobox, PointerZoneOverTheDropButton) {
+    // A box window at (100, 50), 200 by 24: the zone is x 280 to 296, y 52 to 70.
+    const QRect window(100, 50, 200, 24);
+    const struct {
+        QPoint at;
+        bool over;
+    } cases[] = {
+        {{280, 52}, true},  {{296, 70}, true},  {{288, 60}, true},  {{279, 60}, false},
+        {{297, 60}, false}, {{288, 51}, false}, {{288, 71}, false}, {{10, 10}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eCombobox::IsPointerOverDropButton(window, c.at), c.over) << c.at.x() << "," << c.at.y();
+}
+
+// Entering the box with the pointer resting on its drop button opens the
+// list once; later ticks and an entry with the pointer elsewhere do not.
+TEST(eCombobox, FocusEntryWithThePointerOnTheButtonOpensTheListOnce) {
+    QWidget window;
+    window.resize(300, 120);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(10, 10, 100, 22);
+    auto* combo = new eCombobox(&window);
+    combo->setGeometry(10, 50, 200, 24);
+    for (const char* item : {"Blues", "Jazz"})
+        combo->AddItem(QLatin1String(item));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    auto* box = combo->findChild<QComboBox*>("cboUC");
+    EXPECT_FALSE(combo->tmrPos()->isActive());
+
+    const QPoint zone = box->mapToGlobal(QPoint(box->width() - 10, box->height() / 2));
+    QCursor::setPos(zone);
+    ASSERT_EQ(QCursor::pos(), zone);
+    box->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(combo->tmrPos()->isActive());
+    QTRY_VERIFY(box->view()->isVisible());
+    box->hidePopup();
+    QTest::qWait(30); // more ticks with the pointer still there
+    EXPECT_FALSE(box->view()->isVisible());
+
+    other->setFocus();
+    EXPECT_FALSE(combo->tmrPos()->isActive());
+    QCursor::setPos(box->mapToGlobal(QPoint(5, 5)));
+    box->setFocus(Qt::TabFocusReason);
+    QTest::qWait(30);
+    EXPECT_FALSE(box->view()->isVisible());
+}
+
+// The control is as high as its box, whatever height it is given, and
+// follows the box when the font changes.
+TEST(eCombobox, HeightFollowsTheBoxAndItsFont) {
+    QWidget window;
+    auto* combo = new eCombobox(&window);
+    auto* box = combo->findChild<QComboBox*>("cboUC");
+    QStringList marked;
+    QObject::connect(combo, &eCombobox::PropertyChanged, [&marked](const QString& k) { marked << k; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    combo->resize(200, 80);
+    EXPECT_EQ(combo->height(), box->sizeHint().height() + 4);
+    EXPECT_EQ(box->geometry(), QRect(2, 2, 196, box->sizeHint().height()));
+    combo->resize(10, 5);
+    EXPECT_EQ(combo->width(), 25);
+    EXPECT_EQ(combo->height(), box->sizeHint().height() + 4);
+
+    const int before = combo->height();
+    QFont big(QStringLiteral("DejaVu Sans"), 24);
+    combo->setNormalFont(big);
+    EXPECT_EQ(marked, QStringList{"NormalFont"});
+    EXPECT_EQ(box->font().pointSize(), 24);
+    EXPECT_EQ(combo->findChild<QComboBox*>("cboUC2")->font().pointSize(), 24);
+    EXPECT_GT(combo->height(), before);
+    EXPECT_EQ(combo->height(), box->sizeHint().height() + 4);
+    EXPECT_EQ(combo->NormalFont().pointSize(), 24);
+
+    // A font given to the box from outside (the window's font settings) too.
+    QFont small = box->font();
+    small.setPointSize(8);
+    box->setFont(small);
+    QTRY_COMPARE(combo->height(), box->sizeHint().height() + 4);
+}
+
+TEST(eCombobox, NormalFontIsItsOwnSavedProperty) {
+    eCombobox fresh;
+    EXPECT_TRUE(fresh.HasNormalFont());
+    EXPECT_EQ(fresh.NormalFont().family(), "Arial");
+    EXPECT_EQ(fresh.NormalFont().pointSize(), 8);
+
+    // A record without the font: none, and the boxes keep their own.
+    eCombobox bare;
+    auto* box = bare.findChild<QComboBox*>("cboUC");
+    const QFont own = box->font();
+    bare.ReadProperties(PropertyRecord());
+    EXPECT_FALSE(bare.HasNormalFont());
+    EXPECT_EQ(box->font(), own);
+
+    eCombobox source;
+    QFont big(QStringLiteral("DejaVu Sans"), 20);
+    source.setNormalFont(big);
+    PropertyRecord rec;
+    source.WriteProperties(rec);
+    ASSERT_TRUE(rec.Contains("NormalFont"));
+    eCombobox back;
+    back.resize(200, 10);
+    back.ReadProperties(rec);
+    EXPECT_TRUE(back.HasNormalFont());
+    auto* backBox = back.findChild<QComboBox*>("cboUC");
+    EXPECT_EQ(backBox->font().pointSize(), 20);
+    EXPECT_EQ(back.height(), backBox->sizeHint().height() + 4);
 }

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStylePainter>
+#include <QTimer>
 
 namespace {
 
@@ -110,6 +111,12 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
     cboUC_->view()->window()->installEventFilter(this);
     setFocusProxy(cboUC_);
     setMinimumWidth(25);
+    normalTypeface_ = QFont(QStringLiteral("Arial"), 8);
+    // The box's height follows its font; the control follows the box.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    tmrPos_ = new QTimer(this);
+    tmrPos_->setInterval(1);
+    connect(tmrPos_, &QTimer::timeout, this, [this] { tmrPos_Timer(); });
 
     connect(cboUC_, &QComboBox::editTextChanged, this, [this] {
         if (ListLook()) cboUC_->update(); // the text is drawn, not shown by the edit field
@@ -371,10 +378,13 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
     else if (watched == cboUC2_)
         box = cboUC2_;
     if (!box) return QWidget::eventFilter(watched, e);
+    if (e->type() == QEvent::FontChange) // a font given to the box from outside: follow its height
+        QTimer::singleShot(0, this, [this] { FitHeight(); });
     // Keys reach either the box or its line edit, never both through this
     // filter (the box hands them on without the event filters).
     switch (e->type()) {
     case QEvent::FocusIn:
+        if (box == cboUC_ && !tmrPos_->isActive()) tmrPos_->start();
         ApplyFocusLook(true);
         break;
     case QEvent::FocusOut: {
@@ -389,7 +399,11 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
             intoList || (now && now->window() == cboUC_->view()->window()))
             break;
         ApplyFocusLook(false);
-        if (box == cboUC_) cboUC_->hidePopup();
+        if (box == cboUC_) {
+            cboUC_->hidePopup();
+            dropChecked_ = false;
+            tmrPos_->stop();
+        }
         break;
     }
     case QEvent::MouseButtonDblClick:
@@ -598,10 +612,56 @@ QSize eCombobox::minimumSizeHint() const {
 
 void eCombobox::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    // One pixel of frame and one of groove around the box.
-    const QRect inner = rect().adjusted(2, 2, -2, -2);
+    Layout();
+}
+
+// One pixel of frame and one of groove around the box; the control is never
+// narrower than 25 pixels and always as high as the box plus those four.
+void eCombobox::Layout() {
+    if (!layoutEnabled_) return;
+    const int w = qMax(25, width());
+    const int boxHeight = Active()->sizeHint().height();
+    if (w != width() || height() != boxHeight + 4) {
+        layoutEnabled_ = false;
+        resize(w, boxHeight + 4);
+        layoutEnabled_ = true;
+    }
+    const QRect inner(2, 2, w - 4, boxHeight);
     cboUC_->setGeometry(inner);
     cboUC2_->setGeometry(inner);
+    update();
+}
+
+void eCombobox::FitHeight() {
+    updateGeometry();
+    Layout();
+}
+
+QFont eCombobox::NormalFont() const {
+    return normalTypeface_ ? *normalTypeface_ : cboUC_->font();
+}
+
+void eCombobox::setNormalFont(const QFont& font) {
+    normalTypeface_ = font;
+    cboUC_->setFont(font);
+    cboUC2_->setFont(font);
+    FitHeight();
+    Changed(QStringLiteral("NormalFont"));
+}
+
+bool eCombobox::IsPointerOverDropButton(const QRect& r, const QPoint& p) {
+    // Right and bottom are the first pixels outside the window, as the
+    // desktop's window rectangles have them.
+    const int right = r.x() + r.width(), bottom = r.y() + r.height();
+    return p.x() >= right - 20 && p.x() <= right - 4 && p.y() >= r.y() + 2 && p.y() <= bottom - 4;
+}
+
+void eCombobox::tmrPos_Timer() {
+    // Only the first tick after the box gains the focus can open the list.
+    if (dropChecked_) return;
+    dropChecked_ = true;
+    const QRect window(cboUC_->mapToGlobal(QPoint(0, 0)), cboUC_->size());
+    if (IsPointerOverDropButton(window, QCursor::pos()) && !cboUC_->view()->isVisible()) cboUC_->showPopup();
 }
 
 void eCombobox::paintEvent(QPaintEvent*) {
@@ -621,7 +681,9 @@ void eCombobox::ReadProperties(const PropertyRecord& r) {
     };
     auto integer = [&r](const char* key, int def) { return r.ReadProperty(QLatin1String(key), def).toInt(); };
     if (r.Contains(QStringLiteral("NormalFont")))
-        setFont(r.ReadProperty(QStringLiteral("NormalFont"), font()).value<QFont>());
+        normalTypeface_ = r.ReadProperty(QStringLiteral("NormalFont"), QFont()).value<QFont>();
+    else
+        normalTypeface_.reset();
     normalFont_ = color("NormalFontColor", 0);
     focusFont_ = color("FocusFontColor", 0xFF0000);
     normalBack_ = color("NormalBackColor", 0xFFFFFF);
@@ -643,10 +705,15 @@ void eCombobox::ReadProperties(const PropertyRecord& r) {
     armed_ = true;
     setEnabled(r.ReadProperty(QStringLiteral("Enabled"), true).toBool());
     exitOnEnter_ = r.ReadProperty(QStringLiteral("ExitOnEnter"), false).toBool();
+    if (normalTypeface_) {
+        cboUC_->setFont(*normalTypeface_);
+        cboUC2_->setFont(*normalTypeface_);
+    }
     tag_ = r.ReadProperty(QStringLiteral("Tag"), QString()).toString();
     ShowStyle();
     setItemsAlign(itemsAlign_);
     ApplyEnabledLook();
+    FitHeight();
 }
 
 void eCombobox::WriteProperties(PropertyRecord& r) const {
@@ -654,7 +721,7 @@ void eCombobox::WriteProperties(PropertyRecord& r) const {
         r.WriteProperty(QLatin1String(key), U(v), U(def));
     };
     auto integer = [&r](const char* key, int v, int def) { r.WriteProperty(QLatin1String(key), v, def); };
-    r.WriteProperty(QStringLiteral("NormalFont"), font());
+    r.WriteProperty(QStringLiteral("NormalFont"), NormalFont());
     color("NormalFontColor", normalFont_, 0);
     color("FocusFontColor", focusFont_, 0xFF0000);
     integer("Style", style_, 0);

@@ -11,6 +11,8 @@
 #include "combobox/combocompletion.h"
 #include "common/olecolor.h"
 
+#include <optional>
+#include <QFont>
 #include <QPointer>
 #include <QVariant>
 
@@ -19,6 +21,7 @@
 
 class QComboBox;
 class QKeyEvent;
+class QTimer;
 class PropertyRecord;
 
 class eCombobox : public QWidget {
@@ -106,6 +109,21 @@ public:
     int DisabledBorderPattern() const { return disabledPattern_; }
     void setDisabledBorderPattern(int p);
 
+    // The boxes' font. Setting it resizes the control to the box's new height
+    // (a combo box's height follows its font). A new control holds Arial
+    // 8 pt, which reaches the boxes only when a record is read; a record
+    // without a font leaves the control without one and the boxes with
+    // their own (HasNormalFont false).
+    QFont NormalFont() const;
+    bool HasNormalFont() const { return normalTypeface_.has_value(); }
+    void setNormalFont(const QFont& font);
+
+    // The zone over the drop button of a box whose whole window covers rect
+    // (screen pixels): the first moment after a focus entry with the pointer
+    // there opens the list.
+    static bool IsPointerOverDropButton(const QRect& rect, const QPoint& pointer);
+    QTimer* tmrPos() const { return tmrPos_; }
+
     // The colours the control shows now (the current look).
     OleColor ShownBackColor() const { return shownBack_; }
     OleColor ShownBorderColor() const { return shownBorder_; }
@@ -149,8 +167,16 @@ private:
     void EndFill();
     void FillFailed();
 
+    void Layout();
+    void FitHeight();
+    void tmrPos_Timer();
+
     QComboBox* cboUC_;
     QComboBox* cboUC2_;
+    QTimer* tmrPos_ = nullptr;
+    bool dropChecked_ = false;
+    bool layoutEnabled_ = true;
+    std::optional<QFont> normalTypeface_;
     int style_ = 0;
     int itemsAlign_ = 0;
     bool exitOnEnter_ = false;
