@@ -247,6 +247,9 @@ void Form2::createControls() {
 
     RozadViewFolder1 = named(new RozadViewFolder(this), "RozadViewFolder1");
     RozadViewFolder1->setGeometry(8, 8, 260, 330);
+    // The window's saved settings for its tree: white, and no in-place renaming.
+    RozadViewFolder1->setBackColor(0xFFFFFF);
+    RozadViewFolder1->setLabelEdit(1);
     connect(RozadViewFolder1, &RozadViewFolder::Change, this, [this] { RozadViewFolder1_Change(); });
     connect(RozadViewFolder1, &RozadViewFolder::DriveNotReady, this,
             [this](const QString& drive) { RozadViewFolder1_DriveNotReady(drive); });
