@@ -392,6 +392,18 @@ TEST_F(FolderTree, AnInPlaceRenameAsksTheHolderAndRenamesOnlyTheLabel) {
     EXPECT_FALSE(QFileInfo(at("a/Chosen")).exists());
     EXPECT_FALSE(QFileInfo(at("a/typed")).exists());
 
+    // Escape ends the edit too: AfterRename with no name, the label kept.
+    QTest::keyClick(tree.TreeView1, Qt::Key_F2);
+    QLineEdit* field = nullptr;
+    for (QLineEdit* f : tree.TreeView1->viewport()->findChildren<QLineEdit*>())
+        if (f->isVisible()) field = f;
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "dropped");
+    seen = "unchanged";
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(seen.isNull());
+    EXPECT_EQ(c->text(0), "Chosen");
+
     // Manual label editing: F2 does nothing; the program can still start it.
     tree.setLabelEdit(1);
     const int asked = before;

@@ -2,6 +2,15 @@
 
 #include <QLineEdit>
 
+FolderItemDelegate::FolderItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {
+    connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget*, EndEditHint hint) {
+        if (hint != RevertModelCache) return;
+        int cancel = 0;
+        QString none;
+        emit AfterRename(cancel, none);
+    });
+}
+
 void FolderItemDelegate::ShapeOption(QStyleOptionViewItem& option, bool pictures, bool hotTracking) {
     if (!pictures) {
         option.features &= ~QStyleOptionViewItem::HasDecoration;

@@ -8,7 +8,7 @@
 class FolderItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit FolderItemDelegate(QObject* parent = nullptr);
 
     bool Pictures = true;
     bool HotTracking = false;
@@ -23,8 +23,9 @@ public:
 signals:
     // Before the edit field opens; a Cancel set to non-zero keeps it shut.
     void BeforeRename(int& Cancel) const;
-    // When the user ends the edit with a new label; a Cancel set to non-zero
-    // keeps the old label, a changed NewName is the label taken.
+    // When the edit ends: with the typed label, where a Cancel set to non-zero
+    // keeps the old label and a changed NewName is the label taken; or, when
+    // the user gave up (Escape), with a null NewName and the label kept.
     void AfterRename(int& Cancel, QString& NewName) const;
 
 protected:
