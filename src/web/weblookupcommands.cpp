@@ -157,6 +157,28 @@ bool WebLookupCommands::startRun() {
     return true;
 }
 
+void WebLookupCommands::cancelRun() {
+    LastRun_.cancelled = true;
+    Form10::Unload();
+    LookupRunning_ = false;
+    host_->refresh_database_Click();
+}
+
+void WebLookupCommands::finishRun(const QString& menu) {
+    Form10* window = Form10::Instance();
+    window->lbWait->setText(finishedText(LastRun_.failed));
+    clearValues(window);
+    window->Image1->clear();
+    window->TavButton1->show();
+    showWaitWindow();
+    yield();
+    LookupRunning_ = false;
+    if (host_->MenuTag(menu) == QLatin1String("close"))
+        Form10::Unload();
+    else
+        host_->refresh_database_Click();
+}
+
 // ---- Album covers and artist photos
 
 void WebLookupCommands::Download_album_covers_Click() {
@@ -401,26 +423,12 @@ void WebLookupCommands::runPictures(Lookup lookup) {
             ++LastRun_.failed; // a catalogue error: this key fails, the run goes on
         }
         if (testCancel && WebLookupCancel) {
-            LastRun_.cancelled = true;
-            Form10::Unload();
-            LookupRunning_ = false;
-            host_->refresh_database_Click();
+            cancelRun();
             return;
         }
     }
 
-    window = Form10::Instance();
-    window->lbWait->setText(finishedText(LastRun_.failed));
-    clearValues(window);
-    window->Image1->clear();
-    window->TavButton1->show();
-    showWaitWindow();
-    yield();
-    LookupRunning_ = false;
-    if (host_->MenuTag(menu) == QLatin1String("close"))
-        Form10::Unload();
-    else
-        host_->refresh_database_Click();
+    finishRun(menu);
 }
 
 // ---- Biographies and lyrics
@@ -535,26 +543,12 @@ void WebLookupCommands::runTexts(Lookup lookup) {
             }
         }
         if (WebLookupCancel) {
-            LastRun_.cancelled = true;
-            Form10::Unload();
-            LookupRunning_ = false;
-            host_->refresh_database_Click();
+            cancelRun();
             return;
         }
     }
 
-    window = Form10::Instance();
-    window->lbWait->setText(finishedText(LastRun_.failed));
-    clearValues(window);
-    window->Image1->clear();
-    window->TavButton1->show();
-    showWaitWindow();
-    yield();
-    LookupRunning_ = false;
-    if (host_->MenuTag(menu) == QLatin1String("close"))
-        Form10::Unload();
-    else
-        host_->refresh_database_Click();
+    finishRun(menu);
 }
 
 // ---- Web-store search
