@@ -13,6 +13,7 @@
 #include "programfolder.h"
 #include "progressbar/rozadbar.h"
 #include "progresswindow.h"
+#include "runstep.h"
 #include "splashwindow.h"
 #include "statusbarpanels.h"
 #include "tracklistpane.h"
@@ -92,23 +93,16 @@ private:
     Form1* main_;
 };
 
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
 } // namespace
 
 void Form1::OpenDatabaseRozad(const QString& fileName) {
     // The Edit Track window works on the catalogue being left and holds it
     // open; it must let go before that catalogue gets its password back.
-    step([] { Forms::Unload(QStringLiteral("Form3")); });
-    step([] { Forms::Unload(QStringLiteral("Form6")); });
-    step([&] { CurrentDatabasePath = CataloguePath(fileName); });
-    step([&] { RemoveDatabasePassword(CurrentDatabasePath); });
-    step([&] {
+    RunStep([] { Forms::Unload(QStringLiteral("Form3")); });
+    RunStep([] { Forms::Unload(QStringLiteral("Form6")); });
+    RunStep([&] { CurrentDatabasePath = CataloguePath(fileName); });
+    RunStep([&] { RemoveDatabasePassword(CurrentDatabasePath); });
+    RunStep([&] {
         WindowUpgradeProgress progress(this);
         const catalogue::UpgradeResult result =
             catalogue::CheckDatabaseVersionForUpgrade(CurrentDatabasePath, ProgramFolder(), progress);
@@ -119,22 +113,22 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
                                    result.errorDescription,
                                vb::vbOKOnly | vb::vbCritical, QStringLiteral("Upgrading Database"));
     });
-    step([&] { trackList_->ClearGridRows(); });
+    RunStep([&] { trackList_->ClearGridRows(); });
     for (dao::DataControl* data : DataControls()) {
-        step([&] {
+        RunStep([&] {
             data->SetConnect(QStringLiteral("Access 2000;"));
             data->SetDatabaseName(CurrentDatabasePath);
         });
     }
-    step([&] { Data1_.Refresh(); });
-    step([&] { Data6_.Refresh(); });
-    step([&] {
+    RunStep([&] { Data1_.Refresh(); });
+    RunStep([&] { Data6_.Refresh(); });
+    RunStep([&] {
         StatusBar1->setPanelText(2, QStringLiteral("Database: ") +
                                         GetFileNameFromPath(CurrentDatabasePath, true));
     });
-    step([&] { CheckCreateDatabaseResourcesFiles(CurrentDatabasePath); });
-    step([&] { OpenPlaylist(); });
-    step([&] { Combo1_Click(); });
+    RunStep([&] { CheckCreateDatabaseResourcesFiles(CurrentDatabasePath); });
+    RunStep([&] { OpenPlaylist(); });
+    RunStep([&] { Combo1_Click(); });
 }
 
 namespace {
@@ -212,7 +206,7 @@ QList<dao::DataControl*> CloseDataControls(const QList<dao::DataControl*>& contr
     QList<dao::DataControl*> open;
     for (dao::DataControl* data : controls) {
         if (data->HasRecordset()) open.append(data);
-        step([&] { data->CloseDatabase(); });
+        RunStep([&] { data->CloseDatabase(); });
     }
     return open;
 }
@@ -221,11 +215,11 @@ QList<dao::DataControl*> CloseDataControls(const QList<dao::DataControl*>& contr
 // (the first of the controls) and the controls that were open before.
 void BindDataControls(const QList<dao::DataControl*>& controls, const QList<dao::DataControl*>& reopen) {
     for (dao::DataControl* data : controls)
-        step([&] { data->SetDatabaseName(CurrentDatabasePath); });
+        RunStep([&] { data->SetDatabaseName(CurrentDatabasePath); });
     dao::DataControl* data1 = controls.first();
-    step([&] { data1->Refresh(); });
+    RunStep([&] { data1->Refresh(); });
     for (dao::DataControl* data : reopen)
-        if (data != data1) step([&] { data->Refresh(); });
+        if (data != data1) RunStep([&] { data->Refresh(); });
 }
 
 void RegisterDialogs(Form1* owner) {
@@ -279,14 +273,14 @@ void CopyAllResources(const QString& fromPath, const QString& toPath) {
 
 void Delete_All_Eggrafes() {
     std::shared_ptr<dao::Database> db;
-    step([&] {
+    RunStep([&] {
         auto ws = dao::DBEngine::CreateWorkspace(QString(), QStringLiteral("admin"), QString());
         db = ws->OpenDatabase(ProgramFolder() + QStringLiteral("/music.mdb"));
     });
-    step([&] {
+    RunStep([&] {
         if (db) db->Execute(QStringLiteral("DELETE * FROM mp3s"));
     });
-    step([&] {
+    RunStep([&] {
         if (db) db->Close();
     });
 }
@@ -294,7 +288,7 @@ void Delete_All_Eggrafes() {
 void Form1::new_database_Click() {
     BusyGuard busy;
     if (!busy.entered()) return;
-    step([&] { SavePlaylist(); });
+    RunStep([&] { SavePlaylist(); });
     const QString previous = CurrentDatabasePath;
 
     NewDatabaseName.clear();
@@ -334,11 +328,11 @@ void Form1::new_database_Click() {
         AppMessage::MsgBox(ErrorLine(e.number, e.description), vb::vbOKOnly | vb::vbCritical);
         return;
     }
-    step([&] { CheckCreateDatabaseResourcesFiles(target); });
-    step([&] { OpenDatabaseRozad(name); });
-    step([&] { ListEntireCatalogue(); });
+    RunStep([&] { CheckCreateDatabaseResourcesFiles(target); });
+    RunStep([&] { OpenDatabaseRozad(name); });
+    RunStep([&] { ListEntireCatalogue(); });
     YieldNow();
-    if (!SameFile(previous, CurrentDatabasePath)) step([&] { SetDatabasePassword(previous); });
+    if (!SameFile(previous, CurrentDatabasePath)) RunStep([&] { SetDatabasePassword(previous); });
 }
 
 // A catalogue just opened shows all its tracks, as the status bar's filter says.
@@ -349,7 +343,7 @@ void Form1::ListEntireCatalogue() {
 void Form1::open_database_Click() {
     BusyGuard busy;
     if (!busy.entered()) return;
-    step([&] { SavePlaylist(); });
+    RunStep([&] { SavePlaylist(); });
     OpenDatabaseName.clear();
     RegisterDialogs(this);
     Forms::Unload(QStringLiteral("Form16"));
@@ -361,10 +355,10 @@ void Form1::open_database_Click() {
     if (!Form13::IsValidDatabaseName(name)) return;
 
     const QString previous = CurrentDatabasePath;
-    step([&] { OpenDatabaseRozad(name); });
-    step([&] { ListEntireCatalogue(); });
+    RunStep([&] { OpenDatabaseRozad(name); });
+    RunStep([&] { ListEntireCatalogue(); });
     // Choosing the open catalogue again leaves it open, and so without the password.
-    if (!SameFile(previous, CurrentDatabasePath)) step([&] { SetDatabasePassword(previous); });
+    if (!SameFile(previous, CurrentDatabasePath)) RunStep([&] { SetDatabasePassword(previous); });
 }
 
 void Form1::save_database_Click() {
@@ -394,15 +388,15 @@ void Form1::save_database_Click() {
         return;
     }
 
-    step([&] {
+    RunStep([&] {
         Form14* f = Form14::Instance();
         f->RozadBar1->setMax(3);
         f->Label1->setText(QStringLiteral("Save Database"));
     });
-    step([&] { ShowProgress(1, QStringLiteral("Saving Database....")); });
-    step([] { Forms::Unload(QStringLiteral("Form3")); });
-    step([] { Forms::Unload(QStringLiteral("Form6")); });
-    step([] { Forms::Unload(QStringLiteral("Form9")); });
+    RunStep([&] { ShowProgress(1, QStringLiteral("Saving Database....")); });
+    RunStep([] { Forms::Unload(QStringLiteral("Form3")); });
+    RunStep([] { Forms::Unload(QStringLiteral("Form6")); });
+    RunStep([] { Forms::Unload(QStringLiteral("Form9")); });
     const QList<dao::DataControl*> wasOpen = CloseDataControls(DataControls());
     YieldNow();
 
@@ -454,8 +448,8 @@ void Form1::compact_database_Click() {
                                GetFileNameFromPath(CurrentDatabasePath, true) + QStringLiteral(" ];"),
                            vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
         return;
-    step([] { Forms::Unload(QStringLiteral("Form3")); });
-    step([] { Forms::Unload(QStringLiteral("Form6")); });
+    RunStep([] { Forms::Unload(QStringLiteral("Form3")); });
+    RunStep([] { Forms::Unload(QStringLiteral("Form6")); });
     const QList<dao::DataControl*> wasOpen = CloseDataControls(DataControls());
     YieldNow();
 

@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "appmessage.h"
 #include "button/tavbutton.h"
+#include "dialogparts.h"
 #include "forms.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "lookvalues.h"
@@ -16,32 +17,13 @@
 #include <QLineEdit>
 #include <QTimer>
 
-namespace {
-
-TavButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* button = new TavButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setStyle(5);
-    button->setCaption(caption);
-    button->setGeometry(geometry);
-    return button;
-}
-
-} // namespace
-
 Form13::Form13(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form13"));
     setWindowTitle(QStringLiteral("Save Database As"));
     setModal(true);
     setFixedSize(360, 112);
 
-    ucGradContainer1 = new ucGradContainer(this);
-    ucGradContainer1->setObjectName(QStringLiteral("ucGradContainer1"));
-    ucGradContainer1->setGeometry(rect());
-    ucGradContainer1->setCaption(QString());
-    ucGradContainer1->setHeaderHeight(1);
-    ucGradContainer1->setBackColor1(0x404040);
-    ucGradContainer1->setBackColor2(0xE0E0E0);
+    ucGradContainer1 = DialogParts::Background(this);
 
     Label2 = new QLabel(ucGradContainer1);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -54,9 +36,12 @@ Form13::Form13(QWidget* parent) : QDialog(parent) {
     Text1->setGeometry(14, 34, 332, 24);
     Text1->installEventFilter(this);
 
-    TavButton1 = MakeButton(ucGradContainer1, "TavButton1", QStringLiteral("Save"), QRect(166, 72, 86, 26));
-    TavButton2 = MakeButton(ucGradContainer1, "TavButton2", QStringLiteral("Cancel"), QRect(260, 72, 86, 26));
-    TavButton3 = MakeButton(ucGradContainer1, "TavButton3", QStringLiteral("OK"), QRect(72, 72, 86, 26));
+    TavButton1 =
+        DialogParts::Button(ucGradContainer1, "TavButton1", QStringLiteral("Save"), QRect(166, 72, 86, 26));
+    TavButton2 =
+        DialogParts::Button(ucGradContainer1, "TavButton2", QStringLiteral("Cancel"), QRect(260, 72, 86, 26));
+    TavButton3 =
+        DialogParts::Button(ucGradContainer1, "TavButton3", QStringLiteral("OK"), QRect(72, 72, 86, 26));
     TavButton3->setVisible(false);
     connect(TavButton1, &TavButton::Click, this, &Form13::TavButton1_Click);
     connect(TavButton2, &TavButton::Click, this, &Form13::TavButton2_Click);

@@ -5,6 +5,7 @@
 #include "appglobals.h"
 #include "lookvalues.h"
 #include "pathhelpers.h"
+#include "runstep.h"
 #include "scan/scanpatterns.h"
 #include "settingsstore.h"
 #include "tracklist/fieldtable.h"
@@ -20,14 +21,6 @@ namespace {
 
 using S = SettingsStore;
 
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-        // Skipped: the next step runs.
-    }
-}
-
 bool ticked(Form1* form, const char* name) {
     QAction* a = form->MenuAction(QString::fromLatin1(name));
     return a && a->isChecked();
@@ -36,47 +29,47 @@ bool ticked(Form1* form, const char* name) {
 } // namespace
 
 void Form1::LoadProgramSettings() {
-    step([] { VisibleFields = S::ReadVisibleFields(S::VisibleFieldsFile()); });
-    step([this] { LoadSearchHistory(); });
-    step([] { LoadFilesTypesForScan(); });
-    step([] {
+    RunStep([] { VisibleFields = S::ReadVisibleFields(S::VisibleFieldsFile()); });
+    RunStep([this] { LoadSearchHistory(); });
+    RunStep([] { LoadFilesTypesForScan(); });
+    RunStep([] {
         CurrentDateFormatString =
             S::Read(QStringLiteral("CurrentDateFormatString"), QStringLiteral("mm/dd/yyyy"));
     });
 
-    step([this] {
+    RunStep([this] {
         if (S::ReadBool(QStringLiteral("ShowGrid"), QStringLiteral("0"))) show_grid_menu_Click();
     });
-    step([this] {
+    RunStep([this] {
         if (S::ReadBool(QStringLiteral("ShowAlbumCover"), QStringLiteral("1")))
             show_album_cover_Click();
         else
             Picture4->hide();
     });
-    step([this] {
+    RunStep([this] {
         if (S::ReadBool(QStringLiteral("ShowPlaylist"), QStringLiteral("1")))
             playlist_menu_Click();
         else
             Picture10->hide();
     });
-    step([this] {
+    RunStep([this] {
         if (S::ReadBool(QStringLiteral("ShowPlayPanel"), QStringLiteral("1"))) show_play_panel_menu_Click();
     });
 
-    step([this] {
+    RunStep([this] {
         // Only a maximised window is restored; a minimised one opens normally.
         if (S::Read(QStringLiteral("WindowState"), QStringLiteral("0")).trimmed() == QLatin1String("2"))
             setWindowState(windowState() | Qt::WindowMaximized);
     });
-    step([] { CurrentView = S::Read(QStringLiteral("CurrentView"), QStringLiteral("Default")); });
-    step([this] {
+    RunStep([] { CurrentView = S::Read(QStringLiteral("CurrentView"), QStringLiteral("Default")); });
+    RunStep([this] {
         const auto value = S::ParseNumber(S::Read(QStringLiteral("SplitLeft"), QStringLiteral("3400")));
         if (value) setSplitLeft(S::RoundHalfEven(*value));
         ArrangeMainPanels();
         S::Write(QStringLiteral("SplitLeft"), QString::number(SplitLeft()));
     });
 
-    step([] {
+    RunStep([] {
         CurrentSkin = S::Read(QStringLiteral("CurrentSkin"), QStringLiteral("Default.ini"));
         Font_lfFaceName = S::Read(QStringLiteral("Font_lfFaceName"), QStringLiteral("Tahoma"));
         Font_lfCharSet = S::Read(QStringLiteral("Font_lfCharSet"), QStringLiteral("161"));
@@ -91,47 +84,47 @@ void Form1::LoadProgramSettings() {
         const auto n = S::ParseNumber(S::Read(name, QString::fromLatin1(def)));
         return n && *n == 1.0;
     };
-    step([&] {
+    RunStep([&] {
         if (isOne(QStringLiteral("Toggle_Shuffle"), "0")) toggle_shuffle_repeat_Click();
     });
-    step([&] {
+    RunStep([&] {
         if (isOne(QStringLiteral("Toggle_Repeat"), "1")) toggle_repeat_menu_Click();
     });
 
-    step([this] {
+    RunStep([this] {
         CheckAutomaticallForNewVersion =
             S::ReadBool(QStringLiteral("CheckAutomaticallForNewVersion"), QStringLiteral("False"));
         trackList_->setSortColumnKey(S::Read(QStringLiteral("SORTBY_USER"), QStringLiteral("False")));
         trackList_->setSortAscending(S::ReadBool(QStringLiteral("SORT_ASCEND"), QStringLiteral("False")));
     });
-    step([this] {
+    RunStep([this] {
         Current_Language = S::Read(QStringLiteral("Current_Language"), QStringLiteral("English.ini"));
         TranslateForm(this, Current_Language);
     });
-    step([this] { lbWait[0]->setText(QString()); });
+    RunStep([this] { lbWait[0]->setText(QString()); });
     settingsLoaded_ = true;
 }
 
 void Form1::SaveProgramSettings() {
-    step([this] { SaveSearchHistory(); });
-    step([] { SaveFilesTypesForScan(); });
-    step([this] { SavePlaylist(); });
-    step([] { S::WriteVisibleFields(S::VisibleFieldsFile(), VisibleFields); });
-    step([] {
+    RunStep([this] { SaveSearchHistory(); });
+    RunStep([] { SaveFilesTypesForScan(); });
+    RunStep([this] { SavePlaylist(); });
+    RunStep([] { S::WriteVisibleFields(S::VisibleFieldsFile(), VisibleFields); });
+    RunStep([] {
         S::Write(QStringLiteral("CheckAutomaticallForNewVersion"),
                  S::BoolText(CheckAutomaticallForNewVersion));
         S::Write(QStringLiteral("CurrentDateFormatString"), CurrentDateFormatString);
     });
-    step([] {
+    RunStep([] {
         S::Write(QStringLiteral("LastAccessDatabase"), GetFileNameFromPath(CurrentDatabasePath, true));
     });
-    step([this] {
+    RunStep([this] {
         S::Write(QStringLiteral("ShowGrid"), S::BoolText(ticked(this, "show_grid_menu")));
         S::Write(QStringLiteral("ShowAlbumCover"), S::BoolText(ticked(this, "show_album_cover")));
         S::Write(QStringLiteral("ShowPlaylist"), S::BoolText(ticked(this, "playlist_menu")));
         S::Write(QStringLiteral("ShowPlayPanel"), S::BoolText(ticked(this, "show_play_panel_menu")));
     });
-    step([this] {
+    RunStep([this] {
         const Qt::WindowStates state = windowState();
         const char* text = state.testFlag(Qt::WindowMinimized)   ? "1"
                            : state.testFlag(Qt::WindowMaximized) ? "2"
@@ -142,13 +135,13 @@ void Form1::SaveProgramSettings() {
         S::Write(QStringLiteral("TreeIndex"), QString::number(trackList_->Controls().Combo1->currentIndex()));
         S::Write(QStringLiteral("CurrentSkin"), CurrentSkin);
     });
-    step([this] {
+    RunStep([this] {
         S::Write(QStringLiteral("Toggle_Shuffle"),
                  ticked(this, "toggle_shuffle_repeat") ? QStringLiteral("1") : QStringLiteral("0"));
         S::Write(QStringLiteral("Toggle_Repeat"),
                  ticked(this, "toggle_repeat_menu") ? QStringLiteral("1") : QStringLiteral("0"));
     });
-    step([] {
+    RunStep([] {
         S::Write(QStringLiteral("Font_lfFaceName"), Font_lfFaceName);
         S::Write(QStringLiteral("Font_lfCharSet"), Font_lfCharSet);
         S::Write(QStringLiteral("Font_lfItalic"), Font_lfItalic);
@@ -156,14 +149,14 @@ void Form1::SaveProgramSettings() {
         S::Write(QStringLiteral("Font_lfUnderline"), Font_lfUnderline);
         S::Write(QStringLiteral("Font_lfWeight"), Font_lfWeight);
     });
-    step([this] {
+    RunStep([this] {
         for (const FieldInfo& f : FieldTable) {
             if (!f.Visible) continue;
             const int width = GridColumnWidth(f.Name);
             if (width >= 0) S::Write(QStringLiteral("sWidth_") + f.Name, QString::number(width));
         }
     });
-    step([this] {
+    RunStep([this] {
         S::Write(QStringLiteral("Current_Language"), Current_Language);
         S::Write(QStringLiteral("SORTBY_USER"), trackList_->SortColumnKey());
         S::Write(QStringLiteral("SORT_ASCEND"), S::BoolText(trackList_->SortAscending()));

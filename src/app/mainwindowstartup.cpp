@@ -6,6 +6,7 @@
 
 #include "mci/mcicdaudio.h"
 #include "mci/mcisend.h"
+#include "runstep.h"
 
 #include "addmusicfilesregistration.h"
 #include "audiocdregistration.h"
@@ -64,14 +65,6 @@ std::unique_ptr<SingleInstance>& instanceLock() {
     return lock;
 }
 
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-        // From step 2 on a failing statement is skipped.
-    }
-}
-
 void adminRefusal() {
     AppMessage::MsgBox(
         QStringLiteral("Cantorra Database needs administrator's rights to run correctly. The program "
@@ -115,7 +108,7 @@ bool Form1::Form_Load() {
     Image8->setCursor(Qt::PointingHandCursor);
 
     // 2: the auto-complete combo boxes.
-    step([&] {
+    RunStep([&] {
         const TrackListControls list = trackList_->Controls();
         for (eCombobox* c : {list.Combo2, list.Combo5}) {
             c->setFocusBackColor(0x808080);
@@ -127,12 +120,12 @@ bool Form1::Form_Load() {
         list.Combo3->setNormalGrooveBackColor(0x404040);
         list.Combo3->setFocusGrooveBackColor(0x404040);
     });
-    step([] { PlaylistScrollLimit = 820; }); // 3
+    RunStep([] { PlaylistScrollLimit = 820; }); // 3
     if (!IsUserAdmin()) {                    // 4
         adminRefusal();
         return false;
     }
-    step([&] { // 5
+    RunStep([&] { // 5
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen) return;
         const QRect r = screen->geometry();
@@ -140,22 +133,22 @@ bool Form1::Form_Load() {
         resize(qMax(1, s.width / kTwips), qMax(1, s.height / kTwips));
     });
     // 6: the list printer belongs to the printing part.
-    step([] { // 7
+    RunStep([] { // 7
         WritePrivateProfileString(QStringLiteral("MCI"), QStringLiteral("MPEGVideo"),
                                   QStringLiteral("mciqtz.drv"),
                                   GetWindowsFolder() + QStringLiteral("/system.ini"));
     });
-    step([] { Forms::Load(QStringLiteral("Form19")); }); // 8
-    step([&] {                                           // 9
+    RunStep([] { Forms::Load(QStringLiteral("Form19")); }); // 8
+    RunStep([&] {                                           // 9
         for (QLabel* l : Label30)
             if (l) l->setProperty("Tag", l->text());
     });
-    step([&] { // 10
+    RunStep([&] { // 10
         std::srand(static_cast<unsigned>(std::time(nullptr)));
         QCoreApplication::setApplicationName(AppTitle());
         setWindowTitle(AppCaption());
     });
-    step([&] { // 11
+    RunStep([&] { // 11
         webLookups_->setUpdateCheckVerbose(true);
         Forms::Register(QStringLiteral("Form15"), [this] { return new Form15(this, this); });
         RegisterForm2(this);
@@ -164,7 +157,7 @@ bool Form1::Form_Load() {
         Forms::Load(QStringLiteral("Form15"));
     });
     Form18* splash = nullptr;
-    step([&] { // 12
+    RunStep([&] { // 12
         Forms::Register(QStringLiteral("Form18"), [] { return new Form18(); });
         splash = qobject_cast<Form18*>(Forms::Load(QStringLiteral("Form18")));
         splash->Form_Load();
@@ -179,7 +172,7 @@ bool Form1::Form_Load() {
         Yield();
     };
 
-    step([&] { // 13
+    RunStep([&] { // 13
         DatabasePassword();
         RozadSlider1->setCaption(QStringLiteral(" "));
         RozadSlider1->setValue(0);
@@ -214,9 +207,9 @@ bool Form1::Form_Load() {
     });
 
     splashValue(2); // 14
-    step([&] { trackList_->Controls().vbalTreeView1->setIconSize(QSize(16, 16)); });
+    RunStep([&] { trackList_->Controls().vbalTreeView1->setIconSize(QSize(16, 16)); });
     QString name;
-    step([&] {
+    RunStep([&] {
         name = GetSetting(QString::fromLatin1(kSettingsApp), AppTitle(), QStringLiteral("LastAccessDatabase"),
                           QStringLiteral("music.mmf"));
         if (name.trimmed().isEmpty()) name = QStringLiteral("music.mmf");
@@ -224,31 +217,31 @@ bool Form1::Form_Load() {
         if (!IsPlainCatalogueName(name) || !CatalogueFileThere(CataloguePath(name)))
             name = QStringLiteral("music.mmf");
     });
-    step([&] {
+    RunStep([&] {
         CurrentDatabasePath = CataloguePath(name);
         CheckCreateDatabaseResourcesFiles(CurrentDatabasePath);
     });
-    step([&] {
+    RunStep([&] {
         trackList_->setTreeRebuilding(true);
         OpenDatabaseRozad(name);
     });
     trackList_->setTreeRebuilding(false);
-    step([&] {
+    RunStep([&] {
         StatusBar1->setPanelText(2, QStringLiteral("Database: ") +
                                         GetFileNameFromPath(CurrentDatabasePath, true));
     });
-    step([&] { trackList_->ListSearchFields(*Data1_.Recordset()); });
+    RunStep([&] { trackList_->ListSearchFields(*Data1_.Recordset()); });
 
     splashValue(3); // 15
-    step([&] {
+    RunStep([&] {
         trackList_->Data18().SetRecordSource(QStringLiteral("SELECT * FROM [MediaFiles]"));
         trackList_->Data18().Refresh();
     });
 
     splashValue(4); // 16
-    step([&] { LoadProgramSettings(); });
-    step([&] { BuildFieldTable(); });
-    step([&] {
+    RunStep([&] { LoadProgramSettings(); });
+    RunStep([&] { BuildFieldTable(); });
+    RunStep([&] {
         const QString file = LanguageFilePath(Current_Language);
         const QString section = QStringLiteral("Language");
         CaptionLast200Tracks = ReadIniString(section, QStringLiteral("Form1.Last200Tracks"),
@@ -260,20 +253,20 @@ bool Form1::Form_Load() {
         CaptionEntireDatabase = ReadIniString(section, QStringLiteral("Form1.EntireDatabase"),
                                               QStringLiteral("EntireDatabase"), file);
     });
-    step([&] { setGRID(); });
+    RunStep([&] { setGRID(); });
 
     splashValue(5); // 17
-    step([&] { FillTreeModeList(); });
-    step([&] { GetViews(); });
+    RunStep([&] { FillTreeModeList(); });
+    RunStep([&] { GetViews(); });
 
     splashValue(6); // 18
     splashValue(7); // 19
-    step([&] {
+    RunStep([&] {
         trackList_->setViewLoadEnabled(true);
         // Re-selecting the current view loads it and lists the newest tracks.
         trackList_->ReloadView();
     });
-    step([&] {
+    RunStep([&] {
         vbalTreeView* tree = trackList_->Controls().vbalTreeView1;
         if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
         McToolBar1->setButton_Index(3);
@@ -284,7 +277,7 @@ bool Form1::Form_Load() {
     });
 
     splashValue(8); // 20
-    step([&] {
+    RunStep([&] {
         setWindowTitle(AppCaption());
         StatusBar1->setPanelText(3, QStringLiteral("Ready"));
     });
@@ -296,12 +289,12 @@ bool Form1::Form_Load() {
         pause.exec();
     }
     splashValue(10);
-    step([&] { ClearUpButtonsForImageClosePanels(); });
-    step([] { Forms::Unload(QStringLiteral("Form18")); });
+    RunStep([&] { ClearUpButtonsForImageClosePanels(); });
+    RunStep([] { Forms::Unload(QStringLiteral("Form18")); });
     // A close request that came in during the start-up (SIGTERM) wins: the
     // window stays hidden and the exit timer ends the program.
     if (!closeRequested_) {
-        step([&] {
+        RunStep([&] {
             clsTrans trans;
             shownOnce_ = true;
             show();

@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "button/tavbutton.h"
 #include "cataloguefiles.h"
+#include "dialogparts.h"
 #include "forms.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "lookvalues.h"
@@ -15,32 +16,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-namespace {
-
-TavButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* button = new TavButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setStyle(5);
-    button->setCaption(caption);
-    button->setGeometry(geometry);
-    return button;
-}
-
-} // namespace
-
 Form16::Form16(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form16"));
     setWindowTitle(QStringLiteral("Open Database"));
     setModal(true);
     setFixedSize(360, 112);
 
-    ucGradContainer1 = new ucGradContainer(this);
-    ucGradContainer1->setObjectName(QStringLiteral("ucGradContainer1"));
-    ucGradContainer1->setGeometry(rect());
-    ucGradContainer1->setCaption(QString());
-    ucGradContainer1->setHeaderHeight(1);
-    ucGradContainer1->setBackColor1(0x404040);
-    ucGradContainer1->setBackColor2(0xE0E0E0);
+    ucGradContainer1 = DialogParts::Background(this);
 
     Label1 = new QLabel(ucGradContainer1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -55,8 +37,9 @@ Form16::Form16(QWidget* parent) : QDialog(parent) {
     Combo1->setGeometry(14, 34, 332, 24);
     Combo1->installEventFilter(this);
 
-    cmdOK = MakeButton(ucGradContainer1, "cmdOK", QStringLiteral("OK"), QRect(166, 72, 86, 26));
-    cmdCancel = MakeButton(ucGradContainer1, "cmdCancel", QStringLiteral("Cancel"), QRect(260, 72, 86, 26));
+    cmdOK = DialogParts::Button(ucGradContainer1, "cmdOK", QStringLiteral("OK"), QRect(166, 72, 86, 26));
+    cmdCancel =
+        DialogParts::Button(ucGradContainer1, "cmdCancel", QStringLiteral("Cancel"), QRect(260, 72, 86, 26));
     connect(cmdOK, &TavButton::Click, this, &Form16::cmdOK_Click);
     connect(cmdCancel, &TavButton::Click, this, &Form16::cmdCancel_Click);
 

@@ -15,6 +15,7 @@
 #include "lookvalues.h"
 #include "mainwindow.h"
 #include "programfolder.h"
+#include "runstep.h"
 #include "scan/scanpatterns.h"
 #include "settingslists.h"
 #include "shellhelpers.h"
@@ -75,14 +76,6 @@ QWidget* makePage(QWidget* parent, const char* name) {
     auto* page = named(new QWidget(parent), name);
     page->setAutoFillBackground(true);
     return page;
-}
-
-// A step whose failure is skipped: the next one runs.
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
 }
 
 QTreeWidgetItem* selectedItem(const QTreeWidget* list) {
@@ -245,9 +238,9 @@ void Form17::Form_Load() {
     ApplySkinToForm(this, CurrentSkin);
     ApplyFontsToForm(this);
     SetAllFields();
-    step([&] { TranslateForm(this, Current_Language); });
-    step([&] { FORM_LOAD_OLD(); });
-    step([&] { markShownColumns(); });
+    RunStep([&] { TranslateForm(this, Current_Language); });
+    RunStep([&] { FORM_LOAD_OLD(); });
+    RunStep([&] { markShownColumns(); });
     for (TavButton* b : {TavButton1, TavButton2, TavButton3, TavButton4, TavButton5, TavButton6, TavButton7,
                          TavButton8, TavButton9, TavButton10})
         b->setCaption(QStringLiteral(" "));
@@ -269,8 +262,9 @@ void Form17::b8WinTabs1_Click(const QString& sTab, int Index) {
 
 void Form17::SetAllFields() {
     ListView1->clear();
+    const ColumnCaptions captions;
     for (const FieldInfo& f : FieldTable) {
-        auto* item = new QTreeWidgetItem(ListView1, {ColumnCaption(f.Name)});
+        auto* item = new QTreeWidgetItem(ListView1, {captions(f.Name)});
         item->setData(0, kNameRole, f.Name);
     }
     // The shown list is the grid's columns, without the tick column and the hidden ID column.
@@ -287,8 +281,9 @@ void Form17::SetAllFields() {
 
 void Form17::setShown(const QStringList& names, int selected) {
     ListView2->clear();
+    const ColumnCaptions captions;
     for (const QString& name : names) {
-        auto* item = new QTreeWidgetItem(ListView2, {ColumnCaption(name)});
+        auto* item = new QTreeWidgetItem(ListView2, {captions(name)});
         item->setData(0, kNameRole, name);
     }
     if (selected >= 0 && selected < ListView2->topLevelItemCount()) {
@@ -413,7 +408,7 @@ void Form17::Combo3_Click() {
 }
 
 void Form17::TavButton10_Click() {
-    step([&] {
+    RunStep([&] {
         const QString pattern = SettingsLists::ScanPattern(Text2->text());
         if (pattern.isEmpty()) return;
         if (SettingsLists::HasPattern(ScanPatterns(), pattern)) {

@@ -17,9 +17,11 @@
 #include "rowreads.h"
 #include "shellhelpers.h"
 #include "statisticswindow.h"
+#include "texthelpers.h"
 #include "updatefolderdialog.h"
 #include "updatetrackshost.h"
 #include "updatetrackswindow.h"
+#include "waitcursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,15 +36,6 @@ void yieldOnce() {
     QCoreApplication::processEvents();
 }
 
-// The hourglass for the life of a command.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 void noSelection() {
     AppMessage::MsgBox(QStringLiteral("No selection"), vb::vbOKOnly | vb::vbInformation,
                        QStringLiteral("No Selection"));
@@ -55,14 +48,6 @@ QString trackFile(dao::Database& db, qint32 id, QString* fileName = nullptr) {
     const QString name = rs->Value(QStringLiteral("FileName")).toString();
     if (fileName) *fileName = name;
     return rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') + name;
-}
-
-QString errorLine(int number, const QString& description) {
-    return QString::number(number) + QLatin1Char('\t') + description;
-}
-
-QString textOf(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
 }
 
 } // namespace
@@ -221,7 +206,7 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         }
     } catch (const dao::DaoError& e) {
         if (progress) Form14::Unload();
-        AppMessage::MsgBox(QString::number(e.number()) + QLatin1Char('\t') + e.description(), vb::vbOKOnly);
+        AppMessage::MsgBox(ErrorLine(e.number(), e.description()), vb::vbOKOnly);
         return;
     }
     if (progress) Form14::Unload();
@@ -231,8 +216,7 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     if (!host_ || massEditRunning_) return;
     const int count = host_->PosaEinaiSelect();
     if (count < 1) {
-        AppMessage::MsgBox(QStringLiteral("No selection"), vb::vbOKOnly | vb::vbInformation,
-                           QStringLiteral("No Selection"));
+        noSelection();
         return;
     }
     QString tag, caption;
@@ -286,7 +270,7 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
             const MassEditor::Result r = editor.EditTrack(id, field, value);
             if (r.status == MassEditor::Result::Refused) break; // not a column the dialog offers
             if (r.status == MassEditor::Result::Failed && failure.isEmpty())
-                failure = errorLine(r.errorNumber, r.errorDescription);
+                failure = ErrorLine(r.errorNumber, r.errorDescription);
             if (Form14::IsLoaded()) {
                 Form14::Instance()->RozadBar1->setValue(qMin(++done, count));
                 Form14::Instance()->show();
@@ -294,7 +278,7 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
             QCoreApplication::processEvents();
         }
     } catch (const dao::DaoError& e) {
-        failure = errorLine(e.number(), e.description());
+        failure = ErrorLine(e.number(), e.description());
     }
     Form14::Unload();
     massEditRunning_ = false;
@@ -328,10 +312,11 @@ void MaintenanceCommands::rename_files_Click() {
                 auto rs = catalogue::OpenTrackRow(*db, id,
                                                   QStringLiteral("Title,Artist,Album,FileName,FilePath,ID"));
                 if (rs->Eof()) continue; // gone since the list was filled
-                window.AddTrack(
-                    textOf(rs->Value(QStringLiteral("Title"))), textOf(rs->Value(QStringLiteral("Artist"))),
-                    textOf(rs->Value(QStringLiteral("Album"))), textOf(rs->Value(QStringLiteral("FileName"))),
-                    textOf(rs->Value(QStringLiteral("FilePath"))), id);
+                window.AddTrack(FieldText(rs->Value(QStringLiteral("Title"))),
+                                FieldText(rs->Value(QStringLiteral("Artist"))),
+                                FieldText(rs->Value(QStringLiteral("Album"))),
+                                FieldText(rs->Value(QStringLiteral("FileName"))),
+                                FieldText(rs->Value(QStringLiteral("FilePath"))), id);
             } catch (const dao::DaoError&) {
             }
         }
@@ -351,7 +336,7 @@ void MaintenanceCommands::statistics_menu_Click() {
         for (const CatalogueCounts::Line& line : CatalogueCounts::Count(*db))
             window.AddLine(line.category, line.ok ? QString::number(line.count) : line.error);
     } catch (const dao::DaoError& e) {
-        AppMessage::MsgBox(errorLine(e.number(), e.description()), vb::vbOKOnly | vb::vbCritical);
+        AppMessage::MsgBox(ErrorLine(e.number(), e.description()), vb::vbOKOnly | vb::vbCritical);
         return;
     }
     window.exec();

@@ -16,6 +16,7 @@
 #include "skin.h"
 #include "tracklistquery.h"
 #include "translate.h"
+#include "waitcursor.h"
 #include "windowhelpers.h"
 
 #include <QApplication>
@@ -67,12 +68,6 @@ TavButton* makeButton(QWidget* parent, const char* name, const QString& caption,
     b->setGeometry(r);
     return b;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

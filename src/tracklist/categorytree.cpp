@@ -1,57 +1,46 @@
 #include "categorytree.h"
 
 #include "dao/datacontrol.h"
+#include "runstep.h"
 #include "tree/vbaltreeview.h"
 #include "treemodes.h"
 
 #include <QColor>
 #include <stdexcept>
 
-namespace {
-
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-        // Skipped: the rebuild goes on with its next step.
-    }
-}
-
-} // namespace
-
 CategoryTree::CategoryTree(vbalTreeView& tree, dao::DataControl& data, QString& parentLinkField,
                            QString& childLinkField)
     : tree_(tree), data_(data), parentLink_(parentLinkField), childLink_(childLinkField) {}
 
 void CategoryTree::Build(int mode, const QString& modeText, const QStringList& captions) {
-    step([&] { tree_.Nodes().Clear(); });
+    RunStep([&] { tree_.Nodes().Clear(); });
     QString first, second;
     TreeModes::SplitModeText(modeText, &first, &second);
     int rootIcon = TreeModes::CategoryIconIndex(first);
     int childIcon = TreeModes::CategoryIconIndex(second);
-    step([&] { AddFixedNodes(captions); });
+    RunStep([&] { AddFixedNodes(captions); });
     if (mode < 0 || mode >= TreeModes::Count()) return;
     const TreeMode& m = TreeModes::All()[size_t(mode)];
-    step([&] { AddCategoryRootNodes(m.rootQuery, m.parentLink, rootIcon); });
+    RunStep([&] { AddCategoryRootNodes(m.rootQuery, m.parentLink, rootIcon); });
     if (!m.childId.isEmpty())
-        step([&] { AddCategoryChildNodes(m.parentLink, m.childId, m.childId, m.childName, childIcon); });
+        RunStep([&] { AddCategoryChildNodes(m.parentLink, m.childId, m.childId, m.childName, childIcon); });
 }
 
 void CategoryTree::AddFixedNodes(const QStringList& captions) {
     static const char* const kKeys[] = {"last_200", "without_artist", "without_album", "all_database"};
     vbalTreeNodes nodes = tree_.Nodes();
     for (int i = 0; i < 4; ++i)
-        step([&] {
+        RunStep([&] {
             nodes.Add(QString(), vbalTreeNodes::etvwLast, QLatin1String(kKeys[i]), captions.value(i),
                       kFixedImage, kFixedImage);
         });
     const QColor green(0x80, 0xFF, 0x80), orange(0xFF, 0x80, 0x40), white(0xFF, 0xFF, 0xFF);
-    step([&] { nodes.Item(1)->setForeColor(green); });
-    step([&] { nodes.Item(2)->setForeColor(orange); });
-    step([&] { nodes.Item(3)->setForeColor(orange); });
-    step([&] { nodes.Item(4)->setForeColor(white); });
-    step([&] { nodes.Item(4)->setBold(true); });
-    step([&] { nodes.Item(1)->setBold(true); });
+    RunStep([&] { nodes.Item(1)->setForeColor(green); });
+    RunStep([&] { nodes.Item(2)->setForeColor(orange); });
+    RunStep([&] { nodes.Item(3)->setForeColor(orange); });
+    RunStep([&] { nodes.Item(4)->setForeColor(white); });
+    RunStep([&] { nodes.Item(4)->setBold(true); });
+    RunStep([&] { nodes.Item(1)->setBold(true); });
 }
 
 void CategoryTree::AddCategoryRootNodes(const QString& query, const QString& linkField, int& icon) {
@@ -83,10 +72,10 @@ void CategoryTree::AddCategoryChildNodes(const QString& parentLink, const QStrin
     const int count = nodes.Count();
     for (int i = 5; i <= count; ++i) {
         vbalTreeNode* node = nullptr;
-        step([&] { node = nodes.Item(i); });
+        RunStep([&] { node = nodes.Item(i); });
         if (!node) continue;
         const QString key = node->Key();
-        step([&] {
+        RunStep([&] {
             data_.SetRecordSource(TreeModes::ChildQuery(childId, childName, parentLink, key.mid(1)));
             data_.Refresh();
             auto rs = data_.Recordset();
@@ -97,7 +86,7 @@ void CategoryTree::AddCategoryChildNodes(const QString& parentLink, const QStrin
             while (!rs->Eof()) {
                 const QString id = rs->Fields(0).Value().toString();
                 const QString text = rs->Fields(1).Value().toString();
-                step([&] { node->AddChildNode(key + QLatin1Char('_') + id, text, icon, icon); });
+                RunStep([&] { node->AddChildNode(key + QLatin1Char('_') + id, text, icon, icon); });
                 rs->MoveNext();
             }
         });

@@ -6,6 +6,8 @@
 #include "picture.h"
 #include "printhost.h"
 #include "printlistwindow.h"
+#include "runstep.h"
+#include "texthelpers.h"
 
 #include <cmath>
 #include <exception>
@@ -18,18 +20,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// A step whose failure is skipped: the next one runs.
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
-QString text(const QVariant& value) {
-    return value.isNull() ? QString() : value.toString();
-}
 
 QString recordSql(qint64 id) {
     return QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + QString::number(id) +
@@ -139,8 +129,8 @@ void PrintCommands::printPages(QPrinter& printer, int rowsPerPage, const QString
     fitColumnsToPage(list, painter.viewport().width(), printer.logicalDpiX());
     const auto pages = Pages(list->topLevelItemCount(), rowsPerPage);
     for (int p = 0; p < pages.size(); ++p) {
-        if (p > 0) step([&] { printer.newPage(); });
-        step([&] {
+        if (p > 0) RunStep([&] { printer.newPage(); });
+        RunStep([&] {
             if (heading.isEmpty()) return;
             painter.setFont(bold);
             const QFontMetrics metrics(bold, &printer);
@@ -149,7 +139,7 @@ void PrintCommands::printPages(QPrinter& printer, int rowsPerPage, const QString
                              int(Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine), heading);
             painter.setFont(font);
         });
-        step([&] { printer_.PrintHead(painter); });
+        RunStep([&] { printer_.PrintHead(painter); });
         printer_.setRowFrom(pages[p].first);
         printer_.setRowTo(pages[p].second);
         printer_.setNumOfRowsPerPage(rowsPerPage);
@@ -200,9 +190,9 @@ void PrintCommands::print_album_tracks_Click() {
     QString heading;
     if (pointData1At(id)) {
         dao::DataControl& data200 = host_.Data200();
-        step([&] {
+        RunStep([&] {
             auto record = host_.Data1().Recordset();
-            const QString album = text(record->Value(QStringLiteral("Album"))).trimmed();
+            const QString album = FieldText(record->Value(QStringLiteral("Album"))).trimmed();
             QString sql = QStringLiteral("SELECT Title,Artist,Album,Year,ID,Length FROM [MediaFiles] WHERE ");
             // An album is one artist's: AlbumID alone also names other artists' albums of that name.
             if (!album.isEmpty() && album != QLatin1String("Unknown"))
@@ -216,15 +206,15 @@ void PrintCommands::print_album_tracks_Click() {
             auto rs = data200.Recordset();
             if (rs->Eof()) return;
             rs->MoveFirst();
-            heading = QStringLiteral("Artist: ") + text(rs->Value(QStringLiteral("Artist"))) +
-                      QStringLiteral(",   Album: ") + text(rs->Value(QStringLiteral("Album")));
+            heading = QStringLiteral("Artist: ") + FieldText(rs->Value(QStringLiteral("Artist"))) +
+                      QStringLiteral(",   Album: ") + FieldText(rs->Value(QStringLiteral("Album")));
             for (; !rs->Eof(); rs->MoveNext()) {
                 auto* item = new QTreeWidgetItem(list);
-                step([&] { item->setText(0, text(rs->Value(QStringLiteral("Title")))); });
-                step([&] { item->setText(1, text(rs->Value(QStringLiteral("Length")))); });
+                RunStep([&] { item->setText(0, FieldText(rs->Value(QStringLiteral("Title")))); });
+                RunStep([&] { item->setText(1, FieldText(rs->Value(QStringLiteral("Length")))); });
             }
         });
-        step([&] { data200.CloseDatabase(); });
+        RunStep([&] { data200.CloseDatabase(); });
     }
     printer_.setListViewName(list);
     QApplication::restoreOverrideCursor();
@@ -240,7 +230,7 @@ void PrintCommands::print_album_cover_Click() {
     // The blank row of an empty list, or a row whose track is gone: nothing to print.
     if (!pointData1At(currentTrackId())) return;
     QString cover;
-    step([&] { cover = text(host_.Data1().Recordset()->Value(QStringLiteral("CoverPicture"))); });
+    RunStep([&] { cover = FieldText(host_.Data1().Recordset()->Value(QStringLiteral("CoverPicture"))); });
     if (cover.trimmed().isEmpty()) return;
     // A name from the record stays inside the Covers folder.
     if (cover.contains(QLatin1Char('/')) || cover == QLatin1String("..") || cover == QLatin1String("."))

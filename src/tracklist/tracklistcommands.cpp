@@ -44,7 +44,7 @@ QString tagOf(const QAction* item) {
 // "number<tab>description", as the program shows an unexpected error.
 QString errorText(const std::exception& e) {
     if (const auto* dao = dynamic_cast<const dao::DaoError*>(&e))
-        return QString::number(dao->number()) + QLatin1Char('\t') + dao->description();
+        return ErrorLine(dao->number(), dao->description());
     return QString::fromLocal8Bit(e.what());
 }
 

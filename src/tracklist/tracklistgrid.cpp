@@ -13,9 +13,11 @@
 #include "listfilter.h"
 #include "progressbar/rozadbar.h"
 #include "progresswindow.h"
+#include "runstep.h"
 #include "tickicons.h"
 #include "tracklisthost.h"
 #include "tracklistquery.h"
+#include "waitcursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,14 +27,6 @@
 #include <QMenu>
 
 namespace {
-
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-        // Skipped: the next step runs.
-    }
-}
 
 // The grid's sort type for a field's sort type.
 int gridSortType(qint16 fieldSort) {
@@ -51,13 +45,6 @@ const vbalImageList& gridIcons() {
     return icons;
 }
 
-// The hourglass for the time of a fill.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 void Yield() {
     QCoreApplication::processEvents();
 }
@@ -70,6 +57,7 @@ void TrackListPane::BuildFieldTable() {
     auto rs = Data18_.Recordset();
     FieldTable = BuildFieldInfos(rs->Fields(), VisibleFields);
     QMenu* columns = host_.Menu(QStringLiteral("columns_menu"));
+    const ColumnCaptions captions;
     for (int k = 0; k < int(FieldTable.size()); ++k) {
         QAction* item = host_.MenuAction(QStringLiteral("SubColumns_menu"), k);
         if (!item && columns && k > 0) {
@@ -85,7 +73,7 @@ void TrackListPane::BuildFieldTable() {
         }
         if (!item) continue;
         item->setVisible(true);
-        item->setText(ColumnCaption(FieldTable[size_t(k)].Name));
+        item->setText(captions(FieldTable[size_t(k)].Name));
         item->setChecked(FieldTable[size_t(k)].Visible);
     }
     bool any = false;
@@ -140,29 +128,29 @@ int TrackListPane::GridColumnWidth(const QString& key) const {
 void TrackListPane::setGRID() {
     RozadGrid1->setImageList(gridIcons());
     RozadGrid1->setRedraw(false);
-    step([&] {
+    RunStep([&] {
         for (int c = RozadGrid1->Columns(); c >= 1; --c)
-            step([&] { RozadGrid1->RemoveColumn(c); });
+            RunStep([&] { RozadGrid1->RemoveColumn(c); });
     });
-    step([&] {
+    RunStep([&] {
         RozadGrid1->AddColumn(QStringLiteral("Complete"), QString(), Qt::AlignLeft,
                               ::iconIndexForKey2(QStringLiteral("CHECKHEADER")), 25, true, true,
                               RozadGridControl::SortIcon);
     });
     for (const QString& name : VisibleFields) {
         int width = GetDefaultFieldWidth(name);
-        step([&] { width = host_.ReadWholeSetting(QStringLiteral("sWidth_") + name, width); });
+        RunStep([&] { width = host_.ReadWholeSetting(QStringLiteral("sWidth_") + name, width); });
         if (width <= 5) width = 40;
-        step([&] {
+        RunStep([&] {
             RozadGrid1->AddColumn(name, name, Qt::AlignLeft, -1, width, true, false,
                                   gridSortType(GetSortTypeField(name)));
         });
-        step([&] { RozadGrid1->setColumnTag(name, name); });
+        RunStep([&] { RozadGrid1->setColumnTag(name, name); });
     }
-    step([&] {
+    RunStep([&] {
         RozadGrid1->AddColumn(QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignLeft, -1, 0, false);
     });
-    step([&] { RozadGrid1->setColumnTag(QStringLiteral("ID"), QStringLiteral("ID")); });
+    RunStep([&] { RozadGrid1->setColumnTag(QStringLiteral("ID"), QStringLiteral("ID")); });
     RozadGrid1->setRedraw(true);
 }
 
@@ -193,14 +181,14 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
     if (sWHEREcluse == TrackListQuery::LastCommand()) sWHEREcluse = CurrentFilter_;
     const QString where = sWHEREcluse;
 
-    step([&] { RozadGrid1->Clear(); });
+    RunStep([&] { RozadGrid1->Clear(); });
     RozadGrid1->setRedraw(false);
     auto cursor = std::make_unique<WaitCursor>();
     const auto query = TrackListQuery::GridSelect(VisibleFields, where);
     host_.SetStatusText(4, TrackListQuery::StatusFilter(where, DisplayFilter));
 
     int sortColumn = 0;
-    step([&] {
+    RunStep([&] {
         if (SortColumnKey_.isEmpty()) return;
         sortColumn = RozadGrid1->ColumnIndex(SortColumnKey_);
         if (sortColumn > 0)
@@ -213,7 +201,7 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
     Data18_.SetRecordSource(TrackListQuery::AllFields(where));
     Data18_.RefreshLater();
     bool opened = false;
-    step([&] {
+    RunStep([&] {
         // A column name that cannot be written leaves the list as a rejected query does.
         if (!query) return;
         Data11_.SetRecordSource(*query);
@@ -221,12 +209,12 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
         opened = true;
     });
     std::shared_ptr<dao::Recordset> rs;
-    step([&] {
+    RunStep([&] {
         if (opened) rs = Data11_.Recordset();
     });
     bool any = false;
-    step([&] { any = rs && !rs->Eof(); });
-    step([&] { RozadGrid1->setRows(any ? 0 : 1); });
+    RunStep([&] { any = rs && !rs->Eof(); });
+    RunStep([&] { RozadGrid1->setRows(any ? 0 : 1); });
     if (!any) {
         cursor.reset();
         GridLoading_ = false;
@@ -236,7 +224,7 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
         Yield();
     } else {
         int count = 0;
-        step([&] {
+        RunStep([&] {
             rs->MoveLast();
             count = rs->RecordCount();
         });
@@ -244,7 +232,7 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
         Yield();
         Form14* progress = nullptr;
         if (count > 200) {
-            step([&] {
+            RunStep([&] {
                 progress = Form14::Instance();
                 progress->RozadBar1->setMax(count);
                 progress->RozadBar1->setValue(0);
@@ -254,12 +242,12 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
         }
         QElapsedTimer walk;
         walk.start();
-        step([&] { rs->MoveFirst(); });
+        RunStep([&] { rs->MoveFirst(); });
         host_.SetStatusText(1, QStringLiteral("Loading..."));
         GridFill fill(*RozadGrid1);
         fill.FillForward(*rs, [&](int rows) {
             if (progress && walk.elapsed() > 2000) {
-                step([&] {
+                RunStep([&] {
                     progress->RozadBar1->setValue(rows);
                     progress->show();
                 });
@@ -268,7 +256,7 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
         });
         if (sortColumn > 0) {
             Yield(); // the sort of a long list is a pause of its own
-            step([&] { RozadGrid1_ColumnClick(sortColumn); });
+            RunStep([&] { RozadGrid1_ColumnClick(sortColumn); });
         }
         RozadGrid1->setRedraw(true);
         if (progress) Form14::Unload();
@@ -300,7 +288,7 @@ void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
     const auto query = TrackListQuery::GridSelect(VisibleFields, QString());
     host_.SetStatusText(4, TrackListQuery::StatusFilter(QString(), display));
     int sortColumn = 0;
-    step([&] {
+    RunStep([&] {
         if (SortColumnKey_.isEmpty()) return;
         sortColumn = RozadGrid1->ColumnIndex(SortColumnKey_);
         if (sortColumn > 0)
@@ -311,21 +299,21 @@ void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
     Data18_.SetRecordSource(TrackListQuery::AllFields(QString()));
     Data18_.RefreshLater();
     bool opened = false;
-    step([&] {
+    RunStep([&] {
         if (!query) return;
         // The newest tracks are those with the highest counters; the order says so.
         Data11_.SetRecordSource(*query + QStringLiteral(" ORDER BY [ID]"));
         Data11_.Refresh();
         opened = true;
     });
-    step([&] { RozadGrid1->Clear(); });
+    RunStep([&] { RozadGrid1->Clear(); });
     std::shared_ptr<dao::Recordset> rs;
     bool any = false;
-    step([&] {
+    RunStep([&] {
         if (opened) rs = Data11_.Recordset();
         any = rs && !rs->Eof();
     });
-    step([&] { RozadGrid1->setRows(any ? 0 : 1); });
+    RunStep([&] { RozadGrid1->setRows(any ? 0 : 1); });
     if (!any) {
         RozadGrid1->setRedraw(true);
         ShowTrackCount(0);
@@ -333,14 +321,14 @@ void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
         return;
     }
     int count = 0;
-    step([&] {
+    RunStep([&] {
         rs->MoveLast();
         count = rs->RecordCount();
     });
     host_.SetStatusText(1, QStringLiteral("Loading..."));
     const int skip = qMax(0, count - PosaTracks - 1);
     GridFill(*RozadGrid1).FillBackward(*rs, count - skip);
-    if (sortColumn > 0) step([&] { RozadGrid1_ColumnClick(sortColumn); });
+    if (sortColumn > 0) RunStep([&] { RozadGrid1_ColumnClick(sortColumn); });
     RozadGrid1->setRedraw(true);
     ShowTrackCount(RozadGrid1->Rows());
     GridLoading_ = false;
@@ -373,7 +361,7 @@ void TrackListPane::select_all_menu_Click() {
     RozadGrid1->setRedraw(false);
     const int rows = RozadGrid1->Rows();
     for (int r = 1; r <= rows; ++r)
-        step([&] { RozadGrid1->setCellIcon(r, 1, ::iconIndexForKey2(QStringLiteral("CHECK"))); });
+        RunStep([&] { RozadGrid1->setCellIcon(r, 1, ::iconIndexForKey2(QStringLiteral("CHECK"))); });
     RozadGrid1->setRedraw(true);
     RozadGrid1->setFocus(Qt::OtherFocusReason);
 }
@@ -382,7 +370,7 @@ void TrackListPane::deselect_all_Click() {
     RozadGrid1->setRedraw(false);
     const int rows = RozadGrid1->Rows();
     for (int r = 1; r <= rows; ++r)
-        step([&] { RozadGrid1->setCellIcon(r, 1, ::iconIndexForKey2(QStringLiteral("UNCHECK"))); });
+        RunStep([&] { RozadGrid1->setCellIcon(r, 1, ::iconIndexForKey2(QStringLiteral("UNCHECK"))); });
     RozadGrid1->setRedraw(true);
     RozadGrid1->setFocus(Qt::OtherFocusReason);
 }

@@ -7,6 +7,7 @@
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
 #include "gridfill.h"
+#include "runstep.h"
 #include "tickicons.h"
 #include "tracklisthost.h"
 
@@ -15,14 +16,6 @@
 #include <QMenu>
 
 namespace {
-
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-        // Skipped: the next step runs.
-    }
-}
 
 // The row's track ID as SQL text; empty when the cell holds no counter value.
 QString trackId(const RozadGridControl& grid, int row) {
@@ -53,24 +46,24 @@ int rowOfTrack(const RozadGridControl& grid, qint32 trackId) {
 
 void TrackListPane::RozadGrid1_ColumnClick(int lCol) {
     QString newTag;
-    step([&] {
+    RunStep([&] {
         RozadGrid1->SortObject().Clear();
         RozadGrid1->SortObject().setSortColumn(1, lCol);
     });
-    step([&] {
+    RunStep([&] {
         const bool descending = !RozadGrid1->ColumnTag(lCol).isEmpty();
         newTag = descending ? QString() : QStringLiteral("DESC");
         RozadGrid1->setColumnTag(lCol, newTag);
         RozadGrid1->SortObject().setSortOrder(1, descending ? RozadGridControl::SortDescending
                                                             : RozadGridControl::SortAscending);
     });
-    step([&] { RozadGrid1->SortObject().setSortType(1, RozadGrid1->ColumnSortType(lCol)); });
-    step([&] {
+    RunStep([&] { RozadGrid1->SortObject().setSortType(1, RozadGrid1->ColumnSortType(lCol)); });
+    RunStep([&] {
         SortColumnKey_ = RozadGrid1->ColumnKey(lCol);
         SortAscending_ = newTag == QLatin1String("DESC");
     });
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    step([&] { RozadGrid1->Sort(); });
+    RunStep([&] { RozadGrid1->Sort(); });
     QApplication::restoreOverrideCursor();
 }
 
@@ -82,7 +75,7 @@ void TrackListPane::RozadGrid1_CheckCellClick(int& Button, int Shift, int x, int
         if (QMenu* edit = host_.Menu(QStringLiteral("edit_menu"))) edit->popup(QCursor::pos());
         return;
     }
-    step([&] {
+    RunStep([&] {
         if (RozadGrid1->SelectedCol() != 1) return;
         ToggleTick(RozadGrid1->SelectedRow());
     });
@@ -108,7 +101,7 @@ void TrackListPane::RozadGrid1_HeaderPopup(int x, int y) {
 void TrackListPane::RozadGrid1_KeyPress(int& KeyAscii) {
     if (KeyAscii == 13) RozadGrid1_DblClick(RozadGrid1->SelectedRow(), RozadGrid1->SelectedCol());
     // Space ticks the current row as a click on its tick does.
-    if (KeyAscii == 32) step([&] { ToggleTick(RozadGrid1->SelectedRow()); });
+    if (KeyAscii == 32) RunStep([&] { ToggleTick(RozadGrid1->SelectedRow()); });
 }
 
 void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) {
@@ -140,7 +133,7 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
             auto rs = Data1.Recordset();
             if (!rs->Eof()) {
                 for (int j = 0; j < VisibleFields.size(); ++j) {
-                    step([&] {
+                    RunStep([&] {
                         const QString& name = VisibleFields.at(j);
                         const int col = j + 2;
                         const QVariant value = rs->Fields(name).Value();
@@ -164,7 +157,7 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
 void TrackListPane::ShowNextPreviousRecord(int Row, int Col) {
     Q_UNUSED(Col);
     dao::DataControl& Data1 = host_.Data1();
-    step([&] {
+    RunStep([&] {
         const QString id = trackId(*RozadGrid1, Row);
         if (id.isEmpty()) return;
         Data1.SetRecordSource(recordSql(id));

@@ -9,6 +9,8 @@
 #include "grid/rozadgridcontrol.h"
 #include "picture.h"
 #include "rowreads.h"
+#include "runstep.h"
+#include "texthelpers.h"
 #include "tracklisthost.h"
 
 #include <QAction>
@@ -18,22 +20,10 @@
 
 namespace {
 
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-        // Skipped: the next step runs.
-    }
-}
-
-QString text(const QVariant& value) {
-    return value.isNull() ? QString() : value.toString();
-}
-
 // The picture file a record names in one of the catalogue's picture folders; "" when the
 // name is blank, would leave the folder, or names no file.
 QString picturePath(const QString& folder, const QVariant& name) {
-    const QString file = text(name);
+    const QString file = FieldText(name);
     if (file.trimmed().isEmpty() || file.contains(QLatin1Char('/')) || file == QLatin1String("..") ||
         file == QLatin1String("."))
         return QString();
@@ -65,7 +55,7 @@ void TrackListPane::RozadGrid1_SelectionChange(int lRow, int lCol) {
 }
 
 void TrackListPane::ShowAlbumCoverPanel() {
-    step([&] {
+    RunStep([&] {
         const qint32 id = GridRowTrackId(RozadGrid1->SelectedRow());
         std::shared_ptr<dao::Recordset> rs;
         if (id != 0)
@@ -73,8 +63,8 @@ void TrackListPane::ShowAlbumCoverPanel() {
                                          QStringLiteral("Length,Bitrate,CoverPicture"));
         // A row without a track (the empty list's blank row) shows nothing of the last one.
         const bool found = rs && !rs->Eof();
-        panels_.Label1[1]->setText(found ? text(rs->Value(QStringLiteral("Length"))) : QString());
-        panels_.Label1[0]->setText(found ? text(rs->Value(QStringLiteral("Bitrate"))) : QString());
+        panels_.Label1[1]->setText(found ? FieldText(rs->Value(QStringLiteral("Length"))) : QString());
+        panels_.Label1[0]->setText(found ? FieldText(rs->Value(QStringLiteral("Bitrate"))) : QString());
         panels_.lbWait->show();
         panels_.Image3->clear();
         if (!found) return;
@@ -86,11 +76,11 @@ void TrackListPane::ShowAlbumCoverPanel() {
 }
 
 void TrackListPane::ShowTrackDetailsPanel() {
-    step([&] {
+    RunStep([&] {
         if (panels_.Image5) panels_.Image5->clear();
     });
     std::shared_ptr<dao::Recordset> artist;
-    step([&] {
+    RunStep([&] {
         const qint32 id = GridRowTrackId(RozadGrid1->SelectedRow());
         if (id == 0) return;
         auto db = Data11_.Database();
@@ -100,16 +90,16 @@ void TrackListPane::ShowTrackDetailsPanel() {
         if (!row->Eof()) artist = row;
     });
     // Without an artist row every box goes blank: the last artist's details would be wrong here.
-    step([&] {
+    RunStep([&] {
         if (panels_.Text1)
-            panels_.Text1->setPlainText(artist ? text(artist->Value(QStringLiteral("Biography")))
+            panels_.Text1->setPlainText(artist ? FieldText(artist->Value(QStringLiteral("Biography")))
                                                : QString());
     });
     QString summary;
     const QString crlf = QStringLiteral("\r\n");
     for (int i = 0; i < 8; ++i) {
         if (!panels_.Label30[i]) continue; // there is no slot 1
-        step([&] {
+        RunStep([&] {
             QString value;
             if (artist) {
                 const QVariant v = artist->Value(panels_.Label30[i]->property("Tag").toString());
@@ -124,11 +114,11 @@ void TrackListPane::ShowTrackDetailsPanel() {
                 summary += crlf + caption + crlf + value + crlf;
         });
     }
-    step([&] {
+    RunStep([&] {
         if (panels_.Text3) panels_.Text3->setPlainText(QString(summary).replace(crlf, QStringLiteral("\n")));
     });
     showPlaceholders(panels_.ArtistPhotoWait, true);
-    step([&] {
+    RunStep([&] {
         if (!artist) return;
         const QString path = picturePath(host_.CataloguePictureFolder() + QStringLiteral("/Artists"),
                                          artist->Value(QStringLiteral("ArtistPicture")));
@@ -138,7 +128,7 @@ void TrackListPane::ShowTrackDetailsPanel() {
 
 void TrackListPane::ShowArtistInfoPanel(qint32& TrackID) {
     std::shared_ptr<dao::Recordset> artist;
-    step([&] {
+    RunStep([&] {
         auto db = Data11_.Database();
         auto track = catalogue::OpenTrackRow(*db, TrackID, QStringLiteral("ArtistID"));
         if (track->Eof() || track->Fields(0).IsNull()) return;
@@ -146,9 +136,10 @@ void TrackListPane::ShowArtistInfoPanel(qint32& TrackID) {
                                             QStringLiteral("Biography,ArtistPicture"));
         if (!row->Eof()) artist = row;
     });
-    step(
-        [&] { panels_.SetText30(7, artist ? text(artist->Value(QStringLiteral("Biography"))) : QString()); });
-    step([&] {
+    RunStep([&] {
+        panels_.SetText30(7, artist ? FieldText(artist->Value(QStringLiteral("Biography"))) : QString());
+    });
+    RunStep([&] {
         const QString path = artist ? picturePath(host_.CataloguePictureFolder() + QStringLiteral("/Artists"),
                                                   artist->Value(QStringLiteral("ArtistPicture")))
                                     : QString();

@@ -4,23 +4,12 @@
 
 #include "categorytree.h"
 #include "grid/rozadgridcontrol.h"
+#include "runstep.h"
 #include "tracklisthost.h"
 #include "tree/vbaltreeview.h"
 #include "treemodes.h"
 
 #include <QComboBox>
-
-namespace {
-
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-        // Skipped: the next step runs.
-    }
-}
-
-} // namespace
 
 void TrackListPane::FillTreeModeList() {
     Combo1->blockSignals(true);
@@ -43,7 +32,7 @@ void TrackListPane::Combo1_Click() {
     // A fill that lets window messages run keeps its own redraw switch.
     const bool grid = !GridLoading_;
     if (grid) RozadGrid1->setRedraw(false);
-    step([&] {
+    RunStep([&] {
         CategoryTree(*vbalTreeView1, Data12_, TreeParentLinkField_, TreeChildLinkField_)
             .Build(Combo1->currentIndex(), Combo1->currentText(), host_.TreeCaptions());
     });
@@ -65,14 +54,14 @@ void TrackListPane::ApplyTreeNodeFilter(vbalTreeNode* node) {
         TreeNodeFilter::ForKey(node->Key(), TreeParentLinkField_, TreeChildLinkField_, Combo1->currentText());
     QString where = filter.where;
     QString display = filter.display;
-    step([&] {
+    RunStep([&] {
         if (filter.kind == TreeNodeFilter::LastAdded)
             UpdateRecords_RozadGrid_LastAdded(where, display, 199);
         else if (filter.kind == TreeNodeFilter::Clause)
             UpdateRecords_RozadGrid(where, display);
     });
     if (filter.selectFirstRow) {
-        step([&] {
+        RunStep([&] {
             if (RozadGrid1->Rows() < 1) return;
             RozadGrid1->setSelectedRow(1);
             RozadGrid1_SelectionChange(1, qMax(1, RozadGrid1->SelectedCol()));

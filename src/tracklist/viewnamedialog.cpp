@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "button/tavbutton.h"
+#include "dialogparts.h"
 #include "forms.h"
 #include "lookvalues.h"
 #include "pathhelpers.h"
@@ -12,18 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-TavButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* button = new TavButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setCaption(caption);
-    button->setGeometry(geometry);
-    return button;
-}
-
-} // namespace
 
 Form11::Form11(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form11"));
@@ -53,14 +42,14 @@ Form11::Form11(QWidget* parent) : QDialog(parent) {
         }
     });
 
-    TavButton1 = makeButton(this, "TavButton1", QStringLiteral("OK"), QRect(150, 66, 84, 26));
-    TavButton2 = makeButton(this, "TavButton2", QStringLiteral("Cancel"), QRect(244, 66, 84, 26));
+    TavButton1 = DialogParts::Button(this, "TavButton1", QStringLiteral("OK"), QRect(150, 66, 84, 26),
+                                     DialogParts::kOwnStyle);
+    TavButton2 = DialogParts::Button(this, "TavButton2", QStringLiteral("Cancel"), QRect(244, 66, 84, 26),
+                                     DialogParts::kOwnStyle);
     connect(TavButton1, &TavButton::Click, this, &Form11::TavButton1_Click);
     connect(TavButton2, &TavButton::Click, this, &Form11::TavButton2_Click);
 
-    CenterForm(this);
-    ApplySkinToForm(this, CurrentSkin);
-    TranslateForm(this, Current_Language);
+    DialogParts::Dress(this, /*fonts=*/false);
 }
 
 void Form11::Text1_KeyPress(int& KeyAscii) {

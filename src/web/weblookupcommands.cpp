@@ -41,10 +41,6 @@ net::DownloadOptions webOptions() {
     return options;
 }
 
-QString text(const QVariant& value) {
-    return value.isNull() ? QString() : value.toString();
-}
-
 bool filled(const QVariant& value) {
     return !value.isNull() && !value.toString().isEmpty();
 }
@@ -157,6 +153,28 @@ bool WebLookupCommands::startRun() {
     return true;
 }
 
+void WebLookupCommands::cancelRun() {
+    LastRun_.cancelled = true;
+    Form10::Unload();
+    LookupRunning_ = false;
+    host_->refresh_database_Click();
+}
+
+void WebLookupCommands::finishRun(const QString& menu) {
+    Form10* window = Form10::Instance();
+    window->lbWait->setText(finishedText(LastRun_.failed));
+    clearValues(window);
+    window->Image1->clear();
+    window->TavButton1->show();
+    showWaitWindow();
+    yield();
+    LookupRunning_ = false;
+    if (host_->MenuTag(menu) == QLatin1String("close"))
+        Form10::Unload();
+    else
+        host_->refresh_database_Click();
+}
+
 // ---- Album covers and artist photos
 
 void WebLookupCommands::Download_album_covers_Click() {
@@ -224,10 +242,10 @@ void WebLookupCommands::runPictures(Lookup lookup) {
             try {
                 auto track = catalogue::OpenTrackRow(*db, id, QStringLiteral("ID,Artist,Album,ArtistID"));
                 if (!track->Eof()) {
-                    const QString key = covers ? text(track->Value(QStringLiteral("Artist"))) +
+                    const QString key = covers ? FieldText(track->Value(QStringLiteral("Artist"))) +
                                                      QLatin1Char('_') +
-                                                     text(track->Value(QStringLiteral("Album")))
-                                               : text(track->Value(QStringLiteral("ArtistID")));
+                                                     FieldText(track->Value(QStringLiteral("Album")))
+                                               : FieldText(track->Value(QStringLiteral("ArtistID")));
                     if (!representative.contains(key)) {
                         keys << key;
                         representative.insert(key, id);
@@ -259,8 +277,8 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                     skip = true;
                     testCancel = false; // an album with its cover goes straight to the next one
                 } else {
-                    WebLookupArtist_ = text(track->Value(QStringLiteral("Artist")));
-                    WebLookupAlbum_ = text(track->Value(QStringLiteral("Album")));
+                    WebLookupArtist_ = FieldText(track->Value(QStringLiteral("Artist")));
+                    WebLookupAlbum_ = FieldText(track->Value(QStringLiteral("Album")));
                     albumId = track->Value(QStringLiteral("AlbumID")).toInt();
                     artistId = track->Value(QStringLiteral("ArtistID")).toInt();
                     WebLookupFileName_.clear();
@@ -277,7 +295,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                 if (artist->Eof() || filled(artist->Value(QStringLiteral("ArtistPicture")))) {
                     skip = true;
                 } else {
-                    WebLookupArtist_ = text(artist->Value(QStringLiteral("Artist")));
+                    WebLookupArtist_ = FieldText(artist->Value(QStringLiteral("Artist")));
                     WebLookupFileName_.clear();
                     if (artist->Value(QStringLiteral("Artist")).isNull() ||
                         WebLookupArtist_.toLower() == QLatin1String("unknown")) {
@@ -292,7 +310,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                 window = Form10::Instance();
                 window->Label5->setText(QStringLiteral("%1 / %2").arg(LastRun_.looked).arg(keys.size()));
                 if (covers) {
-                    window->Label2[0]->setText(text(track->Value(QStringLiteral("FileName"))));
+                    window->Label2[0]->setText(FieldText(track->Value(QStringLiteral("FileName"))));
                     window->Label2[1]->setText(WebLookupArtist_);
                     window->Label2[2]->setText(WebLookupAlbum_);
                 } else {
@@ -401,26 +419,12 @@ void WebLookupCommands::runPictures(Lookup lookup) {
             ++LastRun_.failed; // a catalogue error: this key fails, the run goes on
         }
         if (testCancel && WebLookupCancel) {
-            LastRun_.cancelled = true;
-            Form10::Unload();
-            LookupRunning_ = false;
-            host_->refresh_database_Click();
+            cancelRun();
             return;
         }
     }
 
-    window = Form10::Instance();
-    window->lbWait->setText(finishedText(LastRun_.failed));
-    clearValues(window);
-    window->Image1->clear();
-    window->TavButton1->show();
-    showWaitWindow();
-    yield();
-    LookupRunning_ = false;
-    if (host_->MenuTag(menu) == QLatin1String("close"))
-        Form10::Unload();
-    else
-        host_->refresh_database_Click();
+    finishRun(menu);
 }
 
 // ---- Biographies and lyrics
@@ -479,7 +483,7 @@ void WebLookupCommands::runTexts(Lookup lookup) {
                                          : !track->Eof() && filled(track->Value(QStringLiteral("Lyrics")));
                 if (artist && !artist->Eof() && !already) {
                     const QVariant artistName = artist->Value(QStringLiteral("Artist"));
-                    WebLookupArtist_ = text(artistName);
+                    WebLookupArtist_ = FieldText(artistName);
                     WebLookupFileName_.clear();
                     if (artistName.isNull() || WebLookupArtist_.toLower() == QLatin1String("unknown")) {
                         yield();
@@ -487,9 +491,9 @@ void WebLookupCommands::runTexts(Lookup lookup) {
                         ++LastRun_.looked;
                         window = Form10::Instance();
                         window->Label5->setText(QString::number(LastRun_.looked));
-                        window->Label2[0]->setText(text(track->Value(QStringLiteral("FileName"))));
-                        window->Label2[1]->setText(text(track->Value(QStringLiteral("Artist"))));
-                        window->Label2[2]->setText(text(track->Value(QStringLiteral("Album"))));
+                        window->Label2[0]->setText(FieldText(track->Value(QStringLiteral("FileName"))));
+                        window->Label2[1]->setText(FieldText(track->Value(QStringLiteral("Artist"))));
+                        window->Label2[2]->setText(FieldText(track->Value(QStringLiteral("Album"))));
                         window->lbWait->setText(biography ? QStringLiteral("Searching for Biography")
                                                           : QStringLiteral("Searching for Lyrics"));
                         yield();
@@ -499,7 +503,7 @@ void WebLookupCommands::runTexts(Lookup lookup) {
                         const QString address =
                             biography ? BiographyPageAddress(site, WebLookupArtist_)
                                       : LyricsPageAddress(site, WebLookupArtist_,
-                                                          text(track->Value(QStringLiteral("Title"))));
+                                                          FieldText(track->Value(QStringLiteral("Title"))));
                         QString page;
                         bool failed = !fetchPage(address, &page);
                         QString found = biography ? CutBiography(page) : CutLyrics(page);
@@ -535,26 +539,12 @@ void WebLookupCommands::runTexts(Lookup lookup) {
             }
         }
         if (WebLookupCancel) {
-            LastRun_.cancelled = true;
-            Form10::Unload();
-            LookupRunning_ = false;
-            host_->refresh_database_Click();
+            cancelRun();
             return;
         }
     }
 
-    window = Form10::Instance();
-    window->lbWait->setText(finishedText(LastRun_.failed));
-    clearValues(window);
-    window->Image1->clear();
-    window->TavButton1->show();
-    showWaitWindow();
-    yield();
-    LookupRunning_ = false;
-    if (host_->MenuTag(menu) == QLatin1String("close"))
-        Form10::Unload();
-    else
-        host_->refresh_database_Click();
+    finishRun(menu);
 }
 
 // ---- Web-store search
@@ -568,8 +558,8 @@ void WebLookupCommands::amazon_info_menu_Click() {
         try {
             auto track = catalogue::OpenTrackRow(*db, id, QStringLiteral("Title,Artist"));
             if (!track->Eof()) {
-                title = text(track->Value(QStringLiteral("Title")));
-                artist = text(track->Value(QStringLiteral("Artist")));
+                title = FieldText(track->Value(QStringLiteral("Title")));
+                artist = FieldText(track->Value(QStringLiteral("Artist")));
             }
         } catch (const std::exception&) {
             // The search opens with what could be read.

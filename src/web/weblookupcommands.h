@@ -63,6 +63,10 @@ private:
     void runPictures(Lookup lookup);
     void runTexts(Lookup lookup);
     bool startRun();
+    // A cancelled run: the wait window goes, the list shows what was stored.
+    void cancelRun();
+    // The end of a run: the wait window reports it and stays, unless the menu's tag says "close".
+    void finishRun(const QString& menu);
     int tickedRows() const;
     void yield();
 

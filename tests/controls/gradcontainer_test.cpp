@@ -3,6 +3,7 @@
 #include "gradcontainer/cornerregion.h"
 #include "gradcontainer/gradientfill.h"
 #include "gradcontainer/ucgradcontainer.h"
+#include "paintcounter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -387,19 +388,6 @@ TEST(ucGradContainer, PropertyRecord) {
     ASSERT_FALSE(back.HeaderIcon().isNull());
     EXPECT_EQ(back.HeaderIcon().pixmap(QSize(16, 16)).toImage().pixelColor(8, 8), QColor(1, 2, 3));
 }
-
-namespace {
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-} // namespace
 
 TEST(ucGradContainer, EveryLetRepaintsButEnabled) {
     ucGradContainer panel;

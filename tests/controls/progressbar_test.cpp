@@ -1,6 +1,7 @@
 #include "common/colourmath.h"
 #include "common/gdicanvas.h"
 #include "common/propertyrecord.h"
+#include "paintcounter.h"
 #include "progressbar/bargeometry.h"
 #include "progressbar/barpainter.h"
 #include "progressbar/rozadbar.h"
@@ -15,15 +16,6 @@ namespace {
 OleColor Grey(int v) {
     return OleColors::Rgb(v, v, v);
 }
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 // The progress window's bar: 329 x 17 in light grey.
 BarState ProgressWindowBar(qint32 max, qint32 value) {

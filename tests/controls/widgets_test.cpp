@@ -2,6 +2,7 @@
 #include "button/tavbutton.h"
 #include "common/propertyrecord.h"
 #include "gradcontainer/ucgradcontainer.h"
+#include "paintcounter.h"
 #include "progressbar/rozadbar.h"
 #include "slider/dmslider.h"
 
@@ -10,19 +11,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-} // namespace
 
 TEST(RozadBar, ValueRepaintsAtOnce) {
     RozadBar bar;

@@ -3,7 +3,7 @@
 // for the Edit Track window.
 #pragma once
 
-#include "dao/dao.h"
+#include "cataloguefixture.h"
 #include "edittrackhost.h"
 
 #include <functional>
@@ -20,7 +20,7 @@ class Form3;
 
 namespace edittest {
 
-using Fields = std::map<QString, QVariant>;
+using Fields = cataloguetest::Fields;
 
 // The main window's grid and look-ups, recorded.
 class FakeHost : public EditTrackHost {
@@ -62,7 +62,7 @@ private:
     }
 };
 
-class EditTest : public ::testing::Test {
+class EditTest : public cataloguetest::CatalogueTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -70,25 +70,12 @@ protected:
     // A MediaFiles row with the given columns (every tag text "" unless
     // given), its link IDs computed as after a scan.
     qint32 AddTrack(const Fields& fields);
-    // Sets columns of the Artist row of that name.
-    void SetArtist(const QString& name, const Fields& fields);
-    QVariant Value(const QString& table, qint32 id, const QString& column);
-    QVariant ArtistValue(const QString& name, const QString& column);
-    int Count(const QString& table, const QString& where = QString());
-    // The IDs of a lookup table's rows whose text column equals `value`.
-    int LookupCount(const QString& table, const QString& value);
-
-    QString Covers() const;
-    QString Artists() const;
     // A small PNG file of one colour.
     static bool WritePng(const QString& path, unsigned rgb);
 
     // The window, loaded for this test's catalogue.
     Form3* Window();
 
-    QTemporaryDir home_;
-    QString catalogue_;
-    std::shared_ptr<dao::Database> db_;
     FakeHost host_;
     QStringList messages_; // "title|text" of every message box
 };

@@ -8,6 +8,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "grid/vbalimagelist.h"
 #include "mainwindow.h"
+#include "panefixture.h"
 #include "pdftools.h"
 #include "printcommands.h"
 #include "printhost.h"
@@ -121,24 +122,7 @@ protected:
         VisibleFields = columns;
         listHost_ = std::make_unique<QuietListHost>(path_);
         pane_ = new TrackListPane(*listHost_, &window_);
-        pane_->CreateTreeControls(&window_);
-        pane_->CreateGrid(&window_);
-        pane_->CreateSearchControls(&window_);
-        pane_->CreateViewControls(&window_);
-        pane_->CreateHistoryList(&window_);
-        TrackListPanels panels;
-        for (QLabel** label : {&panels.Image1, &panels.Image3, &panels.Image5, &panels.Label1[0],
-                               &panels.Label1[1], &panels.lbWait})
-            *label = new QLabel(&window_);
-        panels.Picture2 = new QWidget(&window_);
-        panels.Picture4 = new QWidget(&window_);
-        pane_->Connect(panels, vbalImageList());
-        for (dao::DataControl* data : dataControls())
-            data->SetDatabaseName(path_);
-        pane_->Data18().SetRecordSource(QStringLiteral("SELECT * FROM [MediaFiles]"));
-        pane_->Data18().Refresh();
-        pane_->BuildFieldTable();
-        pane_->setGRID();
+        trackfixture::BuildPane(*pane_, window_, path_);
         QString where, display;
         pane_->UpdateRecords_RozadGrid(where, display);
         pdf_ = dir_.filePath(QStringLiteral("out.pdf"));
@@ -156,9 +140,7 @@ protected:
         VisibleFields.clear();
         FieldTable.clear();
     }
-    QList<dao::DataControl*> dataControls() {
-        return {&pane_->Data11(), &pane_->Data12(), &pane_->Data18(), &pane_->Data200()};
-    }
+    QList<dao::DataControl*> dataControls() { return trackfixture::DataControls(*pane_); }
     RozadGridControl* grid() const { return pane_->Controls().RozadGrid1; }
     // Selects the grid's row of the track.
     void selectTrack(qint32 id) {

@@ -5,6 +5,7 @@
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
 #include "grid/vbalimagelist.h"
+#include "panefixture.h"
 #include "schema.h"
 #include "tickicons.h"
 #include "trackfixture.h"
@@ -106,24 +107,7 @@ protected:
 
         host_ = std::make_unique<RecordingHost>(path_);
         pane_ = new TrackListPane(*host_, &window_);
-        pane_->CreateTreeControls(&window_);
-        pane_->CreateGrid(&window_);
-        pane_->CreateSearchControls(&window_);
-        pane_->CreateViewControls(&window_);
-        pane_->CreateHistoryList(&window_);
-        TrackListPanels panels;
-        for (QLabel** label : {&panels.Image1, &panels.Image3, &panels.Image5, &panels.Label1[0],
-                               &panels.Label1[1], &panels.lbWait})
-            *label = new QLabel(&window_);
-        panels.Picture2 = new QWidget(&window_);
-        panels.Picture4 = new QWidget(&window_);
-        pane_->Connect(panels, vbalImageList());
-        for (dao::DataControl* data : dataControls())
-            data->SetDatabaseName(path_);
-        pane_->Data18().SetRecordSource(QStringLiteral("SELECT * FROM [MediaFiles]"));
-        pane_->Data18().Refresh();
-        pane_->BuildFieldTable();
-        pane_->setGRID();
+        trackfixture::BuildPane(*pane_, window_, path_);
     }
     void TearDown() override {
         for (dao::DataControl* data : dataControls())
@@ -137,9 +121,7 @@ protected:
         return {Track{"Waterloo", "Abba"}, Track{"SOS", "Abba"}, Track{"Help", "Beatles"}};
     }
     virtual QStringList columns() const { return {QStringLiteral("Title"), QStringLiteral("Artist")}; }
-    QList<dao::DataControl*> dataControls() {
-        return {&pane_->Data11(), &pane_->Data12(), &pane_->Data18(), &pane_->Data200()};
-    }
+    QList<dao::DataControl*> dataControls() { return trackfixture::DataControls(*pane_); }
 
     QTemporaryDir dir_;
     QString path_;

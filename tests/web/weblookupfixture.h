@@ -3,7 +3,7 @@
 // sites, and a main window stand-in that records what the look-ups ask of it.
 #pragma once
 
-#include "dao/dao.h"
+#include "cataloguefixture.h"
 #include "fixtureserver.h"
 #include "weblookupcommands.h"
 #include "weblookuphost.h"
@@ -20,7 +20,7 @@
 
 namespace webtest {
 
-using Fields = std::map<QString, QVariant>;
+using Fields = cataloguetest::Fields;
 
 class FakeHost : public WebLookupHost {
 public:
@@ -79,23 +79,15 @@ public:
     bool editTrackVisible = true;
 };
 
-class WebLookupTest : public ::testing::Test {
+class WebLookupTest : public cataloguetest::CatalogueTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // A track in the catalogue and in the grid (ticked unless told otherwise).
     qint32 AddTrack(const Fields& fields, bool tick = true);
-    QVariant Value(const QString& table, qint32 id, const QString& column);
-    QVariant ArtistValue(const QString& name, const QString& column);
-    void SetArtist(const QString& name, const Fields& fields);
-    QString Covers() const;
-    QString Artists() const;
     QStringList CoverFiles() const;
 
-    QTemporaryDir home_;
-    QString catalogue_;
-    std::shared_ptr<dao::Database> db_;
     FixtureServer server_;
     FakeHost* host_ = nullptr; // owned by commands_
     std::unique_ptr<WebLookupCommands> commands_;

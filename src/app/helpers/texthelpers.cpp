@@ -25,6 +25,14 @@ bool IsCleanText(const QString& text) {
     return true;
 }
 
+QString FieldText(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString ErrorLine(int number, const QString& description) {
+    return QString::number(number) + QLatin1Char('\t') + description;
+}
+
 QString FormatMilliseconds(int milliseconds) {
     const qint64 ms = milliseconds;
     qint64 seconds = ms / 1000;

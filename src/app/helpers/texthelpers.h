@@ -26,6 +26,12 @@ bool IsCleanText(const QString& text);
 // 2500 gives "00:02", 3500 gives "00:04", 3725000 gives "62:05".
 QString FormatMilliseconds(int milliseconds);
 
+// The text of a field's value; "" for Null.
+QString FieldText(const QVariant& value);
+
+// "number<TAB>description", as the program shows an error it did not expect.
+QString ErrorLine(int number, const QString& description);
+
 // The text before its first NUL (the whole text when it has none).
 QString TrimAtNull(QString& text);           // also cuts the caller's variable
 QString TrimAtNullVariant(QString& text);    // as TrimAtNull

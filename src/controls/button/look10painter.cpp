@@ -230,6 +230,17 @@ Data Build(const Bands& b, bool normal) {
     return d;
 }
 
+// One cap, row by row from the top, left to right: a top cap's row r is at y = r, a bottom
+// cap's row v (counted up from the bottom edge) at y = H - 1 - v; its column x at left + x.
+template <typename Cap> void PaintCap(GdiCanvas& c, const Cap& cap, int rows, int left, bool bottom) {
+    for (int k = 0; k < rows; ++k) {
+        const int row = bottom ? rows - 1 - k : k;
+        const int y = bottom ? c.Height() - 1 - row : row;
+        for (int x = 0; x < int(cap[size_t(row)].size()); ++x)
+            if (cap[size_t(row)][size_t(x)]) c.SetPixel(left + x, y, *cap[size_t(row)][size_t(x)]);
+    }
+}
+
 } // namespace
 
 const Look10Painter::Data& Look10Painter::FaceData(Face face) {
@@ -262,18 +273,10 @@ void Look10Painter::Paint(GdiCanvas& c, Face face) {
     c.FillArea(18, 11, W - 34, H - 19, d.Fill);
     // Caps in the order top left, bottom left, top right, bottom right; each
     // row by row from the top, left to right.
-    for (int r = 0; r < d.TopRows; ++r)
-        for (int x = 0; x < 18; ++x)
-            if (d.TopLeft[r][x]) c.SetPixel(x, r, *d.TopLeft[r][x]);
-    for (int v = d.BottomRows - 1; v >= 0; --v)
-        for (int x = 0; x < 18; ++x)
-            if (d.BottomLeft[v][x]) c.SetPixel(x, H - 1 - v, *d.BottomLeft[v][x]);
-    for (int r = 0; r < d.TopRows; ++r)
-        for (int j = 0; j < 17; ++j)
-            if (d.TopRight[r][j]) c.SetPixel(W - 17 + j, r, *d.TopRight[r][j]);
-    for (int v = d.BottomRows - 1; v >= 0; --v)
-        for (int j = 0; j < 17; ++j)
-            if (d.BottomRight[v][j]) c.SetPixel(W - 17 + j, H - 1 - v, *d.BottomRight[v][j]);
+    PaintCap(c, d.TopLeft, d.TopRows, 0, false);
+    PaintCap(c, d.BottomLeft, d.BottomRows, 0, true);
+    PaintCap(c, d.TopRight, d.TopRows, W - 17, false);
+    PaintCap(c, d.BottomRight, d.BottomRows, W - 17, true);
     for (int i = 0; i < 35; ++i) {
         const int col = i < 18 ? i : W - 17 + (i - 18);
         c.Line(col, 11, col, H - 10, d.SideBand[size_t(i)]);

@@ -6,6 +6,7 @@
 #include "edithooks.h"
 #include "edittrackhost.h"
 #include "picture.h"
+#include "texthelpers.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ void Form3::choosePicture(bool cover) {
     const QString name = PictureFolders::StorePicture(chosen, folder, &error);
     QCoreApplication::processEvents();
     if (name.isEmpty()) {
-        EditHooks::MsgBox(this, QString::number(kFileAccessError) + QLatin1Char('\t') + error);
+        EditHooks::MsgBox(this, ErrorLine(kFileAccessError, error));
         return;
     }
     SetBoxText(cover ? Text1[14] : Text3[9], name);

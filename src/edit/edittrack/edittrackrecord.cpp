@@ -8,6 +8,7 @@
 #include "grid/controlerror.h"
 #include "grid/rozadgridcontrol.h"
 #include "picture.h"
+#include "texthelpers.h"
 #include "vbdateformat.h"
 
 #include <QApplication>
@@ -217,7 +218,7 @@ bool Form3::saveRecord() {
 
     const edit::TrackEditor::SaveResult result = editor_.Save(changes, folders());
     if (result.status == edit::TrackEditor::SaveResult::Failed) {
-        QString text = QString::number(result.errorNumber) + QLatin1Char('\t') + result.errorDescription;
+        QString text = ErrorLine(result.errorNumber, result.errorDescription);
         if (!result.tooLongColumn.isEmpty()) {
             // The field by the caption the user sees beside it.
             QString caption = result.tooLongColumn;

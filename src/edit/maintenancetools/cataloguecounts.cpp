@@ -1,6 +1,7 @@
 #include "cataloguecounts.h"
 
 #include "dao/dao.h"
+#include "texthelpers.h"
 
 QList<CatalogueCounts::Line> CatalogueCounts::Count(dao::Database& db) {
     static const char* const kLines[][2] = {
@@ -19,7 +20,7 @@ QList<CatalogueCounts::Line> CatalogueCounts::Count(dao::Database& db) {
             line.count = rs->Fields(0).Value().toLongLong();
         } catch (const dao::DaoError& e) {
             line.ok = false;
-            line.error = QString::number(e.number()) + QLatin1Char('\t') + e.description();
+            line.error = ErrorLine(e.number(), e.description());
         }
         lines << line;
     }

@@ -2,6 +2,7 @@
 
 #include "button/tavbutton.h"
 #include "dao/dao.h"
+#include "dialogparts.h"
 #include "edithooks.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
@@ -10,7 +11,7 @@
 #include "progresswindow.h"
 #include "rowreads.h"
 #include "shellhelpers.h"
-#include "toolwindowparts.h"
+#include "texthelpers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -39,15 +40,11 @@ private:
     std::function<void(bool)> set_;
 };
 
-QString textOf(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
-
 } // namespace
 
 Form20::Form20(Services services, const QIcon& icon, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(std::move(services)) {
-    using namespace ToolWindowParts;
+    using namespace DialogParts;
     setObjectName(QStringLiteral("Form20"));
     setWindowTitle(QStringLiteral("Duplicate Files"));
     setWindowIcon(icon);
@@ -173,7 +170,7 @@ void Form20::AddDuplicateRow(const DuplicateFinder::Record& r, const QColor& col
     const QVariant* values[] = {&r.FileName, &r.FilePath, &r.FileSize, &r.Title,
                                 &r.Artist,   &r.Album,    &r.Year,     &r.Genre};
     for (int i = 0; i < 8; ++i)
-        RozadGrid1->setCellText(row, i + 2, textOf(*values[i]));
+        RozadGrid1->setCellText(row, i + 2, FieldText(*values[i]));
     const int last = RozadGrid1->Columns();
     RozadGrid1->setCellText(row, last, QString::number(r.ID));
     for (int col = 2; col <= last; ++col)
@@ -303,8 +300,8 @@ void Form20::TavButton3_Click() {
             {
                 auto rs = catalogue::OpenTrackRow(*db, id, QStringLiteral("FilePath,FileName"));
                 if (rs->Eof()) continue;
-                path = textOf(rs->Value(QStringLiteral("FilePath"))) + QLatin1Char('/') +
-                       textOf(rs->Value(QStringLiteral("FileName")));
+                path = FieldText(rs->Value(QStringLiteral("FilePath"))) + QLatin1Char('/') +
+                       FieldText(rs->Value(QStringLiteral("FileName")));
             }
             bool gone = false;
             if (DuplicateFinder::FileStillNamed(*db, path, leaving)) {

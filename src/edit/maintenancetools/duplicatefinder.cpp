@@ -8,10 +8,6 @@
 
 namespace {
 
-QString textOf(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
-
 // One part of a record's key: what it offers to other rows' searches
 // (`asCandidate`, Null matching nothing) or what it looks for (Null as '').
 QString part(const QVariant& v, bool asCandidate) {
@@ -45,7 +41,7 @@ bool keyOf(const DuplicateFinder::Criteria& c, const DuplicateFinder::Record& r,
 }
 
 QString sqlText(const QVariant& v) {
-    return QLatin1Char('\'') + QuoteForSql(textOf(v), false) + QLatin1Char('\'');
+    return QLatin1Char('\'') + QuoteForSql(FieldText(v), false) + QLatin1Char('\'');
 }
 
 } // namespace
@@ -124,8 +120,8 @@ bool DuplicateFinder::FileStillNamed(dao::Database& db, const QString& path, con
                          sqlText(file.fileName()));
     for (; !rs->Eof(); rs->MoveNext()) {
         if (leaving.contains(rs->Value(QStringLiteral("ID")).toInt())) continue;
-        const QString other = textOf(rs->Value(QStringLiteral("FilePath"))) + QLatin1Char('/') +
-                              textOf(rs->Value(QStringLiteral("FileName")));
+        const QString other = FieldText(rs->Value(QStringLiteral("FilePath"))) + QLatin1Char('/') +
+                              FieldText(rs->Value(QStringLiteral("FileName")));
         if (other == path) return true;
         const QString otherCanonical = QFileInfo(other).canonicalFilePath();
         if (!canonical.isEmpty() && otherCanonical == canonical) return true;

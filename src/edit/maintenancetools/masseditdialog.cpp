@@ -2,9 +2,9 @@
 
 #include "button/tavbutton.h"
 #include "dao/dao.h"
+#include "dialogparts.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "masseditor.h"
-#include "toolwindowparts.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -32,7 +32,7 @@ bool isEnter(QEvent* event) {
 } // namespace
 
 Form5::Form5(const QString& catalogue, QWidget* parent) : QDialog(parent) {
-    using namespace ToolWindowParts;
+    using namespace DialogParts;
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Massive Edit"));
     setModal(true);

@@ -16,8 +16,7 @@ qint32 linkOf(dao::Recordset& rs, const QString& column) {
 }
 
 QString textOf(dao::Recordset& rs, const QString& column) {
-    const QVariant v = rs.Value(column);
-    return v.isNull() ? QString() : v.toString();
+    return FieldText(rs.Value(column));
 }
 
 } // namespace

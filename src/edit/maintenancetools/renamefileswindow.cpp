@@ -2,12 +2,13 @@
 
 #include "button/tavbutton.h"
 #include "dao/dao.h"
+#include "dialogparts.h"
 #include "edithooks.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
 #include "grid/rozadgridcontrol.h"
 #include "renameplanner.h"
-#include "toolwindowparts.h"
+#include "texthelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +28,7 @@ enum Column { Tick = 1, TitleCol, ArtistCol, AlbumCol, FileNameCol, NewNameCol, 
 
 Form8::Form8(const QString& catalogue, const QIcon& icon, QWidget* parent)
     : QDialog(parent), catalogue_(catalogue) {
-    using namespace ToolWindowParts;
+    using namespace DialogParts;
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Rename Files"));
     setWindowIcon(icon);
@@ -151,14 +152,18 @@ void Form8::RozadGrid1_SelectionChange(int lRow, int lCol) {
                             iconIndexForKey(ticked ? QStringLiteral("UNCHECK") : QStringLiteral("CHECK")));
 }
 
-void Form8::TavButton2_Click() {
-    std::shared_ptr<dao::Database> db;
+std::shared_ptr<dao::Database> Form8::openCatalogue() {
     try {
-        db = dao::DBEngine::OpenDatabase(catalogue_);
+        return dao::DBEngine::OpenDatabase(catalogue_);
     } catch (const dao::DaoError& e) {
-        EditHooks::MsgBox(this, QString::number(e.number()) + QLatin1Char('\t') + e.description());
-        return;
+        EditHooks::MsgBox(this, ErrorLine(e.number(), e.description()));
+        return nullptr;
     }
+}
+
+void Form8::TavButton2_Click() {
+    const std::shared_ptr<dao::Database> db = openCatalogue();
+    if (!db) return;
     const auto parts = boxes();
     const QString sep = separator();
     for (int row = 1; row <= RozadGrid1->Rows(); ++row) {
@@ -198,13 +203,8 @@ void Form8::TavButton3_Click() {
                            "your hard disk."),
             kYesNo | EditHooks::vbQuestion, QStringLiteral("Rename Files")) != EditHooks::vbYes)
         return;
-    std::shared_ptr<dao::Database> db;
-    try {
-        db = dao::DBEngine::OpenDatabase(catalogue_);
-    } catch (const dao::DaoError& e) {
-        EditHooks::MsgBox(this, QString::number(e.number()) + QLatin1Char('\t') + e.description());
-        return;
-    }
+    const std::shared_ptr<dao::Database> db = openCatalogue();
+    if (!db) return;
     for (int row = 1; row <= RozadGrid1->Rows(); ++row) {
         if (!IsGridRowSelected(row)) continue;
         // Only a name the last preview made is a file name.

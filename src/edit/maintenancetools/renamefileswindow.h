@@ -9,9 +9,14 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <QDialog>
 #include <QIcon>
 #include <QVector>
+
+namespace dao {
+class Database;
+}
 
 class QCheckBox;
 class QComboBox;
@@ -59,6 +64,8 @@ public:
 private:
     std::array<bool, 6> boxes() const;
     QString separator() const;
+    // The catalogue, or null once its error line has been shown.
+    std::shared_ptr<dao::Database> openCatalogue();
 
     QString catalogue_;
 };

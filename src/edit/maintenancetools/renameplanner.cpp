@@ -22,10 +22,6 @@ bool isBlank(const QString& text) {
     return true;
 }
 
-QString textOf(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
-
 QString describe(int error) {
     switch (error) {
     case EEXIST:
@@ -54,19 +50,19 @@ QString RenamePlanner::PatternPreview(const Boxes& boxes, const QString& separat
 
 QString RenamePlanner::NewFileName(const Tags& tags, const Boxes& boxes, const QString& separator,
                                    const QString& currentName, bool* passedOver) {
-    const QString format = textOf(tags.Format);
+    const QString format = FieldText(tags.Format);
     if (passedOver) *passedOver = format.size() != 3;
     if (format.size() != 3) return QString();
     auto closePart = [&](QString& name) {
         if (!isBlank(name) && !separator.isEmpty() && !name.endsWith(separator)) name += separator;
     };
     QString name;
-    const QString artist = textOf(tags.Artist);
+    const QString artist = FieldText(tags.Artist);
     if (boxes[0] && !isBlank(artist)) name += artist;
     closePart(name);
     const QVariant* rest[5] = {&tags.Title, &tags.Album, &tags.Year, &tags.Genre, &tags.TrackNo};
     for (int i = 0; i < 5; ++i) {
-        const QString value = textOf(*rest[i]);
+        const QString value = FieldText(*rest[i]);
         if (boxes[size_t(i + 1)] && !isBlank(value)) name += value + separator;
         closePart(name);
     }

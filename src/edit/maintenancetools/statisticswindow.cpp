@@ -1,14 +1,14 @@
 #include "statisticswindow.h"
 
 #include "button/tavbutton.h"
+#include "dialogparts.h"
 #include "gradcontainer/ucgradcontainer.h"
-#include "toolwindowparts.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
 
 Form22::Form22(QWidget* parent) : QDialog(parent) {
-    using namespace ToolWindowParts;
+    using namespace DialogParts;
     setObjectName(QStringLiteral("Form22"));
     setWindowTitle(QStringLiteral("Statistics"));
     setModal(true);

@@ -2,6 +2,7 @@
 
 #include "button/tavbutton.h"
 #include "controlnames.h"
+#include "dialogparts.h"
 #include "folderdialogresults.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "lookvalues.h"
@@ -14,27 +15,6 @@
 #include <QLineEdit>
 #include <QTimer>
 
-namespace {
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setGeometry(geometry);
-    return label;
-}
-
-TavButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* button = new TavButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setCaption(caption);
-    button->setGeometry(geometry);
-    return button;
-}
-
-} // namespace
-
 Form23::Form23(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form23"));
     setWindowTitle(QStringLiteral("Replace Path"));
@@ -42,16 +22,14 @@ Form23::Form23(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(520, 262);
 
-    ucGradContainer1 = new ucGradContainer(this);
-    ucGradContainer1->setObjectName(QStringLiteral("ucGradContainer1"));
-    ucGradContainer1->setGeometry(rect());
-    ucGradContainer1->setCaption(QString());
-    ucGradContainer1->setHeaderHeight(1);
+    ucGradContainer1 = DialogParts::Background(this, /*grey=*/false);
 
-    Label3 = makeLabel(ucGradContainer1, "Label3", QString(), QRect(12, 10, 496, 40));
-    Label4 = makeLabel(ucGradContainer1, "Label4", QString(), QRect(12, 56, 496, 76));
-    Label1 = makeLabel(ucGradContainer1, "Label1", QStringLiteral("Old Path:"), QRect(12, 146, 80, 24));
-    Label2 = makeLabel(ucGradContainer1, "Label2", QStringLiteral("NewPath:"), QRect(12, 180, 80, 24));
+    Label3 = DialogParts::Label(ucGradContainer1, "Label3", QString(), QRect(12, 10, 496, 40));
+    Label4 = DialogParts::Label(ucGradContainer1, "Label4", QString(), QRect(12, 56, 496, 76));
+    Label1 =
+        DialogParts::Label(ucGradContainer1, "Label1", QStringLiteral("Old Path:"), QRect(12, 146, 80, 24));
+    Label2 =
+        DialogParts::Label(ucGradContainer1, "Label2", QStringLiteral("NewPath:"), QRect(12, 180, 80, 24));
     for (int i = 0; i < 2; ++i) {
         Text1[i] = new QLineEdit(ucGradContainer1);
         Text1[i]->setObjectName(QStringLiteral("Text1"));
@@ -60,9 +38,10 @@ Form23::Form23(QWidget* parent) : QDialog(parent) {
         Text1[i]->installEventFilter(this);
     }
     setTabOrder(Text1[0], Text1[1]);
-    TavButton1 = makeButton(ucGradContainer1, "TavButton1", QStringLiteral("&OK"), QRect(316, 220, 92, 30));
-    TavButton2 =
-        makeButton(ucGradContainer1, "TavButton2", QStringLiteral("&Cancel"), QRect(416, 220, 92, 30));
+    TavButton1 = DialogParts::Button(ucGradContainer1, "TavButton1", QStringLiteral("&OK"),
+                                     QRect(316, 220, 92, 30), DialogParts::kOwnStyle);
+    TavButton2 = DialogParts::Button(ucGradContainer1, "TavButton2", QStringLiteral("&Cancel"),
+                                     QRect(416, 220, 92, 30), DialogParts::kOwnStyle);
     connect(TavButton1, &TavButton::Click, this, &Form23::TavButton1_Click);
     connect(TavButton2, &TavButton::Click, this, &Form23::TavButton2_Click);
 
@@ -71,9 +50,7 @@ Form23::Form23(QWidget* parent) : QDialog(parent) {
 
 void Form23::Form_Load() {
     if (parentWidget()) setWindowIcon(parentWidget()->window()->windowIcon());
-    CenterForm(this);
-    ApplySkinToForm(this, CurrentSkin);
-    TranslateForm(this, Current_Language);
+    DialogParts::Dress(this, /*fonts=*/false);
     Label3->setText(QStringLiteral("With this function you can replace an existing path with a new one,") +
                     QLatin1Char('\n') +
                     QStringLiteral("If you have move your original folder to other folder or drive."));

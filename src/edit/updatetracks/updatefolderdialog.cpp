@@ -1,6 +1,7 @@
 #include "updatefolderdialog.h"
 
 #include "button/tavbutton.h"
+#include "dialogparts.h"
 #include "folderdialogresults.h"
 #include "foldertree/rozadviewfolder.h"
 #include "gradcontainer/ucgradcontainer.h"
@@ -17,18 +18,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace {
-
-TavButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* button = new TavButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setCaption(caption);
-    button->setGeometry(geometry);
-    return button;
-}
-
-} // namespace
-
 dialogfrm::dialogfrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dialogfrm"));
     setWindowTitle(QStringLiteral("Update Folder"));
@@ -36,11 +25,7 @@ dialogfrm::dialogfrm(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(420, 440);
 
-    ucGradContainer1 = new ucGradContainer(this);
-    ucGradContainer1->setObjectName(QStringLiteral("ucGradContainer1"));
-    ucGradContainer1->setGeometry(rect());
-    ucGradContainer1->setCaption(QString());
-    ucGradContainer1->setHeaderHeight(1);
+    ucGradContainer1 = DialogParts::Background(this, /*grey=*/false);
 
     Drive1 = new QComboBox(ucGradContainer1);
     Drive1->setObjectName(QStringLiteral("Drive1"));
@@ -52,12 +37,13 @@ dialogfrm::dialogfrm(QWidget* parent) : QDialog(parent) {
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(12, 360, 396, 24);
 
-    Command1 =
-        makeButton(ucGradContainer1, "Command1", QStringLiteral("Update Folder"), QRect(196, 396, 110, 30));
-    TavButton2 = makeButton(ucGradContainer1, "TavButton2", QStringLiteral("OK"), QRect(0, 396, 110, 30));
+    Command1 = DialogParts::Button(ucGradContainer1, "Command1", QStringLiteral("Update Folder"),
+                                   QRect(196, 396, 110, 30), DialogParts::kOwnStyle);
+    TavButton2 = DialogParts::Button(ucGradContainer1, "TavButton2", QStringLiteral("OK"),
+                                     QRect(0, 396, 110, 30), DialogParts::kOwnStyle);
     TavButton2->hide();
-    TavButton1 =
-        makeButton(ucGradContainer1, "TavButton1", QStringLiteral("Cancel"), QRect(314, 396, 94, 30));
+    TavButton1 = DialogParts::Button(ucGradContainer1, "TavButton1", QStringLiteral("Cancel"),
+                                     QRect(314, 396, 94, 30), DialogParts::kOwnStyle);
     connect(Command1, &TavButton::Click, this, &dialogfrm::Command1_Click);
     connect(TavButton2, &TavButton::Click, this, &dialogfrm::TavButton2_Click);
     connect(TavButton1, &TavButton::Click, this, &dialogfrm::TavButton1_Click);
@@ -73,9 +59,7 @@ void dialogfrm::Form_Load() {
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady() && Drive1->findData(volume.rootPath()) < 0)
             Drive1->addItem(volume.rootPath(), volume.rootPath());
-    CenterForm(this);
-    ApplySkinToForm(this, CurrentSkin);
-    TranslateForm(this, Current_Language);
+    DialogParts::Dress(this, /*fonts=*/false);
     // The design's "C:" start becomes the home folder.
     if (LastDialogFolder.trimmed().isEmpty()) LastDialogFolder = QDir::homePath();
     Drive1->setCurrentIndex(driveIndexOf(LastDialogFolder));

@@ -3,6 +3,7 @@
 #include "button/tavbutton.h"
 #include "common/olecolor.h"
 #include "dao/dao.h"
+#include "dialogparts.h"
 #include "edithooks.h"
 #include "folderdialogresults.h"
 #include "fonts.h"
@@ -19,6 +20,7 @@
 #include "translate.h"
 #include "updatefolderdialog.h"
 #include "updatetrackshost.h"
+#include "waitcursor.h"
 #include "windowhelpers.h"
 
 #include <QApplication>
@@ -44,23 +46,6 @@ QPointer<Form6>& loaded() {
 void yieldOnce() {
     QCoreApplication::processEvents();
 }
-
-TavButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-    auto* button = new TavButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setCaption(caption);
-    button->setGeometry(geometry);
-    return button;
-}
-
-// The hourglass for the life of a command.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Shows a modal dialog made for this one showing; it deletes itself when it closes.
 template <typename Dialog, typename Prepare> void showDialog(QWidget* owner, Prepare&& prepare) {
@@ -105,11 +90,7 @@ Form6::Form6() : QWidget(nullptr, Qt::Window) {
     setWindowTitle(QStringLiteral("Update Tracks"));
     setFixedSize(800, 470);
 
-    ucGradContainer1 = new ucGradContainer(this);
-    ucGradContainer1->setObjectName(QStringLiteral("ucGradContainer1"));
-    ucGradContainer1->setGeometry(rect());
-    ucGradContainer1->setCaption(QString());
-    ucGradContainer1->setHeaderHeight(1);
+    ucGradContainer1 = DialogParts::Background(this, /*grey=*/false);
 
     RozadGrid1 = new RozadGridControl(ucGradContainer1);
     RozadGrid1->setObjectName(QStringLiteral("RozadGrid1"));
@@ -121,14 +102,16 @@ Form6::Form6() : QWidget(nullptr, Qt::Window) {
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(10, 384, 380, 24);
 
-    TavButton4 = makeButton(ucGradContainer1, "TavButton4", QStringLiteral("Check"), QRect(10, 424, 110, 32));
-    TavButton3 =
-        makeButton(ucGradContainer1, "TavButton3", QStringLiteral("Update Path"), QRect(128, 424, 130, 32));
-    TavButton5 =
-        makeButton(ucGradContainer1, "TavButton5", QStringLiteral("Replace Path"), QRect(266, 424, 130, 32));
-    TavButton2 = makeButton(ucGradContainer1, "TavButton2", QStringLiteral("Delete Missed Files"),
-                            QRect(404, 424, 170, 32));
-    TavButton1 = makeButton(ucGradContainer1, "TavButton1", QStringLiteral("&OK"), QRect(680, 424, 110, 32));
+    TavButton4 = DialogParts::Button(ucGradContainer1, "TavButton4", QStringLiteral("Check"),
+                                     QRect(10, 424, 110, 32), DialogParts::kOwnStyle);
+    TavButton3 = DialogParts::Button(ucGradContainer1, "TavButton3", QStringLiteral("Update Path"),
+                                     QRect(128, 424, 130, 32), DialogParts::kOwnStyle);
+    TavButton5 = DialogParts::Button(ucGradContainer1, "TavButton5", QStringLiteral("Replace Path"),
+                                     QRect(266, 424, 130, 32), DialogParts::kOwnStyle);
+    TavButton2 = DialogParts::Button(ucGradContainer1, "TavButton2", QStringLiteral("Delete Missed Files"),
+                                     QRect(404, 424, 170, 32), DialogParts::kOwnStyle);
+    TavButton1 = DialogParts::Button(ucGradContainer1, "TavButton1", QStringLiteral("&OK"),
+                                     QRect(680, 424, 110, 32), DialogParts::kOwnStyle);
 
     HiddenMenu = new QMenu(QStringLiteral("Hidden"), this);
     HiddenMenu->setObjectName(QStringLiteral("HiddenMenu"));

@@ -30,4 +30,15 @@ QStringList SplitReplyLines(const QString& reply) {
     return lines;
 }
 
+QString ReplyCodeDescription(int code) {
+    switch (code) {
+    case 403:
+        return QStringLiteral("Database entry is corrupt");
+    case 409:
+        return QStringLiteral("CDDB Handshaking Error; Check user name and host name");
+    default:
+        return QStringLiteral("Unspecified error");
+    }
+}
+
 } // namespace cddb

@@ -69,11 +69,7 @@ QString cFreeDbQRes::ReturnCodeDescription() const {
         return QStringLiteral("No Matches found");
     case 211:
         return QStringLiteral("More than one match found");
-    case 403:
-        return QStringLiteral("Database entry is corrupt");
-    case 409:
-        return QStringLiteral("CDDB Handshaking Error; Check user name and host name");
     default:
-        return QStringLiteral("Unspecified error");
+        return cddb::ReplyCodeDescription(code_);
     }
 }

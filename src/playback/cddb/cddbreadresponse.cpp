@@ -75,11 +75,7 @@ QString cFreeDbRRes::ReturnCodeDescription() const {
         return QStringLiteral("No CDDB Entry");
     case 402:
         return QStringLiteral("Server Error");
-    case 403:
-        return QStringLiteral("Database entry is corrupt");
-    case 409:
-        return QStringLiteral("CDDB Handshaking Error; Check user name and host name");
     default:
-        return QStringLiteral("Unspecified error");
+        return cddb::ReplyCodeDescription(code_);
     }
 }

@@ -1,4 +1,4 @@
-#include "toolwindowparts.h"
+#include "dialogparts.h"
 
 #include "button/tavbutton.h"
 #include "fonts.h"
@@ -10,12 +10,13 @@
 
 #include <QLabel>
 
-namespace ToolWindowParts {
+namespace DialogParts {
 
-TavButton* Button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+TavButton* Button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry,
+                  int style) {
     auto* button = new TavButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setStyle(5);
+    if (style != kOwnStyle) button->setStyle(style);
     button->setCaption(caption);
     button->setGeometry(geometry);
     return button;
@@ -30,14 +31,16 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption, const Q
     return label;
 }
 
-ucGradContainer* Background(QWidget* window) {
+ucGradContainer* Background(QWidget* window, bool grey) {
     auto* container = new ucGradContainer(window);
     container->setObjectName(QStringLiteral("ucGradContainer1"));
     container->setGeometry(window->rect());
     container->setCaption(QString());
     container->setHeaderHeight(1);
-    container->setBackColor1(0x404040);
-    container->setBackColor2(0xE0E0E0);
+    if (grey) {
+        container->setBackColor1(0x404040);
+        container->setBackColor2(0xE0E0E0);
+    }
     return container;
 }
 
@@ -48,4 +51,4 @@ void Dress(QWidget* window, bool fonts) {
     CenterForm(window);
 }
 
-} // namespace ToolWindowParts
+} // namespace DialogParts
