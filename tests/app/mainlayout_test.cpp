@@ -98,8 +98,8 @@ TEST(MainLayout, ArtistAreaCaptionsAndBoxesLieApart) {
             layout.setVisibility({true, true, true});
             layout.Resize(s.clientWidth, s.clientHeight);
             const auto& g = layout.geometry();
-            const TwipRect fields[] = {g.Image5, g.Label30_0, g.Text30_0, g.Label30_4, g.Text30_4, g.Label30_7,
-                                       g.Text30_7};
+            const TwipRect fields[] = {g.Image5,   g.Label30_0, g.Text30_0, g.Label30_4,
+                                       g.Text30_4, g.Label30_7, g.Text30_7};
             for (const TwipRect& a : fields) {
                 for (const TwipRect& b : fields) {
                     if (&a == &b) continue;

@@ -86,6 +86,9 @@ TEST_F(MainWindowFit, PanelsAndPlayPanelCaptionsLieApart) {
         expectApart(w, {{"Picture1", -1}, {"Picture10", -1}, {"Picture4", -1}, {"StatusBar1", -1}});
         // The status bar ends at the window's bottom edge: nothing shows under it.
         EXPECT_EQ(inWindow(w, control(w, "StatusBar1")).bottom(), w->height() - 1);
+        auto* statusBar = ControlOf<StatusBarPanels>(w, "StatusBar1");
+        for (int i = 1; i <= StatusBarPanels::kPanelCount; ++i)
+            EXPECT_EQ(inWindow(w, statusBar->panel(i)).bottom(), w->height() - 1) << "panel " << i;
         EXPECT_EQ(inWindow(w, control(w, "Picture1")).bottom() + 1,
                   inWindow(w, control(w, "StatusBar1")).top());
 

@@ -352,7 +352,8 @@ void run(Form1& form) {
     form.showMaximized();
     settle(800);
     // Without a window manager nothing maximizes: give the window the screen as one would.
-    if (QScreen* screen = form.screen(); screen && form.frameGeometry().size() != screen->availableGeometry().size()) {
+    QScreen* screen = form.screen();
+    if (screen && form.frameGeometry().size() != screen->availableGeometry().size()) {
         form.setGeometry(screen->availableGeometry());
         settle(400);
     }
