@@ -5,7 +5,11 @@
 #include "edithooks.h"
 
 #include <cstdio>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 
@@ -39,6 +43,7 @@ int showBox(const MessageRequest& r) {
     box.setTextFormat(Qt::PlainText);
     box.setWindowTitle(r.title);
     box.setText(r.text);
+    AppMessage::FitTitle(box);
     switch (r.flags & 0x70) {
     case vb::vbCritical:
         box.setIcon(QMessageBox::Critical);
@@ -91,6 +96,25 @@ int MsgBox(const QString& text, int flags, const QString& title, QWidget* parent
     if (qEnvironmentVariableIsSet("CANTORRA_AUTO_ANSWER"))
         return autoAnswer(r, qgetenv("CANTORRA_AUTO_ANSWER"));
     return showBox(r);
+}
+
+int TitleWidth(const QString& title) {
+    // Title bars draw in a bold face, and keep room for the window menu and
+    // the minimise, maximise and close buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 160;
+}
+
+void FitTitle(QMessageBox& box) {
+    // A box with a short text is sized to the text and its buttons, and the
+    // title bar then cut the program's name; a spacer keeps the box as wide as
+    // its title, since the box sets its own fixed size from its layout.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const int width = TitleWidth(box.windowTitle());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 Handler SetHandler(Handler h) {

@@ -1,5 +1,6 @@
 #include "mainlayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -85,7 +86,8 @@ void MainLayout::Resize(int clientWidth, int clientHeight) {
     if (!visible_.playPanel)                             // 13
         cover.top = g.StatusBar1.top - cover.height - g.Picture5.top;
     else
-        cover.top = grid.top + grid.height - cover.height + PLH + 120;
+        // Its bottom meets the play panel's top (the design's 120 put it 20 under the play panel).
+        cover.top = grid.top + grid.height - cover.height + PLH + 100;
     setWidth(cover, tree.width); // 14
     cover.left = tree.left;
     g.Image2.left = cover.width - g.Image2.width; // 15
@@ -104,8 +106,35 @@ void MainLayout::Resize(int clientWidth, int clientHeight) {
     setWidth(g.Frame3, play.width - g.Frame3.left);      // 20
     g.Image12.left = play.width - g.Image12.width - 160; // 21
     g.Image12.top = 0;
-    setWidth(g.Text30_0, g.Frame3.width - g.Text30_0.left - 240 - g.Label30_0.width); // 22
-    setWidth(g.Text30_4, g.Text30_0.width);
+    // 22: the artist and the web page share the first row, their boxes equally
+    // wide and the second ending 240 short of the area's right edge. (Placed
+    // where the design put them, the web page's caption lay over the artist's
+    // box.) Each box starts just after its caption, which the window sizes to
+    // the caption's text. Where the row would leave the boxes too narrow to
+    // read, the web page takes a row of its own under the artist and the
+    // biography moves down a row.
+    g.Text30_0.top = g.Label30_0.top;
+    g.Text30_0.left = g.Label30_0.right() + kCaptionGap;
+    const int boxes = g.Frame3.width - 240 - g.Text30_0.left - kFieldGap - g.Label30_4.width - kCaptionGap;
+    const int rowHeight = g.Label30_0.height;
+    if (boxes / 2 >= kNarrowestBox) {
+        g.Text30_0.width = boxes / 2;
+        g.Label30_4.top = g.Label30_0.top;
+        g.Label30_4.left = g.Text30_0.right() + kFieldGap;
+        g.Text30_4.left = g.Label30_4.right() + kCaptionGap;
+        g.Label30_7.top = g.Label30_0.top + rowHeight;
+    } else {
+        g.Label30_4.top = g.Label30_0.top + rowHeight;
+        g.Label30_4.left = g.Label30_0.left;
+        g.Text30_0.left = g.Label30_0.left + std::max(g.Label30_0.width, g.Label30_4.width) + kCaptionGap;
+        g.Text30_0.width = std::max(0, g.Frame3.width - 240 - g.Text30_0.left);
+        g.Text30_4.left = g.Text30_0.left;
+        g.Label30_7.top = g.Label30_4.top + rowHeight;
+    }
+    g.Text30_4.top = g.Label30_4.top;
+    g.Text30_4.width = g.Text30_0.width;
+    g.Text30_7.top = g.Label30_7.bottom();
+    g.Text30_7.height = std::max(0, std::min(kBiographyHeight, kArtistAreaShown - g.Text30_7.top));
     setWidth(g.Text30_7, g.Frame3.width - 600 - g.Image5.width); // 23
     g.lbWait_2.left = g.Image5.left + 60;                        // 24
     dockStatusBar();                                             // 25

@@ -38,6 +38,16 @@ public:
     static constexpr int kFrameWidth = 120;
     static constexpr int kFrameHeight = 760;
     static constexpr int kTwipsPerPixel = 15;
+    // In the play panel's artist area: between a caption and its box, and
+    // between the artist's box and the web page's caption.
+    static constexpr int kCaptionGap = 60;
+    static constexpr int kFieldGap = 120;
+    // The narrowest artist or web page box that still reads (about 14 letters).
+    static constexpr int kNarrowestBox = 1500;
+    // The biography box's height as designed, and how much of the artist area
+    // the play panel shows (it lies 225 down a 1800 panel; 120 kept as margin).
+    static constexpr int kBiographyHeight = 840;
+    static constexpr int kArtistAreaShown = 1800 - 225 - 120;
 
     // The elements, with their containers: Picture5, Picture10, Picture1 and
     // StatusBar1 lie on the window's client area; Picture8, Combo1,
@@ -66,8 +76,9 @@ public:
         TwipRect Picture2{120, 3480, 9015, 1215};
         TwipRect Picture10{3600, 6960, 14085, 1500};
         TwipRect Image13{0, 0, 4935, 225};
-        TwipRect ListView1{0, 235, 12165, 1305};
-        TwipRect Frame8{11880, 175, 375, 1365};
+        // The list and its drawn scroll bar end at the panel's bottom edge.
+        TwipRect ListView1{0, 235, 12165, 1265};
+        TwipRect Frame8{11880, 175, 375, 1325};
         TwipRect deletetrack{12260, 360, 360, 270};
         TwipRect Newpl{12240, 600, 375, 270};
         TwipRect savepl{12240, 840, 375, 270};
@@ -79,11 +90,13 @@ public:
         TwipRect Image12{16800, 0, 225, 180};
         TwipRect Image5{120, 120, 1680, 1245};
         TwipRect lbWait_2{240, 600, 1440, 615};
-        TwipRect Label30_0{2040, 120, 2040, 255};
+        // The captions are 240 high so that a row ends where the next begins;
+        // the window sets the widths of Label30(0) and Label30(4) to their text.
+        TwipRect Label30_0{2040, 120, 2040, 240};
         TwipRect Text30_0{3960, 120, 1560, 225};
-        TwipRect Label30_4{1800, 0, 2040, 255};
+        TwipRect Label30_4{1800, 0, 2040, 240};
         TwipRect Text30_4{2760, 0, 1560, 225};
-        TwipRect Label30_7{2040, 360, 1920, 255};
+        TwipRect Label30_7{2040, 360, 1920, 240};
         TwipRect Text30_7{2040, 600, 2160, 840};
     };
 

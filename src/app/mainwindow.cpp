@@ -405,8 +405,8 @@ void Form1::createAlbumCoverPanel() {
     place(Label14, {0, 0, 3000, 225});
     place(Image3, {0, 0, 1755, 1065});
     place(lbWait[0], {0, 360, 1755, 300});
-    place(Label1[1], {60, 1380, 1200, 200});
-    place(Label1[0], {1920, 1380, 1200, 200});
+    place(Label1[1], {60, 1380, 1200, 225});
+    place(Label1[0], {1920, 1380, 1200, 225});
     Label1[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Picture4->hide(); // shown by the settings load when ShowAlbumCover is set
 }

@@ -16,7 +16,11 @@
 
 namespace {
 constexpr int kTwips = MainLayout::kTwipsPerPixel;
+
+int captionWidth(const QLabel* label) {
+    return (label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 2) * kTwips;
 }
+} // namespace
 
 void Form1::Form_Resize() {
     if (!client_) return;
@@ -26,6 +30,10 @@ void Form1::Form_Resize() {
     v.albumCover = !Picture4->isHidden();
     layout_.setVisibility(v);
     layout_.setStatusBarHeight(StatusBar1->sizeHint().height() * kTwips);
+    // The artist area's boxes start after their captions, as long as the
+    // language and the skin's font make them.
+    layout_.geometry().Label30_0.width = captionWidth(Label30[0]);
+    layout_.geometry().Label30_4.width = captionWidth(Label30[4]);
     layout_.Resize(client_->width() * kTwips, client_->height() * kTwips);
     applyLayout();
 }

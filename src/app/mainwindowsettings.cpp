@@ -100,6 +100,7 @@ void Form1::LoadProgramSettings() {
     RunStep([this] {
         Current_Language = S::Read(QStringLiteral("Current_Language"), QStringLiteral("English.ini"));
         TranslateForm(this, Current_Language);
+        Form_Resize(); // the artist area's boxes follow their translated captions
     });
     RunStep([this] { lbWait[0]->setText(QString()); });
     settingsLoaded_ = true;

@@ -5,15 +5,16 @@
 
 StatusBarPanels::StatusBarPanels(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
+    // The panels reach the window's bottom edge: a margin under them, with
+    // the sunken frames' light lower edge, showed as a white strip.
+    layout->setContentsMargins(2, 2, 2, 0);
     layout->setSpacing(2);
     // Count, catalogue and state keep a fixed share; the filter takes the rest.
     const int stretch[kPanelCount] = {2, 3, 3, 6};
     for (int i = 0; i < kPanelCount; ++i) {
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
+        label->setFrameShape(QFrame::StyledPanel);
         label->setMinimumWidth(0);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         layout->addWidget(label, stretch[i]);

@@ -70,8 +70,8 @@ TEST(MainLayout, HiddenPlayPanelGivesItsHeightToTheGrid) {
         EXPECT_EQ(hidden.Picture10.bottom(), hidden.StatusBar1.top);
         // The album cover panel's bottom meets the status bar.
         EXPECT_EQ(kMainTop + hidden.Picture4.bottom(), hidden.StatusBar1.top);
-        // With the play panel shown it ends beside the play list panel (20 into the play panel).
-        EXPECT_EQ(kMainTop + shown.Picture4.bottom(), shown.Picture1.top + 20);
+        // With the play panel shown it ends beside the play list panel, on the play panel's top.
+        EXPECT_EQ(kMainTop + shown.Picture4.bottom(), shown.Picture1.top);
     }
 }
 
@@ -83,6 +83,42 @@ TEST(MainLayout, HiddenPlayListIsNotCountedAndTheTreeFollowsTheGrid) {
         EXPECT_EQ(g.vbalTreeView1.bottom(), g.RozadGrid1.bottom() + 60);
         const auto withCover = laidOut(s, {true, false, true}).geometry();
         EXPECT_EQ(withCover.vbalTreeView1.bottom(), withCover.Picture4.top - 40);
+    }
+}
+
+TEST(MainLayout, ArtistAreaCaptionsAndBoxesLieApart) {
+    // Caption widths as the window measures them: short, and as long as a translation may make them.
+    for (const int captionWidth : {600, 1500}) {
+        for (const Size& s : kSizes) {
+            if (&s == &kSizes[2]) continue; // too narrow for the area at its design place
+            SCOPED_TRACE(captionWidth);
+            MainLayout layout;
+            layout.geometry().Label30_0.width = captionWidth;
+            layout.geometry().Label30_4.width = captionWidth;
+            layout.setVisibility({true, true, true});
+            layout.Resize(s.clientWidth, s.clientHeight);
+            const auto& g = layout.geometry();
+            const TwipRect fields[] = {g.Image5,   g.Label30_0, g.Text30_0, g.Label30_4,
+                                       g.Text30_4, g.Label30_7, g.Text30_7};
+            for (const TwipRect& a : fields) {
+                for (const TwipRect& b : fields) {
+                    if (&a == &b) continue;
+                    const bool apart = a.right() <= b.left || b.right() <= a.left || a.bottom() <= b.top ||
+                                       b.bottom() <= a.top;
+                    EXPECT_TRUE(apart) << a.left << "," << a.top << " " << b.left << "," << b.top;
+                }
+            }
+            // The two boxes are equally wide and wide enough to read: on one row where it leaves
+            // them that wide (the large window), else one under the other.
+            EXPECT_EQ(g.Text30_4.width, g.Text30_0.width);
+            EXPECT_GE(g.Text30_0.width, MainLayout::kNarrowestBox);
+            EXPECT_EQ(g.Text30_4.top == g.Text30_0.top, &s == &kSizes[1]);
+            EXPECT_GE(g.Text30_7.height, 600);
+            EXPECT_EQ(g.Text30_4.right(), g.Frame3.width - 240);
+            EXPECT_EQ(g.Text30_7.right(), g.Frame3.width - 240);
+            // Everything shows inside the play panel below the artist area's top.
+            EXPECT_LE(g.Frame3.top + g.Text30_7.bottom(), g.Picture1.height);
+        }
     }
 }
 

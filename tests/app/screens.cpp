@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QTimer>
@@ -350,6 +351,12 @@ void run(Form1& form) {
 
     form.showMaximized();
     settle(800);
+    // Without a window manager nothing maximizes: give the window the screen as one would.
+    QScreen* screen = form.screen();
+    if (screen && form.frameGeometry().size() != screen->availableGeometry().size()) {
+        form.setGeometry(screen->availableGeometry());
+        settle(400);
+    }
     shoot(&form, QStringLiteral("main-maximized"));
     form.close();
 }
