@@ -80,26 +80,33 @@ void CategoryTree::AddCategoryChildNodes(const QString& parentLink, const QStrin
     parentLink_ = parentLink;
     childLink_ = childLink;
     vbalTreeNodes nodes = tree_.Nodes();
-    const int count = nodes.Count();
-    for (int i = 5; i <= count; ++i) {
-        vbalTreeNode* node = nullptr;
-        step([&] { node = nodes.Item(i); });
-        if (!node) continue;
-        const QString key = node->Key();
+    // One query for every parent: a query per top-level node made the modes with many of them
+    // (albums, artists) slow. Rows come grouped by parent, each parent's children in the order
+    // its own query gave them: by name, equal names by their first track.
+    data_.SetRecordSource(TreeModes::AllChildrenQuery(childId, childName, parentLink));
+    data_.Refresh();
+    auto rs = data_.Recordset();
+    if (rs->Eof()) return;
+    dao::Field& parentField = rs->Fields(0);
+    dao::Field& idField = rs->Fields(1);
+    dao::Field& nameField = rs->Fields(2);
+    QString parentKey;
+    vbalTreeNode* node = nullptr;
+    while (!rs->Eof()) {
         step([&] {
-            data_.SetRecordSource(TreeModes::ChildQuery(childId, childName, parentLink, key.mid(1)));
-            data_.Refresh();
-            auto rs = data_.Recordset();
-            if (rs->Eof()) return;
-            rs->MoveLast();
-            if (rs->RecordCount() < 1) return;
-            rs->MoveFirst();
-            while (!rs->Eof()) {
-                const QString id = rs->Fields(0).Value().toString();
-                const QString text = rs->Fields(1).Value().toString();
-                step([&] { node->AddChildNode(key + QLatin1Char('_') + id, text, icon, icon); });
-                rs->MoveNext();
+            const QVariant parent = parentField.Value();
+            if (parent.isNull()) return; // no parent's query matched a Null link
+            const QString key = QLatin1Char('@') + parent.toString();
+            if (key != parentKey) {
+                parentKey = key;
+                // Only top-level category nodes take children (the fixed nodes' keys have no "@").
+                node = nodes.Exists(key) ? nodes.Item(key) : nullptr;
+                if (node && node->parent()) node = nullptr;
             }
+            if (!node) return;
+            node->AddChildNode(key + QLatin1Char('_') + idField.Value().toString(),
+                               nameField.Value().toString(), icon, icon);
         });
+        rs->MoveNext();
     }
 }

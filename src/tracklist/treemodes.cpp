@@ -62,6 +62,16 @@ QString TreeModes::ChildQuery(const QString& childId, const QString& childName, 
            QStringLiteral(" ASC");
 }
 
+QString TreeModes::AllChildrenQuery(const QString& childId, const QString& childName,
+                                   const QString& parentLink) {
+    // With one MIN() the engine takes the other columns from the row that has it: the first
+    // track's name, as DISTINCT keeps the first row it meets.
+    return QStringLiteral("SELECT ") + parentLink + QLatin1Char(',') + childId + QLatin1Char(',') + childName +
+           QStringLiteral(",MIN(ID) AS FirstTrack FROM [MediaFiles] GROUP BY ") + parentLink + QLatin1Char(',') +
+           childId + QLatin1Char(',') + childName + QStringLiteral(" ORDER BY ") + parentLink +
+           QLatin1Char(',') + childName + QStringLiteral(" ASC,FirstTrack");
+}
+
 TreeNodeFilter TreeNodeFilter::ForKey(const QString& key, const QString& parentLink, const QString& childLink,
                                       const QString& modeText) {
     TreeNodeFilter f;
