@@ -63,13 +63,14 @@ QString TreeModes::ChildQuery(const QString& childId, const QString& childName, 
 }
 
 QString TreeModes::AllChildrenQuery(const QString& childId, const QString& childName,
-                                   const QString& parentLink) {
+                                    const QString& parentLink) {
     // With one MIN() the engine takes the other columns from the row that has it: the first
-    // track's name, as DISTINCT keeps the first row it meets.
-    return QStringLiteral("SELECT ") + parentLink + QLatin1Char(',') + childId + QLatin1Char(',') + childName +
-           QStringLiteral(",MIN(ID) AS FirstTrack FROM [MediaFiles] GROUP BY ") + parentLink + QLatin1Char(',') +
-           childId + QLatin1Char(',') + childName + QStringLiteral(" ORDER BY ") + parentLink +
-           QLatin1Char(',') + childName + QStringLiteral(" ASC,FirstTrack");
+    // track's name, as DISTINCT keeps the first row it meets. ORDER BY the same as GROUP BY,
+    // so the rows are sorted once.
+    const QString columns = parentLink + QLatin1Char(',') + childName + QLatin1Char(',') + childId;
+    return QStringLiteral("SELECT ") + parentLink + QLatin1Char(',') + childId + QLatin1Char(',') +
+           childName + QStringLiteral(",MIN(ID) AS FirstTrack FROM [MediaFiles] GROUP BY ") + columns +
+           QStringLiteral(" ORDER BY ") + columns;
 }
 
 TreeNodeFilter TreeNodeFilter::ForKey(const QString& key, const QString& parentLink, const QString& childLink,
