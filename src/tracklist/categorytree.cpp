@@ -82,6 +82,7 @@ void CategoryTree::AddCategoryChildNodes(const QString& parentLink, const QStrin
     parentLink_ = parentLink;
     childLink_ = childLink;
     vbalTreeNodes nodes = tree_.Nodes();
+    if (nodes.Count() <= 4) return; // no category node: nothing to read the tracks for
     // One query for every parent: a query per top-level node made the modes with many of them
     // (albums, artists) slow. Rows come by parent and name; children whose names are equal (by
     // the catalogue's text order) go by their first track, as each parent's own query gave them.
