@@ -321,7 +321,7 @@ int readTreeQueries(dao::Database& db, int* children, int modeIndex = 0) {
         }
     }
     *children = 0;
-    if (mode.childId.isEmpty()) return roots;
+    if (mode.childId.isEmpty() || roots == 0) return roots; // as the tree: no parent, no query
     auto child = db.OpenRecordset(TreeModes::AllChildrenQuery(mode.childId, mode.childName, mode.parentLink));
     while (!child->Eof()) {
         (void)child->Fields(0).Value().toString();
