@@ -9,10 +9,13 @@
 //     columns (the all-columns data control, the grid query, the rows, the status bar);
 //   - a quick search like '*night*' over Title through QuickSearch_Click;
 //   - the category tree rebuilt by Combo1_Click in the mode "Artist+Album" (one node per
-//     artist and one per album of each), against its root query and the child queries;
+//     artist and one per album of each), against its root query and its children's query;
 //   - the tree built in each of the nine modes, and the slowest mode's time over the
 //     Artist+Album mode's (a mode whose link column lacks its index reads the whole table for
 //     every node).
+// Besides, the floor: SQLite's own prepare/step loop over the same SELECT on the same open
+// catalogue, every column read as text; the fill and the search are given over it too, and
+// the start-up to the shown window is printed.
 // The longest time the event loop waited during the fills is taken by a zero-interval timer.
 // Each measure is the best of a few runs, baseline and measured work taking turns. Prints the
 // times, the ratios, the longest pause and the peak memory of the process; the figures again
@@ -22,7 +25,9 @@
 
 #include "appglobals.h"
 #include "controls.h"
+#include "dao/connection.h"
 #include "dao/dao.h"
+#include "dao/jetsql.h"
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
@@ -42,6 +47,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -271,37 +277,60 @@ long long readQuery(dao::Database& db, const QString& sql, int* rows) {
     return sink;
 }
 
-// The tree's queries of a mode (the first: the artists, then for each the distinct albums of
-// its tracks).
+// The floor: SQLite itself stepping the same SELECT (as the engine layer translates it) on
+// the same open catalogue, every column read as text. Nothing of ours is between.
+long long floorQuery(const QString& path, const QString& jetSql, int* rows) {
+    // The process's one connection to the file, which the engine's Database objects share.
+    const auto connection = dao::Connection::find(path);
+    if (!connection) return -1;
+    sqlite3* handle = connection->handle();
+    const QByteArray sql = dao::JetSql::translate(jetSql).sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    long long sink = 0;
+    *rows = 0;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "grid_bench: floor query: %s\n", sqlite3_errmsg(handle));
+        return -1;
+    }
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int j = 0; j < columns; ++j) {
+            const unsigned char* text = sqlite3_column_text(st, j);
+            sink += text ? sqlite3_column_bytes(st, j) : 1;
+        }
+        ++*rows;
+    }
+    sqlite3_finalize(st);
+    return sink;
+}
+
+// The tree's queries of a mode: its top-level rows, then the children of all of them in one
+// query, read as the tree reads them.
 int readTreeQueries(dao::Database& db, int* children, int modeIndex = 0) {
     const TreeMode& mode = TreeModes::All()[modeIndex];
     auto rs = db.OpenRecordset(mode.rootQuery);
-    QStringList ids;
+    int roots = 0;
     if (!rs->Eof()) {
         rs->MoveLast();
         rs->MoveFirst();
         while (!rs->Eof()) {
-            ids << rs->Fields(QStringLiteral("ID")).Value().toString();
+            (void)rs->Fields(QStringLiteral("ID")).Value().toString();
             (void)rs->Fields(1).Value().toString();
+            ++roots;
             rs->MoveNext();
         }
     }
     *children = 0;
-    if (mode.childId.isEmpty()) return int(ids.size());
-    for (const QString& id : ids) {
-        auto child =
-            db.OpenRecordset(TreeModes::ChildQuery(mode.childId, mode.childName, mode.parentLink, id));
-        if (child->Eof()) continue;
-        child->MoveLast();
-        child->MoveFirst();
-        while (!child->Eof()) {
-            (void)child->Fields(0).Value().toString();
-            (void)child->Fields(1).Value().toString();
-            ++*children;
-            child->MoveNext();
-        }
+    if (mode.childId.isEmpty() || roots == 0) return roots; // as the tree: no parent, no query
+    auto child = db.OpenRecordset(TreeModes::AllChildrenQuery(mode.childId, mode.childName, mode.parentLink));
+    while (!child->Eof()) {
+        (void)child->Fields(0).Value().toString();
+        (void)child->Fields(1).Value().toString();
+        (void)child->Fields(2).Value().toString();
+        ++*children;
+        child->MoveNext();
     }
-    return int(ids.size());
+    return roots;
 }
 
 // The longest time between two turns of the event loop while it is watched.
@@ -384,6 +413,7 @@ int main(int argc, char** argv) {
     TrackListPane& list = *form.findChild<TrackListPane*>();
     const TrackListControls controls = list.Controls();
     auto* statusBar = form.findChild<StatusBarPanels*>(QStringLiteral("StatusBar1"));
+    double startup = 0;
     {
         QElapsedTimer t;
         t.start();
@@ -391,9 +421,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "grid_bench: the main window did not start\n");
             return 1;
         }
-        std::printf("start-up: %.0f ms (750 ms of it the splash's wait), tree mode %s, %d rows listed\n",
-                    t.nsecsElapsed() / 1e6, qPrintable(controls.Combo1->currentText()),
-                    controls.RozadGrid1->Rows());
+        startup = t.nsecsElapsed() / 1e6;
+        std::printf("start-up: %.0f ms to the shown window (750 ms of it the splash's wait), tree mode %s, %d "
+                    "rows listed\n",
+                    startup, qPrintable(controls.Combo1->currentText()), controls.RozadGrid1->Rows());
     }
     form.resize(1600, 1000);
     VisibleFields.clear();
@@ -421,6 +452,14 @@ int main(int argc, char** argv) {
     const auto [fillBase, fillTime] = bestOfPairs(
         kRuns, [&] { readQuery(*db, all, &rows); }, listAll);
     const double fillPause = pauses.longest();
+    int floorRows = 0;
+    const auto [fillFloor, fillAgain] = bestOfPairs(
+        kRuns, [&] { floorQuery(path, all, &floorRows); }, [&] { readQuery(*db, all, &rows); });
+    std::printf("floor:  SQLite's own loop over the same SELECT, %d rows, every column as text: %.0f ms "
+                "(%.1f us/row); the bare query through the engine %.0f ms = %.2fx the floor; the track list's "
+                "fill %.2fx the floor\n",
+                floorRows, fillFloor, fillFloor * 1000 / std::max(1, floorRows), fillAgain,
+                fillAgain / fillFloor, fillTime / fillFloor);
     std::printf(
         "fill:   %d rows x %d columns  track list %.0f ms  query %.0f ms  ratio %.2f  (query %.1f us/row, "
         "the list adds %.1f us/row; row store %.1f MB); longest pause %.1f ms; status \"%s\"\n",
@@ -463,9 +502,18 @@ int main(int argc, char** argv) {
     const auto [searchBase, searchTime] = bestOfPairs(
         kRuns, [&] { readQuery(*db, search, &found); }, quickSearch);
     longestPause = std::max(longestPause, searchPause);
+    int searchFloorRows = 0;
+    double searchFloor = 1e300;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        floorQuery(path, search, &searchFloorRows);
+        searchFloor = std::min(searchFloor, t.nsecsElapsed() / 1e6);
+    }
     std::printf("search: like '*night*' over Title, %d rows  track list %.0f ms  query %.0f ms  ratio %.2f; "
-                "longest pause %.1f ms\n",
-                controls.RozadGrid1->Rows(), searchTime, searchBase, searchTime / searchBase, searchPause);
+                "floor %.0f ms, the search %.2fx the floor; longest pause %.1f ms\n",
+                controls.RozadGrid1->Rows(), searchTime, searchBase, searchTime / searchBase, searchFloor,
+                searchTime / searchFloor, searchPause);
 
     // The category tree, mode Artist+Album.
     controls.Combo1->setCurrentIndex(0);
@@ -522,6 +570,10 @@ int main(int argc, char** argv) {
     std::printf("target search <= 1.5x: %s\n", searchOk ? "met" : "NOT met");
     std::printf("target event loop at least every 100 ms during a fill: %s\n", pauseOk ? "met" : "NOT met");
     std::printf("target slowest tree mode <= 1.0x Artist+Album: %s\n", modesRatio <= 1.0 ? "met" : "NOT met");
+    std::printf("grid_bench: start-up %.0f ms; fill/floor %.0f/%.0f ms = %.2fx; search/floor %.0f/%.0f ms = "
+                "%.2fx\n",
+                startup, fillTime, fillFloor, fillTime / fillFloor, searchTime, searchFloor,
+                searchTime / searchFloor);
     std::printf(
         "grid_bench: fill %.0f/%.0f ms = %.2fx; search %.0f/%.0f ms = %.2fx; tree %.0f/%.0f ms = %.2fx; "
         "slowest mode %.0f/%.0f ms = %.2fx; longest pause %.1f ms; peak %.0f MB\n",

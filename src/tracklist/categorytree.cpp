@@ -1,10 +1,12 @@
 #include "categorytree.h"
 
 #include "dao/datacontrol.h"
+#include "dao/textorder.h"
 #include "runstep.h"
 #include "tree/vbaltreeview.h"
 #include "treemodes.h"
 
+#include <algorithm>
 #include <QColor>
 #include <stdexcept>
 
@@ -69,26 +71,61 @@ void CategoryTree::AddCategoryChildNodes(const QString& parentLink, const QStrin
     parentLink_ = parentLink;
     childLink_ = childLink;
     vbalTreeNodes nodes = tree_.Nodes();
-    const int count = nodes.Count();
-    for (int i = 5; i <= count; ++i) {
-        vbalTreeNode* node = nullptr;
-        RunStep([&] { node = nodes.Item(i); });
-        if (!node) continue;
-        const QString key = node->Key();
+    if (nodes.Count() <= 4) return; // no category node: nothing to read the tracks for
+    // One query for every parent: a query per top-level node made the modes with many of them
+    // (albums, artists) slow. Rows come by parent and name; children whose names are equal (by
+    // the catalogue's text order) go by their first track, as each parent's own query gave them.
+    data_.SetRecordSource(TreeModes::AllChildrenQuery(childId, childName, parentLink));
+    data_.Refresh();
+    auto rs = data_.Recordset();
+    if (rs->Eof()) return;
+    dao::Field& parentField = rs->Fields(0);
+    dao::Field& idField = rs->Fields(1);
+    dao::Field& nameField = rs->Fields(2);
+    dao::Field& firstField = rs->Fields(3);
+    struct Child {
+        QString id, name;
+        bool nullName;
+        qint64 first;
+    };
+    std::vector<Child> run; // children of one parent with equal names
+    QString parentKey;
+    vbalTreeNode* node = nullptr;
+    const dao::TextOrder& order = dao::TextOrder::instance();
+    auto sameName = [&](const Child& a, const QString& name, bool nullName) {
+        return a.nullName == nullName &&
+               order.compare(reinterpret_cast<const char16_t*>(a.name.utf16()), size_t(a.name.size()),
+                             reinterpret_cast<const char16_t*>(name.utf16()), size_t(name.size())) == 0;
+    };
+    auto flush = [&] {
+        if (run.size() > 1)
+            std::stable_sort(run.begin(), run.end(),
+                             [](const Child& a, const Child& b) { return a.first < b.first; });
+        for (const Child& c : run)
+            RunStep([&] { node->AddChildNode(parentKey + QLatin1Char('_') + c.id, c.name, icon, icon); });
+        run.clear();
+    };
+    while (!rs->Eof()) {
         RunStep([&] {
-            data_.SetRecordSource(TreeModes::ChildQuery(childId, childName, parentLink, key.mid(1)));
-            data_.Refresh();
-            auto rs = data_.Recordset();
-            if (rs->Eof()) return;
-            rs->MoveLast();
-            if (rs->RecordCount() < 1) return;
-            rs->MoveFirst();
-            while (!rs->Eof()) {
-                const QString id = rs->Fields(0).Value().toString();
-                const QString text = rs->Fields(1).Value().toString();
-                RunStep([&] { node->AddChildNode(key + QLatin1Char('_') + id, text, icon, icon); });
-                rs->MoveNext();
+            const QVariant parent = parentField.Value();
+            if (parent.isNull()) return; // no parent's query matched a Null link
+            const QString key = QLatin1Char('@') + parent.toString();
+            const QVariant nameValue = nameField.Value();
+            const QString name = nameValue.toString();
+            if (key != parentKey) {
+                if (node) flush();
+                run.clear();
+                parentKey = key;
+                // Only top-level category nodes take children (the fixed nodes' keys have no "@").
+                node = nodes.Exists(key) ? nodes.Item(key) : nullptr;
+                if (node && node->parent()) node = nullptr;
+            } else if (node && !run.empty() && !sameName(run.front(), name, nameValue.isNull())) {
+                flush();
             }
+            if (!node) return;
+            run.push_back({idField.Value().toString(), name, nameValue.isNull(), firstField.Value().toLongLong()});
         });
+        rs->MoveNext();
     }
+    if (node) flush();
 }

@@ -62,6 +62,17 @@ QString TreeModes::ChildQuery(const QString& childId, const QString& childName, 
            QStringLiteral(" ASC");
 }
 
+QString TreeModes::AllChildrenQuery(const QString& childId, const QString& childName,
+                                    const QString& parentLink) {
+    // With one MIN() the engine takes the other columns from the row that has it: the first
+    // track's name, as DISTINCT keeps the first row it meets. ORDER BY the same as GROUP BY,
+    // so the rows are sorted once.
+    const QString columns = parentLink + QLatin1Char(',') + childName + QLatin1Char(',') + childId;
+    return QStringLiteral("SELECT ") + parentLink + QLatin1Char(',') + childId + QLatin1Char(',') +
+           childName + QStringLiteral(",MIN(ID) AS FirstTrack FROM [MediaFiles] GROUP BY ") + columns +
+           QStringLiteral(" ORDER BY ") + columns;
+}
+
 TreeNodeFilter TreeNodeFilter::ForKey(const QString& key, const QString& parentLink, const QString& childLink,
                                       const QString& modeText) {
     TreeNodeFilter f;

@@ -31,6 +31,10 @@ public:
     // SELECT DISTINCT AlbumID,Album FROM [MediaFiles] WHERE ArtistID = 12 ORDER BY Album ASC
     static QString ChildQuery(const QString& childId, const QString& childName, const QString& parentLink,
                               const QString& parentId);
+    // The children of every top-level node in one query: parent link, child id, child name and
+    // the child's first track, by parent, name and id; each child's name as its first track
+    // has it. ChildQuery orders equal names by their first track.
+    static QString AllChildrenQuery(const QString& childId, const QString& childName, const QString& parentLink);
 };
 
 // What a click on a node lists.

@@ -148,6 +148,56 @@ TEST_F(CategoryTreeTest, EveryModeListsItsCategoriesAndTheirChildren) {
     }
 }
 
+// The children as a query per top-level node lists them (the tree's former way): the tree,
+// built from one query, must show the same nodes in the same order.
+TEST_F(CategoryTreeTest, ChildrenMatchAQueryPerParentNode) {
+    const std::vector<qint32> ids = trackfixture::AddTracks(
+        *db_, {
+                  Track{"Eins", "Ärzte", "Greatest Hits", "1998", "Punk", "Farin", "MP3"},
+                  Track{"Zwei", "Ärzte", "Ωδή", "1998", "Punk", "Farin", "FLAC"},
+                  Track{"Drei", "ärzte", "Greatest Hits", "2001", "Punk", "Bela", "MP3"},
+                  Track{"Song", "Abba", "Greatest Hits", "1975", "Pop", "Benny", "MP3"},
+                  Track{"Ode", "Σαββόπουλος", "ωδή", "1975", "Λαϊκό", "Benny", "OGG"},
+                  Track{"Four", "Abba", "Arrival", "1976", "Pop", "Benny", "MP3"},
+                  Track{"Five", "Abba", "arrival", "1976", "Pop", "Benny", "MP3"},
+                  Track{"Émile", "Émile", "Été", "1976", "Chanson", "Unknown", "WMA"},
+                  Track{"Blank", "Abba", "", "1976", "Pop", "Unknown", "MP3"},
+              });
+    // A second album of the same name for one artist, added after the first; a track whose
+    // album text differs in case from its lookup row; a track with no album and no artist link.
+    auto album = db_->OpenRecordset(QStringLiteral("SELECT * FROM [Album]"));
+    album->AddNew();
+    album->SetValue(QStringLiteral("Album"), QStringLiteral("Greatest Hits"));
+    const qint32 second = album->Fields(QStringLiteral("ID")).Value().toInt();
+    album->Update();
+    db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET AlbumID = %1 WHERE ID = %2").arg(second).arg(ids[0]));
+    db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET Album = 'GREATEST HITS' WHERE ID = %1").arg(ids[2]));
+    db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET AlbumID = Null, ArtistID = Null WHERE ID = %1").arg(ids[8]));
+
+    for (int mode = 0; mode < TreeModes::Count(); ++mode) {
+        const TreeMode& m = TreeModes::All()[size_t(mode)];
+        SCOPED_TRACE(qPrintable(m.text));
+        build(mode);
+        const QStringList built = nodes();
+        QStringList expected;
+        QString first, second;
+        TreeModes::SplitModeText(m.text, &first, &second);
+        const int childImage = TreeModes::CategoryIconIndex(second) - 1;
+        for (int i = 1; i <= tree_.Nodes().Count(); ++i) {
+            vbalTreeNode* n = tree_.Nodes().Item(i);
+            expected << QStringLiteral("%1 %2 %3").arg(n->Key(), n->Text()).arg(n->Image());
+            if (i < 5 || m.childId.isEmpty()) continue;
+            auto rs = db_->OpenRecordset(TreeModes::ChildQuery(m.childId, m.childName, m.parentLink, n->Key().mid(1)));
+            for (; !rs->Eof(); rs->MoveNext())
+                expected << QStringLiteral("  %1_%2 %3 %4")
+                                .arg(n->Key(), rs->Fields(0).Value().toString(), rs->Fields(1).Value().toString())
+                                .arg(childImage);
+        }
+        EXPECT_EQ(built.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+        EXPECT_GT(built.size(), 4);
+    }
+}
+
 TEST_F(CategoryTreeTest, CategoriesWithoutTracksHaveNoChildrenAndBadModesOnlyFixedNodes) {
     trackfixture::AddTracks(*db_, {Track{"One", "Abba", "Gold"}});
     auto rs = db_->OpenRecordset(QStringLiteral("SELECT * FROM [Artist]"));
