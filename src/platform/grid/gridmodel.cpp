@@ -232,6 +232,11 @@ void GridModel::setText(int row, int col, const QString& text) {
     cellChanged(row, col);
 }
 
+void GridModel::setTextUtf8(int row, int col, const char* utf8, qsizetype size) {
+    store_.setTextUtf8(row, col, utf8, size);
+    cellChanged(row, col);
+}
+
 void GridModel::setIcon(int row, int col, int icon) {
     store_.setIcon(row, col, icon);
     cellChanged(row, col);

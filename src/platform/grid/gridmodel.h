@@ -64,6 +64,7 @@ public:
     int itemData(int row, int col) const { return store_.itemData(row, col); }
     bool isBlank(int row) const { return store_.isBlank(row); }
     void setText(int row, int col, const QString& text);
+    void setTextUtf8(int row, int col, const char* utf8, qsizetype size);
     void setIcon(int row, int col, int icon);
     void setItemData(int row, int col, int value);
     // A cell's back colour; invalid for none (the view's own).

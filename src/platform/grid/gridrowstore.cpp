@@ -274,6 +274,10 @@ int GridRowStore::itemData(int row, int col) const {
     return b ? datas(b, cols_)[col] : 0;
 }
 
+void GridRowStore::setTextUtf8(int row, int col, const char* utf8, qsizetype size) {
+    setText(row, col, QString::fromUtf8(utf8, size));
+}
+
 void GridRowStore::setText(int row, int col, const QString& text) {
     if (row != openRow_) {
         // Same length: overwrite in place (a rating or a tick rewritten, an edited value of

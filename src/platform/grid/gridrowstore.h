@@ -42,6 +42,8 @@ public:
     bool isBlank(int row) const;
 
     void setText(int row, int col, const QString& text);
+    // The same from UTF-8 bytes, as the catalogue engine hands them over.
+    void setTextUtf8(int row, int col, const char* utf8, qsizetype size);
     void setIcon(int row, int col, int icon);
     void setItemData(int row, int col, int value);
 

@@ -307,6 +307,9 @@ QString RozadGridControl::CellText(int row, const ColumnRef& col) const {
 void RozadGridControl::setCellText(int row, const ColumnRef& col, const QString& text) {
     model_->setText(row0(row), col0(col), text);
 }
+void RozadGridControl::setCellTextUtf8(int row, int col, const char* utf8, qsizetype size) {
+    model_->setTextUtf8(row0(row), col0(col), utf8, size);
+}
 int RozadGridControl::CellIcon(int row, const ColumnRef& col) const {
     return model_->icon(row0(row), col0(col));
 }

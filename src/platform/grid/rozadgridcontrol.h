@@ -102,6 +102,8 @@ public:
     // Cells.
     QString CellText(int row, const ColumnRef& col) const;
     void setCellText(int row, const ColumnRef& col, const QString& text);
+    // A fill's way: the text as UTF-8 bytes, straight from the catalogue.
+    void setCellTextUtf8(int row, int col, const char* utf8, qsizetype size);
     // Image-list position, -1 for none.
     int CellIcon(int row, const ColumnRef& col) const;
     void setCellIcon(int row, const ColumnRef& col, int iconIndex);
