@@ -140,17 +140,22 @@ int WebLookupCommands::tickedRows() const {
     return ticked;
 }
 
-bool WebLookupCommands::startRun() {
-    // One look-up at a time: they share the wait window and its cancel flag.
+std::shared_ptr<dao::Database> WebLookupCommands::startRun() {
+    // One look-up at a time: they share the wait window and its cancel flag. Returns the
+    // catalogue the run works on, or nothing when it cannot start.
     if (LookupRunning_) {
         if (Form10::IsLoaded()) showWaitWindow();
-        return false;
+        return nullptr;
     }
     if (tickedRows() == 0) {
         host_->MsgBox(QStringLiteral("No tracks has been selected"), vb::vbOKOnly, QString());
-        return false;
+        return nullptr;
     }
-    return true;
+    std::shared_ptr<dao::Database> db = host_->Catalogue();
+    if (!db) return nullptr;
+    LookupRunning_ = true;
+    LastRun_ = RunReport();
+    return db;
 }
 
 void WebLookupCommands::cancelRun() {
@@ -201,11 +206,8 @@ bool WebLookupCommands::UpdateCoverForAllTracks(qint32 AlbumID, qint32 ArtistID,
 
 void WebLookupCommands::runPictures(Lookup lookup) {
     const bool covers = lookup == Lookup::Covers;
-    if (!startRun()) return;
-    const std::shared_ptr<dao::Database> db = host_->Catalogue();
+    const std::shared_ptr<dao::Database> db = startRun();
     if (!db) return;
-    LookupRunning_ = true;
-    LastRun_ = RunReport();
     const QString menu =
         covers ? QStringLiteral("Download_album_covers") : QStringLiteral("download_arist_menu");
     const QString status = covers ? QStringLiteral("Searching For Cover Picture")
@@ -439,11 +441,8 @@ void WebLookupCommands::download_track_lyrics_Click() {
 
 void WebLookupCommands::runTexts(Lookup lookup) {
     const bool biography = lookup == Lookup::Biography;
-    if (!startRun()) return;
-    const std::shared_ptr<dao::Database> db = host_->Catalogue();
+    const std::shared_ptr<dao::Database> db = startRun();
     if (!db) return;
-    LookupRunning_ = true;
-    LastRun_ = RunReport();
     const QString menu =
         biography ? QStringLiteral("download_Biography_menu") : QStringLiteral("download_track_lyrics");
     const QString site =

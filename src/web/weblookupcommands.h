@@ -11,6 +11,9 @@
 #include <QString>
 
 class WebLookupHost;
+namespace dao {
+class Database;
+}
 
 class WebLookupCommands : public QObject {
     Q_OBJECT
@@ -62,7 +65,7 @@ private:
     enum class Lookup { Covers, Photos, Biography, Lyrics };
     void runPictures(Lookup lookup);
     void runTexts(Lookup lookup);
-    bool startRun();
+    std::shared_ptr<dao::Database> startRun();
     // A cancelled run: the wait window goes, the list shows what was stored.
     void cancelRun();
     // The end of a run: the wait window reports it and stays, unless the menu's tag says "close".
