@@ -73,6 +73,20 @@ QString TreeModes::AllChildrenQuery(const QString& childId, const QString& child
            QStringLiteral(" ORDER BY ") + columns;
 }
 
+QString TreeModes::ParentChildrenQuery(const QString& childId, const QString& childName,
+                                       const QString& parentLink, const QString& parentId) {
+    // The link column's index finds the parent's tracks; the grouping is AllChildrenQuery's.
+    const QString columns = parentLink + QLatin1Char(',') + childName + QLatin1Char(',') + childId;
+    return QStringLiteral("SELECT ") + parentLink + QLatin1Char(',') + childId + QLatin1Char(',') +
+           childName + QStringLiteral(",MIN(ID) AS FirstTrack FROM [MediaFiles] WHERE ") + parentLink +
+           QStringLiteral(" = ") + parentId + QStringLiteral(" GROUP BY ") + columns +
+           QStringLiteral(" ORDER BY ") + columns;
+}
+
+QString TreeModes::ParentsWithTracksQuery(const QString& parentLink) {
+    return QStringLiteral("SELECT DISTINCT ") + parentLink + QStringLiteral(" FROM [MediaFiles]");
+}
+
 TreeNodeFilter TreeNodeFilter::ForKey(const QString& key, const QString& parentLink, const QString& childLink,
                                       const QString& modeText) {
     TreeNodeFilter f;
