@@ -25,6 +25,7 @@
 // on the last line.
 //
 //   grid_bench [tracks]        (default 100000)
+//   grid_bench [tracks] --startup-only   (stops after the start-up figures: for a profiler)
 //   grid_bench --empty-startup (the child: prints the start-up on an empty catalogue)
 
 #include "appglobals.h"
@@ -481,6 +482,10 @@ int main(int argc, char** argv) {
         std::printf("start-up on an empty catalogue: %.0f ms; start-up - empty start-up = %.0f ms (%d tree nodes "
                     "made)\n",
                     emptyStart, startup - emptyStart, controls.vbalTreeView1->NodeCount());
+    }
+    if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("--startup-only")) {
+        Form1::ReleaseInstanceLock();
+        return 0;
     }
     form.resize(1600, 1000);
     VisibleFields.clear();

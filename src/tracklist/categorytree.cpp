@@ -18,6 +18,7 @@ CategoryTree::CategoryTree(vbalTreeView& tree, dao::DataControl& data, QString& 
 void CategoryTree::Build(int mode, const QString& modeText, const QStringList& captions, Children children) {
     RunStep([&] { tree_.Nodes().Clear(); });
     tree_.setChildBuilder(nullptr, nullptr);
+    roots_.clear();
     QString first, second;
     TreeModes::SplitModeText(modeText, &first, &second);
     int rootIcon = TreeModes::CategoryIconIndex(first);
@@ -25,7 +26,7 @@ void CategoryTree::Build(int mode, const QString& modeText, const QStringList& c
     RunStep([&] { AddFixedNodes(captions); });
     if (mode < 0 || mode >= TreeModes::Count()) return;
     const TreeMode& m = TreeModes::All()[size_t(mode)];
-    RunStep([&] { AddCategoryRootNodes(m.rootQuery, m.parentLink, rootIcon); });
+    RunStep([&] { AddCategoryRootNodes(m.rootNodesQuery, m.parentLink, rootIcon); });
     if (m.childId.isEmpty()) return;
     if (children == Children::AllAtOnce)
         RunStep([&] { AddCategoryChildNodes(m.parentLink, m.childId, m.childId, m.childName, childIcon); });
@@ -65,9 +66,12 @@ void CategoryTree::AddCategoryRootNodes(const QString& query, const QString& lin
     vbalTreeNodes nodes = tree_.Nodes();
     dao::Field& id = rs->Fields(QStringLiteral("ID"));
     dao::Field& name = rs->Fields(1);
+    roots_.reserve(size_t(rs->RecordCount()));
     while (!rs->Eof()) {
-        nodes.Add(QString(), vbalTreeNodes::etvwLast, QLatin1Char('@') + id.Value().toString(),
-                  name.Value().toString(), icon, icon);
+        const QVariant value = id.Value();
+        roots_.emplace_back(nodes.Add(QString(), vbalTreeNodes::etvwLast, QLatin1Char('@') + value.toString(),
+                                      name.Value().toString(), icon, icon),
+                            value.toLongLong());
         rs->MoveNext();
     }
 }
@@ -93,19 +97,17 @@ void CategoryTree::AddCategoryChildNodesOnDemand(const QString& parentLink, cons
     --icon;
     parentLink_ = parentLink;
     childLink_ = childLink;
-    vbalTreeNodes nodes = tree_.Nodes();
-    const int count = nodes.Count();
-    if (count <= 4) return; // no category node: nothing to read the tracks for
+    if (roots_.empty()) return; // no category node: nothing to read the tracks for
     // Which categories have tracks: those show the expand mark, as their children would give it.
     data_.SetRecordSource(TreeModes::ParentsWithTracksQuery(parentLink));
     data_.Refresh();
     auto rs = data_.Recordset();
-    QSet<QString> withTracks;
+    QSet<qint64> withTracks;
     if (!rs->Eof()) {
         dao::Field& link = rs->Fields(0);
         for (; !rs->Eof(); rs->MoveNext()) {
             const QVariant value = link.Value();
-            if (!value.isNull()) withTracks.insert(QLatin1Char('@') + value.toString());
+            if (!value.isNull()) withTracks.insert(value.toLongLong());
         }
     }
     dao::DataControl* data = &data_;
@@ -120,10 +122,8 @@ void CategoryTree::AddCategoryChildNodesOnDemand(const QString& parentLink, cons
             return key.startsWith(QLatin1Char('@')) && sep > 1 ? key.left(sep) : QString();
         });
     if (withTracks.isEmpty()) return;
-    for (int i = 5; i <= count; ++i) {
-        vbalTreeNode* node = nodes.Item(i);
-        if (withTracks.contains(node->Key())) node->setChildrenToCome(true);
-    }
+    for (const auto& [node, id] : roots_)
+        if (withTracks.contains(id)) node->setChildrenToCome(true);
 }
 
 void CategoryTree::AddChildrenOf(vbalTreeNode& node, dao::DataControl& data, const QString& parentLink,

@@ -15,6 +15,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 class vbalTreeView;
 class vbalTreeNode;
@@ -65,4 +67,5 @@ private:
     dao::DataControl& data_;
     QString& parentLink_;
     QString& childLink_;
+    std::vector<std::pair<vbalTreeNode*, qint64>> roots_; // the category nodes made, with their IDs
 };

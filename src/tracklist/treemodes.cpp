@@ -34,7 +34,8 @@ const std::vector<TreeMode>& TreeModes::All() {
             const QString table = QLatin1String(r.table);
             all.push_back({QLatin1String(r.text),
                            QStringLiteral("SELECT * FROM [%1] ORDER BY [%1]").arg(table),
-                           QLatin1String(r.parent), QLatin1String(r.childId), QLatin1String(r.childName)});
+                           QLatin1String(r.parent), QLatin1String(r.childId), QLatin1String(r.childName),
+                           QStringLiteral("SELECT [ID],[%1] FROM [%1] ORDER BY [%1],[ID]").arg(table)});
         }
         return all;
     }();

@@ -16,6 +16,9 @@ struct TreeMode {
     QString parentLink;
     QString childId;   // empty: no child nodes
     QString childName; // empty: no child nodes
+    // What the tree reads of the top-level rows: rootQuery's rows in its order (equal names by
+    // ID, as the name's index has them), the ID and the name only.
+    QString rootNodesQuery;
 };
 
 class TreeModes {

@@ -245,6 +245,16 @@ TEST_F(CategoryTreeTest, OnDemandGivesTheNodesOfABuildOfAllAtOnce) {
         child_ = childBefore;
         build(mode);
         const int top = tree_.Nodes().Count();
+        // The top level: the mode's lookup rows in the order of its query.
+        QStringList rows;
+        for (auto rs = db_->OpenRecordset(TreeModes::All()[size_t(mode)].rootQuery); !rs->Eof();
+             rs->MoveNext())
+            rows << "@" + rs->Fields(QStringLiteral("ID")).Value().toString() + " " +
+                        rs->Fields(1).Value().toString();
+        QStringList shown;
+        for (int i = 5; i <= top; ++i)
+            shown << tree_.Nodes().Item(i)->Key() + " " + tree_.Nodes().Item(i)->Text();
+        EXPECT_EQ(shown, rows);
         EXPECT_EQ(tree_.NodeCount(), top); // no child made yet
         for (int i = 1; i <= top; ++i)
             EXPECT_EQ(marked(i), hasChildren[size_t(i - 1)]) << qPrintable(tree_.Nodes().Item(i)->Key());
