@@ -15,13 +15,18 @@
 //     every node).
 // Besides, the floor: SQLite's own prepare/step loop over the same SELECT on the same open
 // catalogue, every column read as text; the fill and the search are given over it too, and
-// the start-up to the shown window is printed.
+// the start-up to the shown window is printed, against the start-up on an empty catalogue in
+// a fresh program folder (a child process of the same run, started the same way).
+// The tree's children are made when first needed: the node counts are of the nodes made, and
+// the nodes a full build would have are counted from the queries.
 // The longest time the event loop waited during the fills is taken by a zero-interval timer.
 // Each measure is the best of a few runs, baseline and measured work taking turns. Prints the
 // times, the ratios, the longest pause and the peak memory of the process; the figures again
 // on the last line.
 //
 //   grid_bench [tracks]        (default 100000)
+//   grid_bench [tracks] --startup-only   (stops after the start-up figures: for a profiler)
+//   grid_bench --empty-startup (the child: prints the start-up on an empty catalogue)
 
 #include "appglobals.h"
 #include "controls.h"
@@ -31,6 +36,7 @@
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
+#include "programfolder.h"
 #include "schema.h"
 #include "statusbarpanels.h"
 #include "tracklistpane.h"
@@ -44,6 +50,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -381,6 +388,44 @@ std::pair<double, double> bestOfPairs(int runs, B&& baseline, M&& measured) {
     return {bestBase, bestMeasured};
 }
 
+// The child's work: a fresh program folder whose catalogue is a copy of the empty template,
+// as the program makes a new catalogue, and the main window started on it as main() starts it.
+// Prints the milliseconds to the shown window.
+int emptyStartup() {
+    QString error;
+    if (!EnsureProgramFolder(&error)) {
+        std::fprintf(stderr, "grid_bench: empty start-up: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QString folder = ProgramFolder();
+    if (!QFile::copy(folder + "/default.dat", folder + "/Databases/music.mmf")) {
+        std::fprintf(stderr, "grid_bench: empty start-up: no catalogue template\n");
+        return 1;
+    }
+    QFile::setPermissions(folder + "/Databases/music.mmf",
+                          QFile::permissions(folder + "/Databases/music.mmf") | QFileDevice::WriteOwner);
+    Form1 form;
+    QElapsedTimer t;
+    t.start();
+    if (!form.Form_Initialize() || !form.Form_Load()) return 1;
+    std::printf("%.3f\n", t.nsecsElapsed() / 1e6);
+    Form1::ReleaseInstanceLock();
+    return 0;
+}
+
+// The start-up on an empty catalogue, in a child process of this program; -1 when it failed.
+double measureEmptyStartup() {
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("--empty-startup")});
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    if (!child.waitForFinished(120000) || child.exitCode() != 0) return -1;
+    bool ok = false;
+    const double ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return ok ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -392,6 +437,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", scratch.filePath("data").toLocal8Bit());
     qputenv("CANTORRA_AUTO_ANSWER", "yes");
     QApplication app(argc, argv);
+    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("--empty-startup")) return emptyStartup();
     const int tracks = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     if (tracks < 10) {
         std::fprintf(stderr, "usage: grid_bench [tracks >= 10]\n");
@@ -407,6 +453,10 @@ int main(int argc, char** argv) {
         std::printf("catalogue: %d tracks, %d artists, %d albums written in %.1f s (%.1f MB file)\n", tracks,
                     tracks / 10, tracks / 5, t.nsecsElapsed() / 1e9, QFile(path).size() / 1048576.0);
     }
+
+    // The start-up on an empty catalogue: the best of two, one before and one after the
+    // start-up measured here, so that a busy machine slows both alike.
+    double emptyStart = measureEmptyStartup();
 
     // The main window as the program starts it: the newest tracks and the Artist+Album tree.
     Form1 form;
@@ -425,6 +475,17 @@ int main(int argc, char** argv) {
         std::printf("start-up: %.0f ms to the shown window (750 ms of it the splash's wait), tree mode %s, %d "
                     "rows listed\n",
                     startup, qPrintable(controls.Combo1->currentText()), controls.RozadGrid1->Rows());
+    }
+    {
+        const double again = measureEmptyStartup();
+        if (again >= 0 && (emptyStart < 0 || again < emptyStart)) emptyStart = again;
+        std::printf("start-up on an empty catalogue: %.0f ms; start-up - empty start-up = %.0f ms (%d tree nodes "
+                    "made)\n",
+                    emptyStart, startup - emptyStart, controls.vbalTreeView1->NodeCount());
+    }
+    if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("--startup-only")) {
+        Form1::ReleaseInstanceLock();
+        return 0;
     }
     form.resize(1600, 1000);
     VisibleFields.clear();
@@ -521,12 +582,22 @@ int main(int argc, char** argv) {
     roots = readTreeQueries(*db, &children);
     const auto [treeBase, treeTime] = bestOfPairs(
         3, [&] { roots = readTreeQueries(*db, &children); }, [&] { form.Combo1_Click(); });
-    int nodes = 0;
-    for (int i = 1; i <= controls.vbalTreeView1->Nodes().Count(); ++i)
-        nodes += 1 + controls.vbalTreeView1->Nodes().Item(i)->Children().Count();
-    std::printf(
-        "tree:   %d artists, %d albums under them, %d nodes  tree %.0f ms  queries %.0f ms  ratio %.2f\n",
-        roots, children, nodes, treeTime, treeBase, treeTime / treeBase);
+    // Counted without making the children still to come.
+    const int nodes = controls.vbalTreeView1->NodeCount();
+    std::printf("tree:   %d artists, %d albums under them, %d nodes made (%d in a full build)  tree %.0f ms  "
+                "queries %.0f ms  ratio %.2f\n",
+                roots, children, nodes, 4 + roots + children, treeTime, treeBase, treeTime / treeBase);
+    {
+        // What the children cost when every artist is opened: a query each.
+        QElapsedTimer t;
+        t.start();
+        int made = 0;
+        for (int i = 1; i <= controls.vbalTreeView1->Nodes().Count(); ++i)
+            made += controls.vbalTreeView1->Nodes().Item(i)->Children().Count();
+        std::printf("        every artist opened: %d albums made in %.0f ms (%.1f us a node); %d nodes\n", made,
+                    t.nsecsElapsed() / 1e6, t.nsecsElapsed() / 1e3 / std::max(1, made),
+                    controls.vbalTreeView1->NodeCount());
+    }
 
     // Every tree mode, as choosing it in the list builds it.
     std::vector<double> modeTimes;
@@ -542,19 +613,24 @@ int main(int argc, char** argv) {
         int modeChildren = 0;
         const auto [queries, best] = bestOfPairs(
             kRuns, [&] { readTreeQueries(*db, &modeChildren, m); }, [&] { form.Combo1_Click(); });
-        int modeNodes = 0;
-        for (int i = 1; i <= controls.vbalTreeView1->Nodes().Count(); ++i)
-            modeNodes += 1 + controls.vbalTreeView1->Nodes().Item(i)->Children().Count();
+        const int modeNodes = controls.vbalTreeView1->NodeCount();
+        int modeRoots = 0;
+        {
+            int c = 0;
+            modeRoots = readTreeQueries(*db, &c, m);
+            modeChildren = c;
+        }
         modeTimes.push_back(best);
         if (best > modeTimes[slowest]) slowest = m;
         if (fewValues.contains(TreeModes::All()[m].parentLink) &&
             (slowestFew < 0 || best > modeTimes[slowestFew]))
             slowestFew = m;
-        std::printf("        mode %-28s %7.0f ms  %6d nodes  (its queries %.0f ms)\n",
-                    qPrintable(TreeModes::All()[m].text), best, modeNodes, queries);
+        std::printf("        mode %-28s %7.0f ms  %6d nodes made, %6d in a full build  (its queries %.0f ms)\n",
+                    qPrintable(TreeModes::All()[m].text), best, modeNodes, 4 + modeRoots + modeChildren, queries);
     }
     const double modesRatio = modeTimes[slowest] / modeTimes[0];
-    std::printf("modes:  slowest %s %.0f ms / Artist+Album %.0f ms = %.2f\n",
+    std::printf("modes:  slowest %s %.0f ms / Artist+Album %.0f ms = %.2f (each mode's build follows its top-level "
+                "rows)\n",
                 qPrintable(TreeModes::All()[slowest].text), modeTimes[slowest], modeTimes[0], modesRatio);
     std::printf("        slowest by a link of few values: %s %.0f ms / Artist+Album %.0f ms = %.2f\n",
                 qPrintable(TreeModes::All()[slowestFew].text), modeTimes[slowestFew], modeTimes[0],
@@ -570,6 +646,8 @@ int main(int argc, char** argv) {
     std::printf("target search <= 1.5x: %s\n", searchOk ? "met" : "NOT met");
     std::printf("target event loop at least every 100 ms during a fill: %s\n", pauseOk ? "met" : "NOT met");
     std::printf("target slowest tree mode <= 1.0x Artist+Album: %s\n", modesRatio <= 1.0 ? "met" : "NOT met");
+    std::printf("grid_bench: start-up %.0f ms, empty start-up %.0f ms, start-up - empty %.0f ms\n", startup,
+                emptyStart, startup - emptyStart);
     std::printf("grid_bench: start-up %.0f ms; fill/floor %.0f/%.0f ms = %.2fx; search/floor %.0f/%.0f ms = "
                 "%.2fx\n",
                 startup, fillTime, fillFloor, fillTime / fillFloor, searchTime, searchFloor,

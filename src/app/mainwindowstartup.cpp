@@ -235,7 +235,8 @@ bool Form1::Form_Load() {
     splashValue(3); // 15
     RunStep([&] {
         trackList_->Data18().SetRecordSource(QStringLiteral("SELECT * FROM [MediaFiles]"));
-        trackList_->Data18().Refresh();
+        // Read at its first use: opening it reads every track's key.
+        trackList_->Data18().RefreshLater();
     });
 
     splashValue(4); // 16

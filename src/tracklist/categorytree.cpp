@@ -8,14 +8,17 @@
 
 #include <algorithm>
 #include <QColor>
+#include <QSet>
 #include <stdexcept>
 
 CategoryTree::CategoryTree(vbalTreeView& tree, dao::DataControl& data, QString& parentLinkField,
                            QString& childLinkField)
     : tree_(tree), data_(data), parentLink_(parentLinkField), childLink_(childLinkField) {}
 
-void CategoryTree::Build(int mode, const QString& modeText, const QStringList& captions) {
+void CategoryTree::Build(int mode, const QString& modeText, const QStringList& captions, Children children) {
     RunStep([&] { tree_.Nodes().Clear(); });
+    tree_.setChildBuilder(nullptr, nullptr);
+    roots_.clear();
     QString first, second;
     TreeModes::SplitModeText(modeText, &first, &second);
     int rootIcon = TreeModes::CategoryIconIndex(first);
@@ -23,9 +26,14 @@ void CategoryTree::Build(int mode, const QString& modeText, const QStringList& c
     RunStep([&] { AddFixedNodes(captions); });
     if (mode < 0 || mode >= TreeModes::Count()) return;
     const TreeMode& m = TreeModes::All()[size_t(mode)];
-    RunStep([&] { AddCategoryRootNodes(m.rootQuery, m.parentLink, rootIcon); });
-    if (!m.childId.isEmpty())
+    RunStep([&] { AddCategoryRootNodes(m.rootNodesQuery, m.parentLink, rootIcon); });
+    if (m.childId.isEmpty()) return;
+    if (children == Children::AllAtOnce)
         RunStep([&] { AddCategoryChildNodes(m.parentLink, m.childId, m.childId, m.childName, childIcon); });
+    else
+        RunStep([&] {
+            AddCategoryChildNodesOnDemand(m.parentLink, m.childId, m.childId, m.childName, childIcon);
+        });
 }
 
 void CategoryTree::AddFixedNodes(const QStringList& captions) {
@@ -58,9 +66,12 @@ void CategoryTree::AddCategoryRootNodes(const QString& query, const QString& lin
     vbalTreeNodes nodes = tree_.Nodes();
     dao::Field& id = rs->Fields(QStringLiteral("ID"));
     dao::Field& name = rs->Fields(1);
+    roots_.reserve(size_t(rs->RecordCount()));
     while (!rs->Eof()) {
-        nodes.Add(QString(), vbalTreeNodes::etvwLast, QLatin1Char('@') + id.Value().toString(),
-                  name.Value().toString(), icon, icon);
+        const QVariant value = id.Value();
+        roots_.emplace_back(nodes.Add(QString(), vbalTreeNodes::etvwLast, QLatin1Char('@') + value.toString(),
+                                      name.Value().toString(), icon, icon),
+                            value.toLongLong());
         rs->MoveNext();
     }
 }
@@ -77,12 +88,61 @@ void CategoryTree::AddCategoryChildNodes(const QString& parentLink, const QStrin
     // the catalogue's text order) go by their first track, as each parent's own query gave them.
     data_.SetRecordSource(TreeModes::AllChildrenQuery(childId, childName, parentLink));
     data_.Refresh();
+    addChildRows(*data_.Recordset(), &tree_, nullptr, icon);
+}
+
+void CategoryTree::AddCategoryChildNodesOnDemand(const QString& parentLink, const QString& childLink,
+                                                 const QString& childId, const QString& childName,
+                                                 int& icon) {
+    --icon;
+    parentLink_ = parentLink;
+    childLink_ = childLink;
+    if (roots_.empty()) return; // no category node: nothing to read the tracks for
+    // Which categories have tracks: those show the expand mark, as their children would give it.
+    data_.SetRecordSource(TreeModes::ParentsWithTracksQuery(parentLink));
+    data_.Refresh();
     auto rs = data_.Recordset();
-    if (rs->Eof()) return;
-    dao::Field& parentField = rs->Fields(0);
-    dao::Field& idField = rs->Fields(1);
-    dao::Field& nameField = rs->Fields(2);
-    dao::Field& firstField = rs->Fields(3);
+    QSet<qint64> withTracks;
+    if (!rs->Eof()) {
+        dao::Field& link = rs->Fields(0);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QVariant value = link.Value();
+            if (!value.isNull()) withTracks.insert(value.toLongLong());
+        }
+    }
+    dao::DataControl* data = &data_;
+    const int childIcon = icon;
+    tree_.setChildBuilder(
+        [data, parentLink, childId, childName, childIcon](vbalTreeNode* node) {
+            RunStep([&] { AddChildrenOf(*node, *data, parentLink, childId, childName, childIcon); });
+        },
+        [](const QString& key) {
+            // A child's key is its parent's & "_" & its id; only category keys start with "@".
+            const int sep = key.indexOf(QLatin1Char('_'));
+            return key.startsWith(QLatin1Char('@')) && sep > 1 ? key.left(sep) : QString();
+        });
+    if (withTracks.isEmpty()) return;
+    for (const auto& [node, id] : roots_)
+        if (withTracks.contains(id)) node->setChildrenToCome(true);
+}
+
+void CategoryTree::AddChildrenOf(vbalTreeNode& node, dao::DataControl& data, const QString& parentLink,
+                                 const QString& childId, const QString& childName, int icon) {
+    const QString id = node.Key().mid(1);
+    bool number = false;
+    id.toLongLong(&number);
+    if (!number || node.Parent()) return; // not a category node of ours
+    data.SetRecordSource(TreeModes::ParentChildrenQuery(childId, childName, parentLink, id));
+    data.Refresh();
+    addChildRows(*data.Recordset(), nullptr, &node, icon);
+}
+
+void CategoryTree::addChildRows(dao::Recordset& rs, vbalTreeView* tree, vbalTreeNode* only, int icon) {
+    if (rs.Eof()) return;
+    dao::Field& parentField = rs.Fields(0);
+    dao::Field& idField = rs.Fields(1);
+    dao::Field& nameField = rs.Fields(2);
+    dao::Field& firstField = rs.Fields(3);
     struct Child {
         QString id, name;
         bool nullName;
@@ -105,7 +165,7 @@ void CategoryTree::AddCategoryChildNodes(const QString& parentLink, const QStrin
             RunStep([&] { node->AddChildNode(parentKey + QLatin1Char('_') + c.id, c.name, icon, icon); });
         run.clear();
     };
-    while (!rs->Eof()) {
+    while (!rs.Eof()) {
         RunStep([&] {
             const QVariant parent = parentField.Value();
             if (parent.isNull()) return; // no parent's query matched a Null link
@@ -116,16 +176,21 @@ void CategoryTree::AddCategoryChildNodes(const QString& parentLink, const QStrin
                 if (node) flush();
                 run.clear();
                 parentKey = key;
-                // Only top-level category nodes take children (the fixed nodes' keys have no "@").
-                node = nodes.Exists(key) ? nodes.Item(key) : nullptr;
-                if (node && node->parent()) node = nullptr;
+                if (only) {
+                    node = key == only->Key() ? only : nullptr;
+                } else {
+                    // Only top-level category nodes take children (the fixed nodes' keys have no "@").
+                    node = tree->Nodes().Exists(key) ? tree->Nodes().Item(key) : nullptr;
+                    if (node && node->parent()) node = nullptr;
+                }
             } else if (node && !run.empty() && !sameName(run.front(), name, nameValue.isNull())) {
                 flush();
             }
             if (!node) return;
-            run.push_back({idField.Value().toString(), name, nameValue.isNull(), firstField.Value().toLongLong()});
+            run.push_back(
+                {idField.Value().toString(), name, nameValue.isNull(), firstField.Value().toLongLong()});
         });
-        rs->MoveNext();
+        rs.MoveNext();
     }
     if (node) flush();
 }

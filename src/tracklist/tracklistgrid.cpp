@@ -301,8 +301,13 @@ void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
     bool opened = false;
     RunStep([&] {
         if (!query) return;
-        // The newest tracks are those with the highest counters; the order says so.
-        Data11_.SetRecordSource(*query + QStringLiteral(" ORDER BY [ID]"));
+        // The newest tracks are those with the highest counters; the order says so. Only the
+        // newest are read: the keys of the whole catalogue cost a scan of it.
+        const QString newest = PosaTracks < 0 ? QString()
+                                              : QStringLiteral(" WHERE [ID] >= (SELECT MIN([ID]) FROM (SELECT TOP %1 "
+                                                               "[ID] FROM [MediaFiles] ORDER BY [ID] DESC))")
+                                                    .arg(PosaTracks + 1);
+        Data11_.SetRecordSource(*query + newest + QStringLiteral(" ORDER BY [ID]"));
         Data11_.Refresh();
         opened = true;
     });

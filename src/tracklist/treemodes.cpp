@@ -34,7 +34,8 @@ const std::vector<TreeMode>& TreeModes::All() {
             const QString table = QLatin1String(r.table);
             all.push_back({QLatin1String(r.text),
                            QStringLiteral("SELECT * FROM [%1] ORDER BY [%1]").arg(table),
-                           QLatin1String(r.parent), QLatin1String(r.childId), QLatin1String(r.childName)});
+                           QLatin1String(r.parent), QLatin1String(r.childId), QLatin1String(r.childName),
+                           QStringLiteral("SELECT [ID],[%1] FROM [%1] ORDER BY [%1],[ID]").arg(table)});
         }
         return all;
     }();
@@ -71,6 +72,20 @@ QString TreeModes::AllChildrenQuery(const QString& childId, const QString& child
     return QStringLiteral("SELECT ") + parentLink + QLatin1Char(',') + childId + QLatin1Char(',') +
            childName + QStringLiteral(",MIN(ID) AS FirstTrack FROM [MediaFiles] GROUP BY ") + columns +
            QStringLiteral(" ORDER BY ") + columns;
+}
+
+QString TreeModes::ParentChildrenQuery(const QString& childId, const QString& childName,
+                                       const QString& parentLink, const QString& parentId) {
+    // The link column's index finds the parent's tracks; the grouping is AllChildrenQuery's.
+    const QString columns = parentLink + QLatin1Char(',') + childName + QLatin1Char(',') + childId;
+    return QStringLiteral("SELECT ") + parentLink + QLatin1Char(',') + childId + QLatin1Char(',') +
+           childName + QStringLiteral(",MIN(ID) AS FirstTrack FROM [MediaFiles] WHERE ") + parentLink +
+           QStringLiteral(" = ") + parentId + QStringLiteral(" GROUP BY ") + columns +
+           QStringLiteral(" ORDER BY ") + columns;
+}
+
+QString TreeModes::ParentsWithTracksQuery(const QString& parentLink) {
+    return QStringLiteral("SELECT DISTINCT ") + parentLink + QStringLiteral(" FROM [MediaFiles]");
 }
 
 TreeNodeFilter TreeNodeFilter::ForKey(const QString& key, const QString& parentLink, const QString& childLink,

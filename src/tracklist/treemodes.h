@@ -16,6 +16,9 @@ struct TreeMode {
     QString parentLink;
     QString childId;   // empty: no child nodes
     QString childName; // empty: no child nodes
+    // What the tree reads of the top-level rows: rootQuery's rows in its order (equal names by
+    // ID, as the name's index has them), the ID and the name only.
+    QString rootNodesQuery;
 };
 
 class TreeModes {
@@ -34,7 +37,13 @@ public:
     // The children of every top-level node in one query: parent link, child id, child name and
     // the child's first track, by parent, name and id; each child's name as its first track
     // has it. ChildQuery orders equal names by their first track.
-    static QString AllChildrenQuery(const QString& childId, const QString& childName, const QString& parentLink);
+    static QString AllChildrenQuery(const QString& childId, const QString& childName,
+                                    const QString& parentLink);
+    // The same columns and order for one top-level node's children only (`parentId` a number).
+    static QString ParentChildrenQuery(const QString& childId, const QString& childName,
+                                       const QString& parentLink, const QString& parentId);
+    // The parent link values that have tracks: the top-level nodes that have children.
+    static QString ParentsWithTracksQuery(const QString& parentLink);
 };
 
 // What a click on a node lists.

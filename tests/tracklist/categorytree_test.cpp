@@ -31,9 +31,40 @@ protected:
     qint32 id(const char* table, const char* value) {
         return trackfixture::LookupId(*db_, QLatin1String(table), QLatin1String(value));
     }
-    void build(int mode) {
+    void build(int mode, CategoryTree::Children children = CategoryTree::Children::OnDemand) {
         CategoryTree(tree_, data_, parent_, child_)
-            .Build(mode, TreeModes::All()[size_t(mode)].text, {"L200", "NoArtist", "NoAlbum", "All"});
+            .Build(mode, TreeModes::All()[size_t(mode)].text, {"L200", "NoArtist", "NoAlbum", "All"},
+                   children);
+    }
+    // Whether the view draws the expand mark of the top-level node at `index` (from 1).
+    bool marked(int index) { return tree_.model()->hasChildren(tree_.model()->index(index - 1, 0)); }
+    // Names equal but for case and accents, Greek, a second album of the same name for one
+    // artist added after the first, a track whose album text differs in case from its lookup
+    // row, a track with no album and no artist link.
+    void addMixedCatalogue() {
+        const std::vector<qint32> ids = trackfixture::AddTracks(
+            *db_, {
+                      Track{"Eins", "Ärzte", "Greatest Hits", "1998", "Punk", "Farin", "MP3"},
+                      Track{"Zwei", "Ärzte", "Ωδή", "1998", "Punk", "Farin", "FLAC"},
+                      Track{"Drei", "ärzte", "Greatest Hits", "2001", "Punk", "Bela", "MP3"},
+                      Track{"Song", "Abba", "Greatest Hits", "1975", "Pop", "Benny", "MP3"},
+                      Track{"Ode", "Σαββόπουλος", "ωδή", "1975", "Λαϊκό", "Benny", "OGG"},
+                      Track{"Four", "Abba", "Arrival", "1976", "Pop", "Benny", "MP3"},
+                      Track{"Five", "Abba", "arrival", "1976", "Pop", "Benny", "MP3"},
+                      Track{"Émile", "Émile", "Été", "1976", "Chanson", "Unknown", "WMA"},
+                      Track{"Blank", "Abba", "", "1976", "Pop", "Unknown", "MP3"},
+                  });
+        auto album = db_->OpenRecordset(QStringLiteral("SELECT * FROM [Album]"));
+        album->AddNew();
+        album->SetValue(QStringLiteral("Album"), QStringLiteral("Greatest Hits"));
+        const qint32 second = album->Fields(QStringLiteral("ID")).Value().toInt();
+        album->Update();
+        db_->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET AlbumID = %1 WHERE ID = %2").arg(second).arg(ids[0]));
+        db_->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET Album = 'GREATEST HITS' WHERE ID = %1").arg(ids[2]));
+        db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET AlbumID = Null, ArtistID = Null WHERE ID = %1")
+                         .arg(ids[8]));
     }
     // "key text image" for the top level, children indented under their parent.
     QStringList nodes() {
@@ -151,28 +182,7 @@ TEST_F(CategoryTreeTest, EveryModeListsItsCategoriesAndTheirChildren) {
 // The children as a query per top-level node lists them (the tree's former way): the tree,
 // built from one query, must show the same nodes in the same order.
 TEST_F(CategoryTreeTest, ChildrenMatchAQueryPerParentNode) {
-    const std::vector<qint32> ids = trackfixture::AddTracks(
-        *db_, {
-                  Track{"Eins", "Ärzte", "Greatest Hits", "1998", "Punk", "Farin", "MP3"},
-                  Track{"Zwei", "Ärzte", "Ωδή", "1998", "Punk", "Farin", "FLAC"},
-                  Track{"Drei", "ärzte", "Greatest Hits", "2001", "Punk", "Bela", "MP3"},
-                  Track{"Song", "Abba", "Greatest Hits", "1975", "Pop", "Benny", "MP3"},
-                  Track{"Ode", "Σαββόπουλος", "ωδή", "1975", "Λαϊκό", "Benny", "OGG"},
-                  Track{"Four", "Abba", "Arrival", "1976", "Pop", "Benny", "MP3"},
-                  Track{"Five", "Abba", "arrival", "1976", "Pop", "Benny", "MP3"},
-                  Track{"Émile", "Émile", "Été", "1976", "Chanson", "Unknown", "WMA"},
-                  Track{"Blank", "Abba", "", "1976", "Pop", "Unknown", "MP3"},
-              });
-    // A second album of the same name for one artist, added after the first; a track whose
-    // album text differs in case from its lookup row; a track with no album and no artist link.
-    auto album = db_->OpenRecordset(QStringLiteral("SELECT * FROM [Album]"));
-    album->AddNew();
-    album->SetValue(QStringLiteral("Album"), QStringLiteral("Greatest Hits"));
-    const qint32 second = album->Fields(QStringLiteral("ID")).Value().toInt();
-    album->Update();
-    db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET AlbumID = %1 WHERE ID = %2").arg(second).arg(ids[0]));
-    db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET Album = 'GREATEST HITS' WHERE ID = %1").arg(ids[2]));
-    db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET AlbumID = Null, ArtistID = Null WHERE ID = %1").arg(ids[8]));
+    addMixedCatalogue();
 
     for (int mode = 0; mode < TreeModes::Count(); ++mode) {
         const TreeMode& m = TreeModes::All()[size_t(mode)];
@@ -209,6 +219,93 @@ TEST_F(CategoryTreeTest, CategoriesWithoutTracksHaveNoChildrenAndBadModesOnlyFix
     EXPECT_EQ(zappa->Children().Count(), 0);
     CategoryTree(tree_, data_, parent_, child_).Build(9, QStringLiteral("Nothing"), {"a", "b", "c", "d"});
     EXPECT_EQ(tree_.Nodes().Count(), 4);
+}
+
+// The children made on demand are those the build of all of them at once makes, in every
+// mode; until then only the top level is made, and the nodes that will have children show
+// the expand mark.
+TEST_F(CategoryTreeTest, OnDemandGivesTheNodesOfABuildOfAllAtOnce) {
+    addMixedCatalogue();
+    auto rs = db_->OpenRecordset(QStringLiteral("SELECT * FROM [Artist]"));
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("Artist"), QStringLiteral("Zappa")); // no tracks
+    rs->Update();
+
+    for (int mode = 0; mode < TreeModes::Count(); ++mode) {
+        SCOPED_TRACE(qPrintable(TreeModes::All()[size_t(mode)].text));
+        const QString parentBefore = parent_, childBefore = child_;
+        build(mode, CategoryTree::Children::AllAtOnce);
+        const QStringList all = nodes();
+        const QString parentAll = parent_, childAll = child_;
+        std::vector<bool> hasChildren;
+        for (int i = 1; i <= tree_.Nodes().Count(); ++i)
+            hasChildren.push_back(tree_.Nodes().Item(i)->childCount() > 0);
+
+        parent_ = parentBefore;
+        child_ = childBefore;
+        build(mode);
+        const int top = tree_.Nodes().Count();
+        // The top level: the mode's lookup rows in the order of its query.
+        QStringList rows;
+        for (auto rs = db_->OpenRecordset(TreeModes::All()[size_t(mode)].rootQuery); !rs->Eof();
+             rs->MoveNext())
+            rows << "@" + rs->Fields(QStringLiteral("ID")).Value().toString() + " " +
+                        rs->Fields(1).Value().toString();
+        QStringList shown;
+        for (int i = 5; i <= top; ++i)
+            shown << tree_.Nodes().Item(i)->Key() + " " + tree_.Nodes().Item(i)->Text();
+        EXPECT_EQ(shown, rows);
+        EXPECT_EQ(tree_.NodeCount(), top); // no child made yet
+        for (int i = 1; i <= top; ++i)
+            EXPECT_EQ(marked(i), hasChildren[size_t(i - 1)]) << qPrintable(tree_.Nodes().Item(i)->Key());
+        EXPECT_EQ(nodes().join('\n').toStdString(), all.join('\n').toStdString());
+        EXPECT_EQ(parent_, parentAll);
+        EXPECT_EQ(child_, childAll);
+    }
+}
+
+// A child's key finds the child before its parent has been opened (a click's filter, a node
+// chosen again); only that parent's children are read.
+TEST_F(CategoryTreeTest, AChildsKeyFindsItBeforeItsParentIsOpened) {
+    trackfixture::AddTracks(*db_,
+                            {Track{"Help", "Beatles", "Help"}, Track{"Something", "Beatles", "Abbey Road"},
+                             Track{"Blue", "Abba", "Blue"}});
+    build(0);
+    const QString beatles = "@" + QString::number(id("Artist", "Beatles"));
+    const QString help = beatles + "_" + QString::number(id("Album", "Help"));
+    const int before = tree_.NodeCount();
+    ASSERT_TRUE(tree_.Nodes().Exists(help));
+    vbalTreeNode* node = tree_.Nodes().Item(help);
+    EXPECT_EQ(node->Text(), QStringLiteral("Help"));
+    EXPECT_EQ(node->Image(), 3);
+    EXPECT_EQ(node->Parent()->Key(), beatles);
+    EXPECT_EQ(tree_.NodeCount(), before + 2);
+    // Abba's album under the Beatles is no node; nor is a key that is no number.
+    EXPECT_FALSE(tree_.Nodes().Exists(beatles + "_" + QString::number(id("Album", "Blue"))));
+    EXPECT_FALSE(tree_.Nodes().Exists("@x_1"));
+    EXPECT_EQ(tree_.NodeCount(), before + 2);
+}
+
+// The children are read when they are first needed: a catalogue changed after the build
+// gives its children of that moment. The top level stays as built (a rebuild shows a new
+// category), as it did before.
+TEST_F(CategoryTreeTest, ChildrenReadAfterTheCatalogueChangedAreItsCurrentOnes) {
+    const std::vector<qint32> ids =
+        trackfixture::AddTracks(*db_, {Track{"Help", "Beatles", "Help"}, Track{"Blue", "Abba", "Blue"}});
+    build(0);
+    trackfixture::AddTracks(
+        *db_, {Track{"Let It Be", "Beatles", "Let It Be"}, Track{"Peaches", "Zappa", "Hot Rats"}});
+    db_->Execute(QStringLiteral("DELETE FROM [MediaFiles] WHERE ID = %1").arg(ids[1]));
+
+    vbalTreeNode* beatles = tree_.Nodes().Item("@" + QString::number(id("Artist", "Beatles")));
+    ASSERT_EQ(beatles->Children().Count(), 2);
+    EXPECT_EQ(beatles->Children().Item(1)->Text(), QStringLiteral("Help"));
+    EXPECT_EQ(beatles->Children().Item(2)->Text(), QStringLiteral("Let It Be"));
+    // Abba lost its only track: no children, and the mark goes once that is known.
+    const QString abbaKey = "@" + QString::number(id("Artist", "Abba"));
+    EXPECT_EQ(tree_.Nodes().Item(abbaKey)->Children().Count(), 0);
+    EXPECT_FALSE(marked(tree_.indexOfTopLevelItem(tree_.Nodes().Item(abbaKey)) + 1));
+    EXPECT_FALSE(tree_.Nodes().Exists("@" + QString::number(id("Artist", "Zappa"))));
 }
 
 } // namespace

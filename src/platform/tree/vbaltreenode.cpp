@@ -12,7 +12,23 @@ vbalTreeNode::vbalTreeNode(vbalTreeView* tree, const QString& key, const QString
 
 vbalTreeNode::~vbalTreeNode() {
     // The tree forgets the node's key; while the tree clears itself it forgets them all at once.
-    if (tree_ && !tree_->clearing_) tree_->forget(this);
+    if (tree_ && !tree_->clearing_) {
+        if (toCome_) --tree_->toCome_;
+        tree_->forget(this);
+    }
+}
+
+vbalTreeNodes vbalTreeNode::Children() {
+    if (toCome_) tree_->buildChildren(this);
+    return vbalTreeNodes(tree_, this);
+}
+
+void vbalTreeNode::setChildrenToCome(bool toCome) {
+    if (toCome == toCome_) return;
+    toCome_ = toCome;
+    tree_->toCome_ += toCome ? 1 : -1;
+    setChildIndicatorPolicy(toCome ? QTreeWidgetItem::ShowIndicator
+                                   : QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
 void vbalTreeNode::applyIcon() {
@@ -50,6 +66,7 @@ bool vbalTreeNode::Expanded() const {
 
 void vbalTreeNode::setExpanded(bool expanded) {
     if (!treeWidget()) tree_->flushPending();
+    if (expanded && toCome_) tree_->buildChildren(this);
     QTreeWidgetItem::setExpanded(expanded);
 }
 

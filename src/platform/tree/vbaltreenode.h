@@ -38,7 +38,12 @@ public:
     void EnsureVisible();
 
     vbalTreeNode* Parent() const { return static_cast<vbalTreeNode*>(parent()); }
-    vbalTreeNodes Children() { return vbalTreeNodes(tree_, this); }
+    // The node's children, made first when they are still to come.
+    vbalTreeNodes Children();
+    // Whether the node's children are made when first needed (see vbalTreeView); the node
+    // shows the expand mark meanwhile.
+    bool ChildrenToCome() const { return toCome_; }
+    void setChildrenToCome(bool toCome);
     // Appends a child node; the key must be unused in the tree (ControlError 35602).
     vbalTreeNode* AddChildNode(const QString& key, const QString& text, int image = -1,
                                int selectedImage = -1);
@@ -53,4 +58,5 @@ private:
     QVariant tag_;
     int image_;
     int selectedImage_;
+    bool toCome_ = false;
 };

@@ -35,6 +35,8 @@ vbalTreeNode* vbalTreeNodes::Add(const QString& relativeKey, int relationship, c
         vbalTreeNode* relative = tree_->find(relativeKey);
         if (!relative) throw ControlError::elementNotFound();
         if (relationship == etvwChild) {
+            // After the children to come, as they would have been there before it.
+            if (relative->ChildrenToCome()) tree_->buildChildren(relative);
             parent = relative;
             position = -1;
         } else {
@@ -76,6 +78,7 @@ void vbalTreeNodes::Clear() {
         tree_->clearing_ = true;
         tree_->keys_.clear();
         tree_->unkeyed_ = 0;
+        tree_->toCome_ = 0;
         tree_->pressed_ = nullptr;
         qDeleteAll(tree_->pending_);
         tree_->pending_.clear();

@@ -22,6 +22,12 @@ vbalTreeView::vbalTreeView(QWidget* parent) : QTreeWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(true);
     viewport()->setMouseTracking(true);
+    // A node whose children are to come gets them as it opens (the mark, the keys, a double
+    // click); the view lays the new rows out.
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        auto* node = static_cast<vbalTreeNode*>(item);
+        if (node->toCome_) raise([&] { buildChildren(node); });
+    });
 }
 
 vbalTreeView::~vbalTreeView() {
@@ -30,6 +36,7 @@ vbalTreeView::~vbalTreeView() {
     qDeleteAll(pending_);
     pending_.clear();
     clear();
+    toCome_ = 0;
 }
 
 vbalTreeNode* vbalTreeView::makeNode(const QString& key, const QString& text, int image, int selectedImage) {
@@ -39,6 +46,28 @@ vbalTreeNode* vbalTreeView::makeNode(const QString& key, const QString& text, in
     else
         keys_.insert(key, node);
     return node;
+}
+
+void vbalTreeView::setChildBuilder(ChildBuilder build, ParentOfKey parentOf) {
+    childBuilder_ = std::move(build);
+    parentOf_ = std::move(parentOf);
+}
+
+vbalTreeNode* vbalTreeView::find(const QString& key) {
+    vbalTreeNode* node = keys_.value(key, nullptr);
+    if (node || toCome_ == 0 || !parentOf_) return node;
+    const QString parentKey = parentOf_(key);
+    if (parentKey.isEmpty() || parentKey == key) return nullptr;
+    vbalTreeNode* parent = find(parentKey);
+    if (!parent || !parent->toCome_) return nullptr;
+    buildChildren(parent);
+    return keys_.value(key, nullptr);
+}
+
+void vbalTreeView::buildChildren(vbalTreeNode* node) {
+    // Marked done first: the builder adds through the same calls that would build again.
+    node->setChildrenToCome(false);
+    if (childBuilder_) childBuilder_(node);
 }
 
 void vbalTreeView::forget(vbalTreeNode* node) {

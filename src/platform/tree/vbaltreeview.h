@@ -13,6 +13,11 @@
 // in one batch when redraw comes back on (or when something needs them shown), so building
 // 20,000 nodes costs little.
 //
+// Children on demand: a node marked setChildrenToCome(true) shows the expand mark and has its
+// children made by the child builder the first time anything needs them: its expansion (mouse,
+// keys or code), Children(), or a key looked up anywhere in the tree whose parent key (as the
+// builder's parentOf gives it) names that node. Until then they are not in NodeCount().
+//
 // NodeClick is raised when the user clicks a node; SelectedNodeChanged whenever the user
 // moves the current node with the mouse or the keys. Setting Selected from code raises
 // neither. An exception that leaves an event handler is stopped here (and logged): it must
@@ -23,6 +28,7 @@
 #include "vbaltreenode.h"
 #include "vbaltreenodes.h"
 
+#include <functional>
 #include <QHash>
 #include <QList>
 #include <QTreeWidget>
@@ -34,8 +40,16 @@ public:
     ~vbalTreeView() override;
 
     vbalTreeNodes Nodes() { return vbalTreeNodes(this, nullptr); }
-    // Every node of the tree, at any depth.
+    // Every node of the tree made so far, at any depth (children still to come are not counted).
     int NodeCount() const { return int(keys_.size()) + unkeyed_; }
+
+    // Makes the children of a node marked as having children to come; `parentOf` names the
+    // key of the node a key's node would be a child of (empty: none such).
+    using ChildBuilder = std::function<void(vbalTreeNode* node)>;
+    using ParentOfKey = std::function<QString(const QString& key)>;
+    void setChildBuilder(ChildBuilder build, ParentOfKey parentOf);
+    // Nodes whose children are still to come.
+    int NodesWithChildrenToCome() const { return toCome_; }
 
     const vbalImageList& ImageList() const { return images_; }
     void setImageList(const vbalImageList& list);
@@ -63,7 +77,9 @@ private:
     friend class vbalTreeNode;
     friend class vbalTreeNodes;
 
-    vbalTreeNode* find(const QString& key) const { return keys_.value(key, nullptr); }
+    // The node with that key, making the children of its parent first when they are to come.
+    vbalTreeNode* find(const QString& key);
+    void buildChildren(vbalTreeNode* node);
     vbalTreeNode* makeNode(const QString& key, const QString& text, int image, int selectedImage);
     void forget(vbalTreeNode* node);
     // Hands the gathered top-level nodes to the view.
@@ -75,6 +91,9 @@ private:
 
     QHash<QString, vbalTreeNode*> keys_;
     int unkeyed_ = 0;
+    int toCome_ = 0;
+    ChildBuilder childBuilder_;
+    ParentOfKey parentOf_;
     QList<QTreeWidgetItem*> pending_;
     vbalImageList images_;
     QHash<qint64, QIcon> icons_;

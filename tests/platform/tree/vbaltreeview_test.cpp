@@ -208,3 +208,133 @@ TEST_F(vbalTreeViewEvents, AHandlersErrorDoesNotEscape) {
     EXPECT_EQ(click.count(), 2);
     EXPECT_EQ(tree.SelectedItem()->Key(), "@2");
 }
+
+// Children made when first needed: a builder that makes "<parent>_1" and "<parent>_2" and
+// counts its calls.
+class vbalTreeViewChildrenToCome : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.setChildBuilder(
+            [this](vbalTreeNode* node) {
+                built << node->Key();
+                node->AddChildNode(node->Key() + "_1", node->Text() + " one");
+                node->AddChildNode(node->Key() + "_2", node->Text() + " two");
+            },
+            [](const QString& key) {
+                return key.section('_', 0, 0) == key ? QString() : key.section('_', 0, 0);
+            });
+        tree.setRedraw(false);
+        tree.Nodes().Add("", vbalTreeNodes::etvwLast, "fixed", "Fixed");
+        for (int i = 1; i <= 3; ++i)
+            tree.Nodes()
+                .Add("", vbalTreeNodes::etvwLast, QStringLiteral("@%1").arg(i), QStringLiteral("N%1").arg(i))
+                ->setChildrenToCome(true);
+        tree.setRedraw(true);
+    }
+    // Whether the view draws the node's expand mark.
+    bool marked(const QString& key) {
+        vbalTreeNode* node = tree.Nodes().Item(key);
+        return tree.model()->hasChildren(tree.model()->index(tree.indexOfTopLevelItem(node), 0));
+    }
+    vbalTreeView tree;
+    QStringList built;
+};
+
+TEST_F(vbalTreeViewChildrenToCome, WhatNeedsTheChildrenMakesThemOnce) {
+    EXPECT_EQ(tree.NodeCount(), 4);
+    EXPECT_EQ(tree.NodesWithChildrenToCome(), 3);
+    EXPECT_TRUE(marked("@1"));
+    EXPECT_FALSE(marked("fixed"));
+    EXPECT_TRUE(built.isEmpty());
+
+    // A key anywhere in the tree: its parent's children are made, and only those.
+    EXPECT_TRUE(tree.Nodes().Exists("@2_2"));
+    EXPECT_EQ(tree.Nodes().Item("@2_1")->Text(), "N2 one");
+    EXPECT_EQ(tree.Nodes().Item("@2_1")->Parent()->Key(), "@2");
+    // A key its parent's builder does not make, or of a parent that is not there, is missing.
+    EXPECT_FALSE(tree.Nodes().Exists("@2_3"));
+    EXPECT_FALSE(tree.Nodes().Exists("@9_1"));
+    EXPECT_EQ(errorNumber([&] { tree.Nodes().Item("@9_1"); }), 35601);
+    EXPECT_EQ(built, QStringList{"@2"});
+    EXPECT_EQ(tree.NodeCount(), 6);
+    EXPECT_EQ(tree.NodesWithChildrenToCome(), 2);
+
+    // Children(): in order, made once.
+    vbalTreeNode* one = tree.Nodes().Item("@1");
+    ASSERT_EQ(one->Children().Count(), 2);
+    EXPECT_EQ(one->Children().Item(2)->Key(), "@1_2");
+    EXPECT_EQ(one->Children().Count(), 2);
+    EXPECT_FALSE(one->ChildrenToCome());
+    EXPECT_EQ(built, (QStringList{"@2", "@1"}));
+
+    // A node added under a parent whose children are to come goes after them.
+    tree.Nodes().Add("@3", vbalTreeNodes::etvwChild, "@3_9", "Added");
+    vbalTreeNode* three = tree.Nodes().Item("@3");
+    EXPECT_EQ(three->Children().Count(), 3);
+    EXPECT_EQ(three->Children().Item(3)->Key(), "@3_9");
+    EXPECT_EQ(tree.NodesWithChildrenToCome(), 0);
+
+    // A key still to come is a used key.
+    tree.Nodes().Add("", vbalTreeNodes::etvwLast, "@4", "N4")->setChildrenToCome(true);
+    EXPECT_EQ(errorNumber([&] { tree.Nodes().Add("", vbalTreeNodes::etvwLast, "@4_1", "Again"); }), 35602);
+    EXPECT_EQ(built, (QStringList{"@2", "@1", "@3", "@4"}));
+}
+
+TEST_F(vbalTreeViewChildrenToCome, OpeningANodeMakesItsChildren) {
+    tree.resize(300, 300);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    // The keys: the current node opens with the right arrow.
+    tree.Nodes().Item("@1")->setSelected(true);
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Right);
+    EXPECT_TRUE(tree.Nodes().Item("@1")->Expanded());
+    EXPECT_EQ(built, QStringList{"@1"});
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(tree.SelectedItem()->Key(), "@1_1");
+
+    // The mouse on the expand mark.
+    vbalTreeNode* two = tree.Nodes().Item("@2");
+    const QRect r = tree.visualItemRect(two);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      QPoint(r.left() - tree.indentation() / 2, r.center().y()));
+    EXPECT_TRUE(two->Expanded());
+    EXPECT_EQ(built, (QStringList{"@1", "@2"}));
+    EXPECT_EQ(tree.visualItemRect(tree.Nodes().Item("@2_2")).top(),
+              tree.visualItemRect(tree.Nodes().Item("@2_1")).bottom() + 1);
+
+    // From code.
+    tree.Nodes().Item("@3")->setExpanded(true);
+    EXPECT_EQ(built, (QStringList{"@1", "@2", "@3"}));
+    EXPECT_EQ(tree.NodeCount(), 10);
+}
+
+TEST_F(vbalTreeViewChildrenToCome, ABuilderThatMakesNoneLeavesNoMarkAndRemovalForgetsTheNode) {
+    tree.setChildBuilder([this](vbalTreeNode* node) { built << node->Key(); },
+                         [](const QString& key) { return key.section('_', 0, 0); });
+    EXPECT_EQ(tree.Nodes().Item("@1")->Children().Count(), 0);
+    EXPECT_FALSE(marked("@1"));
+    EXPECT_TRUE(marked("@2"));
+
+    tree.Nodes().Remove("@2");
+    EXPECT_EQ(tree.NodesWithChildrenToCome(), 1);
+    EXPECT_FALSE(tree.Nodes().Exists("@2_1"));
+    tree.Nodes().Clear();
+    EXPECT_EQ(tree.NodesWithChildrenToCome(), 0);
+    EXPECT_EQ(built, QStringList{"@1"});
+}
+
+// A builder's error, when the user opens a node, stays in the tree.
+TEST_F(vbalTreeViewChildrenToCome, ABuildersErrorDoesNotEscapeTheEventLoop) {
+    tree.setChildBuilder([](vbalTreeNode*) { throw std::runtime_error("no catalogue"); },
+                         [](const QString&) { return QString(); });
+    tree.resize(300, 300);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.Nodes().Item("@1")->setSelected(true);
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Right);
+    EXPECT_FALSE(tree.Nodes().Item("@1")->ChildrenToCome());
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(tree.SelectedItem()->Key(), "@2");
+}
