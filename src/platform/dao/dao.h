@@ -49,6 +49,7 @@
 #include "dao/field.h"
 #include "dao/fields.h"
 #include "dao/jetsql.h"
+#include "dao/longread.h"
 #include "dao/recordset.h"
 #include "dao/tabledef.h"
 #include "dao/tabledefs.h"

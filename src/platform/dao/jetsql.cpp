@@ -641,6 +641,7 @@ void analyseSelect(const Tokens& t, const QString& sql, bool lift, JetStatement&
         if (fromEnd == t.size() && (isWord(t[i], "WHERE") || isWord(t[i], "ORDER") ||
                                     (t[i].type == Tok::Raw && t[i].text == QLatin1String("LIMIT"))))
             fromEnd = i;
+        if (isWord(t[i], "ORDER")) st.ordered = true;
     }
     const size_t nFrom = fromEnd - fromIdx - 1;
     QString qualifier;

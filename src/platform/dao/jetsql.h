@@ -52,6 +52,7 @@ struct JetStatement {
     QString from;
     QString tail;
     std::vector<QVariant> tailParams;
+    bool ordered = false; // the tail has an ORDER BY of its own
 
     // DDL.
     std::vector<JetColumnDef> columns; // CREATE TABLE, ADD/ALTER COLUMN (one entry)

@@ -3,7 +3,10 @@
 #include "connection.h"
 #include "dao/daoerror.h"
 #include "dao/jetsql.h"
+#include "dao/longread.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -47,18 +50,39 @@ struct Recordset::Impl {
     QStringList writeNames;
     std::map<std::vector<int>, QString> insertSql, updateSql;
 
+    QString rangeSql;
+    sqlite3_stmt* range = nullptr; // fetches the records whose keys lie in a range
+    bool rangeCached = false;
+    void releaseRange() {
+        if (range) conn->release(range, rangeCached);
+        range = nullptr;
+        rangeCached = false;
+    }
+
     int pos = 0;
     bool deletedCurrent = false;
+    bool opening = false; // the constructor's first read: nobody else can reach the recordset yet
     // Records are read a window at a time (one engine read per window, not per record), and
-    // read again once anything was written through the connection.
-    QHash<qint64, std::vector<QVariant>> window;
+    // read again once anything was written through the connection. A window keeps its values
+    // as the engine gives them: one cell per value, the text and blob bytes in one buffer.
+    struct Cell {
+        union {
+            qint64 i;
+            double f;
+            quint64 offset; // text and blobs: where their bytes start
+        };
+        int size; // of the text or blob, in bytes
+        int type; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+    };
+    std::vector<Cell> cells;  // row after row of the window, `fields.Count()` cells each
+    std::vector<char> bytes;  // their text and blobs
+    std::vector<int> rowAt;   // position - windowStart -> the window's row, -1 when the record is gone
     int windowStart = 0;
     int windowEnd = 0;
     qint64 windowVersion = -1;
-    void dropWindow() {
-        window.clear();
-        windowVersion = -1;
-    }
+    void dropWindow() { windowVersion = -1; }
+    // Field texts made for Utf8 when a value is not stored as its text: valid until the next call.
+    std::vector<QByteArray> utf8;
 
     int editMode = dbEditNone;
     std::vector<QVariant> buffer;
@@ -72,7 +96,11 @@ struct Recordset::Impl {
 
 namespace {
 
-constexpr int kWindow = 100;
+constexpr int kWindow = 100;       // keys fetched by a list of keys
+constexpr int kRangeWindow = 1024; // records fetched by a range of keys
+// A range is read when the window's keys ascend and at most this share of the range is not
+// in the window (rows another filter left out, or deleted).
+constexpr int kRangeSlack = 2;
 
 bool looksLikeSql(const QString& s) {
     static const QRegularExpression rx(QStringLiteral("^\\s*(SELECT|TRANSFORM|PARAMETERS)\\b"),
@@ -292,12 +320,15 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, const QString& sour
     if (d->st.kind != JetStatement::Select) throw DaoError(3219, QStringLiteral("Invalid operation."));
     d->conn->attach(this);
     d->open = true;
+    d->opening = true;
     try {
         Requery();
     } catch (...) {
+        d->opening = false;
         Close();
         throw;
     }
+    d->opening = false;
 }
 
 Recordset::~Recordset() {
@@ -308,6 +339,7 @@ void Recordset::Close() {
     if (!d->open) return;
     d->open = false;
     d->releaseFetch();
+    d->releaseRange();
     d->keys.clear();
     d->rows.clear();
     d->conn->detach(this);
@@ -322,10 +354,47 @@ static void checkOpen(const Recordset::Impl& d) {
     if (!d.open || !d.conn || !d.conn->isOpen()) throw DaoError::objectClosed();
 }
 
+// Steps a statement to its end, handing each row to `row`. While the recordset opens under a
+// LongReadScope, the read lets the caller's window breathe between rows; its statement is then
+// its own, so that a connection closed meanwhile leaves nothing of it in use, and the open fails.
+template <typename F>
+static void readRows(Recordset::Impl& d, const QString& sql, const std::vector<QVariant>& params, F&& row) {
+    const std::shared_ptr<Connection> hold = d.conn; // a close from the hook lets go of it
+    Connection& c = *hold;
+    if (!d.opening || !LongReadScope::active()) {
+        Query q(c, sql, params);
+        while (q.next())
+            row(q.stmt());
+        return;
+    }
+    sqlite3* const handle = c.handle();
+    struct Own {
+        sqlite3_stmt* s;
+        ~Own() { sqlite3_finalize(s); }
+    } own{c.prepareOwn(sql)};
+    const int n = std::min(sqlite3_bind_parameter_count(own.s), static_cast<int>(params.size()));
+    for (int i = 0; i < n; ++i)
+        bindValue(own.s, i + 1, params[i]);
+    unsigned rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(own.s)) == SQLITE_ROW) {
+        row(own.s);
+        if ((++rows & 15) == 0) {
+            LongReadScope::breathe();
+            if (!d.open || c.handle() != handle) throw DaoError::objectClosed();
+        }
+    }
+    if (rc != SQLITE_DONE) c.fail(rc, sql);
+    LongReadScope::breathe();
+    if (!d.open || c.handle() != handle) throw DaoError::objectClosed();
+}
+
 void Recordset::Requery() {
     checkOpen(*d);
-    Connection& c = *d->conn;
+    const std::shared_ptr<Connection> hold = d->conn;
+    Connection& c = *hold;
     d->releaseFetch();
+    d->releaseRange();
     d->keys.clear();
     d->rows.clear();
     d->fields.clear();
@@ -362,10 +431,21 @@ void Recordset::Requery() {
             }
         }
         if (d->fetch) {
+            d->rangeSql = QStringLiteral("SELECT ") + rowid + QStringLiteral(", ") + d->st.selectList +
+                          QStringLiteral(" FROM ") + d->st.from + QStringLiteral(" WHERE ") + rowid +
+                          QStringLiteral(" >= ? AND ") + rowid + QStringLiteral(" <= ? ORDER BY ") + rowid;
+            try {
+                d->range = c.acquire(d->rangeSql, d->rangeCached);
+            } catch (const DaoError&) {
+                d->range = nullptr; // fetched by lists of keys only
+            }
             d->keyed = true;
-            Query q(c, d->keysSql, d->st.tailParams);
-            while (q.next())
-                d->keys.push_back(sqlite3_column_int64(q.stmt(), 0));
+            readRows(*d, d->keysSql, d->st.tailParams,
+                     [&](sqlite3_stmt* s) { d->keys.push_back(sqlite3_column_int64(s, 0)); });
+            // Without an order of its own the engine gives the keys in whatever order serves it
+            // best (an index's): the records are listed in the order they were added.
+            if (!d->st.ordered && !std::is_sorted(d->keys.begin(), d->keys.end()))
+                std::sort(d->keys.begin(), d->keys.end());
             shape = d->fetch;
         }
     }
@@ -451,12 +531,13 @@ void Recordset::Requery() {
         d->writeColumn.push_back(column);
     }
     if (!d->keyed) {
-        while (whole->next()) {
+        whole.reset(); // read again by the same statement, now stepped
+        readRows(*d, d->st.sql, d->st.params, [&](sqlite3_stmt* s) {
             std::vector<QVariant> row(n);
             for (int i = 0; i < n; ++i)
-                row[i] = columnValue(whole->stmt(), i);
+                row[i] = columnValue(s, i);
             d->rows.push_back(std::move(row));
-        }
+        });
         // Computed columns: the type of what came back.
         if (!d->rows.empty())
             for (int i = 0; i < n; ++i) {
@@ -613,48 +694,246 @@ dao::Fields& Recordset::Fields() {
     return d->fields;
 }
 
-// The current record's values.
+using Cell = Recordset::Impl::Cell;
+
+// Appends the cells of the statement's row (its columns after the key).
+static void readCells(Recordset::Impl& d, sqlite3_stmt* s, int fields) {
+    for (int i = 1; i <= fields; ++i) {
+        Cell c;
+        c.i = 0;
+        c.size = 0;
+        c.type = sqlite3_column_type(s, i);
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            c.i = sqlite3_column_int64(s, i);
+            break;
+        case SQLITE_FLOAT:
+            c.f = sqlite3_column_double(s, i);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(s, i))
+                                                  : static_cast<const char*>(sqlite3_column_blob(s, i));
+            c.size = sqlite3_column_bytes(s, i);
+            c.offset = d.bytes.size();
+            if (p && c.size > 0) d.bytes.insert(d.bytes.end(), p, p + c.size);
+            break;
+        }
+        default:
+            c.type = SQLITE_NULL;
+            break;
+        }
+        d.cells.push_back(c);
+    }
+}
+
+static void bindSelectParams(Recordset::Impl& d, sqlite3_stmt* s) {
+    const int nSelect = static_cast<int>(d.st.selectParams.size());
+    for (int i = 0; i < nSelect; ++i)
+        bindValue(s, i + 1, d.st.selectParams[i]);
+}
+
+static void finishFetch(Recordset::Impl& d, sqlite3_stmt* s, int rc, const QString& sql) {
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) {
+        d.dropWindow();
+        d.conn->fail(rc, sql);
+    }
+}
+
+// Reads the window of records around the current position: forward from it, or backward when
+// moving back. A run of ascending keys that fills most of its range (a list in the order records
+// were added) is read as that range; other keys by a list of them.
+static void loadWindow(Recordset::Impl& d) {
+    const qint64 version = d.conn->dataVersion();
+    const bool back = d.windowVersion == version && d.pos < d.windowStart;
+    const int count = d.count();
+    const int fields = d.fields.Count();
+    const std::vector<qint64>& keys = d.keys;
+    d.windowVersion = -1;
+    d.cells.clear();
+    d.bytes.clear();
+
+    int start = d.pos, end = d.pos + 1;
+    auto dense = [&](int from, int to) { // [from, to)
+        return keys[to - 1] - keys[from] < static_cast<qint64>(kRangeSlack) * (to - from) + 32;
+    };
+    if (d.range) {
+        if (!back)
+            while (end < count && end - start < kRangeWindow && keys[end] > keys[end - 1] && dense(start, end + 1))
+                ++end;
+        else
+            while (start > 0 && end - start < kRangeWindow && keys[start - 1] < keys[start] &&
+                   dense(start - 1, end))
+                --start;
+    }
+    if (d.range && end - start >= 16) {
+        sqlite3_stmt* s = d.range;
+        bindSelectParams(d, s);
+        const int nSelect = static_cast<int>(d.st.selectParams.size());
+        sqlite3_bind_int64(s, nSelect + 1, keys[start]);
+        sqlite3_bind_int64(s, nSelect + 2, keys[end - 1]);
+        d.rowAt.assign(end - start, -1);
+        int p = start;
+        int rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const qint64 key = sqlite3_column_int64(s, 0);
+            while (p < end && keys[p] < key)
+                ++p; // gone
+            if (p == end) continue;
+            if (keys[p] != key) continue; // in the range, not in the recordset
+            d.rowAt[p - start] = rows++;
+            readCells(d, s, fields);
+            ++p;
+        }
+        finishFetch(d, s, rc, d.rangeSql);
+    } else {
+        start = back ? std::max(0, d.pos - kWindow + 1) : d.pos;
+        end = std::min(count, start + kWindow);
+        sqlite3_stmt* s = d.fetch;
+        bindSelectParams(d, s);
+        const int nSelect = static_cast<int>(d.st.selectParams.size());
+        std::vector<std::pair<qint64, int>> byKey;
+        byKey.reserve(end - start);
+        for (int i = start; i < end; ++i)
+            byKey.emplace_back(keys[i], i - start);
+        std::sort(byKey.begin(), byKey.end());
+        for (int i = 0; i < kWindow; ++i)
+            sqlite3_bind_int64(s, nSelect + i + 1, keys[start + std::min(i, end - start - 1)]);
+        d.rowAt.assign(end - start, -1);
+        int rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const qint64 key = sqlite3_column_int64(s, 0);
+            auto it = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key, INT_MIN));
+            if (it == byKey.end() || it->first != key) continue;
+            for (; it != byKey.end() && it->first == key; ++it)
+                d.rowAt[it->second] = rows;
+            ++rows;
+            readCells(d, s, fields);
+        }
+        finishFetch(d, s, rc, d.fetchSql);
+    }
+    d.windowStart = start;
+    d.windowEnd = end;
+    d.windowVersion = version;
+}
+
+// The current record's cells (keyed recordsets).
+static const Cell* currentCells(Recordset::Impl& d) {
+    if (d.deletedCurrent) throw DaoError(3167, QStringLiteral("Record is deleted."));
+    if (d.pos < 0 || d.pos >= d.count()) throw DaoError::noCurrentRecord();
+    if (d.windowVersion != d.conn->dataVersion() || d.pos < d.windowStart || d.pos >= d.windowEnd)
+        loadWindow(d);
+    const int row = d.rowAt[d.pos - d.windowStart];
+    if (row < 0) throw DaoError(3167, QStringLiteral("Record is deleted."));
+    return &d.cells[static_cast<size_t>(row) * d.fields.Count()];
+}
+
+// The current record's values (read whole).
 static const std::vector<QVariant>& currentRow(Recordset::Impl& d) {
     if (d.deletedCurrent) throw DaoError(3167, QStringLiteral("Record is deleted."));
     if (d.pos < 0 || d.pos >= d.count()) throw DaoError::noCurrentRecord();
-    if (!d.keyed) return d.rows[d.pos];
-    const qint64 version = d.conn->dataVersion();
-    if (d.windowVersion != version || d.pos < d.windowStart || d.pos >= d.windowEnd) {
-        // Forward from here, or backward when moving back.
-        int start = d.pos;
-        if (d.windowVersion == version && d.pos < d.windowStart) start = std::max(0, d.pos - kWindow + 1);
-        const int end = std::min(d.count(), start + kWindow);
-        d.window.clear();
-        sqlite3_stmt* s = d.fetch;
-        const int nSelect = static_cast<int>(d.st.selectParams.size());
-        for (int i = 0; i < nSelect; ++i)
-            bindValue(s, i + 1, d.st.selectParams[i]);
-        for (int i = 0; i < kWindow; ++i)
-            sqlite3_bind_int64(s, nSelect + i + 1, d.keys[start + std::min(i, end - start - 1)]);
-        const int cols = sqlite3_column_count(s);
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            std::vector<QVariant> row(cols - 1);
-            for (int i = 1; i < cols; ++i)
-                row[i - 1] = columnValue(s, i);
-            d.window.insert(sqlite3_column_int64(s, 0), std::move(row));
-        }
-        sqlite3_reset(s);
-        if (rc != SQLITE_DONE) d.conn->fail(rc, d.fetchSql);
-        d.windowStart = start;
-        d.windowEnd = end;
-        d.windowVersion = version;
+    return d.rows[d.pos];
+}
+
+// A cell as the engine gives it (what columnValue makes of a statement's column).
+static QVariant rawCell(const Recordset::Impl& d, const Cell& c) {
+    switch (c.type) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(c.i));
+    case SQLITE_FLOAT:
+        return QVariant(c.f);
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(d.bytes.data() + c.offset, c.size));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(d.bytes.data() + c.offset, c.size));
+    default:
+        return QVariant();
     }
-    auto it = d.window.constFind(d.keys[d.pos]);
-    if (it == d.window.constEnd()) throw DaoError(3167, QStringLiteral("Record is deleted."));
-    return *it;
+}
+
+// typed(rawCell(c), type) without the detour.
+static QVariant typedCell(const Recordset::Impl& d, const Cell& c, int type) {
+    switch (c.type) {
+    case SQLITE_INTEGER: {
+        const qlonglong v = c.i;
+        switch (type) {
+        case dbBoolean:
+            return v != 0;
+        case dbBigInt:
+        case dbDate:
+            return v;
+        case dbSingle:
+        case dbDouble:
+        case dbCurrency:
+            return static_cast<double>(v);
+        case dbText:
+        case dbMemo:
+            return QString::number(v);
+        default: // dbByte, dbInteger, dbLong and the rest
+            if (v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
+            return v;
+        }
+    }
+    case SQLITE_TEXT: {
+        QString text = QString::fromUtf8(d.bytes.data() + c.offset, c.size);
+        if (type == dbDate) return typed(text, type);
+        return text;
+    }
+    case SQLITE_FLOAT:
+        return typed(c.f, type);
+    case SQLITE_BLOB:
+        return QByteArray(d.bytes.data() + c.offset, c.size);
+    default:
+        return QVariant();
+    }
 }
 
 QVariant Recordset::fieldValue(int index) const {
     checkOpen(*d);
     const Field& f = d->fields.items_.at(index);
     if (d->editMode != dbEditNone) return typed(d->buffer.at(index), f.Type());
-    return typed(currentRow(*d).at(index), f.Type());
+    if (!d->keyed) return typed(currentRow(*d).at(index), f.Type());
+    return typedCell(*d, currentCells(*d)[index], f.Type());
+}
+
+bool Recordset::fieldUtf8(int index, const char** data, qsizetype* size) const {
+    checkOpen(*d);
+    const Field& f = d->fields.items_.at(index);
+    const int type = f.Type();
+    if (d->editMode == dbEditNone && d->keyed) {
+        const Cell& c = currentCells(*d)[index];
+        if (c.type == SQLITE_NULL) return false;
+        // Text as it is stored (a date's text is read as a date first, below).
+        if (c.type == SQLITE_TEXT && type != dbDate) {
+            *data = c.size > 0 ? d->bytes.data() + c.offset : "";
+            *size = c.size;
+            return true;
+        }
+        // Whole numbers that read as integers: their digits.
+        if (c.type == SQLITE_INTEGER && type != dbBoolean && type != dbSingle && type != dbDouble &&
+            type != dbCurrency) {
+            if (d->utf8.size() < d->fields.items_.size()) d->utf8.resize(d->fields.items_.size());
+            QByteArray& out = d->utf8[index];
+            out.resize(24);
+            const auto r = std::to_chars(out.data(), out.data() + out.size(), c.i);
+            out.resize(r.ptr - out.data());
+            *data = out.constData();
+            *size = out.size();
+            return true;
+        }
+    }
+    // Everything else as the value's own text.
+    const QVariant v = fieldValue(index);
+    if (v.isNull()) return false;
+    if (d->utf8.size() < d->fields.items_.size()) d->utf8.resize(d->fields.items_.size());
+    QByteArray& out = d->utf8[index];
+    out = v.toString().toUtf8();
+    *data = out.constData();
+    *size = out.size();
+    return true;
 }
 
 void Recordset::setFieldValue(int index, const QVariant& value) {
@@ -691,9 +970,13 @@ void Recordset::AddNew() {
 void Recordset::Edit() {
     checkOpen(*d);
     if (!d->updatable) throw DaoError::readOnly();
-    const std::vector<QVariant>& row = currentRow(*d);
-    d->buffer = row;
-    d->dirty.assign(row.size(), false);
+    const int n = d->fields.Count();
+    std::vector<QVariant> row(n);
+    const Cell* cells = currentCells(*d); // an updatable recordset is keyed
+    for (int i = 0; i < n; ++i)
+        row[i] = rawCell(*d, cells[i]);
+    d->buffer = std::move(row);
+    d->dirty.assign(n, false);
     d->editMode = dbEditInProgress;
 }
 
