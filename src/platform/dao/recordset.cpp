@@ -696,25 +696,28 @@ dao::Fields& Recordset::Fields() {
 
 using Cell = Recordset::Impl::Cell;
 
-// Appends the cells of the statement's row (its columns after the key).
+// Appends the cells of the statement's row (its columns after the key). Each column is taken
+// once from the statement (one lock of the connection) and read as a value; the program uses
+// its connections from one thread only.
 static void readCells(Recordset::Impl& d, sqlite3_stmt* s, int fields) {
     for (int i = 1; i <= fields; ++i) {
+        sqlite3_value* v = sqlite3_column_value(s, i);
         Cell c;
         c.i = 0;
         c.size = 0;
-        c.type = sqlite3_column_type(s, i);
+        c.type = sqlite3_value_type(v);
         switch (c.type) {
         case SQLITE_INTEGER:
-            c.i = sqlite3_column_int64(s, i);
+            c.i = sqlite3_value_int64(v);
             break;
         case SQLITE_FLOAT:
-            c.f = sqlite3_column_double(s, i);
+            c.f = sqlite3_value_double(v);
             break;
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(s, i))
-                                                  : static_cast<const char*>(sqlite3_column_blob(s, i));
-            c.size = sqlite3_column_bytes(s, i);
+            const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
+                                                  : static_cast<const char*>(sqlite3_value_blob(v));
+            c.size = sqlite3_value_bytes(v);
             c.offset = d.bytes.size();
             if (p && c.size > 0) d.bytes.insert(d.bytes.end(), p, p + c.size);
             break;
@@ -760,7 +763,8 @@ static void loadWindow(Recordset::Impl& d) {
     };
     if (d.range) {
         if (!back)
-            while (end < count && end - start < kRangeWindow && keys[end] > keys[end - 1] && dense(start, end + 1))
+            while (end < count && end - start < kRangeWindow && keys[end] > keys[end - 1] &&
+                   dense(start, end + 1))
                 ++end;
         else
             while (start > 0 && end - start < kRangeWindow && keys[start - 1] < keys[start] &&
