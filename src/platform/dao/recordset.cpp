@@ -389,6 +389,31 @@ static void readRows(Recordset::Impl& d, const QString& sql, const std::vector<Q
     if (!d.open || c.handle() != handle) throw DaoError::objectClosed();
 }
 
+// Keys into ascending order. A table's keys mostly fill their range (counters), so they are
+// marked in a map of the range and read back in order, in one pass each; sparse ones are sorted.
+static void sortKeys(std::vector<qint64>& keys) {
+    if (std::is_sorted(keys.begin(), keys.end())) return;
+    const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());
+    const qint64 low = *lo;
+    const quint64 span = static_cast<quint64>(*hi) - static_cast<quint64>(low);
+    if (span < 4 * static_cast<quint64>(keys.size()) + 4096) {
+        std::vector<bool> seen(span + 1, false);
+        for (qint64 k : keys) {
+            const quint64 at = static_cast<quint64>(k) - static_cast<quint64>(low);
+            if (seen[at]) { // a key twice: not a table's keys after all
+                std::sort(keys.begin(), keys.end());
+                return;
+            }
+            seen[at] = true;
+        }
+        size_t i = 0;
+        for (quint64 at = 0; at <= span; ++at)
+            if (seen[at]) keys[i++] = static_cast<qint64>(static_cast<quint64>(low) + at);
+        return;
+    }
+    std::sort(keys.begin(), keys.end());
+}
+
 void Recordset::Requery() {
     checkOpen(*d);
     const std::shared_ptr<Connection> hold = d->conn;
@@ -444,8 +469,7 @@ void Recordset::Requery() {
                      [&](sqlite3_stmt* s) { d->keys.push_back(sqlite3_column_int64(s, 0)); });
             // Without an order of its own the engine gives the keys in whatever order serves it
             // best (an index's): the records are listed in the order they were added.
-            if (!d->st.ordered && !std::is_sorted(d->keys.begin(), d->keys.end()))
-                std::sort(d->keys.begin(), d->keys.end());
+            if (!d->st.ordered) sortKeys(d->keys);
             shape = d->fetch;
         }
     }

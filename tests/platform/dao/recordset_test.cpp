@@ -274,6 +274,14 @@ TEST_F(RecordsetTest, AListWithoutAnOrderIsInTheOrderRecordsWereAdded) {
     const std::vector<int> all = ids(QStringLiteral("SELECT Title, ID FROM MediaFiles"));
     ASSERT_EQ(all.size(), 40u);
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+    // Keys far apart, as after a copy that carried a high counter over.
+    db->Execute(QStringLiteral("INSERT INTO MediaFiles (ID, Title, ArtistID) VALUES (100000, 'far', 1)"));
+    db->Execute(QStringLiteral("INSERT INTO MediaFiles (ID, Title, ArtistID) VALUES (50000, 'half', 2)"));
+    const std::vector<int> spread = ids(QStringLiteral("SELECT Title, ID FROM MediaFiles"));
+    ASSERT_EQ(spread.size(), 42u);
+    EXPECT_TRUE(std::is_sorted(spread.begin(), spread.end()));
+    EXPECT_EQ(spread.back(), 100000);
+    db->Execute(QStringLiteral("DELETE * FROM MediaFiles WHERE ID > 40"));
     const std::vector<int> ordered =
         ids(QStringLiteral("SELECT Title, ID FROM MediaFiles ORDER BY ArtistID, ID"));
     EXPECT_EQ(ordered.front(), 1);
