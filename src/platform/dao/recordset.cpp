@@ -61,6 +61,7 @@ struct Recordset::Impl {
 
     int pos = 0;
     bool deletedCurrent = false;
+    bool keysByCounter = false; // ordered by the counter: the keys are sorted here
     bool opening = false; // the constructor's first read: nobody else can reach the recordset yet
     // Records are read a window at a time (one engine read per window, not per record), and
     // read again once anything was written through the connection. A window keeps its values
@@ -437,8 +438,20 @@ void Recordset::Requery() {
     if (d->st.keyed) {
         d->table = c.tableName(d->st.table);
         const QString rowid = JetSql::quoteIdentifier(d->st.qualifier) + QStringLiteral("._rowid_");
+        // Ordered by the table's counter, which is its key: the keys are read in whatever order
+        // serves best (a small index rather than the whole table) and put in order here.
+        bool byKey = false;
+        if (!d->st.orderColumn.isEmpty() && !d->table.isEmpty()) {
+            const char* declared = nullptr;
+            int notNull = 0, primaryKey = 0, autoIncrement = 0;
+            byKey = sqlite3_table_column_metadata(c.handle(), nullptr, d->table.toUtf8().constData(),
+                                                  d->st.orderColumn.toUtf8().constData(), &declared, nullptr,
+                                                  &notNull, &primaryKey, &autoIncrement) == SQLITE_OK &&
+                    primaryKey && autoIncrement && declared && qstricmp(declared, "INTEGER") == 0;
+        }
+        d->keysByCounter = byKey;
         d->keysSql = QStringLiteral("SELECT ") + rowid + QStringLiteral(" FROM ") + d->st.from +
-                     QLatin1Char(' ') + d->st.tail;
+                     QLatin1Char(' ') + (byKey ? d->st.unorderedTail : d->st.tail);
         static const QString marks = [] {
             QStringList m;
             for (int i = 0; i < kWindow; ++i)
@@ -469,7 +482,7 @@ void Recordset::Requery() {
                      [&](sqlite3_stmt* s) { d->keys.push_back(sqlite3_column_int64(s, 0)); });
             // Without an order of its own the engine gives the keys in whatever order serves it
             // best (an index's): the records are listed in the order they were added.
-            if (!d->st.ordered) sortKeys(d->keys);
+            if (!d->st.ordered || d->keysByCounter) sortKeys(d->keys);
             shape = d->fetch;
         }
     }

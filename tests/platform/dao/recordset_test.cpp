@@ -289,6 +289,18 @@ TEST_F(RecordsetTest, AListWithoutAnOrderIsInTheOrderRecordsWereAdded) {
     EXPECT_EQ(ordered[20], 2);
     const std::vector<int> down = ids(QStringLiteral("SELECT ID FROM MediaFiles ORDER BY ID DESC"));
     EXPECT_EQ(down.front(), 40);
+    // Ordered by the counter: its keys may come from the index, and are put in order.
+    const std::vector<int> byId =
+        ids(QStringLiteral("SELECT Title, ID FROM [MediaFiles] WHERE ArtistID IN (1, 2) ORDER BY [ID]"));
+    ASSERT_EQ(byId.size(), 40u);
+    EXPECT_TRUE(std::is_sorted(byId.begin(), byId.end()));
+    // An order names the table's columns, as in Jet, whatever the select list calls its own.
+    db->Execute(QStringLiteral("UPDATE MediaFiles SET Title = 'A' WHERE ID = 40"));
+    auto aliased =
+        db->OpenRecordset(QStringLiteral("SELECT Title AS ID, ID AS N FROM MediaFiles ORDER BY ID"));
+    EXPECT_EQ(aliased->Fields("N").Value().toInt(), 1);
+    aliased->MoveLast();
+    EXPECT_EQ(aliased->Fields("N").Value().toInt(), 40);
 }
 
 // While a scope lives, a long open calls its hook between rows (never from inside the engine);
