@@ -141,32 +141,40 @@ TEST_F(GridFillTest, TextFromTheRecordsBytesIsTheValuesTextForEveryType) {
     db_->Execute(QStringLiteral("INSERT INTO Kinds (L, G, B, Y, T) VALUES (2.5, 7.0, 'text', 2, 42)"));
     db_->Execute(QStringLiteral("INSERT INTO Kinds (D, S, C, W, M) VALUES ('abc', 7, -3, 20240229, 1.5)"));
 
-    const QString sql = QStringLiteral("SELECT T, M, B, I, L, G, S, D, C, W, Y, O, ID FROM Kinds");
-    RozadGridControl grid;
-    grid.AddColumn(QStringLiteral("Complete"), QString());
-    for (const QString& c : columns)
-        grid.AddColumn(c, c);
-    grid.AddColumn(QStringLiteral("ID"), QStringLiteral("ID"));
-    auto rs = db_->OpenRecordset(sql);
-    const int count = rs->RecordCount();
-    ASSERT_EQ(count, int(rows.size()) + 2);
-    EXPECT_EQ(GridFill(grid).FillForward(*rs), count);
+    // A list read by key, and one read whole (DISTINCT).
+    const QString keyed = QStringLiteral("SELECT T, M, B, I, L, G, S, D, C, W, Y, O, ID FROM Kinds");
+    const QString whole = QStringLiteral("SELECT DISTINCT T, M, B, I, L, G, S, D, C, W, Y, O, ID FROM Kinds");
+    RozadGridControl grids[2];
+    for (int k = 0; k < 2; ++k) {
+        const QString& sql = k == 0 ? keyed : whole;
+        SCOPED_TRACE(sql.toStdString());
+        RozadGridControl& grid = grids[k];
+        grid.AddColumn(QStringLiteral("Complete"), QString());
+        for (const QString& c : columns)
+            grid.AddColumn(c, c);
+        grid.AddColumn(QStringLiteral("ID"), QStringLiteral("ID"));
+        auto rs = db_->OpenRecordset(sql);
+        const int count = rs->RecordCount();
+        ASSERT_EQ(count, int(rows.size()) + 2);
+        EXPECT_EQ(GridFill(grid).FillForward(*rs), count);
 
-    auto check = db_->OpenRecordset(sql);
-    for (int row = 1; row <= count; ++row, check->MoveNext()) {
-        for (int j = 0; j < check->Fields().Count(); ++j) {
-            SCOPED_TRACE(
-                QStringLiteral("row %1, field %2").arg(row).arg(check->Fields(j).Name()).toStdString());
-            const QVariant value = check->Fields(j).Value();
-            EXPECT_EQ(grid.CellText(row, j + 2), GridFill::CellText(value));
-            const char* text = nullptr;
-            qsizetype size = -1;
-            EXPECT_EQ(check->Fields(j).Utf8(&text, &size), !value.isNull());
-            if (!value.isNull()) {
-                EXPECT_EQ(QString::fromUtf8(text, size), value.toString());
+        auto check = db_->OpenRecordset(sql);
+        for (int row = 1; row <= count; ++row, check->MoveNext()) {
+            for (int j = 0; j < check->Fields().Count(); ++j) {
+                SCOPED_TRACE(
+                    QStringLiteral("row %1, field %2").arg(row).arg(check->Fields(j).Name()).toStdString());
+                const QVariant value = check->Fields(j).Value();
+                EXPECT_EQ(grid.CellText(row, j + 2), GridFill::CellText(value));
+                const char* text = nullptr;
+                qsizetype size = -1;
+                EXPECT_EQ(check->Fields(j).Utf8(&text, &size), !value.isNull());
+                if (!value.isNull()) {
+                    EXPECT_EQ(QString::fromUtf8(text, size), value.toString());
+                }
             }
         }
     }
+    const RozadGridControl& grid = grids[0];
     // The texts the types show, as the list showed them before it read bytes.
     EXPECT_EQ(grid.CellText(1, 2), QStringLiteral(" "));
     EXPECT_EQ(grid.CellText(2, 2), QString());

@@ -40,7 +40,7 @@ struct Recordset::Impl {
         fetchCached = false;
     }
     std::vector<qint64> keys;
-    std::vector<std::vector<QVariant>> rows; // materialised (not keyed) results
+    int wholeRows = 0; // results read whole (not keyed): their cells are `cells`, row after row
 
     dao::Fields fields;
     std::vector<bool> fieldUpdatable;
@@ -92,7 +92,7 @@ struct Recordset::Impl {
     qint64 lastModified = -1;
     bool noMatch = false;
 
-    int count() const { return keyed ? static_cast<int>(keys.size()) : static_cast<int>(rows.size()); }
+    int count() const { return keyed ? static_cast<int>(keys.size()) : wholeRows; }
 };
 
 namespace {
@@ -341,8 +341,10 @@ void Recordset::Close() {
     d->open = false;
     d->releaseFetch();
     d->releaseRange();
-    d->keys.clear();
-    d->rows.clear();
+    std::vector<qint64>().swap(d->keys);
+    std::vector<Impl::Cell>().swap(d->cells);
+    std::vector<char>().swap(d->bytes);
+    d->wholeRows = 0;
     d->conn->detach(this);
     d->conn.reset(); // a closed recordset does not hold the file
 }
@@ -354,6 +356,8 @@ bool Recordset::IsOpen() const {
 static void checkOpen(const Recordset::Impl& d) {
     if (!d.open || !d.conn || !d.conn->isOpen()) throw DaoError::objectClosed();
 }
+
+static void readCells(Recordset::Impl& d, sqlite3_stmt* s, int first, int fields);
 
 // Steps a statement to its end, handing each row to `row`. While the recordset opens under a
 // LongReadScope, the read lets the caller's window breathe between rows; its statement is then
@@ -422,7 +426,9 @@ void Recordset::Requery() {
     d->releaseFetch();
     d->releaseRange();
     d->keys.clear();
-    d->rows.clear();
+    d->cells.clear();
+    d->bytes.clear();
+    d->wholeRows = 0;
     d->fields.clear();
     d->fieldUpdatable.clear();
     d->writeColumn.clear();
@@ -570,26 +576,23 @@ void Recordset::Requery() {
     if (!d->keyed) {
         whole.reset(); // read again by the same statement, now stepped
         readRows(*d, d->st.sql, d->st.params, [&](sqlite3_stmt* s) {
-            std::vector<QVariant> row(n);
-            for (int i = 0; i < n; ++i)
-                row[i] = columnValue(s, i);
-            d->rows.push_back(std::move(row));
+            readCells(*d, s, 0, n);
+            ++d->wholeRows;
         });
         // Computed columns: the type of what came back.
-        if (!d->rows.empty())
+        if (d->wholeRows > 0)
             for (int i = 0; i < n; ++i) {
                 Field& f = d->fields.items_[i];
                 if (!f.sourceTable_.isEmpty()) continue;
-                const QVariant& v = d->rows.front()[i];
-                if (v.typeId() == QMetaType::LongLong) {
-                    const qlonglong l = v.toLongLong();
-                    if (l >= INT_MIN && l <= INT_MAX)
+                const Impl::Cell& v = d->cells[i];
+                if (v.type == SQLITE_INTEGER) {
+                    if (v.i >= INT_MIN && v.i <= INT_MAX)
                         f.type_ = dbLong, f.size_ = 4;
                     else
                         f.type_ = dbBigInt, f.size_ = 8;
                 }
-                if (v.typeId() == QMetaType::Double) f.type_ = dbDouble, f.size_ = 8;
-                if (v.typeId() == QMetaType::QByteArray) f.type_ = dbLongBinary, f.size_ = 0;
+                if (v.type == SQLITE_FLOAT) f.type_ = dbDouble, f.size_ = 8;
+                if (v.type == SQLITE_BLOB) f.type_ = dbLongBinary, f.size_ = 0;
             }
     }
     const bool anyUpdatable =
@@ -733,11 +736,11 @@ dao::Fields& Recordset::Fields() {
 
 using Cell = Recordset::Impl::Cell;
 
-// Appends the cells of the statement's row (its columns after the key). Each column is taken
+// Appends the cells of the statement's row (`fields` columns from `first`). Each column is taken
 // once from the statement (one lock of the connection) and read as a value; the program uses
 // its connections from one thread only.
-static void readCells(Recordset::Impl& d, sqlite3_stmt* s, int fields) {
-    for (int i = 1; i <= fields; ++i) {
+static void readCells(Recordset::Impl& d, sqlite3_stmt* s, int first, int fields) {
+    for (int i = first; i < first + fields; ++i) {
         sqlite3_value* v = sqlite3_column_value(s, i);
         Cell c;
         c.i = 0;
@@ -825,7 +828,7 @@ static void loadWindow(Recordset::Impl& d) {
             if (p == end) continue;
             if (keys[p] != key) continue; // in the range, not in the recordset
             d.rowAt[p - start] = rows++;
-            readCells(d, s, fields);
+            readCells(d, s, 1, fields);
             ++p;
         }
         finishFetch(d, s, rc, d.rangeSql);
@@ -852,7 +855,7 @@ static void loadWindow(Recordset::Impl& d) {
             for (; it != byKey.end() && it->first == key; ++it)
                 d.rowAt[it->second] = rows;
             ++rows;
-            readCells(d, s, fields);
+            readCells(d, s, 1, fields);
         }
         finishFetch(d, s, rc, d.fetchSql);
     }
@@ -872,11 +875,12 @@ static const Cell* currentCells(Recordset::Impl& d) {
     return &d.cells[static_cast<size_t>(row) * d.fields.Count()];
 }
 
-// The current record's values (read whole).
-static const std::vector<QVariant>& currentRow(Recordset::Impl& d) {
+// The current record's cells, of either kind of recordset.
+static const Cell* currentRow(Recordset::Impl& d) {
+    if (d.keyed) return currentCells(d);
     if (d.deletedCurrent) throw DaoError(3167, QStringLiteral("Record is deleted."));
     if (d.pos < 0 || d.pos >= d.count()) throw DaoError::noCurrentRecord();
-    return d.rows[d.pos];
+    return &d.cells[static_cast<size_t>(d.pos) * d.fields.Count()];
 }
 
 // A cell as the engine gives it (what columnValue makes of a statement's column).
@@ -898,26 +902,8 @@ static QVariant rawCell(const Recordset::Impl& d, const Cell& c) {
 // typed(rawCell(c), type) without the detour.
 static QVariant typedCell(const Recordset::Impl& d, const Cell& c, int type) {
     switch (c.type) {
-    case SQLITE_INTEGER: {
-        const qlonglong v = c.i;
-        switch (type) {
-        case dbBoolean:
-            return v != 0;
-        case dbBigInt:
-        case dbDate:
-            return v;
-        case dbSingle:
-        case dbDouble:
-        case dbCurrency:
-            return static_cast<double>(v);
-        case dbText:
-        case dbMemo:
-            return QString::number(v);
-        default: // dbByte, dbInteger, dbLong and the rest
-            if (v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
-            return v;
-        }
-    }
+    case SQLITE_INTEGER:
+        return typed(QVariant(static_cast<qlonglong>(c.i)), type);
     case SQLITE_TEXT: {
         QString text = QString::fromUtf8(d.bytes.data() + c.offset, c.size);
         if (type == dbDate) return typed(text, type);
@@ -936,16 +922,15 @@ QVariant Recordset::fieldValue(int index) const {
     checkOpen(*d);
     const Field& f = d->fields.items_.at(index);
     if (d->editMode != dbEditNone) return typed(d->buffer.at(index), f.Type());
-    if (!d->keyed) return typed(currentRow(*d).at(index), f.Type());
-    return typedCell(*d, currentCells(*d)[index], f.Type());
+    return typedCell(*d, currentRow(*d)[index], f.Type());
 }
 
 bool Recordset::fieldUtf8(int index, const char** data, qsizetype* size) const {
     checkOpen(*d);
     const Field& f = d->fields.items_.at(index);
     const int type = f.Type();
-    if (d->editMode == dbEditNone && d->keyed) {
-        const Cell& c = currentCells(*d)[index];
+    if (d->editMode == dbEditNone) {
+        const Cell& c = currentRow(*d)[index];
         if (c.type == SQLITE_NULL) return false;
         // Text as it is stored (a date's text is read as a date first, below).
         if (c.type == SQLITE_TEXT && type != dbDate) {
@@ -1129,9 +1114,11 @@ static std::vector<bool> matchingRows(Recordset::Impl& d, const QString& criteri
     const QString expr = JetSql::translateExpression(criteria, params);
     const QString sql =
         QStringLiteral("SELECT (%1) FROM (SELECT %2)").arg(expr, cols.join(QStringLiteral(", ")));
-    for (size_t r = 0; r < d.rows.size(); ++r) {
+    const int n = d.fields.Count();
+    for (int r = 0; r < d.wholeRows; ++r) {
         std::vector<QVariant> all = params; // the criteria's values come first in the text
-        all.insert(all.end(), d.rows[r].begin(), d.rows[r].end());
+        for (int i = 0; i < n; ++i)
+            all.push_back(rawCell(d, d.cells[static_cast<size_t>(r) * n + i]));
         Query q(c, sql, all);
         match[r] = q.next() && q.value(0).toLongLong() != 0;
     }
