@@ -4,6 +4,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "tickicons.h"
 
+#include <cstring>
 #include <stdexcept>
 
 void GridFill::Prepare(dao::Recordset& rs) {
@@ -42,15 +43,23 @@ int GridFill::AddRow(bool skipErrors) {
     for (size_t j = 0; j < fields_.size(); ++j) {
         const int col = int(j) + 2;
         cell([&] {
-            const QVariant v = fields_[j]->Value();
             if (rating_[j]) {
-                const int stars = v.toInt();
+                const int stars = fields_[j]->Value().toInt();
                 grid_.setCellText(row, col, QString());
                 grid_.setCellIcon(row, col, TranslateRating(stars));
                 grid_.setCellItemData(row, col, stars);
-            } else {
-                grid_.setCellText(row, col, CellText(v));
+                return;
             }
+            // The text as CellText gives it, straight from the record's bytes.
+            const char* text = nullptr;
+            qsizetype size = 0;
+            if (!fields_[j]->Utf8(&text, &size)) {
+                grid_.setCellTextUtf8(row, col, " ", 1);
+                return;
+            }
+            if (const void* cr = std::memchr(text, '\r', size_t(size)))
+                size = static_cast<const char*>(cr) - text;
+            grid_.setCellTextUtf8(row, col, text, size);
         });
     }
     return row;

@@ -5,6 +5,7 @@
 
 #include "columncaptions.h"
 #include "combobox/ecombobox.h"
+#include "dao/longread.h"
 #include "dao/recordset.h"
 #include "fieldtable.h"
 #include "grid/gridicons.h"
@@ -201,17 +202,22 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
     Data18_.SetRecordSource(TrackListQuery::AllFields(where));
     Data18_.RefreshLater();
     bool opened = false;
-    RunStep([&] {
-        // A column name that cannot be written leaves the list as a rejected query does.
-        if (!query) return;
-        Data11_.SetRecordSource(*query);
-        Data11_.Refresh();
-        opened = true;
-    });
     std::shared_ptr<dao::Recordset> rs;
-    RunStep([&] {
-        if (opened) rs = Data11_.Recordset();
-    });
+    {
+        // Opening over a whole catalogue reads every key: the window breathes meanwhile. A fill
+        // asked for then follows this one; a catalogue closed then fails the open.
+        const dao::LongReadScope breathe(Yield);
+        RunStep([&] {
+            // A column name that cannot be written leaves the list as a rejected query does.
+            if (!query) return;
+            Data11_.SetRecordSource(*query);
+            Data11_.Refresh();
+            opened = true;
+        });
+        RunStep([&] {
+            if (opened) rs = Data11_.Recordset();
+        });
+    }
     bool any = false;
     RunStep([&] { any = rs && !rs->Eof(); });
     RunStep([&] { RozadGrid1->setRows(any ? 0 : 1); });

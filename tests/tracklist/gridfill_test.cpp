@@ -100,3 +100,93 @@ TEST(GridFillText, NullEmptyAndLineBreaks) {
 }
 
 } // namespace
+
+namespace {
+
+// The fill takes a cell's text as the record's UTF-8 bytes; it shows exactly what the value's
+// own text shows, for every type a column can have and every kind of value stored in it.
+TEST_F(GridFillTest, TextFromTheRecordsBytesIsTheValuesTextForEveryType) {
+    db_->Execute(QStringLiteral(
+        "CREATE TABLE Kinds (ID COUNTER PRIMARY KEY, T TEXT(255), M MEMO, B BYTE, I SHORT, L LONG, "
+        "G BIGINT, S SINGLE, D DOUBLE, C CURRENCY, W DATETIME, Y YESNO, O LONGBINARY)"));
+    const QStringList columns = {"T", "M", "B", "I", "L", "G", "S", "D", "C", "W", "Y", "O"};
+    // Each row: the values set through the recordset (Null where not given).
+    const std::vector<std::vector<std::pair<QString, QVariant>>> rows = {
+        {},
+        {{"T", QString("")}, {"M", QString("")}, {"O", QByteArray()}},
+        {{"T", QString("first\r\nsecond")},
+         {"M", QString("line\nonly a line feed")},
+         {"O", QByteArray("ab\rc")}},
+        {{"T", QString::fromUtf8("Ωδή στη νύχτα — 夜")}, {"M", QString::fromUtf8("Ärger 🎵\r後")}},
+        {{"B", 255}, {"I", -32768}, {"L", 2147483647}, {"G", qlonglong(9223372036854775807LL)}},
+        {{"L", -2147483647 - 1}, {"G", qlonglong(-9223372036854775807LL - 1)}, {"B", 0}},
+        {{"S", 0.1}, {"D", 0.1 + 0.2}, {"C", 12.3456}, {"G", qlonglong(3000000000LL)}},
+        {{"D", 1e300}, {"S", -2.5}, {"C", 0.0}, {"D", 3.0}},
+        {{"D", 123456789012345678.0}, {"S", 1e-7}},
+        {{"W", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))}, {"Y", true}},
+        {{"W", QDate(1999, 12, 31)}, {"Y", false}},
+        {{"W", QStringLiteral("not a date")}, {"Y", QStringLiteral("Yes")}},
+        {{"O", QByteArray("\xce\xa9\x00x", 4)}},
+    };
+    {
+        auto rs = db_->OpenRecordset(QStringLiteral("Kinds"));
+        for (const auto& row : rows) {
+            rs->AddNew();
+            for (const auto& [name, value] : row)
+                rs->Fields(name).SetValue(value);
+            rs->Update();
+        }
+    }
+    // Values of another kind than their column's, as an older catalogue may hold them.
+    db_->Execute(QStringLiteral("INSERT INTO Kinds (L, G, B, Y, T) VALUES (2.5, 7.0, 'text', 2, 42)"));
+    db_->Execute(QStringLiteral("INSERT INTO Kinds (D, S, C, W, M) VALUES ('abc', 7, -3, 20240229, 1.5)"));
+
+    // A list read by key, and one read whole (DISTINCT).
+    const QString keyed = QStringLiteral("SELECT T, M, B, I, L, G, S, D, C, W, Y, O, ID FROM Kinds");
+    const QString whole = QStringLiteral("SELECT DISTINCT T, M, B, I, L, G, S, D, C, W, Y, O, ID FROM Kinds");
+    RozadGridControl grids[2];
+    for (int k = 0; k < 2; ++k) {
+        const QString& sql = k == 0 ? keyed : whole;
+        SCOPED_TRACE(sql.toStdString());
+        RozadGridControl& grid = grids[k];
+        grid.AddColumn(QStringLiteral("Complete"), QString());
+        for (const QString& c : columns)
+            grid.AddColumn(c, c);
+        grid.AddColumn(QStringLiteral("ID"), QStringLiteral("ID"));
+        auto rs = db_->OpenRecordset(sql);
+        const int count = rs->RecordCount();
+        ASSERT_EQ(count, int(rows.size()) + 2);
+        EXPECT_EQ(GridFill(grid).FillForward(*rs), count);
+
+        auto check = db_->OpenRecordset(sql);
+        for (int row = 1; row <= count; ++row, check->MoveNext()) {
+            for (int j = 0; j < check->Fields().Count(); ++j) {
+                SCOPED_TRACE(
+                    QStringLiteral("row %1, field %2").arg(row).arg(check->Fields(j).Name()).toStdString());
+                const QVariant value = check->Fields(j).Value();
+                EXPECT_EQ(grid.CellText(row, j + 2), GridFill::CellText(value));
+                const char* text = nullptr;
+                qsizetype size = -1;
+                EXPECT_EQ(check->Fields(j).Utf8(&text, &size), !value.isNull());
+                if (!value.isNull()) {
+                    EXPECT_EQ(QString::fromUtf8(text, size), value.toString());
+                }
+            }
+        }
+    }
+    const RozadGridControl& grid = grids[0];
+    // The texts the types show, as the list showed them before it read bytes.
+    EXPECT_EQ(grid.CellText(1, 2), QStringLiteral(" "));
+    EXPECT_EQ(grid.CellText(2, 2), QString());
+    EXPECT_EQ(grid.CellText(3, 2), QStringLiteral("first"));
+    EXPECT_EQ(grid.CellText(3, 3), QStringLiteral("line\nonly a line feed"));
+    EXPECT_EQ(grid.CellText(4, 2), QString::fromUtf8("Ωδή στη νύχτα — 夜"));
+    EXPECT_EQ(grid.CellText(4, 3), QString::fromUtf8("Ärger 🎵"));
+    EXPECT_EQ(grid.CellText(5, 7), QStringLiteral("9223372036854775807"));
+    EXPECT_EQ(grid.CellText(6, 7), QStringLiteral("-9223372036854775808"));
+    EXPECT_EQ(grid.CellText(7, 9), QStringLiteral("0.30000000000000004"));
+    EXPECT_EQ(grid.CellText(10, 12), QStringLiteral("true"));
+    EXPECT_EQ(grid.CellText(11, 12), QStringLiteral("false"));
+}
+
+} // namespace

@@ -439,6 +439,20 @@ sqlite3_stmt* Connection::acquire(const QString& sql, bool& cached) {
     return stmt;
 }
 
+sqlite3_stmt* Connection::prepareOwn(const QString& sql) {
+    checkOpen();
+    checkTransaction();
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        fail(rc, sql);
+    }
+    if (!stmt) throw DaoError::syntax(sql);
+    return stmt;
+}
+
 void Connection::release(sqlite3_stmt* stmt, bool cached) {
     if (!stmt) return;
     if (!cached) {

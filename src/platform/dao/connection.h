@@ -52,6 +52,9 @@ public:
     // again). Use through Query.
     sqlite3_stmt* acquire(const QString& sql, bool& cached);
     void release(sqlite3_stmt* stmt, bool cached);
+    // A statement of the caller's own, outside the cache: it stays valid (for sqlite3_finalize)
+    // even when the connection is closed while it is in use.
+    sqlite3_stmt* prepareOwn(const QString& sql);
     void exec(const QString& sql);
     [[noreturn]] void fail(int rc, const QString& sql = QString()) const;
     DaoError error(int rc, const QString& sql = QString()) const;

@@ -17,6 +17,9 @@
 //   dao::DBEngine::CompactDatabase(path, path + ".NEW");
 //   dao::Workspace ws(db); ws.BeginTrans(); ... ws.CommitTrans();    // or DBEngine::Workspaces(0)
 //
+//   const char* p; qsizetype n; if (rs->Fields(0).Utf8(&p, &n)) ...   // the text without a QVariant
+//   { dao::LongReadScope breathe([] { QCoreApplication::processEvents(); }); rs = db->OpenRecordset(sql); }
+//
 // Errors are thrown as dao::DaoError with the historical number and text (3021 "No current
 // record.").
 //
@@ -49,6 +52,7 @@
 #include "dao/field.h"
 #include "dao/fields.h"
 #include "dao/jetsql.h"
+#include "dao/longread.h"
 #include "dao/recordset.h"
 #include "dao/tabledef.h"
 #include "dao/tabledefs.h"

@@ -225,6 +225,11 @@ std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, int ty
     auto c = connection();
     if (d->readOnly) options |= dbReadOnly;
     std::shared_ptr<Recordset> rs(new Recordset(c, source, type, options));
+    if (!d->conn) {
+        // Closed while a long open let window messages run: the recordset goes with it.
+        rs->Close();
+        throw DaoError::objectClosed();
+    }
     // Forget recordsets that are gone.
     d->recordsets.erase(std::remove_if(d->recordsets.begin(), d->recordsets.end(),
                                        [](const std::weak_ptr<Recordset>& w) { return w.expired(); }),

@@ -17,8 +17,12 @@ void DataControl::Refresh() {
     }
     if (recordset_) recordset_->Close();
     recordset_.reset();
-    if (!recordSource_.trimmed().isEmpty())
-        recordset_ = database_->OpenRecordset(recordSource_, recordsetType_, readOnly_ ? dbReadOnly : 0);
+    if (recordSource_.trimmed().isEmpty()) return;
+    // Held while the recordset opens: a long open lets window messages run, which may close the
+    // control's database.
+    const std::shared_ptr<dao::Database> database = database_;
+    auto recordset = database->OpenRecordset(recordSource_, recordsetType_, readOnly_ ? dbReadOnly : 0);
+    recordset_ = std::move(recordset);
 }
 
 std::shared_ptr<dao::Recordset> DataControl::Recordset() const {

@@ -13,6 +13,11 @@ QVariant Field::Value() const {
     return recordset_->fieldValue(index_);
 }
 
+bool Field::Utf8(const char** data, qsizetype* size) const {
+    if (!recordset_) throw DaoError(3219, QStringLiteral("Invalid operation."));
+    return recordset_->fieldUtf8(index_, data, size);
+}
+
 void Field::SetValue(const QVariant& value) {
     if (!recordset_) throw DaoError(3219, QStringLiteral("Invalid operation."));
     recordset_->setFieldValue(index_, value);

@@ -33,6 +33,10 @@ public:
     QVariant Value() const;
     void SetValue(const QVariant& value); // 3163 when a text exceeds Size
     bool IsNull() const { return Value().isNull(); }
+    // The current record's value as the UTF-8 text Value().toString() gives, without making
+    // the value: false for Null. The bytes stay valid until the recordset moves, is changed,
+    // or this field's text is asked again.
+    bool Utf8(const char** data, qsizetype* size) const;
 
 private:
     friend class Recordset;

@@ -641,6 +641,7 @@ void analyseSelect(const Tokens& t, const QString& sql, bool lift, JetStatement&
         if (fromEnd == t.size() && (isWord(t[i], "WHERE") || isWord(t[i], "ORDER") ||
                                     (t[i].type == Tok::Raw && t[i].text == QLatin1String("LIMIT"))))
             fromEnd = i;
+        if (isWord(t[i], "ORDER")) st.ordered = true;
     }
     const size_t nFrom = fromEnd - fromIdx - 1;
     QString qualifier;
@@ -662,6 +663,24 @@ void analyseSelect(const Tokens& t, const QString& sql, bool lift, JetStatement&
     st.from = r.render(fromIdx + 1, fromEnd, st.tailParams);
     st.tailParams.clear();
     st.tail = r.render(fromEnd, t.size(), st.tailParams);
+    for (size_t i = fromEnd; i < t.size(); ++i) {
+        if (depthAt[i] != 0 || !isWord(t[i], "ORDER")) continue;
+        const size_t rest = t.size() - i;
+        if (i + 2 < t.size() && isWord(t[i + 1], "BY") && isNameToken(t[i + 2]) &&
+            (rest == 3 || (rest == 4 && isWord(t[i + 3], "ASC")))) {
+            // A name the select list gives to something else orders by that instead.
+            const QString& name = t[i + 2].text;
+            bool column = true;
+            for (size_t k = selectStart + 1; k < fromIdx && column; ++k)
+                if (isNameToken(t[k]) && t[k].text.compare(name, Qt::CaseInsensitive) == 0 &&
+                    t[k - 1].type != Tok::Comma && t[k - 1].type != Tok::Dot)
+                    column = false;
+            std::vector<QVariant> params;
+            st.unorderedTail = r.render(fromEnd, i, params);
+            if (column && params.size() == st.tailParams.size()) st.orderColumn = name;
+        }
+        break;
+    }
 }
 
 // ---- DDL ----

@@ -52,6 +52,11 @@ struct JetStatement {
     QString from;
     QString tail;
     std::vector<QVariant> tailParams;
+    bool ordered = false; // the tail has an ORDER BY of its own
+    // "... ORDER BY <column> [ASC]" and nothing after it: the column, and the tail without the
+    // order (its parameters are the tail's).
+    QString orderColumn;
+    QString unorderedTail;
 
     // DDL.
     std::vector<JetColumnDef> columns; // CREATE TABLE, ADD/ALTER COLUMN (one entry)

@@ -3,7 +3,10 @@
 #include "connection.h"
 #include "dao/daoerror.h"
 #include "dao/jetsql.h"
+#include "dao/longread.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -37,7 +40,7 @@ struct Recordset::Impl {
         fetchCached = false;
     }
     std::vector<qint64> keys;
-    std::vector<std::vector<QVariant>> rows; // materialised (not keyed) results
+    int wholeRows = 0; // results read whole (not keyed): their cells are `cells`, row after row
 
     dao::Fields fields;
     std::vector<bool> fieldUpdatable;
@@ -47,18 +50,40 @@ struct Recordset::Impl {
     QStringList writeNames;
     std::map<std::vector<int>, QString> insertSql, updateSql;
 
+    QString rangeSql;
+    sqlite3_stmt* range = nullptr; // fetches the records whose keys lie in a range
+    bool rangeCached = false;
+    void releaseRange() {
+        if (range) conn->release(range, rangeCached);
+        range = nullptr;
+        rangeCached = false;
+    }
+
     int pos = 0;
     bool deletedCurrent = false;
+    bool keysByCounter = false; // ordered by the counter: the keys are sorted here
+    bool opening = false; // the constructor's first read: nobody else can reach the recordset yet
     // Records are read a window at a time (one engine read per window, not per record), and
-    // read again once anything was written through the connection.
-    QHash<qint64, std::vector<QVariant>> window;
+    // read again once anything was written through the connection. A window keeps its values
+    // as the engine gives them: one cell per value, the text and blob bytes in one buffer.
+    struct Cell {
+        union {
+            qint64 i;
+            double f;
+            quint64 offset; // text and blobs: where their bytes start
+        };
+        int size; // of the text or blob, in bytes
+        int type; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+    };
+    std::vector<Cell> cells;  // row after row of the window, `fields.Count()` cells each
+    std::vector<char> bytes;  // their text and blobs
+    std::vector<int> rowAt;   // position - windowStart -> the window's row, -1 when the record is gone
     int windowStart = 0;
     int windowEnd = 0;
     qint64 windowVersion = -1;
-    void dropWindow() {
-        window.clear();
-        windowVersion = -1;
-    }
+    void dropWindow() { windowVersion = -1; }
+    // Field texts made for Utf8 when a value is not stored as its text: valid until the next call.
+    std::vector<QByteArray> utf8;
 
     int editMode = dbEditNone;
     std::vector<QVariant> buffer;
@@ -67,12 +92,16 @@ struct Recordset::Impl {
     qint64 lastModified = -1;
     bool noMatch = false;
 
-    int count() const { return keyed ? static_cast<int>(keys.size()) : static_cast<int>(rows.size()); }
+    int count() const { return keyed ? static_cast<int>(keys.size()) : wholeRows; }
 };
 
 namespace {
 
-constexpr int kWindow = 100;
+constexpr int kWindow = 100;       // keys fetched by a list of keys
+constexpr int kRangeWindow = 1024; // records fetched by a range of keys
+// A range is read when the window's keys ascend and at most this share of the range is not
+// in the window (rows another filter left out, or deleted).
+constexpr int kRangeSlack = 2;
 
 bool looksLikeSql(const QString& s) {
     static const QRegularExpression rx(QStringLiteral("^\\s*(SELECT|TRANSFORM|PARAMETERS)\\b"),
@@ -292,12 +321,15 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, const QString& sour
     if (d->st.kind != JetStatement::Select) throw DaoError(3219, QStringLiteral("Invalid operation."));
     d->conn->attach(this);
     d->open = true;
+    d->opening = true;
     try {
         Requery();
     } catch (...) {
+        d->opening = false;
         Close();
         throw;
     }
+    d->opening = false;
 }
 
 Recordset::~Recordset() {
@@ -308,8 +340,11 @@ void Recordset::Close() {
     if (!d->open) return;
     d->open = false;
     d->releaseFetch();
-    d->keys.clear();
-    d->rows.clear();
+    d->releaseRange();
+    std::vector<qint64>().swap(d->keys);
+    std::vector<Impl::Cell>().swap(d->cells);
+    std::vector<char>().swap(d->bytes);
+    d->wholeRows = 0;
     d->conn->detach(this);
     d->conn.reset(); // a closed recordset does not hold the file
 }
@@ -322,12 +357,78 @@ static void checkOpen(const Recordset::Impl& d) {
     if (!d.open || !d.conn || !d.conn->isOpen()) throw DaoError::objectClosed();
 }
 
+static void readCells(Recordset::Impl& d, sqlite3_stmt* s, int first, int fields);
+
+// Steps a statement to its end, handing each row to `row`. While the recordset opens under a
+// LongReadScope, the read lets the caller's window breathe between rows; its statement is then
+// its own, so that a connection closed meanwhile leaves nothing of it in use, and the open fails.
+template <typename F>
+static void readRows(Recordset::Impl& d, const QString& sql, const std::vector<QVariant>& params, F&& row) {
+    const std::shared_ptr<Connection> hold = d.conn; // a close from the hook lets go of it
+    Connection& c = *hold;
+    if (!d.opening || !LongReadScope::active()) {
+        Query q(c, sql, params);
+        while (q.next())
+            row(q.stmt());
+        return;
+    }
+    sqlite3* const handle = c.handle();
+    struct Own {
+        sqlite3_stmt* s;
+        ~Own() { sqlite3_finalize(s); }
+    } own{c.prepareOwn(sql)};
+    const int n = std::min(sqlite3_bind_parameter_count(own.s), static_cast<int>(params.size()));
+    for (int i = 0; i < n; ++i)
+        bindValue(own.s, i + 1, params[i]);
+    unsigned rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(own.s)) == SQLITE_ROW) {
+        row(own.s);
+        if ((++rows & 15) == 0) {
+            LongReadScope::breathe();
+            if (!d.open || c.handle() != handle) throw DaoError::objectClosed();
+        }
+    }
+    if (rc != SQLITE_DONE) c.fail(rc, sql);
+    LongReadScope::breathe();
+    if (!d.open || c.handle() != handle) throw DaoError::objectClosed();
+}
+
+// Keys into ascending order. A table's keys mostly fill their range (counters), so they are
+// marked in a map of the range and read back in order, in one pass each; sparse ones are sorted.
+static void sortKeys(std::vector<qint64>& keys) {
+    if (std::is_sorted(keys.begin(), keys.end())) return;
+    const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());
+    const qint64 low = *lo;
+    const quint64 span = static_cast<quint64>(*hi) - static_cast<quint64>(low);
+    if (span < 4 * static_cast<quint64>(keys.size()) + 4096) {
+        std::vector<bool> seen(span + 1, false);
+        for (qint64 k : keys) {
+            const quint64 at = static_cast<quint64>(k) - static_cast<quint64>(low);
+            if (seen[at]) { // a key twice: not a table's keys after all
+                std::sort(keys.begin(), keys.end());
+                return;
+            }
+            seen[at] = true;
+        }
+        size_t i = 0;
+        for (quint64 at = 0; at <= span; ++at)
+            if (seen[at]) keys[i++] = static_cast<qint64>(static_cast<quint64>(low) + at);
+        return;
+    }
+    std::sort(keys.begin(), keys.end());
+}
+
 void Recordset::Requery() {
     checkOpen(*d);
-    Connection& c = *d->conn;
+    const std::shared_ptr<Connection> hold = d->conn;
+    Connection& c = *hold;
     d->releaseFetch();
+    d->releaseRange();
     d->keys.clear();
-    d->rows.clear();
+    d->cells.clear();
+    d->bytes.clear();
+    d->wholeRows = 0;
     d->fields.clear();
     d->fieldUpdatable.clear();
     d->writeColumn.clear();
@@ -343,8 +444,20 @@ void Recordset::Requery() {
     if (d->st.keyed) {
         d->table = c.tableName(d->st.table);
         const QString rowid = JetSql::quoteIdentifier(d->st.qualifier) + QStringLiteral("._rowid_");
+        // Ordered by the table's counter, which is its key: the keys are read in whatever order
+        // serves best (a small index rather than the whole table) and put in order here.
+        bool byKey = false;
+        if (!d->st.orderColumn.isEmpty() && !d->table.isEmpty()) {
+            const char* declared = nullptr;
+            int notNull = 0, primaryKey = 0, autoIncrement = 0;
+            byKey = sqlite3_table_column_metadata(c.handle(), nullptr, d->table.toUtf8().constData(),
+                                                  d->st.orderColumn.toUtf8().constData(), &declared, nullptr,
+                                                  &notNull, &primaryKey, &autoIncrement) == SQLITE_OK &&
+                    primaryKey && autoIncrement && declared && qstricmp(declared, "INTEGER") == 0;
+        }
+        d->keysByCounter = byKey;
         d->keysSql = QStringLiteral("SELECT ") + rowid + QStringLiteral(" FROM ") + d->st.from +
-                     QLatin1Char(' ') + d->st.tail;
+                     QLatin1Char(' ') + (byKey ? d->st.unorderedTail : d->st.tail);
         static const QString marks = [] {
             QStringList m;
             for (int i = 0; i < kWindow; ++i)
@@ -362,10 +475,20 @@ void Recordset::Requery() {
             }
         }
         if (d->fetch) {
+            d->rangeSql = QStringLiteral("SELECT ") + rowid + QStringLiteral(", ") + d->st.selectList +
+                          QStringLiteral(" FROM ") + d->st.from + QStringLiteral(" WHERE ") + rowid +
+                          QStringLiteral(" >= ? AND ") + rowid + QStringLiteral(" <= ? ORDER BY ") + rowid;
+            try {
+                d->range = c.acquire(d->rangeSql, d->rangeCached);
+            } catch (const DaoError&) {
+                d->range = nullptr; // fetched by lists of keys only
+            }
             d->keyed = true;
-            Query q(c, d->keysSql, d->st.tailParams);
-            while (q.next())
-                d->keys.push_back(sqlite3_column_int64(q.stmt(), 0));
+            readRows(*d, d->keysSql, d->st.tailParams,
+                     [&](sqlite3_stmt* s) { d->keys.push_back(sqlite3_column_int64(s, 0)); });
+            // Without an order of its own the engine gives the keys in whatever order serves it
+            // best (an index's): the records are listed in the order they were added.
+            if (!d->st.ordered || d->keysByCounter) sortKeys(d->keys);
             shape = d->fetch;
         }
     }
@@ -451,27 +574,25 @@ void Recordset::Requery() {
         d->writeColumn.push_back(column);
     }
     if (!d->keyed) {
-        while (whole->next()) {
-            std::vector<QVariant> row(n);
-            for (int i = 0; i < n; ++i)
-                row[i] = columnValue(whole->stmt(), i);
-            d->rows.push_back(std::move(row));
-        }
+        whole.reset(); // read again by the same statement, now stepped
+        readRows(*d, d->st.sql, d->st.params, [&](sqlite3_stmt* s) {
+            readCells(*d, s, 0, n);
+            ++d->wholeRows;
+        });
         // Computed columns: the type of what came back.
-        if (!d->rows.empty())
+        if (d->wholeRows > 0)
             for (int i = 0; i < n; ++i) {
                 Field& f = d->fields.items_[i];
                 if (!f.sourceTable_.isEmpty()) continue;
-                const QVariant& v = d->rows.front()[i];
-                if (v.typeId() == QMetaType::LongLong) {
-                    const qlonglong l = v.toLongLong();
-                    if (l >= INT_MIN && l <= INT_MAX)
+                const Impl::Cell& v = d->cells[i];
+                if (v.type == SQLITE_INTEGER) {
+                    if (v.i >= INT_MIN && v.i <= INT_MAX)
                         f.type_ = dbLong, f.size_ = 4;
                     else
                         f.type_ = dbBigInt, f.size_ = 8;
                 }
-                if (v.typeId() == QMetaType::Double) f.type_ = dbDouble, f.size_ = 8;
-                if (v.typeId() == QMetaType::QByteArray) f.type_ = dbLongBinary, f.size_ = 0;
+                if (v.type == SQLITE_FLOAT) f.type_ = dbDouble, f.size_ = 8;
+                if (v.type == SQLITE_BLOB) f.type_ = dbLongBinary, f.size_ = 0;
             }
     }
     const bool anyUpdatable =
@@ -613,48 +734,232 @@ dao::Fields& Recordset::Fields() {
     return d->fields;
 }
 
-// The current record's values.
-static const std::vector<QVariant>& currentRow(Recordset::Impl& d) {
-    if (d.deletedCurrent) throw DaoError(3167, QStringLiteral("Record is deleted."));
-    if (d.pos < 0 || d.pos >= d.count()) throw DaoError::noCurrentRecord();
-    if (!d.keyed) return d.rows[d.pos];
+using Cell = Recordset::Impl::Cell;
+
+// Appends the cells of the statement's row (`fields` columns from `first`). Each column is taken
+// once from the statement (one lock of the connection) and read as a value; the program uses
+// its connections from one thread only.
+static void readCells(Recordset::Impl& d, sqlite3_stmt* s, int first, int fields) {
+    for (int i = first; i < first + fields; ++i) {
+        sqlite3_value* v = sqlite3_column_value(s, i);
+        Cell c;
+        c.i = 0;
+        c.size = 0;
+        c.type = sqlite3_value_type(v);
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            c.i = sqlite3_value_int64(v);
+            break;
+        case SQLITE_FLOAT:
+            c.f = sqlite3_value_double(v);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
+                                                  : static_cast<const char*>(sqlite3_value_blob(v));
+            c.size = sqlite3_value_bytes(v);
+            c.offset = d.bytes.size();
+            if (p && c.size > 0) d.bytes.insert(d.bytes.end(), p, p + c.size);
+            break;
+        }
+        default:
+            c.type = SQLITE_NULL;
+            break;
+        }
+        d.cells.push_back(c);
+    }
+}
+
+static void bindSelectParams(Recordset::Impl& d, sqlite3_stmt* s) {
+    const int nSelect = static_cast<int>(d.st.selectParams.size());
+    for (int i = 0; i < nSelect; ++i)
+        bindValue(s, i + 1, d.st.selectParams[i]);
+}
+
+static void finishFetch(Recordset::Impl& d, sqlite3_stmt* s, int rc, const QString& sql) {
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) {
+        d.dropWindow();
+        d.conn->fail(rc, sql);
+    }
+}
+
+// Reads the window of records around the current position: forward from it, or backward when
+// moving back. A run of ascending keys that fills most of its range (a list in the order records
+// were added) is read as that range; other keys by a list of them.
+static void loadWindow(Recordset::Impl& d) {
     const qint64 version = d.conn->dataVersion();
-    if (d.windowVersion != version || d.pos < d.windowStart || d.pos >= d.windowEnd) {
-        // Forward from here, or backward when moving back.
-        int start = d.pos;
-        if (d.windowVersion == version && d.pos < d.windowStart) start = std::max(0, d.pos - kWindow + 1);
-        const int end = std::min(d.count(), start + kWindow);
-        d.window.clear();
-        sqlite3_stmt* s = d.fetch;
+    const bool back = d.windowVersion == version && d.pos < d.windowStart;
+    const int count = d.count();
+    const int fields = d.fields.Count();
+    const std::vector<qint64>& keys = d.keys;
+    d.windowVersion = -1;
+    d.cells.clear();
+    d.bytes.clear();
+
+    int start = d.pos, end = d.pos + 1;
+    auto dense = [&](int from, int to) { // [from, to)
+        return keys[to - 1] - keys[from] < static_cast<qint64>(kRangeSlack) * (to - from) + 32;
+    };
+    if (d.range) {
+        if (!back)
+            while (end < count && end - start < kRangeWindow && keys[end] > keys[end - 1] &&
+                   dense(start, end + 1))
+                ++end;
+        else
+            while (start > 0 && end - start < kRangeWindow && keys[start - 1] < keys[start] &&
+                   dense(start - 1, end))
+                --start;
+    }
+    if (d.range && end - start >= 16) {
+        sqlite3_stmt* s = d.range;
+        bindSelectParams(d, s);
         const int nSelect = static_cast<int>(d.st.selectParams.size());
-        for (int i = 0; i < nSelect; ++i)
-            bindValue(s, i + 1, d.st.selectParams[i]);
-        for (int i = 0; i < kWindow; ++i)
-            sqlite3_bind_int64(s, nSelect + i + 1, d.keys[start + std::min(i, end - start - 1)]);
-        const int cols = sqlite3_column_count(s);
+        sqlite3_bind_int64(s, nSelect + 1, keys[start]);
+        sqlite3_bind_int64(s, nSelect + 2, keys[end - 1]);
+        d.rowAt.assign(end - start, -1);
+        int p = start;
+        int rows = 0;
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            std::vector<QVariant> row(cols - 1);
-            for (int i = 1; i < cols; ++i)
-                row[i - 1] = columnValue(s, i);
-            d.window.insert(sqlite3_column_int64(s, 0), std::move(row));
+            const qint64 key = sqlite3_column_int64(s, 0);
+            while (p < end && keys[p] < key)
+                ++p; // gone
+            if (p == end) continue;
+            if (keys[p] != key) continue; // in the range, not in the recordset
+            d.rowAt[p - start] = rows++;
+            readCells(d, s, 1, fields);
+            ++p;
         }
-        sqlite3_reset(s);
-        if (rc != SQLITE_DONE) d.conn->fail(rc, d.fetchSql);
-        d.windowStart = start;
-        d.windowEnd = end;
-        d.windowVersion = version;
+        finishFetch(d, s, rc, d.rangeSql);
+    } else {
+        start = back ? std::max(0, d.pos - kWindow + 1) : d.pos;
+        end = std::min(count, start + kWindow);
+        sqlite3_stmt* s = d.fetch;
+        bindSelectParams(d, s);
+        const int nSelect = static_cast<int>(d.st.selectParams.size());
+        std::vector<std::pair<qint64, int>> byKey;
+        byKey.reserve(end - start);
+        for (int i = start; i < end; ++i)
+            byKey.emplace_back(keys[i], i - start);
+        std::sort(byKey.begin(), byKey.end());
+        for (int i = 0; i < kWindow; ++i)
+            sqlite3_bind_int64(s, nSelect + i + 1, keys[start + std::min(i, end - start - 1)]);
+        d.rowAt.assign(end - start, -1);
+        int rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const qint64 key = sqlite3_column_int64(s, 0);
+            auto it = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key, INT_MIN));
+            if (it == byKey.end() || it->first != key) continue;
+            for (; it != byKey.end() && it->first == key; ++it)
+                d.rowAt[it->second] = rows;
+            ++rows;
+            readCells(d, s, 1, fields);
+        }
+        finishFetch(d, s, rc, d.fetchSql);
     }
-    auto it = d.window.constFind(d.keys[d.pos]);
-    if (it == d.window.constEnd()) throw DaoError(3167, QStringLiteral("Record is deleted."));
-    return *it;
+    d.windowStart = start;
+    d.windowEnd = end;
+    d.windowVersion = version;
+}
+
+// The current record's cells (keyed recordsets).
+static const Cell* currentCells(Recordset::Impl& d) {
+    if (d.deletedCurrent) throw DaoError(3167, QStringLiteral("Record is deleted."));
+    if (d.pos < 0 || d.pos >= d.count()) throw DaoError::noCurrentRecord();
+    if (d.windowVersion != d.conn->dataVersion() || d.pos < d.windowStart || d.pos >= d.windowEnd)
+        loadWindow(d);
+    const int row = d.rowAt[d.pos - d.windowStart];
+    if (row < 0) throw DaoError(3167, QStringLiteral("Record is deleted."));
+    return &d.cells[static_cast<size_t>(row) * d.fields.Count()];
+}
+
+// The current record's cells, of either kind of recordset.
+static const Cell* currentRow(Recordset::Impl& d) {
+    if (d.keyed) return currentCells(d);
+    if (d.deletedCurrent) throw DaoError(3167, QStringLiteral("Record is deleted."));
+    if (d.pos < 0 || d.pos >= d.count()) throw DaoError::noCurrentRecord();
+    return &d.cells[static_cast<size_t>(d.pos) * d.fields.Count()];
+}
+
+// A cell as the engine gives it (what columnValue makes of a statement's column).
+static QVariant rawCell(const Recordset::Impl& d, const Cell& c) {
+    switch (c.type) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(c.i));
+    case SQLITE_FLOAT:
+        return QVariant(c.f);
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(d.bytes.data() + c.offset, c.size));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(d.bytes.data() + c.offset, c.size));
+    default:
+        return QVariant();
+    }
+}
+
+// typed(rawCell(c), type) without the detour.
+static QVariant typedCell(const Recordset::Impl& d, const Cell& c, int type) {
+    switch (c.type) {
+    case SQLITE_INTEGER:
+        return typed(QVariant(static_cast<qlonglong>(c.i)), type);
+    case SQLITE_TEXT: {
+        QString text = QString::fromUtf8(d.bytes.data() + c.offset, c.size);
+        if (type == dbDate) return typed(text, type);
+        return text;
+    }
+    case SQLITE_FLOAT:
+        return typed(c.f, type);
+    case SQLITE_BLOB:
+        return QByteArray(d.bytes.data() + c.offset, c.size);
+    default:
+        return QVariant();
+    }
 }
 
 QVariant Recordset::fieldValue(int index) const {
     checkOpen(*d);
     const Field& f = d->fields.items_.at(index);
     if (d->editMode != dbEditNone) return typed(d->buffer.at(index), f.Type());
-    return typed(currentRow(*d).at(index), f.Type());
+    return typedCell(*d, currentRow(*d)[index], f.Type());
+}
+
+bool Recordset::fieldUtf8(int index, const char** data, qsizetype* size) const {
+    checkOpen(*d);
+    const Field& f = d->fields.items_.at(index);
+    const int type = f.Type();
+    if (d->editMode == dbEditNone) {
+        const Cell& c = currentRow(*d)[index];
+        if (c.type == SQLITE_NULL) return false;
+        // Text as it is stored (a date's text is read as a date first, below).
+        if (c.type == SQLITE_TEXT && type != dbDate) {
+            *data = c.size > 0 ? d->bytes.data() + c.offset : "";
+            *size = c.size;
+            return true;
+        }
+        // Whole numbers that read as integers: their digits.
+        if (c.type == SQLITE_INTEGER && type != dbBoolean && type != dbSingle && type != dbDouble &&
+            type != dbCurrency) {
+            if (d->utf8.size() < d->fields.items_.size()) d->utf8.resize(d->fields.items_.size());
+            QByteArray& out = d->utf8[index];
+            out.resize(24);
+            const auto r = std::to_chars(out.data(), out.data() + out.size(), c.i);
+            out.resize(r.ptr - out.data());
+            *data = out.constData();
+            *size = out.size();
+            return true;
+        }
+    }
+    // Everything else as the value's own text.
+    const QVariant v = fieldValue(index);
+    if (v.isNull()) return false;
+    if (d->utf8.size() < d->fields.items_.size()) d->utf8.resize(d->fields.items_.size());
+    QByteArray& out = d->utf8[index];
+    out = v.toString().toUtf8();
+    *data = out.constData();
+    *size = out.size();
+    return true;
 }
 
 void Recordset::setFieldValue(int index, const QVariant& value) {
@@ -691,9 +996,13 @@ void Recordset::AddNew() {
 void Recordset::Edit() {
     checkOpen(*d);
     if (!d->updatable) throw DaoError::readOnly();
-    const std::vector<QVariant>& row = currentRow(*d);
-    d->buffer = row;
-    d->dirty.assign(row.size(), false);
+    const int n = d->fields.Count();
+    std::vector<QVariant> row(n);
+    const Cell* cells = currentCells(*d); // an updatable recordset is keyed
+    for (int i = 0; i < n; ++i)
+        row[i] = rawCell(*d, cells[i]);
+    d->buffer = std::move(row);
+    d->dirty.assign(n, false);
     d->editMode = dbEditInProgress;
 }
 
@@ -805,9 +1114,11 @@ static std::vector<bool> matchingRows(Recordset::Impl& d, const QString& criteri
     const QString expr = JetSql::translateExpression(criteria, params);
     const QString sql =
         QStringLiteral("SELECT (%1) FROM (SELECT %2)").arg(expr, cols.join(QStringLiteral(", ")));
-    for (size_t r = 0; r < d.rows.size(); ++r) {
+    const int n = d.fields.Count();
+    for (int r = 0; r < d.wholeRows; ++r) {
         std::vector<QVariant> all = params; // the criteria's values come first in the text
-        all.insert(all.end(), d.rows[r].begin(), d.rows[r].end());
+        for (int i = 0; i < n; ++i)
+            all.push_back(rawCell(d, d.cells[static_cast<size_t>(r) * n + i]));
         Query q(c, sql, all);
         match[r] = q.next() && q.value(0).toLongLong() != 0;
     }

@@ -76,6 +76,7 @@ private:
     friend class Field;
     Recordset(std::shared_ptr<Connection> connection, const QString& source, int type, int options);
     QVariant fieldValue(int index) const;
+    bool fieldUtf8(int index, const char** data, qsizetype* size) const;
     void setFieldValue(int index, const QVariant& value);
     std::unique_ptr<Impl> d;
 };

@@ -65,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run(db, st.sql, st.params);
             sqlite3_exec(db, "ROLLBACK TO fuzz; RELEASE fuzz", nullptr, nullptr, nullptr);
         }
+        // A list ordered by one column reads its keys by the tail without the order.
+        if (st.keyed && !st.orderColumn.isEmpty())
+            run(db, QStringLiteral("SELECT _rowid_ FROM ") + st.from + QLatin1Char(' ') + st.unorderedTail,
+                st.tailParams);
     } catch (const dao::DaoError&) {
     }
     try {

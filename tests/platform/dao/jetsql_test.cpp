@@ -156,4 +156,32 @@ TEST(JetSql, KeyedSelectParts) {
     EXPECT_FALSE(JetSql::translate(QStringLiteral("SELECT a.x FROM a INNER JOIN b ON a.id = b.id")).keyed);
 }
 
+// Whether a keyed SELECT has an order, and the one column it is ordered by when that is all of it.
+TEST(JetSql, KeyedSelectOrder) {
+    struct Case {
+        const char* sql;
+        bool ordered;
+        const char* column;
+    };
+    const Case cases[] = {
+        {"SELECT Title, ID FROM [MediaFiles]", false, ""},
+        {"SELECT Title, ID FROM [MediaFiles] WHERE ID IN (SELECT ID FROM x ORDER BY ID)", false, ""},
+        {"SELECT Title, ID FROM [MediaFiles] ORDER BY [ID]", true, "ID"},
+        {"SELECT Title, ID FROM [MediaFiles] WHERE [Title] = 'x' ORDER BY ID ASC", true, "ID"},
+        {"SELECT Title, ID FROM [MediaFiles] ORDER BY ID DESC", true, ""},
+        {"SELECT Title, ID FROM [MediaFiles] ORDER BY ID, Title", true, ""},
+        {"SELECT Title AS ID FROM [MediaFiles] ORDER BY ID", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const auto st = JetSql::translate(QString::fromLatin1(c.sql));
+        ASSERT_TRUE(st.keyed);
+        EXPECT_EQ(st.ordered, c.ordered);
+        EXPECT_EQ(st.orderColumn, QLatin1String(c.column));
+        if (!st.orderColumn.isEmpty()) {
+            EXPECT_FALSE(st.unorderedTail.contains(QLatin1String("ORDER")));
+        }
+    }
+}
+
 } // namespace

@@ -208,3 +208,157 @@ TEST_F(RecordsetTest, RecordsShowChangesMadeElsewhere) {
 }
 
 } // namespace
+
+namespace {
+
+// Rows whose ArtistID alternates 1, 2, 1, 2 ... and whose Title is "T<ID>".
+void addTracks(dao::Database& db, int count) {
+    db.BeginTrans();
+    auto rs = db.OpenRecordset(QStringLiteral("MediaFiles"));
+    for (int i = 0; i < count; ++i) {
+        rs->AddNew();
+        const int id = rs->Fields("ID").Value().toInt();
+        rs->Fields("Title").SetValue(QStringLiteral("T%1").arg(id));
+        rs->Fields("ArtistID").SetValue(id % 2 ? 1 : 2);
+        rs->Update();
+    }
+    db.CommitTrans();
+}
+
+// Records are read a window at a time, by a range of keys where the keys ascend: rows of the
+// range that the recordset does not hold are left out, rows deleted since it opened read as
+// deleted, and a walk backwards reads the same records.
+TEST_F(RecordsetTest, WindowsOfRecordsLeaveOutOtherRowsAndReportDeletedOnes) {
+    addTracks(*db, 3000);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT Title, ID FROM MediaFiles WHERE ArtistID = 1"));
+    ASSERT_EQ(rs->RecordCount(), 1500);
+    db->Execute(QStringLiteral("DELETE * FROM MediaFiles WHERE ID IN (1, 1001, 1003, 2999)"));
+    db->Execute(QStringLiteral("UPDATE MediaFiles SET Title = 'changed' WHERE ID = 1501"));
+    auto walk = [&](int position) {
+        const int id = 2 * position + 1;
+        SCOPED_TRACE(id);
+        if (id == 1 || id == 1001 || id == 1003 || id == 2999) {
+            EXPECT_EQ(daoErrorOf([&] { rs->Fields(0).Value(); }), 3167);
+            const char* text = nullptr;
+            qsizetype size = 0;
+            EXPECT_EQ(daoErrorOf([&] { rs->Fields(0).Utf8(&text, &size); }), 3167);
+            return;
+        }
+        EXPECT_EQ(rs->Fields(1).Value().toInt(), id);
+        EXPECT_EQ(rs->Fields(0).Value().toString(),
+                  id == 1501 ? QStringLiteral("changed") : QStringLiteral("T%1").arg(id));
+    };
+    for (int position = 0; !rs->Eof(); ++position, rs->MoveNext())
+        walk(position);
+    rs->MoveLast();
+    for (int position = 1499; !rs->Bof(); --position, rs->MovePrevious())
+        walk(position);
+    // Here and there, as a list's scroll and a bookmark reach records.
+    for (int position : {1200, 3, 700, 1499, 0, 501}) {
+        rs->SetAbsolutePosition(position);
+        walk(position);
+    }
+}
+
+// A list without an order of its own lists records in the order they were added, even where an
+// index serves its keys; an order asked for is kept.
+TEST_F(RecordsetTest, AListWithoutAnOrderIsInTheOrderRecordsWereAdded) {
+    db->Execute(QStringLiteral("CREATE INDEX ArtistID ON MediaFiles (ArtistID)"));
+    addTracks(*db, 40);
+    auto ids = [&](const QString& sql) {
+        std::vector<int> out;
+        for (auto rs = db->OpenRecordset(sql); !rs->Eof(); rs->MoveNext())
+            out.push_back(rs->Fields("ID").Value().toInt());
+        return out;
+    };
+    const std::vector<int> all = ids(QStringLiteral("SELECT Title, ID FROM MediaFiles"));
+    ASSERT_EQ(all.size(), 40u);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+    // Keys far apart, as after a copy that carried a high counter over.
+    db->Execute(QStringLiteral("INSERT INTO MediaFiles (ID, Title, ArtistID) VALUES (100000, 'far', 1)"));
+    db->Execute(QStringLiteral("INSERT INTO MediaFiles (ID, Title, ArtistID) VALUES (50000, 'half', 2)"));
+    const std::vector<int> spread = ids(QStringLiteral("SELECT Title, ID FROM MediaFiles"));
+    ASSERT_EQ(spread.size(), 42u);
+    EXPECT_TRUE(std::is_sorted(spread.begin(), spread.end()));
+    EXPECT_EQ(spread.back(), 100000);
+    db->Execute(QStringLiteral("DELETE * FROM MediaFiles WHERE ID > 40"));
+    const std::vector<int> ordered =
+        ids(QStringLiteral("SELECT Title, ID FROM MediaFiles ORDER BY ArtistID, ID"));
+    EXPECT_EQ(ordered.front(), 1);
+    EXPECT_EQ(ordered[19], 39);
+    EXPECT_EQ(ordered[20], 2);
+    const std::vector<int> down = ids(QStringLiteral("SELECT ID FROM MediaFiles ORDER BY ID DESC"));
+    EXPECT_EQ(down.front(), 40);
+    // Ordered by the counter: its keys may come from the index, and are put in order.
+    const std::vector<int> byId =
+        ids(QStringLiteral("SELECT Title, ID FROM [MediaFiles] WHERE ArtistID IN (1, 2) ORDER BY [ID]"));
+    ASSERT_EQ(byId.size(), 40u);
+    EXPECT_TRUE(std::is_sorted(byId.begin(), byId.end()));
+    // An order names the table's columns, as in Jet, whatever the select list calls its own.
+    db->Execute(QStringLiteral("UPDATE MediaFiles SET Title = 'A' WHERE ID = 40"));
+    auto aliased =
+        db->OpenRecordset(QStringLiteral("SELECT Title AS ID, ID AS N FROM MediaFiles ORDER BY ID"));
+    EXPECT_EQ(aliased->Fields("N").Value().toInt(), 1);
+    aliased->MoveLast();
+    EXPECT_EQ(aliased->Fields("N").Value().toInt(), 40);
+}
+
+// While a scope lives, a long open calls its hook between rows (never from inside the engine);
+// a hook is not called again from a read it starts; a catalogue closed by the hook fails the
+// open cleanly, and the file opens again afterwards.
+TEST_F(RecordsetTest, ALongOpenBreathesAndACatalogueClosedMeanwhileFailsIt) {
+    addTracks(*db, 2000);
+    const QString keyed = QStringLiteral("SELECT Title, ID FROM MediaFiles");
+    const QString whole = QStringLiteral("SELECT Title, Count(*) AS N FROM MediaFiles GROUP BY Title");
+    for (const QString& sql : {keyed, whole}) {
+        SCOPED_TRACE(sql.toStdString());
+        int calls = 0, nested = -1;
+        {
+            const dao::LongReadScope scope(
+                [&] {
+                    ++calls;
+                    if (nested < 0) nested = db->OpenRecordset(keyed)->RecordCount(); // no call from it
+                },
+                std::chrono::milliseconds(0));
+            auto rs = db->OpenRecordset(sql);
+            EXPECT_EQ(rs->RecordCount(), 2000);
+            rs->MoveLast();
+            EXPECT_EQ(rs->Fields("Title").Value().toString(), sql == keyed ? "T2000" : "T999");
+        }
+        EXPECT_GE(calls, 2000 / 16);
+        EXPECT_EQ(nested, 2000);
+        auto after = db->OpenRecordset(sql); // without a scope, nothing is called
+        EXPECT_EQ(after->RecordCount(), 2000);
+    }
+
+    const std::vector<std::pair<const char*, std::function<void()>>> closers = {
+        {"the database", [&] { db->Close(); }},
+        {"every connection to the file", [&] { dao::CloseAllConnections(path); }},
+    };
+    for (const auto& [name, close] : closers) {
+        for (const QString& sql : {keyed, whole}) {
+            SCOPED_TRACE(std::string(name) + ": " + sql.toStdString());
+            db = dao::DBEngine::OpenDatabase(path);
+            auto other = db->OpenRecordset(QStringLiteral("Artist"));
+            bool closed = false;
+            int error = 0;
+            {
+                const dao::LongReadScope scope(
+                    [&] {
+                        if (!closed) close();
+                        closed = true;
+                    },
+                    std::chrono::milliseconds(0));
+                error = daoErrorOf([&] { db->OpenRecordset(sql); });
+            }
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(error, 3420);
+            EXPECT_FALSE(other->IsOpen());
+            EXPECT_FALSE(dao::IsOpen(path)); // nothing holds the file
+            db = dao::DBEngine::OpenDatabase(path);
+            EXPECT_EQ(db->OpenRecordset(sql)->RecordCount(), 2000);
+        }
+    }
+}
+
+} // namespace
