@@ -291,7 +291,8 @@ long long floorQuery(const QString& path, const QString& jetSql, int* rows) {
     const auto connection = dao::Connection::find(path);
     if (!connection) return -1;
     sqlite3* handle = connection->handle();
-    const QByteArray sql = dao::JetSql::translate(jetSql).sql.toUtf8();
+    const dao::JetStatement statement = dao::JetSql::translate(jetSql);
+    const QByteArray sql = statement.sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     long long sink = 0;
     *rows = 0;
@@ -299,6 +300,10 @@ long long floorQuery(const QString& path, const QString& jetSql, int* rows) {
         std::fprintf(stderr, "grid_bench: floor query: %s\n", sqlite3_errmsg(handle));
         return -1;
     }
+    // The literals the translation lifted out of the text (a LIKE pattern) are bound as the
+    // engine binds them.
+    for (size_t i = 0; i < statement.params.size(); ++i)
+        dao::bindValue(st, int(i) + 1, statement.params[i]);
     const int columns = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int j = 0; j < columns; ++j) {
