@@ -123,8 +123,12 @@ public:
     void EnsureVisible(int row, const ColumnRef& col = ColumnRef(0));
 
     GridSortObject& SortObject() { return sort_; }
-    // Sorts the rows by SortObject's keys (stable: equal rows keep their order).
-    void Sort();
+    // Sorts the rows by SortObject's keys (stable: equal rows keep their order). Given a
+    // yield, a long list is sorted in short slices with the yield between them (the caller
+    // lets window messages run there); a Sort asked for meanwhile is refused.
+    void Sort(const std::function<void()>& yield = {});
+    // True while a Sort runs (it is in one of its yields).
+    bool Sorting() const { return model_->sorting(); }
 
     // The cell under a point of the control; false (row and col 0) when there is none.
     bool CellFromPoint(int x, int y, int& row, int& col) const;

@@ -25,7 +25,9 @@ void expectSame(const GridRowStore& store, const Reference& ref, const char* ste
         for (int c = 0; c < ref.cols; ++c) {
             const auto& cell = ref.rows[size_t(r)][size_t(c)];
             ASSERT_EQ(store.text(r, c), cell.text) << step << " row " << r << " col " << c;
-            ASSERT_EQ(store.textView(r, c).toString(), cell.text) << step;
+            if (store.distinctCount(c) >= 0) {
+                ASSERT_EQ(store.distinctText(c, store.distinctOf(r, c)), cell.text) << step;
+            }
             ASSERT_EQ(store.icon(r, c), cell.icon) << step << " row " << r << " col " << c;
             ASSERT_EQ(store.itemData(r, c), cell.data) << step << " row " << r << " col " << c;
             if (!cell.text.isEmpty() || cell.icon != -1 || cell.data != 0) blank = false;
