@@ -179,3 +179,103 @@ TEST(GridRowStore, RowsFilledInOrderReadBackAfterPacking) {
     EXPECT_EQ(store.itemData(505, 2), 505 % 6);
     EXPECT_GT(store.blockBytes(), size_t(0));
 }
+
+// The fill's way in: UTF-8 bytes read back exactly as QString::fromUtf8 makes them, the odd
+// ones too, and a text set as bytes and as a QString is one distinct text of its column.
+TEST(GridRowStore, Utf8TextsReadBackAsFromUtf8MakesThem) {
+    const QByteArray cases[] = {
+        "",
+        "plain ascii",
+        "Caf\xc3\xa9 \xc3\xbf",                     // Latin-1 range
+        "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1", // Greek
+        "\xe6\x97\xa5\xe6\x9c\xac",                 // CJK
+        "smile \xf0\x9f\x98\x80",                   // outside the BMP
+        "\xef\xbb\xbf"
+        "after a BOM",
+        "bad \xff byte",
+        "cut \xc3",
+        "overlong \xc0\xaf",
+        "surrogate \xed\xa0\x80",
+        "noncharacter \xef\xbf\xbe",
+        QByteArray("nul\0inside", 10),
+        "past \xf4\x90\x80\x80 U+10FFFF",
+    };
+    GridRowStore store;
+    store.insertColumn(0);
+    store.insertColumn(1);
+    for (const QByteArray& bytes : cases) {
+        const int r = store.rowCount();
+        store.appendRow();
+        store.setTextUtf8(r, 0, bytes.constData(), bytes.size());
+        store.setText(r, 1, QString::fromUtf8(bytes));
+        const QString expected = QString::fromUtf8(bytes);
+        EXPECT_EQ(store.text(r, 0), expected) << bytes.toHex().constData();
+        EXPECT_EQ(store.text(r, 0).size(), expected.size()) << bytes.toHex().constData();
+        EXPECT_EQ(store.distinctText(0, store.distinctOf(r, 0)), expected);
+    }
+    // The same texts again, the other way round: nothing new is pooled.
+    const int distinct = store.distinctCount(0);
+    for (const QByteArray& bytes : cases) {
+        const int r = store.rowCount();
+        store.appendRow();
+        store.setText(r, 0, QString::fromUtf8(bytes));
+        store.setTextUtf8(r, 1, bytes.constData(), bytes.size());
+    }
+    EXPECT_EQ(store.distinctCount(0), distinct);
+    EXPECT_EQ(store.distinctCount(1), distinct);
+    for (int r = 0; r < store.rowCount(); ++r)
+        EXPECT_EQ(store.text(r, 0), store.text(r, 1)) << r;
+}
+
+// A list repeats its values: a column of few values holds each once and a cell in a byte or
+// two; a column of nearly all different texts keeps each row's text by itself; columns with
+// no icons or item data hold none.
+TEST(GridRowStore, RepeatedValuesAreHeldOnce) {
+    GridRowStore store;
+    for (int c = 0; c < 3; ++c)
+        store.insertColumn(c);
+    const int rows = 50000;
+    size_t distinctChars = 0;
+    for (int r = 0; r < rows; ++r) {
+        store.appendRow();
+        store.setText(r, 0, QStringLiteral("A rather long artist name number %1").arg(r % 100));
+        const QString title = QStringLiteral("Title of track %1 ÿ").arg(r);
+        distinctChars += size_t(title.size());
+        store.setText(r, 1, title);
+        store.setIcon(r, 2, 1);
+    }
+    EXPECT_EQ(store.distinctCount(0), 101); // the empty text and the hundred names
+    EXPECT_EQ(store.distinctCount(1), -1);
+    EXPECT_EQ(store.text(12345, 0), QStringLiteral("A rather long artist name number 45"));
+    EXPECT_EQ(store.text(12345, 1), QStringLiteral("Title of track 12345 ÿ"));
+    EXPECT_EQ(store.icon(rows - 1, 2), 1);
+    // Column 0: a byte a row and the names; column 1: its Latin-1 texts, a header and a
+    // four-byte reference each; column 2: two bytes of icon a row. A quarter for growth.
+    const size_t tight =
+        size_t(rows) * 1 + 100 * 40 + distinctChars + size_t(rows) * (1 + 4) + size_t(rows) * 2;
+    EXPECT_LT(store.blockBytes(), tight + tight / 4 + 4096);
+}
+
+// Cells of a column that keeps each row's text, written again and again: the space of the
+// replaced texts comes back.
+TEST(GridRowStore, RewrittenUnpooledCellsGiveTheirSpaceBack) {
+    GridRowStore store;
+    store.insertColumn(0);
+    const int rows = 6000;
+    for (int r = 0; r < rows; ++r) {
+        store.appendRow();
+        store.setText(r, 0, QStringLiteral("first %1").arg(r));
+    }
+    ASSERT_EQ(store.distinctCount(0), -1);
+    for (int round = 0; round < 40; ++round)
+        for (int r = 0; r < rows; ++r)
+            store.setText(r, 0,
+                          QStringLiteral("round %1 row %2 ").arg(round).arg(r) + QString(100, QChar('x')));
+    size_t live = 0;
+    for (int r = 0; r < rows; ++r) {
+        ASSERT_EQ(store.text(r, 0), QStringLiteral("round 39 row %1 ").arg(r) + QString(100, QChar('x')));
+        live += size_t(store.text(r, 0).size());
+    }
+    // Written: 40 rounds of about 750 KB; held: a small multiple of the live texts.
+    EXPECT_LT(store.blockBytes(), 3 * live + (2u << 20));
+}
