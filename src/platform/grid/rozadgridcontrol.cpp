@@ -387,7 +387,7 @@ void RozadGridControl::Sort(const std::function<void()>& yield) {
         if (c < 0 || c >= Columns()) continue;
         keys.push_back({c, sort_.SortOrder(i) == SortDescending, sort_.SortType(i)});
     }
-    if (keys.empty() || !model_->sort(keys, yield)) return;
+    if (keys.empty() || !model_->sort(keys, yield, sortSlice_)) return;
     QHeaderView* header = horizontalHeader();
     header->setSortIndicator(keys.front().column,
                              keys.front().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
