@@ -47,20 +47,11 @@ QString randomText(QRandomGenerator& rng) {
     return s;
 }
 
-} // namespace
-
-// Every operation of the packed store, in random order, checked against a plain model:
-// the open row, re-packing on a longer or shorter text, in-place edits, column changes,
-// reordering, removal and blank rows.
-TEST(GridRowStore, AgreesWithAPlainTableThroughRandomEdits) {
-    QRandomGenerator rng(20240613);
-    GridRowStore store;
-    Reference ref;
-    for (int i = 0; i < 3; ++i) {
-        store.insertColumn(i);
-        ++ref.cols;
-    }
-    for (int step = 0; step < 4000; ++step) {
+// Random operations on the store and on the plain table alike, compared now and then.
+// `clears`: now and then every row goes.
+void randomEdits(GridRowStore& store, Reference& ref, QRandomGenerator& rng, int steps, int checkEvery,
+                 bool clears) {
+    for (int step = 0; step < steps; ++step) {
         const int op = int(rng.bounded(100));
         const int rows = store.rowCount();
         if (op < 20 || rows == 0) {
@@ -70,7 +61,12 @@ TEST(GridRowStore, AgreesWithAPlainTableThroughRandomEdits) {
             const int r = int(rng.bounded(rows)), c = int(rng.bounded(qMax(1, ref.cols)));
             if (ref.cols == 0) continue;
             const QString t = randomText(rng);
-            store.setText(r, c, t);
+            if (rng.bounded(2)) {
+                store.setText(r, c, t);
+            } else {
+                const QByteArray bytes = t.toUtf8();
+                store.setTextUtf8(r, c, bytes.constData(), bytes.size());
+            }
             ref.rows[size_t(r)][size_t(c)].text = t;
         } else if (op < 55) {
             const int r = int(rng.bounded(rows)), c = int(rng.bounded(qMax(1, ref.cols)));
@@ -119,15 +115,56 @@ TEST(GridRowStore, AgreesWithAPlainTableThroughRandomEdits) {
             for (auto& row : ref.rows)
                 row.erase(row.begin() + c);
             --ref.cols;
-        } else if (op < 90) {
+        } else if (op < 90 && clears) {
             store.clearRows();
             ref.rows.clear();
         } else {
             store.flush();
         }
-        if (step % 50 == 0) expectSame(store, ref, "random step");
+        if (step % checkEvery == 0) expectSame(store, ref, "random step");
         if (::testing::Test::HasFatalFailure()) return;
     }
+}
+
+} // namespace
+
+// Every operation of the packed store, in random order, checked against a plain model:
+// the open row, re-packing on a longer or shorter text, in-place edits, column changes,
+// reordering, removal and blank rows.
+TEST(GridRowStore, AgreesWithAPlainTableThroughRandomEdits) {
+    QRandomGenerator rng(20240613);
+    GridRowStore store;
+    Reference ref;
+    for (int i = 0; i < 3; ++i) {
+        store.insertColumn(i);
+        ++ref.cols;
+    }
+    randomEdits(store, ref, rng, 4000, 50, true);
+    expectSame(store, ref, "end");
+}
+
+// The same after a column has stopped pooling (its texts nearly all different) and another
+// has pooled hundreds of texts: references of four and two bytes, texts kept per row.
+TEST(GridRowStore, AgreesWithAPlainTableWhenColumnsHoldManyTexts) {
+    QRandomGenerator rng(977);
+    GridRowStore store;
+    Reference ref;
+    for (int i = 0; i < 3; ++i) {
+        store.insertColumn(i);
+        ++ref.cols;
+    }
+    for (int r = 0; r < 5000; ++r) {
+        store.appendRow();
+        ref.rows.emplace_back(size_t(ref.cols));
+        const QString own = QStringLiteral("own text %1").arg(r), shared = QString::number(r % 700);
+        store.setText(r, 0, own);
+        store.setText(r, 1, shared);
+        ref.rows.back()[0].text = own;
+        ref.rows.back()[1].text = shared;
+    }
+    ASSERT_EQ(store.distinctCount(0), -1);
+    ASSERT_EQ(store.distinctCount(1), 701);
+    randomEdits(store, ref, rng, 1500, 300, false);
     expectSame(store, ref, "end");
 }
 
