@@ -207,6 +207,7 @@ struct GridRowStore::Column {
     size_t dropped = 0;           // pooled: references dropped since the pool was last whole
     size_t settledSize = 1;       // pooled: the pool's size when nothing was yet dropped
     size_t wasted = 0;            // unpooled: bytes no row references
+    quint32 last = 0;             // pooled: the distinct text found last
     std::vector<qint16> icons;    // rows past the end: -1
     std::vector<qint32> data;     // rows past the end: 0
 
@@ -220,6 +221,7 @@ struct GridRowStore::Column {
         std::vector<quint32>(1, 0u).swap(offsets);
         std::vector<quint32>().swap(table);
         nonEmptySets = dropped = wasted = 0;
+        last = 0;
         settledSize = 1;
         std::vector<qint16>().swap(icons);
         std::vector<qint32>().swap(data);
@@ -328,11 +330,14 @@ struct GridRowStore::Column {
 
     // The number of the distinct text, added when new.
     quint32 find(const Probe& p) {
+        // A list in catalogue order repeats a value over neighbouring rows (an album's
+        // tracks): the text found last is tried first, and is in the cache.
+        if (last && same(offsets[last], p)) return last;
         if (table.empty()) rehash();
         const size_t mask = table.size() - 1;
         size_t i = p.hash & mask;
         while (const quint32 s = table[i]) {
-            if (same(offsets[s - 1], p)) return s - 1;
+            if (same(offsets[s - 1], p)) return last = s - 1;
             i = (i + 1) & mask;
         }
         const quint32 index = quint32(offsets.size());
@@ -346,7 +351,7 @@ struct GridRowStore::Column {
             widen(4);
         else if (index > 0xFF)
             widen(2);
-        return index;
+        return last = index;
     }
 
     // A column of nearly all different texts: each row keeps its own, found by offset.
@@ -389,6 +394,7 @@ struct GridRowStore::Column {
             for (size_t r = 0; r < n; ++r)
                 setRef(r, renumber[ref(r)]);
             offsets.swap(kept);
+            last = 0;
             dropped = 0;
             settledSize = pool.size();
             rehash();
