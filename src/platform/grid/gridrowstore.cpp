@@ -96,15 +96,17 @@ GridRowStore::Probe probeOf(const QString& text) {
     GridRowStore::Probe p;
     const qsizetype n = text.size();
     const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
-    bool latin1 = true;
-    for (qsizetype i = 0; i < n && latin1; ++i)
-        latin1 = u[i] < 256;
-    if (latin1) {
-        std::string& s = scratch();
-        s.resize(size_t(n));
-        for (qsizetype i = 0; i < n; ++i)
-            s[size_t(i)] = char(u[i]);
-        p.bytes = s.data();
+    // Latin-1 written while it is checked: one pass for the usual text.
+    std::string& s = scratch();
+    if (s.size() < size_t(n)) s.resize(size_t(n));
+    char* out = s.data();
+    char16_t wide = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        wide |= u[i];
+        out[i] = char(u[i]);
+    }
+    if (wide < 256) {
+        p.bytes = out;
         p.size = size_t(n);
     } else {
         p.bytes = reinterpret_cast<const char*>(u);
@@ -493,8 +495,9 @@ void GridRowStore::insertRow(int row) {
 
 void GridRowStore::insertBlankRows(int row, int count) {
     if (count <= 0) return;
-    for (auto& c : columns_)
-        c->insertRows(size_t(row), size_t(count));
+    if (row < rows_)
+        for (auto& c : columns_)
+            c->insertRows(size_t(row), size_t(count));
     rows_ += count;
     ++version_;
 }
