@@ -45,6 +45,8 @@ int rowOfTrack(const RozadGridControl& grid, qint32 trackId) {
 } // namespace
 
 void TrackListPane::RozadGrid1_ColumnClick(int lCol) {
+    // One sort at a time: a header clicked while a long sort lets messages run is dropped.
+    if (RozadGrid1->Sorting()) return;
     QString newTag;
     RunStep([&] {
         RozadGrid1->SortObject().Clear();
@@ -63,8 +65,18 @@ void TrackListPane::RozadGrid1_ColumnClick(int lCol) {
         SortAscending_ = newTag == QLatin1String("DESC");
     });
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    RunStep([&] { RozadGrid1->Sort(); });
+    // A long list is sorted in slices with the window's messages between them; a fill asked
+    // for meanwhile waits for the sort as it waits for a running fill, and follows it.
+    const bool fillsWait = !GridLoading_;
+    GridLoading_ = true;
+    RunStep([&] { RozadGrid1->Sort([] { QCoreApplication::processEvents(); }); });
+    if (fillsWait) GridLoading_ = false;
     QApplication::restoreOverrideCursor();
+    if (fillsWait && pendingFill_) {
+        auto [w, d] = *pendingFill_;
+        pendingFill_.reset();
+        UpdateRecords_RozadGrid(w, d);
+    }
 }
 
 void TrackListPane::RozadGrid1_CheckCellClick(int& Button, int Shift, int x, int y) {

@@ -81,6 +81,31 @@ TEST_F(MouseWindow, EachColumnKeepsItsOwnDirection) {
     EXPECT_EQ(artists(), (QStringList{"Beatles", "Abba", "Cream", "Doors"}));
 }
 
+// A sort that lets window messages run between its slices: a header clicked meanwhile is
+// dropped, and a fill asked for meanwhile waits for the sort, then follows with the saved sort.
+TEST_F(MouseWindow, DuringASortAHeaderClickIsDroppedAndAFillWaits) {
+    grid()->setSortSlice(std::chrono::nanoseconds(0)); // a yield at every step
+    const QString titleTag = grid()->ColumnTag("Title");
+    bool ran = false, sorting = false;
+    int rowsMeanwhile = 0;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        sorting = grid()->Sorting();
+        headerClick("Title");
+        fill(" WHERE [Artist] <> 'Cream'");
+        rowsMeanwhile = grid()->Rows();
+    });
+    headerClick("Artist");
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(sorting);
+    EXPECT_EQ(rowsMeanwhile, 4); // the fill waited
+    EXPECT_EQ(grid()->ColumnTag("Title"), titleTag);
+    EXPECT_EQ(list().SortColumnKey(), QStringLiteral("Artist"));
+    EXPECT_EQ(artists(), (QStringList{"Doors", "Beatles", "Abba"}));
+    EXPECT_FALSE(list().GridLoading());
+    EXPECT_FALSE(grid()->Sorting());
+}
+
 TEST_F(MouseWindow, TickCellClicksTurnTicksOverAndSelectAllTicksEveryRow) {
     grid()->setFocus();
     click(2, 1);

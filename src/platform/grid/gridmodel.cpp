@@ -1,15 +1,8 @@
 #include "gridmodel.h"
 
-#include "dao/textorder.h"
-#include "gridsortobject.h"
+#include "gridsorter.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
-#include <numeric>
-#include <QDateTime>
-#include <QLocale>
-#include <string>
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -264,108 +257,6 @@ void GridModel::setBackColor(int row, int col, const QColor& color) {
     cellChanged(row, col);
 }
 
-namespace {
-
-enum class Kind { Text, Numeric, Date, Icon };
-
-Kind kindOf(int type) {
-    switch (type) {
-    case GridSort::Numeric:
-    case 1:
-        return Kind::Numeric;
-    case GridSort::Icon:
-    case 2:
-        return Kind::Icon;
-    case GridSort::Date:
-    case 10:
-        return Kind::Date;
-    default:
-        return Kind::Text;
-    }
-}
-
-constexpr double kNoNumber = -std::numeric_limits<double>::infinity();
-constexpr qint64 kNoDate = std::numeric_limits<qint64>::min();
-
-// A number from the cell's text: the whole text when it is one, else its leading number
-// ("03/12" is 3); text without a number sorts before every number.
-double numberOf(QStringView s) {
-    s = s.trimmed();
-    if (s.isEmpty()) return kNoNumber;
-    bool ok = false;
-    double v = QLocale::c().toDouble(s, &ok);
-    if (ok) return v;
-    v = QLocale().toDouble(s, &ok);
-    if (ok) return v;
-    qsizetype i = 0;
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) ++i;
-    const qsizetype digitsFrom = i;
-    while (i < s.size() && s[i].isDigit())
-        ++i;
-    if (i < s.size() && s[i] == u'.') {
-        ++i;
-        while (i < s.size() && s[i].isDigit())
-            ++i;
-    }
-    if (i == digitsFrom) return kNoNumber;
-    v = QLocale::c().toDouble(s.left(i), &ok);
-    return ok ? v : kNoNumber;
-}
-
-// A date from the cell's text: ISO first (what the program writes), then the user's
-// locale; text that is no date sorts before every date.
-qint64 dateOf(QStringView s) {
-    const QString text = s.trimmed().toString();
-    if (text.isEmpty()) return kNoDate;
-    QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
-    if (!dt.isValid()) {
-        const QLocale locale;
-        for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-            dt = locale.toDateTime(text, f);
-            if (dt.isValid()) break;
-            const QDate d = locale.toDate(text, f);
-            if (d.isValid()) {
-                dt = d.startOfDay();
-                break;
-            }
-        }
-    }
-    return dt.isValid() ? dt.toMSecsSinceEpoch() : kNoDate;
-}
-
-struct KeyColumn {
-    Kind kind = Kind::Text;
-    bool descending = false;
-    std::vector<double> numbers;
-    std::vector<qint64> dates;
-    std::vector<int> icons;
-    std::vector<std::string> texts;
-
-    int compare(int a, int b) const {
-        int r = 0;
-        switch (kind) {
-        case Kind::Numeric:
-            r = numbers[size_t(a)] < numbers[size_t(b)]   ? -1
-                : numbers[size_t(b)] < numbers[size_t(a)] ? 1
-                                                          : 0;
-            break;
-        case Kind::Date:
-            r = dates[size_t(a)] < dates[size_t(b)] ? -1 : dates[size_t(b)] < dates[size_t(a)] ? 1 : 0;
-            break;
-        case Kind::Icon:
-            r = icons[size_t(a)] - icons[size_t(b)];
-            break;
-        case Kind::Text:
-            r = texts[size_t(a)].compare(texts[size_t(b)]);
-            r = r < 0 ? -1 : r > 0 ? 1 : 0;
-            break;
-        }
-        return descending ? -r : r;
-    }
-};
-
-} // namespace
-
 void GridModel::permuteBack(const std::vector<int>& order) {
     if (back_.empty()) return;
     back_.resize(order.size());
@@ -375,60 +266,33 @@ void GridModel::permuteBack(const std::vector<int>& order) {
     back_ = std::move(moved);
 }
 
-void GridModel::sort(const std::vector<SortKey>& keys) {
-    const int n = rows();
-    std::vector<KeyColumn> columns;
-    const dao::TextOrder& textOrder = dao::TextOrder::instance();
-    store_.flush();
-    for (const SortKey& key : keys) {
-        if (key.column < 0 || key.column >= this->columns()) continue;
-        KeyColumn k;
-        k.kind = kindOf(key.type);
-        k.descending = key.descending;
-        switch (k.kind) {
-        case Kind::Numeric:
-            k.numbers.reserve(size_t(n));
-            for (int r = 0; r < n; ++r)
-                k.numbers.push_back(numberOf(store_.textView(r, key.column)));
-            break;
-        case Kind::Date:
-            k.dates.reserve(size_t(n));
-            for (int r = 0; r < n; ++r)
-                k.dates.push_back(dateOf(store_.textView(r, key.column)));
-            break;
-        case Kind::Icon:
-            k.icons.reserve(size_t(n));
-            for (int r = 0; r < n; ++r)
-                k.icons.push_back(store_.icon(r, key.column));
-            break;
-        case Kind::Text:
-            k.texts.reserve(size_t(n));
-            // The catalogue's own text order, so a sorted grid lists as ORDER BY does.
-            for (int r = 0; r < n; ++r) {
-                const QStringView text = store_.textView(r, key.column);
-                k.texts.push_back(textOrder.sortKey(text.utf16(), std::size_t(text.size())));
-            }
-            break;
-        }
-        columns.push_back(std::move(k));
+bool GridModel::sort(const std::vector<SortKey>& keys, const std::function<void()>& yield,
+                     std::chrono::nanoseconds slice) {
+    if (sorting_) return false;
+    sorting_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{sorting_};
+    std::vector<int> order;
+    bool sorted = false;
+    for (int attempt = 0; !sorted; ++attempt) {
+        // Columns may have gone in a yield: the keys are taken anew each time.
+        std::vector<GridSorter::Key> sortKeys;
+        for (const SortKey& key : keys)
+            if (key.column >= 0 && key.column < columns())
+                sortKeys.push_back({key.column, key.descending, GridSorter::kindOf(key.type)});
+        if (sortKeys.empty() || rows() < 2) return true;
+        GridSorter sorter(store_, attempt < 3 ? yield : std::function<void()>(), slice);
+        sorted = sorter.run(sortKeys, order);
     }
-    if (columns.empty() || n < 2) return;
-
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (const KeyColumn& k : columns) {
-            const int r = k.compare(a, b);
-            if (r) return r < 0;
-        }
-        return false;
-    });
+    const int n = rows();
 
     if (quiet_) {
         store_.permute(order);
         permuteBack(order);
         structureChanged();
-        return;
+        return true;
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     store_.permute(order);
@@ -444,4 +308,5 @@ void GridModel::sort(const std::vector<SortKey>& keys) {
         to.append(i.row() < n ? index(newRowOf[size_t(i.row())], i.column()) : QModelIndex());
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
 }

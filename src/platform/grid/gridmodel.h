@@ -11,6 +11,8 @@
 #include "gridrowstore.h"
 #include "vbalimagelist.h"
 
+#include <chrono>
+#include <functional>
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPixmap>
@@ -71,8 +73,13 @@ public:
     QColor backColor(int row, int col) const;
     void setBackColor(int row, int col, const QColor& color);
 
-    // Stable sort by the keys, first key first.
-    void sort(const std::vector<SortKey>& keys);
+    // Stable sort by the keys, first key first. Given a yield, a long sort runs in slices of
+    // about `slice` with the yield between them; rows changed in a yield make it start again
+    // (with a yield at most three times, then in one piece). False when refused: a sort is
+    // already running.
+    bool sort(const std::vector<SortKey>& keys, const std::function<void()>& yield = {},
+              std::chrono::nanoseconds slice = std::chrono::milliseconds(40));
+    bool sorting() const { return sorting_; }
 
     const GridRowStore& store() const { return store_; }
 
@@ -92,4 +99,5 @@ private:
     bool structureDirty_ = false;
     bool dataDirty_ = false;
     bool headerDirty_ = false;
+    bool sorting_ = false;
 };

@@ -1,342 +1,666 @@
 #include "gridrowstore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <QHash>
 #include <QtGlobal>
+#include <string>
 
-// Block layout for n columns:
-//   quint32 end[n]   offset (in UTF-16 units) just past each cell's text
-//   qint32  data[n]  item data
-//   qint16  icon[n]  icon position, -1 for none
-//   char16_t text[]  the cell texts back to back
+// A column's buffer holds texts back to back, each a header and then its bytes. The header
+// is the length in characters times two, plus one for UTF-16, written seven bits a byte, low
+// bits first (a set top bit: more follows). The buffer starts with the empty text (one zero
+// byte), so reference 0 is the empty text in both kinds of column.
 namespace {
 
-inline const quint32* ends(const char* b) {
-    return reinterpret_cast<const quint32*>(b);
-}
-inline quint32* ends(char* b) {
-    return reinterpret_cast<quint32*>(b);
-}
-inline const qint32* datas(const char* b, int n) {
-    return reinterpret_cast<const qint32*>(b + 4 * n);
-}
-inline qint32* datas(char* b, int n) {
-    return reinterpret_cast<qint32*>(b + 4 * n);
-}
-inline const qint16* icons(const char* b, int n) {
-    return reinterpret_cast<const qint16*>(b + 8 * n);
-}
-inline qint16* icons(char* b, int n) {
-    return reinterpret_cast<qint16*>(b + 8 * n);
-}
-inline const QChar* chars(const char* b, int n) {
-    return reinterpret_cast<const QChar*>(b + 10 * n);
-}
-inline QChar* chars(char* b, int n) {
-    return reinterpret_cast<QChar*>(b + 10 * n);
-}
-
-// Chunk size of the arena: large enough that a big list needs few, small enough that a
-// short list wastes little.
-constexpr size_t kChunk = 256 * 1024;
-// Replaced and removed blocks are reclaimed once they are this many bytes and more than the
-// live rows hold.
-constexpr size_t kCompactAfter = 8 * 1024 * 1024;
+// Texts a column sets before it is judged; a column whose distinct texts are then more
+// than three in four of its non-empty texts keeps each row's text by itself.
+constexpr size_t kJudgeAfter = 4096;
+// Dropped texts are reclaimed once they are this many bytes and half the buffer.
+constexpr size_t kCompactAfter = 1024 * 1024;
 
 short clampIcon(int icon) {
     if (icon < 0) return -1;
     return short(qMin(icon, int(std::numeric_limits<short>::max())));
 }
 
+// Grows a vector by a quarter at a time, not the library's double: at a million rows a
+// doubled vector may hold twice what it needs.
+template <class V> void reserveFor(V& v, size_t n) {
+    if (n <= v.capacity()) return;
+    v.reserve(std::max(n, v.capacity() + v.capacity() / 4 + 256));
+}
+
+template <class V, class T> void growTo(V& v, size_t n, T fill) {
+    if (n <= v.size()) return;
+    reserveFor(v, n);
+    v.resize(n, fill);
+}
+
+struct Entry {
+    const char* bytes;
+    quint32 length; // characters
+    bool utf16;
+    size_t size() const { return utf16 ? size_t(length) * 2 : length; }
+};
+
+Entry entryIn(const std::vector<char>& pool, quint32 offset) {
+    const auto* p = reinterpret_cast<const unsigned char*>(pool.data()) + offset;
+    quint32 header = 0;
+    int shift = 0;
+    for (;;) {
+        const unsigned char b = *p++;
+        header |= quint32(b & 0x7F) << shift;
+        if (!(b & 0x80)) break;
+        shift += 7;
+    }
+    return {reinterpret_cast<const char*>(p), header >> 1, bool(header & 1)};
+}
+
+// Header and text.
+size_t entryBytesIn(const std::vector<char>& pool, quint32 offset) {
+    const Entry e = entryIn(pool, offset);
+    return size_t(e.bytes - (pool.data() + offset)) + e.size();
+}
+
 } // namespace
 
-GridRowStore::Block GridRowStore::pack(const QString* texts, const int* data, const short* icon) const {
-    const int n = cols_;
-    bool blank = true;
-    qsizetype total = 0;
-    for (int c = 0; c < n; ++c) {
-        total += texts[c].size();
-        if (!texts[c].isEmpty() || data[c] != 0 || icon[c] != -1) blank = false;
+// What a text is looked up by: its bytes in the form a column keeps them.
+struct GridRowStore::Probe {
+    const char* bytes = nullptr;
+    size_t size = 0; // bytes
+    bool utf16 = false;
+    size_t hash = 0;
+    quint32 length() const { return quint32(utf16 ? size / 2 : size); }
+};
+
+namespace {
+
+size_t hashOf(const char* bytes, size_t size, bool utf16) {
+    return qHashBits(bytes, size, utf16 ? 0x9e3779b9u : 0u);
+}
+
+// Scratch for the canonical form of the text being set.
+std::string& scratch() {
+    static thread_local std::string s;
+    return s;
+}
+
+std::u16string& scratch16() {
+    static thread_local std::u16string s;
+    return s;
+}
+
+// The canonical form of a QString's text: Latin-1 when it can be.
+GridRowStore::Probe probeOf(const QString& text) {
+    GridRowStore::Probe p;
+    const qsizetype n = text.size();
+    const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
+    // Latin-1 written while it is checked: one pass for the usual text.
+    std::string& s = scratch();
+    if (s.size() < size_t(n)) s.resize(size_t(n));
+    char* out = s.data();
+    char16_t wide = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        wide |= u[i];
+        out[i] = char(u[i]);
     }
-    if (blank) return nullptr;
-    char* p = arena_.allocate(size_t(10 * n) + size_t(total) * 2);
-    QChar* out = chars(p, n);
-    quint32 end = 0;
-    for (int c = 0; c < n; ++c) {
-        const qsizetype len = texts[c].size();
-        if (len) std::memcpy(out + end, texts[c].constData(), size_t(len) * 2);
-        end += quint32(len);
-        ends(p)[c] = end;
-        datas(p, n)[c] = data[c];
-        icons(p, n)[c] = icon[c];
+    if (wide < 256) {
+        p.bytes = out;
+        p.size = size_t(n);
+    } else {
+        p.bytes = reinterpret_cast<const char*>(u);
+        p.size = size_t(n) * 2;
+        p.utf16 = true;
     }
+    p.hash = hashOf(p.bytes, p.size, p.utf16);
     return p;
 }
 
-char* GridRowStore::Arena::allocate(size_t bytes) {
-    bytes = (bytes + 7) & ~size_t(7); // keeps the next block's offsets aligned
-    if (bytes > capacity - used) {
-        if (bytes > kChunk / 4) {
-            // A large row gets a chunk of its own; the current chunk stays current.
-            chunks.emplace(chunks.empty() ? chunks.end() : chunks.end() - 1, new char[bytes]);
-            total += bytes;
-            return (chunks.size() == 1 ? chunks.back() : chunks[chunks.size() - 2]).get();
-        }
-        chunks.emplace_back(new char[kChunk]);
-        used = 0;
-        capacity = kChunk;
-        total += kChunk;
+// The canonical form of UTF-8 bytes, decoded strictly. False for anything but well-formed
+// UTF-8 of plain characters (ill-formed bytes, a byte order mark in front, noncharacters):
+// those go the QString way, so they read back exactly as QString::fromUtf8 makes them.
+bool probeOfUtf8(const char* utf8, qsizetype size, GridRowStore::Probe& p) {
+    if (size < 0) return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+    const size_t n = size_t(size);
+    size_t ascii = 0;
+    while (ascii < n && s[ascii] < 0x80)
+        ++ascii;
+    if (ascii == n) {
+        p.bytes = utf8;
+        p.size = n;
+        p.utf16 = false;
+        p.hash = hashOf(p.bytes, p.size, false);
+        return true;
     }
-    char* p = chunks.back().get() + used;
-    used += bytes;
-    return p;
-}
-
-void GridRowStore::Arena::clear() {
-    std::vector<std::unique_ptr<char[]>>().swap(chunks);
-    used = capacity = total = 0;
-}
-
-size_t GridRowStore::blockSize(const char* b) const {
-    return b ? ((size_t(10 * cols_) + size_t(ends(b)[cols_ - 1]) * 2 + 7) & ~size_t(7)) : 0;
-}
-
-void GridRowStore::release(const char* b) const {
-    wasted_ += blockSize(b);
-}
-
-void GridRowStore::compactIfWasteful() const {
-    if (wasted_ < kCompactAfter || wasted_ * 2 < arena_.total) return;
-    Arena fresh;
-    for (Block& b : rows_) {
-        if (!b) continue;
-        const size_t size = blockSize(b);
-        char* copy = fresh.allocate(size);
-        std::memcpy(copy, b, size);
-        b = copy;
-    }
-    std::swap(arena_, fresh);
-    wasted_ = 0;
-}
-
-void GridRowStore::unpack(int row, std::vector<QString>& texts, std::vector<int>& data,
-                          std::vector<short>& icon) const {
-    const int n = cols_;
-    texts.assign(size_t(n), QString());
-    data.assign(size_t(n), 0);
-    icon.assign(size_t(n), short(-1));
-    const char* b = rows_[size_t(row)];
-    if (!b) return;
-    quint32 start = 0;
-    for (int c = 0; c < n; ++c) {
-        const quint32 end = ends(b)[c];
-        if (end > start) texts[size_t(c)] = QString(chars(b, n) + start, qsizetype(end - start));
-        data[size_t(c)] = datas(b, n)[c];
-        icon[size_t(c)] = icons(b, n)[c];
-        start = end;
-    }
-}
-
-void GridRowStore::flush() const {
-    if (openRow_ < 0) return;
-    rows_[size_t(openRow_)] = pack(openText_.data(), openData_.data(), openIcon_.data());
-    openRow_ = -1;
-    // Release the strings now rather than at the next open.
-    for (QString& s : openText_)
-        s = QString();
-    compactIfWasteful();
-}
-
-void GridRowStore::open(int row) const {
-    if (openRow_ == row) return;
-    flush();
-    unpack(row, openText_, openData_, openIcon_);
-    release(rows_[size_t(row)]);
-    rows_[size_t(row)] = nullptr;
-    openRow_ = row;
-}
-
-void GridRowStore::restructure(int col, bool insert) {
-    flush();
-    std::vector<QString> texts;
-    std::vector<int> data;
-    std::vector<short> icon;
-    const int oldCols = cols_, newCols = insert ? oldCols + 1 : oldCols - 1;
-    // Every row changes shape: build them anew in a fresh arena.
-    Arena fresh;
-    std::swap(arena_, fresh);
-    for (size_t r = 0; r < rows_.size(); ++r) {
-        if (!rows_[r]) continue;
-        cols_ = oldCols;
-        unpack(int(r), texts, data, icon);
-        if (insert) {
-            texts.insert(texts.begin() + col, QString());
-            data.insert(data.begin() + col, 0);
-            icon.insert(icon.begin() + col, short(-1));
+    if (n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF) return false;
+    std::u16string& u = scratch16();
+    u.clear();
+    char32_t highest = 0;
+    for (size_t i = 0; i < n;) {
+        const unsigned char b = s[i];
+        char32_t c;
+        size_t extra;
+        char32_t least;
+        if (b < 0x80) {
+            u.push_back(char16_t(b));
+            ++i;
+            continue;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            extra = 1;
+            least = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            extra = 2;
+            least = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            extra = 3;
+            least = 0x10000;
         } else {
-            texts.erase(texts.begin() + col);
-            data.erase(data.begin() + col);
-            icon.erase(icon.begin() + col);
+            return false;
         }
-        cols_ = newCols;
-        rows_[r] = pack(texts.data(), data.data(), icon.data());
+        for (size_t k = 1; k <= extra; ++k) {
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (s[i + k] & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        if ((c & 0xFFFE) == 0xFFFE || (c >= 0xFDD0 && c <= 0xFDEF)) return false;
+        i += extra + 1;
+        highest = std::max(highest, c);
+        if (c > 0xFFFF) {
+            u.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            u.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            u.push_back(char16_t(c));
+        }
     }
-    cols_ = newCols;
-    wasted_ = 0;
+    if (highest < 256) {
+        std::string& l = scratch();
+        l.resize(u.size());
+        for (size_t i = 0; i < u.size(); ++i)
+            l[i] = char(u[i]);
+        p.bytes = l.data();
+        p.size = l.size();
+        p.utf16 = false;
+    } else {
+        p.bytes = reinterpret_cast<const char*>(u.data());
+        p.size = u.size() * 2;
+        p.utf16 = true;
+    }
+    p.hash = hashOf(p.bytes, p.size, p.utf16);
+    return true;
 }
+
+} // namespace
+
+struct GridRowStore::Column {
+    // References, `width` bytes each; rows past the end reference the empty text.
+    std::vector<unsigned char> refs;
+    int width = 1;
+    // Pooled: a reference is the number of a distinct text; else its offset in `pool`.
+    bool pooled = true;
+    std::vector<char> pool;
+    std::vector<quint32> offsets; // pooled: where each distinct text starts
+    std::vector<quint32> table;   // pooled: hash table of distinct texts, number + 1 (0 free)
+    size_t nonEmptySets = 0;      // texts set while pooled, to judge the column
+    size_t dropped = 0;           // pooled: references dropped since the pool was last whole
+    size_t settledSize = 1;       // pooled: the pool's size when nothing was yet dropped
+    size_t wasted = 0;            // unpooled: bytes no row references
+    quint32 last = 0;             // pooled: the distinct text found last
+    std::vector<qint16> icons;    // rows past the end: -1
+    std::vector<qint32> data;     // rows past the end: 0
+
+    Column() { clear(); }
+
+    void clear() {
+        std::vector<unsigned char>().swap(refs);
+        width = 1;
+        pooled = true;
+        std::vector<char>(1, char(0)).swap(pool);
+        std::vector<quint32>(1, 0u).swap(offsets);
+        std::vector<quint32>().swap(table);
+        nonEmptySets = dropped = wasted = 0;
+        last = 0;
+        settledSize = 1;
+        std::vector<qint16>().swap(icons);
+        std::vector<qint32>().swap(data);
+    }
+
+    size_t refRows() const { return refs.size() / size_t(width); }
+
+    quint32 ref(size_t row) const {
+        if (row >= refRows()) return 0;
+        switch (width) {
+        case 1:
+            return refs[row];
+        case 2:
+            return reinterpret_cast<const quint16*>(refs.data())[row];
+        default:
+            return reinterpret_cast<const quint32*>(refs.data())[row];
+        }
+    }
+
+    void setRef(size_t row, quint32 value) {
+        if (row >= refRows()) {
+            if (value == 0) return;
+            growTo(refs, (row + 1) * size_t(width), (unsigned char)0);
+        }
+        switch (width) {
+        case 1:
+            refs[row] = (unsigned char)value;
+            break;
+        case 2:
+            reinterpret_cast<quint16*>(refs.data())[row] = quint16(value);
+            break;
+        default:
+            reinterpret_cast<quint32*>(refs.data())[row] = value;
+            break;
+        }
+    }
+
+    void widen(int to) {
+        if (to <= width) return;
+        const size_t n = refRows();
+        std::vector<unsigned char> wider;
+        wider.reserve(n * size_t(to));
+        wider.resize(n * size_t(to));
+        for (size_t r = 0; r < n; ++r) {
+            const quint32 v = ref(r);
+            if (to == 2)
+                reinterpret_cast<quint16*>(wider.data())[r] = quint16(v);
+            else
+                reinterpret_cast<quint32*>(wider.data())[r] = v;
+        }
+        refs.swap(wider);
+        width = to;
+    }
+
+    Entry entry(quint32 offset) const { return entryIn(pool, offset); }
+
+    QString textAt(quint32 offset) const {
+        const Entry e = entry(offset);
+        if (!e.utf16) return QString::fromLatin1(e.bytes, qsizetype(e.length));
+        QString s(qsizetype(e.length), Qt::Uninitialized);
+        std::memcpy(s.data(), e.bytes, e.size());
+        return s;
+    }
+
+    bool same(quint32 offset, const Probe& p) const {
+        const Entry e = entry(offset);
+        return e.utf16 == p.utf16 && e.length == p.length() && std::memcmp(e.bytes, p.bytes, p.size) == 0;
+    }
+
+    quint32 append(const Probe& p) {
+        const quint32 offset = quint32(pool.size());
+        unsigned char header[6];
+        int h = 0;
+        quint32 v = (p.length() << 1) | (p.utf16 ? 1u : 0u);
+        do {
+            header[h] = (unsigned char)(v & 0x7F);
+            v >>= 7;
+            if (v) header[h] |= 0x80;
+            ++h;
+        } while (v);
+        reserveFor(pool, pool.size() + size_t(h) + p.size);
+        pool.insert(pool.end(), reinterpret_cast<const char*>(header),
+                    reinterpret_cast<const char*>(header) + h);
+        pool.insert(pool.end(), p.bytes, p.bytes + p.size);
+        return offset;
+    }
+
+    void place(quint32 index, size_t hash) {
+        const size_t mask = table.size() - 1;
+        size_t i = hash & mask;
+        while (table[i])
+            i = (i + 1) & mask;
+        table[i] = index + 1;
+    }
+
+    void rehash() {
+        size_t cap = 64;
+        while (cap < offsets.size() * 2)
+            cap *= 2;
+        std::vector<quint32>(cap, 0u).swap(table);
+        for (quint32 i = 1; i < offsets.size(); ++i) {
+            const Entry e = entry(offsets[i]);
+            place(i, hashOf(e.bytes, e.size(), e.utf16));
+        }
+    }
+
+    // The number of the distinct text, added when new.
+    quint32 find(const Probe& p) {
+        // A list in catalogue order repeats a value over neighbouring rows (an album's
+        // tracks): the text found last is tried first, and is in the cache.
+        if (last && same(offsets[last], p)) return last;
+        if (table.empty()) rehash();
+        const size_t mask = table.size() - 1;
+        size_t i = p.hash & mask;
+        while (const quint32 s = table[i]) {
+            if (same(offsets[s - 1], p)) return last = s - 1;
+            i = (i + 1) & mask;
+        }
+        const quint32 index = quint32(offsets.size());
+        reserveFor(offsets, offsets.size() + 1);
+        offsets.push_back(append(p));
+        if (offsets.size() * 2 > table.size())
+            rehash();
+        else
+            table[i] = index + 1;
+        if (index > 0xFFFF)
+            widen(4);
+        else if (index > 0xFF)
+            widen(2);
+        return last = index;
+    }
+
+    // A column of nearly all different texts: each row keeps its own, found by offset.
+    void unpool() {
+        const size_t n = refRows();
+        std::vector<unsigned char> byOffset(n * 4);
+        for (size_t r = 0; r < n; ++r)
+            reinterpret_cast<quint32*>(byOffset.data())[r] = offsets[ref(r)];
+        refs.swap(byOffset);
+        width = 4;
+        pooled = false;
+        std::vector<quint32>().swap(offsets);
+        std::vector<quint32>().swap(table);
+        dropped = 0;
+    }
+
+    // Copies the texts rows reference into a fresh buffer.
+    void compact() {
+        std::vector<char> old;
+        old.swap(pool);
+        std::vector<char>(1, char(0)).swap(pool);
+        const size_t n = refRows();
+        auto copy = [&](quint32 offset) {
+            const size_t bytes = entryBytesIn(old, offset);
+            const quint32 to = quint32(pool.size());
+            reserveFor(pool, pool.size() + bytes);
+            pool.insert(pool.end(), old.data() + offset, old.data() + offset + bytes);
+            return to;
+        };
+        if (pooled) {
+            std::vector<quint32> renumber(offsets.size(), 0u);
+            std::vector<quint32> kept(1, 0u);
+            for (size_t r = 0; r < n; ++r) {
+                const quint32 v = ref(r);
+                if (v && !renumber[v]) {
+                    renumber[v] = quint32(kept.size());
+                    kept.push_back(copy(offsets[v]));
+                }
+            }
+            for (size_t r = 0; r < n; ++r)
+                setRef(r, renumber[ref(r)]);
+            offsets.swap(kept);
+            last = 0;
+            dropped = 0;
+            settledSize = pool.size();
+            rehash();
+        } else {
+            for (size_t r = 0; r < n; ++r)
+                if (const quint32 v = ref(r)) setRef(r, copy(v));
+            wasted = 0;
+        }
+        std::vector<char>(pool).swap(pool);
+    }
+
+    void drop(quint32 old) {
+        if (!old) return;
+        if (pooled)
+            ++dropped;
+        else
+            wasted += entryBytesIn(pool, old);
+    }
+
+    void compactIfWasteful() {
+        if (pooled) {
+            if (dropped == 0)
+                settledSize = pool.size();
+            else if (pool.size() > 2 * settledSize + kCompactAfter)
+                compact();
+        } else if (wasted >= kCompactAfter && wasted * 2 >= pool.size()) {
+            compact();
+        }
+    }
+
+    // Rows [row, row + count) become blank rows there.
+    void insertRows(size_t row, size_t count) {
+        if (row < refRows())
+            refs.insert(refs.begin() + ptrdiff_t(row * size_t(width)), count * size_t(width), 0);
+        if (row < icons.size()) icons.insert(icons.begin() + ptrdiff_t(row), count, qint16(-1));
+        if (row < data.size()) data.insert(data.begin() + ptrdiff_t(row), count, 0);
+    }
+
+    void removeRows(size_t row, size_t count) {
+        const size_t n = refRows();
+        if (row < n) {
+            const size_t end = std::min(n, row + count);
+            for (size_t r = row; r < end; ++r)
+                drop(ref(r));
+            refs.erase(refs.begin() + ptrdiff_t(row * size_t(width)),
+                       refs.begin() + ptrdiff_t(end * size_t(width)));
+            compactIfWasteful();
+        }
+        if (row < icons.size())
+            icons.erase(icons.begin() + ptrdiff_t(row),
+                        icons.begin() + ptrdiff_t(std::min(icons.size(), row + count)));
+        if (row < data.size())
+            data.erase(data.begin() + ptrdiff_t(row),
+                       data.begin() + ptrdiff_t(std::min(data.size(), row + count)));
+    }
+
+    size_t bytes() const {
+        return sizeof(Column) + refs.capacity() + pool.capacity() + offsets.capacity() * 4 +
+               table.capacity() * 4 + icons.capacity() * 2 + data.capacity() * 4;
+    }
+};
+
+GridRowStore::GridRowStore() = default;
+GridRowStore::~GridRowStore() = default;
 
 void GridRowStore::insertColumn(int col) {
-    restructure(col, true);
+    columns_.insert(columns_.begin() + col, std::make_unique<Column>());
+    ++version_;
 }
 
 void GridRowStore::removeColumn(int col) {
-    restructure(col, false);
+    columns_.erase(columns_.begin() + col);
+    ++version_;
 }
 
 void GridRowStore::removeAllColumns() {
-    flush();
-    for (Block& b : rows_)
-        b = nullptr;
-    arena_.clear();
-    wasted_ = 0;
-    cols_ = 0;
+    columns_.clear();
+    ++version_;
 }
 
 void GridRowStore::clearRows() {
-    openRow_ = -1;
-    for (QString& s : openText_)
-        s = QString();
-    std::vector<Block>().swap(rows_);
-    arena_.clear();
-    wasted_ = 0;
+    for (auto& c : columns_)
+        c->clear();
+    rows_ = 0;
+    ++version_;
 }
 
 void GridRowStore::appendRow() {
-    insertRow(rowCount());
+    ++rows_;
+    ++version_;
 }
 
 void GridRowStore::insertRow(int row) {
-    flush();
-    rows_.insert(rows_.begin() + row, nullptr);
-    openText_.assign(size_t(cols_), QString());
-    openData_.assign(size_t(cols_), 0);
-    openIcon_.assign(size_t(cols_), short(-1));
-    openRow_ = row;
+    insertBlankRows(row, 1);
 }
 
 void GridRowStore::insertBlankRows(int row, int count) {
-    flush();
-    std::vector<Block> blanks(static_cast<size_t>(count));
-    rows_.insert(rows_.begin() + row, std::make_move_iterator(blanks.begin()),
-                 std::make_move_iterator(blanks.end()));
+    if (count <= 0) return;
+    if (row < rows_)
+        for (auto& c : columns_)
+            c->insertRows(size_t(row), size_t(count));
+    rows_ += count;
+    ++version_;
 }
 
 void GridRowStore::removeRows(int row, int count) {
-    flush();
-    for (int r = row; r < row + count; ++r)
-        release(rows_[size_t(r)]);
-    rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
-    if (rows_.empty()) clearRows();
-}
-
-bool GridRowStore::isBlank(int row) const {
-    if (row == openRow_) {
-        for (int c = 0; c < cols_; ++c)
-            if (!openText_[size_t(c)].isEmpty() || openData_[size_t(c)] != 0 || openIcon_[size_t(c)] != -1)
-                return false;
-        return true;
-    }
-    return !rows_[size_t(row)];
-}
-
-QStringView GridRowStore::textView(int row, int col) const {
-    if (row == openRow_) return openText_[size_t(col)];
-    const char* b = rows_[size_t(row)];
-    if (!b) return {};
-    const quint32 start = col ? ends(b)[col - 1] : 0;
-    return QStringView(chars(b, cols_) + start, qsizetype(ends(b)[col] - start));
+    if (count <= 0) return;
+    for (auto& c : columns_)
+        c->removeRows(size_t(row), size_t(count));
+    rows_ -= count;
+    ++version_;
+    if (rows_ == 0) clearRows();
 }
 
 QString GridRowStore::text(int row, int col) const {
-    if (row == openRow_) return openText_[size_t(col)];
-    return textView(row, col).toString();
+    const Column& c = column(col);
+    const quint32 r = c.ref(size_t(row));
+    if (!r) return QString();
+    return c.textAt(c.pooled ? c.offsets[r] : r);
 }
 
 int GridRowStore::icon(int row, int col) const {
-    if (row == openRow_) return openIcon_[size_t(col)];
-    const char* b = rows_[size_t(row)];
-    return b ? icons(b, cols_)[col] : -1;
+    const Column& c = column(col);
+    return size_t(row) < c.icons.size() ? c.icons[size_t(row)] : -1;
 }
 
 int GridRowStore::itemData(int row, int col) const {
-    if (row == openRow_) return openData_[size_t(col)];
-    const char* b = rows_[size_t(row)];
-    return b ? datas(b, cols_)[col] : 0;
+    const Column& c = column(col);
+    return size_t(row) < c.data.size() ? c.data[size_t(row)] : 0;
 }
 
-void GridRowStore::setTextUtf8(int row, int col, const char* utf8, qsizetype size) {
-    setText(row, col, QString::fromUtf8(utf8, size));
+bool GridRowStore::isBlank(int row) const {
+    for (const auto& c : columns_)
+        if (c->ref(size_t(row)) || (size_t(row) < c->icons.size() && c->icons[size_t(row)] != -1) ||
+            (size_t(row) < c->data.size() && c->data[size_t(row)] != 0))
+            return false;
+    return true;
+}
+
+void GridRowStore::setCanonical(int row, int col, const Probe& p) {
+    Column& c = column(col);
+    ++version_;
+    const quint32 old = c.ref(size_t(row));
+    quint32 now = 0;
+    if (p.size) {
+        if (c.pooled) {
+            now = c.find(p);
+            ++c.nonEmptySets;
+            if (c.nonEmptySets >= kJudgeAfter && (c.offsets.size() - 1) * 4 > c.nonEmptySets * 3) {
+                if (old != now) {
+                    c.setRef(size_t(row), now);
+                    c.drop(old);
+                }
+                c.unpool();
+                return;
+            }
+        } else if (old && c.same(old, p)) {
+            return; // the same text again
+        } else {
+            now = c.append(p);
+        }
+    }
+    if (old == now) return;
+    c.setRef(size_t(row), now);
+    c.drop(old);
+    c.compactIfWasteful();
 }
 
 void GridRowStore::setText(int row, int col, const QString& text) {
-    if (row != openRow_) {
-        // Same length: overwrite in place (a rating or a tick rewritten, an edited value of
-        // the same size); otherwise the row is re-packed.
-        char* b = rows_[size_t(row)];
-        if (b) {
-            const quint32 start = col ? ends(b)[col - 1] : 0;
-            if (ends(b)[col] - start == quint32(text.size())) {
-                if (!text.isEmpty())
-                    std::memcpy(chars(b, cols_) + start, text.constData(), size_t(text.size()) * 2);
-                return;
-            }
-        } else if (text.isEmpty()) {
-            return;
-        }
-        open(row);
-    }
-    openText_[size_t(col)] = text;
+    setCanonical(row, col, probeOf(text));
+}
+
+void GridRowStore::setTextUtf8(int row, int col, const char* utf8, qsizetype size) {
+    Probe p;
+    if (probeOfUtf8(utf8, size, p))
+        setCanonical(row, col, p);
+    else
+        setText(row, col, QString::fromUtf8(utf8, size));
 }
 
 void GridRowStore::setIcon(int row, int col, int icon) {
-    if (row == openRow_) {
-        openIcon_[size_t(col)] = clampIcon(icon);
-        return;
+    Column& c = column(col);
+    const qint16 value = clampIcon(icon);
+    ++version_;
+    if (size_t(row) >= c.icons.size()) {
+        if (value == -1) return;
+        growTo(c.icons, size_t(row) + 1, qint16(-1));
     }
-    char* b = rows_[size_t(row)];
-    if (!b) {
-        if (icon < 0) return;
-        open(row);
-        openIcon_[size_t(col)] = clampIcon(icon);
-        return;
-    }
-    icons(b, cols_)[col] = clampIcon(icon);
+    c.icons[size_t(row)] = value;
 }
 
 void GridRowStore::setItemData(int row, int col, int value) {
-    if (row == openRow_) {
-        openData_[size_t(col)] = value;
-        return;
-    }
-    char* b = rows_[size_t(row)];
-    if (!b) {
+    Column& c = column(col);
+    ++version_;
+    if (size_t(row) >= c.data.size()) {
         if (value == 0) return;
-        open(row);
-        openData_[size_t(col)] = value;
-        return;
+        growTo(c.data, size_t(row) + 1, qint32(0));
     }
-    datas(b, cols_)[col] = value;
+    c.data[size_t(row)] = value;
 }
 
 void GridRowStore::permute(const std::vector<int>& order) {
-    flush();
-    std::vector<Block> sorted(rows_.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        sorted[i] = rows_[size_t(order[i])];
-    rows_.swap(sorted);
+    const size_t n = order.size();
+    for (auto& cp : columns_) {
+        Column& c = *cp;
+        if (!c.refs.empty()) {
+            std::vector<unsigned char> moved;
+            moved.swap(c.refs);
+            const size_t old = moved.size() / size_t(c.width);
+            c.refs.resize(n * size_t(c.width));
+            switch (c.width) {
+            case 1:
+                for (size_t i = 0; i < n; ++i)
+                    c.refs[i] = size_t(order[i]) < old ? moved[size_t(order[i])] : 0;
+                break;
+            case 2: {
+                const auto* from = reinterpret_cast<const quint16*>(moved.data());
+                auto* to = reinterpret_cast<quint16*>(c.refs.data());
+                for (size_t i = 0; i < n; ++i)
+                    to[i] = size_t(order[i]) < old ? from[order[i]] : 0;
+                break;
+            }
+            default: {
+                const auto* from = reinterpret_cast<const quint32*>(moved.data());
+                auto* to = reinterpret_cast<quint32*>(c.refs.data());
+                for (size_t i = 0; i < n; ++i)
+                    to[i] = size_t(order[i]) < old ? from[order[i]] : 0;
+                break;
+            }
+            }
+        }
+        if (!c.icons.empty()) {
+            std::vector<qint16> moved(n);
+            for (size_t i = 0; i < n; ++i)
+                moved[i] = size_t(order[i]) < c.icons.size() ? c.icons[size_t(order[i])] : qint16(-1);
+            c.icons.swap(moved);
+        }
+        if (!c.data.empty()) {
+            std::vector<qint32> moved(n);
+            for (size_t i = 0; i < n; ++i)
+                moved[i] = size_t(order[i]) < c.data.size() ? c.data[size_t(order[i])] : 0;
+            c.data.swap(moved);
+        }
+    }
+    ++version_;
 }
 
 size_t GridRowStore::blockBytes() const {
-    flush();
-    return rows_.capacity() * sizeof(Block) + arena_.total;
+    size_t total = columns_.capacity() * sizeof(void*);
+    for (const auto& c : columns_)
+        total += c->bytes();
+    return total;
+}
+
+int GridRowStore::distinctCount(int col) const {
+    const Column& c = column(col);
+    return c.pooled ? int(c.offsets.size()) : -1;
+}
+
+quint32 GridRowStore::distinctOf(int row, int col) const {
+    return column(col).ref(size_t(row));
+}
+
+QString GridRowStore::distinctText(int col, quint32 index) const {
+    const Column& c = column(col);
+    return index ? c.textAt(c.offsets[index]) : QString();
 }

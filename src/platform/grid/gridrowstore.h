@@ -1,25 +1,31 @@
-// The rows of a grid, kept compact: each row is one block of memory holding, for every
-// column, where its text ends, its item data, its icon position and then all the cell texts
-// back to back. The blocks are cut from large chunks, so a list of 100,000 tracks with twenty
-// columns costs a few dozen allocations, not two million, and clearing it is as cheap.
+// The rows of a grid, kept compact and column by column. A list repeats most of its values
+// (artists, albums, genres, years, folders, dates), so each column holds each distinct text
+// once in a pool, and a cell is a small reference into it: one, two or four bytes as the
+// pool's size needs. A column whose texts are nearly all different (titles, file names,
+// IDs) stops looking for repeats and keeps each row's text by itself, the reference being
+// the text's place in the column's buffer. Texts are kept as Latin-1 when every character
+// is below 256, else as UTF-16. Icons and item data take room only in columns that use them.
 //
-// A fill adds a row and then sets its cells one by one; the row being filled (the "open" row)
-// is kept unpacked, so each cell is a cheap string assignment, and is packed once when the
-// next row is added or anything else touches the rows. A row that was never written is a
-// null block and reads as blank.
+// Every per-column vector may be shorter than the rows: the rows past its end are blank
+// there, so blank rows and columns nobody wrote cost nothing, and clearing is a few frees.
 //
 // Rows and columns are 0-based here; the control above counts from 1.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <QString>
-#include <QStringView>
 #include <vector>
 
 class GridRowStore {
 public:
-    int rowCount() const { return int(rows_.size()); }
-    int columnCount() const { return cols_; }
+    GridRowStore();
+    ~GridRowStore();
+    GridRowStore(const GridRowStore&) = delete;
+    GridRowStore& operator=(const GridRowStore&) = delete;
+
+    int rowCount() const { return rows_; }
+    int columnCount() const { return int(columns_.size()); }
 
     // Column structure; rows already present get a blank cell or lose one.
     void insertColumn(int col);
@@ -27,22 +33,21 @@ public:
     void removeAllColumns();
 
     void clearRows();
-    // Appends a blank row and makes it the open row.
+    // Appends a blank row.
     void appendRow();
-    // Inserts a blank row before `row` (rowCount() appends) and makes it the open row.
+    // Inserts a blank row before `row` (rowCount() appends).
     void insertRow(int row);
     void insertBlankRows(int row, int count);
     void removeRows(int row, int count);
 
     QString text(int row, int col) const;
-    // Valid until the next change of the store.
-    QStringView textView(int row, int col) const;
     int icon(int row, int col) const; // -1: none
     int itemData(int row, int col) const;
     bool isBlank(int row) const;
 
     void setText(int row, int col, const QString& text);
-    // The same from UTF-8 bytes, as the catalogue engine hands them over.
+    // The same from UTF-8 bytes, as the catalogue engine hands them over: a text the column
+    // holds already is found from the bytes, without making a QString.
     void setTextUtf8(int row, int col, const char* utf8, qsizetype size);
     void setIcon(int row, int col, int icon);
     void setItemData(int row, int col, int value);
@@ -50,41 +55,32 @@ public:
     // Reorders the rows: new row i is old row order[i]; order is a permutation.
     void permute(const std::vector<int>& order);
 
-    // Packs the open row; called before any walk that must see plain blocks.
-    void flush() const;
+    // Nothing is pending any more; kept for the callers that walk the rows.
+    void flush() const {}
 
-    // Bytes held for the rows (for the benchmark's report).
+    // Bytes held for the rows, pools included (for the benchmark's report).
     size_t blockBytes() const;
 
+    // For the sort, which ranks each distinct text once. A pooled column's texts are numbered
+    // 0..distinctCount()-1 (0 the empty text) and distinctOf() gives a row's number; a column
+    // that keeps each row's text by itself answers -1. Any change of the store changes
+    // version().
+    int distinctCount(int col) const;
+    quint32 distinctOf(int row, int col) const;
+    QString distinctText(int col, quint32 index) const;
+    quint64 version() const { return version_; }
+
+    // A text in the form a column keeps it (the implementation's).
+    struct Probe;
+
 private:
-    using Block = char*; // into the arena; nullptr for a blank row
+    struct Column;
 
-    // Chunks the blocks are cut from. A block replaced or removed stays until the arena is
-    // cleared or compacted.
-    struct Arena {
-        std::vector<std::unique_ptr<char[]>> chunks;
-        size_t used = 0;
-        size_t capacity = 0;
-        size_t total = 0;
-        char* allocate(size_t bytes);
-        void clear();
-    };
+    Column& column(int col) { return *columns_[size_t(col)]; }
+    const Column& column(int col) const { return *columns_[size_t(col)]; }
+    void setCanonical(int row, int col, const Probe& probe);
 
-    size_t blockSize(const char* b) const;
-    void release(const char* b) const;
-    void compactIfWasteful() const;
-    Block pack(const QString* texts, const int* data, const short* icons) const;
-    void unpack(int row, std::vector<QString>& texts, std::vector<int>& data,
-                std::vector<short>& icons) const;
-    void open(int row) const;
-    void restructure(int col, bool insert);
-
-    int cols_ = 0;
-    mutable Arena arena_;
-    mutable size_t wasted_ = 0;
-    mutable std::vector<Block> rows_;
-    mutable int openRow_ = -1;
-    mutable std::vector<QString> openText_;
-    mutable std::vector<int> openData_;
-    mutable std::vector<short> openIcon_;
+    std::vector<std::unique_ptr<Column>> columns_;
+    int rows_ = 0;
+    quint64 version_ = 0;
 };

@@ -380,15 +380,14 @@ void RozadGridControl::EnsureVisible(int row, const ColumnRef& col) {
     if (keepHorizontal) horizontalScrollBar()->setValue(x);
 }
 
-void RozadGridControl::Sort() {
+void RozadGridControl::Sort(const std::function<void()>& yield) {
     std::vector<GridModel::SortKey> keys;
     for (int i = 1; i <= sort_.Count(); ++i) {
         const int c = sort_.SortColumn(i) - 1;
         if (c < 0 || c >= Columns()) continue;
         keys.push_back({c, sort_.SortOrder(i) == SortDescending, sort_.SortType(i)});
     }
-    if (keys.empty()) return;
-    model_->sort(keys);
+    if (keys.empty() || !model_->sort(keys, yield, sortSlice_)) return;
     QHeaderView* header = horizontalHeader();
     header->setSortIndicator(keys.front().column,
                              keys.front().descending ? Qt::DescendingOrder : Qt::AscendingOrder);

@@ -123,8 +123,14 @@ public:
     void EnsureVisible(int row, const ColumnRef& col = ColumnRef(0));
 
     GridSortObject& SortObject() { return sort_; }
-    // Sorts the rows by SortObject's keys (stable: equal rows keep their order).
-    void Sort();
+    // Sorts the rows by SortObject's keys (stable: equal rows keep their order). Given a
+    // yield, a long list is sorted in short slices with the yield between them (the caller
+    // lets window messages run there); a Sort asked for meanwhile is refused.
+    void Sort(const std::function<void()>& yield = {});
+    // True while a Sort runs (it is in one of its yields).
+    bool Sorting() const { return model_->sorting(); }
+    // How long a Sort given a yield works between two yields.
+    void setSortSlice(std::chrono::nanoseconds slice) { sortSlice_ = slice; }
 
     // The cell under a point of the control; false (row and col 0) when there is none.
     bool CellFromPoint(int x, int y, int& row, int& col) const;
@@ -166,6 +172,7 @@ private:
 
     GridModel* model_;
     GridSortObject sort_;
+    std::chrono::nanoseconds sortSlice_ = std::chrono::milliseconds(40);
     int userInput_ = 0; // > 0 while a mouse or key event of the user is handled
     bool applyingLayout_ = false;
     int pendingEnsureRow_ = 0; // EnsureVisible asked while the view was stale

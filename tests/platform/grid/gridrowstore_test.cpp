@@ -25,7 +25,9 @@ void expectSame(const GridRowStore& store, const Reference& ref, const char* ste
         for (int c = 0; c < ref.cols; ++c) {
             const auto& cell = ref.rows[size_t(r)][size_t(c)];
             ASSERT_EQ(store.text(r, c), cell.text) << step << " row " << r << " col " << c;
-            ASSERT_EQ(store.textView(r, c).toString(), cell.text) << step;
+            if (store.distinctCount(c) >= 0) {
+                ASSERT_EQ(store.distinctText(c, store.distinctOf(r, c)), cell.text) << step;
+            }
             ASSERT_EQ(store.icon(r, c), cell.icon) << step << " row " << r << " col " << c;
             ASSERT_EQ(store.itemData(r, c), cell.data) << step << " row " << r << " col " << c;
             if (!cell.text.isEmpty() || cell.icon != -1 || cell.data != 0) blank = false;
@@ -45,20 +47,11 @@ QString randomText(QRandomGenerator& rng) {
     return s;
 }
 
-} // namespace
-
-// Every operation of the packed store, in random order, checked against a plain model:
-// the open row, re-packing on a longer or shorter text, in-place edits, column changes,
-// reordering, removal and blank rows.
-TEST(GridRowStore, AgreesWithAPlainTableThroughRandomEdits) {
-    QRandomGenerator rng(20240613);
-    GridRowStore store;
-    Reference ref;
-    for (int i = 0; i < 3; ++i) {
-        store.insertColumn(i);
-        ++ref.cols;
-    }
-    for (int step = 0; step < 4000; ++step) {
+// Random operations on the store and on the plain table alike, compared now and then.
+// `clears`: now and then every row goes.
+void randomEdits(GridRowStore& store, Reference& ref, QRandomGenerator& rng, int steps, int checkEvery,
+                 bool clears) {
+    for (int step = 0; step < steps; ++step) {
         const int op = int(rng.bounded(100));
         const int rows = store.rowCount();
         if (op < 20 || rows == 0) {
@@ -68,7 +61,12 @@ TEST(GridRowStore, AgreesWithAPlainTableThroughRandomEdits) {
             const int r = int(rng.bounded(rows)), c = int(rng.bounded(qMax(1, ref.cols)));
             if (ref.cols == 0) continue;
             const QString t = randomText(rng);
-            store.setText(r, c, t);
+            if (rng.bounded(2)) {
+                store.setText(r, c, t);
+            } else {
+                const QByteArray bytes = t.toUtf8();
+                store.setTextUtf8(r, c, bytes.constData(), bytes.size());
+            }
             ref.rows[size_t(r)][size_t(c)].text = t;
         } else if (op < 55) {
             const int r = int(rng.bounded(rows)), c = int(rng.bounded(qMax(1, ref.cols)));
@@ -117,15 +115,56 @@ TEST(GridRowStore, AgreesWithAPlainTableThroughRandomEdits) {
             for (auto& row : ref.rows)
                 row.erase(row.begin() + c);
             --ref.cols;
-        } else if (op < 90) {
+        } else if (op < 90 && clears) {
             store.clearRows();
             ref.rows.clear();
         } else {
             store.flush();
         }
-        if (step % 50 == 0) expectSame(store, ref, "random step");
+        if (step % checkEvery == 0) expectSame(store, ref, "random step");
         if (::testing::Test::HasFatalFailure()) return;
     }
+}
+
+} // namespace
+
+// Every operation of the packed store, in random order, checked against a plain model:
+// the open row, re-packing on a longer or shorter text, in-place edits, column changes,
+// reordering, removal and blank rows.
+TEST(GridRowStore, AgreesWithAPlainTableThroughRandomEdits) {
+    QRandomGenerator rng(20240613);
+    GridRowStore store;
+    Reference ref;
+    for (int i = 0; i < 3; ++i) {
+        store.insertColumn(i);
+        ++ref.cols;
+    }
+    randomEdits(store, ref, rng, 4000, 50, true);
+    expectSame(store, ref, "end");
+}
+
+// The same after a column has stopped pooling (its texts nearly all different) and another
+// has pooled hundreds of texts: references of four and two bytes, texts kept per row.
+TEST(GridRowStore, AgreesWithAPlainTableWhenColumnsHoldManyTexts) {
+    QRandomGenerator rng(977);
+    GridRowStore store;
+    Reference ref;
+    for (int i = 0; i < 3; ++i) {
+        store.insertColumn(i);
+        ++ref.cols;
+    }
+    for (int r = 0; r < 5000; ++r) {
+        store.appendRow();
+        ref.rows.emplace_back(size_t(ref.cols));
+        const QString own = QStringLiteral("own text %1").arg(r), shared = QString::number(r % 700);
+        store.setText(r, 0, own);
+        store.setText(r, 1, shared);
+        ref.rows.back()[0].text = own;
+        ref.rows.back()[1].text = shared;
+    }
+    ASSERT_EQ(store.distinctCount(0), -1);
+    ASSERT_EQ(store.distinctCount(1), 701);
+    randomEdits(store, ref, rng, 1500, 300, false);
     expectSame(store, ref, "end");
 }
 
@@ -176,4 +215,104 @@ TEST(GridRowStore, RowsFilledInOrderReadBackAfterPacking) {
     EXPECT_EQ(store.icon(500, 1), -1);
     EXPECT_EQ(store.itemData(505, 2), 505 % 6);
     EXPECT_GT(store.blockBytes(), size_t(0));
+}
+
+// The fill's way in: UTF-8 bytes read back exactly as QString::fromUtf8 makes them, the odd
+// ones too, and a text set as bytes and as a QString is one distinct text of its column.
+TEST(GridRowStore, Utf8TextsReadBackAsFromUtf8MakesThem) {
+    const QByteArray cases[] = {
+        "",
+        "plain ascii",
+        "Caf\xc3\xa9 \xc3\xbf",                     // Latin-1 range
+        "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1", // Greek
+        "\xe6\x97\xa5\xe6\x9c\xac",                 // CJK
+        "smile \xf0\x9f\x98\x80",                   // outside the BMP
+        "\xef\xbb\xbf"
+        "after a BOM",
+        "bad \xff byte",
+        "cut \xc3",
+        "overlong \xc0\xaf",
+        "surrogate \xed\xa0\x80",
+        "noncharacter \xef\xbf\xbe",
+        QByteArray("nul\0inside", 10),
+        "past \xf4\x90\x80\x80 U+10FFFF",
+    };
+    GridRowStore store;
+    store.insertColumn(0);
+    store.insertColumn(1);
+    for (const QByteArray& bytes : cases) {
+        const int r = store.rowCount();
+        store.appendRow();
+        store.setTextUtf8(r, 0, bytes.constData(), bytes.size());
+        store.setText(r, 1, QString::fromUtf8(bytes));
+        const QString expected = QString::fromUtf8(bytes);
+        EXPECT_EQ(store.text(r, 0), expected) << bytes.toHex().constData();
+        EXPECT_EQ(store.text(r, 0).size(), expected.size()) << bytes.toHex().constData();
+        EXPECT_EQ(store.distinctText(0, store.distinctOf(r, 0)), expected);
+    }
+    // The same texts again, the other way round: nothing new is pooled.
+    const int distinct = store.distinctCount(0);
+    for (const QByteArray& bytes : cases) {
+        const int r = store.rowCount();
+        store.appendRow();
+        store.setText(r, 0, QString::fromUtf8(bytes));
+        store.setTextUtf8(r, 1, bytes.constData(), bytes.size());
+    }
+    EXPECT_EQ(store.distinctCount(0), distinct);
+    EXPECT_EQ(store.distinctCount(1), distinct);
+    for (int r = 0; r < store.rowCount(); ++r)
+        EXPECT_EQ(store.text(r, 0), store.text(r, 1)) << r;
+}
+
+// A list repeats its values: a column of few values holds each once and a cell in a byte or
+// two; a column of nearly all different texts keeps each row's text by itself; columns with
+// no icons or item data hold none.
+TEST(GridRowStore, RepeatedValuesAreHeldOnce) {
+    GridRowStore store;
+    for (int c = 0; c < 3; ++c)
+        store.insertColumn(c);
+    const int rows = 50000;
+    size_t distinctChars = 0;
+    for (int r = 0; r < rows; ++r) {
+        store.appendRow();
+        store.setText(r, 0, QStringLiteral("A rather long artist name number %1").arg(r % 100));
+        const QString title = QStringLiteral("Title of track %1 ÿ").arg(r);
+        distinctChars += size_t(title.size());
+        store.setText(r, 1, title);
+        store.setIcon(r, 2, 1);
+    }
+    EXPECT_EQ(store.distinctCount(0), 101); // the empty text and the hundred names
+    EXPECT_EQ(store.distinctCount(1), -1);
+    EXPECT_EQ(store.text(12345, 0), QStringLiteral("A rather long artist name number 45"));
+    EXPECT_EQ(store.text(12345, 1), QStringLiteral("Title of track 12345 ÿ"));
+    EXPECT_EQ(store.icon(rows - 1, 2), 1);
+    // Column 0: a byte a row and the names; column 1: its Latin-1 texts, a header and a
+    // four-byte reference each; column 2: two bytes of icon a row. A quarter for growth.
+    const size_t tight =
+        size_t(rows) * 1 + 100 * 40 + distinctChars + size_t(rows) * (1 + 4) + size_t(rows) * 2;
+    EXPECT_LT(store.blockBytes(), tight + tight / 4 + 4096);
+}
+
+// Cells of a column that keeps each row's text, written again and again: the space of the
+// replaced texts comes back.
+TEST(GridRowStore, RewrittenUnpooledCellsGiveTheirSpaceBack) {
+    GridRowStore store;
+    store.insertColumn(0);
+    const int rows = 6000;
+    for (int r = 0; r < rows; ++r) {
+        store.appendRow();
+        store.setText(r, 0, QStringLiteral("first %1").arg(r));
+    }
+    ASSERT_EQ(store.distinctCount(0), -1);
+    for (int round = 0; round < 40; ++round)
+        for (int r = 0; r < rows; ++r)
+            store.setText(r, 0,
+                          QStringLiteral("round %1 row %2 ").arg(round).arg(r) + QString(100, QChar('x')));
+    size_t live = 0;
+    for (int r = 0; r < rows; ++r) {
+        ASSERT_EQ(store.text(r, 0), QStringLiteral("round 39 row %1 ").arg(r) + QString(100, QChar('x')));
+        live += size_t(store.text(r, 0).size());
+    }
+    // Written: 40 rounds of about 750 KB; held: a small multiple of the live texts.
+    EXPECT_LT(store.blockBytes(), 3 * live + (2u << 20));
 }
