@@ -63,25 +63,32 @@ QString TreeModes::ChildQuery(const QString& childId, const QString& childName, 
            QStringLiteral(" ASC");
 }
 
-QString TreeModes::AllChildrenQuery(const QString& childId, const QString& childName,
-                                    const QString& parentLink) {
-    // With one MIN() the engine takes the other columns from the row that has it: the first
-    // track's name, as DISTINCT keeps the first row it meets. ORDER BY the same as GROUP BY,
-    // so the rows are sorted once.
+namespace {
+
+// Children with their first track, grouped and ordered once; `where` narrows the tracks.
+// With one MIN() the engine takes the other columns from the row that has it: the first
+// track's name, as DISTINCT keeps the first row it meets. ORDER BY the same as GROUP BY,
+// so the rows are sorted once.
+QString childrenQuery(const QString& childId, const QString& childName, const QString& parentLink,
+                      const QString& where) {
     const QString columns = parentLink + QLatin1Char(',') + childName + QLatin1Char(',') + childId;
     return QStringLiteral("SELECT ") + parentLink + QLatin1Char(',') + childId + QLatin1Char(',') +
-           childName + QStringLiteral(",MIN(ID) AS FirstTrack FROM [MediaFiles] GROUP BY ") + columns +
-           QStringLiteral(" ORDER BY ") + columns;
+           childName + QStringLiteral(",MIN(ID) AS FirstTrack FROM [MediaFiles]") + where +
+           QStringLiteral(" GROUP BY ") + columns + QStringLiteral(" ORDER BY ") + columns;
+}
+
+} // namespace
+
+QString TreeModes::AllChildrenQuery(const QString& childId, const QString& childName,
+                                    const QString& parentLink) {
+    return childrenQuery(childId, childName, parentLink, QString());
 }
 
 QString TreeModes::ParentChildrenQuery(const QString& childId, const QString& childName,
                                        const QString& parentLink, const QString& parentId) {
-    // The link column's index finds the parent's tracks; the grouping is AllChildrenQuery's.
-    const QString columns = parentLink + QLatin1Char(',') + childName + QLatin1Char(',') + childId;
-    return QStringLiteral("SELECT ") + parentLink + QLatin1Char(',') + childId + QLatin1Char(',') +
-           childName + QStringLiteral(",MIN(ID) AS FirstTrack FROM [MediaFiles] WHERE ") + parentLink +
-           QStringLiteral(" = ") + parentId + QStringLiteral(" GROUP BY ") + columns +
-           QStringLiteral(" ORDER BY ") + columns;
+    // The link column's index finds the parent's tracks.
+    return childrenQuery(childId, childName, parentLink,
+                         QStringLiteral(" WHERE ") + parentLink + QStringLiteral(" = ") + parentId);
 }
 
 QString TreeModes::ParentsWithTracksQuery(const QString& parentLink) {

@@ -929,6 +929,11 @@ bool Recordset::fieldUtf8(int index, const char** data, qsizetype* size) const {
     checkOpen(*d);
     const Field& f = d->fields.items_.at(index);
     const int type = f.Type();
+    // A field's text made here is kept in its own slot until the field is read again.
+    auto slot = [&]() -> QByteArray& {
+        if (d->utf8.size() < d->fields.items_.size()) d->utf8.resize(d->fields.items_.size());
+        return d->utf8[index];
+    };
     if (d->editMode == dbEditNone) {
         const Cell& c = currentRow(*d)[index];
         if (c.type == SQLITE_NULL) return false;
@@ -941,8 +946,7 @@ bool Recordset::fieldUtf8(int index, const char** data, qsizetype* size) const {
         // Whole numbers that read as integers: their digits.
         if (c.type == SQLITE_INTEGER && type != dbBoolean && type != dbSingle && type != dbDouble &&
             type != dbCurrency) {
-            if (d->utf8.size() < d->fields.items_.size()) d->utf8.resize(d->fields.items_.size());
-            QByteArray& out = d->utf8[index];
+            QByteArray& out = slot();
             out.resize(24);
             const auto r = std::to_chars(out.data(), out.data() + out.size(), c.i);
             out.resize(r.ptr - out.data());
@@ -954,8 +958,7 @@ bool Recordset::fieldUtf8(int index, const char** data, qsizetype* size) const {
     // Everything else as the value's own text.
     const QVariant v = fieldValue(index);
     if (v.isNull()) return false;
-    if (d->utf8.size() < d->fields.items_.size()) d->utf8.resize(d->fields.items_.size());
-    QByteArray& out = d->utf8[index];
+    QByteArray& out = slot();
     out = v.toString().toUtf8();
     *data = out.constData();
     *size = out.size();

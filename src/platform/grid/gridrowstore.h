@@ -55,9 +55,6 @@ public:
     // Reorders the rows: new row i is old row order[i]; order is a permutation.
     void permute(const std::vector<int>& order);
 
-    // Nothing is pending any more; kept for the callers that walk the rows.
-    void flush() const {}
-
     // Bytes held for the rows, pools included (for the benchmark's report).
     size_t blockBytes() const;
 

@@ -118,8 +118,6 @@ void randomEdits(GridRowStore& store, Reference& ref, QRandomGenerator& rng, int
         } else if (op < 90 && clears) {
             store.clearRows();
             ref.rows.clear();
-        } else {
-            store.flush();
         }
         if (step % checkEvery == 0) expectSame(store, ref, "random step");
         if (::testing::Test::HasFatalFailure()) return;
@@ -181,7 +179,6 @@ TEST(GridRowStore, RewrittenRowsGiveTheirSpaceBack) {
     for (int round = 0; round < 60; ++round)
         for (int r = 0; r < 200; ++r)
             store.setText(r, 0, QString(2000 + (round % 2) * 1000 + r, QChar('a' + round % 26)));
-    store.flush();
     size_t live = 0;
     for (int r = 0; r < 200; ++r) {
         ASSERT_EQ(store.text(r, 0), QString(2000 + 1000 + r, QChar('a' + 59 % 26)));
@@ -205,7 +202,6 @@ TEST(GridRowStore, RowsFilledInOrderReadBackAfterPacking) {
         store.setText(r, 3, QString::number(r));
         store.setItemData(r, 2, r % 6);
     }
-    store.flush();
     EXPECT_EQ(store.text(0, 1), QStringLiteral("Title 0"));
     EXPECT_EQ(store.text(999, 1), QStringLiteral("Title 999"));
     EXPECT_EQ(store.text(999, 3), QStringLiteral("999"));
