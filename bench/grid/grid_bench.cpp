@@ -26,7 +26,10 @@
 //
 //   grid_bench [tracks]        (default 100000)
 //   grid_bench [tracks] --startup-only   (stops after the start-up figures: for a profiler)
+//   grid_bench [tracks] --fill-only      (stops after the fill's figures)
 //   grid_bench --empty-startup (the child: prints the start-up on an empty catalogue)
+//   grid_bench [tracks] ... --catalogue FILE   (builds the catalogue in FILE once and measures a
+//                              copy of it afterwards: saves the build between runs)
 
 #include "appglobals.h"
 #include "controls.h"
@@ -451,12 +454,26 @@ int main(int argc, char** argv) {
 
     QDir().mkpath(scratch.filePath("home/Databases"));
     const QString path = scratch.filePath("home/Databases/music.mmf");
-    {
+    QString kept;
+    bool startupOnly = false, fillOnly = false;
+    for (int i = 2; i < argc; ++i) {
+        if (QLatin1String(argv[i]) == QLatin1String("--startup-only")) startupOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--fill-only")) fillOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--catalogue") && i + 1 < argc)
+            kept = QString::fromLocal8Bit(argv[++i]);
+    }
+    if (!kept.isEmpty() && QFile::exists(kept)) {
+        QFile::copy(kept, path);
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        std::printf("catalogue: %d tracks, a copy of %s (%.1f MB file)\n", tracks, qPrintable(kept),
+                    QFile(path).size() / 1048576.0);
+    } else {
         QElapsedTimer t;
         t.start();
         Catalogue(tracks).build(path);
         std::printf("catalogue: %d tracks, %d artists, %d albums written in %.1f s (%.1f MB file)\n", tracks,
                     tracks / 10, tracks / 5, t.nsecsElapsed() / 1e9, QFile(path).size() / 1048576.0);
+        if (!kept.isEmpty()) QFile::copy(path, kept);
     }
 
     // The start-up on an empty catalogue: the best of two, one before and one after the
@@ -477,18 +494,20 @@ int main(int argc, char** argv) {
             return 1;
         }
         startup = t.nsecsElapsed() / 1e6;
-        std::printf("start-up: %.0f ms to the shown window (750 ms of it the splash's wait), tree mode %s, %d "
-                    "rows listed\n",
-                    startup, qPrintable(controls.Combo1->currentText()), controls.RozadGrid1->Rows());
+        std::printf(
+            "start-up: %.0f ms to the shown window (750 ms of it the splash's wait), tree mode %s, %d "
+            "rows listed\n",
+            startup, qPrintable(controls.Combo1->currentText()), controls.RozadGrid1->Rows());
     }
     {
         const double again = measureEmptyStartup();
         if (again >= 0 && (emptyStart < 0 || again < emptyStart)) emptyStart = again;
-        std::printf("start-up on an empty catalogue: %.0f ms; start-up - empty start-up = %.0f ms (%d tree nodes "
-                    "made)\n",
-                    emptyStart, startup - emptyStart, controls.vbalTreeView1->NodeCount());
+        std::printf(
+            "start-up on an empty catalogue: %.0f ms; start-up - empty start-up = %.0f ms (%d tree nodes "
+            "made)\n",
+            emptyStart, startup - emptyStart, controls.vbalTreeView1->NodeCount());
     }
-    if (argc > 2 && QLatin1String(argv[2]) == QLatin1String("--startup-only")) {
+    if (startupOnly) {
         Form1::ReleaseInstanceLock();
         return 0;
     }
@@ -515,17 +534,30 @@ int main(int argc, char** argv) {
         form.UpdateRecords_RozadGrid(where, display);
         longestPause = std::max(longestPause, pauses.stop());
     };
-    const auto [fillBase, fillTime] = bestOfPairs(
-        kRuns, [&] { readQuery(*db, all, &rows); }, listAll);
-    const double fillPause = pauses.longest();
+    // The floor, the bare query and the fill take turns, so that a busy spell of the machine
+    // slows all three alike; the best of each is kept.
     int floorRows = 0;
-    const auto [fillFloor, fillAgain] = bestOfPairs(
-        kRuns, [&] { floorQuery(path, all, &floorRows); }, [&] { readQuery(*db, all, &rows); });
-    std::printf("floor:  SQLite's own loop over the same SELECT, %d rows, every column as text: %.0f ms "
-                "(%.1f us/row); the bare query through the engine %.0f ms = %.2fx the floor; the track list's "
-                "fill %.2fx the floor\n",
-                floorRows, fillFloor, fillFloor * 1000 / std::max(1, floorRows), fillAgain,
-                fillAgain / fillFloor, fillTime / fillFloor);
+    double fillFloor = 1e300, fillAgain = 1e300, fillTime = 1e300;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        floorQuery(path, all, &floorRows);
+        fillFloor = std::min(fillFloor, t.nsecsElapsed() / 1e6);
+        t.restart();
+        readQuery(*db, all, &rows);
+        fillAgain = std::min(fillAgain, t.nsecsElapsed() / 1e6);
+        t.restart();
+        listAll();
+        fillTime = std::min(fillTime, t.nsecsElapsed() / 1e6);
+    }
+    const double fillBase = fillAgain;
+    const double fillPause = pauses.longest();
+    std::printf(
+        "floor:  SQLite's own loop over the same SELECT, %d rows, every column as text: %.0f ms "
+        "(%.1f us/row); the bare query through the engine %.0f ms = %.2fx the floor; the track list's "
+        "fill %.2fx the floor\n",
+        floorRows, fillFloor, fillFloor * 1000 / std::max(1, floorRows), fillAgain, fillAgain / fillFloor,
+        fillTime / fillFloor);
     std::printf(
         "fill:   %d rows x %d columns  track list %.0f ms  query %.0f ms  ratio %.2f  (query %.1f us/row, "
         "the list adds %.1f us/row; row store %.1f MB); longest pause %.1f ms; status \"%s\"\n",
@@ -533,6 +565,10 @@ int main(int argc, char** argv) {
         fillBase * 1000 / std::max(1, rows), (fillTime - fillBase) * 1000 / std::max(1, rows),
         controls.RozadGrid1->gridModel()->store().blockBytes() / 1048576.0, fillPause,
         qPrintable(statusBar->panelText(1)));
+    if (fillOnly) {
+        Form1::ReleaseInstanceLock();
+        return 0;
+    }
 
     // A refill with a saved descending sort by Artist: shown for information.
     {
@@ -599,8 +635,8 @@ int main(int argc, char** argv) {
         int made = 0;
         for (int i = 1; i <= controls.vbalTreeView1->Nodes().Count(); ++i)
             made += controls.vbalTreeView1->Nodes().Item(i)->Children().Count();
-        std::printf("        every artist opened: %d albums made in %.0f ms (%.1f us a node); %d nodes\n", made,
-                    t.nsecsElapsed() / 1e6, t.nsecsElapsed() / 1e3 / std::max(1, made),
+        std::printf("        every artist opened: %d albums made in %.0f ms (%.1f us a node); %d nodes\n",
+                    made, t.nsecsElapsed() / 1e6, t.nsecsElapsed() / 1e3 / std::max(1, made),
                     controls.vbalTreeView1->NodeCount());
     }
 
@@ -630,13 +666,15 @@ int main(int argc, char** argv) {
         if (fewValues.contains(TreeModes::All()[m].parentLink) &&
             (slowestFew < 0 || best > modeTimes[slowestFew]))
             slowestFew = m;
-        std::printf("        mode %-28s %7.0f ms  %6d nodes made, %6d in a full build  (its queries %.0f ms)\n",
-                    qPrintable(TreeModes::All()[m].text), best, modeNodes, 4 + modeRoots + modeChildren, queries);
+        std::printf(
+            "        mode %-28s %7.0f ms  %6d nodes made, %6d in a full build  (its queries %.0f ms)\n",
+            qPrintable(TreeModes::All()[m].text), best, modeNodes, 4 + modeRoots + modeChildren, queries);
     }
     const double modesRatio = modeTimes[slowest] / modeTimes[0];
-    std::printf("modes:  slowest %s %.0f ms / Artist+Album %.0f ms = %.2f (each mode's build follows its top-level "
-                "rows)\n",
-                qPrintable(TreeModes::All()[slowest].text), modeTimes[slowest], modeTimes[0], modesRatio);
+    std::printf(
+        "modes:  slowest %s %.0f ms / Artist+Album %.0f ms = %.2f (each mode's build follows its top-level "
+        "rows)\n",
+        qPrintable(TreeModes::All()[slowest].text), modeTimes[slowest], modeTimes[0], modesRatio);
     std::printf("        slowest by a link of few values: %s %.0f ms / Artist+Album %.0f ms = %.2f\n",
                 qPrintable(TreeModes::All()[slowestFew].text), modeTimes[slowestFew], modeTimes[0],
                 modeTimes[slowestFew] / modeTimes[0]);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 void GridFill::Prepare(dao::Recordset& rs) {
+    rs_ = &rs;
     fields_.clear();
     rating_.clear();
     dao::Fields& fields = rs.Fields();
@@ -25,9 +26,41 @@ QString GridFill::CellText(const QVariant& value) {
     return text;
 }
 
+void GridFill::addRowTexts(int row) {
+    rs_->RecordUtf8(texts_);
+    cells_.resize(fields_.size());
+    for (size_t j = 0; j < fields_.size(); ++j) {
+        RozadGridControl::Utf8Cell& cell = cells_[j];
+        const dao::Recordset::Utf8Text& text = texts_[j];
+        if (rating_[j]) {
+            cell = {};
+        } else if (!text.data) {
+            cell = {" ", 1};
+        } else {
+            cell = {text.data, text.size};
+            if (const void* cr = std::memchr(text.data, '\r', size_t(text.size)))
+                cell.size = static_cast<const char*>(cr) - text.data;
+        }
+    }
+    grid_.setCellIcon(row, 1, TickIcons::Uncheck);
+    grid_.setRowTextUtf8(row, 2, cells_.data(), int(cells_.size()));
+    for (size_t j = 0; j < fields_.size(); ++j) {
+        if (!rating_[j]) continue;
+        const int col = int(j) + 2;
+        const int stars = fields_[j]->Value().toInt();
+        grid_.setCellText(row, col, QString());
+        grid_.setCellIcon(row, col, TranslateRating(stars));
+        grid_.setCellItemData(row, col, stars);
+    }
+}
+
 int GridFill::AddRow(bool skipErrors) {
     grid_.AddRow();
     const int row = grid_.Rows();
+    if (!skipErrors && rs_) {
+        addRowTexts(row);
+        return row;
+    }
     auto cell = [&](auto&& set) {
         if (!skipErrors) {
             set();
@@ -69,6 +102,8 @@ int GridFill::FillForward(dao::Recordset& rs, const std::function<void(int)>& ev
     Prepare(rs);
     int r = 0;
     try {
+        const int at = rs.AbsolutePosition();
+        if (at >= 0) grid_.ExpectRows(grid_.Rows() + rs.RecordCount() - at);
         while (!rs.Eof()) {
             AddRow(r == 0);
             ++r;

@@ -6,15 +6,16 @@
 // first carriage return.
 #pragma once
 
+#include "dao/recordset.h"
+#include "grid/rozadgridcontrol.h"
+
 #include <functional>
 #include <QString>
 #include <QVariant>
 #include <vector>
 
-class RozadGridControl;
 namespace dao {
 class Field;
-class Recordset;
 } // namespace dao
 
 class GridFill {
@@ -40,7 +41,13 @@ public:
     static QString CellText(const QVariant& value);
 
 private:
+    // The row after the first: the record's texts in one call, the row's cells in another.
+    void addRowTexts(int row);
+
     RozadGridControl& grid_;
+    dao::Recordset* rs_ = nullptr;
     std::vector<dao::Field*> fields_;
     std::vector<char> rating_;
+    std::vector<dao::Recordset::Utf8Text> texts_;
+    std::vector<RozadGridControl::Utf8Cell> cells_;
 };

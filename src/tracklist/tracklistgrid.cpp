@@ -251,8 +251,12 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
         RunStep([&] { rs->MoveFirst(); });
         host_.SetStatusText(1, QStringLiteral("Loading..."));
         GridFill fill(*RozadGrid1);
+        // The bar is drawn at once when set: a few times a second is enough to show the walk.
+        qint64 drawnAt = -1000;
         fill.FillForward(*rs, [&](int rows) {
-            if (progress && walk.elapsed() > 2000) {
+            const qint64 now = walk.elapsed();
+            if (progress && now > 2000 && now - drawnAt >= 100) {
+                drawnAt = now;
                 RunStep([&] {
                     progress->RozadBar1->setValue(rows);
                     progress->show();

@@ -8,6 +8,7 @@
 #include "trackfixture.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <QTemporaryDir>
 
 namespace {
@@ -159,7 +160,15 @@ TEST_F(GridFillTest, TextFromTheRecordsBytesIsTheValuesTextForEveryType) {
         EXPECT_EQ(GridFill(grid).FillForward(*rs), count);
 
         auto check = db_->OpenRecordset(sql);
+        std::vector<dao::Recordset::Utf8Text> record;
         for (int row = 1; row <= count; ++row, check->MoveNext()) {
+            check->RecordUtf8(record);
+            ASSERT_EQ(int(record.size()), check->Fields().Count());
+            // Taken before a field's own text is asked, which replaces what it was given.
+            std::vector<std::optional<QString>> recordTexts;
+            for (const auto& t : record)
+                recordTexts.push_back(t.data ? std::optional<QString>(QString::fromUtf8(t.data, t.size))
+                                             : std::nullopt);
             for (int j = 0; j < check->Fields().Count(); ++j) {
                 SCOPED_TRACE(
                     QStringLiteral("row %1, field %2").arg(row).arg(check->Fields(j).Name()).toStdString());
@@ -170,6 +179,11 @@ TEST_F(GridFillTest, TextFromTheRecordsBytesIsTheValuesTextForEveryType) {
                 EXPECT_EQ(check->Fields(j).Utf8(&text, &size), !value.isNull());
                 if (!value.isNull()) {
                     EXPECT_EQ(QString::fromUtf8(text, size), value.toString());
+                }
+                // The whole record at once gives the same texts.
+                EXPECT_EQ(recordTexts[size_t(j)].has_value(), !value.isNull());
+                if (recordTexts[size_t(j)]) {
+                    EXPECT_EQ(*recordTexts[size_t(j)], value.toString());
                 }
             }
         }

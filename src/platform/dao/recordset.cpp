@@ -925,44 +925,71 @@ QVariant Recordset::fieldValue(int index) const {
     return typedCell(*d, currentRow(*d)[index], f.Type());
 }
 
+// A field's text made here is kept in its own slot until the field is read again.
+static QByteArray& utf8Slot(Recordset::Impl& d, int index) {
+    if (d.utf8.size() < size_t(d.fields.Count())) d.utf8.resize(size_t(d.fields.Count()));
+    return d.utf8[size_t(index)];
+}
+
+// The text of a stored cell without making its value, where that is the value's text: text
+// as stored (a date's text is read as a date first) and whole numbers that read as integers
+// (their digits). False for any other cell.
+static bool cellUtf8(Recordset::Impl& d, int index, int type, const Cell& c, Recordset::Utf8Text& out) {
+    if (c.type == SQLITE_NULL) {
+        out = {};
+        return true;
+    }
+    if (c.type == SQLITE_TEXT && type != dbDate) {
+        out.data = c.size > 0 ? d.bytes.data() + c.offset : "";
+        out.size = c.size;
+        return true;
+    }
+    if (c.type == SQLITE_INTEGER && type != dbBoolean && type != dbSingle && type != dbDouble &&
+        type != dbCurrency) {
+        QByteArray& text = utf8Slot(d, index);
+        text.resize(24);
+        const auto r = std::to_chars(text.data(), text.data() + text.size(), c.i);
+        text.resize(r.ptr - text.data());
+        out.data = text.constData();
+        out.size = text.size();
+        return true;
+    }
+    return false;
+}
+
 bool Recordset::fieldUtf8(int index, const char** data, qsizetype* size) const {
     checkOpen(*d);
     const Field& f = d->fields.items_.at(index);
-    const int type = f.Type();
-    // A field's text made here is kept in its own slot until the field is read again.
-    auto slot = [&]() -> QByteArray& {
-        if (d->utf8.size() < d->fields.items_.size()) d->utf8.resize(d->fields.items_.size());
-        return d->utf8[index];
-    };
-    if (d->editMode == dbEditNone) {
-        const Cell& c = currentRow(*d)[index];
-        if (c.type == SQLITE_NULL) return false;
-        // Text as it is stored (a date's text is read as a date first, below).
-        if (c.type == SQLITE_TEXT && type != dbDate) {
-            *data = c.size > 0 ? d->bytes.data() + c.offset : "";
-            *size = c.size;
-            return true;
-        }
-        // Whole numbers that read as integers: their digits.
-        if (c.type == SQLITE_INTEGER && type != dbBoolean && type != dbSingle && type != dbDouble &&
-            type != dbCurrency) {
-            QByteArray& out = slot();
-            out.resize(24);
-            const auto r = std::to_chars(out.data(), out.data() + out.size(), c.i);
-            out.resize(r.ptr - out.data());
-            *data = out.constData();
-            *size = out.size();
-            return true;
-        }
+    Utf8Text text;
+    if (d->editMode != dbEditNone || !cellUtf8(*d, index, f.Type(), currentRow(*d)[index], text)) {
+        // Everything else as the value's own text.
+        const QVariant v = fieldValue(index);
+        if (v.isNull()) return false;
+        QByteArray& out = utf8Slot(*d, index);
+        out = v.toString().toUtf8();
+        text.data = out.constData();
+        text.size = out.size();
     }
-    // Everything else as the value's own text.
-    const QVariant v = fieldValue(index);
-    if (v.isNull()) return false;
-    QByteArray& out = slot();
-    out = v.toString().toUtf8();
-    *data = out.constData();
-    *size = out.size();
+    if (!text.data) return false;
+    *data = text.data;
+    *size = text.size;
     return true;
+}
+
+void Recordset::RecordUtf8(std::vector<Utf8Text>& out) const {
+    checkOpen(*d);
+    const int n = d->fields.Count();
+    out.resize(size_t(n));
+    if (d->editMode != dbEditNone) {
+        for (int i = 0; i < n; ++i)
+            if (!fieldUtf8(i, &out[size_t(i)].data, &out[size_t(i)].size)) out[size_t(i)] = {};
+        return;
+    }
+    const Cell* row = currentRow(*d);
+    for (int i = 0; i < n; ++i) {
+        if (cellUtf8(*d, i, d->fields.Item(i).Type(), row[i], out[size_t(i)])) continue;
+        if (!fieldUtf8(i, &out[size_t(i)].data, &out[size_t(i)].size)) out[size_t(i)] = {};
+    }
 }
 
 void Recordset::setFieldValue(int index, const QVariant& value) {

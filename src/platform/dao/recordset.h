@@ -5,6 +5,7 @@
 #include <memory>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace dao {
 
@@ -68,6 +69,14 @@ public:
 
     void Requery();
     void Close();
+
+    // The current record's values, each as the UTF-8 text Field::Utf8 gives it (`data` null
+    // for a Null), in one call: what a list reads row after row. Valid as Field::Utf8's.
+    struct Utf8Text {
+        const char* data = nullptr;
+        qsizetype size = 0;
+    };
+    void RecordUtf8(std::vector<Utf8Text>& out) const;
 
     struct Impl;
 

@@ -220,6 +220,14 @@ void GridModel::cellChanged(int row, int col) {
     emit dataChanged(i, i);
 }
 
+void GridModel::cellsChanged(int row, int firstCol, int lastCol) {
+    if (quiet_) {
+        dataDirty_ = true;
+        return;
+    }
+    emit dataChanged(index(row, firstCol), index(row, lastCol));
+}
+
 void GridModel::setText(int row, int col, const QString& text) {
     store_.setText(row, col, text);
     cellChanged(row, col);

@@ -57,6 +57,8 @@ public:
     int rows() const { return store_.rowCount(); }
     void setRows(int count);
     void appendRow();
+    // Rows about to be appended: room is made for them once.
+    void expectRows(int count) { store_.expectRows(count); }
     void insertRow(int row);
     void removeRow(int row);
     void clearRows();
@@ -67,6 +69,12 @@ public:
     bool isBlank(int row) const { return store_.isBlank(row); }
     void setText(int row, int col, const QString& text);
     void setTextUtf8(int row, int col, const char* utf8, qsizetype size);
+    // Sets the text without telling the views: the caller tells them once for several cells
+    // with cellsChanged.
+    void setTextUtf8Quietly(int row, int col, const char* utf8, qsizetype size) {
+        store_.setTextUtf8(row, col, utf8, size);
+    }
+    void cellsChanged(int row, int firstCol, int lastCol);
     void setIcon(int row, int col, int icon);
     void setItemData(int row, int col, int value);
     // A cell's back colour; invalid for none (the view's own).

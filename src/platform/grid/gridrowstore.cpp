@@ -70,7 +70,6 @@ struct GridRowStore::Probe {
     const char* bytes = nullptr;
     size_t size = 0; // bytes
     bool utf16 = false;
-    size_t hash = 0;
     quint32 length() const { return quint32(utf16 ? size / 2 : size); }
 };
 
@@ -113,7 +112,6 @@ GridRowStore::Probe probeOf(const QString& text) {
         p.size = size_t(n) * 2;
         p.utf16 = true;
     }
-    p.hash = hashOf(p.bytes, p.size, p.utf16);
     return p;
 }
 
@@ -131,7 +129,6 @@ bool probeOfUtf8(const char* utf8, qsizetype size, GridRowStore::Probe& p) {
         p.bytes = utf8;
         p.size = n;
         p.utf16 = false;
-        p.hash = hashOf(p.bytes, p.size, false);
         return true;
     }
     if (n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF) return false;
@@ -190,7 +187,6 @@ bool probeOfUtf8(const char* utf8, qsizetype size, GridRowStore::Probe& p) {
         p.size = u.size() * 2;
         p.utf16 = true;
     }
-    p.hash = hashOf(p.bytes, p.size, p.utf16);
     return true;
 }
 
@@ -212,6 +208,8 @@ struct GridRowStore::Column {
     quint32 last = 0;             // pooled: the distinct text found last
     std::vector<qint16> icons;    // rows past the end: -1
     std::vector<qint32> data;     // rows past the end: 0
+    size_t expected = 0;          // rows the list is about to hold, when told: room is made once
+    size_t writing = 0;           // the row whose text is being set
 
     Column() { clear(); }
 
@@ -227,9 +225,22 @@ struct GridRowStore::Column {
         settledSize = 1;
         std::vector<qint16>().swap(icons);
         std::vector<qint32>().swap(data);
+        expected = 0;
     }
 
     size_t refRows() const { return refs.size() / size_t(width); }
+
+    // Grows a per-row vector (`per` entries a row) to hold `row`. While a fill brings the rows
+    // it said, room for all of them is made once and the vector grows a stretch of blank rows
+    // at a time; touching all that memory at once would hold the window up.
+    template <class V, class T> void holdRow(V& v, size_t row, size_t per, T fill) {
+        size_t rows = row + 1;
+        if (expected > row) {
+            if (v.capacity() < expected * per) v.reserve(expected * per);
+            rows = std::min(expected, row + 4096);
+        }
+        growTo(v, rows * per, fill);
+    }
 
     quint32 ref(size_t row) const {
         if (row >= refRows()) return 0;
@@ -246,7 +257,7 @@ struct GridRowStore::Column {
     void setRef(size_t row, quint32 value) {
         if (row >= refRows()) {
             if (value == 0) return;
-            growTo(refs, (row + 1) * size_t(width), (unsigned char)0);
+            holdRow(refs, row, size_t(width), (unsigned char)0);
         }
         switch (width) {
         case 1:
@@ -265,7 +276,7 @@ struct GridRowStore::Column {
         if (to <= width) return;
         const size_t n = refRows();
         std::vector<unsigned char> wider;
-        wider.reserve(n * size_t(to));
+        wider.reserve(std::max(n, expected) * size_t(to));
         wider.resize(n * size_t(to));
         for (size_t r = 0; r < n; ++r) {
             const quint32 v = ref(r);
@@ -304,11 +315,28 @@ struct GridRowStore::Column {
             if (v) header[h] |= 0x80;
             ++h;
         } while (v);
-        reserveFor(pool, pool.size() + size_t(h) + p.size);
+        const size_t need = pool.size() + size_t(h) + p.size;
+        if (need > pool.capacity()) reservePool(need);
         pool.insert(pool.end(), reinterpret_cast<const char*>(header),
                     reinterpret_cast<const char*>(header) + h);
         pool.insert(pool.end(), p.bytes, p.bytes + p.size);
         return offset;
+    }
+
+    // Room for the texts to come. With the rows to come known, the bytes of the rows so far
+    // foretell the rest of a column that keeps each row's text (a pool of repeated texts grows
+    // ever slower): one move of the buffer instead of one every quarter of growth.
+    void reservePool(size_t need) {
+        const size_t rows = writing + 1;
+        if (!pooled && expected > rows && rows >= 256) {
+            const double perRow = double(pool.size()) / double(rows);
+            const size_t foretold = size_t(perRow * double(expected) * 1.05) + 4096;
+            if (foretold > need) {
+                pool.reserve(foretold);
+                return;
+            }
+        }
+        reserveFor(pool, need);
     }
 
     void place(quint32 index, size_t hash) {
@@ -337,7 +365,7 @@ struct GridRowStore::Column {
         if (last && same(offsets[last], p)) return last;
         if (table.empty()) rehash();
         const size_t mask = table.size() - 1;
-        size_t i = p.hash & mask;
+        size_t i = hashOf(p.bytes, p.size, p.utf16) & mask;
         while (const quint32 s = table[i]) {
             if (same(offsets[s - 1], p)) return last = s - 1;
             i = (i + 1) & mask;
@@ -359,7 +387,9 @@ struct GridRowStore::Column {
     // A column of nearly all different texts: each row keeps its own, found by offset.
     void unpool() {
         const size_t n = refRows();
-        std::vector<unsigned char> byOffset(n * 4);
+        std::vector<unsigned char> byOffset;
+        byOffset.reserve(std::max(n, expected) * 4);
+        byOffset.resize(n * 4);
         for (size_t r = 0; r < n; ++r)
             reinterpret_cast<quint32*>(byOffset.data())[r] = offsets[ref(r)];
         refs.swap(byOffset);
@@ -464,7 +494,14 @@ GridRowStore::~GridRowStore() = default;
 
 void GridRowStore::insertColumn(int col) {
     columns_.insert(columns_.begin() + col, std::make_unique<Column>());
+    columns_[size_t(col)]->expected = expected_;
     ++version_;
+}
+
+void GridRowStore::expectRows(int rows) {
+    expected_ = size_t(std::max(rows, 0));
+    for (auto& c : columns_)
+        c->expected = expected_;
 }
 
 void GridRowStore::removeColumn(int col) {
@@ -480,6 +517,7 @@ void GridRowStore::removeAllColumns() {
 void GridRowStore::clearRows() {
     for (auto& c : columns_)
         c->clear();
+    expected_ = 0;
     rows_ = 0;
     ++version_;
 }
@@ -538,6 +576,7 @@ bool GridRowStore::isBlank(int row) const {
 
 void GridRowStore::setCanonical(int row, int col, const Probe& p) {
     Column& c = column(col);
+    c.writing = size_t(row);
     ++version_;
     const quint32 old = c.ref(size_t(row));
     quint32 now = 0;
@@ -583,7 +622,7 @@ void GridRowStore::setIcon(int row, int col, int icon) {
     ++version_;
     if (size_t(row) >= c.icons.size()) {
         if (value == -1) return;
-        growTo(c.icons, size_t(row) + 1, qint16(-1));
+        c.holdRow(c.icons, size_t(row), 1, qint16(-1));
     }
     c.icons[size_t(row)] = value;
 }
@@ -593,7 +632,7 @@ void GridRowStore::setItemData(int row, int col, int value) {
     ++version_;
     if (size_t(row) >= c.data.size()) {
         if (value == 0) return;
-        growTo(c.data, size_t(row) + 1, qint32(0));
+        c.holdRow(c.data, size_t(row), 1, qint32(0));
     }
     c.data[size_t(row)] = value;
 }

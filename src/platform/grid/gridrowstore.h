@@ -7,7 +7,8 @@
 // is below 256, else as UTF-16. Icons and item data take room only in columns that use them.
 //
 // Every per-column vector may be shorter than the rows: the rows past its end are blank
-// there, so blank rows and columns nobody wrote cost nothing, and clearing is a few frees.
+// there, so blank rows and columns nobody wrote cost nothing, and clearing is a few frees. (A
+// fill that said how many rows it brings may leave them longer: the rows past the end are blank.)
 //
 // Rows and columns are 0-based here; the control above counts from 1.
 #pragma once
@@ -39,6 +40,9 @@ public:
     void insertRow(int row);
     void insertBlankRows(int row, int count);
     void removeRows(int row, int count);
+    // The rows a fill is about to add (0: unknown): each column makes its room once for them
+    // rather than growing step by step. Forgotten when the rows are cleared.
+    void expectRows(int rows);
 
     QString text(int row, int col) const;
     int icon(int row, int col) const; // -1: none
@@ -79,5 +83,6 @@ private:
 
     std::vector<std::unique_ptr<Column>> columns_;
     int rows_ = 0;
+    size_t expected_ = 0;
     quint64 version_ = 0;
 };

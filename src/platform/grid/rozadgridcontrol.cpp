@@ -310,6 +310,14 @@ void RozadGridControl::setCellText(int row, const ColumnRef& col, const QString&
 void RozadGridControl::setCellTextUtf8(int row, int col, const char* utf8, qsizetype size) {
     model_->setTextUtf8(row0(row), col0(col), utf8, size);
 }
+void RozadGridControl::setRowTextUtf8(int row, int first, const Utf8Cell* cells, int count) {
+    if (count <= 0) return;
+    const int r = row0(row);
+    if (first < 1 || first + count - 1 > Columns()) throw ControlError::subscriptOutOfRange();
+    for (int i = 0; i < count; ++i)
+        if (cells[i].data) model_->setTextUtf8Quietly(r, first - 1 + i, cells[i].data, cells[i].size);
+    model_->cellsChanged(r, first - 1, first - 2 + count);
+}
 int RozadGridControl::CellIcon(int row, const ColumnRef& col) const {
     return model_->icon(row0(row), col0(col));
 }

@@ -94,6 +94,8 @@ public:
     void setRows(int rows);
     // Adds a blank row at the end, or before row `before` (1..Rows).
     void AddRow(int before = 0);
+    // The rows a fill is about to add in all (0: unknown), so the grid makes room once.
+    void ExpectRows(int rows) { model_->expectRows(rows); }
     void RemoveRow(int row);
     // Removes every row, and the columns too when asked.
     void Clear(bool removeColumns = false);
@@ -104,6 +106,13 @@ public:
     void setCellText(int row, const ColumnRef& col, const QString& text);
     // A fill's way: the text as UTF-8 bytes, straight from the catalogue.
     void setCellTextUtf8(int row, int col, const char* utf8, qsizetype size);
+    // Cells first..first+count-1 of a row from UTF-8 bytes at once (a list's fill); a cell
+    // whose data is null is left as it is.
+    struct Utf8Cell {
+        const char* data = nullptr;
+        qsizetype size = 0;
+    };
+    void setRowTextUtf8(int row, int first, const Utf8Cell* cells, int count);
     // Image-list position, -1 for none.
     int CellIcon(int row, const ColumnRef& col) const;
     void setCellIcon(int row, const ColumnRef& col, int iconIndex);

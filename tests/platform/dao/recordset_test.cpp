@@ -242,6 +242,8 @@ TEST_F(RecordsetTest, WindowsOfRecordsLeaveOutOtherRowsAndReportDeletedOnes) {
             const char* text = nullptr;
             qsizetype size = 0;
             EXPECT_EQ(daoErrorOf([&] { rs->Fields(0).Utf8(&text, &size); }), 3167);
+            std::vector<dao::Recordset::Utf8Text> record;
+            EXPECT_EQ(daoErrorOf([&] { rs->RecordUtf8(record); }), 3167);
             return;
         }
         EXPECT_EQ(rs->Fields(1).Value().toInt(), id);

@@ -166,6 +166,46 @@ TEST(GridRowStore, AgreesWithAPlainTableWhenColumnsHoldManyTexts) {
     expectSame(store, ref, "end");
 }
 
+// A fill that says how many rows it brings: the store makes room for them at once and the
+// rows past the end stay blank, whether fewer or more rows than said come, and through the
+// edits that follow.
+TEST(GridRowStore, AgreesWithAPlainTableAfterAFillThatSaidItsRows) {
+    for (const int said : {6000, 100}) {
+        SCOPED_TRACE(said);
+        QRandomGenerator rng(4711);
+        GridRowStore store;
+        Reference ref;
+        for (int i = 0; i < 3; ++i) {
+            store.insertColumn(i);
+            ++ref.cols;
+        }
+        store.expectRows(said);
+        for (int r = 0; r < 5000; ++r) {
+            store.appendRow();
+            ref.rows.emplace_back(size_t(ref.cols));
+            const QByteArray own = QStringLiteral("own text %1 é").arg(r).toUtf8();
+            const QString shared = QString::number(r % 300);
+            store.setTextUtf8(r, 0, own.constData(), own.size());
+            store.setText(r, 1, shared);
+            ref.rows.back()[0].text = QString::fromUtf8(own);
+            ref.rows.back()[1].text = shared;
+            if (r % 3 == 0) {
+                store.setIcon(r, 2, r % 5);
+                store.setItemData(r, 2, r % 4);
+                ref.rows.back()[2].icon = r % 5;
+                ref.rows.back()[2].data = r % 4;
+            }
+        }
+        ASSERT_EQ(store.distinctCount(0), -1);
+        expectSame(store, ref, "filled");
+        randomEdits(store, ref, rng, 1500, 300, false);
+        expectSame(store, ref, "end");
+        store.clearRows();
+        store.appendRow();
+        EXPECT_TRUE(store.isBlank(0));
+    }
+}
+
 // Rows rewritten again and again with texts of other lengths: the space of the old blocks
 // comes back, and no row loses its cells on the way.
 TEST(GridRowStore, RewrittenRowsGiveTheirSpaceBack) {
