@@ -27,6 +27,7 @@
 //   grid_bench [tracks]        (default 100000)
 //   grid_bench [tracks] --startup-only   (stops after the start-up figures: for a profiler)
 //   grid_bench [tracks] --fill-only      (stops after the fill's figures)
+// CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (the child: prints the start-up on an empty catalogue)
 //   grid_bench [tracks] ... --catalogue FILE   (builds the catalogue in FILE once and measures a
 //                              copy of it afterwards: saves the build between runs)
@@ -37,6 +38,8 @@
 #include "dao/dao.h"
 #include "dao/jetsql.h"
 #include "fieldtable.h"
+#include "grid/gridmodel.h"
+#include "grid/gridrowstore.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "programfolder.h"
@@ -63,7 +66,10 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+// The runs of each measure; CANTORRA_BENCH_RUNS sets another number.
+const int kRuns = qEnvironmentVariableIsSet("CANTORRA_BENCH_RUNS")
+                      ? qMax(1, qEnvironmentVariableIntValue("CANTORRA_BENCH_RUNS"))
+                      : 5;
 
 // The twenty shown columns: what a user with a full view sees.
 const char* const kVisible[] = {"Title",     "Artist",    "Album",          "Year",       "Genre",
@@ -542,13 +548,18 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         floorQuery(path, all, &floorRows);
-        fillFloor = std::min(fillFloor, t.nsecsElapsed() / 1e6);
+        const double floorNow = t.nsecsElapsed() / 1e6;
         t.restart();
         readQuery(*db, all, &rows);
-        fillAgain = std::min(fillAgain, t.nsecsElapsed() / 1e6);
+        const double queryNow = t.nsecsElapsed() / 1e6;
         t.restart();
         listAll();
-        fillTime = std::min(fillTime, t.nsecsElapsed() / 1e6);
+        const double fillNow = t.nsecsElapsed() / 1e6;
+        fillFloor = std::min(fillFloor, floorNow);
+        fillAgain = std::min(fillAgain, queryNow);
+        fillTime = std::min(fillTime, fillNow);
+        std::printf("        run %d: floor %.0f ms, bare query %.0f ms, fill %.0f ms\n", i + 1, floorNow,
+                    queryNow, fillNow);
     }
     const double fillBase = fillAgain;
     const double fillPause = pauses.longest();
@@ -565,6 +576,17 @@ int main(int argc, char** argv) {
         fillBase * 1000 / std::max(1, rows), (fillTime - fillBase) * 1000 / std::max(1, rows),
         controls.RozadGrid1->gridModel()->store().blockBytes() / 1048576.0, fillPause,
         qPrintable(statusBar->panelText(1)));
+    {
+        // How each column keeps its texts: distinct texts pooled, or each row's own.
+        const GridRowStore& store = controls.RozadGrid1->gridModel()->store();
+        std::printf("        columns:");
+        for (int c = 0; c < store.columnCount(); ++c) {
+            const int distinct = store.distinctCount(c);
+            std::printf(" %s=%s", qPrintable(controls.RozadGrid1->ColumnKey(c + 1)),
+                        distinct < 0 ? "own" : qPrintable(QString::number(distinct)));
+        }
+        std::printf("\n");
+    }
     if (fillOnly) {
         Form1::ReleaseInstanceLock();
         return 0;

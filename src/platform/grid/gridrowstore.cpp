@@ -1,5 +1,7 @@
 #include "gridrowstore.h"
 
+#include "grid/largeblock.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -44,7 +46,7 @@ struct Entry {
     size_t size() const { return utf16 ? size_t(length) * 2 : length; }
 };
 
-Entry entryIn(const std::vector<char>& pool, quint32 offset) {
+Entry entryIn(const LargeVector<char>& pool, quint32 offset) {
     const auto* p = reinterpret_cast<const unsigned char*>(pool.data()) + offset;
     quint32 header = 0;
     int shift = 0;
@@ -58,7 +60,7 @@ Entry entryIn(const std::vector<char>& pool, quint32 offset) {
 }
 
 // Header and text.
-size_t entryBytesIn(const std::vector<char>& pool, quint32 offset) {
+size_t entryBytesIn(const LargeVector<char>& pool, quint32 offset) {
     const Entry e = entryIn(pool, offset);
     return size_t(e.bytes - (pool.data() + offset)) + e.size();
 }
@@ -75,8 +77,26 @@ struct GridRowStore::Probe {
 
 namespace {
 
+// A quick hash of a cell's few bytes, eight at a time, mixed so that the low bits the table
+// uses depend on every byte.
 size_t hashOf(const char* bytes, size_t size, bool utf16) {
-    return qHashBits(bytes, size, utf16 ? 0x9e3779b9u : 0u);
+    constexpr quint64 k = 0x9e3779b97f4a7c15ull;
+    quint64 h = (quint64(size) << 1 | (utf16 ? 1u : 0u)) * k;
+    size_t i = 0;
+    for (quint64 w; i + 8 <= size; i += 8) {
+        std::memcpy(&w, bytes + i, 8);
+        h = (h ^ w) * k;
+        h ^= h >> 29;
+    }
+    if (i < size) {
+        quint64 w = 0;
+        std::memcpy(&w, bytes + i, size - i);
+        h = (h ^ w) * k;
+    }
+    h ^= h >> 32;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 29;
+    return size_t(h);
 }
 
 // Scratch for the canonical form of the text being set.
@@ -123,6 +143,11 @@ bool probeOfUtf8(const char* utf8, qsizetype size, GridRowStore::Probe& p) {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8);
     const size_t n = size_t(size);
     size_t ascii = 0;
+    // Eight bytes at a time while no byte has its top bit set.
+    for (quint64 w; ascii + 8 <= n; ascii += 8) {
+        std::memcpy(&w, s + ascii, 8);
+        if (w & 0x8080808080808080ull) break;
+    }
     while (ascii < n && s[ascii] < 0x80)
         ++ascii;
     if (ascii == n) {
@@ -194,37 +219,37 @@ bool probeOfUtf8(const char* utf8, qsizetype size, GridRowStore::Probe& p) {
 
 struct GridRowStore::Column {
     // References, `width` bytes each; rows past the end reference the empty text.
-    std::vector<unsigned char> refs;
+    LargeVector<unsigned char> refs;
     int width = 1;
     // Pooled: a reference is the number of a distinct text; else its offset in `pool`.
     bool pooled = true;
-    std::vector<char> pool;
-    std::vector<quint32> offsets; // pooled: where each distinct text starts
-    std::vector<quint32> table;   // pooled: hash table of distinct texts, number + 1 (0 free)
+    LargeVector<char> pool;
+    LargeVector<quint32> offsets; // pooled: where each distinct text starts
+    LargeVector<quint32> table;   // pooled: hash table of distinct texts, number + 1 (0 free)
     size_t nonEmptySets = 0;      // texts set while pooled, to judge the column
     size_t dropped = 0;           // pooled: references dropped since the pool was last whole
     size_t settledSize = 1;       // pooled: the pool's size when nothing was yet dropped
     size_t wasted = 0;            // unpooled: bytes no row references
     quint32 last = 0;             // pooled: the distinct text found last
-    std::vector<qint16> icons;    // rows past the end: -1
-    std::vector<qint32> data;     // rows past the end: 0
+    LargeVector<qint16> icons;    // rows past the end: -1
+    LargeVector<qint32> data;     // rows past the end: 0
     size_t expected = 0;          // rows the list is about to hold, when told: room is made once
     size_t writing = 0;           // the row whose text is being set
 
     Column() { clear(); }
 
     void clear() {
-        std::vector<unsigned char>().swap(refs);
+        LargeVector<unsigned char>().swap(refs);
         width = 1;
         pooled = true;
-        std::vector<char>(1, char(0)).swap(pool);
-        std::vector<quint32>(1, 0u).swap(offsets);
-        std::vector<quint32>().swap(table);
+        LargeVector<char>(1, char(0)).swap(pool);
+        LargeVector<quint32>(1, 0u).swap(offsets);
+        LargeVector<quint32>().swap(table);
         nonEmptySets = dropped = wasted = 0;
         last = 0;
         settledSize = 1;
-        std::vector<qint16>().swap(icons);
-        std::vector<qint32>().swap(data);
+        LargeVector<qint16>().swap(icons);
+        LargeVector<qint32>().swap(data);
         expected = 0;
     }
 
@@ -275,7 +300,7 @@ struct GridRowStore::Column {
     void widen(int to) {
         if (to <= width) return;
         const size_t n = refRows();
-        std::vector<unsigned char> wider;
+        LargeVector<unsigned char> wider;
         wider.reserve(std::max(n, expected) * size_t(to));
         wider.resize(n * size_t(to));
         for (size_t r = 0; r < n; ++r) {
@@ -324,11 +349,12 @@ struct GridRowStore::Column {
     }
 
     // Room for the texts to come. With the rows to come known, the bytes of the rows so far
-    // foretell the rest of a column that keeps each row's text (a pool of repeated texts grows
-    // ever slower): one move of the buffer instead of one every quarter of growth.
+    // foretell the rest: one move of the buffer instead of one every quarter of growth. A pool
+    // of repeated texts grows ever slower, so it is foretold only once it is large; room
+    // foretold and never written is mostly address space, not memory.
     void reservePool(size_t need) {
         const size_t rows = writing + 1;
-        if (!pooled && expected > rows && rows >= 256) {
+        if (expected > rows && rows >= 256 && (!pooled || pool.size() >= 64 * 1024)) {
             const double perRow = double(pool.size()) / double(rows);
             const size_t foretold = size_t(perRow * double(expected) * 1.05) + 4096;
             if (foretold > need) {
@@ -351,7 +377,7 @@ struct GridRowStore::Column {
         size_t cap = 64;
         while (cap < offsets.size() * 2)
             cap *= 2;
-        std::vector<quint32>(cap, 0u).swap(table);
+        LargeVector<quint32>(cap, 0u).swap(table);
         for (quint32 i = 1; i < offsets.size(); ++i) {
             const Entry e = entry(offsets[i]);
             place(i, hashOf(e.bytes, e.size(), e.utf16));
@@ -387,7 +413,7 @@ struct GridRowStore::Column {
     // A column of nearly all different texts: each row keeps its own, found by offset.
     void unpool() {
         const size_t n = refRows();
-        std::vector<unsigned char> byOffset;
+        LargeVector<unsigned char> byOffset;
         byOffset.reserve(std::max(n, expected) * 4);
         byOffset.resize(n * 4);
         for (size_t r = 0; r < n; ++r)
@@ -395,16 +421,16 @@ struct GridRowStore::Column {
         refs.swap(byOffset);
         width = 4;
         pooled = false;
-        std::vector<quint32>().swap(offsets);
-        std::vector<quint32>().swap(table);
+        LargeVector<quint32>().swap(offsets);
+        LargeVector<quint32>().swap(table);
         dropped = 0;
     }
 
     // Copies the texts rows reference into a fresh buffer.
     void compact() {
-        std::vector<char> old;
+        LargeVector<char> old;
         old.swap(pool);
-        std::vector<char>(1, char(0)).swap(pool);
+        LargeVector<char>(1, char(0)).swap(pool);
         const size_t n = refRows();
         auto copy = [&](quint32 offset) {
             const size_t bytes = entryBytesIn(old, offset);
@@ -414,8 +440,8 @@ struct GridRowStore::Column {
             return to;
         };
         if (pooled) {
-            std::vector<quint32> renumber(offsets.size(), 0u);
-            std::vector<quint32> kept(1, 0u);
+            LargeVector<quint32> renumber(offsets.size(), 0u);
+            LargeVector<quint32> kept(1, 0u);
             for (size_t r = 0; r < n; ++r) {
                 const quint32 v = ref(r);
                 if (v && !renumber[v]) {
@@ -435,7 +461,7 @@ struct GridRowStore::Column {
                 if (const quint32 v = ref(r)) setRef(r, copy(v));
             wasted = 0;
         }
-        std::vector<char>(pool).swap(pool);
+        LargeVector<char>(pool).swap(pool);
     }
 
     void drop(quint32 old) {
@@ -642,7 +668,7 @@ void GridRowStore::permute(const std::vector<int>& order) {
     for (auto& cp : columns_) {
         Column& c = *cp;
         if (!c.refs.empty()) {
-            std::vector<unsigned char> moved;
+            LargeVector<unsigned char> moved;
             moved.swap(c.refs);
             const size_t old = moved.size() / size_t(c.width);
             c.refs.resize(n * size_t(c.width));
@@ -668,13 +694,13 @@ void GridRowStore::permute(const std::vector<int>& order) {
             }
         }
         if (!c.icons.empty()) {
-            std::vector<qint16> moved(n);
+            LargeVector<qint16> moved(n);
             for (size_t i = 0; i < n; ++i)
                 moved[i] = size_t(order[i]) < c.icons.size() ? c.icons[size_t(order[i])] : qint16(-1);
             c.icons.swap(moved);
         }
         if (!c.data.empty()) {
-            std::vector<qint32> moved(n);
+            LargeVector<qint32> moved(n);
             for (size_t i = 0; i < n; ++i)
                 moved[i] = size_t(order[i]) < c.data.size() ? c.data[size_t(order[i])] : 0;
             c.data.swap(moved);
