@@ -220,6 +220,8 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
     }
     bool any = false;
     RunStep([&] { any = rs && !rs->Eof(); });
+    // An empty list gives back the room the last one kept.
+    if (!any) RunStep([&] { RozadGrid1->ExpectRows(0); });
     RunStep([&] { RozadGrid1->setRows(any ? 0 : 1); });
     if (!any) {
         cursor.reset();
@@ -328,6 +330,8 @@ void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
         if (opened) rs = Data11_.Recordset();
         any = rs && !rs->Eof();
     });
+    // An empty list gives back the room the last one kept.
+    if (!any) RunStep([&] { RozadGrid1->ExpectRows(0); });
     RunStep([&] { RozadGrid1->setRows(any ? 0 : 1); });
     if (!any) {
         RozadGrid1->setRedraw(true);
@@ -419,6 +423,7 @@ void TrackListPane::TickGridRow(int row) {
 
 void TrackListPane::ClearGridRows() {
     RozadGrid1->setRows(0);
+    RozadGrid1->ExpectRows(0); // nothing to keep room for
     ShowTrackCount(0);
     // Whatever was listed is gone: the next fill reads again, even of the same filter.
     listStamp_ = CatalogueStamp();

@@ -253,6 +253,24 @@ struct GridRowStore::Column {
         expected = 0;
     }
 
+    // Every row gone, the buffers kept with their room for the next fill, which mostly
+    // brings as many rows: writing memory the list already holds costs far less than fresh
+    // memory. (A shorter fill gives it back: GridRowStore::expectRows.)
+    void empty() {
+        refs.clear();
+        width = 1;
+        pooled = true;
+        pool.assign(1, char(0));
+        offsets.assign(1, 0u);
+        LargeVector<quint32>().swap(table);
+        nonEmptySets = dropped = wasted = 0;
+        last = 0;
+        settledSize = 1;
+        icons.clear();
+        data.clear();
+        expected = 0;
+    }
+
     size_t refRows() const { return refs.size() / size_t(width); }
 
     // Grows a per-row vector (`per` entries a row) to hold `row`. While a fill brings the rows
@@ -526,8 +544,13 @@ void GridRowStore::insertColumn(int col) {
 
 void GridRowStore::expectRows(int rows) {
     expected_ = size_t(std::max(rows, 0));
-    for (auto& c : columns_)
+    // Room kept from a fill more than twice as long goes back.
+    const bool giveBack = rows_ == 0 && expected_ * 2 < keptFor_;
+    if (rows_ == 0) keptFor_ = 0;
+    for (auto& c : columns_) {
+        if (giveBack) c->clear();
         c->expected = expected_;
+    }
 }
 
 void GridRowStore::removeColumn(int col) {
@@ -542,7 +565,8 @@ void GridRowStore::removeAllColumns() {
 
 void GridRowStore::clearRows() {
     for (auto& c : columns_)
-        c->clear();
+        c->empty();
+    keptFor_ = std::max(keptFor_, size_t(rows_));
     expected_ = 0;
     rows_ = 0;
     ++version_;

@@ -7,8 +7,9 @@
 // is below 256, else as UTF-16. Icons and item data take room only in columns that use them.
 //
 // Every per-column vector may be shorter than the rows: the rows past its end are blank
-// there, so blank rows and columns nobody wrote cost nothing, and clearing is a few frees. (A
-// fill that said how many rows it brings may leave them longer: the rows past the end are blank.)
+// there, so blank rows and columns nobody wrote cost nothing. (A fill that said how many rows it
+// brings may leave them longer: the rows past the end are blank.) Clearing keeps the buffers for
+// the next fill.
 //
 // Rows and columns are 0-based here; the control above counts from 1.
 #pragma once
@@ -41,7 +42,9 @@ public:
     void insertBlankRows(int row, int count);
     void removeRows(int row, int count);
     // The rows a fill is about to add (0: unknown): each column makes its room once for them
-    // rather than growing step by step. Forgotten when the rows are cleared.
+    // rather than growing step by step. Forgotten when the rows are cleared. Cleared rows leave
+    // their room for the next fill; told of a fill less than half as long, the store gives it
+    // back (expectRows(0) on an empty list gives back all).
     void expectRows(int rows);
 
     QString text(int row, int col) const;
@@ -84,5 +87,6 @@ private:
     std::vector<std::unique_ptr<Column>> columns_;
     int rows_ = 0;
     size_t expected_ = 0;
+    size_t keptFor_ = 0; // the rows of the fill whose room the columns keep
     quint64 version_ = 0;
 };

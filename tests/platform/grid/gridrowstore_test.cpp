@@ -206,6 +206,49 @@ TEST(GridRowStore, AgreesWithAPlainTableAfterAFillThatSaidItsRows) {
     }
 }
 
+// Cleared rows leave their room for the next fill of about as many rows, whose cells read as
+// written; a fill less than half as long, or an empty list, gives the room back.
+TEST(GridRowStore, ClearedRowsKeepTheirRoomForTheNextFillOfTheirSize) {
+    GridRowStore store;
+    for (int c = 0; c < 2; ++c)
+        store.insertColumn(c);
+    auto fill = [&](int rows, const char* tag) {
+        store.expectRows(rows);
+        for (int r = 0; r < rows; ++r) {
+            store.appendRow();
+            const QByteArray own = QStringLiteral("%1 row %2").arg(QLatin1String(tag)).arg(r).toUtf8();
+            store.setTextUtf8(r, 0, own.constData(), own.size());
+            store.setText(r, 1, QString::number(r % 7));
+            if (r % 2) store.setIcon(r, 1, 3);
+        }
+    };
+    auto expectFilled = [&](int rows, const char* tag) {
+        ASSERT_EQ(store.rowCount(), rows);
+        for (int r = 0; r < rows; ++r) {
+            ASSERT_EQ(store.text(r, 0), QStringLiteral("%1 row %2").arg(QLatin1String(tag)).arg(r));
+            ASSERT_EQ(store.text(r, 1), QString::number(r % 7));
+            ASSERT_EQ(store.icon(r, 1), r % 2 ? 3 : -1);
+            ASSERT_EQ(store.itemData(r, 1), 0);
+        }
+    };
+    fill(200000, "first");
+    const size_t full = store.blockBytes();
+    store.clearRows();
+    EXPECT_EQ(store.rowCount(), 0);
+    EXPECT_GT(store.blockBytes(), full / 2); // kept
+    fill(150000, "second");
+    expectFilled(150000, "second");
+    EXPECT_LE(store.blockBytes(), full + full / 4); // the kept room served
+    store.clearRows();
+    store.expectRows(50000); // less than half: given back before the fill
+    EXPECT_LT(store.blockBytes(), 1024 * 1024);
+    fill(50000, "third");
+    expectFilled(50000, "third");
+    store.clearRows();
+    store.expectRows(0);
+    EXPECT_LT(store.blockBytes(), 64 * 1024);
+}
+
 // Rows rewritten again and again with texts of other lengths: the space of the old blocks
 // comes back, and no row loses its cells on the way.
 TEST(GridRowStore, RewrittenRowsGiveTheirSpaceBack) {
