@@ -1,5 +1,7 @@
 #include "deferreddatacontrol.h"
 
+#include "dao/dbengine.h"
+
 void DeferredDataControl::Refresh() {
     pending_ = false;
     dao::DataControl::Refresh();
@@ -15,6 +17,18 @@ void DeferredDataControl::refreshIfPending() const {
 std::shared_ptr<dao::Recordset> DeferredDataControl::Recordset() const {
     refreshIfPending();
     return dao::DataControl::Recordset();
+}
+
+void DeferredDataControl::WithFields(const QString& noRows,
+                                     const std::function<void(dao::Fields&)>& use) const {
+    if (!pending_) {
+        use(Recordset()->Fields());
+        return;
+    }
+    // Its own hold on the catalogue: the recordset lives while the database does.
+    const auto database = dao::DBEngine::OpenDatabase(DatabaseName(), Exclusive(), ReadOnly(), Connect());
+    const auto recordset = database->OpenRecordset(noRows, RecordsetType(), ReadOnly() ? dao::dbReadOnly : 0);
+    use(recordset->Fields());
 }
 
 bool DeferredDataControl::HasRecordset() const {

@@ -11,6 +11,8 @@
 // recordset of the previous refresh is seen.
 #pragma once
 
+#include <functional>
+
 #include "dao/datacontrol.h"
 
 class DeferredDataControl : public dao::DataControl {
@@ -23,6 +25,11 @@ public:
 
     void Refresh();
     std::shared_ptr<dao::Recordset> Recordset() const;
+    // Hands the record source's fields to `use`. While the records are still to be read they
+    // stay so: the fields come from `noRows` (the same columns, no rows) on the control's
+    // database, as reading every key of a large catalogue only to learn its columns would
+    // hold up the start.
+    void WithFields(const QString& noRows, const std::function<void(dao::Fields&)>& use) const;
     bool HasRecordset() const;
 
 private:

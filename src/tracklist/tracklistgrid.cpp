@@ -55,8 +55,8 @@ void Yield() {
 // ---- Field table and the column menu
 
 void TrackListPane::BuildFieldTable() {
-    auto rs = Data18_.Recordset();
-    FieldTable = BuildFieldInfos(rs->Fields(), VisibleFields);
+    Data18_.WithFields(TrackListQuery::AllFields(QStringLiteral(" WHERE [ID] Is Null")),
+                       [&](dao::Fields& fields) { FieldTable = BuildFieldInfos(fields, VisibleFields); });
     QMenu* columns = host_.Menu(QStringLiteral("columns_menu"));
     const ColumnCaptions captions;
     for (int k = 0; k < int(FieldTable.size()); ++k) {

@@ -58,8 +58,18 @@ TEST_F(TrackListWindow, FillQueriesTheShownColumnsAndWritesTheStatusBar) {
     EXPECT_EQ(statusBar()->panelText(1), QStringLiteral("2 tracks."));
     EXPECT_EQ(titles(), (QStringList{"Waterloo", "SOS"}));
     EXPECT_FALSE(list().GridLoading());
-    // The listed tracks with all their columns, read when first asked for.
+    // The listed tracks with all their columns, read when first asked for: learning the
+    // columns (as the start does) leaves them unread and finds the columns a read finds.
     EXPECT_TRUE(list().Data18().RefreshPending());
+    const std::vector<FieldInfo> read = FieldTable;
+    ASSERT_GT(read.size(), 30u);
+    list().BuildFieldTable();
+    EXPECT_TRUE(list().Data18().RefreshPending());
+    ASSERT_EQ(FieldTable.size(), read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(FieldTable[i].Name, read[i].Name);
+        EXPECT_EQ(FieldTable[i].Visible, read[i].Visible);
+    }
     auto listed = list().Data18().Recordset();
     listed->MoveLast();
     EXPECT_EQ(listed->RecordCount(), 2);
