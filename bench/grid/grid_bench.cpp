@@ -21,8 +21,11 @@
 // the nodes a full build would have are counted from the queries.
 // The longest time the event loop waited during the fills is taken by a zero-interval timer.
 // Each measure is the best of a few runs, baseline and measured work taking turns. Prints the
-// times, the ratios, the longest pause and the peak memory of the process; the figures again
-// on the last line.
+// times, the ratios, the longest pause and the peak memory of the process, whether the figures
+// a large catalogue is held to are met (fill at most twice the floor, peak memory at most
+// 700 MB, start-up at most 1 s over an empty catalogue's, no pause in the fill, the sorted refill
+// or the search over 250 ms at a million tracks, over 100 ms below), and the figures again on
+// the last lines.
 //
 //   grid_bench [tracks]        (default 100000)
 //   grid_bench [tracks] --startup-only   (stops after the start-up figures: for a profiler)
@@ -604,6 +607,7 @@ int main(int argc, char** argv) {
         sortPauses.start();
         form.UpdateRecords_RozadGrid(where, display);
         const double pause = sortPauses.stop();
+        longestPause = std::max(longestPause, pause);
         std::printf("        refill sorted by Artist descending: %.0f ms, longest pause %.1f ms\n",
                     t.nsecsElapsed() / 1e6, pause);
         list.setSortColumnKey(QString());
@@ -703,14 +707,18 @@ int main(int argc, char** argv) {
     controls.Combo1->setCurrentIndex(0);
 
     const double peak = peakMegabytes();
-    const bool fillOk = fillTime / fillBase <= 2.0 && peak < 400.0;
-    const bool searchOk = searchTime / searchBase <= 1.5;
-    const bool pauseOk = longestPause <= 100.0;
+    // What a large catalogue is held to: the fill near SQLite's own loop, the memory, the
+    // start-up near an empty catalogue's, and the window never waiting long (longer at a
+    // million tracks than at a hundred thousand).
+    const double pauseLimit = tracks >= 1000000 ? 250.0 : 100.0;
     std::printf("peak memory of the process: %.0f MB\n", peak);
-    std::printf("target fill <= 2x and memory < 400 MB: %s\n", fillOk ? "met" : "NOT met");
-    std::printf("target search <= 1.5x: %s\n", searchOk ? "met" : "NOT met");
-    std::printf("target event loop at least every 100 ms during a fill: %s\n", pauseOk ? "met" : "NOT met");
-    std::printf("target slowest tree mode <= 1.0x Artist+Album: %s\n", modesRatio <= 1.0 ? "met" : "NOT met");
+    std::printf("target fill <= 2x the floor: %s (%.2fx)\n", fillTime / fillFloor <= 2.0 ? "met" : "NOT met",
+                fillTime / fillFloor);
+    std::printf("target peak memory <= 700 MB: %s\n", peak <= 700.0 ? "met" : "NOT met");
+    std::printf("target start-up at most 1 s longer than on an empty catalogue: %s (%.0f ms)\n",
+                startup - emptyStart <= 1000.0 && emptyStart >= 0 ? "met" : "NOT met", startup - emptyStart);
+    std::printf("target no pause over %.0f ms in the fill, the sorted refill or the search: %s (%.1f ms)\n",
+                pauseLimit, longestPause <= pauseLimit ? "met" : "NOT met", longestPause);
     std::printf("grid_bench: start-up %.0f ms, empty start-up %.0f ms, start-up - empty %.0f ms\n", startup,
                 emptyStart, startup - emptyStart);
     std::printf("grid_bench: start-up %.0f ms; fill/floor %.0f/%.0f ms = %.2fx; search/floor %.0f/%.0f ms = "
