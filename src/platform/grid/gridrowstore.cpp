@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <QHash>
 #include <QtGlobal>
 #include <string>
 
@@ -238,19 +237,14 @@ struct GridRowStore::Column {
 
     Column() { clear(); }
 
+    // Every row gone and every buffer given back.
     void clear() {
         LargeVector<unsigned char>().swap(refs);
-        width = 1;
-        pooled = true;
-        LargeVector<char>(1, char(0)).swap(pool);
-        LargeVector<quint32>(1, 0u).swap(offsets);
-        LargeVector<quint32>().swap(table);
-        nonEmptySets = dropped = wasted = 0;
-        last = 0;
-        settledSize = 1;
+        LargeVector<char>().swap(pool);
+        LargeVector<quint32>().swap(offsets);
         LargeVector<qint16>().swap(icons);
         LargeVector<qint32>().swap(data);
-        expected = 0;
+        empty();
     }
 
     // Every row gone, the buffers kept with their room for the next fill, which mostly
