@@ -26,32 +26,37 @@ QString GridFill::CellText(const QVariant& value) {
     return text;
 }
 
+namespace {
+
+// What a cell shows of a field's text (null for Null): one blank for Null, else the text up to
+// its first carriage return.
+RozadGridControl::Utf8Cell shownText(const char* data, qsizetype size) {
+    if (!data) return {" ", 1};
+    RozadGridControl::Utf8Cell cell{data, size};
+    if (const void* cr = std::memchr(data, '\r', size_t(size)))
+        cell.size = static_cast<const char*>(cr) - data;
+    return cell;
+}
+
+} // namespace
+
+void GridFill::setRating(int row, size_t j) {
+    const int col = int(j) + 2;
+    const int stars = fields_[j]->Value().toInt();
+    grid_.setCellText(row, col, QString());
+    grid_.setCellIcon(row, col, TranslateRating(stars));
+    grid_.setCellItemData(row, col, stars);
+}
+
 void GridFill::addRowTexts(int row) {
     rs_->RecordUtf8(texts_);
     cells_.resize(fields_.size());
-    for (size_t j = 0; j < fields_.size(); ++j) {
-        RozadGridControl::Utf8Cell& cell = cells_[j];
-        const dao::Recordset::Utf8Text& text = texts_[j];
-        if (rating_[j]) {
-            cell = {};
-        } else if (!text.data) {
-            cell = {" ", 1};
-        } else {
-            cell = {text.data, text.size};
-            if (const void* cr = std::memchr(text.data, '\r', size_t(text.size)))
-                cell.size = static_cast<const char*>(cr) - text.data;
-        }
-    }
+    for (size_t j = 0; j < fields_.size(); ++j)
+        cells_[j] = rating_[j] ? RozadGridControl::Utf8Cell{} : shownText(texts_[j].data, texts_[j].size);
     grid_.setCellIcon(row, 1, TickIcons::Uncheck);
     grid_.setRowTextUtf8(row, 2, cells_.data(), int(cells_.size()));
-    for (size_t j = 0; j < fields_.size(); ++j) {
-        if (!rating_[j]) continue;
-        const int col = int(j) + 2;
-        const int stars = fields_[j]->Value().toInt();
-        grid_.setCellText(row, col, QString());
-        grid_.setCellIcon(row, col, TranslateRating(stars));
-        grid_.setCellItemData(row, col, stars);
-    }
+    for (size_t j = 0; j < fields_.size(); ++j)
+        if (rating_[j]) setRating(row, j);
 }
 
 int GridFill::AddRow(bool skipErrors) {
@@ -74,25 +79,17 @@ int GridFill::AddRow(bool skipErrors) {
     };
     cell([&] { grid_.setCellIcon(row, 1, TickIcons::Uncheck); });
     for (size_t j = 0; j < fields_.size(); ++j) {
-        const int col = int(j) + 2;
         cell([&] {
             if (rating_[j]) {
-                const int stars = fields_[j]->Value().toInt();
-                grid_.setCellText(row, col, QString());
-                grid_.setCellIcon(row, col, TranslateRating(stars));
-                grid_.setCellItemData(row, col, stars);
+                setRating(row, j);
                 return;
             }
             // The text as CellText gives it, straight from the record's bytes.
             const char* text = nullptr;
             qsizetype size = 0;
-            if (!fields_[j]->Utf8(&text, &size)) {
-                grid_.setCellTextUtf8(row, col, " ", 1);
-                return;
-            }
-            if (const void* cr = std::memchr(text, '\r', size_t(size)))
-                size = static_cast<const char*>(cr) - text;
-            grid_.setCellTextUtf8(row, col, text, size);
+            const RozadGridControl::Utf8Cell shown =
+                fields_[j]->Utf8(&text, &size) ? shownText(text, size) : shownText(nullptr, 0);
+            grid_.setCellTextUtf8(row, int(j) + 2, shown.data, shown.size);
         });
     }
     return row;

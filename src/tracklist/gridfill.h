@@ -43,6 +43,8 @@ public:
 private:
     // The row after the first: the record's texts in one call, the row's cells in another.
     void addRowTexts(int row);
+    // Field j's rating: its icon and number in column j + 2, with no text.
+    void setRating(int row, size_t j);
 
     RozadGridControl& grid_;
     dao::Recordset* rs_ = nullptr;

@@ -231,6 +231,15 @@ protected:
                 ->setChildrenToCome(true);
         tree.setRedraw(true);
     }
+    // Shows the tree and opens the first category with the right arrow, as a user does.
+    void showAndOpenFirstByKey() {
+        tree.resize(300, 300);
+        tree.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+        tree.Nodes().Item("@1")->setSelected(true);
+        tree.setFocus();
+        QTest::keyClick(&tree, Qt::Key_Right);
+    }
     // Whether the view draws the node's expand mark.
     bool marked(const QString& key) {
         vbalTreeNode* node = tree.Nodes().Item(key);
@@ -281,13 +290,9 @@ TEST_F(vbalTreeViewChildrenToCome, WhatNeedsTheChildrenMakesThemOnce) {
 }
 
 TEST_F(vbalTreeViewChildrenToCome, OpeningANodeMakesItsChildren) {
-    tree.resize(300, 300);
-    tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     // The keys: the current node opens with the right arrow.
-    tree.Nodes().Item("@1")->setSelected(true);
-    tree.setFocus();
-    QTest::keyClick(&tree, Qt::Key_Right);
+    showAndOpenFirstByKey();
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(tree.Nodes().Item("@1")->Expanded());
     EXPECT_EQ(built, QStringList{"@1"});
     QTest::keyClick(&tree, Qt::Key_Down);
@@ -328,12 +333,8 @@ TEST_F(vbalTreeViewChildrenToCome, ABuilderThatMakesNoneLeavesNoMarkAndRemovalFo
 TEST_F(vbalTreeViewChildrenToCome, ABuildersErrorDoesNotEscapeTheEventLoop) {
     tree.setChildBuilder([](vbalTreeNode*) { throw std::runtime_error("no catalogue"); },
                          [](const QString&) { return QString(); });
-    tree.resize(300, 300);
-    tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
-    tree.Nodes().Item("@1")->setSelected(true);
-    tree.setFocus();
-    QTest::keyClick(&tree, Qt::Key_Right);
+    showAndOpenFirstByKey();
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(tree.Nodes().Item("@1")->ChildrenToCome());
     QTest::keyClick(&tree, Qt::Key_Down);
     EXPECT_EQ(tree.SelectedItem()->Key(), "@2");
