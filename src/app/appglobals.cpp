@@ -25,7 +25,6 @@ QString CaptionEntireDatabase = QStringLiteral("EntireDatabase");
 QString CurrentDateFormatString = QStringLiteral("mm/dd/yyyy");
 bool CheckAutomaticallForNewVersion = false;
 QString CurrentView = QStringLiteral("Default");
-QString NewViewName;
 QString NewDatabaseName;
 QString SaveAsDatabaseName;
 QString OpenDatabaseName;

@@ -34,7 +34,6 @@ extern QString CurrentDateFormatString;
 extern bool CheckAutomaticallForNewVersion;
 extern QString CurrentView;
 // Results of the small name dialogs; empty means cancelled.
-extern QString NewViewName;
 extern QString NewDatabaseName;
 extern QString SaveAsDatabaseName;
 extern QString OpenDatabaseName;

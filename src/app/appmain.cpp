@@ -2,6 +2,8 @@
 
 #include "aboutbox.h"
 #include "appmessage.h"
+#include "common/controlmessage.h"
+#include "edithooks.h"
 #include "fonts.h"
 #include "mainwindow.h"
 #include "signalbridge.h"
@@ -11,10 +13,41 @@
 #include <QFile>
 #include <QPixmap>
 
+namespace {
+
+// Makes the controls' and the Edit Track window's own message boxes go
+// through MsgBox as well.
+void routeControlMessages() {
+    using AppMessage::MsgBox;
+    ControlMessage::SetHandler(
+        [](QWidget* parent, const QString& text, const QString& title, ControlMessage::Icon icon) {
+            int flags = vb::vbOKOnly;
+            switch (icon) {
+            case ControlMessage::Icon::Information:
+                flags |= vb::vbInformation;
+                break;
+            case ControlMessage::Icon::Warning:
+                flags |= vb::vbExclamation;
+                break;
+            case ControlMessage::Icon::Critical:
+                flags |= vb::vbCritical;
+                break;
+            case ControlMessage::Icon::None:
+                break;
+            }
+            MsgBox(text, flags, title, parent);
+        });
+    EditHooks::SetMessageHandler([](QWidget* parent, const QString& text, int flags, const QString& title) {
+        return MsgBox(text, flags, title, parent);
+    });
+}
+
+} // namespace
+
 int CantorraMain(QApplication& app, std::function<void(Form1&)> afterLoad) {
     // The program ends through its exit sequence, never because a window closed.
     app.setQuitOnLastWindowClosed(false);
-    AppMessage::RouteControlMessages();
+    routeControlMessages();
     UseProgramFaces();
     // The position slider's about box is the program's own.
     DMSlider::SetAboutBoxHandler([](QWidget* owner) { frmAbout::ShowModal(owner); });

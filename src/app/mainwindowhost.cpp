@@ -12,6 +12,7 @@
 #include "playback/cdclass.h"
 #include "shellhelpers.h"
 #include "tracklistpane.h"
+#include "viewnamedialog.h"
 #include "windowhelpers.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "videowindow.h"
 
-#include "appglobals.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "imagelist.h"
 #include "lookvalues.h"

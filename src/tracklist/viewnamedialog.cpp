@@ -1,6 +1,5 @@
 #include "viewnamedialog.h"
 
-#include "appglobals.h"
 #include "button/tavbutton.h"
 #include "dialogparts.h"
 #include "forms.h"
@@ -13,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+
+QString NewViewName;
 
 Form11::Form11(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form11"));

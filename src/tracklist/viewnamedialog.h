@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+// The name given by the last OK; the caller empties it before showing the dialog.
+extern QString NewViewName;
+
 class QLabel;
 class QLineEdit;
 class TavButton;

@@ -3,7 +3,7 @@
 #include "appinfo.h"
 #include "appmessage.h"
 #include "button/tavbutton.h"
-#include "catalogue/rowreads.h"
+#include "rowreads.h"
 #include "dao/dao.h"
 #include "download.h"
 #include "pagecutters.h"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 using namespace volume;
@@ -118,9 +119,16 @@ TEST_F(VolumeTest, DriveInfoOfAnImageAFolderAndNothing) {
 
     const DriveInfo folder = GetDriveInfo(dir_.path());
     EXPECT_NE(folder.DriveType, QStringLiteral("[CD Rom Drive]"));
-    EXPECT_NE(folder.DriveType, QStringLiteral("[Unknown]"));
-    EXPECT_NE(folder.TotalBytes, QStringLiteral("0"));
-    EXPECT_EQ(folder.UsedBytes.toLongLong(), folder.TotalBytes.toLongLong() - folder.FreeBytes.toLongLong());
+    if (QStorageInfo(dir_.path()).isValid()) {
+        EXPECT_NE(folder.DriveType, QStringLiteral("[Unknown]"));
+        EXPECT_NE(folder.TotalBytes, QStringLiteral("0"));
+        EXPECT_EQ(folder.UsedBytes.toLongLong(), folder.TotalBytes.toLongLong() - folder.FreeBytes.toLongLong());
+    } else {
+        // A bare root (a chroot) whose mount table names no volume for the folder: the
+        // folder's drive is not known, and says so as a failed query does.
+        EXPECT_EQ(folder.DriveType, QStringLiteral("[Unknown]"));
+        EXPECT_EQ(folder.TotalBytes, QStringLiteral("0"));
+    }
 
     for (const QString& none : {QString(), dir_.filePath(QStringLiteral("absent"))}) {
         const DriveInfo d = GetDriveInfo(none);

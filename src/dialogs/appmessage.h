@@ -57,8 +57,4 @@ void FitTitle(QMessageBox& box);
 // Returns the previous one.
 Handler SetHandler(Handler handler);
 
-// Makes the controls' and the Edit Track window's own message boxes go
-// through MsgBox as well.
-void RouteControlMessages();
-
 } // namespace AppMessage

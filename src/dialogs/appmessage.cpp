@@ -1,8 +1,6 @@
 #include "appmessage.h"
 
-#include "appglobals.h"
-#include "common/controlmessage.h"
-#include "edithooks.h"
+#include "appinfo.h"
 
 #include <cstdio>
 #include <QApplication>
@@ -91,7 +89,7 @@ int showBox(const MessageRequest& r) {
 namespace AppMessage {
 
 int MsgBox(const QString& text, int flags, const QString& title, QWidget* parent) {
-    MessageRequest r{parent, text, flags, title.isEmpty() ? AppTitle() : title};
+    MessageRequest r{parent, text, flags, title.isEmpty() ? AppInfo::Title() : title};
     if (handler()) return handler()(r);
     if (qEnvironmentVariableIsSet("CANTORRA_AUTO_ANSWER"))
         return autoAnswer(r, qgetenv("CANTORRA_AUTO_ANSWER"));
@@ -121,30 +119,6 @@ Handler SetHandler(Handler h) {
     Handler old = handler();
     handler() = std::move(h);
     return old;
-}
-
-void RouteControlMessages() {
-    ControlMessage::SetHandler(
-        [](QWidget* parent, const QString& text, const QString& title, ControlMessage::Icon icon) {
-            int flags = vb::vbOKOnly;
-            switch (icon) {
-            case ControlMessage::Icon::Information:
-                flags |= vb::vbInformation;
-                break;
-            case ControlMessage::Icon::Warning:
-                flags |= vb::vbExclamation;
-                break;
-            case ControlMessage::Icon::Critical:
-                flags |= vb::vbCritical;
-                break;
-            case ControlMessage::Icon::None:
-                break;
-            }
-            MsgBox(text, flags, title, parent);
-        });
-    EditHooks::SetMessageHandler([](QWidget* parent, const QString& text, int flags, const QString& title) {
-        return MsgBox(text, flags, title, parent);
-    });
 }
 
 } // namespace AppMessage
