@@ -5,6 +5,7 @@
 #include "appglobals.h"
 #include "appmessage.h"
 #include "forms.h"
+#include "mainwindowanswers.h"
 #include "mainwindow.h"
 #include "scan/scanpatterns.h"
 
@@ -13,14 +14,11 @@
 namespace {
 
 // The running program's answers to the Add Music Files window.
-class ProgramAddMusicFilesHost : public AddMusicFilesHost {
+class ProgramAddMusicFilesHost : public AddMusicFilesHost, public MainWindowAnswers {
 public:
-    explicit ProgramAddMusicFilesHost(Form1* main) : main_(main) {}
+    explicit ProgramAddMusicFilesHost(Form1* main) : MainWindowAnswers(main), main_(main) {}
 
-    QString CataloguePath() const override { return CurrentDatabasePath; }
-    QString DateFormat() const override { return CurrentDateFormatString; }
     QStringList ScanPatterns() const override { return FilesTypesForScan; }
-    void SetDatabaseChanged() override { DatabaseChanged = 1; }
     bool AskYesNo(QWidget* parent, const QString& text, const QString& title) override {
         return AppMessage::MsgBox(text, vb::vbYesNo | vb::vbQuestion, title, parent) == vb::vbYes;
     }

@@ -17,7 +17,6 @@ QString AppCaption() {
 
 QString CurrentDatabasePath;
 int DatabaseChanged = 0;
-int PlaylistScrollLimit = 820;
 QString CaptionLast200Tracks = QStringLiteral("Last200Tracks");
 QString CaptionTracksWithoutArtist = QStringLiteral("TracksWithoutArtist");
 QString CaptionTracksWithoutAlbum = QStringLiteral("TracksWithoutAlbum");
@@ -25,7 +24,4 @@ QString CaptionEntireDatabase = QStringLiteral("EntireDatabase");
 QString CurrentDateFormatString = QStringLiteral("mm/dd/yyyy");
 bool CheckAutomaticallForNewVersion = false;
 QString CurrentView = QStringLiteral("Default");
-QString NewDatabaseName;
-QString SaveAsDatabaseName;
-QString OpenDatabaseName;
 CDClass* AudioCD = nullptr;

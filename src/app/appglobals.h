@@ -22,8 +22,6 @@ inline const char* const kSettingsApp = "Rozad";
 extern QString CurrentDatabasePath;
 // 1 when the Add Music Files window added or updated rows.
 extern int DatabaseChanged;
-// The play list panel's drawn scroll bar limit.
-extern int PlaylistScrollLimit;
 // The four fixed captions of the category tree, read at start-up.
 extern QString CaptionLast200Tracks;
 extern QString CaptionTracksWithoutArtist;
@@ -33,9 +31,5 @@ extern QString CaptionEntireDatabase;
 extern QString CurrentDateFormatString;
 extern bool CheckAutomaticallForNewVersion;
 extern QString CurrentView;
-// Results of the small name dialogs; empty means cancelled.
-extern QString NewDatabaseName;
-extern QString SaveAsDatabaseName;
-extern QString OpenDatabaseName;
 // The one audio-CD object, made at start-up.
 extern CDClass* AudioCD;

@@ -7,6 +7,7 @@
 #include "cddbclient.h"
 #include "disctoc.h"
 #include "forms.h"
+#include "mainwindowanswers.h"
 #include "mainwindow.h"
 #include "playback/cdclass.h"
 #include "settingsstore.h"
@@ -16,12 +17,10 @@
 namespace {
 
 // The running program's answers to the Add New AudioCD window.
-class ProgramAudioCdHost : public AudioCdHost {
+class ProgramAudioCdHost : public AudioCdHost, public MainWindowAnswers {
 public:
-    explicit ProgramAudioCdHost(Form1* main) : main_(main) {}
+    explicit ProgramAudioCdHost(Form1* main) : MainWindowAnswers(main), main_(main) {}
 
-    QString CataloguePath() const override { return CurrentDatabasePath; }
-    QString DateFormat() const override { return CurrentDateFormatString; }
     QString CddbServer() const override {
         return SettingsStore::Read(QStringLiteral("CDDBServer"), cFreeDB::DefaultServer());
     }

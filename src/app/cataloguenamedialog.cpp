@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+QString NewDatabaseName;
+QString SaveAsDatabaseName;
+
 Form13::Form13(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form13"));
     setWindowTitle(QStringLiteral("Save Database As"));

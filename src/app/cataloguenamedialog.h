@@ -8,6 +8,10 @@
 #include <QDialog>
 #include <QString>
 
+// The names handed back by the last OK or Save; the caller empties them before showing the dialog.
+extern QString NewDatabaseName;
+extern QString SaveAsDatabaseName;
+
 class QLabel;
 class QLineEdit;
 class TavButton;

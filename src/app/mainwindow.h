@@ -268,6 +268,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The open catalogue and the track selection, answered once for every host.
+    friend class MainWindowAnswers;
+
     void ListEntireCatalogue();
     void createControls();
     void createSearchBar();

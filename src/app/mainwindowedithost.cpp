@@ -6,29 +6,11 @@
 
 #include <QAction>
 
-QString MainWindowEditHost::CurrentDatabasePath() const {
-    return ::CurrentDatabasePath;
-}
 
-QString MainWindowEditHost::CurrentDateFormatString() const {
-    return ::CurrentDateFormatString;
-}
 
-int MainWindowEditHost::GridRowCount() const {
-    return trackList_.GridRowCount();
-}
 
-int MainWindowEditHost::GridSelectedRow() const {
-    return trackList_.GridSelectedRow();
-}
 
-void MainWindowEditHost::SetGridSelectedRow(int row) {
-    trackList_.SetGridSelectedRow(row);
-}
 
-qint32 MainWindowEditHost::GridRowTrackId(int row) const {
-    return trackList_.GridRowTrackId(row);
-}
 
 void MainWindowEditHost::deselect_all_Click() {
     window_.deselect_all_Click();

@@ -4,20 +4,16 @@
 #pragma once
 
 #include "edittrackhost.h"
+#include "mainwindowanswers.h"
 
 class Form1;
 class TrackListPane;
 
-class MainWindowEditHost : public EditTrackHost {
+class MainWindowEditHost : public EditTrackHost, public MainWindowAnswers {
 public:
-    MainWindowEditHost(Form1& window, TrackListPane& trackList) : window_(window), trackList_(trackList) {}
+    MainWindowEditHost(Form1& window, TrackListPane& trackList)
+        : MainWindowAnswers(&window), window_(window), trackList_(trackList) {}
 
-    QString CurrentDatabasePath() const override;
-    QString CurrentDateFormatString() const override;
-    int GridRowCount() const override;
-    int GridSelectedRow() const override;
-    void SetGridSelectedRow(int row) override;
-    qint32 GridRowTrackId(int row) const override;
     void deselect_all_Click() override;
     void TickGridRow(int row) override;
     QIcon TrackInfoIcon() const override;

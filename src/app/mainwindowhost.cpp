@@ -23,9 +23,6 @@ QString searchHistoryFile() {
 
 } // namespace
 
-QString MainWindowHost::CatalogueFile() const {
-    return CurrentDatabasePath;
-}
 
 QAction* MainWindowHost::MenuAction(const QString& name, int index) const {
     return window_.MenuAction(name, index);
@@ -52,13 +49,7 @@ void MainWindowHost::WriteSetting(const QString& name, const QString& value) {
     SettingsStore::Write(name, value);
 }
 
-QString MainWindowHost::CurrentView() const {
-    return ::CurrentView;
-}
 
-void MainWindowHost::SetCurrentView(const QString& fileName) {
-    ::CurrentView = fileName;
-}
 
 QStringList MainWindowHost::TreeCaptions() const {
     return {CaptionLast200Tracks, CaptionTracksWithoutArtist, CaptionTracksWithoutAlbum,
@@ -119,21 +110,12 @@ QIcon MainWindowHost::SearchIcon() const {
     return window_.ilsIcons2().Icon(QStringLiteral("SEARCH"));
 }
 
-int MainWindowHost::GridRowCount() const {
-    return trackList_->GridRowCount();
-}
 
 int MainWindowHost::GridColumnCount() const {
     return trackList_->Controls().RozadGrid1->Columns();
 }
 
-int MainWindowHost::GridSelectedRow() const {
-    return trackList_->GridSelectedRow();
-}
 
-void MainWindowHost::SetGridSelectedRow(int row) {
-    trackList_->SetGridSelectedRow(row);
-}
 
 QString MainWindowHost::GridCellText(int row, int col) const {
     const RozadGridControl* grid = trackList_->Controls().RozadGrid1;
@@ -141,13 +123,7 @@ QString MainWindowHost::GridCellText(int row, int col) const {
     return grid->CellText(row, col);
 }
 
-bool MainWindowHost::IsGridRowSelected(int row) const {
-    return trackList_->IsGridRowSelected(row);
-}
 
-int MainWindowHost::PosaEinaiSelect() const {
-    return trackList_->PosaEinaiSelect();
-}
 
 void MainWindowHost::ShowArtistInfoPanel(qint32 trackId) {
     trackList_->ShowArtistInfoPanel(trackId);

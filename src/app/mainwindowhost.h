@@ -4,6 +4,7 @@
 #pragma once
 
 #include "advancedsearchhost.h"
+#include "mainwindowanswers.h"
 #include "playback/playbackhost.h"
 #include "tracklisthost.h"
 
@@ -11,16 +12,19 @@ class Form1;
 class StatusBarPanels;
 class TrackListPane;
 
-class MainWindowHost : public TrackListHost, public PlaybackHost, public AdvancedSearchHost {
+class MainWindowHost : public TrackListHost,
+                       public PlaybackHost,
+                       public AdvancedSearchHost,
+                       public MainWindowAnswers {
 public:
-    MainWindowHost(Form1& window, dao::DataControl& data1) : window_(window), data1_(data1) {}
+    MainWindowHost(Form1& window, dao::DataControl& data1)
+        : MainWindowAnswers(&window), window_(window), data1_(data1) {}
     // The window's status bar, made after the track list's controls.
     void SetStatusBar(StatusBarPanels* statusBar) { statusBar_ = statusBar; }
     // The track list, made after this host; the playback commands read its grid.
     void SetTrackList(TrackListPane* trackList) { trackList_ = trackList; }
 
     // Both hosts.
-    QString CatalogueFile() const override;
     dao::DataControl& Data1() override { return data1_; }
     QAction* MenuAction(const QString& name, int index) const override;
     void Form_Resize() override;
@@ -30,8 +34,6 @@ public:
     QString ReadSetting(const QString& name, const QString& defaultValue) const override;
     int ReadWholeSetting(const QString& name, int defaultValue) const override;
     void WriteSetting(const QString& name, const QString& value) override;
-    QString CurrentView() const override;
-    void SetCurrentView(const QString& fileName) override;
     QStringList TreeCaptions() const override;
     bool ReadSearchHistory(QStringList* lines) const override;
     void WriteSearchHistory(const QStringList& entries) override;
@@ -49,13 +51,8 @@ public:
     void ShowInMainWindow(QString& where, QString& display) override;
     QIcon SearchIcon() const override;
     // PlaybackHost.
-    int GridRowCount() const override;
     int GridColumnCount() const override;
-    int GridSelectedRow() const override;
-    void SetGridSelectedRow(int row) override;
     QString GridCellText(int row, int col) const override;
-    bool IsGridRowSelected(int row) const override;
-    int PosaEinaiSelect() const override;
     void ShowArtistInfoPanel(qint32 trackId) override;
     int MsgBox(const QString& text, int flags, const QString& title) override;
     QString ShowOpenFileDialog(const QString& filter, const QString& title, int flags) override;

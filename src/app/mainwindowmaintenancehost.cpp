@@ -8,29 +8,14 @@
 
 #include <QAction>
 
-QString MainWindowMaintenanceHost::CatalogueFile() const {
-    return ::CurrentDatabasePath;
-}
 
 QWidget* MainWindowMaintenanceHost::MainWindow() const {
     return &window_;
 }
 
-int MainWindowMaintenanceHost::GridRowCount() const {
-    return trackList_.GridRowCount();
-}
 
-bool MainWindowMaintenanceHost::IsGridRowSelected(int row) const {
-    return trackList_.IsGridRowSelected(row);
-}
 
-int MainWindowMaintenanceHost::PosaEinaiSelect() const {
-    return trackList_.PosaEinaiSelect();
-}
 
-qint32 MainWindowMaintenanceHost::GridRowTrackId(int row) const {
-    return trackList_.GridRowTrackId(row);
-}
 
 bool MainWindowMaintenanceHost::MassEditEntry(int index, QString* tag, QString* caption) const {
     QAction* entry = window_.MenuAction(QStringLiteral("mass_edit_subs"), index);

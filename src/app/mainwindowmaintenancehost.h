@@ -4,22 +4,18 @@
 // program's pictures.
 #pragma once
 
+#include "mainwindowanswers.h"
 #include "edit/maintenancehost.h"
 
 class Form1;
 class TrackListPane;
 
-class MainWindowMaintenanceHost : public MaintenanceHost {
+class MainWindowMaintenanceHost : public MaintenanceHost, public MainWindowAnswers {
 public:
     MainWindowMaintenanceHost(Form1& window, TrackListPane& trackList)
-        : window_(window), trackList_(trackList) {}
+        : MainWindowAnswers(&window), window_(window), trackList_(trackList) {}
 
-    QString CatalogueFile() const override;
     QWidget* MainWindow() const override;
-    int GridRowCount() const override;
-    bool IsGridRowSelected(int row) const override;
-    int PosaEinaiSelect() const override;
-    qint32 GridRowTrackId(int row) const override;
     bool MassEditEntry(int index, QString* tag, QString* caption) const override;
     void refresh_database_Click() override;
     void delete_track(qint32 id) override;

@@ -120,8 +120,8 @@ bool Form1::Form_Load() {
         list.Combo3->setNormalGrooveBackColor(0x404040);
         list.Combo3->setFocusGrooveBackColor(0x404040);
     });
-    RunStep([] { PlaylistScrollLimit = 820; }); // 3
-    if (!IsUserAdmin()) {                    // 4
+    // 3: the play list's scroll limit is the panel's own (playlistscroll.cpp).
+    if (!IsUserAdmin()) { // 4
         adminRefusal();
         return false;
     }

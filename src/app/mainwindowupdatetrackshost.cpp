@@ -9,26 +9,10 @@
 
 #include <QFrame>
 
-QString MainWindowUpdateTracksHost::CatalogueFile() const {
-    return ::CurrentDatabasePath;
-}
 
-int MainWindowUpdateTracksHost::GridRowCount() const {
-    return trackList_.GridRowCount();
-}
 
-bool MainWindowUpdateTracksHost::IsGridRowSelected(int row) const {
-    // The list may have been read again while a command let messages through.
-    return row >= 1 && row <= trackList_.GridRowCount() && trackList_.IsGridRowSelected(row);
-}
 
-int MainWindowUpdateTracksHost::PosaEinaiSelect() const {
-    return trackList_.PosaEinaiSelect();
-}
 
-qint32 MainWindowUpdateTracksHost::GridRowTrackId(int row) const {
-    return row >= 1 && row <= trackList_.GridRowCount() ? trackList_.GridRowTrackId(row) : 0;
-}
 
 bool MainWindowUpdateTracksHost::delete_track(qint32 id) {
     try {

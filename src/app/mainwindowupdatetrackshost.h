@@ -2,21 +2,17 @@
 // of the main window, answered from Form1 and its track list.
 #pragma once
 
+#include "mainwindowanswers.h"
 #include "updatetrackshost.h"
 
 class Form1;
 class TrackListPane;
 
-class MainWindowUpdateTracksHost : public UpdateTracksHost {
+class MainWindowUpdateTracksHost : public UpdateTracksHost, public MainWindowAnswers {
 public:
     MainWindowUpdateTracksHost(Form1& window, TrackListPane& trackList)
-        : window_(window), trackList_(trackList) {}
+        : MainWindowAnswers(&window), window_(window), trackList_(trackList) {}
 
-    QString CatalogueFile() const override;
-    int GridRowCount() const override;
-    bool IsGridRowSelected(int row) const override;
-    int PosaEinaiSelect() const override;
-    qint32 GridRowTrackId(int row) const override;
     bool delete_track(qint32 id) override;
     void refresh_database_Click() override;
     QWidget* MainWindow() const override;

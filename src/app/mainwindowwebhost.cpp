@@ -22,34 +22,15 @@ MainWindowWebHost::~MainWindowWebHost() {
         SetBusyPointer(false);
 }
 
-std::shared_ptr<dao::Database> MainWindowWebHost::Catalogue() {
-    if (!window_.Data1().HasDatabase()) return nullptr;
-    return window_.Data1().Database();
-}
 
-QString MainWindowWebHost::CatalogueFile() const {
-    return CurrentDatabasePath;
-}
 
 QString MainWindowWebHost::ReadSetting(const QString& name, const QString& defaultValue) const {
     return SettingsStore::Read(name, defaultValue);
 }
 
-int MainWindowWebHost::GridRowCount() const {
-    return trackList_.GridRowCount();
-}
 
-bool MainWindowWebHost::IsGridRowSelected(int row) const {
-    return trackList_.IsGridRowSelected(row);
-}
 
-qint32 MainWindowWebHost::GridRowTrackId(int row) const {
-    return trackList_.GridRowTrackId(row);
-}
 
-int MainWindowWebHost::GridSelectedRow() const {
-    return trackList_.GridSelectedRow();
-}
 
 void MainWindowWebHost::refresh_database_Click() {
     window_.refresh_database_Click();

@@ -3,23 +3,19 @@
 // photo choice panel.
 #pragma once
 
+#include "mainwindowanswers.h"
 #include "web/weblookuphost.h"
 
 class Form1;
 class TrackListPane;
 
-class MainWindowWebHost : public WebLookupHost {
+class MainWindowWebHost : public WebLookupHost, public MainWindowAnswers {
 public:
-    MainWindowWebHost(Form1& window, TrackListPane& trackList) : window_(window), trackList_(trackList) {}
+    MainWindowWebHost(Form1& window, TrackListPane& trackList)
+        : MainWindowAnswers(&window), window_(window), trackList_(trackList) {}
     ~MainWindowWebHost() override;
 
-    std::shared_ptr<dao::Database> Catalogue() override;
-    QString CatalogueFile() const override;
     QString ReadSetting(const QString& name, const QString& defaultValue) const override;
-    int GridRowCount() const override;
-    bool IsGridRowSelected(int row) const override;
-    qint32 GridRowTrackId(int row) const override;
-    int GridSelectedRow() const override;
     void refresh_database_Click() override;
     QString MenuTag(const QString& menuName) const override;
     QIcon ToolbarButtonIcon(int index) override;

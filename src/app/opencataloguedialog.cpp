@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+QString OpenDatabaseName;
+
 Form16::Form16(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form16"));
     setWindowTitle(QStringLiteral("Open Database"));

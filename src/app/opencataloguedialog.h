@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+// The name handed back by the last Open; the caller empties it before showing the dialog.
+extern QString OpenDatabaseName;
+
 class QComboBox;
 class QLabel;
 class TavButton;

@@ -7,29 +7,24 @@
 // Grid rows are counted from 1, as the grid counts them.
 #pragma once
 
+#include "opencatalogue.h"
+#include "trackselection.h"
+
 #include <QIcon>
 #include <QString>
 #include <QtGlobal>
 
 class QWidget;
 
-class MaintenanceHost {
+class MaintenanceHost : public virtual OpenCatalogue, public virtual TrackSelection {
 public:
     virtual ~MaintenanceHost() = default;
 
-    // Full path of the open catalogue (CurrentDatabasePath).
-    virtual QString CatalogueFile() const = 0;
+    // The open catalogue and the main grid's ticked rows come from OpenCatalogue and
+    // TrackSelection.
+
     // The main window, owner of the maintenance windows.
     virtual QWidget* MainWindow() const { return nullptr; }
-
-    // ---- The main grid RozadGrid1
-    virtual int GridRowCount() const = 0;
-    // True when the row's tick cell does not show "UNCHECK" (IsGridRowSelected).
-    virtual bool IsGridRowSelected(int row) const = 0;
-    // The number of ticked rows (PosaEinaiSelect).
-    virtual int PosaEinaiSelect() const = 0;
-    // The MediaFiles ID in the row's hidden last cell; 0 for a row without one.
-    virtual qint32 GridRowTrackId(int row) const = 0;
 
     // The Massive Edit submenu entry `mass_edit_subs(index)`: its tag (a column
     // name, or empty) and its caption. False when there is no such entry.

@@ -3,6 +3,9 @@
 // layout. The main window implements it and hands it to PlaybackCommands.
 #pragma once
 
+#include "opencatalogue.h"
+#include "trackselection.h"
+
 #include <QString>
 
 class QAction;
@@ -10,12 +13,12 @@ namespace dao {
 class DataControl;
 }
 
-class PlaybackHost {
+class PlaybackHost : public virtual OpenCatalogue, public virtual TrackSelection {
 public:
     virtual ~PlaybackHost() = default;
 
-    // Full path of the open catalogue file (CurrentDatabasePath).
-    virtual QString CatalogueFile() const = 0;
+    // The open catalogue's file comes from OpenCatalogue, the grid's rows, current row and
+    // ticks from TrackSelection.
     // The main window's Data1, bound to the open catalogue.
     virtual dao::DataControl& Data1() = 0;
     // A menu entry by design name (and index for arrays); nullptr when there is none.
@@ -23,16 +26,9 @@ public:
     // The main window places its panels again (a panel was shown or hidden).
     virtual void Form_Resize() = 0;
 
-    // ---- The track grid (rows and columns count from 1; the last column holds the ID)
-    virtual int GridRowCount() const = 0;
+    // ---- The track grid's columns (rows and columns count from 1; the last column holds the ID)
     virtual int GridColumnCount() const = 0;
-    // The selected row; below 1 when none.
-    virtual int GridSelectedRow() const = 0;
-    virtual void SetGridSelectedRow(int row) = 0;
     virtual QString GridCellText(int row, int col) const = 0;
-    // The row is ticked (its tick cell holds any icon but "UNCHECK").
-    virtual bool IsGridRowSelected(int row) const = 0;
-    virtual int PosaEinaiSelect() const = 0;
     // Fills the artist panel for the artist of the track.
     virtual void ShowArtistInfoPanel(qint32 trackId) = 0;
 

@@ -3,15 +3,16 @@
 // The main window's MainWindowHost answers it; tests give their own.
 #pragma once
 
+#include "opencatalogue.h"
+
 #include <QIcon>
 #include <QString>
 
-class AdvancedSearchHost {
+class AdvancedSearchHost : public virtual OpenCatalogue {
 public:
     virtual ~AdvancedSearchHost() = default;
 
-    // Full path of the open catalogue file; the window follows it when it changes.
-    virtual QString CatalogueFile() const = 0;
+    // The window follows the open catalogue (OpenCatalogue::CatalogueFile) when it changes.
     // Shows the tracks of the WHERE text in the main window's grid, with the display text in
     // its status bar (the main window's UpdateRecords_RozadGrid).
     virtual void ShowInMainWindow(QString& where, QString& display) = 0;

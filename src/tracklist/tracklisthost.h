@@ -4,6 +4,8 @@
 // the list reaches nothing of the application except through here.
 #pragma once
 
+#include "opencatalogue.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,13 +15,11 @@ namespace dao {
 class DataControl;
 }
 
-class TrackListHost {
+class TrackListHost : public virtual OpenCatalogue {
 public:
     virtual ~TrackListHost() = default;
 
-    // ---- The open catalogue
-    // Full path of the open catalogue file (CurrentDatabasePath).
-    virtual QString CatalogueFile() const = 0;
+    // ---- The open catalogue (its file and the view shown: OpenCatalogue)
     // The open catalogue's picture folder (its Covers and Artists folders are below it).
     virtual QString CataloguePictureFolder() const = 0;
     // The main window's Data1: the current track's record, pointed at the row a command works on.
@@ -31,9 +31,6 @@ public:
     // when it is missing or not a number.
     virtual int ReadWholeSetting(const QString& name, int defaultValue) const = 0;
     virtual void WriteSetting(const QString& name, const QString& value) = 0;
-    // The saved view file shown now (CurrentView).
-    virtual QString CurrentView() const = 0;
-    virtual void SetCurrentView(const QString& fileName) = 0;
     // The fixed nodes' texts of the category tree, in node order, as read from the language file.
     virtual QStringList TreeCaptions() const = 0;
     // The lines of the search history file; false when it cannot be read.

@@ -7,32 +7,24 @@
 // Grid rows are counted from 1, as the grid counts them.
 #pragma once
 
+#include "opencatalogue.h"
+#include "trackselection.h"
+
 #include <memory>
 #include <QIcon>
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
 
-namespace dao {
-class Database;
-}
-
-class WebLookupHost {
+class WebLookupHost : public virtual OpenCatalogue, public virtual TrackSelection {
 public:
     virtual ~WebLookupHost() = default;
 
-    // The open catalogue (nullptr when none) and its file's full path.
-    virtual std::shared_ptr<dao::Database> Catalogue() = 0;
-    virtual QString CatalogueFile() const = 0;
+    // The open catalogue (OpenCatalogue::Catalogue, nullptr when none) and the main grid's
+    // ticked rows and current row (TrackSelection) come from the shared interfaces.
     // A setting of the program's settings store.
     virtual QString ReadSetting(const QString& name, const QString& defaultValue) const = 0;
 
-    // The main grid: rows, ticks, the record ID in a row's last cell (0 when
-    // none), the current row (0 when none).
-    virtual int GridRowCount() const = 0;
-    virtual bool IsGridRowSelected(int row) const = 0;
-    virtual qint32 GridRowTrackId(int row) const = 0;
-    virtual int GridSelectedRow() const = 0;
     // Re-runs the list's query (refresh_database_Click).
     virtual void refresh_database_Click() = 0;
     // The tag of a main-window menu entry ("close" while the Edit Track window runs its look-up).

@@ -25,7 +25,7 @@ using Fields = cataloguetest::Fields;
 // The main window's grid and look-ups, recorded.
 class FakeHost : public EditTrackHost {
 public:
-    QString CurrentDatabasePath() const override { return path; }
+    QString CatalogueFile() const override { return path; }
     int GridRowCount() const override { return int(rows.size()); }
     int GridSelectedRow() const override { return selected; }
     void SetGridSelectedRow(int row) override { selected = row; }

@@ -40,7 +40,7 @@ public:
     CDClass cd;
     std::vector<Shown> messages;
 
-    QString CataloguePath() const override { return catalogue; }
+    QString CatalogueFile() const override { return catalogue; }
     QString DateFormat() const override { return QStringLiteral("yyyy-mm-dd"); }
     QString CddbServer() const override { return server; }
     CDClass& AudioCD() override { return cd; }

@@ -6,25 +6,20 @@
 // Grid rows are counted from 1, as the grid counts them.
 #pragma once
 
+#include "opencatalogue.h"
+#include "trackselection.h"
+
 #include <QIcon>
 #include <QString>
 #include <QtGlobal>
 
-class EditTrackHost {
+class EditTrackHost : public virtual OpenCatalogue, public virtual TrackSelection {
 public:
     virtual ~EditTrackHost() = default;
 
-    // Full path of the open catalogue (CurrentDatabasePath).
-    virtual QString CurrentDatabasePath() const = 0;
-    // The program's date format (CurrentDateFormatString), for DateModified.
-    virtual QString CurrentDateFormatString() const { return QStringLiteral("mm/dd/yyyy"); }
+    // The open catalogue and its date format (for DateModified) come from OpenCatalogue; the
+    // main grid's rows and current row from TrackSelection.
 
-    // The main grid RozadGrid1.
-    virtual int GridRowCount() const = 0;
-    virtual int GridSelectedRow() const = 0;
-    virtual void SetGridSelectedRow(int row) = 0;
-    // The MediaFiles ID in the row's last (hidden) cell; 0 for a row without one.
-    virtual qint32 GridRowTrackId(int row) const = 0;
     // Unticks every row (deselect_all_Click).
     virtual void deselect_all_Click() {}
     // Gives the row's tick cell the "CHECK" icon.

@@ -208,7 +208,7 @@ bool Form3::saveRecord() {
         changes.track << qMakePair(tagOf(Label1[i]), BoxText(Text1[i]));
     changes.dateModified =
         FormatDateVb(QDateTime::currentDateTime(),
-                     Host() ? Host()->CurrentDateFormatString() : QStringLiteral("mm/dd/yyyy"));
+                     Host() ? Host()->DateFormat() : QStringLiteral("mm/dd/yyyy"));
     for (int i : {1, 2})
         if (BoxText(Text1[i]).trimmed().isEmpty()) SetBoxText(Text1[i], QStringLiteral("Unknown"));
     changes.coverToAlbum = Check1->isChecked();

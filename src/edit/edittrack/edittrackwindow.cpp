@@ -179,7 +179,7 @@ void Form3::OpenEditTab(qint32 trackId, const QString& sTab, int tabIndex) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // A window left loaded (hidden by Escape) on a catalogue that is no longer
     // the open one loads anew, with the open catalogue's lists.
-    if (IsLoaded() && Host() && Loaded()->catalogue_ != Host()->CurrentDatabasePath()) Unload();
+    if (IsLoaded() && Host() && Loaded()->catalogue_ != Host()->CatalogueFile()) Unload();
     QPointer<Form3> form = Instance();
     form->ShowTrack(trackId);
     form->b8WinTabs1_Click(sTab, tabIndex);
@@ -467,7 +467,7 @@ void Form3::Form_Load() {
         eCombobox1->AddItem(kind);
     }
     if (Host()) {
-        catalogue_ = Host()->CurrentDatabasePath();
+        catalogue_ = Host()->CatalogueFile();
         try {
             editor_.SetDatabase(dao::DBEngine::OpenDatabase(catalogue_));
         } catch (const dao::DaoError&) {

@@ -5,25 +5,21 @@
 // (MainWindowUpdateTracksHost); tests give their own.
 #pragma once
 
+#include "opencatalogue.h"
+#include "trackselection.h"
+
 #include <QFont>
 #include <QIcon>
 #include <QString>
 
 class QWidget;
 
-class UpdateTracksHost {
+class UpdateTracksHost : public virtual OpenCatalogue, public virtual TrackSelection {
 public:
     virtual ~UpdateTracksHost() = default;
 
-    // Full path of the open catalogue file.
-    virtual QString CatalogueFile() const = 0;
-
-    // The main grid, rows from 1: the row count, the tick of a row, the number of ticked
-    // rows (PosaEinaiSelect) and the MediaFiles ID of a row's hidden last cell (0 for none).
-    virtual int GridRowCount() const = 0;
-    virtual bool IsGridRowSelected(int row) const = 0;
-    virtual int PosaEinaiSelect() const = 0;
-    virtual qint32 GridRowTrackId(int row) const = 0;
+    // The open catalogue and the main grid's ticked rows come from OpenCatalogue and
+    // TrackSelection.
 
     // Deletes the track's row and the lookup rows no track uses any more; false when it
     // could not (no such track, a catalogue error). Never touches the file.

@@ -4,6 +4,8 @@
 // (src/app/audiocdregistration.cpp); tests give their own.
 #pragma once
 
+#include "opencatalogue.h"
+
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -11,16 +13,13 @@
 class CDClass;
 class QWidget;
 
-class AudioCdHost {
+class AudioCdHost : public virtual OpenCatalogue {
 public:
     enum class Icon { None, Information, Exclamation, Critical };
 
     virtual ~AudioCdHost() = default;
 
-    // The full path of the catalogue that is open now.
-    virtual QString CataloguePath() const = 0;
-    // The date format setting (CurrentDateFormatString).
-    virtual QString DateFormat() const = 0;
+    // The catalogue that is open now and its date format come from OpenCatalogue.
     // The CDDB server's base address ("http://host/"), a setting.
     virtual QString CddbServer() const = 0;
     // The program's audio-CD object, shared with playback.

@@ -152,7 +152,7 @@ void Form4::Form_Load() {
 }
 
 bool Form4::openCatalogue() {
-    const QString path = host_->CataloguePath();
+    const QString path = host_->CatalogueFile();
     if (db_ && db_->IsOpen() && db_->Name() == path) return true;
     db_.reset();
     try {

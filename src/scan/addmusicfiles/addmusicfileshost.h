@@ -4,24 +4,22 @@
 // (addmusicfilesregistration.cpp); tests give their own.
 #pragma once
 
+#include "opencatalogue.h"
+
 #include <QIcon>
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
-class AddMusicFilesHost {
+class AddMusicFilesHost : public virtual OpenCatalogue {
 public:
     virtual ~AddMusicFilesHost() = default;
 
-    // The full path of the catalogue that is open now (CurrentDatabasePath).
-    virtual QString CataloguePath() const = 0;
-    // The date format setting (CurrentDateFormatString).
-    virtual QString DateFormat() const = 0;
+    // The catalogue that is open now, its date format and the main window's changed flag
+    // (SetDatabaseChanged) come from OpenCatalogue.
     // The scan patterns (FilesTypesForScan), in the order they are tried.
     virtual QStringList ScanPatterns() const = 0;
-    // Sets the main window's DatabaseChanged flag to 1.
-    virtual void SetDatabaseChanged() = 0;
     // A Yes/No question with the question icon; true for Yes.
     virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& title) = 0;
     // An error message (number, tab, description) with the critical icon.

@@ -403,7 +403,7 @@ void Form2::Form_Load() {
 // ---- Catalogue
 
 bool Form2::openCatalogue(bool quiet) {
-    const QString path = host_->CataloguePath();
+    const QString path = host_->CatalogueFile();
     // The catalogue of this moment: the user may have opened another one since the last call.
     if (!db_ || !db_->IsOpen() || db_->Name() != path) {
         db_.reset();

@@ -131,7 +131,7 @@ class TestHost : public AddMusicFilesHost {
 public:
     TestHost(const QString* catalogue, Reports* reports) : catalogue_(catalogue), reports_(reports) {}
 
-    QString CataloguePath() const override { return *catalogue_; }
+    QString CatalogueFile() const override { return *catalogue_; }
     QString DateFormat() const override { return QStringLiteral("mm/dd/yyyy"); }
     QStringList ScanPatterns() const override {
         return QStringList{QStringLiteral("*.mp3"), QStringLiteral("*.wma"), QStringLiteral("*.ogg"),

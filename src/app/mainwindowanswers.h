@@ -1,0 +1,40 @@
+// The two questions every subsystem asks of the program — which catalogue is
+// open, and which tracks the user has chosen in the list — answered once, from
+// the main window and its track list, for all of the main window's hosts.
+#pragma once
+
+#include "opencatalogue.h"
+#include "trackselection.h"
+
+#include <QPointer>
+
+class Form1;
+class TrackListPane;
+
+class MainWindowAnswers : public virtual OpenCatalogue, public virtual TrackSelection {
+public:
+    // Without a window (or once it is gone) no rows are listed.
+    explicit MainWindowAnswers(Form1* window) : mainWindow_(window) {}
+
+    // OpenCatalogue: the program's open catalogue, its date format, view and changed flag.
+    QString CatalogueFile() const override;
+    std::shared_ptr<dao::Database> Catalogue() override;
+    QString DateFormat() const override;
+    QString CurrentView() const override;
+    void SetCurrentView(const QString& fileName) override;
+    void SetDatabaseChanged() override;
+
+    // TrackSelection: the main list's rows. A row out of range (the list may have been read
+    // again while a command let messages through) is neither ticked nor a track.
+    int GridRowCount() const override;
+    qint32 GridRowTrackId(int row) const override;
+    int GridSelectedRow() const override;
+    void SetGridSelectedRow(int row) override;
+    bool IsGridRowSelected(int row) const override;
+    int PosaEinaiSelect() const override;
+
+private:
+    TrackListPane* pane() const;
+
+    QPointer<Form1> mainWindow_;
+};
