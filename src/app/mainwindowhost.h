@@ -52,6 +52,8 @@ public:
     QIcon SearchIcon() const override;
     // PlaybackHost.
     int GridColumnCount() const override;
+    // Playback reads the ID from the last column; the shared answer reads the same row.
+    qint32 GridRowTrackId(int row) const override { return MainWindowAnswers::GridRowTrackId(row); }
     QString GridCellText(int row, int col) const override;
     void ShowArtistInfoPanel(qint32 trackId) override;
     int MsgBox(const QString& text, int flags, const QString& title) override;

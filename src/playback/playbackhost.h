@@ -29,6 +29,8 @@ public:
     // ---- The track grid's columns (rows and columns count from 1; the last column holds the ID)
     virtual int GridColumnCount() const = 0;
     virtual QString GridCellText(int row, int col) const = 0;
+    // The track of a row: the ID its last column holds (0 when none).
+    qint32 GridRowTrackId(int row) const override { return GridCellText(row, GridColumnCount()).toInt(); }
     // Fills the artist panel for the artist of the track.
     virtual void ShowArtistInfoPanel(qint32 trackId) = 0;
 
