@@ -1,12 +1,11 @@
 #include "mpeginfo.h"
 
+#include "audiofigures.h"
 #include "filesource.h"
 #include "id3reader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace tags {
 namespace {
@@ -20,15 +19,6 @@ constexpr std::int32_t kBitrates[5][16] = {
     {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
 };
-
-// Rounds to the nearest whole number, halves to even, and stores it unless it
-// does not fit.
-void assignRounded(std::int32_t& target, double value) {
-    if (!std::isfinite(value)) return;
-    const double r = std::nearbyint(value);
-    if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max()) return;
-    target = static_cast<std::int32_t>(r);
-}
 
 std::uint32_t be32(const std::uint8_t* d) {
     // Counts with the top bit set do not fit the record's numbers: none.
@@ -105,16 +95,16 @@ bool ReadMPEGInfo(ByteSource& source, MpegInfo& info) {
 
             if (bytes != 0 && frames != 0) {
                 info.VBR = true;
-                assignRounded(info.Bitrate, double(bytes) / frames / samples / 125 * info.SampleRate);
+                AssignRounded(info.Bitrate, double(bytes) / frames / samples / 125 * info.SampleRate);
                 if (info.SampleRate != 0)
-                    assignRounded(info.Length, double(frames) / info.SampleRate * samples);
+                    AssignRounded(info.Length, double(frames) / info.SampleRate * samples);
             } else {
                 info.VBR = false;
                 const int table = v1 ? layer - 1 : (layer == 1 ? 3 : 4);
                 const int index = h[2] >> 4;
                 if (index != 0 && index != 15) info.Bitrate = kBitrates[table][index];
                 if (info.Bitrate != 0)
-                    assignRounded(info.Length,
+                    AssignRounded(info.Length,
                                   double(size - std::uint64_t(header)) / (double(info.Bitrate) * 125));
             }
             info.Copyrighted = h[3] & 0x08;

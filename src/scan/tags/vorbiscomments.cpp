@@ -1,5 +1,6 @@
 #include "vorbiscomments.h"
 
+#include "audiofigures.h"
 #include "filesource.h"
 #include "id3reader.h"
 #include "id3text.h"
@@ -122,6 +123,35 @@ template <class Reader> void readFields(Reader& in, VorbisTag& tag) {
     if (!seen[6]) tag.Comment = description;
 }
 
+// Whole seconds and kbit/s, rounded as the MPEG figures are.
+void setFigures(VorbisTag& tag, std::uint32_t rate, double seconds, double kbits) {
+    if (rate == 0) return;
+    tag.SampleRate = std::to_string(rate);
+    std::int32_t n = 0;
+    if (seconds >= 0) {
+        AssignRounded(n, seconds);
+        tag.Length = std::to_string(n);
+    }
+    n = 0;
+    if (kbits > 0) {
+        AssignRounded(n, kbits);
+        tag.Bitrate = std::to_string(n);
+    }
+}
+
+// The identification header after its 7-byte start: the rate, the nominal bit rate, and the
+// length from the granule position of the file's last page.
+void oggFigures(ByteSource& source, const std::uint8_t* id, VorbisTag& tag) {
+    const std::uint32_t rate = le32(id + 5);
+    const auto nominal = std::int32_t(le32(id + 13));
+    if (rate == 0) return;
+    const std::int64_t granule = LastOggGranule(source);
+    const double seconds = granule >= 0 ? double(granule) / rate : -1;
+    double kbits = nominal > 0 ? nominal / 1000.0 : 0;
+    if (kbits <= 0 && seconds > 0) kbits = double(source.size()) * 8 / seconds / 1000;
+    setFigures(tag, rate, seconds, kbits);
+}
+
 } // namespace
 
 VorbisTag ReadOggComments(ByteSource& source) {
@@ -151,8 +181,9 @@ VorbisTag ReadOggComments(ByteSource& source) {
     for (int streams = 0; streams < 32; ++streams) {
         if (!(flags & 0x02)) return tag;
         OggPacketReader packets(source, page, serial);
-        std::uint8_t id[7];
+        std::uint8_t id[7 + 23];
         if (packets.read(id, 7) == 7 && std::memcmp(id, "\x01vorbis", 7) == 0) {
+            if (packets.read(id + 7, 23) == 23) oggFigures(source, id + 7, tag);
             if (!packets.nextPacket() || packets.read(id, 7) != 7 || std::memcmp(id, "\x03vorbis", 7) != 0)
                 return tag;
             tag.Found = true;
@@ -181,24 +212,47 @@ VorbisTag ReadFlacComments(ByteSource& source) {
     }
     pos += 4;
     const std::uint64_t size = source.size();
+    FlacStreamInfo info;
+    bool haveInfo = false;
+    bool commentsRead = false;
+    bool audioFound = false; // pos is where the audio starts
+    // The blocks up to the last: STREAMINFO comes first, the comments anywhere; the audio
+    // follows the last block.
     for (;;) {
         std::uint8_t h[4];
-        if (!source.readExact(pos, h, 4)) return tag;
+        if (!source.readExact(pos, h, 4)) break;
         const int type = h[0] & 0x7F;
         const std::uint64_t length = std::uint64_t(h[1]) << 16 | std::uint64_t(h[2]) << 8 | h[3];
         pos += 4;
-        if (type == 4) {
+        if (type == 0 && !haveInfo) {
+            std::uint8_t d[34];
+            haveInfo = length >= 34 && source.readExact(pos, d, 34) && ParseFlacStreamInfo(d, 34, info);
+        } else if (type == 4 && !commentsRead) {
+            commentsRead = true;
             tag.Found = true;
             // Some writers state a block length shorter than the comments it holds; the
             // comments are read by their own lengths, as the reference decoder does, and
             // bounded by the file.
             RangeReader block(source, pos, size - std::min(size, pos));
             readFields(block, tag);
-            return tag;
         }
-        if ((h[0] & 0x80) || type == 127) return tag;
+        if (type == 127) break;
         pos += length;
+        if (h[0] & 0x80) {
+            audioFound = pos <= size;
+            break;
+        }
     }
+    if (!haveInfo || info.SampleRate == 0) return tag;
+    std::uint64_t samples = info.TotalSamples;
+    if (samples == 0 && audioFound) samples = FlacSamplesToLastFrame(source, pos, info);
+    double seconds = -1, kbits = 0;
+    if (samples != 0) {
+        seconds = double(samples) / info.SampleRate;
+        if (audioFound && size > pos) kbits = double(size - pos) * 8 / seconds / 1000;
+    }
+    setFigures(tag, info.SampleRate, seconds, kbits);
+    return tag;
 }
 
 VorbisTag ReadFlacComments(const std::string& path) {

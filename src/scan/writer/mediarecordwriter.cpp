@@ -259,6 +259,10 @@ void MediaRecordWriter::readTags(const QString& path, Values& v) {
             tag.LinkTo = tags::CutToWidth(c.License, tags::TagRecord::kLinkToWidth);
             tag.Encoder = tags::CutToWidth(c.EncodedBy, tags::TagRecord::kEncoderWidth);
         }
+        // The stream's figures stand also without comments; a text the reader left empty is 0.
+        v.length = toLong(c.Length);
+        v.bitrate = toLong(c.Bitrate);
+        v.sampleRate = toLong(c.SampleRate);
         return;
     }
 

@@ -57,9 +57,6 @@ void expectAll(const VorbisTag& t, const char* what) {
     EXPECT_EQ(t.Copyright, "Copy") << what;
     EXPECT_EQ(t.License, "http://l") << what;
     EXPECT_EQ(t.EncodedBy, "Enc") << what;
-    EXPECT_EQ(t.Length, "") << what;
-    EXPECT_EQ(t.Bitrate, "") << what;
-    EXPECT_EQ(t.SampleRate, "") << what;
 }
 
 } // namespace
