@@ -1,24 +1,39 @@
 // Scan throughput: the scan run and record writer that the Add Music Files
 // window drives, into a new catalogue, against a TagLib loop that only reads
-// the same files (walk, tags and audio properties), both on a warm cache.
+// the same files (walk, tags and audio properties), both on a warm cache; and
+// the same files through the window itself.
 //
-//   scan_bench --files N [--cache DIR] [--runs R]
-//       makes N small tagged MP3 files once into DIR (default
-//       $XDG_CACHE_HOME/cantorra-scan-bench), scans them into a new catalogue
-//       and reads them with TagLib, R times in turn (default 3), and keeps the
-//       best time of each, so that a busy machine slows both alike; the last
-//       line holds the figures.
+//   scan_bench --files N [--oggflac M] [--cache DIR] [--runs R] [--window]
+//       makes N small tagged MP3 files (and M Ogg Vorbis and FLAC files, half
+//       each) once into DIR (default $XDG_CACHE_HOME/cantorra-scan-bench),
+//       scans each set into a new catalogue and reads it with TagLib, R times
+//       in turn (default 3), and keeps the best time of each, so that a busy
+//       machine slows both alike. One line per set gives the ratio to TagLib.
+//       With --window the MP3 set (or, without one, the Ogg+FLAC set) also
+//       goes through the Add Music Files window in each turn, chosen and
+//       started as a user does (the folder, "Scan Sub-Folders.", "Update it.",
+//       "Add Folder"), on the display the environment gives (DISPLAY, or
+//       QT_QPA_PLATFORM=offscreen); the last line compares it with the scan.
+//   scan_bench --window --folder F [--runs R]
+//       the same comparison on the files of F and its subfolders.
 //   scan_bench --home DIR --folder F [--subfolders] [--catalogue NAME]
 //       scans F into DIR/Databases/NAME (default music.mmf) with "Update it.",
 //       as the program does: the password comes off while the catalogue is
 //       open and goes back on at the end. The last line holds the counters.
+#include "addmusicfileshost.h"
+#include "addmusicfileswindow.h"
+#include "button/tavbutton.h"
 #include "dao/dao.h"
+#include "foldertree/rozadviewfolder.h"
 #include "password.h"
 #include "scanrun.h"
 #include "schema.h"
 
+#include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,11 +41,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <random>
 #include <string>
 #include <vector>
@@ -159,6 +180,114 @@ bool makeSet(const fs::path& dir, int count) {
     return true;
 }
 
+std::string le32(std::uint32_t v) {
+    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+
+std::string vorbisComments(const std::vector<std::string>& fields) {
+    std::string out = le32(5) + "bench" + le32(std::uint32_t(fields.size()));
+    for (const std::string& f : fields)
+        out += le32(std::uint32_t(f.size())) + f;
+    return out;
+}
+
+std::uint32_t oggCrc(const std::string& page) {
+    std::uint32_t crc = 0;
+    for (unsigned char b : page) {
+        crc ^= std::uint32_t(b) << 24;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// One Ogg page holding whole packets.
+std::string oggPage(const std::vector<std::string>& packets, std::uint64_t granule, int flags,
+                    std::uint32_t sequence) {
+    std::string lacing, body;
+    for (const std::string& p : packets) {
+        std::size_t left = p.size();
+        for (;;) {
+            const std::size_t n = std::min<std::size_t>(left, 255);
+            lacing += char(n);
+            left -= n;
+            if (n < 255) break;
+        }
+        body += p;
+    }
+    std::string page = std::string("OggS", 4) + '\0' + char(flags);
+    for (int i = 0; i < 8; ++i)
+        page += char(granule >> (8 * i));
+    page += le32(0x0BE7C4) + le32(sequence) + le32(0) + char(lacing.size()) + lacing + body;
+    const std::uint32_t crc = oggCrc(page);
+    page.replace(22, 4, le32(crc));
+    return page;
+}
+
+// Three seconds of stereo 44.1 kHz: an Ogg Vorbis file (headers and one audio page) or a FLAC
+// file (STREAMINFO, comments, frames' worth of bytes). The audio bytes are not sound: the readers
+// look at headers only.
+std::string oggFile(const std::vector<std::string>& fields) {
+    std::string id = std::string("\x01vorbis", 7) + le32(0) + char(2) + le32(44100) + le32(0) + le32(128000) +
+                     le32(0) + char(0xB8) + char(1);
+    std::string comments = std::string("\x03vorbis", 7) + vorbisComments(fields) + char(1);
+    std::string setup = std::string("\x05vorbis", 7) + char(0x1C) + "BCV" + std::string(40, '\x5A');
+    std::string audio(2000, '\x33');
+    return oggPage({id}, 0, 2, 0) + oggPage({comments, setup}, 0, 0, 1) + oggPage({audio}, 132300, 4, 2);
+}
+
+std::string flacFile(const std::vector<std::string>& fields) {
+    std::string info = std::string("\x10\x00\x10\x00", 4) + std::string(6, '\0');
+    const std::uint64_t samples = 132300;
+    info += char(44100 >> 12);
+    info += char((44100 >> 4) & 0xFF);
+    info += char(((44100 & 0x0F) << 4) | (1 << 1) | 0); // two channels, 16 bits
+    info += char((15 << 4) | int((samples >> 32) & 0x0F));
+    info += be32(std::uint32_t(samples));
+    info += std::string(16, '\0');
+    auto block = [](int type, const std::string& body, bool last) {
+        const auto n = std::uint32_t(body.size());
+        return std::string{char((last ? 0x80 : 0) | type), char(n >> 16), char(n >> 8), char(n)} + body;
+    };
+    return "fLaC" + block(0, info, false) + block(4, vorbisComments(fields), true) +
+           std::string("\xFF\xF8\x69\x08", 4) + std::string(2000, '\x33');
+}
+
+bool makeOggFlacSet(const fs::path& dir, int count) {
+    const fs::path done = dir / ".complete";
+    if (fs::exists(done)) return true;
+    std::cerr << "making " << count << " Ogg Vorbis and FLAC files in " << dir << " ...\n";
+    fs::remove_all(dir);
+    std::mt19937 rnd(11);
+    auto word = [&] { return std::string(kWords[rnd() % 16]); };
+    const int artists = std::max(10, count / 40);
+    for (int i = 0; i < count; ++i) {
+        const int album = i / 10;
+        const int artist = album % artists;
+        const std::string artistName = "Artist " + std::to_string(artist) + " " + kWords[artist % 16];
+        const int track = i % 10 + 1;
+        const std::vector<std::string> fields = {
+            "TITLE=Song " + std::to_string(i) + " " + word() + " " + word(),
+            "ARTIST=" + artistName,
+            "ALBUM=Album " + std::to_string(album),
+            "DATE=" + std::to_string(1960 + (album * 7) % 61),
+            "GENRE=" + std::string(kGenres[album % 20]),
+            "TRACKNUMBER=" + std::to_string(track),
+            "COMMENT=Comment " + word(),
+            "COMPOSER=Composer " + std::to_string(album % 50),
+        };
+        const fs::path folder = dir / ("Artist " + std::to_string(artist)) / ("Album " + std::to_string(album));
+        fs::create_directories(folder);
+        const bool ogg = i % 2 == 0;
+        const std::string bytes = ogg ? oggFile(fields) : flacFile(fields);
+        char name[64];
+        std::snprintf(name, sizeof name, "%02d - Track %d.%s", track, i, ogg ? "ogg" : "flac");
+        std::ofstream(folder / name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    std::ofstream(done) << count << "\n";
+    return true;
+}
+
 fs::path defaultCache() {
     if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
         return fs::path(cache) / "cantorra-scan-bench";
@@ -168,6 +297,23 @@ fs::path defaultCache() {
 
 // ---- the TagLib loop ----
 
+std::size_t tagSum(TagLib::Tag* t) {
+    return t ? t->title().size() + t->artist().size() + t->album().size() + t->genre().size() +
+                   t->comment().size() + t->year() + t->track()
+             : 0;
+}
+
+std::size_t xiphComposer(TagLib::Ogg::XiphComment* x) {
+    if (!x) return 0;
+    const auto& fields = x->fieldListMap();
+    const auto composer = fields.find("COMPOSER");
+    return composer != fields.end() && !composer->second.isEmpty() ? composer->second.front().size() : 0;
+}
+
+std::size_t propertySum(const TagLib::AudioProperties* p) {
+    return p ? std::size_t(p->bitrate() + p->sampleRate() + p->lengthInSeconds() + p->channels()) : 0;
+}
+
 std::size_t taglibRead(const fs::path& root, int& files) {
     std::size_t checksum = 0;
     files = 0;
@@ -176,21 +322,27 @@ std::size_t taglibRead(const fs::path& root, int& files) {
         std::string ext = it->path().extension().string();
         for (char& c : ext)
             c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (ext != ".mp3") continue;
-        TagLib::MPEG::File file(it->path().c_str(), true, TagLib::AudioProperties::Fast);
-        if (TagLib::Tag* t = file.tag()) {
-            checksum += t->title().size() + t->artist().size() + t->album().size() + t->genre().size() +
-                        t->comment().size() + t->year() + t->track();
+        const char* path = it->path().c_str();
+        if (ext == ".mp3") {
+            TagLib::MPEG::File file(path, true, TagLib::AudioProperties::Fast);
+            checksum += tagSum(file.tag());
+            if (TagLib::ID3v2::Tag* v2 = file.ID3v2Tag()) {
+                const auto& frames = v2->frameListMap();
+                auto composer = frames.find("TCOM");
+                if (composer != frames.end() && !composer->second.isEmpty())
+                    checksum += composer->second.front()->toString().size();
+            }
+            if (const TagLib::MPEG::Properties* p = file.audioProperties())
+                checksum += propertySum(p) + std::size_t(p->channelMode());
+        } else if (ext == ".ogg") {
+            TagLib::Ogg::Vorbis::File file(path, true, TagLib::AudioProperties::Fast);
+            checksum += tagSum(file.tag()) + xiphComposer(file.tag()) + propertySum(file.audioProperties());
+        } else if (ext == ".flac") {
+            TagLib::FLAC::File file(path, true, TagLib::AudioProperties::Fast);
+            checksum += tagSum(file.tag()) + xiphComposer(file.xiphComment()) + propertySum(file.audioProperties());
+        } else {
+            continue;
         }
-        if (TagLib::ID3v2::Tag* v2 = file.ID3v2Tag()) {
-            const auto& frames = v2->frameListMap();
-            auto composer = frames.find("TCOM");
-            if (composer != frames.end() && !composer->second.isEmpty())
-                checksum += composer->second.front()->toString().size();
-        }
-        if (const TagLib::MPEG::Properties* p = file.audioProperties())
-            checksum +=
-                std::size_t(p->bitrate() + p->sampleRate() + p->lengthInSeconds() + int(p->channelMode()));
         ++files;
     }
     return checksum;
@@ -211,6 +363,11 @@ struct ScanFigures {
     double seconds = 0;
     int found = 0, added = 0, updated = 0, failed = 0;
 };
+
+// The patterns the window's host gives too, so both walks look for the same files.
+QStringList benchPatterns() {
+    return {QStringLiteral("*.mp3"), QStringLiteral("*.ogg"), QStringLiteral("*.flac")};
+}
 
 ScanFigures scan(const std::shared_ptr<dao::Database>& db, const QString& folder, bool subfolders,
                  const QStringList& patterns) {
@@ -233,40 +390,163 @@ ScanFigures scan(const std::shared_ptr<dao::Database>& db, const QString& folder
     return f;
 }
 
-int runFiles(int count, const fs::path& cacheRoot, int runs) {
-    const fs::path dir = cacheRoot / std::to_string(count);
-    if (!makeSet(dir, count)) return 1;
-    const QString folder = QFile::decodeName(fs::canonical(dir).c_str());
+// The scan into a new catalogue in a scratch folder.
+ScanFigures scanNew(const QString& folder) {
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("bench.mmf"));
+    catalogue::CreateCatalogue(path);
+    auto db = dao::DBEngine::OpenDatabase(path);
+    const ScanFigures f = scan(db, folder, true, benchPatterns());
+    db->Close();
+    dao::CloseAllConnections(path);
+    return f;
+}
 
-    warm(dir);
-    int taglibFiles = 0;
-    std::size_t checksum = 0;
-    double taglibSeconds = 1e300;
-    ScanFigures f;
-    f.seconds = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = Clock::now();
-        checksum = taglibRead(dir, taglibFiles);
-        const double taglibRun = since(start);
-        taglibSeconds = std::min(taglibSeconds, taglibRun);
-
-        QTemporaryDir scratch;
-        const QString path = scratch.filePath(QStringLiteral("bench.mmf"));
-        catalogue::CreateCatalogue(path);
-        auto db = dao::DBEngine::OpenDatabase(path);
-        const ScanFigures one = scan(db, folder, true, {QStringLiteral("*.mp3")});
-        db->Close();
-        std::printf("run %d: taglib %.3f s, scan %.3f s\n", run + 1, taglibRun, one.seconds);
-        if (one.seconds < f.seconds) f = one;
+// What the window needs of the program: the catalogue, the patterns; questions are answered No.
+class BenchHost : public AddMusicFilesHost {
+public:
+    explicit BenchHost(QString catalogue) : catalogue_(std::move(catalogue)) {}
+    QString CataloguePath() const override { return catalogue_; }
+    QString DateFormat() const override { return QStringLiteral("mm/dd/yyyy"); }
+    QStringList ScanPatterns() const override { return benchPatterns(); }
+    void SetDatabaseChanged() override {}
+    bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
+    void ShowError(QWidget*, const QString& text) override {
+        std::fprintf(stderr, "window error: %s\n", text.toUtf8().constData());
     }
+    void ShowSettingsFiles(QWidget*) override {}
 
+private:
+    QString catalogue_;
+};
+
+// The folder through the Add Music Files window into a new catalogue, as a user runs it: the
+// window opened, the folder chosen in its tree, "Scan Sub-Folders." and "Update it." ticked, a
+// click on "Add Folder"; the time is that of the click, which returns when the run has ended.
+ScanFigures scanWindow(const QString& folder) {
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("bench.mmf"));
+    catalogue::CreateCatalogue(path);
+    ScanFigures f;
+    {
+        auto* form = new Form2(std::make_shared<BenchHost>(path));
+        form->Form_Load();
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form)) std::fprintf(stderr, "the window was not shown\n");
+        form->RozadViewFolder1->setPath(folder);
+        form->Check1->setChecked(true);
+        form->Option1[0]->setChecked(true);
+        QCoreApplication::processEvents();
+        const auto start = Clock::now();
+        QTest::mouseClick(form->Command1, Qt::LeftButton);
+        f.seconds = since(start);
+        f.found = form->Label1->text().section(QLatin1Char(':'), 1).trimmed().toInt();
+        f.added = form->Label2->text().section(QLatin1Char(':'), 1).trimmed().toInt();
+        f.updated = form->Label3->text().section(QLatin1Char(':'), 1).trimmed().toInt();
+        if (const char* shot = std::getenv("SCAN_BENCH_SCREENSHOT"))
+            form->grab().save(QString::fromLocal8Bit(shot));
+        form->close();
+        delete form;
+    }
+    dao::CloseAllConnections(path);
+    return f;
+}
+
+struct SetFigures {
+    int taglibFiles = 0;
+    double taglibSeconds = 1e300;
+    std::size_t checksum = 0;
+    ScanFigures scan;
+    ScanFigures window;
+    SetFigures() { scan.seconds = window.seconds = 1e300; }
+};
+
+// One turn over a set: the TagLib loop, the scan, and the window when asked; each keeps its best.
+void turn(const fs::path& dir, const QString& folder, bool window, SetFigures& set, const char* name, int run) {
+    const auto start = Clock::now();
+    set.checksum = taglibRead(dir, set.taglibFiles);
+    const double taglibRun = since(start);
+    set.taglibSeconds = std::min(set.taglibSeconds, taglibRun);
+    const ScanFigures one = scanNew(folder);
+    if (one.seconds < set.scan.seconds) set.scan = one;
+    std::printf("run %d %s: taglib %.3f s, scan %.3f s", run, name, taglibRun, one.seconds);
+    if (window) {
+        const ScanFigures w = scanWindow(folder);
+        if (w.seconds < set.window.seconds) set.window = w;
+        std::printf(", window %.3f s (found %d, added %d)", w.seconds, w.found, w.added);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void printSet(const char* name, const SetFigures& set) {
+    const ScanFigures& f = set.scan;
     const double ours = f.found / f.seconds;
-    const double theirs = taglibFiles / taglibSeconds;
-    std::printf("taglib: %d files in %.3f s (checksum %zu)\n", taglibFiles, taglibSeconds, checksum);
-    std::printf("scan: found %d, added %d, updated %d, failed %d\n", f.found, f.added, f.updated, f.failed);
-    std::printf("files=%d seconds=%.3f files/s=%.0f taglib_files/s=%.0f ratio=%.2f\n", f.found, f.seconds,
-                ours, theirs, ours / theirs);
-    return f.added == count ? 0 : 1;
+    const double theirs = set.taglibFiles / set.taglibSeconds;
+    std::printf("%s taglib: %d files in %.3f s (checksum %zu)\n", name, set.taglibFiles, set.taglibSeconds,
+                set.checksum);
+    std::printf("%s scan: found %d, added %d, updated %d, failed %d\n", name, f.found, f.added, f.updated,
+                f.failed);
+    std::printf("%s: files=%d seconds=%.3f files/s=%.0f taglib_files/s=%.0f ratio=%.2f\n", name, f.found,
+                f.seconds, ours, theirs, ours / theirs);
+}
+
+void printWindow(const SetFigures& set) {
+    const ScanFigures& w = set.window;
+    std::printf("window: found %d, added %d, updated %d; %.1f us a file, scan %.1f us a file\n", w.found,
+                w.added, w.updated, w.found ? w.seconds / w.found * 1e6 : 0.0,
+                set.scan.found ? set.scan.seconds / set.scan.found * 1e6 : 0.0);
+    std::printf("window over scan: %.2f (window %.3f s, scan %.3f s)\n", w.seconds / set.scan.seconds, w.seconds,
+                set.scan.seconds);
+}
+
+int runFiles(int mp3Count, int oggFlacCount, const fs::path& cacheRoot, int runs, bool window) {
+    struct Set {
+        const char* name;
+        fs::path dir;
+        QString folder;
+        bool window;
+        SetFigures figures;
+    };
+    std::vector<Set> sets;
+    if (mp3Count > 0) {
+        const fs::path dir = cacheRoot / std::to_string(mp3Count);
+        if (!makeSet(dir, mp3Count)) return 1;
+        sets.push_back({"mp3", dir, QFile::decodeName(fs::canonical(dir).c_str()), window, {}});
+    }
+    if (oggFlacCount > 0) {
+        const fs::path dir = cacheRoot / ("oggflac-" + std::to_string(oggFlacCount));
+        if (!makeOggFlacSet(dir, oggFlacCount)) return 1;
+        sets.push_back({"oggflac", dir, QFile::decodeName(fs::canonical(dir).c_str()), window && mp3Count == 0, {}});
+    }
+    for (Set& set : sets)
+        warm(set.dir);
+    for (int run = 0; run < runs; ++run)
+        for (Set& set : sets)
+            turn(set.dir, set.folder, set.window, set.figures, set.name, run + 1);
+    bool ok = true;
+    for (const Set& set : sets) {
+        printSet(set.name, set.figures);
+        ok = ok && set.figures.scan.added == (set.name[0] == 'm' ? mp3Count : oggFlacCount);
+    }
+    for (const Set& set : sets)
+        if (set.window) {
+            printWindow(set.figures);
+            ok = ok && set.figures.window.added == set.figures.scan.added;
+        }
+    return ok ? 0 : 1;
+}
+
+// The window against the scan on the files of a folder and its subfolders.
+int runWindowFolder(const QString& folder, int runs) {
+    const fs::path dir = QFile::encodeName(folder).toStdString();
+    warm(dir);
+    SetFigures set;
+    for (int run = 0; run < runs; ++run)
+        turn(dir, folder, true, set, "folder", run + 1);
+    printSet("folder", set);
+    printWindow(set);
+    return 0;
 }
 
 QStringList readPatterns(const QString& file) {
@@ -308,7 +588,8 @@ int runHome(const QString& home, const QString& folder, bool subfolders, const Q
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: scan_bench --files N [--cache DIR] [--runs R]\n"
+    std::fprintf(stderr, "usage: scan_bench --files N [--oggflac M] [--cache DIR] [--runs R] [--window]\n"
+                         "       scan_bench --window --folder F [--runs R]\n"
                          "       scan_bench --home DIR --folder F [--subfolders] [--catalogue NAME]\n");
     return 2;
 }
@@ -316,8 +597,13 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    bool window = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--window") window = true;
+    // The window needs a display: the X server of DISPLAY, or what QT_QPA_PLATFORM names.
+    std::unique_ptr<QCoreApplication> app(window ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     int files = 0;
+    int oggFlac = 0;
     int runs = 3;
     fs::path cache = defaultCache();
     QString home, folder, name = QStringLiteral("music.mmf");
@@ -328,6 +614,8 @@ int main(int argc, char** argv) {
         const char* v = nullptr;
         if (a == "--files" && (v = next()))
             files = std::atoi(v);
+        else if (a == "--oggflac" && (v = next()))
+            oggFlac = std::atoi(v);
         else if (a == "--cache" && (v = next()))
             cache = v;
         else if (a == "--runs" && (v = next()))
@@ -340,11 +628,12 @@ int main(int argc, char** argv) {
             name = QString::fromLocal8Bit(v);
         else if (a == "--subfolders")
             subfolders = true;
-        else
+        else if (a != "--window")
             return usage();
     }
     try {
-        if (files > 0) return runFiles(files, cache, runs);
+        if (files > 0 || oggFlac > 0) return runFiles(files, oggFlac, cache, runs, window);
+        if (window && !folder.isEmpty()) return runWindowFolder(QFileInfo(folder).canonicalFilePath(), runs);
         if (!home.isEmpty() && !folder.isEmpty()) return runHome(home, folder, subfolders, name);
     } catch (const dao::DaoError& e) {
         std::fprintf(stderr, "catalogue error %d: %s\n", e.number(), e.description().toUtf8().constData());

@@ -13,6 +13,7 @@
 #include "texthelpers.h"
 #include "translate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QApplication>
 #include <QCheckBox>
@@ -521,8 +522,29 @@ void Form2::showCounters() {
 }
 
 void Form2::UpdateScanForm() {
-    showCounters();
+    refreshPanel(true);
     QCoreApplication::processEvents();
+}
+
+void Form2::refreshPanel(bool now) {
+    if (refreshing_) return; // a handler that yields while rows go in: the loop below takes the rest
+    if (!now && refreshed_.isValid() && refreshed_.elapsed() < refreshInterval_) return;
+    refreshing_ = true;
+    refreshed_.start();
+    showCounters();
+    // Row by row, so each is announced as before, but laid out and scrolled to once: the list
+    // lays out all its rows again for a scroll.
+    QTreeWidgetItem* last = nullptr;
+    while (!waitingRows_.empty()) {
+        std::vector<std::pair<QString, QString>> rows;
+        rows.swap(waitingRows_);
+        for (auto& [file, action] : rows) {
+            last = new QTreeWidgetItem({std::move(file), std::move(action)});
+            ListView1->addTopLevelItem(last);
+        }
+    }
+    if (last) ListView1->scrollToItem(last);
+    refreshing_ = false;
 }
 
 void Form2::Timer1_Timer() {
@@ -548,6 +570,8 @@ bool Form2::ScanRunning() const {
 
 void Form2::SetGroupLimits(int files, int milliseconds) {
     session_->run.SetGroupLimits(files, milliseconds);
+    // Groups committed more often than the panel refreshes are shown as they are committed.
+    refreshInterval_ = std::clamp(milliseconds, 0, 100);
 }
 
 scan::DuplicateOption Form2::DuplicateOption() const {
@@ -566,6 +590,8 @@ void Form2::runScan(const RunBody& body) {
     BusyScope busy(*this);
 
     ListView1->clear();
+    waitingRows_.clear();
+    refreshed_.invalidate();
     TavButton3->setCaption(QStringLiteral("Cancel"));
     TavButton3->setEnabled(true);
     cancelShown_ = true;
@@ -578,7 +604,8 @@ void Form2::runScan(const RunBody& body) {
     session->writer.SetDateFormat(host->DateFormat());
     scan::ScanEvents events;
     events.UpdateScanForm = [self] {
-        if (self) self->showCounters();
+        // The first rows of a run are shown at once; then at most every refresh interval.
+        if (self) self->refreshPanel(self->ListView1->topLevelItemCount() == 0 && !self->waitingRows_.empty());
     };
     events.Yield = [] { QCoreApplication::processEvents(); };
     events.ShowPath = [self](const QString& path) {
@@ -587,8 +614,7 @@ void Form2::runScan(const RunBody& body) {
     events.FileDone = [self](const QString& file, scan::WriteAction action) {
         const QString text = scan::WriteActionText(action);
         if (!self || text.isEmpty()) return;
-        auto* row = new QTreeWidgetItem(self->ListView1, {file, text});
-        self->ListView1->scrollToItem(row);
+        self->waitingRows_.emplace_back(file, text);
     };
     session->run.SetEvents(events);
 
@@ -596,6 +622,7 @@ void Form2::runScan(const RunBody& body) {
     body(*session);
     QApplication::restoreOverrideCursor();
     session->run.SetEvents({});
+    if (self) refreshPanel(true); // the run's last figures and rows
     // Rows written before a cancel stay: the main window rebuilds its tree for them too.
     if (session->run.ChangedRows()) host->SetDatabaseChanged();
     if (!self) return;
@@ -641,6 +668,7 @@ void Form2::TavButton3_Click() {
     // What is written so far is saved and shown before the question waits for an answer.
     session_->run.CommitGroup();
     if (!self) return;
+    refreshPanel(true);
     const bool yes =
         host_->AskYesNo(this, QStringLiteral("Cancel search progress?"), QStringLiteral("Cancel Search"));
     if (!self || !yes) return;

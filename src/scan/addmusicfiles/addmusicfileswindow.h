@@ -11,7 +11,10 @@
 // moment.
 //
 // A run yields to the event loop after every file, so the window can be
-// asked to close, or be unloaded, in the middle of it. One run at a time:
+// asked to close, or be unloaded, in the middle of it. What the progress
+// panel shows is brought up to date at most every 100 ms: the counters, and
+// the rows of the files saved since, appended together with one scroll to the
+// last; and at the end of the run and before the question whether to cancel. One run at a time:
 // the buttons that start one are refused while it goes on. Closing the
 // window cancels the run and closes once the file in hand is finished; a
 // deletion asked for meanwhile (deleteLater) waits for the run to unwind.
@@ -22,8 +25,11 @@
 #include "mediarecordwriter.h"
 
 #include <memory>
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -135,6 +141,9 @@ private:
     void createControls();
     void runScan(const RunBody& body);
     void showCounters();
+    // Shows the counters and appends the waiting rows: now, or when the last refresh is
+    // older than the refresh interval.
+    void refreshPanel(bool now);
     void stopBusyPicture();
     bool openCatalogue(bool quiet);
     void readFile1(const QString& folder);
@@ -152,6 +161,10 @@ private:
     QString updatedCaption_;
     QString refusedCaption_;
     int frame_ = 0;
+    std::vector<std::pair<QString, QString>> waitingRows_; // file, action: listed at the next refresh
+    QElapsedTimer refreshed_;                              // since the last refresh
+    int refreshInterval_ = 100;                            // ms
+    bool refreshing_ = false;
     bool cancelShown_ = false; // TavButton3 says "Cancel" for a run in progress
     int busy_ = 0;             // runs and fills in progress
     bool closePending_ = false;

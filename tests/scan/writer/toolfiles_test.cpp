@@ -86,8 +86,10 @@ TEST_F(ToolTreeTest, EveryFormatGivesItsRowAndLookupRows) {
     EXPECT_EQ(ogg.at("Encoder").toString(), QStringLiteral("oggenc"));
     EXPECT_EQ(ogg.at("TagComment").toString(), QStringLiteral("Ogg note"));
     EXPECT_EQ(ogg.at("HasOGGTAG").toString(), QStringLiteral("Yes"));
-    EXPECT_EQ(ogg.at("Length").toString(), QStringLiteral("0:00"));
-    EXPECT_EQ(ogg.at("Frequency").toString(), QStringLiteral("0 hz, "));
+    // The stream's figures: the nominal bit rate of the header, the length by the last page.
+    EXPECT_EQ(ogg.at("Length").toString(), QStringLiteral("0:03"));
+    EXPECT_EQ(ogg.at("Bitrate").toString(), QStringLiteral("80 kbit / sec, "));
+    EXPECT_EQ(ogg.at("Frequency").toString(), QStringLiteral("44100 hz, "));
     EXPECT_EQ(ogg.at("Format").toString(), QStringLiteral("OGG"));
     EXPECT_EQ(Linked(ogg, "Title", "TitleID"), QStringLiteral("Κ"));
     EXPECT_EQ(Linked(ogg, "ArtistFirstLetter", "ArtistFirstLetterID"), QStringLiteral("Д"));
@@ -98,6 +100,10 @@ TEST_F(ToolTreeTest, EveryFormatGivesItsRowAndLookupRows) {
     EXPECT_EQ(flac.at("TrackNo").toString(), QStringLiteral("2"));
     EXPECT_EQ(flac.at("HasOGGTAG").toString(), QStringLiteral("Yes"));
     EXPECT_EQ(flac.at("Format").toString(), QStringLiteral("FLAC"));
+    EXPECT_EQ(flac.at("Length").toString(), QStringLiteral("0:03"));
+    EXPECT_EQ(flac.at("Frequency").toString(), QStringLiteral("44100 hz, "));
+    EXPECT_TRUE(flac.at("Bitrate").toString().endsWith(QStringLiteral(" kbit / sec, ")));
+    EXPECT_GT(flac.at("Bitrate").toString().section(QLatin1Char(' '), 0, 0).toInt(), 0);
 
     Row wma = FileRow(Path(QStringLiteral("tree/nested/wma files/song.wma")));
     EXPECT_EQ(wma.at("Title").toString(), QStringLiteral("Windows Song"));
