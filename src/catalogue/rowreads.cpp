@@ -30,4 +30,11 @@ std::shared_ptr<dao::Recordset> OpenTrackRowByPathKey(dao::Database& db, const Q
                             QStringLiteral("' ORDER BY [ID]"));
 }
 
+qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key) {
+    // The literal stands for the key: its value goes in bound, the statement stays the same.
+    const QVariant id = db.ReadValue(
+        QStringLiteral("SELECT Min([ID]) AS FirstID FROM [MediaFiles] WHERE [FriendlyFilePathID] = 'key'"), {key});
+    return id.isNull() ? -1 : id.toInt();
+}
+
 } // namespace catalogue

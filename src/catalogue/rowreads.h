@@ -27,4 +27,8 @@ std::shared_ptr<dao::Recordset> OpenArtistRow(dao::Database& db, qint64 id,
 // into the statement only as one quoted literal.
 std::shared_ptr<dao::Recordset> OpenTrackRowByPathKey(dao::Database& db, const QString& key);
 
+// The lowest ID of the MediaFiles rows whose FriendlyFilePathID is `key`, or -1 when there is
+// none. Kept prepared: a scan asks it for every file.
+qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key);
+
 } // namespace catalogue

@@ -6,6 +6,7 @@
 #include "dao/jetsql.h"
 
 #include <climits>
+#include <QHash>
 #include <QRegularExpression>
 #include <sqlcipher/sqlite3.h>
 
@@ -20,6 +21,7 @@ struct Database::Impl {
     int recordsAffected = 0;
     std::unique_ptr<dao::TableDefs> tableDefs;
     std::vector<std::weak_ptr<Recordset>> recordsets;
+    QHash<QString, JetStatement> readValueStatements; // by the text as the caller wrote it
 };
 
 Database::Database() : d(new Impl) {}
@@ -219,6 +221,20 @@ void Database::Execute(const QString& sql, int options) {
     (void)options;
     Query q(c, st.sql, st.params);
     d->recordsAffected = q.exec();
+}
+
+QVariant Database::ReadValue(const QString& sql, const std::vector<QVariant>& values) {
+    Connection& c = *connection();
+    auto it = d->readValueStatements.constFind(sql);
+    if (it == d->readValueStatements.constEnd()) {
+        JetStatement st = JetSql::translate(sql);
+        if (st.kind != JetStatement::Select) throw DaoError(3219, QStringLiteral("Invalid operation."));
+        it = d->readValueStatements.insert(sql, std::move(st));
+    }
+    if (values.size() != it->params.size())
+        throw DaoError(3061, QStringLiteral("Too few parameters. Expected %1.").arg(it->params.size()));
+    Query q(c, it->sql, values);
+    return q.next() ? q.value(0) : QVariant();
 }
 
 std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, int type, int options) {

@@ -5,6 +5,8 @@
 #include "dao/tabledefs.h"
 #include <memory>
 #include <QString>
+#include <QVariant>
+#include <vector>
 
 namespace dao {
 
@@ -36,6 +38,12 @@ public:
     // A table name or a SELECT.
     std::shared_ptr<Recordset> OpenRecordset(const QString& source, int type = dbOpenDynaset,
                                              int options = 0);
+
+    // The first column of the first row of a SELECT that is run again and again with other
+    // values: `sql` is translated once (by its text) and kept prepared, and `values` stand for
+    // its literals, in the order they are written. A Null value when there is no row; 3061
+    // when the counts differ. For the statements the program writes, never for outside text.
+    QVariant ReadValue(const QString& sql, const std::vector<QVariant>& values);
 
     dao::TableDefs& TableDefs();
     std::shared_ptr<TableDef> CreateTableDef(const QString& name);

@@ -10,8 +10,11 @@ size_t qHash(const Fields::NameKey& key, size_t seed) {
     for (QChar c : name)
         if (c.isSurrogate()) return qHash(name.toCaseFolded(), seed); // rare: fold whole letters
     size_t h = seed;
-    for (QChar c : name)
-        h = h * 31 + c.toCaseFolded().unicode();
+    for (QChar c : name) {
+        // Column names are nearly always ASCII: folded without the Unicode tables, to the same value.
+        const char16_t u = c.unicode();
+        h = h * 31 + (u < 0x80 ? (u >= 'A' && u <= 'Z' ? u + 32 : u) : c.toCaseFolded().unicode());
+    }
     return h;
 }
 

@@ -531,6 +531,7 @@ void Form2::refreshPanel(bool now) {
     if (!now && refreshed_.isValid() && refreshed_.elapsed() < refreshInterval_) return;
     refreshing_ = true;
     refreshed_.start();
+    Picture1->setUpdatesEnabled(true);
     showCounters();
     // Row by row, so each is announced as before, but laid out and scrolled to once: the list
     // lays out all its rows again for a scroll.
@@ -607,7 +608,12 @@ void Form2::runScan(const RunBody& body) {
         // The first rows of a run are shown at once; then at most every refresh interval.
         if (self) self->refreshPanel(self->ListView1->topLevelItemCount() == 0 && !self->waitingRows_.empty());
     };
-    events.Yield = [] { QCoreApplication::processEvents(); };
+    events.Yield = [self] {
+        QCoreApplication::processEvents();
+        // The panel paints in the yield after a refresh only: the path line and the busy
+        // picture change more often than that.
+        if (self && self->ScanRunning()) self->Picture1->setUpdatesEnabled(false);
+    };
     events.ShowPath = [self](const QString& path) {
         if (self) self->Text6->setText(path);
     };

@@ -131,17 +131,6 @@ private:
     bool done_ = false;
 };
 
-// The ID of the first row of the file, or -1. An aggregate is read in one step, without the
-// cursor machinery of an updatable result, and it names the same row: the lowest ID.
-qint32 firstRowOf(dao::Database& db, const QString& key) {
-    // The key never holds "'": it is quoted as it is.
-    auto rs = db.OpenRecordset(
-        QStringLiteral("SELECT Min([ID]) AS FirstID FROM [MediaFiles] WHERE [FriendlyFilePathID] = '") + key +
-        QLatin1Char('\''));
-    const QVariant id = rs->Eof() ? QVariant() : rs->Value(QStringLiteral("FirstID"));
-    return id.isNull() ? -1 : id.toInt();
-}
-
 } // namespace
 
 MediaRecordWriter::MediaRecordWriter(std::shared_ptr<dao::Database> database)
@@ -189,7 +178,7 @@ qint32 MediaRecordWriter::AlreadyExistInDatabase(const QString& sFile, const QSt
         if (!db) return -1;
         QString key = sPath + QLatin1Char('/') + sFile;
         ReplaceApostrophes(key);
-        return firstRowOf(*db, key);
+        return catalogue::FirstTrackIdByPathKey(*db, key);
     } catch (const dao::DaoError&) {
         return -1;
     }
@@ -337,7 +326,7 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         ReplaceApostrophes(key);
         qint32 id = -1;
         try {
-            id = firstRowOf(*db, key);
+            id = catalogue::FirstTrackIdByPathKey(*db, key);
         } catch (const dao::DaoError&) {
             id = -1; // treated as a new file
         }
