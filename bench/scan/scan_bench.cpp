@@ -406,7 +406,7 @@ ScanFigures scanNew(const QString& folder) {
 class BenchHost : public AddMusicFilesHost {
 public:
     explicit BenchHost(QString catalogue) : catalogue_(std::move(catalogue)) {}
-    QString CataloguePath() const override { return catalogue_; }
+    QString CatalogueFile() const override { return catalogue_; }
     QString DateFormat() const override { return QStringLiteral("mm/dd/yyyy"); }
     QStringList ScanPatterns() const override { return benchPatterns(); }
     void SetDatabaseChanged() override {}
