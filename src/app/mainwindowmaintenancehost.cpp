@@ -26,6 +26,8 @@ bool MainWindowMaintenanceHost::MassEditEntry(int index, QString* tag, QString* 
 }
 
 void MainWindowMaintenanceHost::refresh_database_Click() {
+    // The tool deleted or changed rows: the tree's categories and the list both follow.
+    window_.Combo1_Click();
     window_.refresh_database_Click();
 }
 

@@ -25,6 +25,10 @@ bool MainWindowPrintHost::AskYesNo(const QString& text, const QString& title) {
     return AppMessage::MsgBox(text, vb::vbYesNo | vb::vbQuestion, title, &window_) == vb::vbYes;
 }
 
+void MainWindowPrintHost::Inform(const QString& text, const QString& title) {
+    AppMessage::MsgBox(text, vb::vbOKOnly | vb::vbInformation, title, &window_);
+}
+
 bool MainWindowPrintHost::ChoosePrinter(QPrinter& printer) {
     QPrintDialog dialog(&printer, &window_);
     return dialog.exec() == QDialog::Accepted;

@@ -18,6 +18,7 @@ public:
     dao::DataControl& Data200() override;
     QString CataloguePictureFolder() const override;
     bool AskYesNo(const QString& text, const QString& title) override;
+    void Inform(const QString& text, const QString& title) override;
     bool ChoosePrinter(QPrinter& printer) override;
 
 private:

@@ -24,6 +24,8 @@ bool MainWindowUpdateTracksHost::delete_track(qint32 id) {
 }
 
 void MainWindowUpdateTracksHost::refresh_database_Click() {
+    // The tool deleted or changed rows: the tree's categories and the list both follow.
+    window_.Combo1_Click();
     window_.refresh_database_Click();
 }
 

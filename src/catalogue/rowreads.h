@@ -31,4 +31,8 @@ std::shared_ptr<dao::Recordset> OpenTrackRowByPathKey(dao::Database& db, const Q
 // none. Kept prepared: a scan asks it for every file.
 qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key);
 
+// Every track with the columns the Duplicate Files search compares and lists, in ID order:
+// ID, FileName, FilePath, FileSize, Title, Artist, Album, Year, Genre, CRC.
+std::shared_ptr<dao::Recordset> OpenDuplicateSearchRows(dao::Database& db);
+
 } // namespace catalogue

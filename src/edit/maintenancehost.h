@@ -30,7 +30,7 @@ public:
     // name, or empty) and its caption. False when there is no such entry.
     virtual bool MassEditEntry(int index, QString* tag, QString* caption) const = 0;
 
-    // Re-runs the current list query (refresh_database_Click).
+    // Reads the list and its category tree again after rows were deleted or changed.
     virtual void refresh_database_Click() = 0;
     // Deletes the track's row and the lookup rows no track uses any more (delete_track).
     virtual void delete_track(qint32 id) = 0;

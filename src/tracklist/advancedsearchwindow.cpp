@@ -318,8 +318,12 @@ QString Form9::BuildSearchCondition() {
     refused_ = built.refused();
     if (refused_) {
         host_.Warn(built.message, kTitle);
-        Text1[built.refusedRow]->setFocus(Qt::OtherFocusReason);
-        Text1[built.refusedRow]->selectAll();
+        if (built.missingField) {
+            Combo1[built.refusedRow]->setFocus(Qt::OtherFocusReason);
+        } else {
+            Text1[built.refusedRow]->setFocus(Qt::OtherFocusReason);
+            Text1[built.refusedRow]->selectAll();
+        }
     }
     return SearchWhere_;
 }

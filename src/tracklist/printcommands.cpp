@@ -226,19 +226,39 @@ void PrintCommands::print_album_tracks_Click() {
 }
 
 void PrintCommands::print_album_cover_Click() {
-    if (!host_.AskYesNo(QStringLiteral("Would you like to print album cover?"), AppInfo::Title())) return;
     // The blank row of an empty list, or a row whose track is gone: nothing to print.
-    if (!pointData1At(currentTrackId())) return;
-    QString cover;
-    RunStep([&] { cover = FieldText(host_.Data1().Recordset()->Value(QStringLiteral("CoverPicture"))); });
-    if (cover.trimmed().isEmpty()) return;
-    // A name from the record stays inside the Covers folder.
-    if (cover.contains(QLatin1Char('/')) || cover == QLatin1String("..") || cover == QLatin1String("."))
-        return;
-    const QString path = host_.CataloguePictureFolder() + QStringLiteral("/Covers/") + cover;
-    if (!QFileInfo(path).isFile()) return;
+    const bool track = pointData1At(currentTrackId());
+    QString cover, album;
+    if (track)
+        RunStep([&] {
+            const auto rs = host_.Data1().Recordset();
+            cover = FieldText(rs->Value(QStringLiteral("CoverPicture"))).trimmed();
+            album = FieldText(rs->Value(QStringLiteral("Album")));
+        });
+    // A track without a cover is told so before any question. A name from the record
+    // stays inside the Covers folder: one that leaves it is no cover of this catalogue.
+    QString path;
+    if (track) {
+        if (cover.isEmpty() || cover.contains(QLatin1Char('/')) || cover == QLatin1String("..") ||
+            cover == QLatin1String(".")) {
+            host_.Inform(QStringLiteral("The album \"%1\" has no cover.").arg(album), AppInfo::Title());
+            return;
+        }
+        path = host_.CataloguePictureFolder() + QStringLiteral("/Covers/") + cover;
+        if (!QFileInfo(path).isFile()) {
+            host_.Inform(QStringLiteral("The cover of the album \"%1\" is missing: %2").arg(album, path),
+                         AppInfo::Title());
+            return;
+        }
+    }
+    if (!host_.AskYesNo(QStringLiteral("Would you like to print album cover?"), AppInfo::Title())) return;
+    if (!track) return;
     const QImage picture = LoadPictureAnyFormat(path);
-    if (picture.isNull()) return;
+    if (picture.isNull()) {
+        host_.Inform(QStringLiteral("The cover of the album \"%1\" cannot be read as a picture: %2").arg(album, path),
+                     AppInfo::Title());
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!host_.ChoosePrinter(printer)) return;
     QPainter painter;

@@ -109,7 +109,7 @@ std::optional<QString> SearchCondition::YesNoValue(const QString& typed) {
 SearchConditionResult SearchCondition::Build(const std::vector<SearchConditionRow>& rows,
                                              const std::function<int(const QString&)>& typeOf) {
     SearchConditionResult out;
-    auto refuse = [&out](int row, const QString& message) {
+    auto refuse = [&out](int row, const QString& message) -> SearchConditionResult {
         out.refusedRow = row;
         out.message = message;
         out.where.clear();
@@ -119,7 +119,16 @@ SearchConditionResult SearchCondition::Build(const std::vector<SearchConditionRo
     for (int i = 0; i < int(rows.size()); ++i) {
         const SearchConditionRow& row = rows[size_t(i)];
         const QString& field = row.field;
-        if (field.isEmpty() || field == QLatin1String("-")) continue;
+        if (field.isEmpty() || field == QLatin1String("-")) {
+            // An operator with its value (or one that takes none) is a condition the user
+            // meant: it is never dropped without a word.
+            if (Operators().contains(row.op) && (!TakesValue(row.op) || !row.value.trimmed().isEmpty())) {
+                out.missingField = true;
+                return refuse(i, QStringLiteral("Please, choose a field") + rowName(i) +
+                                     QStringLiteral(" or clear its operator."));
+            }
+            continue;
+        }
         const int type = typeOf ? typeOf(field) : int(Other);
         QString op = row.op;
         if (type == Numeric && op == kLike) {

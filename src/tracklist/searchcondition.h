@@ -27,6 +27,8 @@ struct SearchConditionResult {
     // The first row whose value does not fit its column, or -1; no WHERE text then.
     int refusedRow = -1;
     QString message;
+    // The refused row has an operator but no field (else its value is what is refused).
+    bool missingField = false;
 
     bool refused() const { return refusedRow >= 0; }
 };

@@ -179,8 +179,14 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
         return;
     }
     GridLoading_ = true;
-    if (sWHEREcluse == TrackListQuery::LastCommand()) sWHEREcluse = CurrentFilter_;
+    // A refill (F5, after a scan or a tool) names the filter as the fill before it did.
+    if (sWHEREcluse == TrackListQuery::LastCommand()) {
+        sWHEREcluse = CurrentFilter_;
+        if (DisplayFilter.isEmpty() && CurrentDisplayWhere_ == CurrentFilter_) DisplayFilter = CurrentDisplay_;
+    }
     const QString where = sWHEREcluse;
+    CurrentDisplay_ = DisplayFilter;
+    CurrentDisplayWhere_ = where;
 
     RunStep([&] { RozadGrid1->Clear(); });
     RozadGrid1->setRedraw(false);

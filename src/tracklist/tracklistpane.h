@@ -254,6 +254,9 @@ private:
     dao::DataControl Data200_{QStringLiteral("MediaFiles")};
 
     QString CurrentFilter_;
+    // The name the status bar gave CurrentDisplayWhere_, for a refill that names none.
+    QString CurrentDisplay_;
+    QString CurrentDisplayWhere_;
     bool GridLoading_ = false;
     QString SortColumnKey_;
     bool SortAscending_ = false;

@@ -64,6 +64,8 @@ QString TrackListQuery::StripWhereKeyword(const QString& text) {
 }
 
 QString TrackListQuery::StatusFilter(const QString& where, const QString& display) {
+    if (display.isEmpty() && StripWhereKeyword(where).trimmed().isEmpty())
+        return QStringLiteral("Filter: Entire Database");
     return QStringLiteral("Filter: ") + StripWhereKeyword(display.isEmpty() ? where : display);
 }
 

@@ -27,7 +27,8 @@ public:
     static QString AllFields(const QString& where);
     // The text with its first "WHERE" (exact case) replaced by five blanks, then trimmed.
     static QString StripWhereKeyword(const QString& text);
-    // "Filter: " and the display text, or the WHERE text when the display text is empty.
+    // "Filter: " and the display text, or the WHERE text when the display text is empty;
+    // "Entire Database" when both are empty.
     static QString StatusFilter(const QString& where, const QString& display);
     // " WHERE [column] like '*text*'" with the text's apostrophes doubled (the Jet pattern
     // characters keep their meaning). Nothing for a column name that cannot be bracketed.

@@ -203,6 +203,12 @@ TEST(ReplacedFolder, ReplacesTheFirstMatchWithoutRegardToCase) {
         {"/mnt/old", "/mnt/old", "/new/", "/new"},              // a trailing "/" goes
         {"/mnt/old", "/elsewhere", "/new", nullptr},
         {"/mnt/Ölfolder/a", "/mnt/ölFOLDER", "/x", "/x/a"}, // letters beyond ASCII
+        // A folder typed with its closing "/", as the dialog's example writes it.
+        {"/mnt/old", "/mnt/old/", "/new/", "/new"},
+        {"/mnt/old/Rock", "/mnt/old/", "/new", "/new/Rock"},
+        {"/mnt/old/Rock", "/mnt/old", "/new/", "/new/Rock"},
+        {"/MyMusic/Mp3", "/", "/MyDocuments/", "/MyDocuments/MyMusic/Mp3"},
+        {"/mnt/oldies", "/mnt/old/", "/new/", nullptr},
     };
     for (const auto& c : cases) {
         const auto got = relink::ReplacedFolder(QString::fromUtf8(c.folder), QString::fromUtf8(c.oldPart),
@@ -338,8 +344,20 @@ TEST_F(UpdateTracksTest, ReplacePathRelinksMovedFilesAndARescanAddsNoDuplicates)
     }
     EXPECT_EQ(relinked, 2);
 
+    // The run says what it did, and the main list shows the new folders.
+    EXPECT_EQ(messages_.value(0), QStringLiteral("Replace Path|2 paths replaced. 1 not replaced: the files were "
+                                                 "not found at the new paths."));
+    EXPECT_EQ(host_.refreshes, 1);
+
     Scan(Path(QStringLiteral("new")));
     EXPECT_EQ(TrackIds(), ids);
+}
+
+TEST(ReplacePathResult, SaysHowManyPathsWereReplacedOrThatNoneMatched) {
+    EXPECT_EQ(Form6::ReplacePathResult(0, 0, "/mnt/x/"), QStringLiteral("No path matched \"/mnt/x/\"."));
+    EXPECT_EQ(Form6::ReplacePathResult(2, 0, "/a"),
+              QStringLiteral("No path replaced: the files were not found at the new paths."));
+    EXPECT_EQ(Form6::ReplacePathResult(1, 1, "/a"), QStringLiteral("1 path replaced."));
 }
 
 TEST_F(UpdateTracksTest, UpdatePathRelinksToTheChosenFolderAndUpdatesTheKey) {
@@ -418,6 +436,10 @@ TEST_F(UpdateTracksTest, DeleteMissedFilesDeletesTickedMissedRowsOnly) {
     EXPECT_EQ(Grid()->CellText(1, Form6::ColId).toInt(), here);
     EXPECT_EQ(Grid()->CellText(2, Form6::ColId).toInt(), gone2);
     EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 2);
+    // The question counts the rows it deletes; the main list, tree and count are read again.
+    ASSERT_FALSE(messages_.isEmpty());
+    EXPECT_EQ(messages_[0], QStringLiteral("Delete Records|Are you sure you want to delete 1 missed track?"));
+    EXPECT_EQ(host_.refreshes, 1);
 }
 
 TEST_F(UpdateTracksTest, TicksToggleInTheTickColumnAndTheHeaderSortsAlternately) {

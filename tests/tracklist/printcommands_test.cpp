@@ -81,6 +81,7 @@ public:
         questions << text;
         return answer;
     }
+    void Inform(const QString& text, const QString&) override { messages << text; }
     bool ChoosePrinter(QPrinter& printer) override {
         ++printersChosen;
         orientation = printer.pageLayout().orientation();
@@ -91,6 +92,7 @@ public:
 
     bool answer = true;
     QStringList questions;
+    QStringList messages;
     int printersChosen = 0;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 
@@ -284,13 +286,28 @@ TEST_F(Printing, TheCoverPrintsAsATwelveCentimetreSquare) {
 TEST_F(Printing, NothingIsPrintedWithoutACoverFileATrackOrAYes) {
     open({Track{"Waterloo", "Abba", "Gold"}});
     selectTrack(ids_[0]);
-    const char* covers[] = {"", "missing.png", "../music.mmf", "/etc/passwd"};
-    for (const char* name : covers) {
+    // Each says why nothing is printed, before asking.
+    const struct {
+        const char* name;
+        const char* message;
+    } covers[] = {
+        {"", "The album \"Gold\" has no cover."},
+        {"missing.png", "The cover of the album \"Gold\" is missing: %1/Covers/missing.png"},
+        {"../music.mmf", "The album \"Gold\" has no cover."},
+        {"/etc/passwd", "The album \"Gold\" has no cover."},
+    };
+    for (const auto& c : covers) {
         auto db = dao::DBEngine::OpenDatabase(path_);
-        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = '%1'").arg(QLatin1String(name)));
+        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = '%1'").arg(QLatin1String(c.name)));
         db->Close();
+        host_->messages.clear();
+        host_->questions.clear();
         commands_->print_album_cover_Click();
-        EXPECT_EQ(host_->printersChosen, 0) << name;
+        EXPECT_EQ(host_->printersChosen, 0) << c.name;
+        EXPECT_TRUE(host_->questions.isEmpty()) << c.name;
+        EXPECT_EQ(host_->messages,
+                  QStringList{QString::fromUtf8(c.message).arg(host_->CataloguePictureFolder())})
+            << c.name;
     }
     // No row selected: the blank row of an empty list.
     grid()->setSelectedRow(0);

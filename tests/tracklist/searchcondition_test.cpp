@@ -36,21 +36,38 @@ TEST(SearchCondition, TheWorkedExampleGivesItsWhereText) {
 }
 
 TEST(SearchCondition, RowsWithoutFieldOrOperatorAreSkippedAndTheRowAboveGivesTheConnector) {
-    // Row 0 empty, row 1 "-" with an operator, row 2 the only condition: it gets WHERE, and
-    // a later one the connector of the row above it (row 3's list for row 4).
+    // Row 0 empty, row 1 "-" with a value but no operator, row 2 the only condition: it gets
+    // WHERE, and a later one the connector of the row above it (row 3's list for row 4).
     const std::vector<Row> rows = {{"", "", "", "or"},
-                                   {"-", "=", "x", "or"},
+                                   {"-", "", "x", "or"},
                                    {"Title", "=", "a", "and"},
                                    {"Album", "", "b", "or"},
                                    {"Genre", "<>", "c", "and"}};
     const SearchConditionResult r = SearchCondition::Build(rows, allText);
     EXPECT_EQ(r.where, QStringLiteral("  WHERE  Title = 'a'  or  Genre <> 'c'"));
     EXPECT_EQ(r.display, QStringLiteral(" Title = 'a'  or  Genre <> 'c'"));
+    EXPECT_FALSE(r.refused());
+}
 
-    const std::vector<Row> none = {{"-", "Like", "a", "and"}, {"", "=", "b", "and"}};
-    const SearchConditionResult empty = SearchCondition::Build(none, allText);
-    EXPECT_TRUE(empty.where.isEmpty());
-    EXPECT_TRUE(empty.display.isEmpty());
+TEST(SearchCondition, ARowWithAnOperatorButNoFieldIsNamedNotDropped) {
+    const struct {
+        std::vector<Row> rows;
+        int refusedRow; // -1: nothing refused
+    } cases[] = {
+        {{{"Title", "=", "a", "and"}, {"-", "Like", "a", "and"}}, 1},
+        {{{"", "=", "b", "and"}}, 0},
+        {{{"Title", "=", "a", "and"}, {"", "Is Empty", "", "and"}}, 1}, // takes no value
+        {{{"", "=", "  ", "and"}, {"Title", "=", "a", "and"}}, -1},      // nothing typed: no condition
+    };
+    for (const auto& c : cases) {
+        const SearchConditionResult r = SearchCondition::Build(c.rows, allText);
+        EXPECT_EQ(r.refusedRow, c.refusedRow);
+        if (c.refusedRow < 0) continue;
+        EXPECT_TRUE(r.missingField);
+        EXPECT_TRUE(r.where.isEmpty());
+        EXPECT_EQ(r.message, QStringLiteral("Please, choose a field in row %1 or clear its operator.")
+                                 .arg(c.refusedRow + 1));
+    }
 }
 
 TEST(SearchCondition, FragmentsByOperatorAndColumnKind) {

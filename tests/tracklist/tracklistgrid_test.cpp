@@ -105,6 +105,19 @@ TEST_F(TrackListWindow, FillQueriesTheShownColumnsAndWritesTheStatusBar) {
     EXPECT_EQ(list().CurrentFilter(), QStringLiteral(" WHERE [Artist] = 'Beatles'"));
 }
 
+TEST_F(TrackListWindow, ARefillNamesTheFilterTheListShows) {
+    add({Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}});
+    showColumns({"Title", "Artist"});
+    // F5 and the refill after a scan name no filter of their own.
+    fill(QString(), QStringLiteral("Entire Database"));
+    form->refresh_database_Click();
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Entire Database"));
+    fill(" WHERE ArtistID=1", QStringLiteral("Artist: Abba"));
+    add({Track{"SOS", "Abba"}}); // the catalogue changed, so the refill reads it again
+    form->refresh_database_Click();
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Artist: Abba"));
+}
+
 TEST_F(TrackListWindow, TheSameFilterIsReadOnceButAgainAfterTheCatalogueChanged) {
     add({Track{"Waterloo", "Abba"}});
     showColumns({"Title", "Artist"});

@@ -38,7 +38,8 @@ TEST(TrackListQuery, StatusBarShowsTheFilterWithoutItsKeyword) {
     EXPECT_EQ(Q::StatusFilter(" WHERE [Genre] = 'Jazz'", QString()),
               QStringLiteral("Filter: [Genre] = 'Jazz'"));
     EXPECT_EQ(Q::StatusFilter(" WHERE ArtistID=3", "Artist+Album"), QStringLiteral("Filter: Artist+Album"));
-    EXPECT_EQ(Q::StatusFilter(QString(), QString()), QStringLiteral("Filter: "));
+    // The whole catalogue is named, never left blank.
+    EXPECT_EQ(Q::StatusFilter(QString(), QString()), QStringLiteral("Filter: Entire Database"));
 }
 
 TEST(TrackListQuery, QuickSearchDoublesApostrophesAndEscapesTypedWildcards) {

@@ -1,6 +1,7 @@
 #include "duplicatefinder.h"
 
 #include "dao/dao.h"
+#include "rowreads.h"
 #include "texthelpers.h"
 
 #include <QFileInfo>
@@ -46,6 +47,16 @@ QString sqlText(const QVariant& v) {
 
 } // namespace
 
+bool DuplicateFinder::PreTicked(const Criteria& criteria, const Record& first, const Record& other) {
+    // Any criterion beside the size names the song; a size alone is shared by unrelated songs.
+    if (criteria.FileName || criteria.Title || criteria.Artist || criteria.Album) return true;
+    auto same = [](const QVariant& a, const QVariant& b) {
+        const QString x = FieldText(a).trimmed(), y = FieldText(b).trimmed();
+        return !x.isEmpty() && x.compare(y, Qt::CaseInsensitive) == 0;
+    };
+    return same(first.CRC, other.CRC) || (same(first.Title, other.Title) && same(first.Artist, other.Artist));
+}
+
 QString DuplicateFinder::GroupQuery(const Criteria& c, const Record& r) {
     QString sql = QStringLiteral("SELECT * FROM [MediaFiles] WHERE ");
     if (c.FileName) sql += QStringLiteral("[FileName] = ") + sqlText(r.FileName) + QStringLiteral(" AND ");
@@ -69,8 +80,7 @@ QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const C
     // group query of each record would find them.
     QList<Record> records;
     {
-        auto rs = db.OpenRecordset(QStringLiteral("SELECT ID,FileName,FilePath,FileSize,Title,Artist,Album,"
-                                                  "Year,Genre FROM [MediaFiles] ORDER BY [ID]"));
+        auto rs = catalogue::OpenDuplicateSearchRows(db);
         dao::Fields& f = rs->Fields();
         for (; !rs->Eof(); rs->MoveNext()) {
             Record r;
@@ -83,6 +93,7 @@ QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const C
             r.Album = f.Item(6).Value();
             r.Year = f.Item(7).Value();
             r.Genre = f.Item(8).Value();
+            r.CRC = f.Item(9).Value();
             records << r;
         }
     }

@@ -26,10 +26,15 @@ public:
     };
     struct Record {
         qint32 ID = 0;
-        QVariant FileName, FilePath, FileSize, Title, Artist, Album, Year, Genre;
+        QVariant FileName, FilePath, FileSize, Title, Artist, Album, Year, Genre, CRC;
     };
     // The first record and then the others in table order.
     using Group = QList<Record>;
+
+    // Whether a group's `other` row is listed ticked for deletion: always when a criterion
+    // other than the size matched; under "Same File Size." alone only when it has the first
+    // row's CRC or both its title and its artist (letter case ignored, blanks never agreeing).
+    static bool PreTicked(const Criteria& criteria, const Record& first, const Record& other);
 
     // The design's group query for a record: "SELECT * FROM [MediaFiles]
     // WHERE [FileName] = 'a.mp3' AND ... [ID] <> 12"; empty when it cannot be

@@ -22,7 +22,7 @@ namespace {
 constexpr int kPreviewed = 1;
 constexpr int kYesNo = 4; // the Yes and No buttons
 
-enum Column { Tick = 1, TitleCol, ArtistCol, AlbumCol, FileNameCol, NewNameCol, FilePathCol, IdCol };
+enum Column { Tick = 1, TitleCol, ArtistCol, AlbumCol, FileNameCol, NewNameCol, StatusCol, FilePathCol, IdCol };
 
 } // namespace
 
@@ -95,6 +95,8 @@ void Form8::setGRID() {
                           RozadGridControl::SortIcon);
     for (const char* name : {"Title", "Artist", "Album", "FileName", "New FileName"})
         RozadGrid1->AddColumn(QLatin1String(name), QLatin1String(name), Qt::AlignLeft, -1, 150);
+    // What the rename did: "Success" or the error, beside the name it was to give.
+    RozadGrid1->AddColumn(QStringLiteral("Status"), QStringLiteral("Status"), Qt::AlignLeft, -1, 120);
     RozadGrid1->AddColumn(QStringLiteral("FilePath"), QStringLiteral("FilePath"), Qt::AlignLeft, -1, 0,
                           false);
     RozadGrid1->AddColumn(QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignLeft, -1, 0, false);
@@ -126,6 +128,7 @@ void Form8::AddTrack(const QString& title, const QString& artist, const QString&
     RozadGrid1->setCellText(row, AlbumCol, album);
     RozadGrid1->setCellText(row, FileNameCol, fileName);
     RozadGrid1->setCellText(row, NewNameCol, QString());
+    RozadGrid1->setCellText(row, StatusCol, QString());
     RozadGrid1->setCellText(row, FilePathCol, filePath);
     RozadGrid1->setCellText(row, IdCol, QString::number(id));
 }
@@ -190,6 +193,7 @@ void Form8::TavButton2_Click() {
             if (passedOver) continue;
             RozadGrid1->setCellText(row, NewNameCol, name);
             RozadGrid1->setCellItemData(row, NewNameCol, kPreviewed);
+            RozadGrid1->setCellText(row, StatusCol, QString());
         } catch (const dao::DaoError&) {
             // A row that cannot be read keeps what it showed.
         }
@@ -217,7 +221,7 @@ void Form8::TavButton3_Click() {
         RozadGrid1->setCellItemData(row, NewNameCol, 0);
         if (outcome.status == RenamePlanner::Outcome::Renamed)
             RozadGrid1->setCellText(row, FileNameCol, newName);
-        RozadGrid1->setCellText(row, NewNameCol, outcome.text);
+        RozadGrid1->setCellText(row, StatusCol, outcome.text);
     }
 }
 

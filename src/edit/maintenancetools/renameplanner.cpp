@@ -68,7 +68,11 @@ QString RenamePlanner::NewFileName(const Tags& tags, const Boxes& boxes, const Q
     }
     while (!separator.isEmpty() && name.endsWith(separator))
         name.chop(separator.size());
-    QString result = isBlank(name) ? currentName : name + QLatin1Char('.') + format;
+    // The extension stays as the file has it on disk (".ogg" and ".OGG" are two names here);
+    // a name without one stays without.
+    const qsizetype dot = currentName.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? currentName.mid(dot) : QString();
+    QString result = isBlank(name) ? currentName : name + extension;
     ReplaceInvalidFileNameChars(result);
     return result;
 }

@@ -26,7 +26,8 @@ public:
     static QString PatternPreview(const Boxes& boxes, const QString& separator);
 
     // The new name of a file: the ticked, non-blank parts joined by the
-    // separator, "." and the Format; the current name when no part is left.
+    // separator, then the extension of the current name as it is written
+    // (none when it has none); the current name when no part is left.
     // Each of * : / \ ? > < | becomes "~". A Format that is not three
     // characters (a CD track, FLAC) gives no name: passedOver is set and the
     // result is a null string.

@@ -14,10 +14,19 @@ QString WithoutTrailingSlash(QString folder) {
 
 std::optional<QString> ReplacedFolder(const QString& folder, const QString& oldPart, const QString& newPart) {
     if (oldPart.isEmpty()) return std::nullopt;
-    // Searched in the folder itself, so the cut falls where the match is in the original text.
-    const qsizetype found = folder.indexOf(oldPart, 0, Qt::CaseInsensitive);
+    // Searched in the folder with its closing "/", so an old part typed as a folder ("/mnt/old/")
+    // also matches that folder itself; the cut falls where the match is in the original text.
+    const QString spelt = folder + QLatin1Char('/');
+    const qsizetype found = spelt.indexOf(oldPart, 0, Qt::CaseInsensitive);
     if (found < 0) return std::nullopt;
-    return WithoutTrailingSlash(folder.left(found) + newPart + folder.mid(found + oldPart.size()));
+    QString rest = spelt.mid(found + oldPart.size());
+    // One "/" at the seam whichever side typed it: "/new/" + "/Rock" and "/new" + "Rock" both
+    // give "/new/Rock"; text after a match inside a name ("Rock" of "Rockx") stays joined.
+    if (newPart.endsWith(QLatin1Char('/')) && rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    else if (oldPart.endsWith(QLatin1Char('/')) && !newPart.endsWith(QLatin1Char('/')) && !rest.isEmpty())
+        rest.prepend(QLatin1Char('/'));
+    return WithoutTrailingSlash(spelt.left(found) + newPart + rest);
 }
 
 QString FriendlyKey(const QString& folder, const QString& fileName) {

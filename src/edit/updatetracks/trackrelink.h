@@ -16,8 +16,8 @@ namespace relink {
 QString WithoutTrailingSlash(QString folder);
 
 // Replace Path: the folder with the first occurrence of `oldPart` (found without regard to
-// letter case) replaced by `newPart` as typed, then without one trailing "/". No value when
-// `oldPart` is empty or does not occur.
+// letter case, in the folder spelt with a closing "/") replaced by `newPart`, one "/" where they
+// meet, then without the trailing "/". No value when `oldPart` is empty or does not occur.
 std::optional<QString> ReplacedFolder(const QString& folder, const QString& oldPart, const QString& newPart);
 
 // The FriendlyFilePathID of a file, made as the record writer makes it: the file's

@@ -345,12 +345,14 @@ void Form6::TavButton5_Click() {
         EndRun();
         return;
     }
+    int matched = 0, replaced = 0;
     for (int row = 1; row <= RozadGrid1->Rows() && !cancel_; ++row) {
         if (row % 200 == 0) yieldOnce();
         if (!IsGridRowSelected(row)) continue;
         const auto folder = relink::ReplacedFolder(RozadGrid1->CellText(row, ColExistingPath), ReplaceOldPath,
                                                    ReplaceNewPath);
         if (!folder) continue;
+        ++matched;
         if (!FileExists(*folder + QLatin1Char('/') + RozadGrid1->CellText(row, ColFileName))) continue;
         try {
             if (!db_ || !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), *folder))
@@ -360,15 +362,45 @@ void Form6::TavButton5_Click() {
         }
         RozadGrid1->setCellText(row, ColNewPath, *folder);
         RozadGrid1->setCellText(row, ColStatus, kOk);
+        ++replaced;
     }
+    if (!cancel_)
+        EditHooks::MsgBox(this, ReplacePathResult(matched, replaced, ReplaceOldPath), EditHooks::vbInformation,
+                          QStringLiteral("Replace Path"));
     EndRun();
+    // The main list shows the new folders.
+    if (replaced > 0 && Host()) Host()->refresh_database_Click();
+}
+
+QString Form6::ReplacePathResult(int matched, int replaced, const QString& oldPart) {
+    if (matched == 0) return QStringLiteral("No path matched \"%1\".").arg(oldPart);
+    if (replaced == 0)
+        return QStringLiteral("No path replaced: the files were not found at the new paths.");
+    QString text = replaced == 1 ? QStringLiteral("1 path replaced.")
+                                 : QStringLiteral("%1 paths replaced.").arg(replaced);
+    if (matched > replaced)
+        text += QStringLiteral(" %1 not replaced: the files were not found at the new paths.")
+                    .arg(matched - replaced);
+    return text;
 }
 
 // ---- Delete Missed Files
 
 void Form6::TavButton2_Click() {
     if (!TryBeginRun()) return;
-    if (EditHooks::MsgBox(this, QStringLiteral("Are you sure you want to delete these records?"),
+    int missed = 0;
+    for (int row = 1; row <= RozadGrid1->Rows(); ++row)
+        if (IsGridRowSelected(row) && RozadGrid1->CellText(row, ColStatus) != kOk) ++missed;
+    if (missed == 0) {
+        EditHooks::MsgBox(this, QStringLiteral("No missed track is ticked."), EditHooks::vbInformation,
+                          QStringLiteral("Delete Records"));
+        EndRun();
+        return;
+    }
+    if (EditHooks::MsgBox(this,
+                          missed == 1 ? QStringLiteral("Are you sure you want to delete 1 missed track?")
+                                      : QStringLiteral("Are you sure you want to delete %1 missed tracks?")
+                                            .arg(missed),
                           kYesNo | EditHooks::vbQuestion,
                           QStringLiteral("Delete Records")) != EditHooks::vbYes) {
         EndRun();
@@ -386,6 +418,8 @@ void Form6::TavButton2_Click() {
         RozadGrid1->setRedraw(true);
     }
     EndRun();
+    // The main list, its tree and its count drop the deleted tracks.
+    if (Host()) Host()->refresh_database_Click();
 }
 
 void Form6::TavButton1_Click() {

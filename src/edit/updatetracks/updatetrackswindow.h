@@ -72,6 +72,9 @@ public:
     void TavButton4_Click(); // Check
     void TavButton3_Click(); // Update Path
     void TavButton5_Click(); // Replace Path
+    // What Replace Path says afterwards: how many of the ticked paths held `oldPart` and how
+    // many of those were replaced (the file was found at the new path).
+    static QString ReplacePathResult(int matched, int replaced, const QString& oldPart);
     void TavButton2_Click(); // Delete Missed Files
     void TavButton1_Click(); // OK: unloads
     void RozadGrid1_ColumnClick(int lCol);

@@ -34,18 +34,23 @@ TEST(RenamePlannerNames, NamesFromTheTagFields) {
         const char* ticked;
         const char* separator;
         const char* expected; // nullptr: passed over
+        const char* current = "current.mp3";
     } cases[] = {
-        {"Zelnor", "Blue Road", "1999", "MP3", "013", "_", "Zelnor_Blue Road_1999.MP3"},
-        {"Zelnor", "Blue Road", "1999", "MP3", "013", ".", "Zelnor.Blue Road.1999.MP3"},
-        {"Zelnor", "Go-", "1999", "MP3", "013", "-", "Zelnor-Go--1999.MP3"},
-        {"Zelnor-", "Go", "", "MP3", "01", "-", "Zelnor-Go.MP3"},
-        {"Zelnor", "Blue Road", "", "MP3", "0135", "_", "Zelnor_Blue Road.MP3"},
-        {"  ", "What? Now: yes", "", "MP3", "01", "_", "What~ Now~ yes.MP3"},
+        {"Zelnor", "Blue Road", "1999", "MP3", "013", "_", "Zelnor_Blue Road_1999.mp3"},
+        {"Zelnor", "Blue Road", "1999", "MP3", "013", ".", "Zelnor.Blue Road.1999.mp3"},
+        {"Zelnor", "Go-", "1999", "MP3", "013", "-", "Zelnor-Go--1999.mp3"},
+        {"Zelnor-", "Go", "", "MP3", "01", "-", "Zelnor-Go.mp3"},
+        {"Zelnor", "Blue Road", "", "MP3", "0135", "_", "Zelnor_Blue Road.mp3"},
+        {"  ", "What? Now: yes", "", "MP3", "01", "_", "What~ Now~ yes.mp3"},
         {"Zelnor", "Blue", "", "MP3", "", "_", "current.mp3"},
         {"", "", "", "MP3", "01", "_", "current.mp3"},
         {"Zelnor", "Blue", "", "FLAC", "01", "_", nullptr},
         {"Zelnor", "Blue", "", "AudioCD", "01", "_", nullptr},
-        {"AC/DC", "Back", "", "WMA", "01", "_", "AC~DC_Back.WMA"},
+        {"AC/DC", "Back", "", "WMA", "01", "_", "AC~DC_Back.wma", "x.wma"},
+        // The extension as written on disk, whatever the Format column says.
+        {"Zelnor", "Blue", "", "OGG", "01", "_", "Zelnor_Blue.ogg", "track.ogg"},
+        {"Zelnor", "Blue", "", "MP3", "01", "_", "Zelnor_Blue.Mp3", "my.song.Mp3"},
+        {"Zelnor", "Blue", "", "MP3", "01", "_", "Zelnor_Blue", "noextension"},
     };
     for (const Case& c : cases) {
         RenamePlanner::Tags t;
@@ -56,7 +61,7 @@ TEST(RenamePlannerNames, NamesFromTheTagFields) {
         t.Format = QString::fromUtf8(c.format);
         bool passed = false;
         const QString name = RenamePlanner::NewFileName(t, boxes(c.ticked), QString::fromUtf8(c.separator),
-                                                        QStringLiteral("current.mp3"), &passed);
+                                                        QString::fromUtf8(c.current), &passed);
         if (!c.expected) {
             EXPECT_TRUE(passed) << c.format;
             EXPECT_TRUE(name.isNull());

@@ -104,30 +104,32 @@ TEST_F(RenameWindowTest, RenamesOnlyFromACurrentPreview) {
     EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/a.mp3")));
     w.TavButton2_Click();
     EXPECT_TRUE(w.TavButton3->isEnabled());
-    EXPECT_EQ(w.RozadGrid1->CellText(1, 6), QStringLiteral("Zelnor_Blue Road.MP3"));
+    EXPECT_EQ(w.RozadGrid1->CellText(1, 6), QStringLiteral("Zelnor_Blue Road.mp3"));
     w.TavButton3_Click();
-    EXPECT_EQ(w.RozadGrid1->CellText(1, 6), QStringLiteral("Success"));
-    EXPECT_EQ(w.RozadGrid1->CellText(1, 5), QStringLiteral("Zelnor_Blue Road.MP3"));
-    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/Zelnor_Blue Road.MP3")));
+    // The outcome goes in its own column; the new name stays under "New FileName".
+    EXPECT_EQ(w.RozadGrid1->CellText(1, 7), QStringLiteral("Success"));
+    EXPECT_EQ(w.RozadGrid1->CellText(1, 6), QStringLiteral("Zelnor_Blue Road.mp3"));
+    EXPECT_EQ(w.RozadGrid1->CellText(1, 5), QStringLiteral("Zelnor_Blue Road.mp3"));
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/Zelnor_Blue Road.mp3")));
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FileName")).toString(),
-              QStringLiteral("Zelnor_Blue Road.MP3"));
+              QStringLiteral("Zelnor_Blue Road.mp3"));
     // A second Rename without a new preview never renames the file to its outcome text.
     w.TavButton3_Click();
     EXPECT_FALSE(QFileInfo::exists(files_ + QStringLiteral("/Success")));
-    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/Zelnor_Blue Road.MP3")));
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/Zelnor_Blue Road.mp3")));
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FileName")).toString(),
-              QStringLiteral("Zelnor_Blue Road.MP3"));
+              QStringLiteral("Zelnor_Blue Road.mp3"));
 }
 
 TEST_F(RenameWindowTest, AnExistingNameIsReportedAndKept) {
     Form8 w(catalogue_, QIcon());
     Listed(w, "a.mp3", "Zelnor", "Taken");
-    WriteFile(QStringLiteral("Taken.MP3"), "other");
+    WriteFile(QStringLiteral("Taken.mp3"), "other");
     w.Check1[1]->click();
     w.TavButton2_Click();
     w.TavButton3_Click();
-    EXPECT_EQ(w.RozadGrid1->CellText(1, 6), QStringLiteral("File already exists"));
-    QFile other(files_ + QStringLiteral("/Taken.MP3"));
+    EXPECT_EQ(w.RozadGrid1->CellText(1, 7), QStringLiteral("File already exists"));
+    QFile other(files_ + QStringLiteral("/Taken.mp3"));
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll(), QByteArray("other"));
     EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/a.mp3")));
@@ -147,7 +149,7 @@ TEST_F(RenameWindowTest, AnsweringNoRenamesNothingAndUntickedRowsStay) {
     EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/a.mp3")));
     answer_ = 6;
     w.TavButton3_Click();
-    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/One.MP3")));
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/One.mp3")));
     EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/b.mp3")));
 }
 
@@ -191,6 +193,22 @@ TEST_F(DuplicateWindowTest, AGroupOfThreeListsItsFirstRowUntickedAndKeepsItOnDel
     EXPECT_EQ(deleted, (QList<qint32>{ids[2], ids[1]}));
     EXPECT_EQ(Ids(w), (QList<qint32>{ids[0]}));
     EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 2);
+}
+
+TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameContentOrSongIsTicked) {
+    const qint32 first = AddTrack({{"FileName", "a.mp3"}, {"FileSize", 10}, {"Title", "Song"},
+                                   {"Artist", "Abba"}, {"CRC", "1A2B"}});
+    const qint32 sameCrc = AddTrack({{"FileName", "b.mp3"}, {"FileSize", 10}, {"Title", "x"}, {"CRC", "1a2b"}});
+    const qint32 sameSong = AddTrack({{"FileName", "c.mp3"}, {"FileSize", 10}, {"Title", "SONG"}, {"Artist", "abba"}});
+    const qint32 titleOnly = AddTrack({{"FileName", "d.mp3"}, {"FileSize", 10}, {"Title", "Song"}});
+    const qint32 unrelated = AddTrack({{"FileName", "e.mp3"}, {"FileSize", 10}, {"Title", "Other"}});
+    Form20 w(Services(), QIcon());
+    for (QCheckBox* box : {w.Check1, w.Check2, w.Check3, w.Check4}) box->setChecked(false);
+    w.Check5->setChecked(true); // "Same File Size." alone
+    w.TavButton4_Click();
+    ASSERT_EQ(Ids(w), (QList<qint32>{first, sameCrc, sameSong, titleOnly, unrelated}));
+    const bool expected[] = {false, true, true, false, false};
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(w.IsGridRowSelected(row), expected[row - 1]) << row;
 }
 
 TEST_F(DuplicateWindowTest, NoCriteriaEmptyCatalogueAndNoDuplicates) {
