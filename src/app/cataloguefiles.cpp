@@ -490,5 +490,5 @@ void Form1::compact_database_Click() {
     }
     BindDataControls(DataControls(), wasOpen);
     if (replaced)
-        AppMessage::MsgBox(QStringLiteral("Complete successfully."), vb::vbOKOnly | vb::vbInformation);
+        AppMessage::MsgBox(QStringLiteral("Completed successfully."), vb::vbOKOnly | vb::vbInformation);
 }

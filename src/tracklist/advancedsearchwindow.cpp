@@ -364,7 +364,8 @@ void Form9::Search_Click() {
         UpdateRecords_RozadGrid(SearchWhere_);
     }
     TavButton3->setEnabled(resultRows_ > 0);
-    setStatusText(QString::number(resultRows_) + QStringLiteral(" matches found."));
+    setStatusText(resultRows_ == 1 ? QStringLiteral("1 match found.")
+                                   : QString::number(resultRows_) + QStringLiteral(" matches found."));
     busy_ = false;
 }
 

@@ -359,7 +359,7 @@ void TrackListPane::empty_database_Click() {
     DeleteBusy_ = false;
     // All of it went, or nothing did.
     if (failure.isEmpty())
-        host_.Say(QStringLiteral("Completely successfully"));
+        host_.Say(QStringLiteral("Completed successfully."));
     else
         host_.Warn(failure, QStringLiteral("Empty Database"));
 }

@@ -694,7 +694,7 @@ TEST_F(CatalogueFiles, CompactReplacesTheCatalogueByTheCompactedCopy) {
 
     form->compact_database_Click();
     ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(messages.texts[1], QStringLiteral("Complete successfully."));
+    EXPECT_EQ(messages.texts[1], QStringLiteral("Completed successfully."));
     EXPECT_EQ(messages.flags[1], vb::vbOKOnly | vb::vbInformation);
     EXPECT_NE(inodeOf(music), inode);
     EXPECT_LT(QFileInfo(music).size(), sizeBefore);
@@ -714,7 +714,7 @@ TEST_F(CatalogueFiles, CompactAndSwitchLetTheEditTrackWindowGoFirst) {
     form->compact_database_Click();
     EXPECT_FALSE(Form3::IsLoaded());
     ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(messages.texts[1], QStringLiteral("Complete successfully."));
+    EXPECT_EQ(messages.texts[1], QStringLiteral("Completed successfully."));
 
     Form3::Instance();
     ASSERT_TRUE(Form3::IsLoaded());
@@ -756,7 +756,7 @@ TEST_F(CatalogueFiles, FailedCompactKeepsTheCatalogueAndShowsNoSuccess) {
         EXPECT_EQ(messages.texts[1].section(QLatin1Char('\r'), 0, 1),
                   QStringLiteral("Compact Database Error \rError Number: %1").arg(c.number))
             << c.what << ": " << messages.texts[1].toStdString();
-        EXPECT_FALSE(messages.contains(QStringLiteral("Complete successfully."))) << c.what;
+        EXPECT_FALSE(messages.contains(QStringLiteral("Completed successfully."))) << c.what;
         EXPECT_EQ(inodeOf(music), inode) << c.what;
         EXPECT_FALSE(QFileInfo::exists(scratch)) << c.what;
         expectBoundTo(music);

@@ -228,7 +228,7 @@ TEST_F(Form3Test, CoverToTheWholeAlbumOnly) {
 
     Form3* f = open(a1);
     f->TavButton10_Click();
-    EXPECT_EQ(dialogs, QStringList(QStringLiteral("*.jpg;*.gif;*.bmp|Selct Album Cover|80000")));
+    EXPECT_EQ(dialogs, QStringList(QStringLiteral("*.jpg;*.png;*.gif;*.bmp|Select Album Cover|80000")));
     EXPECT_EQ(text(f->Text1[14]), QStringLiteral("front.png"));
     EXPECT_TRUE(QFile::exists(Covers() + QStringLiteral("/front.png")));
     EXPECT_FALSE(f->Image1->pixmap().isNull());

@@ -660,7 +660,13 @@ TEST_F(UpdateTracksTest, ReplacePathDialogStoresBothPartsAsTyped) {
     {
         QPointer<Form23> d = new Form23();
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Replace Path"));
-        EXPECT_TRUE(d->Label3->text().startsWith(QStringLiteral("With this function")));
+        EXPECT_EQ(d->Label3->text(), QStringLiteral("With this function you can replace an existing path with a "
+                                                    "new one\nif you have moved your original folder to "
+                                                    "another folder or drive."));
+        EXPECT_EQ(d->Label4->text(), QStringLiteral("For example, \nto replace '/MyMusic/Mp3/myfile.mp3' with "
+                                                    "'/MyDocuments/MyMusic/Mp3/myfile.mp3'\nuse as Old Path: /\n"
+                                                    "and as New Path: /MyDocuments/"));
+        EXPECT_EQ(d->Label2->text(), QStringLiteral("New Path:"));
         d->TavButton2_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(d.isNull());

@@ -153,7 +153,7 @@ TEST_F(AdvancedSearch, NoMatchLeavesOneBlankRowAndNoRowSearchesNothing) {
     EXPECT_EQ(f.StatusText(), QStringLiteral("0 matches found."));
     setRow(0, "Title", "=", "Help");
     f.Search_Click();
-    EXPECT_EQ(f.StatusText(), QStringLiteral("1 matches found."));
+    EXPECT_EQ(f.StatusText(), QStringLiteral("1 match found."));
     EXPECT_TRUE(f.TavButton3->isEnabled());
 }
 
@@ -182,7 +182,7 @@ TEST_F(AdvancedSearch, OperatorsWithoutValueDisableTheBoxAndClearEmptiesRowsAndG
     EXPECT_EQ(f.RozadGrid1->Rows(), 0);
     EXPECT_FALSE(f.TavButton3->isEnabled());
     EXPECT_TRUE(f.SearchWhere().isEmpty());
-    EXPECT_EQ(f.StatusText(), QStringLiteral("1 matches found."));
+    EXPECT_EQ(f.StatusText(), QStringLiteral("1 match found."));
 }
 
 TEST_F(AdvancedSearch, AValueNotOfItsColumnsKindIsReportedAndNoQueryRuns) {
@@ -195,7 +195,7 @@ TEST_F(AdvancedSearch, AValueNotOfItsColumnsKindIsReportedAndNoQueryRuns) {
     EXPECT_TRUE(
         host_.messages[0].startsWith(QLatin1String("Advanced Search: Please, type a number for Rating")));
     EXPECT_EQ(gridColumn("Title"), QStringList{"Help"}); // the last result stays
-    EXPECT_EQ(f.StatusText(), QStringLiteral("1 matches found."));
+    EXPECT_EQ(f.StatusText(), QStringLiteral("1 match found."));
 
     // "Like" on a number column turns into "=" in the row's list.
     setRow(0, "Rating", "Like", "0");
@@ -216,7 +216,7 @@ TEST_F(AdvancedSearch, AQueryTheEngineRejectsIsReportedAndKeepsThePreviousResult
     EXPECT_EQ(host_.messages[0],
               QCoreApplication::applicationName() + QStringLiteral(": Too few parameters. Expected 1."));
     EXPECT_EQ(gridColumn("Title"), QStringList{"Help"});
-    EXPECT_EQ(f.StatusText(), QStringLiteral("1 matches found."));
+    EXPECT_EQ(f.StatusText(), QStringLiteral("1 match found."));
     EXPECT_TRUE(f.RozadGrid1->Redraw());
 }
 

@@ -105,7 +105,7 @@ TEST_F(CommandsWindow, EmptyDatabaseSaysSoOnlyWhenItIsDone) {
     EXPECT_EQ(boxes,
               (QStringList{QStringLiteral("%1|Cantorra Database|Are you sure you want to empty database? ")
                                .arg(vb::vbYesNo | vb::vbQuestion),
-                           "0|Cantorra Database|Completely successfully"}));
+                           "0|Cantorra Database|Completed successfully."}));
     EXPECT_EQ(grid()->Rows(), 1);
     EXPECT_TRUE(titles() == QStringList{QString()});
     for (const char* table : {"MediaFiles", "Artist", "Album"})

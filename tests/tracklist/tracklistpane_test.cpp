@@ -361,7 +361,7 @@ TEST_F(PaneCommands, EmptyingLeavesNoRowInAnyOfItsTablesAndKeepsOptions) {
         EXPECT_TRUE(stored(table).isEmpty()) << table.toStdString();
     EXPECT_EQ(stored("Options"), options);
     EXPECT_EQ(host_->messages,
-              (QStringList{": Are you sure you want to empty database? ", "Completely successfully"}));
+              (QStringList{": Are you sure you want to empty database? ", "Completed successfully."}));
     EXPECT_EQ(grid()->Rows(), 1); // the blank row of an empty list
 }
 
@@ -374,7 +374,7 @@ TEST_F(PaneCommands, AnEmptyingThatFailsChangesNothingAndSaysSo) {
     EXPECT_EQ(stored("Album").size(), 3);
     ASSERT_EQ(host_->messages.size(), 2);
     EXPECT_TRUE(host_->messages[1].startsWith("Empty Database: ")) << host_->messages[1].toStdString();
-    EXPECT_FALSE(host_->messages.contains("Completely successfully"));
+    EXPECT_FALSE(host_->messages.contains("Completed successfully."));
 }
 
 TEST_F(PaneCommands, ARatingGoesToTheCurrentRowsTrackAndShowsAtOnce) {

@@ -22,8 +22,8 @@ constexpr int kFileAccessError = 75;
 
 void Form3::choosePicture(bool cover) {
     const QString chosen = EditHooks::OpenFileDialog(
-        this, QStringLiteral("*.jpg;*.gif;*.bmp"),
-        cover ? QStringLiteral("Selct Album Cover") : QStringLiteral("Select Artist Photo"), 0x80000);
+        this, QStringLiteral("*.jpg;*.png;*.gif;*.bmp"),
+        cover ? QStringLiteral("Select Album Cover") : QStringLiteral("Select Artist Photo"), 0x80000);
     if (chosen.trimmed().isEmpty()) return;
     const PictureFolders pictures = folders();
     const QString folder = cover ? pictures.Covers() : pictures.Artists();

@@ -29,7 +29,7 @@ Form23::Form23(QWidget* parent) : QDialog(parent) {
     Label1 =
         DialogParts::Label(ucGradContainer1, "Label1", QStringLiteral("Old Path:"), QRect(12, 146, 80, 24));
     Label2 =
-        DialogParts::Label(ucGradContainer1, "Label2", QStringLiteral("NewPath:"), QRect(12, 180, 80, 24));
+        DialogParts::Label(ucGradContainer1, "Label2", QStringLiteral("New Path:"), QRect(12, 180, 80, 24));
     for (int i = 0; i < 2; ++i) {
         Text1[i] = new QLineEdit(ucGradContainer1);
         Text1[i]->setObjectName(QStringLiteral("Text1"));
@@ -51,15 +51,15 @@ Form23::Form23(QWidget* parent) : QDialog(parent) {
 void Form23::Form_Load() {
     if (parentWidget()) setWindowIcon(parentWidget()->window()->windowIcon());
     DialogParts::Dress(this, /*fonts=*/false);
-    Label3->setText(QStringLiteral("With this function you can replace an existing path with a new one,") +
+    Label3->setText(QStringLiteral("With this function you can replace an existing path with a new one") +
                     QLatin1Char('\n') +
-                    QStringLiteral("If you have move your original folder to other folder or drive."));
+                    QStringLiteral("if you have moved your original folder to another folder or drive."));
     // The example in this system's own path form.
     Label4->setText(QStringLiteral("For example, ") + QLatin1Char('\n') +
-                    QStringLiteral("to replace '/MyMusic/Mp3/myfile.mp3'") + QStringLiteral(" to") +
+                    QStringLiteral("to replace '/MyMusic/Mp3/myfile.mp3'") + QStringLiteral(" with ") +
                     QStringLiteral("'/MyDocuments/MyMusic/Mp3/myfile.mp3'") + QLatin1Char('\n') +
                     QStringLiteral("use as Old Path: /") + QLatin1Char('\n') +
-                    QStringLiteral("and as NewPath: /MyDocuments/"));
+                    QStringLiteral("and as New Path: /MyDocuments/"));
 }
 
 bool Form23::eventFilter(QObject* watched, QEvent* event) {
