@@ -159,6 +159,8 @@ public:
     virtual void GetViews();
     virtual void Combo5_Click();
     virtual void SaveView_Click();
+    // The shown columns into the current view's file (see TrackListPane::SaveCurrentView).
+    virtual bool SaveCurrentView();
     // Quick search.
     virtual void QuickSearch_Click();
     virtual void LoadSearchHistory();

@@ -139,6 +139,10 @@ public:
     void GetViews();
     void Combo5_Click();
     void SaveView_Click();
+    // Writes the shown columns and their widths into the current view's file, so that the
+    // view start-up loads keeps them; false (after a message naming the file) when it
+    // cannot be written.
+    bool SaveCurrentView();
     // Selects the view list's current item again, which loads that view (or loads it
     // directly when nothing is selected).
     void ReloadView();
@@ -234,6 +238,10 @@ private:
     void deleteTicked(DeleteWhat what);
     // The track IDs of the ticked rows, in grid order.
     std::vector<qint32> tickedTrackIds() const;
+    // The shown columns' widths from the grid into the field table.
+    void takeColumnWidths();
+    // The field table and shown columns as a view file at `path`; false when not written.
+    bool writeView(const QString& path);
 
     TrackListHost& host_;
     TrackListPanels panels_;

@@ -62,12 +62,36 @@ void TrackListPane::Combo5_Click() {
     UpdateRecords_RozadGrid(where, display);
 }
 
-void TrackListPane::SaveView_Click() {
+void TrackListPane::takeColumnWidths() {
     for (FieldInfo& f : FieldTable) {
         if (!f.Visible) continue;
         const int width = GridColumnWidth(f.Name);
         if (width >= 0) f.Width = width;
     }
+}
+
+bool TrackListPane::writeView(const QString& path) {
+    QDir().mkpath(viewsFolder());
+    // Record by record over an existing file: records past the field table stay.
+    QFile file(path);
+    const QByteArray records = ViewFile::Write(FieldTable, VisibleFields);
+    const bool written = file.open(QIODevice::ReadWrite) && file.write(records) == records.size();
+    file.close();
+    return written;
+}
+
+bool TrackListPane::SaveCurrentView() {
+    const QString path = ViewFile::PathIn(viewsFolder(), host_.CurrentView());
+    if (path.isEmpty()) return true; // no view is current: start-up loads none over the choice
+    takeColumnWidths();
+    if (writeView(path)) return true;
+    host_.Warn(QStringLiteral("Can't save the view %1").arg(QDir::toNativeSeparators(path)),
+               QStringLiteral("Save View"));
+    return false;
+}
+
+void TrackListPane::SaveView_Click() {
+    takeColumnWidths();
     const QString newViewName = host_.AskNewViewName();
     if (newViewName.trimmed().isEmpty()) return;
     const QString fileName = newViewName + QStringLiteral(".vin");
@@ -78,13 +102,7 @@ void TrackListPane::SaveView_Click() {
         !host_.AskYesNo(QStringLiteral("The view \"%1\" already exists. Replace it?").arg(newViewName),
                         QStringLiteral("Save View")))
         return;
-    QDir().mkpath(viewsFolder());
-    // Record by record over an existing file: records past the field table stay.
-    QFile file(path);
-    const QByteArray records = ViewFile::Write(FieldTable, VisibleFields);
-    const bool written = file.open(QIODevice::ReadWrite) && file.write(records) == records.size();
-    file.close();
-    if (!written) {
+    if (!writeView(path)) {
         host_.Warn(QStringLiteral("Can't save the view %1").arg(QDir::toNativeSeparators(path)),
                    QStringLiteral("Save View"));
         return;

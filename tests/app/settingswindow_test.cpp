@@ -179,6 +179,11 @@ TEST_F(SettingsWindow, OkWritesOptionsIniAtOnceTheRestAtShutdownAndTheGridFollow
     QStringList lines;
     ASSERT_TRUE(ReadTextLines(home() + QStringLiteral("/visiblefields.dat"), &lines));
     EXPECT_EQ(lines.mid(0, 2), (QStringList{"Artist", "Title"}));
+
+    // The next start loads the current view over the column list: the view holds the choice.
+    VisibleFields.clear();
+    start();
+    EXPECT_EQ(gridKeys(), (QStringList{"Artist", "Title"}));
 }
 
 TEST_F(SettingsWindow, AFontChosenBeforeCancelStaysInUseAndIsStoredAtShutdown) {
