@@ -1,13 +1,13 @@
 #include "settingslists.h"
 
+#include "datetexts.h"
+
 #include <QDir>
 
 namespace SettingsLists {
 
 QStringList DateFormats() {
-    return {QStringLiteral("mm/dd/yyyy"), QStringLiteral("mm-dd-yyyy"), QStringLiteral("mm/dd/yy"),
-            QStringLiteral("mm-dd-yy"),   QStringLiteral("dd/mm/yyyy"), QStringLiteral("dd-mm-yyyy"),
-            QStringLiteral("dd/mm/yy"),   QStringLiteral("dd-mm-yy")};
+    return DateFormatChoices();
 }
 
 QString ScanPattern(const QString& typed) {

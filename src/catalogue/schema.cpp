@@ -25,6 +25,10 @@ ColumnSchema number(const char* name) {
     return {name, dao::dbLong, 0, 0};
 }
 
+ColumnSchema date(const char* name) {
+    return {name, dao::dbDate, 0, 0};
+}
+
 // FileSize must hold files of 2 GiB and more: a 64-bit integer.
 ColumnSchema bytes(const char* name) {
     return {name, dao::dbBigInt, 0, 0};
@@ -67,8 +71,8 @@ std::vector<TableSchema> buildSchema() {
           text("FileName"),
           text("FilePath", kPathTextSize),
           bytes("FileSize"),
-          text("DateAdded"),
-          text("DateModified"),
+          date("DateAdded"),
+          date("DateModified"),
           text("TagComment"),
           text("UserComments"),
           text("Copyright"),

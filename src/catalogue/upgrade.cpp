@@ -1,6 +1,7 @@
 #include "upgrade.h"
 
 #include "dao/dao.h"
+#include "datecolumns.h"
 #include "pathhelpers.h"
 #include "schema.h"
 
@@ -145,8 +146,9 @@ bool releaseForRename(const QString& path, int& number, QString& description) {
 
 class Upgrade {
 public:
-    Upgrade(const QString& catalogue, const QString& programFolder, UpgradeProgress& progress)
-        : path_(catalogue), folder_(programFolder), progress_(progress),
+    Upgrade(const QString& catalogue, const QString& programFolder, UpgradeProgress& progress,
+            const QString& dateFormat)
+        : path_(catalogue), folder_(programFolder), dateFormat_(dateFormat), progress_(progress),
           visible_(progress.mainWindowVisible()) {}
 
     UpgradeResult run() {
@@ -205,6 +207,16 @@ public:
             } catch (const dao::DaoError&) {
                 error = true;
             }
+        }
+
+        // Date Added and Date Modified of an older layout are text in the display format of
+        // their day: they become dates, read with the format in force first.
+        try {
+            const DateConversion dates = ConvertTextDates(*db_, dateFormat_);
+            result_.undatedValues = dates.undated;
+            if (dates.converted) widened = true;
+        } catch (const dao::DaoError&) {
+            error = true;
         }
 
         // FileSize of an older layout (a 32-bit Long, or a Double) cannot be made a 64-bit
@@ -568,6 +580,7 @@ private:
 
     QString path_;
     QString folder_;
+    QString dateFormat_;
     UpgradeProgress& progress_;
     bool visible_;
     std::shared_ptr<dao::Database> db_;
@@ -607,8 +620,8 @@ QString UpgradeSplashText(double fraction) {
 }
 
 UpgradeResult CheckDatabaseVersionForUpgrade(const QString& catalogue, const QString& programFolder,
-                                             UpgradeProgress& progress) {
-    UpgradeResult result = Upgrade(catalogue, programFolder, progress).run();
+                                             UpgradeProgress& progress, const QString& dateFormat) {
+    UpgradeResult result = Upgrade(catalogue, programFolder, progress, dateFormat).run();
     progress.closeProgress();
     return result;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Brings a catalogue of an older layout to the current one each time it is opened: widens
-// five MediaFiles columns, adds IDAudioCD, writes the Options marker, and when IDAudioCD had
-// to be added rebuilds the catalogue by copying its rows into a copy of the template.
+// five MediaFiles columns, makes the date columns dates, adds IDAudioCD, writes the Options
+// marker, and when IDAudioCD had to be added rebuilds the catalogue by copying its rows into a
+// copy of the template.
 
 #include "upgradeprogress.h"
 
@@ -23,6 +24,7 @@ struct UpgradeResult {
     int skippedRows = 0;   // rows that could not be copied during a rebuild
     int skippedValues = 0; // single values that could not be copied into a copied row
     int skippedTables = 0; // tables that could not be opened or had no partner in the template
+    int undatedValues = 0; // Date Added / Date Modified texts that were no date: now empty
     int errorNumber = 0;   // for NotOpened and Failed: the engine's error
     QString errorDescription;
 
@@ -38,8 +40,11 @@ struct UpgradeResult {
 // its name; one that exists but cannot be opened (another password, damage, a lock) is never
 // replaced. A rebuild whose copy fails for lack of space or a disk error stops, keeps the
 // catalogue as it is and reports Failed with that error.
+// Date Added and Date Modified kept as text are read with `dateFormat` (the setting in force)
+// first, then with the other formats; the texts that are no date are counted in undatedValues.
 UpgradeResult CheckDatabaseVersionForUpgrade(const QString& catalogue, const QString& programFolder,
-                                             UpgradeProgress& progress);
+                                             UpgradeProgress& progress,
+                                             const QString& dateFormat = QStringLiteral("mm/dd/yyyy"));
 
 // A catalogue missing from its name after an upgrade was stopped between its renames (a crash
 // of an earlier version of the program): puts back <catalogue>.old, else the finished copy

@@ -1,6 +1,9 @@
 #include "gridfill.h"
 
+#include "dao/daoconstants.h"
+#include "dao/field.h"
 #include "dao/recordset.h"
+#include "datetexts.h"
 #include "grid/rozadgridcontrol.h"
 #include "tickicons.h"
 
@@ -11,15 +14,19 @@ void GridFill::Prepare(dao::Recordset& rs) {
     rs_ = &rs;
     fields_.clear();
     rating_.clear();
+    date_.clear();
     dao::Fields& fields = rs.Fields();
     for (int j = 0; j < fields.Count(); ++j) {
         fields_.push_back(&fields.Item(j));
         rating_.push_back(fields.Item(j).Name() == QLatin1String("Rating"));
+        date_.push_back(fields.Item(j).Type() == dao::dbDate);
     }
 }
 
-QString GridFill::CellText(const QVariant& value) {
+QString GridFill::CellText(const QVariant& value, const QString& dateFormat) {
     if (value.isNull()) return QStringLiteral(" ");
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return DateValueText(value, dateFormat);
     QString text = value.toString();
     const qsizetype cr = text.indexOf(QChar(13));
     if (cr >= 0) text.truncate(cr);
@@ -52,11 +59,14 @@ void GridFill::addRowTexts(int row) {
     rs_->RecordUtf8(texts_);
     cells_.resize(fields_.size());
     for (size_t j = 0; j < fields_.size(); ++j)
-        cells_[j] = rating_[j] ? RozadGridControl::Utf8Cell{} : shownText(texts_[j].data, texts_[j].size);
+        cells_[j] = rating_[j] || date_[j] ? RozadGridControl::Utf8Cell{} : shownText(texts_[j].data, texts_[j].size);
     grid_.setCellIcon(row, 1, TickIcons::Uncheck);
     grid_.setRowTextUtf8(row, 2, cells_.data(), int(cells_.size()));
-    for (size_t j = 0; j < fields_.size(); ++j)
+    for (size_t j = 0; j < fields_.size(); ++j) {
         if (rating_[j]) setRating(row, j);
+        // The engine keeps a date as ISO text: it is shown in the date format.
+        if (date_[j]) grid_.setCellText(row, int(j) + 2, CellText(fields_[j]->Value(), dateFormat_));
+    }
 }
 
 int GridFill::AddRow(bool skipErrors) {
@@ -82,6 +92,10 @@ int GridFill::AddRow(bool skipErrors) {
         cell([&] {
             if (rating_[j]) {
                 setRating(row, j);
+                return;
+            }
+            if (date_[j]) {
+                grid_.setCellText(row, int(j) + 2, CellText(fields_[j]->Value(), dateFormat_));
                 return;
             }
             // The text as CellText gives it, straight from the record's bytes.

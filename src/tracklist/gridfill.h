@@ -2,8 +2,8 @@
 // columns followed by ID: field j goes to grid column j + 2, column 1 holds
 // the tick icon (UNCHECK for every new row). A field named exactly "Rating"
 // shows its rating icon with no text and keeps the number as the cell's
-// value; any other field shows its text (one blank for Null), cut at its
-// first carriage return.
+// value; a date field shows its date in the program's date format; any other
+// field shows its text (one blank for Null), cut at its first carriage return.
 #pragma once
 
 #include "dao/recordset.h"
@@ -22,7 +22,8 @@ class GridFill {
 public:
     static constexpr int kYieldEvery = 300;
 
-    explicit GridFill(RozadGridControl& grid) : grid_(grid) {}
+    // `dateFormat`: the date-format setting (CurrentDateFormatString) the dates are shown in.
+    GridFill(RozadGridControl& grid, const QString& dateFormat) : grid_(grid), dateFormat_(dateFormat) {}
 
     // Learns the recordset's fields; once per query, before the first row.
     void Prepare(dao::Recordset& rs);
@@ -37,8 +38,8 @@ public:
     // From the current record backwards, at most `count` rows, the same way.
     int FillBackward(dao::Recordset& rs, int count);
 
-    // The text a cell shows for a value.
-    static QString CellText(const QVariant& value);
+    // The text a cell shows for a value; a date in `dateFormat`.
+    static QString CellText(const QVariant& value, const QString& dateFormat);
 
 private:
     // The row after the first: the record's texts in one call, the row's cells in another.
@@ -47,9 +48,11 @@ private:
     void setRating(int row, size_t j);
 
     RozadGridControl& grid_;
+    QString dateFormat_;
     dao::Recordset* rs_ = nullptr;
     std::vector<dao::Field*> fields_;
     std::vector<char> rating_;
+    std::vector<char> date_;
     std::vector<dao::Recordset::Utf8Text> texts_;
     std::vector<RozadGridControl::Utf8Cell> cells_;
 };

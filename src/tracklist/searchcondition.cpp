@@ -1,8 +1,7 @@
 #include "searchcondition.h"
 
 #include "dao/daoconstants.h"
-#include "dao/daoerror.h"
-#include "dao/jetsql.h"
+#include "datetexts.h"
 #include "texthelpers.h"
 #include "tracklistquery.h"
 
@@ -78,21 +77,15 @@ std::optional<QString> SearchCondition::NumberValue(const QString& typed) {
     return text;
 }
 
-std::optional<QString> SearchCondition::DateValue(const QString& typed) {
+std::optional<QString> SearchCondition::DateValue(const QString& typed, const QString& dateFormat) {
     QString body = typed.trimmed();
     if (body.size() >= 2 && body.startsWith(QLatin1Char('#')) && body.endsWith(QLatin1Char('#')))
         body = body.mid(1, body.size() - 2).trimmed();
-    if (body.isEmpty() || body.contains(QLatin1Char('#'))) return std::nullopt;
-    const QString literal = QLatin1Char('#') + body + QLatin1Char('#');
-    // The engine's own reading decides: what it takes is a date.
-    try {
-        std::vector<QVariant> params;
-        dao::JetSql::translateExpression(literal, params);
-        if (params.size() != 1) return std::nullopt;
-    } catch (const dao::DaoError&) {
-        return std::nullopt;
-    }
-    return literal;
+    // Read as the list shows dates, or in another of the eight formats, or as ISO; the
+    // statement gets the date in ISO, which the engine reads one way only.
+    const auto date = ReadDateTextAnyFormat(body, dateFormat);
+    if (!date) return std::nullopt;
+    return QLatin1Char('#') + date->toString(Qt::ISODate) + QLatin1Char('#');
 }
 
 std::optional<QString> SearchCondition::YesNoValue(const QString& typed) {
@@ -107,7 +100,8 @@ std::optional<QString> SearchCondition::YesNoValue(const QString& typed) {
 }
 
 SearchConditionResult SearchCondition::Build(const std::vector<SearchConditionRow>& rows,
-                                             const std::function<int(const QString&)>& typeOf) {
+                                             const std::function<int(const QString&)>& typeOf,
+                                             const QString& dateFormat) {
     SearchConditionResult out;
     auto refuse = [&out](int row, const QString& message) -> SearchConditionResult {
         out.refusedRow = row;
@@ -157,7 +151,7 @@ SearchConditionResult SearchCondition::Build(const std::vector<SearchConditionRo
                 value = *n;
                 startsValue = *n;
             } else if (type == Date && (op == kEqual || op == kNotEqual)) {
-                const auto d = DateValue(typed);
+                const auto d = DateValue(typed, dateFormat);
                 if (!d)
                     return refuse(i, QStringLiteral("Please, type a date for ") + field + rowName(i) +
                                          QStringLiteral(" (for example #2020-05-12#)."));

@@ -45,16 +45,18 @@ public:
     // The type class of a column from its engine type code; memo counts as text.
     static int TypeClassOf(int daoType);
 
-    // Builds the texts from the rows (five, or fewer); `typeOf` gives a column's type class.
+    // Builds the texts from the rows (five, or fewer); `typeOf` gives a column's type class,
+    // `dateFormat` the date-format setting dates are typed in.
     static SearchConditionResult Build(const std::vector<SearchConditionRow>& rows,
-                                       const std::function<int(const QString&)>& typeOf);
+                                       const std::function<int(const QString&)>& typeOf,
+                                       const QString& dateFormat = QStringLiteral("mm/dd/yyyy"));
 
     // A number as a Jet statement may hold it ("12", "-3", "1.5"), blanks around it
     // dropped; nothing for anything else.
     static std::optional<QString> NumberValue(const QString& typed);
-    // A date the engine reads, with or without the "#" the user may type around it,
-    // written "#...#"; nothing for anything else.
-    static std::optional<QString> DateValue(const QString& typed);
+    // A date in `dateFormat`, another of the eight date formats or ISO, with or without the
+    // "#" the user may type around it, written "#yyyy-mm-dd#"; nothing for anything else.
+    static std::optional<QString> DateValue(const QString& typed, const QString& dateFormat);
     // True, False (also Yes, No, On, Off) or a whole number, for a Yes/No column.
     static std::optional<QString> YesNoValue(const QString& typed);
 };

@@ -36,6 +36,8 @@ int gridSortType(qint16 fieldSort) {
         return RozadGridControl::SortNumeric;
     case FieldSort::Rating:
         return RozadGridControl::SortIcon;
+    case FieldSort::Date:
+        return RozadGridControl::SortDate;
     default:
         return RozadGridControl::SortDefault;
     }
@@ -258,7 +260,7 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
         walk.start();
         RunStep([&] { rs->MoveFirst(); });
         host_.SetStatusText(1, QStringLiteral("Loading..."));
-        GridFill fill(*RozadGrid1);
+        GridFill fill(*RozadGrid1, host_.DateFormat());
         // The bar is drawn at once when set: a few times a second is enough to show the walk.
         qint64 drawnAt = -1000;
         fill.FillForward(*rs, [&](int rows) {
@@ -352,7 +354,7 @@ void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
     });
     host_.SetStatusText(1, QStringLiteral("Loading..."));
     const int skip = qMax(0, count - PosaTracks - 1);
-    GridFill(*RozadGrid1).FillBackward(*rs, count - skip);
+    GridFill(*RozadGrid1, host_.DateFormat()).FillBackward(*rs, count - skip);
     if (sortColumn > 0) RunStep([&] { RozadGrid1_ColumnClick(sortColumn); });
     RozadGrid1->setRedraw(true);
     ShowTrackCount(RozadGrid1->Rows());

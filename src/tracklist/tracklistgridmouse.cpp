@@ -153,7 +153,7 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
                             int stars = value.toInt();
                             RozadGrid1->setCellIcon(row, col, ::TranslateRating(stars));
                         } else {
-                            RozadGrid1->setCellText(row, col, GridFill::CellText(value));
+                            RozadGrid1->setCellText(row, col, GridFill::CellText(value, host_.DateFormat()));
                         }
                     });
                 }

@@ -5,6 +5,7 @@
 
 #include "button/tavbutton.h"
 #include "combobox/ecombobox.h"
+#include "datetexts.h"
 #include "grid/rozadgridcontrol.h"
 #include "tracklisthost.h"
 #include "tree/vbaltreeview.h"
@@ -68,6 +69,12 @@ void TrackListPane::CreateGrid(QWidget* mainArea) {
     RozadGrid1 = named(new RozadGridControl(mainArea), "RozadGrid1");
     RozadGrid1->setGridLines(false);
     RozadGrid1->viewport()->setMouseTracking(true);
+    // Date columns sort by the dates their texts show, in the format of the day.
+    RozadGrid1->setDateReader([this](const QString& text) -> std::optional<qint64> {
+        const auto date = ReadDateTextAnyFormat(text, host_.DateFormat());
+        if (!date) return std::nullopt;
+        return date->toJulianDay();
+    });
 }
 
 void TrackListPane::CreateSearchControls(QWidget* searchBox) {

@@ -5,6 +5,7 @@
 #include "upgrade.h"
 
 #include <gtest/gtest.h>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -235,6 +236,68 @@ TEST_F(Upgrade, NarrowColumnsWithIdAudioCdAreWidenedInPlace) {
             .arg(longPath),
         dao::dbFailOnError);
     db->Close();
+}
+
+TEST_F(Upgrade, TextDatesBecomeDatesReadWithTheFormatInForceFirst) {
+    // Date Added and Date Modified of an older layout: text in the display format of its day.
+    MakeCatalogue(c, [](const QString& table, catalogue::ColumnSchema& column) {
+        if (table == QLatin1String("MediaFiles") &&
+            (qstrcmp(column.name, "DateAdded") == 0 || qstrcmp(column.name, "DateModified") == 0)) {
+            column.type = dao::dbText;
+            column.size = 255;
+        }
+        return true;
+    });
+    const struct {
+        const char* added;    // nullptr: Null
+        const char* modified; // nullptr: Null
+        QDate addedDate;      // invalid: empty afterwards
+        QDate modifiedDate;
+    } rows[] = {
+        {"03/04/2026", nullptr, QDate(2026, 4, 3), {}},     // the format in force: dd/mm/yyyy
+        {"12-01-2026", "12/14/2026", QDate(2026, 12, 1), QDate(2026, 12, 14)}, // the others
+        {"14-12-26", "2026-12-14", QDate(2026, 12, 14), QDate(2026, 12, 14)},  // two digits, ISO
+        {"yesterday", "no date", {}, {}},                     // no date: empty, counted
+        {"", "  ", {}, {}},                                   // blank: empty, not counted
+    };
+    {
+        auto db = dao::DBEngine::OpenDatabase(c);
+        for (const auto& r : rows) {
+            auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
+            rs->AddNew();
+            if (r.added) rs->SetValue(QStringLiteral("DateAdded"), QString::fromUtf8(r.added));
+            if (r.modified) rs->SetValue(QStringLiteral("DateModified"), QString::fromUtf8(r.modified));
+            rs->Update();
+        }
+        db->Close();
+    }
+    progress = std::make_unique<RecordingProgress>(false);
+    const UpgradeResult result =
+        catalogue::CheckDatabaseVersionForUpgrade(c, dir.path(), *progress, QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(result.status, UpgradeResult::Widened) << result.errorDescription.toStdString();
+    EXPECT_EQ(result.undatedValues, 2);
+    EXPECT_EQ(Layout(c), SchemaLayout());
+    auto db = dao::DBEngine::OpenDatabase(c);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT DateAdded, DateModified FROM MediaFiles ORDER BY ID"));
+    for (const auto& r : rows) {
+        ASSERT_FALSE(rs->Eof());
+        const QVariant added = rs->Value(QStringLiteral("DateAdded"));
+        const QVariant modified = rs->Value(QStringLiteral("DateModified"));
+        EXPECT_EQ(added.isNull(), !r.addedDate.isValid()) << r.added;
+        EXPECT_EQ(added.toDate(), r.addedDate) << r.added;
+        EXPECT_EQ(modified.isNull(), !r.modifiedDate.isValid()) << (r.modified ? r.modified : "Null");
+        EXPECT_EQ(modified.toDate(), r.modifiedDate) << (r.modified ? r.modified : "Null");
+        rs->MoveNext();
+    }
+    // Dates compare as dates now.
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT ID FROM MediaFiles WHERE DateAdded > #2026-11-30#"))
+                  ->RecordCount(),
+              2);
+    db->Close();
+    // Opened again: nothing left to convert.
+    const UpgradeResult again = check();
+    EXPECT_EQ(again.status, UpgradeResult::Current);
+    EXPECT_EQ(again.undatedValues, 0);
 }
 
 TEST_F(Upgrade, MissingCatalogueBecomesAnEmptyTemplateCopy) {

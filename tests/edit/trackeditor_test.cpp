@@ -24,7 +24,7 @@ TrackEditor::Changes unchanged(const TrackEditor& editor) {
     for (const char* column : {"ThisIs", "Country", "DateBorn", "DateDied", "WebPage", "E-mail", "Biography",
                                "Comments", "ArtistPicture"})
         c.artist << qMakePair(QString::fromLatin1(column), editor.Artist(QLatin1String(column)).toString());
-    c.dateModified = QStringLiteral("01/02/2027");
+    c.dateModified = QDate(2027, 1, 2);
     return c;
 }
 
@@ -121,8 +121,7 @@ TEST_F(TrackEditorTest, SaveRemovesOnlyUnusedLookupRowsAndNeverAFormat) {
     EXPECT_EQ(LookupCount(QStringLiteral("Genre"), QStringLiteral("Polka")), 0);
     EXPECT_EQ(LookupCount(QStringLiteral("Year"), QStringLiteral("1970")), 0);
     EXPECT_EQ(LookupCount(QStringLiteral("Genre"), QStringLiteral("Jazz")), 1);
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), only, QStringLiteral("DateModified")).toString(),
-              QStringLiteral("01/02/2027"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), only, QStringLiteral("DateModified")).toDate(), QDate(2027, 1, 2));
 
     editor.Load(second);
     c = unchanged(editor);

@@ -13,6 +13,8 @@
 
 namespace {
 
+const QString kFormat = QStringLiteral("mm/dd/yyyy");
+
 using trackfixture::Track;
 
 class GridFillTest : public ::testing::Test {
@@ -49,7 +51,7 @@ TEST_F(GridFillTest, CellsShowTicksRatingsAndFirstLines) {
     auto rs =
         db_->OpenRecordset(QStringLiteral("SELECT Title, Rating, Lyrics, FileSize, ID FROM [MediaFiles]"));
     int every = 0;
-    EXPECT_EQ(GridFill(grid_).FillForward(*rs, [&](int) { ++every; }), 6);
+    EXPECT_EQ(GridFill(grid_, kFormat).FillForward(*rs, [&](int) { ++every; }), 6);
     EXPECT_EQ(every, 0); // fewer than 300 rows
     ASSERT_EQ(grid_.Rows(), 6);
     const int icons[] = {3, 4, 6, 8, 3, 3};
@@ -79,25 +81,28 @@ TEST_F(GridFillTest, NewestFirstWalkTakesAtMostTheCountAndYieldsEveryThreeHundre
     auto rs =
         db_->OpenRecordset(QStringLiteral("SELECT Title, Rating, Lyrics, FileSize, ID FROM [MediaFiles]"));
     std::vector<int> calls;
-    EXPECT_EQ(GridFill(grid_).FillForward(*rs, [&](int rows) { calls.push_back(rows); }), 650);
+    EXPECT_EQ(GridFill(grid_, kFormat).FillForward(*rs, [&](int rows) { calls.push_back(rows); }), 650);
     EXPECT_EQ(calls, (std::vector<int>{300, 600}));
     grid_.Clear();
     rs->MoveLast();
-    EXPECT_EQ(GridFill(grid_).FillBackward(*rs, 200), 200);
+    EXPECT_EQ(GridFill(grid_, kFormat).FillBackward(*rs, 200), 200);
     EXPECT_EQ(grid_.CellText(1, 2), QStringLiteral("T649"));
     EXPECT_EQ(grid_.CellText(200, 2), QStringLiteral("T450"));
     grid_.Clear();
     rs->MoveLast();
-    EXPECT_EQ(GridFill(grid_).FillBackward(*rs, 1000), 650);
+    EXPECT_EQ(GridFill(grid_, kFormat).FillBackward(*rs, 1000), 650);
     EXPECT_EQ(grid_.CellText(650, 2), QStringLiteral("T0"));
 }
 
 TEST(GridFillText, NullEmptyAndLineBreaks) {
-    EXPECT_EQ(GridFill::CellText(QVariant()), QStringLiteral(" "));
-    EXPECT_EQ(GridFill::CellText(QString()), QString());
-    EXPECT_EQ(GridFill::CellText(QStringLiteral("a\rb")), QStringLiteral("a"));
-    EXPECT_EQ(GridFill::CellText(QStringLiteral("a\nb")), QStringLiteral("a\nb"));
-    EXPECT_EQ(GridFill::CellText(qlonglong(5000000000LL)), QStringLiteral("5000000000"));
+    EXPECT_EQ(GridFill::CellText(QVariant(), kFormat), QStringLiteral(" "));
+    EXPECT_EQ(GridFill::CellText(QString(), kFormat), QString());
+    EXPECT_EQ(GridFill::CellText(QStringLiteral("a\rb"), kFormat), QStringLiteral("a"));
+    EXPECT_EQ(GridFill::CellText(QStringLiteral("a\nb"), kFormat), QStringLiteral("a\nb"));
+    EXPECT_EQ(GridFill::CellText(qlonglong(5000000000LL), kFormat), QStringLiteral("5000000000"));
+    // A date in the date format, whichever it is.
+    EXPECT_EQ(GridFill::CellText(QDateTime(QDate(2026, 12, 14), QTime(0, 0)), kFormat), QStringLiteral("12/14/2026"));
+    EXPECT_EQ(GridFill::CellText(QDate(2026, 12, 4), QStringLiteral("dd-mm-yy")), QStringLiteral("04-12-26"));
 }
 
 } // namespace
@@ -157,7 +162,7 @@ TEST_F(GridFillTest, TextFromTheRecordsBytesIsTheValuesTextForEveryType) {
         auto rs = db_->OpenRecordset(sql);
         const int count = rs->RecordCount();
         ASSERT_EQ(count, int(rows.size()) + 2);
-        EXPECT_EQ(GridFill(grid).FillForward(*rs), count);
+        EXPECT_EQ(GridFill(grid, kFormat).FillForward(*rs), count);
 
         auto check = db_->OpenRecordset(sql);
         std::vector<dao::Recordset::Utf8Text> record;
@@ -173,7 +178,7 @@ TEST_F(GridFillTest, TextFromTheRecordsBytesIsTheValuesTextForEveryType) {
                 SCOPED_TRACE(
                     QStringLiteral("row %1, field %2").arg(row).arg(check->Fields(j).Name()).toStdString());
                 const QVariant value = check->Fields(j).Value();
-                EXPECT_EQ(grid.CellText(row, j + 2), GridFill::CellText(value));
+                EXPECT_EQ(grid.CellText(row, j + 2), GridFill::CellText(value, kFormat));
                 const char* text = nullptr;
                 qsizetype size = -1;
                 EXPECT_EQ(check->Fields(j).Utf8(&text, &size), !value.isNull());

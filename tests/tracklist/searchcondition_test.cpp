@@ -90,7 +90,8 @@ TEST(SearchCondition, FragmentsByOperatorAndColumnKind) {
         {"Is Empty", "", SearchCondition::Numeric, "  WHERE  F Is Null"},
         {"Is Not Empty", "", SearchCondition::Numeric, "  WHERE  F Is Not Null"},
         {"=", "#2020-05-12#", SearchCondition::Date, "  WHERE  F = #2020-05-12#"},
-        {"=", "12/31/2001", SearchCondition::Date, "  WHERE  F = #12/31/2001#"},
+        {"=", "12/31/2001", SearchCondition::Date, "  WHERE  F = #2001-12-31#"},
+        {"<>", "31-12-01", SearchCondition::Date, "  WHERE  F <> #2001-12-31#"}, // another of the eight
         {"Like", "2020", SearchCondition::Date, "  WHERE  F Like '*2020*'"},
         {"=", "yes", SearchCondition::YesNo, "  WHERE  F = True"},
         {"=", "it's", SearchCondition::Other, "  WHERE  F = 'it''s'"},
@@ -172,6 +173,8 @@ protected:
             QStringLiteral("UPDATE [MediaFiles] SET Recorded = #2020-05-12# WHERE ID = %1").arg(ids_[0]));
         db_->Execute(
             QStringLiteral("UPDATE [MediaFiles] SET Recorded = #2021-01-02# WHERE ID = %1").arg(ids_[2]));
+        db_->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET DateAdded = #2026-12-14# WHERE ID = %1").arg(ids_[1]));
     }
     void TearDown() override { db_->Close(); }
 
@@ -236,12 +239,23 @@ TEST_F(SearchOnCatalogue, EachOperatorOnEachKindOfColumn) {
         {"Recorded", "=", "2021-01-02", {"Waterloo"}},
         {"Recorded", "<>", "#5/12/2020#", {"Waterloo"}},
         {"Recorded", "Is Empty", "", {"Mirror", "O'Brien's Song", "Quiet"}},
+        // Date Added is a date: typed in the format in force, another of the eight, or ISO.
+        {"DateAdded", "=", "12/14/2026", {"Mirror"}},
+        {"DateAdded", "=", "14-12-2026", {"Mirror"}},
+        {"DateAdded", "=", "2026-12-14", {"Mirror"}},
+        {"DateAdded", "<>", "12/14/26", {}},
     };
     for (const Case& c : cases) {
         const SearchConditionResult r = build({{c.field, c.op, c.value, "and"}});
         ASSERT_FALSE(r.refused()) << c.field << " " << c.op << " " << c.value;
         EXPECT_EQ(titles(r.where), c.expected) << qPrintable(r.where);
     }
+}
+
+TEST_F(SearchOnCatalogue, AWordThatIsNoDateIsRefusedOnADateColumn) {
+    const SearchConditionResult r = build({{"DateAdded", "=", "yesterday", "and"}});
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.message, QStringLiteral("Please, type a date for DateAdded in row 1 (for example #2020-05-12#)."));
 }
 
 TEST_F(SearchOnCatalogue, ARefusedValueLeavesNoQueryAndTheCatalogueAsItWas) {

@@ -9,7 +9,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "picture.h"
 #include "texthelpers.h"
-#include "vbdateformat.h"
+#include "datetexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,7 +82,12 @@ void Form3::ShowRecord() {
         flag->setChecked(editor_.Track(tagOf(flag)).toString().toUpper() == QLatin1String("YES"));
     for (int i = 0; i < Label2.size(); ++i) {
         const QVariant v = editor_.Track(tagOf(Label2[i]));
-        if (!v.isNull()) Text2[i]->setText(v.toString());
+        // The dates in the program's date format, as the list shows them.
+        const bool date = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+        if (!v.isNull())
+            Text2[i]->setText(date ? DateValueText(v, Host() ? Host()->CurrentDateFormatString()
+                                                             : QStringLiteral("mm/dd/yyyy"))
+                                   : v.toString());
     }
 
     const PictureFolders pictures = folders();
@@ -206,9 +211,7 @@ bool Form3::saveRecord() {
     edit::TrackEditor::Changes changes;
     for (int i = 0; i < Label1.size(); ++i)
         changes.track << qMakePair(tagOf(Label1[i]), BoxText(Text1[i]));
-    changes.dateModified =
-        FormatDateVb(QDateTime::currentDateTime(),
-                     Host() ? Host()->DateFormat() : QStringLiteral("mm/dd/yyyy"));
+    changes.dateModified = QDate::currentDate();
     for (int i : {1, 2})
         if (BoxText(Text1[i]).trimmed().isEmpty()) SetBoxText(Text1[i], QStringLiteral("Unknown"));
     changes.coverToAlbum = Check1->isChecked();

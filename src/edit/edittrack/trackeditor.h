@@ -17,6 +17,7 @@
 #include "picturefolders.h"
 
 #include <memory>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -77,7 +78,7 @@ public:
         FieldTexts track;  // MediaFiles columns and the boxes' texts
         FieldTexts artist; // Artist columns (ThisIs to ArtistPicture) and the boxes' texts
         bool coverToAlbum = false;
-        QString dateModified;
+        QDate dateModified;
     };
     struct SaveResult {
         enum Status { Saved, EmptyTitle, InvalidDate, Failed };

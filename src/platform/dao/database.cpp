@@ -137,8 +137,19 @@ static void executeDdl(Connection& c, const JetStatement& st) {
         const bool sameClass = (textual(old->type) && textual(def.type)) ||
                                (integral(old->type) && integral(def.type)) ||
                                (real(old->type) && real(def.type)) || old->type == def.type;
-        if (!sameClass || (def.attributes & dbAutoIncrField))
+        // Dates are kept as ISO text: a text column whose every value is one (or Null) becomes
+        // a date column as it stands.
+        const bool textToDate = textual(old->type) && def.type == dbDate;
+        if ((!sameClass && !textToDate) || (def.attributes & dbAutoIncrField))
             throw DaoError(3251, QStringLiteral("Operation is not supported for this type of object."));
+        if (textToDate) {
+            Query q(c,
+                    QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND NOT (%2 GLOB "
+                                   "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' OR %2 GLOB "
+                                   "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+                        .arg(JetSql::quoteIdentifier(stored), JetSql::quoteIdentifier(old->name)));
+            if (q.next() && q.value(0).toLongLong() > 0) throw DaoError::conversion();
+        }
         ColumnInfo info = infoOf(def);
         info.name = old->name;
         info.autoIncrement = old->autoIncrement;

@@ -291,7 +291,7 @@ bool GridModel::sort(const std::vector<SortKey>& keys, const std::function<void(
             if (key.column >= 0 && key.column < columns())
                 sortKeys.push_back({key.column, key.descending, GridSorter::kindOf(key.type)});
         if (sortKeys.empty() || rows() < 2) return true;
-        GridSorter sorter(store_, attempt < 3 ? yield : std::function<void()>(), slice);
+        GridSorter sorter(store_, attempt < 3 ? yield : std::function<void()>(), slice, dateReader_);
         sorted = sorter.run(sortKeys, order);
     }
     const int n = rows();

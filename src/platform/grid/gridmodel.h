@@ -9,6 +9,7 @@
 
 #include "gridcolumn.h"
 #include "gridrowstore.h"
+#include "gridsorter.h"
 #include "vbalimagelist.h"
 
 #include <chrono>
@@ -88,6 +89,8 @@ public:
     bool sort(const std::vector<SortKey>& keys, const std::function<void()>& yield = {},
               std::chrono::nanoseconds slice = std::chrono::milliseconds(40));
     bool sorting() const { return sorting_; }
+    // How date columns' texts are read when sorted (see GridSorter::DateReader).
+    void setDateReader(GridSorter::DateReader reader) { dateReader_ = std::move(reader); }
 
     const GridRowStore& store() const { return store_; }
 
@@ -108,4 +111,5 @@ private:
     bool dataDirty_ = false;
     bool headerDirty_ = false;
     bool sorting_ = false;
+    GridSorter::DateReader dateReader_;
 };

@@ -79,8 +79,9 @@ qint64 GridSorter::dateOf(QStringView s) {
     return dt.isValid() ? dt.toMSecsSinceEpoch() : kNoDate;
 }
 
-GridSorter::GridSorter(const GridRowStore& store, std::function<void()> yield, std::chrono::nanoseconds slice)
-    : store_(store), yield_(std::move(yield)), sliceNs_(slice.count()) {}
+GridSorter::GridSorter(const GridRowStore& store, std::function<void()> yield, std::chrono::nanoseconds slice,
+                       DateReader readDate)
+    : store_(store), yield_(std::move(yield)), sliceNs_(slice.count()), readDate_(std::move(readDate)) {}
 
 bool GridSorter::tick() {
     if (!yield_ || clock_.nsecsElapsed() < sliceNs_) return true;
@@ -153,7 +154,13 @@ bool GridSorter::valueRanks(Kind kind, quint32 m, const std::function<QString(qu
     } else {
         std::vector<qint64> v(m);
         for (quint32 i = 0; i < m; ++i) {
-            v[i] = dateOf(text(i));
+            if (readDate_) {
+                // Days in the owner's format; a whole day in ms, so both readings order alike.
+                const auto day = readDate_(text(i));
+                v[i] = day ? *day * 86400000LL : kNoDate;
+            } else {
+                v[i] = dateOf(text(i));
+            }
             if ((i & 15) == 0 && !tick()) return false;
         }
         if (!sortItems(items, [&](quint32 a, quint32 b) { return v[a] < v[b]; })) return false;

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <QElapsedTimer>
 #include <QStringView>
 #include <vector>
@@ -34,7 +35,12 @@ public:
     // locale; text that is no date is the least value, before every date.
     static qint64 dateOf(QStringView s);
 
-    GridSorter(const GridRowStore& store, std::function<void()> yield, std::chrono::nanoseconds slice);
+    // Reads a date cell's text as a day number (Julian), or nothing; given by the grid's owner,
+    // which knows the format its dates are shown in.
+    using DateReader = std::function<std::optional<qint64>(const QString&)>;
+
+    GridSorter(const GridRowStore& store, std::function<void()> yield, std::chrono::nanoseconds slice,
+               DateReader readDate = {});
 
     // The new order: new row i is old row order[i]. False when the store changed in a yield.
     bool run(const std::vector<Key>& keys, std::vector<int>& order);
@@ -52,6 +58,7 @@ private:
     const GridRowStore& store_;
     std::function<void()> yield_;
     qint64 sliceNs_;
+    DateReader readDate_;
     QElapsedTimer clock_;
     quint64 version_ = 0;
 };

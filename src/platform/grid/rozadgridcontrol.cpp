@@ -324,6 +324,10 @@ int RozadGridControl::CellIcon(int row, const ColumnRef& col) const {
 void RozadGridControl::setCellIcon(int row, const ColumnRef& col, int iconIndex) {
     model_->setIcon(row0(row), col0(col), iconIndex);
 }
+void RozadGridControl::setDateReader(std::function<std::optional<qint64>(const QString&)> reader) {
+    model_->setDateReader(std::move(reader));
+}
+
 int RozadGridControl::CellItemData(int row, const ColumnRef& col) const {
     return model_->itemData(row0(row), col0(col));
 }

@@ -29,6 +29,7 @@
 #include "vbalimagelist.h"
 
 #include <functional>
+#include <optional>
 #include <QTableView>
 
 class RozadGridControl : public QTableView {
@@ -140,6 +141,9 @@ public:
     bool Sorting() const { return model_->sorting(); }
     // How long a Sort given a yield works between two yields.
     void setSortSlice(std::chrono::nanoseconds slice) { sortSlice_ = slice; }
+    // How the texts of SortDate columns are read: in the format the owner shows its dates in.
+    // Without one, ISO and then the user's locale.
+    void setDateReader(std::function<std::optional<qint64>(const QString&)> reader);
 
     // The cell under a point of the control; false (row and col 0) when there is none.
     bool CellFromPoint(int x, int y, int& row, int& col) const;

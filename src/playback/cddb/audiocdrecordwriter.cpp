@@ -3,7 +3,6 @@
 #include "dao/dao.h"
 #include "rowreads.h"
 #include "texthelpers.h"
-#include "vbdateformat.h"
 
 #include <QDateTime>
 #include <QVariant>
@@ -35,7 +34,8 @@ AudioCdRecordWriter::Result AudioCdRecordWriter::Add(AudioCdRecord& cd, QString*
     const QString artist = cut(cd.Artist), album = cut(cd.Album), year = cut(cd.Year),
                   composer = cut(cd.Composer), id = cut(cd.ID), genre = cut(cd.Genre);
     const QString format = QStringLiteral("AudioCD");
-    const QString today = FormatDateVb(QDateTime(QDate::currentDate(), QTime(0, 0)), dateFormat_);
+    // The engine keeps a date as ISO text: the date column takes it as today's date.
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
 
     // The text columns of each row, in the order they are set.
     std::vector<std::vector<std::pair<QString, QString>>> rows;

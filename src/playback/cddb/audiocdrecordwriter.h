@@ -38,8 +38,6 @@ public:
 
     explicit AudioCdRecordWriter(std::shared_ptr<dao::Database> database);
 
-    void SetDateFormat(const QString& format) { dateFormat_ = format; }
-
     // True when a MediaFiles row carries this serial text (letter case aside).
     // A failed query counts as not catalogued.
     bool IsCatalogued(const QString& serial);
@@ -53,5 +51,4 @@ public:
 private:
     std::shared_ptr<dao::Database> database_;
     scan::LookupRows lookups_;
-    QString dateFormat_ = QStringLiteral("mm/dd/yyyy");
 };

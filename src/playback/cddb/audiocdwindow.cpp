@@ -358,7 +358,6 @@ void Form4::Add_AudioCD_To_Database() {
         cd.Tracks.push_back(t);
     }
     AudioCdRecordWriter writer(db_);
-    writer.SetDateFormat(host_->DateFormat());
     QString error;
     const AudioCdRecordWriter::Result result = writer.Add(cd, &error);
     // The boxes show the defaults the writer used.

@@ -423,7 +423,6 @@ bool Form2::openCatalogue(bool quiet) {
 
 scan::WriteAction Form2::Add_Mp3_To_Database(QString& sFile) {
     openCatalogue(true);
-    session_->writer.SetDateFormat(host_->DateFormat());
     return session_->writer.Add_Mp3_To_Database(sFile);
 }
 
@@ -602,7 +601,6 @@ void Form2::runScan(const RunBody& body) {
 
     session->run.SetPatterns(host->ScanPatterns());
     session->writer.SetDuplicateOption(DuplicateOption());
-    session->writer.SetDateFormat(host->DateFormat());
     scan::ScanEvents events;
     events.UpdateScanForm = [self] {
         // The first rows of a run are shown at once; then at most every refresh interval.

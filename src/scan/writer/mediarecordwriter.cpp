@@ -9,7 +9,6 @@
 #include "rowreads.h"
 #include "tagrecord.h"
 #include "texthelpers.h"
-#include "vbdateformat.h"
 #include "vorbiscomments.h"
 
 #include <algorithm>
@@ -154,22 +153,17 @@ std::shared_ptr<dao::Recordset> MediaRecordWriter::newRows(dao::Database& db) {
     return newRows_;
 }
 
-QString MediaRecordWriter::today() {
+QDate MediaRecordWriter::today() {
     // The local date costs a time-zone look-up: it is read again only once the next local
     // midnight has passed by the plain clock (re-checked a minute later, for clock changes).
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (now >= todayUntil_ || now < todayFrom_ || dateFormat_ != todayFormat_) {
-        const QDateTime local = QDateTime::currentDateTime();
-        const QDate date = local.date();
-        if (date != todayDate_ || dateFormat_ != todayFormat_) {
-            todayDate_ = date;
-            todayFormat_ = dateFormat_;
-            todayText_ = FormatDateVb(QDateTime(date, QTime(0, 0)), dateFormat_);
-        }
+    if (now >= todayUntil_ || now < todayFrom_) {
+        const QDate date = QDateTime::currentDateTime().date();
+        todayDate_ = date;
         todayFrom_ = now;
         todayUntil_ = std::min(QDateTime(date.addDays(1), QTime(0, 0)).toSecsSinceEpoch(), now + 60);
     }
-    return todayText_;
+    return todayDate_;
 }
 
 qint32 MediaRecordWriter::AlreadyExistInDatabase(const QString& sFile, const QString& sPath) {

@@ -60,9 +60,6 @@ public:
 
     void SetDuplicateOption(DuplicateOption option) { option_ = option; }
     DuplicateOption duplicateOption() const { return option_; }
-    // The program's date format (CurrentDateFormatString), for DateAdded and DateModified.
-    void SetDateFormat(const QString& format) { dateFormat_ = format; }
-    QString DateFormat() const { return dateFormat_; }
 
     // Writes one file. `sFile` is replaced by the file's canonical path when
     // there is one (as the caller's variable). The display text of the file
@@ -84,16 +81,14 @@ private:
     struct Values;
     WriteAction write(const QString& path);
     void readTags(const QString& path, Values& v);
-    QString today();
+    // Today's local date, for DateAdded and DateModified.
+    QDate today();
     std::shared_ptr<dao::Recordset> newRows(dao::Database& db);
 
     LookupRows lookups_;
     DuplicateOption option_ = DuplicateOption::Update;
-    QString dateFormat_ = QStringLiteral("mm/dd/yyyy");
     QDate todayDate_;
-    QString todayText_;
-    QString todayFormat_;
-    qint64 todayFrom_ = 0, todayUntil_ = 0; // clock seconds in which todayText_ holds
+    qint64 todayFrom_ = 0, todayUntil_ = 0; // clock seconds in which todayDate_ holds
     QString lastFilePath_;
     std::unique_ptr<InfoTag> infoTag_; // the window-level tag bag, renewed for each WMA file
     std::shared_ptr<dao::Recordset> newRows_;

@@ -63,9 +63,7 @@ protected:
                               .toInt()));
         return rows.size() == 1 ? rows[0].at(table).toString() : QStringLiteral("<none>");
     }
-    QString Today() const {
-        return FormatDateVb(QDateTime(QDate::currentDate(), QTime(0, 0)), writer.DateFormat());
-    }
+    static QDate Today() { return QDate::currentDate(); }
 
     scan::MediaRecordWriter writer;
 };
@@ -107,7 +105,7 @@ TEST_F(WriterTest, Mp3WithBothTagsTakesTheSecondVersionOnly) {
     EXPECT_EQ(r.at("Original").toString(), QStringLiteral("Yes"));
     EXPECT_EQ(r.at("CRC").toString(), QStringLiteral("No"));
     EXPECT_EQ(r.at("Emphasis").toString(), QStringLiteral("No"));
-    EXPECT_EQ(r.at("DateAdded").toString(), Today());
+    EXPECT_EQ(r.at("DateAdded").toDate(), Today());
     EXPECT_TRUE(r.at("DateModified").isNull());
     EXPECT_EQ(r.at("FriendlyFilePathID").toString(), path);
     EXPECT_EQ(r.at("FileSize").toLongLong(), QFileInfo(path).size());
@@ -217,7 +215,7 @@ TEST_F(WriterTest, DuplicateOptions) {
     ASSERT_EQ(Write(path), scan::WriteAction::Added);
     const int id = FileRow(path).at("ID").toInt();
     db_->Execute(QStringLiteral("UPDATE MediaFiles SET Rating = 4, UserComments = 'mine', Lyrics = 'la', "
-                                "CoverPicture = 'c.jpg', DateAdded = 'then' WHERE ID = %1")
+                                "CoverPicture = 'c.jpg', DateAdded = #2020-01-02# WHERE ID = %1")
                      .arg(id));
 
     m.v2 = {{"TIT2", "Second"}, {"TPE1", "Artist"}};
@@ -231,8 +229,8 @@ TEST_F(WriterTest, DuplicateOptions) {
     Row r = FileRow(path);
     EXPECT_EQ(r.at("ID").toInt(), id);
     EXPECT_EQ(r.at("Title").toString(), QStringLiteral("Second"));
-    EXPECT_EQ(r.at("DateModified").toString(), Today());
-    EXPECT_EQ(r.at("DateAdded").toString(), QStringLiteral("then"));
+    EXPECT_EQ(r.at("DateModified").toDate(), Today());
+    EXPECT_EQ(r.at("DateAdded").toDate(), QDate(2020, 1, 2));
     EXPECT_EQ(r.at("Rating").toInt(), 4);
     EXPECT_EQ(r.at("UserComments").toString(), QStringLiteral("mine"));
     EXPECT_EQ(r.at("Lyrics").toString(), QStringLiteral("la"));
@@ -361,13 +359,13 @@ TEST_F(WriterTest, FormatOfAPathWithoutADotIsItsLastThreeLetters) {
     EXPECT_EQ(FileRow(path).at("Format").toString(), QStringLiteral("DME"));
 }
 
-TEST_F(WriterTest, DateFormatSetting) {
-    writer.SetDateFormat(QStringLiteral("yyyy-mm-dd"));
+TEST_F(WriterTest, DateAddedIsADateWhateverTheDateFormat) {
     const QString path = Path(QStringLiteral("d.mp3"));
     ASSERT_TRUE(WriteMp3(path, Mp3()));
     Write(path);
-    EXPECT_EQ(FileRow(path).at("DateAdded").toString(),
-              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QVariant added = FileRow(path).at("DateAdded");
+    EXPECT_EQ(added.typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(added.toDate(), QDate::currentDate());
 }
 
 // A row that the catalogue refuses is not counted, and the lookup rows made for it go with it.
