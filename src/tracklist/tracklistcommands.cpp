@@ -134,10 +134,11 @@ void TrackListPane::edit_menu_Click() {
             // A "&" in a caption is shown, not taken for the item's shortcut letter.
             const QString shown = QString(value).replace(QLatin1Char('&'), QStringLiteral("&&"));
             const QString shownColumn = QString(column).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            const bool date = fields[i].Type() == dao::dbDate;
             set(itemOf(kFilterSelected, i), shownColumn + QStringLiteral(" = ") + shown,
-                column + QStringLiteral(" = ") + QuoteForSql(value, true));
+                TrackListQuery::CellFilterClause(name, value, true, date, host_.DateFormat()));
             set(itemOf(kFilterExcept, i), shownColumn + QStringLiteral(" <> ") + shown,
-                column + QStringLiteral(" <> ") + QuoteForSql(value, true));
+                TrackListQuery::CellFilterClause(name, value, false, date, host_.DateFormat()));
             set(itemOf(kMassEdit, i), shownColumn, name);
             next = i + 1;
         }

@@ -235,7 +235,7 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
         cursor.reset();
         GridLoading_ = false;
         RozadGrid1->setRedraw(true);
-        ShowTrackCount(0);
+        listChanged(0);
         listStamp_ = stamp;
         Yield();
     } else {
@@ -280,7 +280,7 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
         }
         RozadGrid1->setRedraw(true);
         if (progress) Form14::Unload();
-        ShowTrackCount(RozadGrid1->Rows());
+        listChanged(RozadGrid1->Rows());
         GridLoading_ = false;
         listStamp_ = stamp;
         cursor.reset();
@@ -343,7 +343,7 @@ void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
     RunStep([&] { RozadGrid1->setRows(any ? 0 : 1); });
     if (!any) {
         RozadGrid1->setRedraw(true);
-        ShowTrackCount(0);
+        listChanged(0);
         GridLoading_ = false;
         return;
     }
@@ -357,7 +357,7 @@ void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
     GridFill(*RozadGrid1, host_.DateFormat()).FillBackward(*rs, count - skip);
     if (sortColumn > 0) RunStep([&] { RozadGrid1_ColumnClick(sortColumn); });
     RozadGrid1->setRedraw(true);
-    ShowTrackCount(RozadGrid1->Rows());
+    listChanged(RozadGrid1->Rows());
     GridLoading_ = false;
 }
 
@@ -432,9 +432,15 @@ void TrackListPane::TickGridRow(int row) {
 void TrackListPane::ClearGridRows() {
     RozadGrid1->setRows(0);
     RozadGrid1->ExpectRows(0); // nothing to keep room for
-    ShowTrackCount(0);
+    listChanged(0);
     // Whatever was listed is gone: the next fill reads again, even of the same filter.
     listStamp_ = CatalogueStamp();
+}
+
+void TrackListPane::listChanged(int tracks) {
+    ShowTrackCount(tracks);
+    // The side panels follow the row selected now: a track that left the list leaves them.
+    if (panels_.Image3) ShowAlbumCoverPanel();
 }
 
 // The count panel says how many tracks are listed; an empty list's blank row is no track.

@@ -2,6 +2,7 @@
 // ticking a row, the popups, and opening the Edit Track window on a row.
 #include "tracklistpane.h"
 
+#include "cataloguestamp.h"
 #include "dao/recordset.h"
 #include "edittrackwindow.h"
 #include "fieldtable.h"
@@ -130,12 +131,33 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
         if (id.isEmpty()) throw std::runtime_error("no track on this row");
         Data1.SetRecordSource(recordSql(id));
         Data1.Refresh();
+        if (Data1.Recordset()->Eof()) {
+            // A tool or another window deleted it since the list was read: the list is read
+            // again, after the user learns why nothing opens.
+            QApplication::restoreOverrideCursor();
+            const int titleCol = RozadGrid1->ColumnIndex(QStringLiteral("Title"));
+            const QString title = titleCol > 0 ? RozadGrid1->CellText(Row, titleCol).trimmed() : QString();
+            host_.Inform(title.isEmpty()
+                             ? QStringLiteral("This track is no longer in the catalogue. The list is read again.")
+                             : QStringLiteral("The track \"%1\" is no longer in the catalogue. The list is read again.")
+                                   .arg(title),
+                         QStringLiteral("Track Not Found"));
+            refresh_database_Click();
+            return;
+        }
         Data1.Recordset()->MoveFirst();
         // The window's previous and next buttons move the grid's selection from this row.
         RozadGrid1->setSelectedRow(Row);
         QApplication::restoreOverrideCursor();
+        const CatalogueStamp before = CatalogueStamp::Of(host_.CatalogueFile());
         Form3::OpenEditTab(id.toInt(), TabKey, TabIndex);
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        // A save may have moved a track to another year, artist or genre: the tree's
+        // categories are read again.
+        if (CatalogueStamp::Of(host_.CatalogueFile()) != before) {
+            Combo1_Click();
+            RozadGrid1->setFocus(Qt::OtherFocusReason);
+        }
         // The row of the track the window showed last takes what it saved, without a refill.
         const qint32 shown = Form3::LastTrackId();
         const int row = rowOfTrack(*RozadGrid1, shown);

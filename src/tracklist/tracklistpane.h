@@ -238,6 +238,9 @@ private:
     void deleteTicked(DeleteWhat what);
     // The track IDs of the ticked rows, in grid order.
     std::vector<qint32> tickedTrackIds() const;
+    // After the list was filled or emptied: the count, and the side panels for the row
+    // selected now.
+    void listChanged(int tracks);
     // The shown columns' widths from the grid into the field table.
     void takeColumnWidths();
     // The field table and shown columns as a view file at `path`; false when not written.

@@ -1,5 +1,6 @@
 #include "tracklistquery.h"
 
+#include "datetexts.h"
 #include "texthelpers.h"
 
 namespace {
@@ -67,6 +68,18 @@ QString TrackListQuery::StatusFilter(const QString& where, const QString& displa
     if (display.isEmpty() && StripWhereKeyword(where).trimmed().isEmpty())
         return QStringLiteral("Filter: Entire Database");
     return QStringLiteral("Filter: ") + StripWhereKeyword(display.isEmpty() ? where : display);
+}
+
+QString TrackListQuery::CellFilterClause(const QString& column, const QString& cellText, bool equal, bool date,
+                                        const QString& dateFormat) {
+    const QString name = QLatin1Char('[') + column + QLatin1Char(']');
+    if (date) {
+        if (cellText.trimmed().isEmpty()) return name + (equal ? QStringLiteral(" Is Null") : QStringLiteral(" Is Not Null"));
+        if (const auto day = ReadDateTextAnyFormat(cellText, dateFormat))
+            return name + (equal ? QStringLiteral(" = #") : QStringLiteral(" <> #")) + day->toString(Qt::ISODate) +
+                   QLatin1Char('#');
+    }
+    return name + (equal ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + QuoteForSql(cellText, true);
 }
 
 std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, const QString& text) {

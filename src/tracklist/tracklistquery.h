@@ -33,4 +33,9 @@ public:
     // " WHERE [column] like '*text*'" with the text's apostrophes doubled (the Jet pattern
     // characters keep their meaning). Nothing for a column name that cannot be bracketed.
     static std::optional<QString> QuickSearchClause(const QString& column, const QString& text);
+    // The Edit menu's filter by a cell: "[column] = 'text'" ("<>" when not `equal`). A date
+    // column's cell shows its date in `dateFormat`: it is compared as that date, and a blank
+    // one as Null.
+    static QString CellFilterClause(const QString& column, const QString& cellText, bool equal, bool date,
+                                    const QString& dateFormat);
 };

@@ -117,6 +117,27 @@ TEST_F(TrackDetails, WithoutCoverOrArtistPictureThePlaceholdersShowAndNothingOfT
     EXPECT_EQ(box(0), QString());
 }
 
+TEST_F(TrackDetails, ThePanelsLeaveATrackThatLeftTheList) {
+    select("Waterloo");
+    ASSERT_EQ(box(0), QStringLiteral("Abba"));
+    // The track and its artist are gone (as Delete Artist(s) leaves them); the list is read again.
+    db->Execute(QStringLiteral("DELETE * FROM [MediaFiles] WHERE Title = 'Waterloo'"));
+    db->Execute(QStringLiteral("DELETE * FROM [Artist] WHERE Artist = 'Abba'"));
+    form->refresh_database_Click();
+    ASSERT_FALSE(titles().contains(QStringLiteral("Waterloo")));
+    EXPECT_NE(label("Label1", 1)->text(), QStringLiteral("2:47"));
+    EXPECT_FALSE(hasPicture("Image3"));
+    EXPECT_NE(box(0), QStringLiteral("Abba"));
+    EXPECT_NE(box(7), QStringLiteral("Swedish pop group."));
+    EXPECT_FALSE(textBox("Text1").contains(QLatin1String("Swedish")));
+    // An emptied list shows nothing at all.
+    db->Execute(QStringLiteral("DELETE * FROM [MediaFiles]"));
+    form->refresh_database_Click();
+    EXPECT_EQ(label("Label1", 1)->text(), QString());
+    EXPECT_EQ(box(0), QString());
+    EXPECT_EQ(textBox("Text3"), QString());
+}
+
 TEST_F(TrackDetails, ThePlayingTracksArtistChangesOnlyThePictureAndTheBiography) {
     select("Quiet");
     qint32 playing = ids[0];

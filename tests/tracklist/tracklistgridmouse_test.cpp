@@ -9,6 +9,8 @@
 #include "tracklistwindow.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -209,6 +211,48 @@ TEST_F(MouseWindow, EditTrackOpensOnTheRowsTrackAndTheRowShowsWhatItSaved) {
     EXPECT_EQ(titles(), (QStringList{"B song", "A song, edited", "C song, edited", "D song"}));
     EXPECT_TRUE(boxes.size() == 1) << qPrintable(boxes.join('\n'));
     AppMessage::SetHandler(old);
+}
+
+TEST_F(MouseWindow, ARowWhoseTrackIsGoneSaysSoAndTheListIsReadAgain) {
+    QStringList boxes;
+    const auto old = AppMessage::SetHandler([&](const MessageRequest& m) {
+        boxes << m.title + QStringLiteral(": ") + m.text;
+        return vb::vbOK;
+    });
+    // A tool deleted the track behind the list's back.
+    db->Execute(QStringLiteral("DELETE * FROM [MediaFiles] WHERE Title = 'C song'"));
+    const int row = int(titles().indexOf(QStringLiteral("C song"))) + 1;
+    ASSERT_GT(row, 0);
+    emit grid()->DblClick(row, 2);
+    AppMessage::SetHandler(old);
+    EXPECT_EQ(boxes, (QStringList{"Track Not Found: The track \"C song\" is no longer in the catalogue. The list "
+                                  "is read again."}));
+    EXPECT_FALSE(Form3::IsLoaded() && Form3::Instance()->isVisible());
+    EXPECT_FALSE(titles().contains(QStringLiteral("C song")));
+}
+
+TEST_F(MouseWindow, ANewYearSavedInEditTrackIsInTheTreeAtOnce) {
+    QComboBox* modes = control<QComboBox>("Combo1");
+    const int byYear = modes->findText(QStringLiteral("Year"), Qt::MatchStartsWith);
+    ASSERT_GE(byYear, 0);
+    modes->setCurrentIndex(byYear);
+    form->Combo1_Click();
+    auto inTree = [&](const QString& text) {
+        const vbalTreeNodes& nodes = control<vbalTreeView>("vbalTreeView1")->Nodes();
+        for (int i = 1; i <= nodes.Count(); ++i)
+            if (nodes.Item(i)->Text() == text) return true;
+        return false;
+    };
+    ASSERT_FALSE(inTree(QStringLiteral("1999")));
+    QTimer::singleShot(0, [&] {
+        Form3* f = Form3::Instance();
+        for (int i = 0; i < f->Label1.size(); ++i)
+            if (f->Label1[i]->property("Tag").toString() == QLatin1String("Year"))
+                Form3::SetBoxText(f->Text1[i], QStringLiteral("1999"));
+        f->TavButton8_Click(); // save and close
+    });
+    emit grid()->DblClick(3, 2);
+    EXPECT_TRUE(inTree(QStringLiteral("1999")));
 }
 
 } // namespace

@@ -42,6 +42,16 @@ TEST(TrackListQuery, StatusBarShowsTheFilterWithoutItsKeyword) {
     EXPECT_EQ(Q::StatusFilter(QString(), QString()), QStringLiteral("Filter: Entire Database"));
 }
 
+TEST(TrackListQuery, ACellFilterComparesADateColumnAsTheDateItShows) {
+    const QString f = QStringLiteral("dd/mm/yyyy");
+    EXPECT_EQ(Q::CellFilterClause("Artist", "O'Brien", true, false, f), QStringLiteral("[Artist] = 'O''Brien'"));
+    EXPECT_EQ(Q::CellFilterClause("DateAdded", "14/12/2026", true, true, f),
+              QStringLiteral("[DateAdded] = #2026-12-14#"));
+    EXPECT_EQ(Q::CellFilterClause("DateAdded", "14/12/2026", false, true, f),
+              QStringLiteral("[DateAdded] <> #2026-12-14#"));
+    EXPECT_EQ(Q::CellFilterClause("DateAdded", " ", true, true, f), QStringLiteral("[DateAdded] Is Null"));
+}
+
 TEST(TrackListQuery, QuickSearchDoublesApostrophesAndEscapesTypedWildcards) {
     EXPECT_EQ(*Q::QuickSearchClause("Artist", "Guns 'n' Roses"),
               QStringLiteral(" WHERE [Artist] like '*Guns ''n'' Roses*'"));
