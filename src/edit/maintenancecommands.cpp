@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -128,9 +130,13 @@ void MaintenanceCommands::update_path_menu_Click() {
 void MaintenanceCommands::delete_file_menu_Click() {
     UpdateTracksHost* host = updateTracksHost_;
     if (!host) return;
-    if (AppMessage::MsgBox(
-            QStringLiteral("Are you sure you want to delete from Hard Disk all Selected files;"),
-            vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")) != vb::vbYes)
+    const int count = host->PosaEinaiSelect();
+    if (AppMessage::MsgBox(count == 1 ? QStringLiteral("Are you sure you want to move the selected file from the "
+                                                       "hard disk to the trash? Its track leaves the catalogue.")
+                                      : QStringLiteral("Are you sure you want to move the %1 selected files from "
+                                                       "the hard disk to the trash? Their tracks leave the catalogue.")
+                                            .arg(count),
+                           vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")) != vb::vbYes)
         return;
     std::shared_ptr<dao::Database> db;
     try {
@@ -187,7 +193,7 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     progress->RozadBar1->setValue(0);
     progress->show();
     yieldOnce();
-    int done = 0;
+    int done = 0, copied = 0;
     try {
         const std::shared_ptr<dao::Database> db = dao::DBEngine::OpenDatabase(host->CatalogueFile());
         // From the bottom of the grid up, as designed.
@@ -197,7 +203,15 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
             const qint32 id = host->GridRowTrackId(row);
             QString name;
             const QString source = id > 0 ? trackFile(*db, id, &name) : QString();
-            if (!source.isEmpty() && FileExists(source)) CopyFilesShell(source, destination + name);
+            if (!source.isEmpty() && FileExists(source)) {
+                // A file of that name is replaced only when the user says so: it counts then.
+                const QFileInfo before(destination + name);
+                const bool there = before.exists();
+                const QDateTime stamp = there ? before.lastModified() : QDateTime();
+                CopyFilesShell(source, destination + name);
+                const QFileInfo after(destination + name);
+                if (after.exists() && (!there || after.lastModified() != stamp)) ++copied;
+            }
             if (progress) {
                 progress->RozadBar1->setValue(qMin(++done, count));
                 progress->show();
@@ -210,6 +224,16 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         return;
     }
     if (progress) Form14::Unload();
+    AppMessage::MsgBox(CopyResult(copied, count, destination), vb::vbOKOnly | vb::vbInformation,
+                       QStringLiteral("Copy File(s)"));
+}
+
+QString MaintenanceCommands::CopyResult(int copied, int ticked, const QString& folder) {
+    QString text = copied == 1 ? QStringLiteral("1 file copied to %1.").arg(folder)
+                               : QStringLiteral("%1 files copied to %2.").arg(copied).arg(folder);
+    if (ticked > copied)
+        text += QStringLiteral(" %1 not copied: the file is missing or was kept.").arg(ticked - copied);
+    return text;
 }
 
 void MaintenanceCommands::mass_edit_subs_Click(int Index) {
@@ -224,7 +248,8 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     const QString column = tag.isEmpty() ? caption : tag;
     if (AppMessage::MsgBox(QStringLiteral("Are you sure you want to massive edit data for") + QChar(13) +
                                QLatin1Char('[') + column + QLatin1Char(']') + QChar(13) +
-                               QStringLiteral("for selected tracks?"),
+                               (count == 1 ? QStringLiteral("for the selected track?")
+                                           : QStringLiteral("for the %1 selected tracks?").arg(count)),
                            vb::vbYesNo | vb::vbQuestion, QStringLiteral("Massive Edit")) != vb::vbYes)
         return;
 

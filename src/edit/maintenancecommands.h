@@ -31,6 +31,8 @@ public:
     void SetUpdateTracksHost(UpdateTracksHost* host);
     // Set while the copy runs (it lets window messages through): a second one does nothing.
     bool CopyRunning() const { return copyRunning_; }
+    // What the copy says when done: how many of the ticked files went into the folder.
+    static QString CopyResult(int copied, int ticked, const QString& folder);
 
     // The program around the rename, mass edit, statistics and duplicates
     // commands; set once by the main window.

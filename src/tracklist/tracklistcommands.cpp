@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <vector>
@@ -325,9 +326,15 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
     if (!failure.isEmpty()) host_.Warn(failure, QLatin1String(t.progress));
 }
 
+QString TrackListPane::EmptyDatabaseQuestion(const QString& catalogue) {
+    return QStringLiteral("Are you sure you want to empty the catalogue \"%1\"? Every track, artist and album in "
+                          "it will be deleted.")
+        .arg(QFileInfo(catalogue).fileName());
+}
+
 void TrackListPane::empty_database_Click() {
     if (DeleteBusy_) return;
-    if (!host_.AskYesNo(QStringLiteral("Are you sure you want to empty database? "), QString())) return;
+    if (!host_.AskYesNo(EmptyDatabaseQuestion(host_.CatalogueFile()), QString())) return;
     static const char* const tables[] = {
         "Album",  "Artist", "ArtistFirstLetter", "Composer", "Country", "CustomCategory",
         "Format", "Genre",  "MediaFiles",        "Title",    "Year"};

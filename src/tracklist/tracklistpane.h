@@ -185,6 +185,8 @@ public:
     void del_album_Click();
     void del_artist_Click();
     void empty_database_Click();
+    // Empty Database's question, naming the catalogue file.
+    static QString EmptyDatabaseQuestion(const QString& catalogue);
     // Deletes the track and the lookup rows that no other track uses; errors reach the caller
     // (3021 when there is no such track).
     void delete_track(qint32 iID);

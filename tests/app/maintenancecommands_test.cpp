@@ -106,7 +106,7 @@ TEST_F(MaintenanceCommandsTest, MassEditWritesTheTickedTracksAndRefreshes) {
     ASSERT_FALSE(boxes_.isEmpty());
     EXPECT_EQ(boxes_.first(),
               QStringLiteral("Massive Edit|Are you sure you want to massive edit data for\r[Album]\rfor "
-                             "selected tracks?"));
+                             "the 2 selected tracks?"));
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("Album")).toString(),
               QStringLiteral("New"));
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), b, QStringLiteral("Album")).toString(),

@@ -592,6 +592,10 @@ TEST_F(UpdateTracksTest, CopyPutsTheTickedFilesInTheChosenFolder) {
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("dest/c.mp3"))));
     EXPECT_EQ(QDir(Path(QStringLiteral("dest"))).entryList(QDir::Files).size(), 2);
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("music/a.mp3"))));
+    // It says when it is done, and how many went where (b.mp3 is missing).
+    EXPECT_EQ(appMessages_.value(0), QStringLiteral("Copy File(s)|2 files copied to %1/. 1 not copied: the file is "
+                                                    "missing or was kept.")
+                                         .arg(Path(QStringLiteral("dest"))));
     EXPECT_EQ(LastDialogFolder, Path(QStringLiteral("dest")));
 
     // The next Update Folder dialog opens at that folder, in its own layout.
@@ -637,8 +641,9 @@ TEST_F(UpdateTracksTest, DeleteSendsFilesToTheTrashWithTheirRows) {
 
     answer_ = vb::vbYes;
     commands_.delete_file_menu_Click();
-    EXPECT_EQ(appMessages_.last(), QStringLiteral("Delete File from Hard Disk?|Are you sure you want to "
-                                                  "delete from Hard Disk all Selected files;"));
+    EXPECT_EQ(appMessages_.last(), QStringLiteral("Delete File from Hard Disk?|Are you sure you want to move the 3 "
+                                                  "selected files from the hard disk to the trash? Their tracks "
+                                                  "leave the catalogue."));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("music/a.mp3"))));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("music/ro.mp3"))));
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("music/kept.mp3"))));

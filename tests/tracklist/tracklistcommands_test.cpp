@@ -1,12 +1,14 @@
 // The main window's Edit and Database menus over the track list: filters from
 // the current row, ratings, deletion and emptying, chosen as the user chooses
 // them, with the program's own message boxes.
+#include "appglobals.h"
 #include "appmessage.h"
 #include "mainwindow.h"
 #include "tickicons.h"
 #include "tracklistwindow.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace {
@@ -103,8 +105,10 @@ TEST_F(CommandsWindow, DeletingAnArtistAsksThenRebuildsTheTreeAndTheList) {
 TEST_F(CommandsWindow, EmptyDatabaseSaysSoOnlyWhenItIsDone) {
     choose("empty_database");
     EXPECT_EQ(boxes,
-              (QStringList{QStringLiteral("%1|Cantorra Database|Are you sure you want to empty database? ")
-                               .arg(vb::vbYesNo | vb::vbQuestion),
+              (QStringList{QStringLiteral("%1|Cantorra Database|Are you sure you want to empty the catalogue \"%2\"? "
+                                          "Every track, artist and album in it will be deleted.")
+                               .arg(vb::vbYesNo | vb::vbQuestion)
+                               .arg(QFileInfo(CurrentDatabasePath).fileName()),
                            "0|Cantorra Database|Completed successfully."}));
     EXPECT_EQ(grid()->Rows(), 1);
     EXPECT_TRUE(titles() == QStringList{QString()});

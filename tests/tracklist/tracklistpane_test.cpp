@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -361,7 +362,10 @@ TEST_F(PaneCommands, EmptyingLeavesNoRowInAnyOfItsTablesAndKeepsOptions) {
         EXPECT_TRUE(stored(table).isEmpty()) << table.toStdString();
     EXPECT_EQ(stored("Options"), options);
     EXPECT_EQ(host_->messages,
-              (QStringList{": Are you sure you want to empty database? ", "Completed successfully."}));
+              (QStringList{": Are you sure you want to empty the catalogue \"" +
+                               QFileInfo(host_->CatalogueFile()).fileName() +
+                               "\"? Every track, artist and album in it will be deleted.",
+                           "Completed successfully."}));
     EXPECT_EQ(grid()->Rows(), 1); // the blank row of an empty list
 }
 
