@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 
 namespace {
 
@@ -102,10 +103,21 @@ void TrackListPane::SubColumns_menu_Click(int Index) {
         FieldTable[size_t(Index)].Visible = true;
         VisibleFields.append(FieldTable[size_t(Index)].Name);
     }
+    // The list is read again for the new column; the rows the user ticked stay ticked.
+    const std::vector<qint32> ticked = tickedTrackIds();
     setGRID();
     QString where = TrackListQuery::LastCommand();
     QString display;
     UpdateRecords_RozadGrid(where, display);
+    tickTracks(ticked);
+}
+
+void TrackListPane::tickTracks(const std::vector<qint32>& ids) {
+    if (ids.empty()) return;
+    const QSet<qint32> wanted(ids.begin(), ids.end());
+    const int rows = RozadGrid1->Rows();
+    for (int r = 1; r <= rows; ++r)
+        if (wanted.contains(GridRowTrackId(r))) RozadGrid1->setCellIcon(r, 1, TickIcons::Check);
 }
 
 void TrackListPane::SaveColumnWidths() {
@@ -140,12 +152,14 @@ void TrackListPane::setGRID() {
                               ::iconIndexForKey2(QStringLiteral("CHECKHEADER")), 25, true, true,
                               RozadGridControl::SortIcon);
     });
+    // The headers read as the column menu does ("File Path", "Track No.").
+    const ColumnCaptions captions;
     for (const QString& name : VisibleFields) {
         int width = GetDefaultFieldWidth(name);
         RunStep([&] { width = host_.ReadWholeSetting(QStringLiteral("sWidth_") + name, width); });
         if (width <= 5) width = 40;
         RunStep([&] {
-            RozadGrid1->AddColumn(name, name, Qt::AlignLeft, -1, width, true, false,
+            RozadGrid1->AddColumn(name, captions(name), Qt::AlignLeft, -1, width, true, false,
                                   gridSortType(GetSortTypeField(name)));
         });
         RunStep([&] { RozadGrid1->setColumnTag(name, name); });

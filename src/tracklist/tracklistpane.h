@@ -240,6 +240,8 @@ private:
     void deleteTicked(DeleteWhat what);
     // The track IDs of the ticked rows, in grid order.
     std::vector<qint32> tickedTrackIds() const;
+    // Ticks the rows of these tracks.
+    void tickTracks(const std::vector<qint32>& ids);
     // After the list was filled or emptied: the count, and the side panels for the row
     // selected now.
     void listChanged(int tracks);

@@ -118,6 +118,25 @@ TEST_F(TrackListWindow, ARefillNamesTheFilterTheListShows) {
     EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Artist: Abba"));
 }
 
+TEST_F(TrackListWindow, GridHeadersReadAsTheColumnMenu) {
+    showColumns({"Title", "TrackNo", "FilePath"});
+    EXPECT_EQ(grid()->ColumnHeader(grid()->ColumnIndex(QStringLiteral("TrackNo"))), QStringLiteral("Track No."));
+    EXPECT_EQ(grid()->ColumnHeader(grid()->ColumnIndex(QStringLiteral("FilePath"))), QStringLiteral("File Path"));
+    EXPECT_EQ(menuItems().at(fieldIndex(QStringLiteral("FilePath")))->text(), QStringLiteral("File Path"));
+}
+
+TEST_F(TrackListWindow, AColumnAddedFromTheHeaderMenuKeepsTheTicks) {
+    add({Track{"Waterloo", "Abba"}, Track{"SOS", "Abba"}, Track{"Help", "Beatles"}});
+    showColumns({"Title"});
+    fill(QString(), QStringLiteral("Entire Database"));
+    const int sos = int(titles().indexOf(QStringLiteral("SOS"))) + 1;
+    list().TickGridRow(sos);
+    form->SubColumns_menu_Click(fieldIndex(QStringLiteral("Artist")));
+    ASSERT_TRUE(columnKeys().contains(QStringLiteral("Artist")));
+    EXPECT_EQ(form->PosaEinaiSelect(), 1);
+    EXPECT_TRUE(form->IsGridRowSelected(int(titles().indexOf(QStringLiteral("SOS"))) + 1));
+}
+
 TEST_F(TrackListWindow, TheSameFilterIsReadOnceButAgainAfterTheCatalogueChanged) {
     add({Track{"Waterloo", "Abba"}});
     showColumns({"Title", "Artist"});
