@@ -160,10 +160,25 @@ void Form9::Form_Load() {
         Combo3[i]->setCurrentIndex(0);
         Combo3[i]->setEnabled(false);
     }
+    fitOperatorLists();
     followCatalogue();
     setGRID();
     CenterForm(this);
     TranslateForm(this, Current_Language);
+}
+
+void Form9::fitOperatorLists() {
+    // The longest operator ("Is Not Empty") whole in the window's font: the operator list takes
+    // the room it needs from the value box beside it.
+    const int needed = Combo2[0]->sizeHint().width();
+    for (int i = 0; i < kRows; ++i) {
+        const QRect op = Combo2[i]->geometry();
+        const QRect value = Text1[i]->geometry();
+        const int grow = needed - op.width();
+        if (grow <= 0) continue;
+        Combo2[i]->setGeometry(op.adjusted(0, 0, grow, 0));
+        Text1[i]->setGeometry(value.adjusted(grow, 0, 0, 0));
+    }
 }
 
 void Form9::followCatalogue() {

@@ -92,6 +92,8 @@ private:
     // Reads the columns of the open catalogue again when it is not the one read last, and
     // gives the field lists its columns (a row keeps its column when the new one has it).
     void followCatalogue();
+    // Widens the operator lists to their longest entry, taking the room from the value boxes.
+    void fitOperatorLists();
     void fillFieldLists();
     void setStatusText(const QString& text);
 

@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +92,23 @@ protected:
     SearchHost host_;
     std::unique_ptr<Form9> form_;
 };
+
+TEST_F(AdvancedSearch, EveryOperatorFitsItsListAndTheValueBoxFollowsIt) {
+    Form9& f = *form_;
+    for (int row : {0, 4}) {
+        QComboBox* box = f.Combo2[row];
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.frame = true;
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        for (int k = 0; k < box->count(); ++k)
+            EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->itemText(k)))
+                << qPrintable(box->itemText(k));
+        EXPECT_LE(box->geometry().right(), f.Text1[row]->geometry().left());
+        EXPECT_GT(f.Text1[row]->width(), 150);
+    }
+}
 
 TEST_F(AdvancedSearch, ItsListsAndGridAsLoaded) {
     Form9& f = *form_;
