@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
@@ -55,4 +57,29 @@ void CenterForm(QWidget* window) {
     const QSize size = window->frameGeometry().size();
     window->move(area.x() + area.width() / 2 - size.width() / 2,
                  area.y() + area.height() / 2 - size.height() / 2);
+}
+
+int LineBoxHeight(const QWidget* box) {
+    const auto* line = qobject_cast<const QLineEdit*>(box);
+    if (!line) return box ? box->height() : 0;
+    // The box's own frame and margins around the font's line, as the style sizes it.
+    const int hint = line->sizeHint().height();
+    const QFontMetrics metrics(line->font());
+    const QRect ink = metrics.boundingRect(QStringLiteral("\u00C4\u00C9\u00D6\u00C5gjy"));
+    return hint + qMax(0, ink.height() - metrics.height());
+}
+
+void FitLineBoxesToFont(QWidget* root) {
+    if (!root) return;
+    QList<QLineEdit*> boxes = root->findChildren<QLineEdit*>();
+    if (auto* self = qobject_cast<QLineEdit*>(root)) boxes << self;
+    for (QLineEdit* box : boxes) {
+        // The line inside a combo box is sized by its combo box.
+        if (box->parentWidget() && box->parentWidget()->inherits("QComboBox")) continue;
+        const int needed = LineBoxHeight(box);
+        const QRect r = box->geometry();
+        if (r.height() >= needed) continue;
+        const int grow = needed - r.height();
+        box->setGeometry(r.x(), r.y() - grow / 2, r.width(), needed);
+    }
 }

@@ -1,4 +1,5 @@
-// Window helpers: the open-file dialog and centring on the screen.
+// Window helpers: the open-file dialog, centring on the screen and one-line boxes as tall as
+// their font.
 #pragma once
 
 #include <QString>
@@ -24,3 +25,11 @@ QString ShowOpenFileDialog(QWidget* owner, const QString& filter, const QString&
 // Centres the window (its frame) on its screen; with no screen it goes to
 // the top-left corner at 8, 8 pixels.
 void CenterForm(QWidget* window);
+
+// The height a one-line text box needs for its font: the font's line, or the ink of accented
+// capitals ("ÄÉÖÅ") where that reaches higher, with the box's own frame and margins.
+int LineBoxHeight(const QWidget* box);
+
+// Every one-line text box in `root` (itself included) lower than LineBoxHeight grows to it,
+// about its middle, so its text is drawn whole; taller boxes stay as they are.
+void FitLineBoxesToFont(QWidget* root);

@@ -3,6 +3,7 @@
 #include "controlnames.h"
 #include "lookvalues.h"
 #include "skin.h"
+#include "windowhelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,8 @@ void ApplyFontsToForm(QWidget* form) {
         if (!w || qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w)) continue;
         w->setFont(ProgramFont(w->font()));
     }
+    // A box lower than its new font would cut the tops of accented capitals.
+    FitLineBoxesToFont(form);
     if (form != MainWindowForSkin()) return;
     static const struct {
         const char* name;

@@ -2,6 +2,7 @@
 // offscreen: a first run in an empty program folder, the catalogue choice,
 // the settings that last from run to run, the language captions and the
 // placing of the bands.
+#include "accentmarks.h"
 #include "appenv.h"
 #include "appglobals.h"
 #include "controls.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -155,6 +157,17 @@ TEST_F(Form1Test, FirstRunCreatesTheCatalogueShowsReadyAndLocksItOnExit) {
     EXPECT_TRUE(QFileInfo(home() + QStringLiteral("/visiblefields.dat")).isFile());
     EXPECT_TRUE(QFileInfo(home() + QStringLiteral("/options.ini")).isFile());
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/cantorra-database.lock")));
+}
+
+TEST_F(Form1Test, ThePlayPanelsArtistBoxKeepsTheMarksOfAccentedCapitals) {
+    ExitWatch watch;
+    auto form = start();
+    for (int index : {0, 4}) {
+        auto* box = ControlOf<QLineEdit>(form.get(), "Text30", index);
+        ASSERT_TRUE(box) << index;
+        EXPECT_TRUE(accentmarks::MarksDrawn(box, [&](const QString& t) { box->setText(t); })) << index;
+    }
+    leave(*form, watch);
 }
 
 TEST_F(Form1Test, SettingsChangedDuringARunAreThereAtTheNextStart) {

@@ -1,4 +1,5 @@
 // The Edit Track window, offscreen, on a real catalogue.
+#include "accentmarks.h"
 #include "contrast.h"
 #include "controls.h"
 #include "editfixture.h"
@@ -108,6 +109,18 @@ TEST_F(Form3Test, OpensOnEachPage) {
     EXPECT_TRUE(f->CoverFrame->isVisibleTo(f));
     EXPECT_FALSE(f->InfoFrame->isVisibleTo(f));
     EXPECT_EQ(f->b8WinTabs1->CurIndex(), 1);
+}
+
+TEST_F(Form3Test, AccentedCapitalsKeepTheirMarksInTheTitleAndArtistBoxes) {
+    Form3* f = open(AddTrack({{"Title", "One"}, {"Artist", "A"}}));
+    auto* title = qobject_cast<QLineEdit*>(f->Text1[0]);
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(accentmarks::MarksDrawn(title, [&](const QString& t) { title->setText(t); }));
+    EXPECT_TRUE(accentmarks::MarksDrawn(f->eCombobox4, [&](const QString& t) { f->eCombobox4->setText(t); }));
+    // The artist panel's box too.
+    auto* artist = qobject_cast<QLineEdit*>(f->Text3[0]);
+    ASSERT_TRUE(artist);
+    EXPECT_TRUE(accentmarks::MarksDrawn(artist, [&](const QString& t) { artist->setText(t); }));
 }
 
 TEST_F(Form3Test, ShowsEveryFieldOfTheRecordAndNothingOfThePreviousOne) {
