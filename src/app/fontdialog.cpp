@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFontDialog>
+#include <QLabel>
+#include <QListView>
 
 namespace {
 
@@ -21,6 +23,18 @@ FontDialog::Handler FontDialog::SetHandler(Handler h) {
     return previous;
 }
 
+void HideFontSizeChoice(QFontDialog& dialog) {
+    // The size list is the third of the dialog's lists (family, style, size); its caption
+    // names the size box beside it.
+    for (QLabel* label : dialog.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->text() == QFontDialog::tr("&Size")) {
+            label->hide();
+            if (label->buddy()) label->buddy()->hide();
+        }
+    const QList<QListView*> lists = dialog.findChildren<QListView*>(Qt::FindDirectChildrenOnly);
+    if (lists.size() == 3) lists[2]->hide();
+}
+
 LogFontRecord ShowFontDialog(QWidget* owner) {
     LogFontRecord initial;
     initial.lfWeight = 400;
@@ -33,10 +47,12 @@ LogFontRecord ShowFontDialog(QWidget* owner) {
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
-    font.setPointSize(12);
+    font.setPointSize(10); // the size the program's texts have: the sample shows them as they will be
     QFontDialog dialog(font, owner ? owner : QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("Font"));
     dialog.setOption(QFontDialog::ScalableFonts, true);
+    dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    HideFontSizeChoice(dialog);
     LogFontRecord chosen;
     if (dialog.exec() != QDialog::Accepted) return chosen;
     const QFont f = dialog.selectedFont();

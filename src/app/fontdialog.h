@@ -6,6 +6,7 @@
 #include <functional>
 #include <QString>
 
+class QFontDialog;
 class QWidget;
 
 // The logical-font record the dialog returns; only the fields the program
@@ -20,8 +21,11 @@ struct LogFontRecord {
 };
 
 // Shows the dialog over the owner, opened at the program font (Font_lf*
-// values); point sizes 10 to 72, chosen size without effect.
+// values). The program's texts keep their size, so no size is offered.
 LogFontRecord ShowFontDialog(QWidget* owner = nullptr);
+
+// Hides the size list, its box and its caption of a (non-native) font dialog.
+void HideFontSizeChoice(QFontDialog& dialog);
 
 namespace FontDialog {
 // Replaces the dialog (tests, unattended runs): the handler gets the record

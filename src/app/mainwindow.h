@@ -73,6 +73,9 @@ public:
 
     // ---- Layout (mainwindowlayout.cpp)
     void Form_Resize();
+    // After the program font changed: the captions' widths, the layout and the grid's headers
+    // follow at once.
+    void FontsChanged();
     void ArrangeMainPanels();
     // The splitter's left edge (SL), twips.
     int SplitLeft() const { return layout_.splitLeft(); }

@@ -38,6 +38,11 @@ void Form1::Form_Resize() {
     applyLayout();
 }
 
+void Form1::FontsChanged() {
+    Form_Resize();
+    trackList_->FitHeadersToFont();
+}
+
 void Form1::ArrangeMainPanels() {
     if (!client_) return;
     // Below 120 the tree mode list would get a negative width. Positions far

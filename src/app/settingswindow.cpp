@@ -393,6 +393,7 @@ void Form17::TavButton3_Click() {
     if (main_) {
         ApplyFontsToForm(main_);
         UpdateFonts();
+        main_->FontsChanged();
     }
 }
 
@@ -462,6 +463,7 @@ void Form17::SAVE_COMMAND_OLD() {
         ApplySkinToForm(main_, CurrentSkin);
         ApplyFontsToForm(main_);
         UpdateFonts();
+        main_->FontsChanged();
     }
     // The Edit Track window takes them when it loads; a loaded one takes them now.
     if (Form3::IsLoaded()) {
@@ -524,6 +526,7 @@ void Form17::RestoreDefaultSettings() {
     if (main_) {
         ApplyFontsToForm(main_);
         UpdateFonts();
+        main_->FontsChanged();
     }
     Combo1->setCurrentIndex(Combo1->findText(QStringLiteral("mm/dd/yyyy")));
     Combo2->setCurrentIndex(Combo2->findText(QStringLiteral("Default.ini"), Qt::MatchFixedString));

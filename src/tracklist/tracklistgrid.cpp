@@ -24,9 +24,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
+#include <QStyle>
 
 namespace {
 
@@ -169,6 +172,17 @@ void TrackListPane::setGRID() {
     });
     RunStep([&] { RozadGrid1->setColumnTag(QStringLiteral("ID"), QStringLiteral("ID")); });
     RozadGrid1->setRedraw(true);
+}
+
+void TrackListPane::FitHeadersToFont() {
+    const QFontMetrics metrics(RozadGrid1->horizontalHeader()->font());
+    // The caption, the sort mark and the header's margins.
+    const int extra = 2 * RozadGrid1->style()->pixelMetric(QStyle::PM_HeaderMargin) +
+                      RozadGrid1->style()->pixelMetric(QStyle::PM_HeaderMarkSize) + 4;
+    for (int c = 2; c < RozadGrid1->Columns(); ++c) {
+        const int needed = metrics.horizontalAdvance(RozadGrid1->ColumnHeader(c)) + extra;
+        if (RozadGrid1->ColumnWidth(c) < needed) RozadGrid1->setColumnWidth(c, needed);
+    }
 }
 
 // ---- Rows

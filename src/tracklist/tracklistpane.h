@@ -104,6 +104,8 @@ public:
 
     // ---- Grid columns and rows
     void setGRID();
+    // Widens each shown column whose header caption no longer fits the grid's font.
+    void FitHeadersToFont();
     void UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter);
     void UpdateRecords_RozadGrid_LastAdded(QString& sWHEREcluse, QString& DisplayFilter, int PosaTracks);
     void refresh_database_Click();

@@ -24,8 +24,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -214,6 +218,20 @@ TEST_F(SettingsWindow, AFontChosenBeforeCancelStaysInUseAndIsStoredAtShutdown) {
     EXPECT_EQ(grid()->font().family(), face);
     EXPECT_EQ(grid()->font().weight(), QFont::Bold);
     EXPECT_TRUE(grid()->font().italic());
+    // The window is laid out for the new font at once: captions and headers whole.
+    int captions = 0;
+    for (QLabel* caption : form_->findChildren<QLabel*>(QStringLiteral("Label30"))) {
+        const int index = caption->property("index").toInt();
+        if (index != 0 && index != 4) continue; // the artist's and the web page's, before their boxes
+        ++captions;
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()))
+            << qPrintable(caption->text());
+    }
+    EXPECT_EQ(captions, 2);
+    const QFontMetrics headerFont(grid()->horizontalHeader()->font());
+    for (int c = 2; c < grid()->Columns(); ++c)
+        EXPECT_GT(grid()->ColumnWidth(c), headerFont.horizontalAdvance(grid()->ColumnHeader(c)))
+            << qPrintable(grid()->ColumnHeader(c));
 
     // A cancelled dialog changes nothing.
     FontDialog::SetHandler([](const LogFontRecord&) { return LogFontRecord(); });
@@ -225,6 +243,20 @@ TEST_F(SettingsWindow, AFontChosenBeforeCancelStaysInUseAndIsStoredAtShutdown) {
     leave();
     EXPECT_EQ(appenv::Setting(QStringLiteral("Font_lfFaceName")), face);
     EXPECT_EQ(appenv::Setting(QStringLiteral("Font_lfWeight")), QStringLiteral("700"));
+}
+
+TEST(FontDialog, OffersNoSizeSinceTheProgramKeepsItsOwn) {
+    QFontDialog dialog;
+    dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    HideFontSizeChoice(dialog);
+    dialog.show();
+    int lists = 0;
+    for (QListView* list : dialog.findChildren<QListView*>(Qt::FindDirectChildrenOnly))
+        lists += list->isVisible() ? 1 : 0;
+    EXPECT_EQ(lists, 2); // family and style
+    for (QLabel* label : dialog.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(label->isVisible() && label->text() == QFontDialog::tr("&Size"));
+    dialog.hide();
 }
 
 TEST_F(SettingsWindow, TypedExtensionsBecomePatternsOnceEach) {
