@@ -19,6 +19,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -251,6 +252,8 @@ private:
     void takeColumnWidths();
     // The field table and shown columns as a view file at `path`; false when not written.
     bool writeView(const QString& path);
+    // The view file of a name the view list shows (or one typed into it).
+    QString viewFileOf(const QString& shown) const;
 
     TrackListHost& host_;
     TrackListPanels panels_;
@@ -271,6 +274,7 @@ private:
     dao::DataControl Data200_{QStringLiteral("MediaFiles")};
 
     QString CurrentFilter_;
+    QStringList viewFiles_; // the view list's files, in its order
     // The name the status bar gave CurrentDisplayWhere_, for a refill that names none.
     QString CurrentDisplay_;
     QString CurrentDisplayWhere_;

@@ -31,18 +31,31 @@ void TrackListPane::GetViews() {
             .entryList({QStringLiteral("*.vin")}, QDir::Files | QDir::Hidden | QDir::System | QDir::Readable,
                        QDir::Name | QDir::IgnoreCase);
     const QString current = host_.CurrentView().toLower();
+    Combo5->Clear();
+    viewFiles_.clear();
+    int marked = -1;
     for (const QString& file : files) {
-        Combo5->AddItem(file);
+        // The view's name as the user gave it; the file it is kept in beside it.
+        Combo5->AddItem(file.left(file.size() - 4));
+        viewFiles_ << file;
         const QString lower = file.toLower();
         if (current.size() >= lower.size() && current.right(lower.size()) == lower)
-            select = Combo5->ListCount() - 1;
+            select = marked = Combo5->ListCount() - 1;
     }
+    Combo5->MarkItem(marked);
     Combo5->setListIndex(select);
+}
+
+QString TrackListPane::viewFileOf(const QString& shown) const {
+    for (const QString& file : viewFiles_)
+        if (file.left(file.size() - 4) == shown) return file;
+    // A name typed into the list's box.
+    return shown.endsWith(QLatin1String(".vin"), Qt::CaseInsensitive) ? shown : shown + QStringLiteral(".vin");
 }
 
 void TrackListPane::Combo5_Click() {
     if (!ViewLoadEnabled_) return;
-    const QString name = Combo5->text();
+    const QString name = viewFileOf(Combo5->text());
     const QString path = ViewFile::PathIn(viewsFolder(), name);
     if (path.isEmpty()) return;
     QFile file(path);
@@ -56,6 +69,7 @@ void TrackListPane::Combo5_Click() {
             item->setChecked(FieldTable[size_t(i)].Visible);
     VisibleFields = view->visible;
     host_.SetCurrentView(name);
+    Combo5->MarkItem(int(viewFiles_.indexOf(name)));
     setGRID();
     QString where = TrackListQuery::LastCommand();
     QString display;
@@ -109,7 +123,6 @@ void TrackListPane::SaveView_Click() {
     }
     host_.SetCurrentView(fileName);
     ViewLoadEnabled_ = false;
-    Combo5->Clear();
     GetViews();
     ViewLoadEnabled_ = true;
 }

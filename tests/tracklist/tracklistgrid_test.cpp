@@ -25,7 +25,7 @@ using trackfixture::Track;
 TEST_F(TrackListWindow, FirstRunShowsTheDefaultViewAndNeverCountsTheBlankRow) {
     EXPECT_EQ(VisibleFields, (QStringList{"Title", "Artist", "Album", "TrackNo", "Year", "Genre", "Length",
                                           "Bitrate", "Rating", "Format"}));
-    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Default.vin"));
+    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Default"));
     EXPECT_EQ(CurrentView, QStringLiteral("Default.vin"));
     EXPECT_EQ(columnKeys(), (QStringList{"Complete", "Title", "Artist", "Album", "TrackNo", "Year", "Genre",
                                          "Length", "Bitrate", "Rating", "Format", "ID"}));

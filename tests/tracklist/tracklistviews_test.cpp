@@ -13,9 +13,11 @@
 #include "viewnamedialog.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +55,14 @@ protected:
         QFile f(viewsFolder() + QLatin1Char('/') + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
+    // The views the list shows in bold.
+    QStringList boldViews() {
+        QStringList out;
+        for (auto* box : control<eCombobox>("Combo5")->findChildren<QComboBox*>())
+            for (int i = 0; i < box->count(); ++i)
+                if (box->itemData(i, Qt::FontRole).value<QFont>().bold()) out << box->itemText(i);
+        return out;
+    }
     // Picks a view from the list as the user does.
     void choose(const QString& name) {
         ASSERT_TRUE(control<eCombobox>("Combo5")->FindString(name, true, false));
@@ -71,8 +81,10 @@ TEST_F(ViewsWindow, SavedViewIsWrittenByteForByteAndLoadsBack) {
     answer(QStringLiteral("Mine"));
     form->SaveView_Click();
     EXPECT_EQ(CurrentView, QStringLiteral("Mine.vin"));
-    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Mine.vin"));
+    // The list names the views without their files' extension, the current one in bold.
+    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Mine"));
     EXPECT_EQ(control<eCombobox>("Combo5")->ListCount(), 2);
+    EXPECT_EQ(boldViews(), QStringList{"Mine"});
     EXPECT_TRUE(list().ViewLoadEnabled());
 
     QByteArray expected;
@@ -87,10 +99,11 @@ TEST_F(ViewsWindow, SavedViewIsWrittenByteForByteAndLoadsBack) {
     EXPECT_EQ(saved.mid(0, 2 + 7), QByteArray("\x07\x00Title@1", 9));
 
     // Other columns, then the saved view again: the same column set and the same file.
-    choose(QStringLiteral("Default.vin"));
+    choose(QStringLiteral("Default"));
     EXPECT_EQ(VisibleFields.first(), QStringLiteral("Title"));
     EXPECT_EQ(CurrentView, QStringLiteral("Default.vin"));
-    choose(QStringLiteral("Mine.vin"));
+    EXPECT_EQ(boldViews(), QStringList{"Default"});
+    choose(QStringLiteral("Mine"));
     EXPECT_EQ(VisibleFields, (QStringList{"Album", "Title", "Artist"}));
     EXPECT_EQ(CurrentView, QStringLiteral("Mine.vin"));
     EXPECT_EQ(columnKeys(), (QStringList{"Complete", "Album", "Title", "Artist", "ID"}));
@@ -104,7 +117,7 @@ TEST_F(ViewsWindow, SavedViewIsWrittenByteForByteAndLoadsBack) {
     // The chosen view is the current one at the next start (the name without letter case).
     restart();
     EXPECT_EQ(VisibleFields, (QStringList{"Album", "Title", "Artist"}));
-    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Mine.vin"));
+    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Mine"));
 }
 
 TEST_F(ViewsWindow, SavingUnderAnExistingNameAsksFirst) {
@@ -174,7 +187,7 @@ TEST_F(ViewsWindow, MalformedViewLeavesTheColumnSetAsItIs) {
     }
     control<eCombobox>("Combo5")->Clear();
     form->GetViews();
-    choose(QStringLiteral("Broken.vin"));
+    choose(QStringLiteral("Broken"));
     EXPECT_EQ(VisibleFields, before);
     EXPECT_TRUE(FieldTable == table);
     EXPECT_NE(CurrentView, QStringLiteral("Broken.vin"));
@@ -198,12 +211,12 @@ TEST_F(ViewsWindow, ViewListIsInNameOrderAndTheStoredNameIsFoundWithoutCase) {
         listed << control<eCombobox>("Combo5")->text();
         control<eCombobox>("Combo5")->blockSignals(false);
     }
-    EXPECT_EQ(listed, (QStringList{"Alpha.VIN", "Default.vin", "rock.vin", "zeta.vin"}));
+    EXPECT_EQ(listed, (QStringList{"Alpha", "Default", "rock", "zeta"}));
     list().setViewLoadEnabled(false);
     control<eCombobox>("Combo5")->Clear();
     form->GetViews();
     list().setViewLoadEnabled(true);
-    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("rock.vin"));
+    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("rock"));
 }
 
 TEST(Form11, NameBoxDropsPathCharactersAndEnterIsOk) {

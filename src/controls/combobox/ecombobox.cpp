@@ -250,6 +250,15 @@ void eCombobox::AddItem(const QString& itmName) {
     armed_ = was;
 }
 
+void eCombobox::MarkItem(int index) {
+    QComboBox* box = Active();
+    for (int i = 0; i < box->count(); ++i) {
+        QFont font = box->font();
+        font.setBold(i == index);
+        box->setItemData(i, i == index ? QVariant(font) : QVariant(), Qt::FontRole);
+    }
+}
+
 void eCombobox::Clear() {
     const bool was = armed_;
     armed_ = false;

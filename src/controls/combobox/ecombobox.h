@@ -44,6 +44,8 @@ public:
     void setListIndex(int index);
     // Appends an item; a full box (32767 items) shows "Overflow check" instead.
     void AddItem(const QString& itmName);
+    // Shows the item in bold in the list (the others plain); -1 marks none.
+    void MarkItem(int index);
     void Clear();
     // Selects the first item equal to (Exact) or beginning with the text, letter
     // case ignored; true when one was found.
