@@ -41,7 +41,6 @@ int showBox(const MessageRequest& r) {
     box.setTextFormat(Qt::PlainText);
     box.setWindowTitle(r.title);
     box.setText(r.text);
-    AppMessage::FitTitle(box);
     switch (r.flags & 0x70) {
     case vb::vbCritical:
         box.setIcon(QMessageBox::Critical);
@@ -72,6 +71,8 @@ int showBox(const MessageRequest& r) {
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    // Last: setting the icon lays the box out anew and drops what was added to its layout.
+    AppMessage::FitTitle(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return vb::vbYes;

@@ -140,19 +140,22 @@ TEST_F(MainWindowFit, PanelsAndPlayPanelCaptionsLieApart) {
 
 TEST(MessageBoxFit, ShortTextKeepsTheBoxAsWideAsItsTitle) {
     const QString title = QStringLiteral("Cantorra Database");
-    for (const QString& text : {QStringLiteral("OK."), QStringLiteral("Done")}) {
-        QMessageBox box;
-        box.setWindowTitle(title);
-        box.setText(text);
-        box.setStandardButtons(QMessageBox::Ok);
-        AppMessage::FitTitle(box);
-        QTimer::singleShot(0, &box, [&box] {
-            const int width = box.width();
-            box.done(0);
-            EXPECT_GE(width, AppMessage::TitleWidth(QStringLiteral("Cantorra Database")));
-        });
-        box.exec();
-    }
+    // The program's own boxes, icon and buttons included (an icon lays a box out anew).
+    const AppMessage::Handler old = AppMessage::SetHandler({});
+    const int flags[] = {vb::vbOKOnly | vb::vbInformation, vb::vbYesNo | vb::vbQuestion, vb::vbOKOnly};
+    for (const QString& text : {QStringLiteral("Completed successfully."), QStringLiteral("Done")})
+        for (int f : flags) {
+            int width = 0;
+            QTimer::singleShot(0, [&width] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(box);
+                width = box->width();
+                box->done(0);
+            });
+            AppMessage::MsgBox(text, f, title);
+            EXPECT_GE(width, AppMessage::TitleWidth(title)) << qPrintable(text) << " " << f;
+        }
+    AppMessage::SetHandler(old);
     // The room is the title's text in the bold title face plus the title bar's buttons.
     QFont bold = QApplication::font();
     bold.setBold(true);
