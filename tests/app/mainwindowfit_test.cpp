@@ -142,6 +142,8 @@ TEST(MessageBoxFit, ShortTextKeepsTheBoxAsWideAsItsTitle) {
     const QString title = QStringLiteral("Cantorra Database");
     // The program's own boxes, icon and buttons included (an icon lays a box out anew).
     const AppMessage::Handler old = AppMessage::SetHandler({});
+    const QByteArray autoAnswer = qgetenv("CANTORRA_AUTO_ANSWER");
+    qunsetenv("CANTORRA_AUTO_ANSWER");
     const int flags[] = {vb::vbOKOnly | vb::vbInformation, vb::vbYesNo | vb::vbQuestion, vb::vbOKOnly};
     for (const QString& text : {QStringLiteral("Completed successfully."), QStringLiteral("Done")})
         for (int f : flags) {
@@ -156,6 +158,7 @@ TEST(MessageBoxFit, ShortTextKeepsTheBoxAsWideAsItsTitle) {
             EXPECT_GE(width, AppMessage::TitleWidth(title)) << qPrintable(text) << " " << f;
         }
     AppMessage::SetHandler(old);
+    qputenv("CANTORRA_AUTO_ANSWER", autoAnswer);
     // The room is the title's text in the bold title face plus the title bar's buttons.
     QFont bold = QApplication::font();
     bold.setBold(true);
