@@ -283,11 +283,14 @@ QVariant convertForField(const Field& f, const QVariant& v) {
         if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) return v;
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
-            for (const char* fmt : {"M/d/yyyy", "M/d/yyyy H:mm:ss", "M/d/yyyy h:mm:ss AP"}) {
+            if (s.isEmpty()) return QVariant(); // no date
+            for (const char* fmt : {"M/d/yyyy", "M/d/yyyy H:mm:ss", "M/d/yyyy h:mm:ss AP", "yyyy-MM-dd",
+                                    "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss"}) {
                 const QDateTime dt = QDateTime::fromString(s, QLatin1String(fmt));
                 if (dt.isValid()) return dt;
             }
-            return s; // kept as written
+            // Text that is no date never lands in a date column.
+            throw DaoError::conversion();
         }
         return v;
     case dbLongBinary:

@@ -110,6 +110,26 @@ TEST_F(SchemaTest, ATextColumnOfIsoDatesBecomesADateColumn) {
     EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT * FROM Dated WHERE Added > #2026-12-13#"))->RecordCount(), 1);
 }
 
+TEST_F(SchemaTest, ADateColumnTakesDatesAndRefusesOtherText) {
+    db->Execute(QStringLiteral("CREATE TABLE Dated (ID COUNTER PRIMARY KEY, Added DATETIME)"));
+    auto rs = db->OpenRecordset(QStringLiteral("Dated"));
+    const struct {
+        const char* text;
+        QDate date; // invalid: Null
+    } taken[] = {{"12/14/2026", QDate(2026, 12, 14)}, {"2026-12-14", QDate(2026, 12, 14)}, {"  ", {}}};
+    for (const auto& t : taken) {
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("Added"), QString::fromLatin1(t.text));
+        rs->Update();
+        rs->MoveLast();
+        EXPECT_EQ(rs->Value(QStringLiteral("Added")).isNull(), !t.date.isValid()) << t.text;
+        EXPECT_EQ(rs->Value(QStringLiteral("Added")).toDate(), t.date) << t.text;
+    }
+    rs->AddNew();
+    EXPECT_EQ(daoErrorOf([&] { rs->SetValue(QStringLiteral("Added"), QStringLiteral("yesterday")); }), 3421);
+    rs->CancelUpdate();
+}
+
 TEST_F(SchemaTest, CounterPositionCarriesOverToAnotherTable) {
     for (int i = 0; i < 6; ++i)
         db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('a%1')").arg(i));
