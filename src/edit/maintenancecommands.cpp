@@ -4,6 +4,7 @@
 #include "button/tavbutton.h"
 #include "cataloguecounts.h"
 #include "dao/dao.h"
+#include "datetexts.h"
 #include "duplicatefileswindow.h"
 #include "folderdialogresults.h"
 #include "grid/rozadgridcontrol.h"
@@ -270,7 +271,23 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
         return;
     }
     const QString field = MassEditField;
-    const QString value = MassEditValue;
+    QString value = MassEditValue;
+    // A date column takes a date typed as the list shows dates (or in another of the formats).
+    bool date = false;
+    try {
+        date = MassEditor::IsDateColumn(*dao::DBEngine::OpenDatabase(host_->CatalogueFile()), field);
+    } catch (const dao::DaoError&) {
+    }
+    if (date && !value.trimmed().isEmpty()) {
+        const auto day = ReadDateTextAnyFormat(value, host_->DateFormat());
+        if (!day) {
+            AppMessage::MsgBox(QStringLiteral("Please, type a date for %1 (for example %2).")
+                                   .arg(field, DateValueText(QDate::currentDate(), host_->DateFormat())),
+                               vb::vbOKOnly, QStringLiteral("Massive Edit"));
+            return;
+        }
+        value = day->toString(Qt::ISODate);
+    }
 
     // The ticked tracks as they are now: the list may be reloaded while the edit yields.
     QList<qint32> ids;

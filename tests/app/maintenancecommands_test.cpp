@@ -13,6 +13,7 @@
 #include "toolsfixture.h"
 
 #include <functional>
+#include <QDate>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -36,6 +37,7 @@ public:
         *caption = entries[index].second;
         return true;
     }
+    QString DateFormat() const override { return dateFormat; }
     void refresh_database_Click() override { ++refreshes; }
     void delete_track(qint32 id) override {
         auto db = dao::DBEngine::OpenDatabase(path);
@@ -50,6 +52,7 @@ public:
     QList<qint32> rows;
     QList<bool> ticked;
     QList<QPair<QString, QString>> entries;
+    QString dateFormat = QStringLiteral("dd/mm/yyyy");
     int refreshes = 0;
 };
 
@@ -94,6 +97,19 @@ protected:
     MaintenanceCommands commands_{&parent_};
     QStringList boxes_;
 };
+
+TEST_F(MaintenanceCommandsTest, MassEditOfADateTakesItInTheDateFormatAndRefusesAWord) {
+    const qint32 a = AddTrack({{"Title", "a"}});
+    host_.List({a});
+    MassEdit(0, QStringLiteral("DateAdded"), QStringLiteral("14/12/2026"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("DateAdded")).toDate(), QDate(2026, 12, 14));
+    boxes_.clear();
+    MassEdit(0, QStringLiteral("DateAdded"), QStringLiteral("yesterday"));
+    ASSERT_FALSE(boxes_.isEmpty());
+    EXPECT_TRUE(boxes_.last().startsWith(QStringLiteral("Massive Edit|Please, type a date for DateAdded")))
+        << qPrintable(boxes_.last());
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("DateAdded")).toDate(), QDate(2026, 12, 14));
+}
 
 TEST_F(MaintenanceCommandsTest, MassEditWritesTheTickedTracksAndRefreshes) {
     const qint32 a = AddTrack({{"Album", "Old"}});

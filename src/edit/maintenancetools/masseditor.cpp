@@ -33,6 +33,11 @@ QStringList MassEditor::OfferedColumns(dao::Database& db) {
     return names;
 }
 
+bool MassEditor::IsDateColumn(dao::Database& db, const QString& column) {
+    dao::Fields& fields = db.TableDefs().Item(QStringLiteral("MediaFiles"))->Fields();
+    return fields.Contains(column) && fields.Item(column).Type() == dao::dbDate;
+}
+
 bool MassEditor::YearValueAccepted(const QString& value) {
     return value.size() == 4 && scan::LookupRows::IsNumeric(value);
 }

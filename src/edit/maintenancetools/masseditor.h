@@ -29,6 +29,8 @@ public:
     // The MediaFiles columns the dialog offers, in table order: every column
     // whose name does not end in "ID" (letter case counts).
     static QStringList OfferedColumns(dao::Database& db);
+    // Whether the MediaFiles column holds dates (Date Added, Date Modified).
+    static bool IsDateColumn(dao::Database& db, const QString& column);
     // A Year value is four characters that make a number ("1999").
     static bool YearValueAccepted(const QString& value);
 
