@@ -13,9 +13,9 @@
 #include "toolsfixture.h"
 
 #include <functional>
-#include <QDate>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
