@@ -82,8 +82,14 @@ QString TrackListQuery::CellFilterClause(const QString& column, const QString& c
     return name + (equal ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + QuoteForSql(cellText, true);
 }
 
-std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, const QString& text) {
+std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, const QString& text,
+                                                         const QString& dateFormat) {
     if (!canBracket(column)) return std::nullopt;
+    // A date column searched for a date: that day.
+    if (!dateFormat.isEmpty())
+        if (const auto day = ReadDateTextAnyFormat(text, dateFormat))
+            return QStringLiteral(" WHERE [") + column + QStringLiteral("] = #") + day->toString(Qt::ISODate) +
+                   QLatin1Char('#');
     // The typed text is looked for as it stands: its own wildcards become one-character sets.
     QString literal;
     literal.reserve(text.size());

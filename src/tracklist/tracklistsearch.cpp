@@ -3,6 +3,7 @@
 #include "tracklistpane.h"
 
 #include "combobox/ecombobox.h"
+#include "fieldtable.h"
 #include "searchhistory.h"
 #include "tracklisthost.h"
 #include "tracklistquery.h"
@@ -15,7 +16,9 @@ void TrackListPane::QuickSearch_Click() {
     try {
         const QString column = Combo2->text();
         const QString text = Combo3->text();
-        if (const auto clause = TrackListQuery::QuickSearchClause(column, text)) {
+        const bool date = GetSortTypeField(column) == FieldSort::Date;
+        if (const auto clause =
+                TrackListQuery::QuickSearchClause(column, text, date ? host_.DateFormat() : QString())) {
             QString where = *clause;
             QString display;
             UpdateRecords_RozadGrid(where, display);

@@ -52,6 +52,12 @@ TEST(TrackListQuery, ACellFilterComparesADateColumnAsTheDateItShows) {
     EXPECT_EQ(Q::CellFilterClause("DateAdded", " ", true, true, f), QStringLiteral("[DateAdded] Is Null"));
 }
 
+TEST(TrackListQuery, QuickSearchOnADateColumnFindsTheDayTyped) {
+    EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "14-12-2026", "mm/dd/yyyy"),
+              QStringLiteral(" WHERE [DateAdded] = #2026-12-14#"));
+    EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "2026", "mm/dd/yyyy"), QStringLiteral(" WHERE [DateAdded] like '*2026*'"));
+}
+
 TEST(TrackListQuery, QuickSearchDoublesApostrophesAndEscapesTypedWildcards) {
     EXPECT_EQ(*Q::QuickSearchClause("Artist", "Guns 'n' Roses"),
               QStringLiteral(" WHERE [Artist] like '*Guns ''n'' Roses*'"));
