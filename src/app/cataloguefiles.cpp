@@ -39,10 +39,11 @@ QString CataloguePath(const QString& fileName) {
 
 QString UndatedValuesMessage(int count, const QString& path) {
     const QString name = GetFileNameFromPath(path, true);
-    return count == 1 ? QStringLiteral("1 date of %1 could not be read as a date and was left empty.").arg(name)
-                      : QStringLiteral("%1 dates of %2 could not be read as dates and were left empty.")
-                            .arg(count)
-                            .arg(name);
+    return count == 1
+               ? QStringLiteral("1 date of %1 could not be read as a date and was left empty.").arg(name)
+               : QStringLiteral("%1 dates of %2 could not be read as dates and were left empty.")
+                     .arg(count)
+                     .arg(name);
 }
 
 QString CataloguePictureFolder(const QString& path) {
@@ -112,9 +113,8 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
     RunStep([&] { RemoveDatabasePassword(CurrentDatabasePath); });
     RunStep([&] {
         WindowUpgradeProgress progress(this);
-        const catalogue::UpgradeResult result =
-            catalogue::CheckDatabaseVersionForUpgrade(CurrentDatabasePath, ProgramFolder(), progress,
-                                                      CurrentDateFormatString);
+        const catalogue::UpgradeResult result = catalogue::CheckDatabaseVersionForUpgrade(
+            CurrentDatabasePath, ProgramFolder(), progress, CurrentDateFormatString);
         // A rebuild that could not be finished (a full disk) kept the catalogue as it was; the
         // user learns why it was not upgraded.
         if (result.status == catalogue::UpgradeResult::Failed)

@@ -29,16 +29,19 @@ DateConversion ConvertTextDates(dao::Database& db, const QString& formatInForce)
         };
         std::vector<Text> texts;
         {
-            auto rs = db.OpenRecordset(QStringLiteral("SELECT [%1] AS D, Count(*) AS N FROM [MediaFiles] WHERE [%1] "
-                                                      "Is Not Null GROUP BY [%1]")
-                                           .arg(column));
+            auto rs = db.OpenRecordset(
+                QStringLiteral("SELECT [%1] AS D, Count(*) AS N FROM [MediaFiles] WHERE [%1] "
+                               "Is Not Null GROUP BY [%1]")
+                    .arg(column));
             for (; !rs->Eof(); rs->MoveNext())
-                texts.push_back({rs->Value(QStringLiteral("D")).toString(), rs->Value(QStringLiteral("N")).toInt()});
+                texts.push_back(
+                    {rs->Value(QStringLiteral("D")).toString(), rs->Value(QStringLiteral("N")).toInt()});
         }
         for (const Text& t : texts) {
             const auto date = ReadDateTextAnyFormat(t.text, formatInForce);
             if (!date && !t.text.trimmed().isEmpty()) result.undated += t.rows;
-            const QString value = date ? quoted(date->toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("Null");
+            const QString value =
+                date ? quoted(date->toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("Null");
             db.Execute(QStringLiteral("UPDATE [MediaFiles] SET [%1] = %2 WHERE [%1] = %3")
                            .arg(column, value, quoted(t.text)),
                        dao::dbFailOnError);

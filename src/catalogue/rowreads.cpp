@@ -37,8 +37,9 @@ qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key) {
     return id.isNull() ? -1 : id.toInt();
 
 std::shared_ptr<dao::Recordset> OpenDuplicateSearchRows(dao::Database& db) {
-    return db.OpenRecordset(QStringLiteral("SELECT ID,FileName,FilePath,FileSize,Title,Artist,Album,Year,Genre,CRC "
-                                           "FROM [MediaFiles] ORDER BY [ID]"));
+    return db.OpenRecordset(
+        QStringLiteral("SELECT ID,FileName,FilePath,FileSize,Title,Artist,Album,Year,Genre,CRC "
+                       "FROM [MediaFiles] ORDER BY [ID]"));
 }
 
 } // namespace catalogue

@@ -132,12 +132,13 @@ void MaintenanceCommands::delete_file_menu_Click() {
     UpdateTracksHost* host = updateTracksHost_;
     if (!host) return;
     const int count = host->PosaEinaiSelect();
-    if (AppMessage::MsgBox(count == 1 ? QStringLiteral("Are you sure you want to move the selected file from the "
-                                                       "hard disk to the trash? Its track leaves the catalogue.")
-                                      : QStringLiteral("Are you sure you want to move the %1 selected files from "
-                                                       "the hard disk to the trash? Their tracks leave the catalogue.")
-                                            .arg(count),
-                           vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")) != vb::vbYes)
+    if (AppMessage::MsgBox(
+            count == 1 ? QStringLiteral("Are you sure you want to move the selected file from the "
+                                        "hard disk to the trash? Its track leaves the catalogue.")
+                       : QStringLiteral("Are you sure you want to move the %1 selected files from "
+                                        "the hard disk to the trash? Their tracks leave the catalogue.")
+                             .arg(count),
+            vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")) != vb::vbYes)
         return;
     std::shared_ptr<dao::Database> db;
     try {

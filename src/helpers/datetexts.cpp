@@ -39,7 +39,8 @@ std::optional<QDate> ReadDateText(const QString& typed, const QString& format) {
             if (run > 4 || (c != QLatin1Char('y') && run > 2) || (c == QLatin1Char('y') && run == 3))
                 return std::nullopt; // a format of names or of day numbers: not one of the eight
             int value = 0;
-            const int got = c == QLatin1Char('y') ? readDigits(text, t, run, value) : readDigits(text, t, 2, value);
+            const int got =
+                c == QLatin1Char('y') ? readDigits(text, t, run, value) : readDigits(text, t, 2, value);
             if (c == QLatin1Char('y') ? got != run : got < 1) return std::nullopt;
             t += got;
             if (c == QLatin1Char('d')) day = value;

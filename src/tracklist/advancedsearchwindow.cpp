@@ -305,7 +305,8 @@ bool Form9::UpdateRecords_RozadGrid(const QString& sWHEREcluse) {
                 ++rows;
                 RozadGrid1->setCellIcon(rows, 1, kIconUncheck);
                 for (int c = 0; c < columns && c + 2 <= RozadGrid1->Columns(); ++c)
-                    RozadGrid1->setCellText(rows, c + 2, GridFill::CellText(rs->Fields(c).Value(), host_.DateFormat()));
+                    RozadGrid1->setCellText(rows, c + 2,
+                                            GridFill::CellText(rs->Fields(c).Value(), host_.DateFormat()));
                 if (rows % kYieldEvery == 0) QCoreApplication::processEvents();
                 rs->MoveNext();
             }
@@ -324,8 +325,8 @@ QString Form9::BuildSearchCondition() {
     for (int i = 0; i < kRows; ++i)
         rows.push_back(
             {Combo1[i]->currentText(), Combo2[i]->currentText(), Text1[i]->text(), Combo3[i]->currentText()});
-    const SearchConditionResult built =
-        SearchCondition::Build(rows, [this](const QString& name) { return GetFieldType(name); }, host_.DateFormat());
+    const SearchConditionResult built = SearchCondition::Build(
+        rows, [this](const QString& name) { return GetFieldType(name); }, host_.DateFormat());
     for (int i : built.switchedToEquals)
         Combo2[i]->setCurrentIndex(Combo2[i]->findText(QStringLiteral("=")));
     SearchWhere_ = built.where;

@@ -59,7 +59,8 @@ void GridFill::addRowTexts(int row) {
     rs_->RecordUtf8(texts_);
     cells_.resize(fields_.size());
     for (size_t j = 0; j < fields_.size(); ++j)
-        cells_[j] = rating_[j] || date_[j] ? RozadGridControl::Utf8Cell{} : shownText(texts_[j].data, texts_[j].size);
+        cells_[j] =
+            rating_[j] || date_[j] ? RozadGridControl::Utf8Cell{} : shownText(texts_[j].data, texts_[j].size);
     grid_.setCellIcon(row, 1, TickIcons::Uncheck);
     grid_.setRowTextUtf8(row, 2, cells_.data(), int(cells_.size()));
     for (size_t j = 0; j < fields_.size(); ++j) {

@@ -255,8 +255,9 @@ void PrintCommands::print_album_cover_Click() {
     if (!track) return;
     const QImage picture = LoadPictureAnyFormat(path);
     if (picture.isNull()) {
-        host_.Inform(QStringLiteral("The cover of the album \"%1\" cannot be read as a picture: %2").arg(album, path),
-                     AppInfo::Title());
+        host_.Inform(
+            QStringLiteral("The cover of the album \"%1\" cannot be read as a picture: %2").arg(album, path),
+            AppInfo::Title());
         return;
     }
     QPrinter printer(QPrinter::HighResolution);

@@ -327,8 +327,9 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
 }
 
 QString TrackListPane::EmptyDatabaseQuestion(const QString& catalogue) {
-    return QStringLiteral("Are you sure you want to empty the catalogue \"%1\"? Every track, artist and album in "
-                          "it will be deleted.")
+    return QStringLiteral(
+               "Are you sure you want to empty the catalogue \"%1\"? Every track, artist and album in "
+               "it will be deleted.")
         .arg(QFileInfo(catalogue).fileName());
 }
 

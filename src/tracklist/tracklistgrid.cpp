@@ -212,7 +212,8 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
     // A refill (F5, after a scan or a tool) names the filter as the fill before it did.
     if (sWHEREcluse == TrackListQuery::LastCommand()) {
         sWHEREcluse = CurrentFilter_;
-        if (DisplayFilter.isEmpty() && CurrentDisplayWhere_ == CurrentFilter_) DisplayFilter = CurrentDisplay_;
+        if (DisplayFilter.isEmpty() && CurrentDisplayWhere_ == CurrentFilter_)
+            DisplayFilter = CurrentDisplay_;
     }
     const QString where = sWHEREcluse;
     CurrentDisplay_ = DisplayFilter;

@@ -137,11 +137,13 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
             QApplication::restoreOverrideCursor();
             const int titleCol = RozadGrid1->ColumnIndex(QStringLiteral("Title"));
             const QString title = titleCol > 0 ? RozadGrid1->CellText(Row, titleCol).trimmed() : QString();
-            host_.Inform(title.isEmpty()
-                             ? QStringLiteral("This track is no longer in the catalogue. The list is read again.")
-                             : QStringLiteral("The track \"%1\" is no longer in the catalogue. The list is read again.")
-                                   .arg(title),
-                         QStringLiteral("Track Not Found"));
+            host_.Inform(
+                title.isEmpty()
+                    ? QStringLiteral("This track is no longer in the catalogue. The list is read again.")
+                    : QStringLiteral(
+                          "The track \"%1\" is no longer in the catalogue. The list is read again.")
+                          .arg(title),
+                QStringLiteral("Track Not Found"));
             refresh_database_Click();
             return;
         }

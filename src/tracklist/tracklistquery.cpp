@@ -70,14 +70,15 @@ QString TrackListQuery::StatusFilter(const QString& where, const QString& displa
     return QStringLiteral("Filter: ") + StripWhereKeyword(display.isEmpty() ? where : display);
 }
 
-QString TrackListQuery::CellFilterClause(const QString& column, const QString& cellText, bool equal, bool date,
-                                        const QString& dateFormat) {
+QString TrackListQuery::CellFilterClause(const QString& column, const QString& cellText, bool equal,
+                                         bool date, const QString& dateFormat) {
     const QString name = QLatin1Char('[') + column + QLatin1Char(']');
     if (date) {
-        if (cellText.trimmed().isEmpty()) return name + (equal ? QStringLiteral(" Is Null") : QStringLiteral(" Is Not Null"));
+        if (cellText.trimmed().isEmpty())
+            return name + (equal ? QStringLiteral(" Is Null") : QStringLiteral(" Is Not Null"));
         if (const auto day = ReadDateTextAnyFormat(cellText, dateFormat))
-            return name + (equal ? QStringLiteral(" = #") : QStringLiteral(" <> #")) + day->toString(Qt::ISODate) +
-                   QLatin1Char('#');
+            return name + (equal ? QStringLiteral(" = #") : QStringLiteral(" <> #")) +
+                   day->toString(Qt::ISODate) + QLatin1Char('#');
     }
     return name + (equal ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + QuoteForSql(cellText, true);
 }
@@ -88,8 +89,8 @@ std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, 
     // A date column searched for a date: that day.
     if (!dateFormat.isEmpty())
         if (const auto day = ReadDateTextAnyFormat(text, dateFormat))
-            return QStringLiteral(" WHERE [") + column + QStringLiteral("] = #") + day->toString(Qt::ISODate) +
-                   QLatin1Char('#');
+            return QStringLiteral(" WHERE [") + column + QStringLiteral("] = #") +
+                   day->toString(Qt::ISODate) + QLatin1Char('#');
     // The typed text is looked for as it stands: its own wildcards become one-character sets.
     QString literal;
     literal.reserve(text.size());

@@ -50,7 +50,8 @@ QString TrackListPane::viewFileOf(const QString& shown) const {
     for (const QString& file : viewFiles_)
         if (file.left(file.size() - 4) == shown) return file;
     // A name typed into the list's box.
-    return shown.endsWith(QLatin1String(".vin"), Qt::CaseInsensitive) ? shown : shown + QStringLiteral(".vin");
+    return shown.endsWith(QLatin1String(".vin"), Qt::CaseInsensitive) ? shown
+                                                                      : shown + QStringLiteral(".vin");
 }
 
 void TrackListPane::Combo5_Click() {

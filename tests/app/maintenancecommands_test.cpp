@@ -102,13 +102,15 @@ TEST_F(MaintenanceCommandsTest, MassEditOfADateTakesItInTheDateFormatAndRefusesA
     const qint32 a = AddTrack({{"Title", "a"}});
     host_.List({a});
     MassEdit(0, QStringLiteral("DateAdded"), QStringLiteral("14/12/2026"));
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("DateAdded")).toDate(), QDate(2026, 12, 14));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("DateAdded")).toDate(),
+              QDate(2026, 12, 14));
     boxes_.clear();
     MassEdit(0, QStringLiteral("DateAdded"), QStringLiteral("yesterday"));
     ASSERT_FALSE(boxes_.isEmpty());
     EXPECT_TRUE(boxes_.last().startsWith(QStringLiteral("Massive Edit|Please, type a date for DateAdded")))
         << qPrintable(boxes_.last());
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("DateAdded")).toDate(), QDate(2026, 12, 14));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("DateAdded")).toDate(),
+              QDate(2026, 12, 14));
 }
 
 TEST_F(MaintenanceCommandsTest, MassEditWritesTheTickedTracksAndRefreshes) {

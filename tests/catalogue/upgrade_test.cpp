@@ -254,11 +254,11 @@ TEST_F(Upgrade, TextDatesBecomeDatesReadWithTheFormatInForceFirst) {
         QDate addedDate;      // invalid: empty afterwards
         QDate modifiedDate;
     } rows[] = {
-        {"03/04/2026", nullptr, QDate(2026, 4, 3), {}},     // the format in force: dd/mm/yyyy
+        {"03/04/2026", nullptr, QDate(2026, 4, 3), {}}, // the format in force: dd/mm/yyyy
         {"12-01-2026", "12/14/2026", QDate(2026, 12, 1), QDate(2026, 12, 14)}, // the others
         {"14-12-26", "2026-12-14", QDate(2026, 12, 14), QDate(2026, 12, 14)},  // two digits, ISO
-        {"yesterday", "no date", {}, {}},                     // no date: empty, counted
-        {"", "  ", {}, {}},                                   // blank: empty, not counted
+        {"yesterday", "no date", {}, {}},                                      // no date: empty, counted
+        {"", "  ", {}, {}},                                                    // blank: empty, not counted
     };
     {
         auto db = dao::DBEngine::OpenDatabase(c);

@@ -121,7 +121,8 @@ TEST_F(TrackEditorTest, SaveRemovesOnlyUnusedLookupRowsAndNeverAFormat) {
     EXPECT_EQ(LookupCount(QStringLiteral("Genre"), QStringLiteral("Polka")), 0);
     EXPECT_EQ(LookupCount(QStringLiteral("Year"), QStringLiteral("1970")), 0);
     EXPECT_EQ(LookupCount(QStringLiteral("Genre"), QStringLiteral("Jazz")), 1);
-    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), only, QStringLiteral("DateModified")).toDate(), QDate(2027, 1, 2));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), only, QStringLiteral("DateModified")).toDate(),
+              QDate(2027, 1, 2));
 
     editor.Load(second);
     c = unchanged(editor);

@@ -345,8 +345,9 @@ TEST_F(UpdateTracksTest, ReplacePathRelinksMovedFilesAndARescanAddsNoDuplicates)
     EXPECT_EQ(relinked, 2);
 
     // The run says what it did, and the main list shows the new folders.
-    EXPECT_EQ(messages_.value(0), QStringLiteral("Replace Path|2 paths replaced. 1 not replaced: the files were "
-                                                 "not found at the new paths."));
+    EXPECT_EQ(messages_.value(0),
+              QStringLiteral("Replace Path|2 paths replaced. 1 not replaced: the files were "
+                             "not found at the new paths."));
     EXPECT_EQ(host_.refreshes, 1);
 
     Scan(Path(QStringLiteral("new")));
@@ -593,9 +594,10 @@ TEST_F(UpdateTracksTest, CopyPutsTheTickedFilesInTheChosenFolder) {
     EXPECT_EQ(QDir(Path(QStringLiteral("dest"))).entryList(QDir::Files).size(), 2);
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("music/a.mp3"))));
     // It says when it is done, and how many went where (b.mp3 is missing).
-    EXPECT_EQ(appMessages_.value(0), QStringLiteral("Copy File(s)|2 files copied to %1/. 1 not copied: the file is "
-                                                    "missing or was kept.")
-                                         .arg(Path(QStringLiteral("dest"))));
+    EXPECT_EQ(appMessages_.value(0),
+              QStringLiteral("Copy File(s)|2 files copied to %1/. 1 not copied: the file is "
+                             "missing or was kept.")
+                  .arg(Path(QStringLiteral("dest"))));
     EXPECT_EQ(LastDialogFolder, Path(QStringLiteral("dest")));
 
     // The next Update Folder dialog opens at that folder, in its own layout.
@@ -641,9 +643,10 @@ TEST_F(UpdateTracksTest, DeleteSendsFilesToTheTrashWithTheirRows) {
 
     answer_ = vb::vbYes;
     commands_.delete_file_menu_Click();
-    EXPECT_EQ(appMessages_.last(), QStringLiteral("Delete File from Hard Disk?|Are you sure you want to move the 3 "
-                                                  "selected files from the hard disk to the trash? Their tracks "
-                                                  "leave the catalogue."));
+    EXPECT_EQ(appMessages_.last(),
+              QStringLiteral("Delete File from Hard Disk?|Are you sure you want to move the 3 "
+                             "selected files from the hard disk to the trash? Their tracks "
+                             "leave the catalogue."));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("music/a.mp3"))));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("music/ro.mp3"))));
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("music/kept.mp3"))));
@@ -665,12 +668,14 @@ TEST_F(UpdateTracksTest, ReplacePathDialogStoresBothPartsAsTyped) {
     {
         QPointer<Form23> d = new Form23();
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Replace Path"));
-        EXPECT_EQ(d->Label3->text(), QStringLiteral("With this function you can replace an existing path with a "
-                                                    "new one\nif you have moved your original folder to "
-                                                    "another folder or drive."));
-        EXPECT_EQ(d->Label4->text(), QStringLiteral("For example, \nto replace '/MyMusic/Mp3/myfile.mp3' with "
-                                                    "'/MyDocuments/MyMusic/Mp3/myfile.mp3'\nuse as Old Path: /\n"
-                                                    "and as New Path: /MyDocuments/"));
+        EXPECT_EQ(d->Label3->text(),
+                  QStringLiteral("With this function you can replace an existing path with a "
+                                 "new one\nif you have moved your original folder to "
+                                 "another folder or drive."));
+        EXPECT_EQ(d->Label4->text(),
+                  QStringLiteral("For example, \nto replace '/MyMusic/Mp3/myfile.mp3' with "
+                                 "'/MyDocuments/MyMusic/Mp3/myfile.mp3'\nuse as Old Path: /\n"
+                                 "and as New Path: /MyDocuments/"));
         EXPECT_EQ(d->Label2->text(), QStringLiteral("New Path:"));
         d->TavButton2_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

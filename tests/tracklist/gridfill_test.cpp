@@ -101,7 +101,8 @@ TEST(GridFillText, NullEmptyAndLineBreaks) {
     EXPECT_EQ(GridFill::CellText(QStringLiteral("a\nb"), kFormat), QStringLiteral("a\nb"));
     EXPECT_EQ(GridFill::CellText(qlonglong(5000000000LL), kFormat), QStringLiteral("5000000000"));
     // A date in the date format, whichever it is.
-    EXPECT_EQ(GridFill::CellText(QDateTime(QDate(2026, 12, 14), QTime(0, 0)), kFormat), QStringLiteral("12/14/2026"));
+    EXPECT_EQ(GridFill::CellText(QDateTime(QDate(2026, 12, 14), QTime(0, 0)), kFormat),
+              QStringLiteral("12/14/2026"));
     EXPECT_EQ(GridFill::CellText(QDate(2026, 12, 4), QStringLiteral("dd-mm-yy")), QStringLiteral("04-12-26"));
 }
 

@@ -298,7 +298,8 @@ TEST_F(Printing, NothingIsPrintedWithoutACoverFileATrackOrAYes) {
     };
     for (const auto& c : covers) {
         auto db = dao::DBEngine::OpenDatabase(path_);
-        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = '%1'").arg(QLatin1String(c.name)));
+        db->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = '%1'").arg(QLatin1String(c.name)));
         db->Close();
         host_->messages.clear();
         host_->questions.clear();

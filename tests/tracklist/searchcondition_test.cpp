@@ -57,7 +57,7 @@ TEST(SearchCondition, ARowWithAnOperatorButNoFieldIsNamedNotDropped) {
         {{{"Title", "=", "a", "and"}, {"-", "Like", "a", "and"}}, 1},
         {{{"", "=", "b", "and"}}, 0},
         {{{"Title", "=", "a", "and"}, {"", "Is Empty", "", "and"}}, 1}, // takes no value
-        {{{"", "=", "  ", "and"}, {"Title", "=", "a", "and"}}, -1},      // nothing typed: no condition
+        {{{"", "=", "  ", "and"}, {"Title", "=", "a", "and"}}, -1},     // nothing typed: no condition
     };
     for (const auto& c : cases) {
         const SearchConditionResult r = SearchCondition::Build(c.rows, allText);
@@ -65,8 +65,9 @@ TEST(SearchCondition, ARowWithAnOperatorButNoFieldIsNamedNotDropped) {
         if (c.refusedRow < 0) continue;
         EXPECT_TRUE(r.missingField);
         EXPECT_TRUE(r.where.isEmpty());
-        EXPECT_EQ(r.message, QStringLiteral("Please, choose a field in row %1 or clear its operator.")
-                                 .arg(c.refusedRow + 1));
+        EXPECT_EQ(
+            r.message,
+            QStringLiteral("Please, choose a field in row %1 or clear its operator.").arg(c.refusedRow + 1));
     }
 }
 
@@ -255,7 +256,8 @@ TEST_F(SearchOnCatalogue, EachOperatorOnEachKindOfColumn) {
 TEST_F(SearchOnCatalogue, AWordThatIsNoDateIsRefusedOnADateColumn) {
     const SearchConditionResult r = build({{"DateAdded", "=", "yesterday", "and"}});
     EXPECT_TRUE(r.refused());
-    EXPECT_EQ(r.message, QStringLiteral("Please, type a date for DateAdded in row 1 (for example #2020-05-12#)."));
+    EXPECT_EQ(r.message,
+              QStringLiteral("Please, type a date for DateAdded in row 1 (for example #2020-05-12#)."));
 }
 
 TEST_F(SearchOnCatalogue, ARefusedValueLeavesNoQueryAndTheCatalogueAsItWas) {

@@ -105,11 +105,12 @@ TEST_F(CommandsWindow, DeletingAnArtistAsksThenRebuildsTheTreeAndTheList) {
 TEST_F(CommandsWindow, EmptyDatabaseSaysSoOnlyWhenItIsDone) {
     choose("empty_database");
     EXPECT_EQ(boxes,
-              (QStringList{QStringLiteral("%1|Cantorra Database|Are you sure you want to empty the catalogue \"%2\"? "
-                                          "Every track, artist and album in it will be deleted.")
-                               .arg(vb::vbYesNo | vb::vbQuestion)
-                               .arg(QFileInfo(CurrentDatabasePath).fileName()),
-                           "0|Cantorra Database|Completed successfully."}));
+              (QStringList{
+                  QStringLiteral("%1|Cantorra Database|Are you sure you want to empty the catalogue \"%2\"? "
+                                 "Every track, artist and album in it will be deleted.")
+                      .arg(vb::vbYesNo | vb::vbQuestion)
+                      .arg(QFileInfo(CurrentDatabasePath).fileName()),
+                  "0|Cantorra Database|Completed successfully."}));
     EXPECT_EQ(grid()->Rows(), 1);
     EXPECT_TRUE(titles() == QStringList{QString()});
     for (const char* table : {"MediaFiles", "Artist", "Album"})

@@ -120,8 +120,10 @@ TEST_F(TrackListWindow, ARefillNamesTheFilterTheListShows) {
 
 TEST_F(TrackListWindow, GridHeadersReadAsTheColumnMenu) {
     showColumns({"Title", "TrackNo", "FilePath"});
-    EXPECT_EQ(grid()->ColumnHeader(grid()->ColumnIndex(QStringLiteral("TrackNo"))), QStringLiteral("Track No."));
-    EXPECT_EQ(grid()->ColumnHeader(grid()->ColumnIndex(QStringLiteral("FilePath"))), QStringLiteral("File Path"));
+    EXPECT_EQ(grid()->ColumnHeader(grid()->ColumnIndex(QStringLiteral("TrackNo"))),
+              QStringLiteral("Track No."));
+    EXPECT_EQ(grid()->ColumnHeader(grid()->ColumnIndex(QStringLiteral("FilePath"))),
+              QStringLiteral("File Path"));
     EXPECT_EQ(menuItems().at(fieldIndex(QStringLiteral("FilePath")))->text(), QStringLiteral("File Path"));
 }
 

@@ -225,8 +225,9 @@ TEST_F(MouseWindow, ARowWhoseTrackIsGoneSaysSoAndTheListIsReadAgain) {
     ASSERT_GT(row, 0);
     emit grid()->DblClick(row, 2);
     AppMessage::SetHandler(old);
-    EXPECT_EQ(boxes, (QStringList{"Track Not Found: The track \"C song\" is no longer in the catalogue. The list "
-                                  "is read again."}));
+    EXPECT_EQ(boxes,
+              (QStringList{"Track Not Found: The track \"C song\" is no longer in the catalogue. The list "
+                           "is read again."}));
     EXPECT_FALSE(Form3::IsLoaded() && Form3::Instance()->isVisible());
     EXPECT_FALSE(titles().contains(QStringLiteral("C song")));
 }

@@ -361,11 +361,10 @@ TEST_F(PaneCommands, EmptyingLeavesNoRowInAnyOfItsTablesAndKeepsOptions) {
     for (const QString& table : tables)
         EXPECT_TRUE(stored(table).isEmpty()) << table.toStdString();
     EXPECT_EQ(stored("Options"), options);
-    EXPECT_EQ(host_->messages,
-              (QStringList{": Are you sure you want to empty the catalogue \"" +
-                               QFileInfo(host_->CatalogueFile()).fileName() +
-                               "\"? Every track, artist and album in it will be deleted.",
-                           "Completed successfully."}));
+    EXPECT_EQ(host_->messages, (QStringList{": Are you sure you want to empty the catalogue \"" +
+                                                QFileInfo(host_->CatalogueFile()).fileName() +
+                                                "\"? Every track, artist and album in it will be deleted.",
+                                            "Completed successfully."}));
     EXPECT_EQ(grid()->Rows(), 1); // the blank row of an empty list
 }
 

@@ -44,7 +44,8 @@ TEST(TrackListQuery, StatusBarShowsTheFilterWithoutItsKeyword) {
 
 TEST(TrackListQuery, ACellFilterComparesADateColumnAsTheDateItShows) {
     const QString f = QStringLiteral("dd/mm/yyyy");
-    EXPECT_EQ(Q::CellFilterClause("Artist", "O'Brien", true, false, f), QStringLiteral("[Artist] = 'O''Brien'"));
+    EXPECT_EQ(Q::CellFilterClause("Artist", "O'Brien", true, false, f),
+              QStringLiteral("[Artist] = 'O''Brien'"));
     EXPECT_EQ(Q::CellFilterClause("DateAdded", "14/12/2026", true, true, f),
               QStringLiteral("[DateAdded] = #2026-12-14#"));
     EXPECT_EQ(Q::CellFilterClause("DateAdded", "14/12/2026", false, true, f),
@@ -55,7 +56,8 @@ TEST(TrackListQuery, ACellFilterComparesADateColumnAsTheDateItShows) {
 TEST(TrackListQuery, QuickSearchOnADateColumnFindsTheDayTyped) {
     EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "14-12-2026", "mm/dd/yyyy"),
               QStringLiteral(" WHERE [DateAdded] = #2026-12-14#"));
-    EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "2026", "mm/dd/yyyy"), QStringLiteral(" WHERE [DateAdded] like '*2026*'"));
+    EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "2026", "mm/dd/yyyy"),
+              QStringLiteral(" WHERE [DateAdded] like '*2026*'"));
 }
 
 TEST(TrackListQuery, QuickSearchDoublesApostrophesAndEscapesTypedWildcards) {

@@ -3,13 +3,13 @@
 
 #include "controls.h"
 #include "dao/dao.h"
+#include "datetexts.h"
 #include "edithooks.h"
 #include "edittrackhost.h"
 #include "grid/controlerror.h"
 #include "grid/rozadgridcontrol.h"
 #include "picture.h"
 #include "texthelpers.h"
-#include "datetexts.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -243,7 +243,8 @@ void Form20::TavButton4_Click() {
     for (const auto& group : groups) {
         AddDuplicateRow(group.first(), kFirstRow, false);
         for (int i = 1; i < group.size(); ++i)
-            AddDuplicateRow(group[i], kDuplicateRow, DuplicateFinder::PreTicked(criteria, group.first(), group[i]));
+            AddDuplicateRow(group[i], kDuplicateRow,
+                            DuplicateFinder::PreTicked(criteria, group.first(), group[i]));
     }
     RozadGrid1->setRedraw(true);
     setStatus(QString::number(RozadGrid1->Rows()) + QStringLiteral(" duplicated files found."));

@@ -22,7 +22,17 @@ namespace {
 constexpr int kPreviewed = 1;
 constexpr int kYesNo = 4; // the Yes and No buttons
 
-enum Column { Tick = 1, TitleCol, ArtistCol, AlbumCol, FileNameCol, NewNameCol, StatusCol, FilePathCol, IdCol };
+enum Column {
+    Tick = 1,
+    TitleCol,
+    ArtistCol,
+    AlbumCol,
+    FileNameCol,
+    NewNameCol,
+    StatusCol,
+    FilePathCol,
+    IdCol
+};
 
 } // namespace
 

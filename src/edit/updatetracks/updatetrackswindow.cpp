@@ -365,8 +365,8 @@ void Form6::TavButton5_Click() {
         ++replaced;
     }
     if (!cancel_)
-        EditHooks::MsgBox(this, ReplacePathResult(matched, replaced, ReplaceOldPath), EditHooks::vbInformation,
-                          QStringLiteral("Replace Path"));
+        EditHooks::MsgBox(this, ReplacePathResult(matched, replaced, ReplaceOldPath),
+                          EditHooks::vbInformation, QStringLiteral("Replace Path"));
     EndRun();
     // The main list shows the new folders.
     if (replaced > 0 && Host()) Host()->refresh_database_Click();
@@ -374,8 +374,7 @@ void Form6::TavButton5_Click() {
 
 QString Form6::ReplacePathResult(int matched, int replaced, const QString& oldPart) {
     if (matched == 0) return QStringLiteral("No path matched \"%1\".").arg(oldPart);
-    if (replaced == 0)
-        return QStringLiteral("No path replaced: the files were not found at the new paths.");
+    if (replaced == 0) return QStringLiteral("No path replaced: the files were not found at the new paths.");
     QString text = replaced == 1 ? QStringLiteral("1 path replaced.")
                                  : QStringLiteral("%1 paths replaced.").arg(replaced);
     if (matched > replaced)
@@ -397,12 +396,11 @@ void Form6::TavButton2_Click() {
         EndRun();
         return;
     }
-    if (EditHooks::MsgBox(this,
-                          missed == 1 ? QStringLiteral("Are you sure you want to delete 1 missed track?")
-                                      : QStringLiteral("Are you sure you want to delete %1 missed tracks?")
-                                            .arg(missed),
-                          kYesNo | EditHooks::vbQuestion,
-                          QStringLiteral("Delete Records")) != EditHooks::vbYes) {
+    if (EditHooks::MsgBox(
+            this,
+            missed == 1 ? QStringLiteral("Are you sure you want to delete 1 missed track?")
+                        : QStringLiteral("Are you sure you want to delete %1 missed tracks?").arg(missed),
+            kYesNo | EditHooks::vbQuestion, QStringLiteral("Delete Records")) != EditHooks::vbYes) {
         EndRun();
         return;
     }

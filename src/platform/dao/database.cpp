@@ -143,11 +143,11 @@ static void executeDdl(Connection& c, const JetStatement& st) {
         if ((!sameClass && !textToDate) || (def.attributes & dbAutoIncrField))
             throw DaoError(3251, QStringLiteral("Operation is not supported for this type of object."));
         if (textToDate) {
-            Query q(c,
-                    QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND NOT (%2 GLOB "
-                                   "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' OR %2 GLOB "
-                                   "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
-                        .arg(JetSql::quoteIdentifier(stored), JetSql::quoteIdentifier(old->name)));
+            Query q(c, QStringLiteral(
+                           "SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND NOT (%2 GLOB "
+                           "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' OR %2 GLOB "
+                           "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+                           .arg(JetSql::quoteIdentifier(stored), JetSql::quoteIdentifier(old->name)));
             if (q.next() && q.value(0).toLongLong() > 0) throw DaoError::conversion();
         }
         ColumnInfo info = infoOf(def);

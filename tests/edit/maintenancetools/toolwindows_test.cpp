@@ -196,19 +196,23 @@ TEST_F(DuplicateWindowTest, AGroupOfThreeListsItsFirstRowUntickedAndKeepsItOnDel
 }
 
 TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameContentOrSongIsTicked) {
-    const qint32 first = AddTrack({{"FileName", "a.mp3"}, {"FileSize", 10}, {"Title", "Song"},
-                                   {"Artist", "Abba"}, {"CRC", "1A2B"}});
-    const qint32 sameCrc = AddTrack({{"FileName", "b.mp3"}, {"FileSize", 10}, {"Title", "x"}, {"CRC", "1a2b"}});
-    const qint32 sameSong = AddTrack({{"FileName", "c.mp3"}, {"FileSize", 10}, {"Title", "SONG"}, {"Artist", "abba"}});
+    const qint32 first = AddTrack(
+        {{"FileName", "a.mp3"}, {"FileSize", 10}, {"Title", "Song"}, {"Artist", "Abba"}, {"CRC", "1A2B"}});
+    const qint32 sameCrc =
+        AddTrack({{"FileName", "b.mp3"}, {"FileSize", 10}, {"Title", "x"}, {"CRC", "1a2b"}});
+    const qint32 sameSong =
+        AddTrack({{"FileName", "c.mp3"}, {"FileSize", 10}, {"Title", "SONG"}, {"Artist", "abba"}});
     const qint32 titleOnly = AddTrack({{"FileName", "d.mp3"}, {"FileSize", 10}, {"Title", "Song"}});
     const qint32 unrelated = AddTrack({{"FileName", "e.mp3"}, {"FileSize", 10}, {"Title", "Other"}});
     Form20 w(Services(), QIcon());
-    for (QCheckBox* box : {w.Check1, w.Check2, w.Check3, w.Check4}) box->setChecked(false);
+    for (QCheckBox* box : {w.Check1, w.Check2, w.Check3, w.Check4})
+        box->setChecked(false);
     w.Check5->setChecked(true); // "Same File Size." alone
     w.TavButton4_Click();
     ASSERT_EQ(Ids(w), (QList<qint32>{first, sameCrc, sameSong, titleOnly, unrelated}));
     const bool expected[] = {false, true, true, false, false};
-    for (int row = 1; row <= 5; ++row) EXPECT_EQ(w.IsGridRowSelected(row), expected[row - 1]) << row;
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(w.IsGridRowSelected(row), expected[row - 1]) << row;
 }
 
 TEST_F(DuplicateWindowTest, NoCriteriaEmptyCatalogueAndNoDuplicates) {

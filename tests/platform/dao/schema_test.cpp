@@ -97,17 +97,22 @@ TEST_F(SchemaTest, ATextColumnOfIsoDatesBecomesADateColumn) {
     db->Execute(QStringLiteral("INSERT INTO Dated (Added) VALUES ('12/14/2026')"));
     db->Execute(QStringLiteral("INSERT INTO Dated (Added) VALUES (Null)"));
     // A text that is no ISO date refuses the change and leaves the column as it was.
-    EXPECT_EQ(daoErrorOf([&] { db->Execute(QStringLiteral("ALTER TABLE Dated ALTER COLUMN Added DATETIME")); }),
-              3421);
-    EXPECT_EQ(db->TableDefs()[QStringLiteral("Dated")]->Fields()[QStringLiteral("Added")].Type(), dao::dbText);
+    EXPECT_EQ(
+        daoErrorOf([&] { db->Execute(QStringLiteral("ALTER TABLE Dated ALTER COLUMN Added DATETIME")); }),
+        3421);
+    EXPECT_EQ(db->TableDefs()[QStringLiteral("Dated")]->Fields()[QStringLiteral("Added")].Type(),
+              dao::dbText);
     db->Execute(QStringLiteral("UPDATE Dated SET Added = '2026-12-14' WHERE Added Is Not Null"));
     db->Execute(QStringLiteral("ALTER TABLE Dated ALTER COLUMN Added DATETIME"), dao::dbFailOnError);
-    EXPECT_EQ(db->TableDefs()[QStringLiteral("Dated")]->Fields()[QStringLiteral("Added")].Type(), dao::dbDate);
+    EXPECT_EQ(db->TableDefs()[QStringLiteral("Dated")]->Fields()[QStringLiteral("Added")].Type(),
+              dao::dbDate);
     // Read back as a date, and compared as one.
     auto rs = db->OpenRecordset(QStringLiteral("SELECT Added FROM Dated WHERE Added = #12/14/2026#"));
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->Value(QStringLiteral("Added")).toDate(), QDate(2026, 12, 14));
-    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT * FROM Dated WHERE Added > #2026-12-13#"))->RecordCount(), 1);
+    EXPECT_EQ(
+        db->OpenRecordset(QStringLiteral("SELECT * FROM Dated WHERE Added > #2026-12-13#"))->RecordCount(),
+        1);
 }
 
 TEST_F(SchemaTest, ADateColumnTakesDatesAndRefusesOtherText) {
