@@ -369,6 +369,8 @@ void MaintenanceCommands::rename_files_Click() {
     window.RozadGrid1->setRedraw(true);
     window.hide();
     window.exec();
+    // Renamed files have new names in the list (read again only when the catalogue changed).
+    host_->refresh_database_Click();
 }
 
 void MaintenanceCommands::statistics_menu_Click() {
@@ -397,6 +399,7 @@ void MaintenanceCommands::find_duplicate_files_menu_Click() {
         Form20::Services services;
         services.catalogue = [host] { return host->CatalogueFile(); };
         services.delete_track = [host](qint32 id) { host->delete_track(id); };
+        services.rows_changed = [host] { host->refresh_database_Click(); };
         window = new Form20(services, host_->Picture(QStringLiteral("DUPLICATE")), host_->MainWindow());
         window->setAttribute(Qt::WA_DeleteOnClose);
         duplicates_ = window;

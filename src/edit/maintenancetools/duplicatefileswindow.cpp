@@ -260,25 +260,35 @@ void Form20::TavButton2_Click() {
     BusyScope busy([this](bool on) { setBusy(on); });
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     RozadGrid1->setRedraw(false);
+    bool deleted = false;
     for (int row = RozadGrid1->Rows(); row >= 1; --row) {
         if (!IsGridRowSelected(row)) continue;
         try {
             services_.delete_track(RozadGrid1->CellText(row, RozadGrid1->Columns()).toInt());
             RozadGrid1->RemoveRow(row);
+            deleted = true;
         } catch (const std::exception&) {
             // The row stays with its record.
         }
     }
     RozadGrid1->setRedraw(true);
     QGuiApplication::restoreOverrideCursor();
+    if (deleted && services_.rows_changed) services_.rows_changed();
 }
 
 void Form20::TavButton3_Click() {
     if (busy_) return;
-    if (EditHooks::MsgBox(
-            this, QStringLiteral("Are you sure you want to delete from Hard Disk all Selected files;"),
-            kYesNo | EditHooks::vbCritical,
-            QStringLiteral("Delete File from Hard Disk?")) != EditHooks::vbYes)
+    int ticked = 0;
+    for (int row = 1; row <= RozadGrid1->Rows(); ++row)
+        if (IsGridRowSelected(row)) ++ticked;
+    if (EditHooks::MsgBox(this,
+                          ticked == 1 ? QStringLiteral("Are you sure you want to move the ticked file from the hard "
+                                                       "disk to the trash? Its track leaves the catalogue.")
+                                      : QStringLiteral("Are you sure you want to move the %1 ticked files from the "
+                                                       "hard disk to the trash? Their tracks leave the catalogue.")
+                                            .arg(ticked),
+                          kYesNo | EditHooks::vbCritical,
+                          QStringLiteral("Delete File from Hard Disk?")) != EditHooks::vbYes)
         return;
     if (!listStillValid()) return;
     BusyScope busy([this](bool on) { setBusy(on); });
@@ -293,6 +303,7 @@ void Form20::TavButton3_Click() {
     for (int row = 1; row <= RozadGrid1->Rows(); ++row)
         if (IsGridRowSelected(row)) leaving.insert(RozadGrid1->CellText(row, last).toInt());
     QSet<QString> trashed;
+    bool deleted = false;
     for (int row = RozadGrid1->Rows(); row >= 1 && !closing_; --row) {
         if (row > RozadGrid1->Rows() || !IsGridRowSelected(row)) continue;
         const qint32 id = RozadGrid1->CellText(row, last).toInt();
@@ -321,11 +332,13 @@ void Form20::TavButton3_Click() {
             }
             services_.delete_track(id);
             RozadGrid1->RemoveRow(row);
+            deleted = true;
             QCoreApplication::processEvents();
         } catch (const std::exception&) {
             leaving.remove(id);
         }
     }
+    if (deleted && services_.rows_changed) services_.rows_changed();
 }
 
 void Form20::RozadGrid1_ColumnClick(int lCol) {

@@ -30,6 +30,7 @@ public:
     struct Services {
         std::function<QString()> catalogue;       // the open catalogue's path
         std::function<void(qint32)> delete_track; // deletes a track and its unused lookup rows
+        std::function<void()> rows_changed;       // after a deletion: the main list follows
     };
     Form20(Services services, const QIcon& icon, QWidget* parent = nullptr);
 

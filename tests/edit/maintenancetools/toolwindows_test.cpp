@@ -162,6 +162,7 @@ protected:
             deleted << id;
             db_->Execute(QStringLiteral("DELETE * FROM [MediaFiles] WHERE [ID] = %1").arg(id));
         };
+        s.rows_changed = [this] { ++listRefreshes; };
         return s;
     }
     QList<qint32> Ids(Form20& w) {
@@ -171,6 +172,7 @@ protected:
         return ids;
     }
     QList<qint32> deleted;
+    int listRefreshes = 0;
 };
 
 TEST_F(DuplicateWindowTest, AGroupOfThreeListsItsFirstRowUntickedAndKeepsItOnDelete) {
@@ -191,6 +193,7 @@ TEST_F(DuplicateWindowTest, AGroupOfThreeListsItsFirstRowUntickedAndKeepsItOnDel
     EXPECT_TRUE(w.TavButton2->isEnabled());
     w.TavButton2_Click();
     EXPECT_EQ(deleted, (QList<qint32>{ids[2], ids[1]}));
+    EXPECT_EQ(listRefreshes, 1); // the main list follows
     EXPECT_EQ(Ids(w), (QList<qint32>{ids[0]}));
     EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 2);
 }
