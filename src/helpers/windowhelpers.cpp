@@ -74,12 +74,13 @@ void FitLineBoxesToFont(QWidget* root) {
     QList<QLineEdit*> boxes = root->findChildren<QLineEdit*>();
     if (auto* self = qobject_cast<QLineEdit*>(root)) boxes << self;
     for (QLineEdit* box : boxes) {
-        // The line inside a combo box is sized by its combo box.
-        if (box->parentWidget() && box->parentWidget()->inherits("QComboBox")) continue;
+        // The line inside a combo or spin box is sized by that box.
+        const QWidget* owner = box->parentWidget();
+        if (owner && (owner->inherits("QComboBox") || owner->inherits("QAbstractSpinBox"))) continue;
         const int needed = LineBoxHeight(box);
         const QRect r = box->geometry();
         if (r.height() >= needed) continue;
         const int grow = needed - r.height();
-        box->setGeometry(r.x(), r.y() - grow / 2, r.width(), needed);
+        box->setGeometry(r.x(), qMax(0, r.y() - grow / 2), r.width(), needed);
     }
 }
