@@ -610,9 +610,6 @@ void Form1::applyLayout() {
     place(Text30[4], g.Text30_4);
     place(Label30[7], g.Label30_7);
     place(Text30[7], g.Text30_7);
-    // The play panel's boxes as tall as their font needs (the layout's rows are of the design's size).
-    for (QWidget* box : {Text30[0], Text30[4]})
-        FitLineBoxesToFont(box);
 }
 
 void Form1::Yield() {

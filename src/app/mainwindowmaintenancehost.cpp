@@ -25,10 +25,6 @@ bool MainWindowMaintenanceHost::MassEditEntry(int index, QString* tag, QString* 
     return true;
 }
 
-QString MainWindowMaintenanceHost::DateFormat() const {
-    return CurrentDateFormatString;
-}
-
 void MainWindowMaintenanceHost::refresh_database_Click() {
     // The tool deleted or changed rows: the tree's categories and the list both follow.
     window_.Combo1_Click();

@@ -17,7 +17,6 @@ public:
 
     QWidget* MainWindow() const override;
     bool MassEditEntry(int index, QString* tag, QString* caption) const override;
-    QString DateFormat() const override;
     void refresh_database_Click() override;
     void delete_track(qint32 id) override;
     QIcon Picture(const QString& key) const override;

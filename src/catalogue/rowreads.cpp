@@ -35,6 +35,7 @@ qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key) {
     const QVariant id = db.ReadValue(
         QStringLiteral("SELECT Min([ID]) AS FirstID FROM [MediaFiles] WHERE [FriendlyFilePathID] = 'key'"), {key});
     return id.isNull() ? -1 : id.toInt();
+}
 
 std::shared_ptr<dao::Recordset> OpenDuplicateSearchRows(dao::Database& db) {
     return db.OpenRecordset(

@@ -240,14 +240,17 @@ QString MaintenanceCommands::CopyResult(int copied, int ticked, const QString& f
 
 void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     if (!host_ || massEditRunning_) return;
-    const int count = host_->PosaEinaiSelect();
-    if (count < 1) {
+    if (host_->PosaEinaiSelect() < 1) {
         noSelection();
         return;
     }
     QString tag, caption;
     if (!host_->MassEditEntry(Index, &tag, &caption)) caption = QStringLiteral("Other");
     const QString column = tag.isEmpty() ? caption : tag;
+    // A ticked row without a track (the blank row of a search that found nothing) is no track.
+    QList<qint32> ticked = host_->TickedTrackIds();
+    ticked.removeAll(0);
+    const int count = int(ticked.size());
     if (AppMessage::MsgBox(QStringLiteral("Are you sure you want to massive edit data for") + QChar(13) +
                                QLatin1Char('[') + column + QLatin1Char(']') + QChar(13) +
                                (count == 1 ? QStringLiteral("for the selected track?")

@@ -30,8 +30,6 @@ public:
     // name, or empty) and its caption. False when there is no such entry.
     virtual bool MassEditEntry(int index, QString* tag, QString* caption) const = 0;
 
-    // The date-format setting (CurrentDateFormatString): a date typed for Massive Edit is read in it.
-    virtual QString DateFormat() const { return QStringLiteral("mm/dd/yyyy"); }
 
     // Reads the list and its category tree again after rows were deleted or changed.
     virtual void refresh_database_Click() = 0;

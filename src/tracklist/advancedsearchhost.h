@@ -16,8 +16,6 @@ public:
     // Shows the tracks of the WHERE text in the main window's grid, with the display text in
     // its status bar (the main window's UpdateRecords_RozadGrid).
     virtual void ShowInMainWindow(QString& where, QString& display) = 0;
-    // The date-format setting (CurrentDateFormatString): dates are shown and typed in it.
-    virtual QString DateFormat() const { return QStringLiteral("mm/dd/yyyy"); }
     // A message box with the exclamation icon.
     virtual void Warn(const QString& text, const QString& title) = 0;
     // The window's icon ("SEARCH" of the program's icons).

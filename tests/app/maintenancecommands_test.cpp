@@ -195,7 +195,7 @@ TEST_F(MaintenanceCommandsTest, RenameFilesListsTheTickedTracksInOrder) {
             rows << QStringLiteral("%1 %2 %3 [%4] %5")
                         .arg(w->IsGridRowSelected(r))
                         .arg(w->RozadGrid1->CellText(r, 2), w->RozadGrid1->CellText(r, 5),
-                             w->RozadGrid1->CellText(r, 6), w->RozadGrid1->CellText(r, 7));
+                             w->RozadGrid1->CellText(r, 6), w->RozadGrid1->CellText(r, 8));
         w->TavButton1_Click();
     });
     commands_.rename_files_Click();

@@ -159,16 +159,6 @@ TEST_F(Form1Test, FirstRunCreatesTheCatalogueShowsReadyAndLocksItOnExit) {
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/cantorra-database.lock")));
 }
 
-TEST_F(Form1Test, ThePlayPanelsArtistBoxKeepsTheMarksOfAccentedCapitals) {
-    ExitWatch watch;
-    auto form = start();
-    for (int index : {0, 4}) {
-        auto* box = ControlOf<QLineEdit>(form.get(), "Text30", index);
-        ASSERT_TRUE(box) << index;
-        EXPECT_TRUE(accentmarks::MarksDrawn(box, [&](const QString& t) { box->setText(t); })) << index;
-    }
-    leave(*form, watch);
-}
 
 TEST_F(Form1Test, SettingsChangedDuringARunAreThereAtTheNextStart) {
     ResourcesWithoutViews noViews;

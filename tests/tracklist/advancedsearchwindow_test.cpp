@@ -190,6 +190,7 @@ TEST_F(AdvancedSearch, OperatorsWithoutValueDisableTheBoxAndClearEmptiesRowsAndG
     EXPECT_TRUE(f.Combo3[1]->isEnabled());
     setRow(2, "-", "Like", "o");
     EXPECT_FALSE(f.Combo3[1]->isEnabled());
+    setRow(2, "-", QString()); // a row with an operator but no field would be refused
 
     f.Search_Click();
     f.ClearConditions_Click();

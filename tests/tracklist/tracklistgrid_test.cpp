@@ -133,6 +133,8 @@ TEST_F(TrackListWindow, AColumnAddedFromTheHeaderMenuKeepsTheTicks) {
     fill(QString(), QStringLiteral("Entire Database"));
     const int sos = int(titles().indexOf(QStringLiteral("SOS"))) + 1;
     list().TickGridRow(sos);
+    // The header menu shows the listed columns ticked; Artist is not listed.
+    form->MenuAction(QStringLiteral("SubColumns_menu"), fieldIndex(QStringLiteral("Artist")))->setChecked(false);
     form->SubColumns_menu_Click(fieldIndex(QStringLiteral("Artist")));
     ASSERT_TRUE(columnKeys().contains(QStringLiteral("Artist")));
     EXPECT_EQ(form->PosaEinaiSelect(), 1);

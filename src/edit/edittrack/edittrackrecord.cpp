@@ -85,7 +85,7 @@ void Form3::ShowRecord() {
         // The dates in the program's date format, as the list shows them.
         const bool date = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
         if (!v.isNull())
-            Text2[i]->setText(date ? DateValueText(v, Host() ? Host()->CurrentDateFormatString()
+            Text2[i]->setText(date ? DateValueText(v, Host() ? Host()->DateFormat()
                                                              : QStringLiteral("mm/dd/yyyy"))
                                    : v.toString());
     }

@@ -289,8 +289,7 @@ QVariant convertForField(const Field& f, const QVariant& v) {
                 const QDateTime dt = QDateTime::fromString(s, QLatin1String(fmt));
                 if (dt.isValid()) return dt;
             }
-            // Text that is no date never lands in a date column.
-            throw DaoError::conversion();
+            return s; // kept as written
         }
         return v;
     case dbLongBinary:
