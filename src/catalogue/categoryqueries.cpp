@@ -1,0 +1,63 @@
+#include "categoryqueries.h"
+
+#include "dao/dao.h"
+#include "texthelpers.h"
+
+namespace catalogue {
+
+QString CategoryRowsQuery(const QString& table) {
+    return QStringLiteral("SELECT * FROM [%1] ORDER BY [%1]").arg(table);
+}
+
+QString CategoryNamesQuery(const QString& table) {
+    return QStringLiteral("SELECT [ID],[%1] FROM [%1] ORDER BY [%1],[ID]").arg(table);
+}
+
+QString ChildCategoriesQuery(const QString& childId, const QString& childName, const QString& parentLink,
+                             const QString& parentId) {
+    return QStringLiteral("SELECT DISTINCT ") + childId + QLatin1Char(',') + childName +
+           QStringLiteral(" FROM [MediaFiles]") + QStringLiteral(" WHERE ") + parentLink +
+           QStringLiteral(" = ") + parentId + QStringLiteral(" ORDER BY ") + childName +
+           QStringLiteral(" ASC");
+}
+
+// With one MIN() the engine takes the other columns from the row that has it: the first
+// track's name, as DISTINCT keeps the first row it meets. ORDER BY the same as GROUP BY, so
+// the rows are sorted once.
+QString ChildrenWithFirstTrackQuery(const QString& childId, const QString& childName,
+                                    const QString& parentLink, const QString& where) {
+    const QString columns = parentLink + QLatin1Char(',') + childName + QLatin1Char(',') + childId;
+    return QStringLiteral("SELECT ") + parentLink + QLatin1Char(',') + childId + QLatin1Char(',') +
+           childName + QStringLiteral(",MIN(ID) AS FirstTrack FROM [MediaFiles]") + where +
+           QStringLiteral(" GROUP BY ") + columns + QStringLiteral(" ORDER BY ") + columns;
+}
+
+QString LinkedCategoriesQuery(const QString& parentLink) {
+    return QStringLiteral("SELECT DISTINCT ") + parentLink + QStringLiteral(" FROM [MediaFiles]");
+}
+
+qint64 CountCategoryRows(dao::Database& db, const QString& table) {
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT Count(%1.ID) AS [TEMP PLHTOS] FROM %1;").arg(table));
+    rs->MoveLast();
+    return rs->Fields(0).Value().toLongLong();
+}
+
+std::shared_ptr<dao::Recordset> OpenCategoryNames(dao::Database& db, const QString& table) {
+    return db.OpenRecordset(QStringLiteral("SELECT ID,%1 FROM [%1] ORDER BY %1").arg(table));
+}
+
+std::shared_ptr<dao::Recordset> OpenLookupRowsNamed(dao::Database& db, const QString& table,
+                                                    const QString& text) {
+    // The Album query has always named its column without brackets; the meaning is the same.
+    const QString column =
+        table == QLatin1String("Album") ? table : QLatin1Char('[') + table + QLatin1Char(']');
+    return db.OpenRecordset(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE ") + column +
+                            QStringLiteral(" = ") + QuoteForSql(text, true));
+}
+
+std::shared_ptr<dao::Recordset> OpenArtistsWithPicture(dao::Database& db, const QString& picture) {
+    return db.OpenRecordset(QStringLiteral("SELECT ID,ArtistPicture FROM [Artist] WHERE [ArtistPicture] = ") +
+                            QuoteForSql(picture, true));
+}
+
+} // namespace catalogue

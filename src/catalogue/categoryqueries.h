@@ -1,0 +1,44 @@
+#pragma once
+
+// The queries on the category tables (Artist, Album, Genre, Composer and the other lookup
+// tables) and on the tracks grouped by them, as the tree and the statistics read them.
+// Table and column names are the program's own, never text from outside; values from outside
+// go in quoted (apostrophes doubled).
+
+#include <memory>
+#include <QString>
+
+namespace dao {
+class Database;
+class Recordset;
+} // namespace dao
+
+namespace catalogue {
+
+// Every row of the category table by its name.
+QString CategoryRowsQuery(const QString& table);
+// The ID and the name of every row of the category table, by name and then ID.
+QString CategoryNamesQuery(const QString& table);
+// The distinct children (`childId`, `childName`) of the tracks whose `parentLink` is
+// `parentId`, by name.
+QString ChildCategoriesQuery(const QString& childId, const QString& childName, const QString& parentLink,
+                             const QString& parentId);
+// Parent link, child id, child name and the child's first track, grouped and ordered by them;
+// `where` (" WHERE …" or empty) narrows the tracks.
+QString ChildrenWithFirstTrackQuery(const QString& childId, const QString& childName,
+                                    const QString& parentLink, const QString& where);
+// The distinct values of the link column among the tracks.
+QString LinkedCategoriesQuery(const QString& parentLink);
+
+// The rows of the category table, counted; dao::DaoError when the table cannot be read.
+qint64 CountCategoryRows(dao::Database& db, const QString& table);
+// ID and name of every row of the category table, by name.
+std::shared_ptr<dao::Recordset> OpenCategoryNames(dao::Database& db, const QString& table);
+// The rows of one of the eight lookup tables (those of LookupLinks) whose text is `text`,
+// updatable so that a missing row can be added through the result.
+std::shared_ptr<dao::Recordset> OpenLookupRowsNamed(dao::Database& db, const QString& table,
+                                                    const QString& text);
+// ID and ArtistPicture of the artists whose picture is `picture`.
+std::shared_ptr<dao::Recordset> OpenArtistsWithPicture(dao::Database& db, const QString& picture);
+
+} // namespace catalogue

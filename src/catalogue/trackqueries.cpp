@@ -1,0 +1,90 @@
+#include "trackqueries.h"
+
+#include "dao/dao.h"
+#include "lookupcleanup.h"
+#include "texthelpers.h"
+
+namespace catalogue {
+
+QString AllTracksQuery(const QString& where) {
+    return QStringLiteral("SELECT * FROM [MediaFiles]") + where;
+}
+
+QString TrackColumnsQuery(const QString& columnList, const QString& where) {
+    return QStringLiteral("SELECT") + columnList + QStringLiteral(" FROM [MediaFiles]") + where;
+}
+
+QString NewestTracksCondition(int count) {
+    return QStringLiteral(" WHERE [ID] >= (SELECT MIN([ID]) FROM (SELECT TOP %1 "
+                          "[ID] FROM [MediaFiles] ORDER BY [ID] DESC))")
+        .arg(count);
+}
+
+QString TrackRecordQuery(qint64 id) {
+    return QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + QString::number(id) +
+           QStringLiteral(";");
+}
+
+QString TracksWhereQuery(const QString& columns, const QString& condition) {
+    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM [MediaFiles] WHERE ") + condition;
+}
+
+QString AlbumTracksQuery(const QString& columns, const QVariant& album, qint64 albumId, qint64 artistId,
+                         qint64 trackId) {
+    if (IsKnownAlbum(album)) return TracksWhereQuery(columns, AlbumTracksCondition(albumId, artistId));
+    return TracksWhereQuery(columns, QStringLiteral("[ID] = ") + QString::number(trackId));
+}
+
+qint64 CountTracks(dao::Database& db) {
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT Count(ID) AS N FROM [MediaFiles]"));
+    return rs->Fields(0).Value().toLongLong();
+}
+
+std::vector<qint32> TrackIdsWhere(dao::Database& db, const QString& condition) {
+    std::vector<qint32> ids;
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT ID FROM [MediaFiles] WHERE ") + condition);
+    for (; !rs->Eof(); rs->MoveNext())
+        ids.push_back(rs->Value(QStringLiteral("ID")).toInt());
+    return ids;
+}
+
+std::shared_ptr<dao::Recordset> OpenTrackFiles(dao::Database& db, bool withoutAudioCds) {
+    QString sql = QStringLiteral("SELECT [ID],[Title],[Artist],[FileName],[FilePath] FROM [MediaFiles]");
+    if (withoutAudioCds) sql += QStringLiteral(" WHERE [Format] <> 'AudioCD'");
+    return db.OpenRecordset(sql);
+}
+
+std::shared_ptr<dao::Recordset> OpenDuplicateKeys(dao::Database& db) {
+    return db.OpenRecordset(QStringLiteral("SELECT ID,FileName,FilePath,FileSize,Title,Artist,Album,"
+                                           "Year,Genre FROM [MediaFiles] ORDER BY [ID]"));
+}
+
+std::shared_ptr<dao::Recordset> OpenTracksWithFileName(dao::Database& db, const QString& fileName) {
+    return db.OpenRecordset(
+        QStringLiteral("SELECT ID,FilePath,FileName FROM [MediaFiles] WHERE [FileName] = ") +
+        QuoteForSql(fileName, true));
+}
+
+std::shared_ptr<dao::Recordset> OpenTracksWithCdSerial(dao::Database& db, const QString& serial) {
+    return db.OpenRecordset(
+        QStringLiteral("SELECT ID,AudioCDSerial FROM [MediaFiles] WHERE [AudioCDSerial] = ") +
+        QuoteForSql(serial, true));
+}
+
+qint32 FirstTrackIdWithPathKey(dao::Database& db, const QString& key) {
+    // An aggregate is read in one step, without the cursor machinery of an updatable result,
+    // and it names the same row: the lowest ID.
+    auto rs = db.OpenRecordset(
+        QStringLiteral("SELECT Min([ID]) AS FirstID FROM [MediaFiles] WHERE [FriendlyFilePathID] = ") +
+        QuoteForSql(key, true));
+    const QVariant id = rs->Eof() ? QVariant() : rs->Value(QStringLiteral("FirstID"));
+    return id.isNull() ? -1 : id.toInt();
+}
+
+void SetAlbumCover(dao::Database& db, qint64 albumId, qint64 artistId, const QString& picture, int options) {
+    db.Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = ") + QuoteForSql(picture, true) +
+                   QStringLiteral(" WHERE ") + AlbumTracksCondition(albumId, artistId),
+               options);
+}
+
+} // namespace catalogue

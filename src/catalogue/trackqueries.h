@@ -1,0 +1,54 @@
+#pragma once
+
+// The queries on the tracks table (MediaFiles) that windows, commands and the writers use:
+// the statements the data controls are given, and the reads and writes done at once.
+// Column lists and conditions are written by the program; values from outside go in quoted
+// (apostrophes doubled) or as numbers.
+
+#include <memory>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace dao {
+class Database;
+class Recordset;
+} // namespace dao
+
+namespace catalogue {
+
+// "SELECT * FROM [MediaFiles]" and the WHERE text (empty for every track).
+QString AllTracksQuery(const QString& where);
+// "SELECT" & the column list (" Title, ID") & " FROM [MediaFiles]" & the WHERE text.
+QString TrackColumnsQuery(const QString& columnList, const QString& where);
+// " WHERE [ID] >= …": the newest `count` tracks, those with the highest IDs.
+QString NewestTracksCondition(int count);
+// The one track a data control shows: "SELECT * from [MediaFiles] WHERE [ID]=12;".
+QString TrackRecordQuery(qint64 id);
+// "SELECT columns FROM [MediaFiles] WHERE condition".
+QString TracksWhereQuery(const QString& columns, const QString& condition);
+// The tracks of a track's album (its AlbumID and ArtistID) when the album is known, else the
+// track alone (see IsKnownAlbum).
+QString AlbumTracksQuery(const QString& columns, const QVariant& album, qint64 albumId, qint64 artistId,
+                         qint64 trackId);
+
+// The number of tracks.
+qint64 CountTracks(dao::Database& db);
+// The IDs of the tracks the condition (written without "WHERE") names, in table order.
+std::vector<qint32> TrackIdsWhere(dao::Database& db, const QString& condition);
+// ID, Title, Artist, FileName and FilePath of every track, or of every track but audio CDs.
+std::shared_ptr<dao::Recordset> OpenTrackFiles(dao::Database& db, bool withoutAudioCds);
+// ID, FileName, FilePath, FileSize, Title, Artist, Album, Year and Genre of every track by ID.
+std::shared_ptr<dao::Recordset> OpenDuplicateKeys(dao::Database& db);
+// ID, FilePath and FileName of the tracks with this file name.
+std::shared_ptr<dao::Recordset> OpenTracksWithFileName(dao::Database& db, const QString& fileName);
+// ID and AudioCDSerial of the tracks with this audio CD serial.
+std::shared_ptr<dao::Recordset> OpenTracksWithCdSerial(dao::Database& db, const QString& serial);
+// The lowest ID of the tracks whose FriendlyFilePathID is `key`, or -1 when there is none.
+qint32 FirstTrackIdWithPathKey(dao::Database& db, const QString& key);
+
+// Sets the cover picture of every track with this AlbumID and ArtistID; `options` as Execute's.
+void SetAlbumCover(dao::Database& db, qint64 albumId, qint64 artistId, const QString& picture,
+                   int options = 0);
+
+} // namespace catalogue
