@@ -36,6 +36,7 @@
 #include "splashwindow.h"
 #include "statusbarpanels.h"
 #include "tracklistpane.h"
+#include "trackqueries.h"
 #include "tree/vbaltreeview.h"
 #include "web/weblookupcommands.h"
 #include "windowhelpers.h"
@@ -234,7 +235,7 @@ bool Form1::Form_Load() {
 
     splashValue(3); // 15
     RunStep([&] {
-        trackList_->Data18().SetRecordSource(QStringLiteral("SELECT * FROM [MediaFiles]"));
+        trackList_->Data18().SetRecordSource(catalogue::AllTracksQuery(QString()));
         // Read at its first use: opening it reads every track's key.
         trackList_->Data18().RefreshLater();
     });

@@ -12,6 +12,7 @@
 #include "rowreads.h"
 #include "shellhelpers.h"
 #include "texthelpers.h"
+#include "trackqueries.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -208,11 +209,7 @@ void Form20::TavButton4_Click() {
     QList<DuplicateFinder::Group> groups;
     try {
         auto db = dao::DBEngine::OpenDatabase(listedCatalogue_);
-        int count = 0;
-        {
-            auto rs = db->OpenRecordset(QStringLiteral("SELECT Count(ID) AS N FROM [MediaFiles]"));
-            count = rs->Fields(0).Value().toInt();
-        }
+        const int count = int(catalogue::CountTracks(*db));
         if (count == 0) {
             EditHooks::MsgBox(this, QStringLiteral("No records, Database is empty"));
             return;

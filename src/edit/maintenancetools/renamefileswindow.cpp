@@ -8,6 +8,7 @@
 #include "grid/gridicons.h"
 #include "grid/rozadgridcontrol.h"
 #include "renameplanner.h"
+#include "rowreads.h"
 #include "texthelpers.h"
 
 #include <QCheckBox>
@@ -184,10 +185,8 @@ void Form8::TavButton2_Click() {
         TavButton3->setEnabled(true);
         try {
             const qint32 id = RozadGrid1->CellText(row, IdCol).toInt();
-            auto rs = db->OpenRecordset(
-                QStringLiteral(
-                    "SELECT Title,Artist,Album,Year,Genre,TrackNo,Format,ID FROM [MediaFiles] WHERE [ID]=") +
-                QString::number(id));
+            auto rs = catalogue::OpenTrackRow(
+                *db, id, QStringLiteral("Title,Artist,Album,Year,Genre,TrackNo,Format,ID"));
             if (rs->Eof()) continue;
             RenamePlanner::Tags tags;
             tags.Title = rs->Value(QStringLiteral("Title"));

@@ -16,6 +16,7 @@
 #include "progresswindow.h"
 #include "replacepathdialog.h"
 #include "skin.h"
+#include "trackqueries.h"
 #include "trackrelink.h"
 #include "translate.h"
 #include "updatefolderdialog.h"
@@ -241,11 +242,9 @@ void Form6::TavButton4_Click() {
         RozadGrid1->setRedraw(false);
         yieldOnce();
 
-        QString sql = QStringLiteral("SELECT [ID],[Title],[Artist],[FileName],[FilePath] FROM [MediaFiles]");
-        if (Check1->isChecked()) sql += QStringLiteral(" WHERE [Format] <> 'AudioCD'");
         std::shared_ptr<dao::Recordset> rs;
         try {
-            if (db_) rs = db_->OpenRecordset(sql);
+            if (db_) rs = catalogue::OpenTrackFiles(*db_, Check1->isChecked());
         } catch (const dao::DaoError&) {
             rs.reset();
         }
