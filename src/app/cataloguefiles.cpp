@@ -6,6 +6,7 @@
 #include "dao/dao.h"
 #include "fileoperations.h"
 #include "forms.h"
+#include "maintenancequeries.h"
 #include "mainwindow.h"
 #include "opencataloguedialog.h"
 #include "password.h"
@@ -291,7 +292,7 @@ void Delete_All_Eggrafes() {
         db = ws->OpenDatabase(ProgramFolder() + QStringLiteral("/music.mdb"));
     });
     RunStep([&] {
-        if (db) db->Execute(QStringLiteral("DELETE * FROM mp3s"));
+        if (db) catalogue::EmptyOldTrackList(*db);
     });
     RunStep([&] {
         if (db) db->Close();

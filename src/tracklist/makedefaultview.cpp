@@ -5,6 +5,7 @@
 #include "dao/dao.h"
 #include "fieldtable.h"
 #include "schema.h"
+#include "trackqueries.h"
 #include "viewfile.h"
 
 #include <cstdio>
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
         const QString path = scratch.filePath(QStringLiteral("fields.mmf"));
         catalogue::CreateCatalogue(path);
         auto db = dao::DBEngine::OpenDatabase(path);
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles]"));
+        auto rs = db->OpenRecordset(catalogue::AllTracksQuery(QString()));
         table = BuildFieldInfos(rs->Fields(), visible);
         rs->Close();
         db->Close();

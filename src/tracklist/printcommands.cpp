@@ -8,6 +8,7 @@
 #include "printlistwindow.h"
 #include "runstep.h"
 #include "texthelpers.h"
+#include "trackqueries.h"
 
 #include <cmath>
 #include <exception>
@@ -20,11 +21,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QString recordSql(qint64 id) {
-    return QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + QString::number(id) +
-           QStringLiteral(";");
-}
 
 // The printed text's font: the list view's, in points so that it keeps its
 // size on paper.
@@ -83,7 +79,7 @@ bool PrintCommands::pointData1At(qint64 id) {
     if (id <= 0) return false;
     dao::DataControl& data1 = host_.Data1();
     try {
-        data1.SetRecordSource(recordSql(id));
+        data1.SetRecordSource(catalogue::TrackRecordQuery(id));
         data1.Refresh();
         auto rs = data1.Recordset();
         if (rs->Eof()) return false;
@@ -192,16 +188,11 @@ void PrintCommands::print_album_tracks_Click() {
         dao::DataControl& data200 = host_.Data200();
         RunStep([&] {
             auto record = host_.Data1().Recordset();
-            const QString album = FieldText(record->Value(QStringLiteral("Album"))).trimmed();
-            QString sql = QStringLiteral("SELECT Title,Artist,Album,Year,ID,Length FROM [MediaFiles] WHERE ");
             // An album is one artist's: AlbumID alone also names other artists' albums of that name.
-            if (!album.isEmpty() && album != QLatin1String("Unknown"))
-                sql += QStringLiteral("[AlbumID] = %1 AND [ArtistID] = %2")
-                           .arg(record->Value(QStringLiteral("AlbumID")).toLongLong())
-                           .arg(record->Value(QStringLiteral("ArtistID")).toLongLong());
-            else
-                sql += QStringLiteral("[ID] = %1").arg(id);
-            data200.SetRecordSource(sql);
+            data200.SetRecordSource(catalogue::AlbumTracksQuery(
+                QStringLiteral("Title,Artist,Album,Year,ID,Length"), record->Value(QStringLiteral("Album")),
+                record->Value(QStringLiteral("AlbumID")).toLongLong(),
+                record->Value(QStringLiteral("ArtistID")).toLongLong(), id));
             data200.Refresh();
             auto rs = data200.Recordset();
             if (rs->Eof()) return;

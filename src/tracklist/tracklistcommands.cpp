@@ -8,6 +8,7 @@
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
 #include "lookupcleanup.h"
+#include "maintenancequeries.h"
 #include "progressbar/rozadbar.h"
 #include "progresswindow.h"
 #include "rowreads.h"
@@ -15,6 +16,7 @@
 #include "tickicons.h"
 #include "tracklisthost.h"
 #include "tracklistquery.h"
+#include "trackqueries.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -47,15 +49,6 @@ QString errorText(const std::exception& e) {
     if (const auto* dao = dynamic_cast<const dao::DaoError*>(&e))
         return ErrorLine(dao->number(), dao->description());
     return QString::fromLocal8Bit(e.what());
-}
-
-// The IDs of the tracks the query lists, read before any of them is deleted.
-std::vector<qint32> trackIds(dao::Database& db, const QString& where) {
-    std::vector<qint32> ids;
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT ID FROM [MediaFiles] WHERE ") + where);
-    for (; !rs->Eof(); rs->MoveNext())
-        ids.push_back(rs->Value(QStringLiteral("ID")).toInt());
-    return ids;
 }
 
 // The progress window of a deletion; unloaded when the deletion ends, however it ends.
@@ -294,10 +287,12 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
                         if (albumId <= 0) continue;
                         // Tracks without an album share none: only the ticked one goes.
                         if (catalogue::IsKnownAlbum(row->Value(QStringLiteral("Album"))))
-                            tracks = trackIds(*db, catalogue::AlbumTracksCondition(albumId, artistId));
+                            tracks = catalogue::TrackIdsWhere(
+                                *db, catalogue::AlbumTracksCondition(albumId, artistId));
                     } else if (what == DeleteWhat::Artists) {
                         if (artistId <= 0) continue;
-                        tracks = trackIds(*db, QStringLiteral("[ArtistID] = ") + QString::number(artistId));
+                        tracks = catalogue::TrackIdsWhere(*db, QStringLiteral("[ArtistID] = ") +
+                                                                   QString::number(artistId));
                     }
                     row->Close();
                     // Each track takes the lookup rows that only it used; an Album or Artist row
@@ -349,8 +344,7 @@ void TrackListPane::empty_database_Click() {
             for (const char* table : tables) {
                 // A catalogue without one of these tables has nothing to empty there.
                 if (!db->TableDefs().Contains(QLatin1String(table))) continue;
-                db->Execute(QStringLiteral("DELETE * FROM [") + QLatin1String(table) + QLatin1Char(']'),
-                            dao::dbFailOnError);
+                catalogue::EmptyTable(*db, QLatin1String(table));
             }
             workspace.CommitTrans();
         } catch (...) {

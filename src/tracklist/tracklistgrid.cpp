@@ -18,6 +18,7 @@
 #include "tickicons.h"
 #include "tracklisthost.h"
 #include "tracklistquery.h"
+#include "trackqueries.h"
 #include "waitcursor.h"
 
 #include <QAction>
@@ -352,10 +353,7 @@ void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
         if (!query) return;
         // The newest tracks are those with the highest counters; the order says so. Only the
         // newest are read: the keys of the whole catalogue cost a scan of it.
-        const QString newest = PosaTracks < 0 ? QString()
-                                              : QStringLiteral(" WHERE [ID] >= (SELECT MIN([ID]) FROM (SELECT TOP %1 "
-                                                               "[ID] FROM [MediaFiles] ORDER BY [ID] DESC))")
-                                                    .arg(PosaTracks + 1);
+        const QString newest = PosaTracks < 0 ? QString() : catalogue::NewestTracksCondition(PosaTracks + 1);
         Data11_.SetRecordSource(*query + newest + QStringLiteral(" ORDER BY [ID]"));
         Data11_.Refresh();
         opened = true;

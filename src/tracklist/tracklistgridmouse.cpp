@@ -11,6 +11,7 @@
 #include "runstep.h"
 #include "tickicons.h"
 #include "tracklisthost.h"
+#include "trackqueries.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -24,10 +25,6 @@ QString trackId(const RozadGridControl& grid, int row) {
     bool ok = false;
     const qlonglong n = id.toLongLong(&ok);
     return ok ? QString::number(n) : QString();
-}
-
-QString recordSql(const QString& id) {
-    return QStringLiteral("SELECT * from [MediaFiles] WHERE [ID]=") + id + QStringLiteral(";");
 }
 
 // The row of the grid that lists the track, or 0; the selected row is looked at first.
@@ -129,7 +126,7 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
     try {
         const QString id = trackId(*RozadGrid1, Row);
         if (id.isEmpty()) throw std::runtime_error("no track on this row");
-        Data1.SetRecordSource(recordSql(id));
+        Data1.SetRecordSource(catalogue::TrackRecordQuery(id.toLongLong()));
         Data1.Refresh();
         if (Data1.Recordset()->Eof()) {
             // A tool or another window deleted it since the list was read: the list is read
@@ -164,7 +161,7 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
         const qint32 shown = Form3::LastTrackId();
         const int row = rowOfTrack(*RozadGrid1, shown);
         if (row > 0) {
-            Data1.SetRecordSource(recordSql(QString::number(shown)));
+            Data1.SetRecordSource(catalogue::TrackRecordQuery(shown));
             Data1.Refresh();
             auto rs = Data1.Recordset();
             if (!rs->Eof()) {
@@ -196,7 +193,7 @@ void TrackListPane::ShowNextPreviousRecord(int Row, int Col) {
     RunStep([&] {
         const QString id = trackId(*RozadGrid1, Row);
         if (id.isEmpty()) return;
-        Data1.SetRecordSource(recordSql(id));
+        Data1.SetRecordSource(catalogue::TrackRecordQuery(id.toLongLong()));
         Data1.Refresh();
         Data1.Recordset()->MoveFirst();
         if (Form3::IsLoaded()) Form3::Instance()->ShowTrack(id.toInt());

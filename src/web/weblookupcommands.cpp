@@ -13,6 +13,7 @@
 #include "picturecheck.h"
 #include "picturefolders.h"
 #include "texthelpers.h"
+#include "trackqueries.h"
 #include "versionfile.h"
 #include "waitwindow.h"
 #include "webaddresses.h"
@@ -194,10 +195,7 @@ bool WebLookupCommands::UpdateCoverForAllTracks(qint32 AlbumID, qint32 ArtistID,
     const std::shared_ptr<dao::Database> db = host_->Catalogue();
     if (!db) return false;
     try {
-        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = ") +
-                    QuoteForSql(FileName, true) + QStringLiteral(" WHERE [AlbumID] = ") +
-                    QString::number(AlbumID) + QStringLiteral(" AND [ArtistID] = ") +
-                    QString::number(ArtistID));
+        catalogue::SetAlbumCover(*db, AlbumID, ArtistID, FileName);
         return true;
     } catch (const std::exception&) {
         return false;
