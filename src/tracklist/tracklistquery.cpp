@@ -2,6 +2,7 @@
 
 #include "datetexts.h"
 #include "texthelpers.h"
+#include "trackqueries.h"
 
 namespace {
 
@@ -44,11 +45,11 @@ std::optional<QString> TrackListQuery::ColumnList(const QStringList& visible) {
 std::optional<QString> TrackListQuery::GridSelect(const QStringList& visible, const QString& where) {
     const auto list = ColumnList(visible);
     if (!list) return std::nullopt;
-    return QStringLiteral("SELECT") + *list + QStringLiteral(" FROM [MediaFiles]") + where;
+    return catalogue::TrackColumnsQuery(*list, where);
 }
 
 QString TrackListQuery::AllFields(const QString& where) {
-    return QStringLiteral("SELECT * FROM [MediaFiles]") + where;
+    return catalogue::AllTracksQuery(where);
 }
 
 QString TrackListQuery::StripWhereKeyword(const QString& text) {

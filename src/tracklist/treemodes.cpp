@@ -1,5 +1,7 @@
 #include "treemodes.h"
 
+#include "categoryqueries.h"
+
 namespace {
 
 bool isId(const QString& text) {
@@ -32,10 +34,9 @@ const std::vector<TreeMode>& TreeModes::All() {
         std::vector<TreeMode> all;
         for (const Row& r : rows) {
             const QString table = QLatin1String(r.table);
-            all.push_back({QLatin1String(r.text),
-                           QStringLiteral("SELECT * FROM [%1] ORDER BY [%1]").arg(table),
+            all.push_back({QLatin1String(r.text), catalogue::CategoryRowsQuery(table),
                            QLatin1String(r.parent), QLatin1String(r.childId), QLatin1String(r.childName),
-                           QStringLiteral("SELECT [ID],[%1] FROM [%1] ORDER BY [%1],[ID]").arg(table)});
+                           catalogue::CategoryNamesQuery(table)});
         }
         return all;
     }();
@@ -57,42 +58,24 @@ void TreeModes::SplitModeText(const QString& text, QString* first, QString* seco
 
 QString TreeModes::ChildQuery(const QString& childId, const QString& childName, const QString& parentLink,
                               const QString& parentId) {
-    return QStringLiteral("SELECT DISTINCT ") + childId + QLatin1Char(',') + childName +
-           QStringLiteral(" FROM [MediaFiles]") + QStringLiteral(" WHERE ") + parentLink +
-           QStringLiteral(" = ") + parentId + QStringLiteral(" ORDER BY ") + childName +
-           QStringLiteral(" ASC");
+    return catalogue::ChildCategoriesQuery(childId, childName, parentLink, parentId);
 }
-
-namespace {
-
-// Children with their first track, grouped and ordered once; `where` narrows the tracks.
-// With one MIN() the engine takes the other columns from the row that has it: the first
-// track's name, as DISTINCT keeps the first row it meets. ORDER BY the same as GROUP BY,
-// so the rows are sorted once.
-QString childrenQuery(const QString& childId, const QString& childName, const QString& parentLink,
-                      const QString& where) {
-    const QString columns = parentLink + QLatin1Char(',') + childName + QLatin1Char(',') + childId;
-    return QStringLiteral("SELECT ") + parentLink + QLatin1Char(',') + childId + QLatin1Char(',') +
-           childName + QStringLiteral(",MIN(ID) AS FirstTrack FROM [MediaFiles]") + where +
-           QStringLiteral(" GROUP BY ") + columns + QStringLiteral(" ORDER BY ") + columns;
-}
-
-} // namespace
 
 QString TreeModes::AllChildrenQuery(const QString& childId, const QString& childName,
                                     const QString& parentLink) {
-    return childrenQuery(childId, childName, parentLink, QString());
+    return catalogue::ChildrenWithFirstTrackQuery(childId, childName, parentLink, QString());
 }
 
 QString TreeModes::ParentChildrenQuery(const QString& childId, const QString& childName,
                                        const QString& parentLink, const QString& parentId) {
     // The link column's index finds the parent's tracks.
-    return childrenQuery(childId, childName, parentLink,
-                         QStringLiteral(" WHERE ") + parentLink + QStringLiteral(" = ") + parentId);
+    return catalogue::ChildrenWithFirstTrackQuery(childId, childName, parentLink,
+                                                  QStringLiteral(" WHERE ") + parentLink +
+                                                      QStringLiteral(" = ") + parentId);
 }
 
 QString TreeModes::ParentsWithTracksQuery(const QString& parentLink) {
-    return QStringLiteral("SELECT DISTINCT ") + parentLink + QStringLiteral(" FROM [MediaFiles]");
+    return catalogue::LinkedCategoriesQuery(parentLink);
 }
 
 TreeNodeFilter TreeNodeFilter::ForKey(const QString& key, const QString& parentLink, const QString& childLink,

@@ -1,11 +1,13 @@
 #include "trackeditor.h"
 
+#include "categoryqueries.h"
 #include "dao/dao.h"
 #include "datecheck.h"
 #include "lookupcleanup.h"
 #include "rownormaliser.h"
 #include "rowreads.h"
 #include "texthelpers.h"
+#include "trackqueries.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -122,7 +124,7 @@ QStringList TrackEditor::Names(const QString& table) const {
         if (name.compare(table, Qt::CaseInsensitive) == 0) t = name;
     if (!database_ || t.isEmpty()) return names;
     try {
-        auto rs = database_->OpenRecordset(QStringLiteral("SELECT ID,%1 FROM [%1] ORDER BY %1").arg(t));
+        auto rs = catalogue::OpenCategoryNames(*database_, t);
         while (!rs->Eof()) {
             const QVariant v = rs->Value(t);
             if (!v.isNull()) names << v.toString();
@@ -135,11 +137,9 @@ QStringList TrackEditor::Names(const QString& table) const {
 }
 
 QString TrackEditor::AlbumTracksQuery() const {
-    const QString select = QStringLiteral("SELECT Title,Artist,Album,Year,ID FROM [MediaFiles] WHERE ");
-    if (catalogue::IsKnownAlbum(Track(QStringLiteral("Album"))))
-        return select + catalogue::AlbumTracksCondition(Track(QStringLiteral("AlbumID")).toInt(),
-                                                        Track(QStringLiteral("ArtistID")).toInt());
-    return select + QStringLiteral("[ID] = ") + QString::number(trackId_);
+    return catalogue::AlbumTracksQuery(
+        QStringLiteral("Title,Artist,Album,Year,ID"), Track(QStringLiteral("Album")),
+        Track(QStringLiteral("AlbumID")).toInt(), Track(QStringLiteral("ArtistID")).toInt(), trackId_);
 }
 
 TrackEditor::Rows TrackEditor::AlbumTracks() const {
@@ -206,12 +206,9 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
         // The cover goes to the tracks of this track's album as it was shown,
         // found afresh: never to the tracks of another record's album.
         if (changes.coverToAlbum && albumKnown && hasField(changes.track, "CoverPicture")) {
-            database_->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = '") +
-                                   QuoteForSql(textFor(changes.track, "CoverPicture"), false) +
-                                   QStringLiteral("' WHERE ") +
-                                   catalogue::AlbumTracksCondition(oldIds.value(QStringLiteral("AlbumID")),
-                                                                   oldIds.value(QStringLiteral("ArtistID"))),
-                               dao::dbFailOnError);
+            catalogue::SetAlbumCover(*database_, oldIds.value(QStringLiteral("AlbumID")),
+                                     oldIds.value(QStringLiteral("ArtistID")),
+                                     textFor(changes.track, "CoverPicture"), dao::dbFailOnError);
         }
         scan::RowRenormaliser(database_).Update_Mp3_To_Database(trackId_);
         // Format rows stay: an edit never changes a track's format.
@@ -233,9 +230,7 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
             !textFor(changes.artist, "ArtistPicture").isEmpty() || oldPicture.trimmed().isEmpty())
             return;
         // The file goes only when no other artist names it.
-        auto others = database_->OpenRecordset(QStringLiteral("SELECT ID,ArtistPicture FROM [Artist] WHERE "
-                                                              "[ArtistPicture] = '") +
-                                               QuoteForSql(oldPicture, false) + QLatin1Char('\''));
+        auto others = catalogue::OpenArtistsWithPicture(*database_, oldPicture);
         for (; !others->Eof(); others->MoveNext())
             if (others->Value(QStringLiteral("ArtistPicture")).toString() == oldPicture) return;
         unusedPicture = PictureFolders::PathIn(folders.Artists(), oldPicture);

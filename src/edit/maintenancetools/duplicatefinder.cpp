@@ -3,6 +3,7 @@
 #include "dao/dao.h"
 #include "rowreads.h"
 #include "texthelpers.h"
+#include "trackqueries.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -58,18 +59,20 @@ bool DuplicateFinder::PreTicked(const Criteria& criteria, const Record& first, c
 }
 
 QString DuplicateFinder::GroupQuery(const Criteria& c, const Record& r) {
-    QString sql = QStringLiteral("SELECT * FROM [MediaFiles] WHERE ");
-    if (c.FileName) sql += QStringLiteral("[FileName] = ") + sqlText(r.FileName) + QStringLiteral(" AND ");
+    QString condition;
+    if (c.FileName)
+        condition += QStringLiteral("[FileName] = ") + sqlText(r.FileName) + QStringLiteral(" AND ");
     if (c.FileSize) {
         bool valid = false;
         const QString size = sizePart(r.FileSize, &valid);
         if (!valid) return QString();
-        sql += QStringLiteral("[FileSize] = ") + size + QStringLiteral(" AND ");
+        condition += QStringLiteral("[FileSize] = ") + size + QStringLiteral(" AND ");
     }
-    if (c.Title) sql += QStringLiteral("[Title] = ") + sqlText(r.Title) + QStringLiteral(" AND ");
-    if (c.Artist) sql += QStringLiteral("[Artist] = ") + sqlText(r.Artist) + QStringLiteral(" AND ");
-    if (c.Album) sql += QStringLiteral("[Album] = ") + sqlText(r.Album) + QStringLiteral(" AND ");
-    return sql + QStringLiteral("[ID] <> ") + QString::number(r.ID);
+    if (c.Title) condition += QStringLiteral("[Title] = ") + sqlText(r.Title) + QStringLiteral(" AND ");
+    if (c.Artist) condition += QStringLiteral("[Artist] = ") + sqlText(r.Artist) + QStringLiteral(" AND ");
+    if (c.Album) condition += QStringLiteral("[Album] = ") + sqlText(r.Album) + QStringLiteral(" AND ");
+    return catalogue::TracksWhereQuery(QStringLiteral("*"),
+                                       condition + QStringLiteral("[ID] <> ") + QString::number(r.ID));
 }
 
 QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
@@ -126,9 +129,7 @@ QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const C
 bool DuplicateFinder::FileStillNamed(dao::Database& db, const QString& path, const QSet<qint32>& leaving) {
     const QFileInfo file(path);
     const QString canonical = file.canonicalFilePath();
-    auto rs =
-        db.OpenRecordset(QStringLiteral("SELECT ID,FilePath,FileName FROM [MediaFiles] WHERE [FileName] = ") +
-                         sqlText(file.fileName()));
+    auto rs = catalogue::OpenTracksWithFileName(db, file.fileName());
     for (; !rs->Eof(); rs->MoveNext()) {
         if (leaving.contains(rs->Value(QStringLiteral("ID")).toInt())) continue;
         const QString other = FieldText(rs->Value(QStringLiteral("FilePath"))) + QLatin1Char('/') +

@@ -3,6 +3,7 @@
 #include "dao/dao.h"
 #include "rowreads.h"
 #include "texthelpers.h"
+#include "trackqueries.h"
 
 #include <QDateTime>
 #include <QVariant>
@@ -13,9 +14,7 @@ AudioCdRecordWriter::AudioCdRecordWriter(std::shared_ptr<dao::Database> database
 bool AudioCdRecordWriter::IsCatalogued(const QString& serial) {
     if (!database_) return false;
     try {
-        auto rs = database_->OpenRecordset(
-            QStringLiteral("SELECT ID,AudioCDSerial FROM [MediaFiles] WHERE [AudioCDSerial] = ") +
-            QuoteForSql(serial, true));
+        auto rs = catalogue::OpenTracksWithCdSerial(*database_, serial);
         if (rs->Eof()) return false;
         return rs->Value(QStringLiteral("AudioCDSerial")).toString().toLower() == serial.toLower();
     } catch (const dao::DaoError&) {

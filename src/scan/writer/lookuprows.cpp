@@ -1,28 +1,19 @@
 #include "lookuprows.h"
 
+#include "categoryqueries.h"
 #include "dao/dao.h"
 #include "lookupcleanup.h"
-#include "texthelpers.h"
 
 namespace scan {
 
 namespace {
 
 struct TableInfo {
-    const char* prefix;
-    const char* column;
+    const char* column; // the table and its text column
 };
 
-// The query of each table: the prefix, the key with its apostrophes doubled, "'".
 const TableInfo kTables[] = {
-    {"SELECT * FROM [Title] WHERE [Title] = '", "Title"},
-    {"SELECT * FROM [ArtistFirstLetter] WHERE [ArtistFirstLetter] = '", "ArtistFirstLetter"},
-    {"SELECT * FROM [Album] WHERE Album = '", "Album"},
-    {"SELECT * FROM [Artist] WHERE [Artist] = '", "Artist"},
-    {"SELECT * FROM [Genre] WHERE [Genre] = '", "Genre"},
-    {"SELECT * FROM [Format] WHERE [Format] = '", "Format"},
-    {"SELECT * FROM [Year] WHERE [Year] = '", "Year"},
-    {"SELECT * FROM [Composer] WHERE [Composer] = '", "Composer"},
+    {"Title"}, {"ArtistFirstLetter"}, {"Album"}, {"Artist"}, {"Genre"}, {"Format"}, {"Year"}, {"Composer"},
 };
 
 // Blank means nothing but spaces; other white space counts as text.
@@ -98,8 +89,7 @@ qint32 LookupRows::findOrInsert(Table table, const QString& key, qint32 artistId
     }
     if (!database_) throw dao::DaoError::objectClosed();
     const TableInfo& info = kTables[table];
-    auto rs =
-        database_->OpenRecordset(QLatin1String(info.prefix) + QuoteForSql(key, false) + QLatin1Char('\''));
+    auto rs = catalogue::OpenLookupRowsNamed(*database_, QLatin1String(info.column), key);
     qint32 id = 0;
     if (!rs->Eof()) {
         id = rs->Value(QStringLiteral("ID")).toInt();
