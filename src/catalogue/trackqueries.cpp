@@ -71,16 +71,6 @@ std::shared_ptr<dao::Recordset> OpenTracksWithCdSerial(dao::Database& db, const 
         QuoteForSql(serial, true));
 }
 
-qint32 FirstTrackIdWithPathKey(dao::Database& db, const QString& key) {
-    // An aggregate is read in one step, without the cursor machinery of an updatable result,
-    // and it names the same row: the lowest ID.
-    auto rs = db.OpenRecordset(
-        QStringLiteral("SELECT Min([ID]) AS FirstID FROM [MediaFiles] WHERE [FriendlyFilePathID] = ") +
-        QuoteForSql(key, true));
-    const QVariant id = rs->Eof() ? QVariant() : rs->Value(QStringLiteral("FirstID"));
-    return id.isNull() ? -1 : id.toInt();
-}
-
 void SetAlbumCover(dao::Database& db, qint64 albumId, qint64 artistId, const QString& picture, int options) {
     db.Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = ") + QuoteForSql(picture, true) +
                    QStringLiteral(" WHERE ") + AlbumTracksCondition(albumId, artistId),

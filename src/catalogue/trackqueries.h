@@ -44,8 +44,6 @@ std::shared_ptr<dao::Recordset> OpenDuplicateKeys(dao::Database& db);
 std::shared_ptr<dao::Recordset> OpenTracksWithFileName(dao::Database& db, const QString& fileName);
 // ID and AudioCDSerial of the tracks with this audio CD serial.
 std::shared_ptr<dao::Recordset> OpenTracksWithCdSerial(dao::Database& db, const QString& serial);
-// The lowest ID of the tracks whose FriendlyFilePathID is `key`, or -1 when there is none.
-qint32 FirstTrackIdWithPathKey(dao::Database& db, const QString& key);
 
 // Sets the cover picture of every track with this AlbumID and ArtistID; `options` as Execute's.
 void SetAlbumCover(dao::Database& db, qint64 albumId, qint64 artistId, const QString& picture,

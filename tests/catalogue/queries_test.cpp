@@ -91,9 +91,6 @@ TEST_F(Queries, TrackReadsFindRowsByTheirValuesAndTakeOutsideTextAsAValue) {
     const QString named = QStringLiteral("3 - O'Neil.mp3");
     EXPECT_EQ(column(catalogue::OpenTracksWithFileName(*db_, named), QStringLiteral("ID")), QStringList{"3"});
     EXPECT_TRUE(catalogue::OpenTracksWithFileName(*db_, QStringLiteral("x' OR '1'='1"))->Eof());
-    EXPECT_EQ(catalogue::FirstTrackIdWithPathKey(*db_, QStringLiteral("/music/Arrival/5 - O~Neil.mp3")), 5);
-    EXPECT_EQ(catalogue::FirstTrackIdWithPathKey(*db_, QStringLiteral("/music/Arrival/4 - O~Neil.mp3")), -1);
-    EXPECT_EQ(catalogue::FirstTrackIdWithPathKey(*db_, QStringLiteral("x' OR '1'='1")), -1);
 
     setTrack(3, QStringLiteral("AudioCDSerial"), QStringLiteral("CD'7"));
     EXPECT_EQ(column(catalogue::OpenTracksWithCdSerial(*db_, QStringLiteral("CD'7")), QStringLiteral("ID")),
