@@ -6,6 +6,7 @@
 #include "exitwindow.h"
 #include "forms.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "menutree.h"
 #include "playback/mmcontrol.h"
 #include "toolbarcommands.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -98,18 +100,7 @@ public:
     RECORD(translate_menu_Click)
 };
 
-// Counts how often the exit sequence ended the process, without ending it.
-class ExitWatch {
-public:
-    ExitWatch() {
-        old_ = Form15::SetEndProcess([this](int) { ++ends; });
-    }
-    ~ExitWatch() { Form15::SetEndProcess(old_); }
-    int ends = 0;
-
-private:
-    Form15::EndProcess old_;
-};
+using mainwindowfixture::ExitWatch;
 
 void registerExitWindow(Form1* form) {
     Forms::Register(QStringLiteral("Form15"), [form] { return new Form15(form, form); });
@@ -338,10 +329,11 @@ TEST(Exit, ClosingTheWindowHidesItAndEndsAfterTheTimer) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(watch.ends, 0); // not before the exit timer ticks
     EXPECT_TRUE(ControlOf<QTimer>(&form, "Timer2")->isActive());
-    QTest::qWait(1300);
+    mainwindowfixture::WaitForEnd(watch, 3000);
     EXPECT_EQ(watch.ends, 1);
     // The timer keeps ticking; the sequence does not run again.
-    QTest::qWait(1200);
+    QSignalSpy tick(ControlOf<QTimer>(&form, "Timer2"), &QTimer::timeout);
+    tick.wait(3000);
     EXPECT_EQ(watch.ends, 1);
     // A second close request after the mark lets the unload through.
     form.close();

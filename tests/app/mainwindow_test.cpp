@@ -12,6 +12,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "privateprofile.h"
 #include "statusbarpanels.h"
 #include "tracklist/fieldtable.h"
@@ -38,17 +39,9 @@ namespace {
 
 constexpr int kTwips = MainLayout::kTwipsPerPixel;
 
-class ExitWatch {
-public:
-    ExitWatch() {
-        old_ = Form15::SetEndProcess([this](int) { ++ends; });
-    }
-    ~ExitWatch() { Form15::SetEndProcess(old_); }
-    int ends = 0;
-
-private:
-    Form15::EndProcess old_;
-};
+using mainwindowfixture::ExitWatch;
+using mainwindowfixture::Leave;
+using mainwindowfixture::Start;
 
 // The installed resources without the saved views, for the tests of
 // visiblefields.dat: with a view to re-select, the start-up takes the view's
@@ -73,22 +66,6 @@ private:
     QByteArray old_;
     QTemporaryDir dir_;
 };
-
-// Runs the whole start-up in the current program folder.
-std::unique_ptr<Form1> start() {
-    auto form = std::make_unique<Form1>();
-    EXPECT_TRUE(form->Form_Initialize());
-    EXPECT_TRUE(form->Form_Load());
-    return form;
-}
-
-// Leaves the program the way the user does: close, then the exit timer.
-void leave(Form1& form, ExitWatch& watch) {
-    form.close();
-    for (int i = 0; i < 40 && watch.ends == 0; ++i)
-        QTest::qWait(100);
-    ASSERT_EQ(watch.ends, 1);
-}
 
 QString home() {
     return qEnvironmentVariable("CANTORRA_HOME");
@@ -120,7 +97,7 @@ protected:
 
 TEST_F(Form1Test, FirstRunCreatesTheCatalogueShowsReadyAndLocksItOnExit) {
     ExitWatch watch;
-    auto form = start();
+    auto form = Start();
     const QString db = home() + QStringLiteral("/Databases/music.mmf");
     EXPECT_TRUE(QFileInfo(db).isFile());
     EXPECT_TRUE(QFileInfo(db + QStringLiteral("_files/Artists")).isDir());
@@ -149,7 +126,7 @@ TEST_F(Form1Test, FirstRunCreatesTheCatalogueShowsReadyAndLocksItOnExit) {
     EXPECT_EQ(TrackListOf(form.get()).CurrentFilter(), QStringLiteral("Last 200 tracks added"));
     EXPECT_TRUE(opensWithoutPassword(db)); // the open catalogue carries no password
 
-    leave(*form, watch);
+    Leave(*form, watch);
     EXPECT_EQ(form->Tag(), QStringLiteral("END"));
     EXPECT_FALSE(opensWithoutPassword(db)); // protected again
     EXPECT_EQ(appenv::Setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("music.mmf"));
@@ -164,7 +141,7 @@ TEST_F(Form1Test, SettingsChangedDuringARunAreThereAtTheNextStart) {
     ResourcesWithoutViews noViews;
     {
         ExitWatch watch;
-        auto form = start();
+        auto form = Start();
         EXPECT_TRUE(form->MenuAction(QStringLiteral("show_album_cover"))->isChecked());
         EXPECT_TRUE(form->MenuAction(QStringLiteral("toggle_repeat_menu"))->isChecked());
         form->show_album_cover_Click();      // hide the album cover panel
@@ -175,12 +152,12 @@ TEST_F(Form1Test, SettingsChangedDuringARunAreThereAtTheNextStart) {
         form->ArrangeMainPanels();
         ControlOf<QComboBox>(form.get(), "Combo1")->setCurrentIndex(4);
         VisibleFields = QStringList{QStringLiteral("Title"), QStringLiteral("Artist")};
-        leave(*form, watch);
+        Leave(*form, watch);
     }
     EXPECT_EQ(appenv::Setting(QStringLiteral("ShowAlbumCover")), QStringLiteral("False"));
     EXPECT_EQ(appenv::Setting(QStringLiteral("SplitLeft")), QStringLiteral("4200"));
     ExitWatch watch;
-    auto form = start();
+    auto form = Start();
     EXPECT_FALSE(form->MenuAction(QStringLiteral("show_album_cover"))->isChecked());
     EXPECT_TRUE(ControlOf<QWidget>(form.get(), "Picture4")->isHidden());
     EXPECT_TRUE(form->MenuAction(QStringLiteral("toggle_shuffle_repeat"))->isChecked());
@@ -192,7 +169,7 @@ TEST_F(Form1Test, SettingsChangedDuringARunAreThereAtTheNextStart) {
     EXPECT_EQ(VisibleFields, (QStringList{"Title", "Artist"}));
     // The grid has the tick column, the two shown columns and the hidden ID.
     EXPECT_EQ(ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->Columns(), 4);
-    leave(*form, watch);
+    Leave(*form, watch);
 }
 
 TEST_F(Form1Test, StoredSettingsAreAppliedAsTheStoreDescribes) {
@@ -205,7 +182,7 @@ TEST_F(Form1Test, StoredSettingsAreAppliedAsTheStoreDescribes) {
     appenv::SetSetting(QStringLiteral("ShowGrid"), QStringLiteral("abc"));
     writeFile(home() + QStringLiteral("/visiblefields.dat"), "Title\r\nArtist\r\n\r\nAlbum\r\n");
     ExitWatch watch;
-    auto form = start();
+    auto form = Start();
     EXPECT_EQ(form->SplitLeft(), 3412);
     EXPECT_EQ(appenv::Setting(QStringLiteral("SplitLeft")), QStringLiteral("3412")); // written back at once
     EXPECT_FALSE(form->isMinimized());
@@ -215,7 +192,7 @@ TEST_F(Form1Test, StoredSettingsAreAppliedAsTheStoreDescribes) {
     EXPECT_TRUE(form->MenuAction(QStringLiteral("toggle_shuffle_repeat"))->isChecked());
     EXPECT_FALSE(form->MenuAction(QStringLiteral("show_grid_menu"))->isChecked());
     EXPECT_EQ(VisibleFields, (QStringList{"Title", "Artist"}));
-    leave(*form, watch);
+    Leave(*form, watch);
     QFile f(home() + QStringLiteral("/visiblefields.dat"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Title\r\nArtist\r\n"));
@@ -232,12 +209,12 @@ TEST_F(Form1Test, CatalogueComesFromTheSettingOrFallsBackToMusic) {
         appenv::ClearSettings();
         appenv::SetSetting(QStringLiteral("LastAccessDatabase"), QString::fromLatin1(c.stored));
         ExitWatch watch;
-        auto form = start();
+        auto form = Start();
         EXPECT_EQ(CurrentDatabasePath, home() + QStringLiteral("/Databases/music.mmf"));
         EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
                   QStringLiteral("Database: music.mmf"));
         EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/outside.mmf")));
-        leave(*form, watch);
+        Leave(*form, watch);
     }
 }
 
@@ -245,26 +222,26 @@ TEST_F(Form1Test, StoredCatalogueIsOpenedWhenItExists) {
     QDir().mkpath(home() + QStringLiteral("/Databases"));
     {
         ExitWatch watch;
-        auto form = start(); // makes music.mmf
-        leave(*form, watch);
+        auto form = Start(); // makes music.mmf
+        Leave(*form, watch);
     }
     ASSERT_TRUE(QFile::copy(home() + QStringLiteral("/Databases/music.mmf"),
                             home() + QStringLiteral("/Databases/Rock.mmf")));
     appenv::SetSetting(QStringLiteral("LastAccessDatabase"), QStringLiteral("Rock.mmf"));
     ExitWatch watch;
-    auto form = start();
+    auto form = Start();
     EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
               QStringLiteral("Database: Rock.mmf"));
     EXPECT_TRUE(QFileInfo(home() + QStringLiteral("/Databases/Rock.mmf_files/Covers")).isDir());
     EXPECT_TRUE(form->Data1().HasRecordset()); // the protected copy was opened: its password was removed
-    leave(*form, watch);
+    Leave(*form, watch);
     EXPECT_FALSE(opensWithoutPassword(home() + QStringLiteral("/Databases/Rock.mmf")));
 }
 
 TEST_F(Form1Test, MissingLanguageFileKeepsTheFixedTreeCaptions) {
     appenv::SetSetting(QStringLiteral("Current_Language"), QStringLiteral("Klingon.ini"));
     ExitWatch watch;
-    auto form = start();
+    auto form = Start();
     EXPECT_EQ(CaptionLast200Tracks, QStringLiteral("Last200Tracks"));
     EXPECT_EQ(CaptionTracksWithoutArtist, QStringLiteral("TracksWithoutArtist"));
     EXPECT_EQ(CaptionTracksWithoutAlbum, QStringLiteral("TracksWithoutAlbum"));
@@ -273,7 +250,7 @@ TEST_F(Form1Test, MissingLanguageFileKeepsTheFixedTreeCaptions) {
     EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItem(0)->text(0),
               QStringLiteral("Last200Tracks"));
     EXPECT_EQ(form->Menu(QStringLiteral("file_menu"))->title(), QStringLiteral("File"));
-    leave(*form, watch);
+    Leave(*form, watch);
 }
 
 TEST_F(Form1Test, LanguageFileTranslatesTheMainWindow) {
@@ -285,7 +262,7 @@ TEST_F(Form1Test, LanguageFileTranslatesTheMainWindow) {
         "Form1.EntireDatabase=<b>Alles</b>\r\n");
     appenv::SetSetting(QStringLiteral("Current_Language"), QStringLiteral("Deutsch.ini"));
     ExitWatch watch;
-    auto form = start();
+    auto form = Start();
     EXPECT_EQ(form->Menu(QStringLiteral("file_menu"))->title(), QStringLiteral("Datei"));
     EXPECT_EQ(form->MenuAction(QStringLiteral("exit_menu"))->text(), QStringLiteral("Beenden"));
     EXPECT_EQ(ControlOf<QLabel>(form.get(), "Label13")->text(), QStringLiteral("Wiedergabe"));
@@ -299,12 +276,12 @@ TEST_F(Form1Test, LanguageFileTranslatesTheMainWindow) {
               QStringLiteral("<b>Alles</b>"));
     // Icons survive the new captions.
     EXPECT_FALSE(form->MenuAction(QStringLiteral("open_database"))->icon().isNull());
-    leave(*form, watch);
+    Leave(*form, watch);
 }
 
 TEST_F(Form1Test, WindowTakesItsStartSizeAndTheBandsTheirPlaces) {
     ExitWatch watch;
-    auto form = start();
+    auto form = Start();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const StartupSize s = StartupWindowSize(screen.width() * kTwips, screen.height() * kTwips);
     EXPECT_EQ(form->width(), s.width / kTwips);
@@ -339,7 +316,7 @@ TEST_F(Form1Test, WindowTakesItsStartSizeAndTheBandsTheirPlaces) {
     form->show_play_panel_menu_Click();
     EXPECT_TRUE(ControlOf<QWidget>(form.get(), "Picture1")->isHidden());
     EXPECT_EQ(ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->height(), gridHeight + 1800 / kTwips);
-    leave(*form, watch);
+    Leave(*form, watch);
 }
 
 TEST_F(Form1Test, CloseRequestDuringStartUpKeepsTheWindowHidden) {
@@ -349,8 +326,8 @@ TEST_F(Form1Test, CloseRequestDuringStartUpKeepsTheWindowHidden) {
     form.Form_QueryUnload(); // as SIGTERM would
     form.Form_Load();
     EXPECT_FALSE(form.isVisible());
-    for (int i = 0; i < 30 && watch.ends == 0; ++i)
-        QTest::qWait(100);
+    // The exit timer, started by the request, runs the exit sequence.
+    mainwindowfixture::WaitForEnd(watch, 3000);
     EXPECT_EQ(watch.ends, 1);
 }
 

@@ -7,6 +7,7 @@
 #include "appmessage.h"
 #include "exitwindow.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "statusbarpanels.h"
 #include "windowcontrols.h"
 
@@ -20,17 +21,7 @@
 
 namespace {
 
-class ExitWatch {
-public:
-    ExitWatch() {
-        old_ = Form15::SetEndProcess([this](int) { ++ends; });
-    }
-    ~ExitWatch() { Form15::SetEndProcess(old_); }
-    int ends = 0;
-
-private:
-    Form15::EndProcess old_;
-};
+using mainwindowfixture::ExitWatch;
 
 // A control's rectangle in the main window's coordinates.
 QRect inWindow(const QWidget* form, const QWidget* w) {
@@ -132,10 +123,7 @@ TEST_F(MainWindowFit, PanelsAndPlayPanelCaptionsLieApart) {
                         {"cbutton", 4},
                         {"Frame3", -1}});
     }
-    form->close();
-    for (int i = 0; i < 40 && watch.ends == 0; ++i)
-        QTest::qWait(100);
-    EXPECT_EQ(watch.ends, 1);
+    mainwindowfixture::Leave(*form, watch);
 }
 
 TEST(MessageBoxFit, ShortTextKeepsTheBoxAsWideAsItsTitle) {

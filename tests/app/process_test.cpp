@@ -51,11 +51,7 @@ public:
 };
 
 bool waitFor(const QString& file, int ms) {
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (QFileInfo::exists(file)) return true;
-        QTest::qWait(50);
-    }
-    return QFileInfo::exists(file);
+    return QTest::qWaitFor([&file] { return QFileInfo::exists(file); }, ms);
 }
 
 void start(QProcess& p, const QString& program, const QProcessEnvironment& env,

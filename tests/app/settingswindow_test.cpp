@@ -12,6 +12,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "scan/scanpatterns.h"
 #include "settingslists.h"
 #include "settingswindow.h"
@@ -82,12 +83,10 @@ protected:
             messages << m.title + QStringLiteral(": ") + m.text;
             return vb::vbYes;
         });
-        oldEnd_ = Form15::SetEndProcess([this](int) { ++ends_; });
     }
     void TearDown() override {
         AppMessage::SetHandler(oldHandler_);
         FontDialog::SetHandler({});
-        Form15::SetEndProcess(oldEnd_);
     }
     void start() {
         form_ = std::make_unique<Form1>();
@@ -95,12 +94,7 @@ protected:
         ASSERT_TRUE(form_->Form_Load());
         messages.clear();
     }
-    void leave() {
-        form_->close();
-        for (int i = 0; i < 40 && ends_ == 0; ++i)
-            QTest::qWait(100);
-        ASSERT_EQ(ends_, 1);
-    }
+    void leave() { mainwindowfixture::Leave(*form_, watch_); }
     Form17* open() { return qobject_cast<Form17*>(Forms::Load(QStringLiteral("Form17"))); }
     RozadGridControl* grid() const {
         return form_->findChild<RozadGridControl*>(QStringLiteral("RozadGrid1"));
@@ -121,8 +115,7 @@ protected:
 
 private:
     AppMessage::Handler oldHandler_;
-    Form15::EndProcess oldEnd_;
-    int ends_ = 0;
+    mainwindowfixture::ExitWatch watch_;
 };
 
 TEST_F(SettingsWindow, OkWritesOptionsIniAtOnceTheRestAtShutdownAndTheGridFollows) {

@@ -2,13 +2,13 @@
 // what is drawn behind it, the fixed tree nodes and the status bar included.
 #include "appenv.h"
 #include "contrast.h"
-#include "exitwindow.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "statusbarpanels.h"
 #include "tracklist/fieldtable.h"
 
 #include <gtest/gtest.h>
-#include <QTest>
+#include <QCoreApplication>
 #include <QTreeWidget>
 
 namespace {
@@ -17,8 +17,7 @@ TEST(SkinContrast, EveryTextOfTheMainWindowReadsWellInTheDefaultSkin) {
     appenv::NewProgramFolder();
     appenv::ClearSettings();
     VisibleFields.clear();
-    int ends = 0;
-    const Form15::EndProcess old = Form15::SetEndProcess([&ends](int) { ++ends; });
+    mainwindowfixture::ExitWatch watch;
     {
         auto form = std::make_unique<Form1>();
         ASSERT_TRUE(form->Form_Initialize());
@@ -40,12 +39,8 @@ TEST(SkinContrast, EveryTextOfTheMainWindowReadsWellInTheDefaultSkin) {
             EXPECT_TRUE(seen.contains(QStringLiteral("vbalTreeView1:") + QLatin1String(node))) << node;
         EXPECT_GE(seen.count(QStringLiteral("StatusBar1")), 3) << seen.join(QLatin1Char(' ')).toStdString();
 
-        form->close();
-        for (int i = 0; i < 40 && ends == 0; ++i)
-            QTest::qWait(100);
-        EXPECT_EQ(ends, 1);
+        mainwindowfixture::Leave(*form, watch);
     }
-    Form15::SetEndProcess(old);
 }
 
 } // namespace

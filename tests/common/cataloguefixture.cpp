@@ -1,34 +1,18 @@
 #include "cataloguefixture.h"
 
+#include "appenv.h"
 #include "lookuprows.h"
 #include "picturefolders.h"
 #include "rownormaliser.h"
 #include "schema.h"
 
-#include <cstdlib>
 #include <QDir>
 
 namespace cataloguetest {
 
-namespace {
-
-QTemporaryDir& configHome() {
-    static QTemporaryDir dir;
-    return dir;
-}
-// The settings store fixes its folder on first use: a scratch one before main() runs; the
-// data folder too, so that nothing a test recycles lands in the user's own.
-const bool kConfigHomeSet = [] {
-    setenv("XDG_CONFIG_HOME", configHome().path().toLocal8Bit().constData(), 1);
-    setenv("XDG_DATA_HOME", configHome().filePath(QStringLiteral("data")).toLocal8Bit().constData(), 1);
-    QDir().mkpath(configHome().filePath(QStringLiteral("data")));
-    return true;
-}();
-
-} // namespace
-
 void CatalogueTest::SetUp() {
-    ASSERT_TRUE(kConfigHomeSet);
+    // The settings and data folders are the test program's scratch ones.
+    ASSERT_FALSE(appenv::Root().isEmpty());
     ASSERT_TRUE(home_.isValid());
     qputenv("CANTORRA_HOME", home_.path().toLocal8Bit());
     ASSERT_TRUE(QDir().mkpath(home_.filePath(QStringLiteral("Databases"))));

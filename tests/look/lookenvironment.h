@@ -3,7 +3,7 @@
 
 #include <QString>
 
-// The program folder the tests run against (CANTORRA_HOME).
+// The program folder the tests run against (CANTORRA_HOME), the test program's scratch one.
 QString TestProgramFolder();
 
 // Writes a file of the program folder (relative path), creating folders.

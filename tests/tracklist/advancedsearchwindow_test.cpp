@@ -12,6 +12,7 @@
 #include "forms.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "programfolder.h"
 #include "schema.h"
 #include "statusbarpanels.h"
@@ -346,7 +347,7 @@ namespace {
 TEST(AdvancedSearchLifetime, TheWindowGoesWithTheMainWindowWhoseHostItAnswersTo) {
     appenv::NewProgramFolder();
     appenv::ClearSettings();
-    std::unique_ptr<Form1> form = trackfixture::Start();
+    std::unique_ptr<Form1> form = mainwindowfixture::Start();
     QPointer<QWidget> search = Forms::Load(QStringLiteral("Form9"));
     ASSERT_TRUE(search);
     // Gone without the exit sequence (a test, a failed start): nothing keeps the old host.

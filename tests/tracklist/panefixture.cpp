@@ -1,13 +1,54 @@
 #include "panefixture.h"
 
 #include "dao/dao.h"
+#include "fieldtable.h"
 #include "grid/vbalimagelist.h"
+#include "schema.h"
 #include "tracklistpane.h"
 
+#include <QAction>
 #include <QLabel>
-#include <QWidget>
 
 namespace trackfixture {
+
+RecordingHost::RecordingHost(const QString& catalogue) : catalogue_(catalogue) {
+    data1_.SetDatabaseName(catalogue);
+}
+
+bool RecordingHost::AskYesNo(const QString& text, const QString& title) {
+    messages << title + ": " + text;
+    return answer;
+}
+
+QAction* RecordingHost::MenuAction(const QString& name, int index) const {
+    for (const auto& menu : menus_)
+        for (QAction* a : menu.second->actions())
+            if (a->objectName() == name && a->property("index").toInt() == index) return a;
+    return nullptr;
+}
+
+QMenu* RecordingHost::Menu(const QString& name) const {
+    const auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second.get();
+}
+
+void RecordingHost::makeEditMenus() {
+    const char* const arrays[][2] = {{"Filter_from_selected", "filter_selected_subs"},
+                                     {"Filter_from_exception", "filter_except_subs"},
+                                     {"change_artist_menu", "mass_edit_subs"}};
+    for (const auto& a : arrays) {
+        auto menu = std::make_unique<QMenu>();
+        QAction* first = menu->addAction(QStringLiteral("-"));
+        first->setObjectName(QLatin1String(a[1]));
+        first->setProperty("index", 0);
+        menus_[QLatin1String(a[0])] = std::move(menu);
+    }
+}
+
+QString StatusTexts::panelText(int panel) const {
+    const auto it = host_.status.find(panel);
+    return it == host_.status.end() ? QString() : it->second;
+}
 
 void BuildPane(TrackListPane& pane, QWidget& window, const QString& path) {
     pane.CreateTreeControls(&window);
@@ -35,3 +76,27 @@ QList<dao::DataControl*> DataControls(TrackListPane& pane) {
 }
 
 } // namespace trackfixture
+
+void TrackListPaneTest::SetUp() {
+    path_ = dir_.filePath(QStringLiteral("music.mmf"));
+    catalogue::CreateCatalogue(path_);
+    db = dao::DBEngine::OpenDatabase(path_);
+    trackfixture::AddTracks(*db, tracks());
+    VisibleFields = columns();
+
+    host_ = std::make_unique<trackfixture::RecordingHost>(path_);
+    statusTexts_ = std::make_unique<trackfixture::StatusTexts>(*host_);
+    pane_ = new TrackListPane(*host_, &window_);
+    trackfixture::BuildPane(*pane_, window_, path_);
+}
+
+void TrackListPaneTest::TearDown() {
+    for (dao::DataControl* data : dataControls())
+        data->CloseDatabase();
+    delete pane_;
+    host_->close();
+    if (db) db->Close();
+    db.reset();
+    VisibleFields.clear();
+    FieldTable.clear();
+}

@@ -1,18 +1,82 @@
-// A track list pane as the main window makes it, for the tests of the pane and of the
-// commands over its grid: every control and stand-in panels on a plain window, its data
-// controls on a catalogue, the grid filled with every track.
+// A track list pane as the main window makes it, on a host of the test's own,
+// for the tests of the list and of the commands over its grid: every control
+// and stand-in panels on a plain window, its data controls on a catalogue of
+// the test's own, the grid filled with every track.
 #pragma once
 
-#include <QList>
-#include <QString>
+#include "dao/datacontrol.h"
+#include "trackfixture.h"
+#include "tracklisthost.h"
 
-class QWidget;
+#include <map>
+#include <memory>
+#include <QList>
+#include <QMenu>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
 class TrackListPane;
-namespace dao {
-class DataControl;
-}
 
 namespace trackfixture {
+
+// Answers what the list asks of the program around it from its own members, and records what
+// the list tells it.
+class RecordingHost : public TrackListHost {
+public:
+    explicit RecordingHost(const QString& catalogue);
+
+    QString CatalogueFile() const override { return catalogue_; }
+    QString CataloguePictureFolder() const override { return catalogue_ + QStringLiteral("_files"); }
+    dao::DataControl& Data1() override { return data1_; }
+    QString ReadSetting(const QString&, const QString& defaultValue) const override { return defaultValue; }
+    int ReadWholeSetting(const QString&, int defaultValue) const override { return defaultValue; }
+    void WriteSetting(const QString& name, const QString& value) override { written[name] = value; }
+    QString CurrentView() const override { return QString(); }
+    void SetCurrentView(const QString&) override {}
+    QStringList TreeCaptions() const override { return captions; }
+    bool ReadSearchHistory(QStringList*) const override { return false; }
+    void WriteSearchHistory(const QStringList&) override {}
+    void Inform(const QString& text, const QString& title) override { messages << title + ": " + text; }
+    void Warn(const QString& text, const QString& title) override { messages << title + ": " + text; }
+    bool AskYesNo(const QString& text, const QString& title) override;
+    void Say(const QString& text) override { messages << text; }
+    void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
+    // The Edit menu's three arrays, each with its item 0, when the test makes them.
+    QAction* MenuAction(const QString& name, int index) const override;
+    QMenu* Menu(const QString& name) const override;
+    void ShowFormModal(const QString& name) override { shown << name; }
+    QString AskNewViewName() override { return QString(); }
+    void MassEdit(int Index) override { massEdits << Index; }
+    void Form_Resize() override {}
+
+    void makeEditMenus();
+    void close() { data1_.CloseDatabase(); }
+
+    QStringList captions = {"Newest", "No artist", "No album", "Everything"};
+    std::map<int, QString> status;
+    std::map<QString, QString> written;
+    QStringList messages;
+    QStringList shown;
+    QList<int> massEdits;
+    bool answer = false;
+
+private:
+    QString catalogue_;
+    std::map<QString, std::unique_ptr<QMenu>> menus_;
+    dao::DataControl data1_{QStringLiteral("MediaFiles")};
+};
+
+// The host's status bar panels, read as the main window's status bar is.
+class StatusTexts {
+public:
+    explicit StatusTexts(const RecordingHost& host) : host_(host) {}
+    QString panelText(int panel) const;
+
+private:
+    const RecordingHost& host_;
+};
 
 // Makes the pane's controls on `window`, opens its data controls on the catalogue at `path`
 // and fills the grid from the MediaFiles table with the current VisibleFields.
@@ -21,3 +85,25 @@ void BuildPane(TrackListPane& pane, QWidget& window, const QString& path);
 QList<dao::DataControl*> DataControls(TrackListPane& pane);
 
 } // namespace trackfixture
+
+// A new catalogue of the test's own with tracks() in it, and a track list pane on it, on a
+// recording host, showing columns().
+class TrackListPaneTest : public TrackListTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual std::vector<trackfixture::Track> tracks() const { return {}; }
+    virtual QStringList columns() const { return {QStringLiteral("Title"), QStringLiteral("Artist")}; }
+
+    TrackListPane& list() const override { return *pane_; }
+    QWidget* window() const override { return &window_; }
+    const trackfixture::StatusTexts* statusBar() const { return statusTexts_.get(); }
+    QList<dao::DataControl*> dataControls() { return trackfixture::DataControls(*pane_); }
+
+    QTemporaryDir dir_;
+    QString path_;
+    mutable QWidget window_;
+    std::unique_ptr<trackfixture::RecordingHost> host_;
+    TrackListPane* pane_ = nullptr;
+    std::unique_ptr<trackfixture::StatusTexts> statusTexts_;
+};

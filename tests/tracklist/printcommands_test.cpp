@@ -32,37 +32,6 @@ namespace {
 
 using trackfixture::Track;
 
-class QuietListHost : public TrackListHost {
-public:
-    explicit QuietListHost(const QString& catalogue) : catalogue_(catalogue) {}
-    QString CatalogueFile() const override { return catalogue_; }
-    QString CataloguePictureFolder() const override { return catalogue_ + QStringLiteral("_files"); }
-    dao::DataControl& Data1() override { return data1_; }
-    QString ReadSetting(const QString&, const QString& defaultValue) const override { return defaultValue; }
-    int ReadWholeSetting(const QString&, int defaultValue) const override { return defaultValue; }
-    void WriteSetting(const QString&, const QString&) override {}
-    QString CurrentView() const override { return QString(); }
-    void SetCurrentView(const QString&) override {}
-    QStringList TreeCaptions() const override { return {"a", "b", "c", "d"}; }
-    bool ReadSearchHistory(QStringList*) const override { return false; }
-    void WriteSearchHistory(const QStringList&) override {}
-    void Inform(const QString&, const QString&) override {}
-    void Say(const QString&) override {}
-    void Warn(const QString&, const QString&) override {}
-    bool AskYesNo(const QString&, const QString&) override { return false; }
-    void SetStatusText(int, const QString&) override {}
-    QAction* MenuAction(const QString&, int) const override { return nullptr; }
-    QMenu* Menu(const QString&) const override { return nullptr; }
-    void ShowFormModal(const QString&) override {}
-    QString AskNewViewName() override { return QString(); }
-    void MassEdit(int) override {}
-    void Form_Resize() override {}
-
-private:
-    QString catalogue_;
-    dao::DataControl data1_{QStringLiteral("MediaFiles")};
-};
-
 // Prints to a PDF file and records what it was asked.
 class PdfPrintHost : public PrintHost {
 public:
@@ -122,7 +91,7 @@ protected:
             db->Close();
         }
         VisibleFields = columns;
-        listHost_ = std::make_unique<QuietListHost>(path_);
+        listHost_ = std::make_unique<trackfixture::RecordingHost>(path_);
         pane_ = new TrackListPane(*listHost_, &window_);
         trackfixture::BuildPane(*pane_, window_, path_);
         QString where, display;
@@ -139,6 +108,7 @@ protected:
                 data->CloseDatabase();
             delete pane_;
         }
+        if (listHost_) listHost_->close();
         VisibleFields.clear();
         FieldTable.clear();
     }
@@ -154,7 +124,7 @@ protected:
     QTemporaryDir dir_;
     QString path_, pdf_;
     QWidget window_;
-    std::unique_ptr<QuietListHost> listHost_;
+    std::unique_ptr<trackfixture::RecordingHost> listHost_;
     TrackListPane* pane_ = nullptr;
     std::unique_ptr<PdfPrintHost> host_;
     std::unique_ptr<PrintCommands> commands_;

@@ -1,14 +1,15 @@
-// The main window's track grid on a real catalogue, offscreen: the default
-// view of a first run, the query texts and status bar of a fill, the newest
-// tracks, the same-filter skip, ticks and ratings, the column menu and the
-// saved widths.
-#include "columncaptions.h"
+// The track grid on a real catalogue, offscreen: in the main window the
+// default view of a first run, the column menu and the saved widths; on the
+// list's own host the query texts and status bar of a fill, the newest
+// tracks, the same-filter skip, ticks and ratings.
 #include "appenv.h"
 #include "appglobals.h"
+#include "columncaptions.h"
 #include "controls.h"
 #include "dao/dao.h"
 #include "fieldtable.h"
 #include "mainwindow.h"
+#include "panefixture.h"
 #include "progresswindow.h"
 #include "statusbarpanels.h"
 #include "trackfixture.h"
@@ -21,6 +22,9 @@
 namespace {
 
 using trackfixture::Track;
+
+// The list on a host of the test's own, for what a fill does.
+class TrackListOnItsOwn : public TrackListPaneTest {};
 
 TEST_F(TrackListWindow, FirstRunShowsTheDefaultViewAndNeverCountsTheBlankRow) {
     EXPECT_EQ(VisibleFields, (QStringList{"Title", "Artist", "Album", "TrackNo", "Year", "Genre", "Length",
@@ -45,7 +49,7 @@ TEST_F(TrackListWindow, FirstRunShowsTheDefaultViewAndNeverCountsTheBlankRow) {
     EXPECT_FALSE(form->IsGridRowSelected(1));
 }
 
-TEST_F(TrackListWindow, FillQueriesTheShownColumnsAndWritesTheStatusBar) {
+TEST_F(TrackListOnItsOwn, FillQueriesTheShownColumnsAndWritesTheStatusBar) {
     add({Track{"Waterloo", "Abba"}, Track{"SOS", "Abba"}, Track{"Help", "Beatles"}});
     showColumns({"Title", "Artist"});
     fill(" WHERE [Artist] = 'Abba'");
@@ -81,7 +85,7 @@ TEST_F(TrackListWindow, FillQueriesTheShownColumnsAndWritesTheStatusBar) {
     // "last_command" runs the current filter again and hands it back.
     QString where = QStringLiteral("last_command");
     QString display = QStringLiteral("Abba songs");
-    form->UpdateRecords_RozadGrid(where, display);
+    list().UpdateRecords_RozadGrid(where, display);
     EXPECT_EQ(where, QStringLiteral(" WHERE [Artist] = 'Abba'"));
     EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Abba songs"));
 
@@ -141,7 +145,7 @@ TEST_F(TrackListWindow, AColumnAddedFromTheHeaderMenuKeepsTheTicks) {
     EXPECT_TRUE(form->IsGridRowSelected(int(titles().indexOf(QStringLiteral("SOS"))) + 1));
 }
 
-TEST_F(TrackListWindow, TheSameFilterIsReadOnceButAgainAfterTheCatalogueChanged) {
+TEST_F(TrackListOnItsOwn, TheSameFilterIsReadOnceButAgainAfterTheCatalogueChanged) {
     add({Track{"Waterloo", "Abba"}});
     showColumns({"Title", "Artist"});
     fill(" WHERE [Artist] = 'Abba'");
@@ -163,7 +167,7 @@ TEST_F(TrackListWindow, TheSameFilterIsReadOnceButAgainAfterTheCatalogueChanged)
     EXPECT_EQ(titles(), (QStringList{"Mamma Mia"}));
 }
 
-TEST_F(TrackListWindow, NewestTracksComeLastAddedFirstAtMostTwoHundred) {
+TEST_F(TrackListOnItsOwn, NewestTracksComeLastAddedFirstAtMostTwoHundred) {
     std::vector<Track> tracks;
     for (int i = 1; i <= 150; ++i)
         tracks.push_back(Track{QStringLiteral("T%1").arg(i)});
@@ -172,7 +176,7 @@ TEST_F(TrackListWindow, NewestTracksComeLastAddedFirstAtMostTwoHundred) {
     db->CommitTrans();
     showColumns({"Title"});
     QString where, display = QStringLiteral("Last 200 tracks added");
-    form->UpdateRecords_RozadGrid_LastAdded(where, display, 199);
+    list().UpdateRecords_RozadGrid_LastAdded(where, display, 199);
     EXPECT_EQ(grid()->Rows(), 150);
     EXPECT_EQ(grid()->CellText(1, 2), QStringLiteral("T150"));
     EXPECT_EQ(grid()->CellText(150, 2), QStringLiteral("T1"));
@@ -186,7 +190,7 @@ TEST_F(TrackListWindow, NewestTracksComeLastAddedFirstAtMostTwoHundred) {
     db->BeginTrans();
     add(tracks);
     db->CommitTrans();
-    form->refresh_database_Click(); // "last_command" while the newest tracks are listed
+    list().refresh_database_Click(); // "last_command" while the newest tracks are listed
     EXPECT_EQ(grid()->Rows(), 200);
     EXPECT_EQ(grid()->CellText(1, 2), QStringLiteral("T1000"));
     EXPECT_EQ(grid()->CellText(200, 2), QStringLiteral("T801"));
@@ -194,7 +198,7 @@ TEST_F(TrackListWindow, NewestTracksComeLastAddedFirstAtMostTwoHundred) {
     EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Last 200 tracks added"));
 }
 
-TEST_F(TrackListWindow, RowsShowTickAndRatingIcons) {
+TEST_F(TrackListOnItsOwn, RowsShowTickAndRatingIcons) {
     std::vector<Track> tracks;
     for (int r : {0, 1, 2, 3, 4, 5, 6, -1}) {
         Track t{QStringLiteral("R%1").arg(r)};
@@ -211,7 +215,7 @@ TEST_F(TrackListWindow, RowsShowTickAndRatingIcons) {
         EXPECT_EQ(grid()->CellIcon(row, 1), 1) << row; // UNCHECK
         EXPECT_EQ(grid()->CellIcon(row, 3), icons[row - 1]) << row;
         EXPECT_EQ(grid()->CellText(row, 3), QString()) << row;
-        EXPECT_FALSE(form->IsGridRowSelected(row));
+        EXPECT_FALSE(list().IsGridRowSelected(row));
     }
     EXPECT_EQ(grid()->CellText(1, 4), QStringLiteral(" "));
     EXPECT_EQ(grid()->CellText(2, 4), QStringLiteral("line one"));
@@ -264,7 +268,7 @@ TEST_F(TrackListWindow, ColumnMenuShowsAndHidesColumnsAndWidthsComeFromTheSettin
     EXPECT_EQ(grid()->ColumnWidth("Nothing"), 40);
 }
 
-TEST_F(TrackListWindow, AFillAskedForDuringAnotherFollowsItAndNeverMixesRows) {
+TEST_F(TrackListOnItsOwn, AFillAskedForDuringAnotherFollowsItAndNeverMixesRows) {
     std::vector<Track> tracks;
     for (int i = 0; i < 650; ++i)
         tracks.push_back(Track{QStringLiteral("Long %1").arg(i), QStringLiteral("Many")});
@@ -282,7 +286,7 @@ TEST_F(TrackListWindow, AFillAskedForDuringAnotherFollowsItAndNeverMixesRows) {
             prepared = Form14::IsLoaded(); // more than 200 rows: the progress window is ready
             shown = prepared && Form14::Instance()->isVisible(); // but shown only after 2 seconds
             QString where = QStringLiteral(" WHERE [Artist] = 'Abba'"), display;
-            form->UpdateRecords_RozadGrid(where, display);
+            list().UpdateRecords_RozadGrid(where, display);
         });
     });
     fill(" WHERE [Artist] = 'Many'");

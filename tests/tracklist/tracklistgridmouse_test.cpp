@@ -1,11 +1,12 @@
 // The grid under the mouse: sorting by a header with the direction kept
 // through refills and restarts, ticks by clicks, select all, and the Edit
-// Track opening.
+// Track opening; the sorting alone on the list's own host.
 #include "appenv.h"
 #include "appmessage.h"
 #include "controls.h"
 #include "edittrackwindow.h"
 #include "mainwindow.h"
+#include "panefixture.h"
 #include "tracklistwindow.h"
 
 #include <QApplication>
@@ -20,25 +21,30 @@ namespace {
 
 using trackfixture::Track;
 
-class MouseWindow : public TrackListWindow {
+// Four tracks listed whole, by title and artist, in the main window or on the list's own host.
+template <typename Fixture> class Mouse : public Fixture {
 protected:
     void SetUp() override {
-        TrackListWindow::SetUp();
-        add({Track{"B song", "Beatles"}, Track{"A song", "Abba"}, Track{"C song", "Cream"},
-             Track{"D song", "Doors"}});
-        showColumns({"Title", "Artist"});
-        fill(QString(), QStringLiteral("Entire Database"));
+        Fixture::SetUp();
+        this->add({Track{"B song", "Beatles"}, Track{"A song", "Abba"}, Track{"C song", "Cream"},
+                   Track{"D song", "Doors"}});
+        this->showColumns({"Title", "Artist"});
+        this->fill(QString(), QStringLiteral("Entire Database"));
     }
     QPoint cell(int row, int col) const {
-        const QModelIndex i = grid()->model()->index(row - 1, col - 1);
-        return grid()->visualRect(i).center();
+        const QModelIndex i = this->grid()->model()->index(row - 1, col - 1);
+        return this->grid()->visualRect(i).center();
     }
     void click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(grid()->viewport(), button, {}, cell(row, col));
+        QTest::mouseClick(this->grid()->viewport(), button, {}, cell(row, col));
     }
-    void headerClick(const QString& key) { form->RozadGrid1_ColumnClick(grid()->ColumnIndex(key)); }
-    QStringList artists() const { return column(QStringLiteral("Artist")); }
+    void headerClick(const QString& key) {
+        this->list().RozadGrid1_ColumnClick(this->grid()->ColumnIndex(key));
+    }
+    QStringList artists() const { return this->column(QStringLiteral("Artist")); }
 };
+using MouseWindow = Mouse<TrackListWindow>;
+using MouseOnTheList = Mouse<TrackListPaneTest>;
 
 TEST_F(MouseWindow, DescendingSortSurvivesARefillAndARestart) {
     headerClick("Artist"); // the first click on a fresh column sorts descending
@@ -64,7 +70,7 @@ TEST_F(MouseWindow, DescendingSortSurvivesARefillAndARestart) {
     EXPECT_EQ(artists(), (QStringList{"Abba", "Beatles", "Cream"}));
 }
 
-TEST_F(MouseWindow, EachColumnKeepsItsOwnDirection) {
+TEST_F(MouseOnTheList, EachColumnKeepsItsOwnDirection) {
     headerClick("Artist");
     EXPECT_EQ(artists().first(), QStringLiteral("Doors"));
     headerClick("Title");
@@ -85,7 +91,7 @@ TEST_F(MouseWindow, EachColumnKeepsItsOwnDirection) {
 
 // A sort that lets window messages run between its slices: a header clicked meanwhile is
 // dropped, and a fill asked for meanwhile waits for the sort, then follows with the saved sort.
-TEST_F(MouseWindow, DuringASortAHeaderClickIsDroppedAndAFillWaits) {
+TEST_F(MouseOnTheList, DuringASortAHeaderClickIsDroppedAndAFillWaits) {
     grid()->setSortSlice(std::chrono::nanoseconds(0)); // a yield at every step
     const QString titleTag = grid()->ColumnTag("Title");
     bool ran = false, sorting = false;

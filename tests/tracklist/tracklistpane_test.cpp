@@ -4,12 +4,9 @@
 #include "dao/dao.h"
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
-#include "grid/vbalimagelist.h"
 #include "panefixture.h"
-#include "schema.h"
 #include "tickicons.h"
 #include "trackfixture.h"
-#include "tracklisthost.h"
 #include "tracklistpane.h"
 #include "tree/vbaltreeview.h"
 
@@ -27,108 +24,11 @@ namespace {
 
 using trackfixture::Track;
 
-class RecordingHost : public TrackListHost {
-public:
-    explicit RecordingHost(const QString& catalogue) : catalogue_(catalogue) {
-        data1_.SetDatabaseName(catalogue);
-    }
-
-    QString CatalogueFile() const override { return catalogue_; }
-    QString CataloguePictureFolder() const override { return catalogue_ + QStringLiteral("_files"); }
-    dao::DataControl& Data1() override { return data1_; }
-    QString ReadSetting(const QString&, const QString& defaultValue) const override { return defaultValue; }
-    int ReadWholeSetting(const QString&, int defaultValue) const override { return defaultValue; }
-    void WriteSetting(const QString& name, const QString& value) override { written[name] = value; }
-    QString CurrentView() const override { return QString(); }
-    void SetCurrentView(const QString&) override {}
-    QStringList TreeCaptions() const override { return {"Newest", "No artist", "No album", "Everything"}; }
-    bool ReadSearchHistory(QStringList*) const override { return false; }
-    void WriteSearchHistory(const QStringList&) override {}
-    void Inform(const QString& text, const QString& title) override { messages << title + ": " + text; }
-    void Warn(const QString& text, const QString& title) override { messages << title + ": " + text; }
-    bool AskYesNo(const QString& text, const QString& title) override {
-        messages << title + ": " + text;
-        return answer;
-    }
-    void Say(const QString& text) override { messages << text; }
-    void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
-    // The Edit menu's three arrays, each with its item 0, when the test makes them.
-    QAction* MenuAction(const QString& name, int index) const override {
-        for (const auto& menu : menus_)
-            for (QAction* a : menu.second->actions())
-                if (a->objectName() == name && a->property("index").toInt() == index) return a;
-        return nullptr;
-    }
-    QMenu* Menu(const QString& name) const override {
-        const auto it = menus_.find(name);
-        return it == menus_.end() ? nullptr : it->second.get();
-    }
-    void ShowFormModal(const QString& name) override { shown << name; }
-    QString AskNewViewName() override { return QString(); }
-    void MassEdit(int Index) override { massEdits << Index; }
-    void Form_Resize() override {}
-
-    void makeEditMenus() {
-        const char* const arrays[][2] = {{"Filter_from_selected", "filter_selected_subs"},
-                                         {"Filter_from_exception", "filter_except_subs"},
-                                         {"change_artist_menu", "mass_edit_subs"}};
-        for (const auto& a : arrays) {
-            auto menu = std::make_unique<QMenu>();
-            QAction* first = menu->addAction(QStringLiteral("-"));
-            first->setObjectName(QLatin1String(a[1]));
-            first->setProperty("index", 0);
-            menus_[QLatin1String(a[0])] = std::move(menu);
-        }
-    }
-
-    void close() { data1_.CloseDatabase(); }
-
-    std::map<int, QString> status;
-    std::map<QString, QString> written;
-    QStringList messages;
-    QStringList shown;
-    QList<int> massEdits;
-    bool answer = false;
-
-private:
-    QString catalogue_;
-    std::map<QString, std::unique_ptr<QMenu>> menus_;
-    dao::DataControl data1_{QStringLiteral("MediaFiles")};
-};
-
-class PaneOnItsOwn : public ::testing::Test {
+class PaneOnItsOwn : public TrackListPaneTest {
 protected:
-    void SetUp() override {
-        path_ = dir_.filePath(QStringLiteral("music.mmf"));
-        catalogue::CreateCatalogue(path_);
-        auto db = dao::DBEngine::OpenDatabase(path_);
-        trackfixture::AddTracks(*db, tracks());
-        db->Close();
-        VisibleFields = columns();
-
-        host_ = std::make_unique<RecordingHost>(path_);
-        pane_ = new TrackListPane(*host_, &window_);
-        trackfixture::BuildPane(*pane_, window_, path_);
-    }
-    void TearDown() override {
-        for (dao::DataControl* data : dataControls())
-            data->CloseDatabase();
-        delete pane_;
-        host_->close();
-        VisibleFields.clear();
-        FieldTable.clear();
-    }
-    virtual std::vector<Track> tracks() const {
+    std::vector<Track> tracks() const override {
         return {Track{"Waterloo", "Abba"}, Track{"SOS", "Abba"}, Track{"Help", "Beatles"}};
     }
-    virtual QStringList columns() const { return {QStringLiteral("Title"), QStringLiteral("Artist")}; }
-    QList<dao::DataControl*> dataControls() { return trackfixture::DataControls(*pane_); }
-
-    QTemporaryDir dir_;
-    QString path_;
-    QWidget window_;
-    std::unique_ptr<RecordingHost> host_;
-    TrackListPane* pane_ = nullptr;
 };
 
 TEST_F(PaneOnItsOwn, AFillReadsTheHostsCatalogueAndWritesItsStatusBar) {
@@ -181,7 +81,6 @@ protected:
     }
     QStringList columns() const override { return {"Title", "Artist", "Album", "Rating"}; }
 
-    RozadGridControl* grid() const { return pane_->Controls().RozadGrid1; }
     void listAll() {
         QString where, display = QStringLiteral("Entire Database");
         pane_->UpdateRecords_RozadGrid(where, display);

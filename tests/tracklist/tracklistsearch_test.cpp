@@ -1,9 +1,10 @@
-// The quick search in the main window: the clause it lists, its history in
-// the drop-down and in search.ini, from run to run.
+// The quick search: the clause it lists, on the list's own host; its history
+// in the main window's drop-down and in search.ini, from run to run.
 #include "appglobals.h"
 #include "controls.h"
 #include "dao/dao.h"
 #include "mainwindow.h"
+#include "panefixture.h"
 #include "programfolder.h"
 #include "tracklistwindow.h"
 
@@ -16,19 +17,33 @@ namespace {
 
 using trackfixture::Track;
 
-class SearchWindow : public TrackListWindow {
+// Four tracks, shown by title and artist, in the main window or on the list's own host.
+template <typename Fixture> class Search : public Fixture {
 protected:
     void SetUp() override {
-        TrackListWindow::SetUp();
-        add({Track{"Welcome to the Jungle", "Guns 'n' Roses"}, Track{"Paradise City", "Guns 'n' Roses"},
-             Track{"Rock Lobster", "B-52's"}, Track{"Let It Be", "Beatles"}});
-        showColumns({"Title", "Artist"});
+        Fixture::SetUp();
+        this->add({Track{"Welcome to the Jungle", "Guns 'n' Roses"}, Track{"Paradise City", "Guns 'n' Roses"},
+                   Track{"Rock Lobster", "B-52's"}, Track{"Let It Be", "Beatles"}});
+        this->showColumns({"Title", "Artist"});
     }
     void search(const QString& column, const QString& text) {
-        ASSERT_TRUE(control<eCombobox>("Combo2")->FindString(column, true, false));
-        control<eCombobox>("Combo3")->setText(text);
-        form->QuickSearch_Click();
+        ASSERT_TRUE(this->template control<eCombobox>("Combo2")->FindString(column, true, false));
+        this->template control<eCombobox>("Combo3")->setText(text);
+        this->list().QuickSearch_Click();
     }
+};
+
+// The field chooser as the start-up fills it.
+class SearchOnTheList : public Search<TrackListPaneTest> {
+protected:
+    void SetUp() override {
+        Search<TrackListPaneTest>::SetUp();
+        list().ListSearchFields(*db->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles]")));
+    }
+};
+
+class SearchWindow : public Search<TrackListWindow> {
+protected:
     QStringList history() const {
         QStringList h;
         for (int i = 0; i < control<QComboBox>("Combo6")->count(); ++i)
@@ -41,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(SearchWindow, SearchListsTheTracksWhoseColumnHoldsTheText) {
+TEST_F(SearchOnTheList, SearchListsTheTracksWhoseColumnHoldsTheText) {
     search("Artist", "Guns 'n' Roses");
     EXPECT_EQ(list().CurrentFilter(), QStringLiteral(" WHERE [Artist] like '*Guns ''n'' Roses*'"));
     EXPECT_EQ(titles(), (QStringList{"Welcome to the Jungle", "Paradise City"}));
@@ -104,7 +119,7 @@ TEST_F(SearchWindow, BlankLinesOfTheFileAreDroppedAndNotWrittenBack) {
     EXPECT_EQ(searchIni(), QByteArray("queen\r\n Abba\r\nZ\xC3\xA4hler\r\n"));
 }
 
-TEST_F(SearchWindow, FieldChooserTakesNoTypingAndEnterMovesOn) {
+TEST_F(SearchOnTheList, FieldChooserTakesNoTypingAndEnterMovesOn) {
     const QString before = control<eCombobox>("Combo2")->text();
     QLineEdit* edit = control<eCombobox>("Combo2")->findChild<QLineEdit*>();
     ASSERT_TRUE(edit);

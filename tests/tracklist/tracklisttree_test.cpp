@@ -1,9 +1,11 @@
-// The main window's category tree: the mode list from the settings, the
-// rebuild, and node clicks that narrow the grid.
+// The category tree: the main window's mode list from the settings and the
+// rebuild, and, on the list's own host, node clicks that narrow the grid.
 #include "appenv.h"
 #include "appglobals.h"
 #include "dao/dao.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
+#include "panefixture.h"
 #include "statusbarpanels.h"
 #include "tracklistwindow.h"
 
@@ -14,24 +16,36 @@ namespace {
 
 using trackfixture::Track;
 
-class TreeWindow : public TrackListWindow {
+// Six tracks of three artists, some without artist or album, in the main window or on the
+// list's own host.
+template <typename Fixture> class Tree : public Fixture {
 protected:
     void SetUp() override {
-        TrackListWindow::SetUp();
-        add({Track{"Yesterday", "Beatles", "Help"}, Track{"Help", "Beatles", "Help"},
-             Track{"Something", "Beatles", "Abbey Road"}, Track{"Blue", "Abba", "Blue", "1974", "Pop"},
-             Track{"Alone", "Unknown", "Unknown"}, Track{"Lonely", "Abba", "Unknown"}});
-        showColumns({"Title", "Artist", "Album"});
+        Fixture::SetUp();
+        this->add({Track{"Yesterday", "Beatles", "Help"}, Track{"Help", "Beatles", "Help"},
+                   Track{"Something", "Beatles", "Abbey Road"}, Track{"Blue", "Abba", "Blue", "1974", "Pop"},
+                   Track{"Alone", "Unknown", "Unknown"}, Track{"Lonely", "Abba", "Unknown"}});
+        this->showColumns({"Title", "Artist", "Album"});
     }
     vbalTreeNode* node(const QString& key) {
-        return control<vbalTreeView>("vbalTreeView1")->Nodes().Item(key);
+        return this->template control<vbalTreeView>("vbalTreeView1")->Nodes().Item(key);
     }
     QString id(const char* table, const char* value) {
-        return QString::number(trackfixture::LookupId(*db, QLatin1String(table), QLatin1String(value)));
+        return QString::number(trackfixture::LookupId(*this->db, QLatin1String(table), QLatin1String(value)));
     }
     void chooseMode(int index) {
-        control<QComboBox>("Combo1")->setCurrentIndex(index);
-        form->Combo1_Click();
+        this->template control<QComboBox>("Combo1")->setCurrentIndex(index);
+        this->list().Combo1_Click();
+    }
+};
+using TreeWindow = Tree<TrackListWindow>;
+
+// The mode list as the start-up fills it.
+class TreeOnTheList : public Tree<TrackListPaneTest> {
+protected:
+    void SetUp() override {
+        Tree<TrackListPaneTest>::SetUp();
+        list().FillTreeModeList();
     }
 };
 
@@ -64,8 +78,8 @@ TEST_F(TreeWindow, ModeListHoldsTheNineModesAndTheTreeFollowsTheChoice) {
     EXPECT_EQ(list().TreeChildLinkField(), QStringLiteral("AlbumID"));
 }
 
-TEST_F(TreeWindow, NodeClicksListTheNodesTracks) {
-    form->Combo1_Click();
+TEST_F(TreeOnTheList, NodeClicksListTheNodesTracks) {
+    list().Combo1_Click();
     const QString beatles = id("Artist", "Beatles"), help = id("Album", "Help");
     emit control<vbalTreeView>("vbalTreeView1")->NodeClick(node("@" + beatles + "_" + help));
     EXPECT_EQ(list().CurrentFilter(), " WHERE ArtistID=" + beatles + " AND AlbumID=" + help);
@@ -125,9 +139,9 @@ TEST_F(TreeWindow, StoredModeIsTheStartModeAndAModeOutOfRangeGivesTheFirst) {
     for (const char* stored : {"12", "-1", "twelve"}) {
         SCOPED_TRACE(stored);
         db->Close();
-        trackfixture::Leave(*form);
+        mainwindowfixture::Leave(*form);
         appenv::SetSetting(QStringLiteral("TreeIndex"), QLatin1String(stored));
-        form = trackfixture::Start();
+        form = mainwindowfixture::Start();
         db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
         EXPECT_EQ(control<QComboBox>("Combo1")->currentIndex(), 0);
     }

@@ -1,11 +1,12 @@
 // The look-ups through the real main window: its menu entries, its grid's
 // ticks and IDs, its catalogue and its messages (MainWindowWebHost).
+#include "appenv.h"
 #include "appglobals.h"
 #include "appmessage.h"
 #include "dao/dao.h"
-#include "exitwindow.h"
 #include "fixtureserver.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "picturefolders.h"
 #include "rownormaliser.h"
 #include "settingsstore.h"
@@ -15,8 +16,6 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QDir>
-#include <QTemporaryDir>
-#include <QTest>
 
 namespace {
 
@@ -49,9 +48,7 @@ QString coverOf(qint32 id) {
 } // namespace
 
 TEST(MainWindowRoute, MenuEntriesRunTheLookupsOnTheWindowsGrid) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    qputenv("CANTORRA_HOME", home.path().toLocal8Bit());
+    appenv::NewProgramFolder();
     FixtureServer server;
     ASSERT_TRUE(server.listening());
     QStringList messages;
@@ -59,8 +56,7 @@ TEST(MainWindowRoute, MenuEntriesRunTheLookupsOnTheWindowsGrid) {
         messages << request.text;
         return vb::vbOK;
     });
-    int ends = 0;
-    const Form15::EndProcess oldEnd = Form15::SetEndProcess([&](int) { ++ends; });
+    mainwindowfixture::ExitWatch watch;
 
     {
         Form1 form;
@@ -94,12 +90,8 @@ TEST(MainWindowRoute, MenuEntriesRunTheLookupsOnTheWindowsGrid) {
         form.MenuAction(QStringLiteral("check_for_updates_menu"))->trigger();
         EXPECT_EQ(messages, QStringList{"Connection with server is not available."});
 
-        form.close();
-        for (int i = 0; i < 40 && ends == 0; ++i)
-            QTest::qWait(100);
-        EXPECT_EQ(ends, 1);
+        mainwindowfixture::Leave(form, watch);
     }
-    Form15::SetEndProcess(oldEnd);
     AppMessage::SetHandler(old);
     Form1::ReleaseInstanceLock();
 }

@@ -1,6 +1,7 @@
 #include "addmusicfilesfixture.h"
 
 #include "addmusicfileswindow.h"
+#include "appenv.h"
 #include "dao/dao.h"
 #include "schema.h"
 
@@ -11,31 +12,8 @@
 
 namespace form2test {
 
-namespace {
-
-QTemporaryDir& scratch() {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/cantorra-form2-tests-XXXXXX"));
-    return dir;
-}
-
-// Before main: the settings store and the program folder are fixed on first use.
-const bool kPrepared = [] {
-    const QString root = QFileInfo(scratch().path()).canonicalFilePath();
-    for (const char* sub : {"/config", "/data", "/home", "/program"})
-        QDir().mkpath(root + QLatin1String(sub));
-    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
-    qputenv("CANTORRA_HOME", (root + QStringLiteral("/program")).toLocal8Bit());
-    qputenv("CANTORRA_AUTO_ANSWER", "yes");
-    return true;
-}();
-
-} // namespace
-
 QString ScratchRoot() {
-    (void)kPrepared;
-    return QFileInfo(scratch().path()).canonicalFilePath();
+    return appenv::Root();
 }
 
 QString MusicTree(QString* why) {

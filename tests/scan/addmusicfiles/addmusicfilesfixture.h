@@ -1,6 +1,6 @@
-// Common ground of the Add Music Files window tests: a scratch home and
-// program folder for the process, the generated music tree, fresh
-// catalogues, and the window's services pointed at them.
+// Common ground of the Add Music Files window tests: the generated music
+// tree in the test program's scratch folders, fresh catalogues, and the
+// window's services pointed at them.
 #pragma once
 
 #include "addmusicfileshost.h"

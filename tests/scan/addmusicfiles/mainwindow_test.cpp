@@ -5,9 +5,9 @@
 #include "addmusicfilesfixture.h"
 #include "addmusicfileswindow.h"
 #include "appglobals.h"
-#include "exitwindow.h"
 #include "forms.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>
@@ -27,17 +27,7 @@ public:
     }
 };
 
-class ExitWatch {
-public:
-    ExitWatch() {
-        old_ = Form15::SetEndProcess([this](int) { ++ends; });
-    }
-    ~ExitWatch() { Form15::SetEndProcess(old_); }
-    int ends = 0;
-
-private:
-    Form15::EndProcess old_;
-};
+using mainwindowfixture::ExitWatch;
 
 TEST(MainWindowAddMusicFiles, ToolbarButtonOneOpensTheWindowAndTheTreeFollowsAScanThatAddedFiles) {
     QString why;
@@ -87,11 +77,7 @@ TEST(MainWindowAddMusicFiles, ToolbarButtonOneOpensTheWindowAndTheTreeFollowsASc
     EXPECT_EQ(form.treeRebuilds, rebuilds);
     EXPECT_EQ(CountRows(CurrentDatabasePath, QStringLiteral("MediaFiles")), 2);
 
-    // Leave as the user does: close, then the exit timer.
-    form.close();
-    for (int i = 0; i < 40 && watch.ends == 0; ++i)
-        QTest::qWait(100);
-    EXPECT_EQ(watch.ends, 1);
+    mainwindowfixture::Leave(form, watch);
 }
 
 } // namespace

@@ -1,11 +1,9 @@
 #include "trackfixture.h"
 
 #include "dao/dao.h"
-#include "exitwindow.h"
-#include "mainwindow.h"
-
-#include <gtest/gtest.h>
-#include <QTest>
+#include "fieldtable.h"
+#include "grid/rozadgridcontrol.h"
+#include "tracklistpane.h"
 
 namespace trackfixture {
 
@@ -85,21 +83,40 @@ std::vector<qint32> AddTracks(dao::Database& db, const std::vector<Track>& track
     return ids;
 }
 
-std::unique_ptr<Form1> Start() {
-    auto form = std::make_unique<Form1>();
-    EXPECT_TRUE(form->Form_Initialize());
-    EXPECT_TRUE(form->Form_Load());
-    return form;
-}
-
-void Leave(Form1& form) {
-    int ends = 0;
-    const Form15::EndProcess old = Form15::SetEndProcess([&ends](int) { ++ends; });
-    form.close();
-    for (int i = 0; i < 40 && ends == 0; ++i)
-        QTest::qWait(100);
-    Form15::SetEndProcess(old);
-    ASSERT_EQ(ends, 1);
-}
-
 } // namespace trackfixture
+
+std::vector<qint32> TrackListTest::add(const std::vector<trackfixture::Track>& tracks) {
+    return trackfixture::AddTracks(*db, tracks);
+}
+
+void TrackListTest::showColumns(const QStringList& names) {
+    VisibleFields = names;
+    for (FieldInfo& f : FieldTable)
+        f.Visible = names.contains(f.Name);
+    list().setGRID();
+}
+
+void TrackListTest::fill(const QString& where, const QString& display) {
+    QString w = where, d = display;
+    list().UpdateRecords_RozadGrid(w, d);
+}
+
+QStringList TrackListTest::columnKeys() const {
+    QStringList keys;
+    for (int c = 1; c <= grid()->Columns(); ++c)
+        keys << grid()->ColumnKey(c);
+    return keys;
+}
+
+QStringList TrackListTest::column(const QString& key) const {
+    QStringList texts;
+    const int col = grid()->ColumnIndex(key);
+    if (col < 1) return texts;
+    for (int r = 1; r <= grid()->Rows(); ++r)
+        texts << grid()->CellText(r, col);
+    return texts;
+}
+
+RozadGridControl* TrackListTest::grid() const {
+    return control<RozadGridControl>("RozadGrid1");
+}

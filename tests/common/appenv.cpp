@@ -3,6 +3,7 @@
 #include "registry.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -12,18 +13,23 @@ namespace appenv {
 namespace {
 
 QTemporaryDir& scratch() {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/cantorra-app-tests-XXXXXX"));
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/cantorra-tests-XXXXXX"));
     return dir;
+}
+
+QString canonicalRoot() {
+    return QFileInfo(scratch().path()).canonicalFilePath();
 }
 
 // Before main: the settings store fixes its folder on first use.
 const bool kPrepared = [] {
-    const QString root = scratch().path();
-    QDir().mkpath(root + QStringLiteral("/config"));
-    QDir().mkpath(root + QStringLiteral("/data"));
+    const QString root = canonicalRoot();
+    for (const char* sub : {"/config", "/data", "/home", "/program"})
+        QDir().mkpath(root + QLatin1String(sub));
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("CANTORRA_HOME", (root + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("CANTORRA_HOME", (root + QStringLiteral("/program")).toLocal8Bit());
     qputenv("CANTORRA_AUTO_ANSWER", "yes");
     return true;
 }();
@@ -32,7 +38,11 @@ const bool kPrepared = [] {
 
 QString Root() {
     (void)kPrepared;
-    return scratch().path();
+    return canonicalRoot();
+}
+
+QString ProgramFolder() {
+    return Root() + QStringLiteral("/program");
 }
 
 QString NewProgramFolder() {

@@ -1,0 +1,35 @@
+// A started main window in a program folder of its own, on an empty
+// catalogue, for the tests of what the user reaches through its menus,
+// toolbar and panels.
+#pragma once
+
+#include "grid/rozadgridcontrol.h"
+#include "statusbarpanels.h"
+#include "trackfixture.h"
+#include "tree/vbaltreeview.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <QList>
+#include <QStringList>
+
+class Form1;
+class QAction;
+
+class TrackListWindow : public TrackListTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The column menu's items, in field-table order.
+    QList<QAction*> menuItems() const;
+    int fieldIndex(const QString& name) const;
+    // Closes the test's connection and leaves the program; Start() runs it again.
+    void restart();
+    // The window's track list and status bar.
+    TrackListPane& list() const override;
+    QWidget* window() const override;
+    StatusBarPanels* statusBar() const;
+
+    std::unique_ptr<Form1> form;
+};
