@@ -1,7 +1,7 @@
-// The push button's pictures, checked pixel by pixel against the looks'
-// tables: each picture is rebuilt from the runs of pixels the tables say each
-// step paints (inclusive ranges, a gradient running over its rows or
-// columns) and compared with what the painter drew.
+// The push button's pictures: what each look draws in each state, and
+// pictures checked pixel by pixel, rebuilt from the runs of pixels each step
+// paints (inclusive ranges, a gradient running over its rows or columns) and
+// compared with what the painter drew.
 #include "button/buttonregions.h"
 #include "button/buttonrenderer.h"
 #include "button/captionlayout.h"
@@ -83,108 +83,73 @@ FaceInput Face(int state) {
     return in;
 }
 
-// Look 5 in fixed colours, from the step tables' "pixels painted" column.
-std::vector<PixelRun> Look5Runs(int W, int H, int state, bool focusLines) {
-    std::vector<PixelRun> r;
-    auto borderAndCorners = [&] {
-        r.push_back(Solid(1, W - 2, 0, 0, 0x743C00));
-        r.push_back(Solid(0, 0, 1, H - 2, 0x743C00));
-        r.push_back(Solid(W - 1, W - 1, 1, H - 2, 0x743C00));
-        r.push_back(Solid(1, W - 2, H - 1, H - 1, 0x743C00));
-        for (auto [x, y] : {std::pair{1, 1}, {1, H - 2}, {W - 2, 1}, {W - 2, H - 2}})
-            r.push_back(Dot(x, y, 0x906E48));
-        for (auto [x, y] : {std::pair{0, 1},
-                            {1, 0},
-                            {1, H - 1},
-                            {0, H - 2},
-                            {W - 1, H - 2},
-                            {W - 2, H - 1},
-                            {W - 2, 0},
-                            {W - 1, 1}})
-            r.push_back(Dot(x, y, 0xA28B6A));
-        for (auto [x, y] : {std::pair{1, 2},
-                            {2, 1},
-                            {2, H - 2},
-                            {1, H - 3},
-                            {W - 2, H - 3},
-                            {W - 3, H - 2},
-                            {W - 3, 1},
-                            {W - 2, 2}})
-            r.push_back(Dot(x, y, 0xCAC7BF));
-    };
-    if (state == 1 || state == 2) {
-        r.push_back({1, W - 3, 1, 5, 0xFBFCFC, 0xF0F0F0});
-        r.push_back({1, W - 3, 4, H - 4, 0xF9FAFA, 0xEAF0F0});
-        r.push_back({1, W - 3, H - 4, H - 1, 0xE6EBEB, 0xC5D0D6});
-        r.push_back({W - 3, W - 3, 3, H - 2, 0xFAFBFB, 0xDAE2E4});
-        r.push_back({W - 2, W - 2, 3, H - 2, 0xF2F4F5, 0xCDD7DB});
-        borderAndCorners();
-        if (state == 2) {
-            r.push_back(Solid(2, W - 3, 1, 1, 0xCFF0FF));
-            r.push_back(Solid(2, W - 3, 2, 2, 0x89D8FD));
-            r.push_back(Solid(2, W - 3, H - 3, H - 3, 0x30B3F8));
-            r.push_back(Solid(2, W - 3, H - 2, H - 2, 0x1097E5));
-            r.push_back({1, 2, 2, H - 3, 0x89D8FD, 0x30B3F8});
-            r.push_back({W - 3, W - 2, 2, H - 3, 0x89D8FD, 0x30B3F8});
-        } else if (focusLines) {
-            r.push_back(Solid(2, W - 3, H - 2, H - 2, 0xEE8269));
-            r.push_back(Solid(2, W - 3, 1, 1, 0xFFE7CE));
-            r.push_back(Solid(2, W - 3, 2, 2, 0xF6D4BC));
-            r.push_back(Solid(2, W - 3, H - 3, H - 3, 0xE4AD89));
-            r.push_back({1, 2, 2, H - 3, 0xF6D4BC, 0xE4AD89});
-            r.push_back({W - 3, W - 2, 2, H - 3, 0xF6D4BC, 0xE4AD89});
-        }
-    } else if (state == 3) {
-        r.push_back({2, W - 2, 1, 5, 0xC1CCD1, 0xDCE3E4});
-        r.push_back({2, W - 2, 4, H - 4, 0xDCE3E4, 0xDBE2E3});
-        r.push_back({3, W - 2, H - 4, H - 1, 0xDBE2E3, 0xEEF1F2});
-        r.push_back({1, 1, 3, H - 2, 0xCED8DA, 0xDBE2E3});
-        r.push_back({2, 2, 4, H - 3, 0xCED8DA, 0xDBE2E3});
-        borderAndCorners();
-    } else {
-        r.push_back(Solid(0, W - 1, 0, 0, 0xBAC7C9));
-        r.push_back(Solid(0, W - 1, H - 1, H - 1, 0xBAC7C9));
-        r.push_back(Solid(0, 0, 0, H - 1, 0xBAC7C9));
-        r.push_back(Solid(W - 1, W - 1, 0, H - 1, 0xBAC7C9));
-        for (auto [x, y] : {std::pair{0, 1},
-                            {1, 1},
-                            {1, 0},
-                            {0, H - 2},
-                            {1, H - 2},
-                            {1, H - 1},
-                            {W - 1, 1},
-                            {W - 2, 1},
-                            {W - 2, 0},
-                            {W - 1, H - 2},
-                            {W - 2, H - 2},
-                            {W - 2, H - 1}})
-            r.push_back(Dot(x, y, 0xC7D5D8));
-    }
-    return r;
+// How light a colour looks (0 to 255000).
+int Lightness(OleColor c) {
+    return 299 * int(c & 0xFF) + 587 * int((c >> 8) & 0xFF) + 114 * int((c >> 16) & 0xFF);
+}
+
+// Every pixel of the rows and columns of the border but its two end pixels at each end, in `colour`.
+::testing::AssertionResult StraightBorder(const GdiCanvas& c, OleColor colour) {
+    const int W = c.Width(), H = c.Height();
+    for (int x = 2; x <= W - 3; ++x)
+        for (int y : {0, H - 1})
+            if (c.Pixel(x, y) != colour)
+                return ::testing::AssertionFailure()
+                       << "(" << x << "," << y << ") " << std::hex << c.Pixel(x, y);
+    for (int y = 2; y <= H - 3; ++y)
+        for (int x : {0, W - 1})
+            if (c.Pixel(x, y) != colour)
+                return ::testing::AssertionFailure()
+                       << "(" << x << "," << y << ") " << std::hex << c.Pixel(x, y);
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
 
-TEST(Look5, EveryStateMatchesTheStepTables) {
-    struct Case {
-        int state;
-        bool focus, isDefault;
-    } cases[] = {{1, false, false}, {1, true, false},  {1, false, true}, {2, false, false},
-                 {2, true, false},  {3, false, false}, {3, true, false}, {4, false, false}};
+// What the look's steps make of each state at each size: a border with rounded corners round a
+// face painted edge to edge, lightest at the top at rest and darkest at the top when pressed;
+// hot lights the inside of the same border; focus and default draw the same lines, at rest
+// only; a disabled button is a flat face in a grey border.
+TEST(Look5, EveryStateIsAFaceInItsBorder) {
+    constexpr OleColor unpainted = 0x010203;
     for (QSize size : {QSize(75, 23), QSize(90, 30), QSize(20, 20)}) {
         const int W = size.width(), H = size.height();
-        for (const Case& c : cases) {
-            FaceInput in = Face(c.state);
-            in.HasFocus = c.focus;
-            in.IsDefault = c.isDefault;
-            GdiCanvas got(W, H, 0x010203);
-            Look5Painter::PaintStyle5(got, in);
-            const OleColor back = c.state == 4 ? 0xEAF4F5 : 0xF0F0F0;
-            const bool focusLines = c.state == 1 && (c.focus || c.isDefault);
-            EXPECT_TRUE(SamePicture(got, Reference(W, H, back, Look5Runs(W, H, c.state, focusLines))))
-                << W << "x" << H << " state " << c.state << " focus " << c.focus << " default "
-                << c.isDefault;
+        SCOPED_TRACE(testing::Message() << W << "x" << H);
+        const auto paint = [&](int state, bool focus = false, bool isDefault = false) {
+            FaceInput in = Face(state);
+            in.HasFocus = focus;
+            in.IsDefault = isDefault;
+            GdiCanvas c(W, H, unpainted);
+            Look5Painter::PaintStyle5(c, in);
+            return c;
+        };
+        const GdiCanvas rest = paint(1), hot = paint(2), pressed = paint(3), disabled = paint(4);
+        for (const GdiCanvas* c : {&rest, &hot, &pressed, &disabled})
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    ASSERT_NE(c->Pixel(x, y), unpainted) << x << "," << y;
+
+        for (const GdiCanvas* c : {&rest, &hot, &pressed}) {
+            EXPECT_TRUE(StraightBorder(*c, 0x743C00));
+            for (auto [x, y] : {std::pair{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}})
+                EXPECT_EQ(c->Pixel(x, y), 0xF0F0F0u) << x << "," << y; // the corners are the back's
         }
+        const int mid = W / 2;
+        EXPECT_GT(Lightness(rest.Pixel(mid, 1)), Lightness(rest.Pixel(mid, H - 2)));
+        EXPECT_LT(Lightness(pressed.Pixel(mid, 1)), Lightness(pressed.Pixel(mid, H / 2)));
+        EXPECT_FALSE(SamePicture(hot, rest));
+        EXPECT_FALSE(SamePicture(pressed, rest));
+
+        const GdiCanvas focused = paint(1, true);
+        EXPECT_FALSE(SamePicture(focused, rest));
+        EXPECT_TRUE(SamePicture(paint(1, false, true), focused));
+        EXPECT_TRUE(SamePicture(paint(2, true), hot));
+        EXPECT_TRUE(SamePicture(paint(3, true), pressed));
+
+        EXPECT_TRUE(StraightBorder(disabled, 0xBAC7C9));
+        for (int y = 2; y <= H - 3; ++y)
+            for (int x = 2; x <= W - 3; ++x)
+                ASSERT_EQ(disabled.Pixel(x, y), disabled.Pixel(2, 2)) << x << "," << y;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "treemodes.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <QTemporaryDir>
 
 namespace {
@@ -35,6 +36,15 @@ protected:
         CategoryTree(tree_, data_, parent_, child_)
             .Build(mode, TreeModes::All()[size_t(mode)].text, {"L200", "NoArtist", "NoAlbum", "All"},
                    children);
+    }
+    // Two bands' tracks over three albums, years, formats and composers, and a track without
+    // artist or album.
+    static std::vector<Track> bandTracks() {
+        return {Track{"Yesterday", "Beatles", "Help", "1965", "Rock", "Lennon", "MP3"},
+                Track{"Help", "Beatles", "Help", "1965", "Rock", "Lennon", "MP3"},
+                Track{"Something", "Beatles", "Abbey Road", "1969", "Rock", "Harrison", "FLAC"},
+                Track{"Blue", "Abba", "Blue", "1974", "Pop", "Unknown", "MP3"},
+                Track{"Alone", "Unknown", "Unknown", "1974", "Pop", "Unknown", "OGG"}};
     }
     // Whether the view draws the expand mark of the top-level node at `index` (from 1).
     bool marked(int index) { return tree_.model()->hasChildren(tree_.model()->index(index - 1, 0)); }
@@ -108,14 +118,7 @@ TEST_F(CategoryTreeTest, EmptyCatalogueShowsTheFixedNodesOnly) {
 }
 
 TEST_F(CategoryTreeTest, EveryModeListsItsCategoriesAndTheirChildren) {
-    trackfixture::AddTracks(
-        *db_, {
-                  Track{"Yesterday", "Beatles", "Help", "1965", "Rock", "Lennon", "MP3"},
-                  Track{"Help", "Beatles", "Help", "1965", "Rock", "Lennon", "MP3"},
-                  Track{"Something", "Beatles", "Abbey Road", "1969", "Rock", "Harrison", "FLAC"},
-                  Track{"Blue", "Abba", "Blue", "1974", "Pop", "Unknown", "MP3"},
-                  Track{"Alone", "Unknown", "Unknown", "1974", "Pop", "Unknown", "OGG"},
-              });
+    trackfixture::AddTracks(*db_, bandTracks());
     const QString beatles = QString::number(id("Artist", "Beatles")),
                   abba = QString::number(id("Artist", "Abba")),
                   unknownArtist = QString::number(id("Artist", "Unknown"));
@@ -179,6 +182,66 @@ TEST_F(CategoryTreeTest, EveryModeListsItsCategoriesAndTheirChildren) {
     }
 }
 
+// What each mode's queries and link columns do: a click on a category lists the tracks that
+// hold its text in the column the mode's name begins with, and a click on a child those of them
+// that also hold the child's text.
+TEST_F(CategoryTreeTest, EachNodeListsTheTracksThatHoldItsTexts) {
+    std::vector<Track> tracks = bandTracks();
+    tracks.push_back(Track{"Bang", "Abba", "Help", "1976", "Pop", "Lennon", "OGG"}); // another's album
+    trackfixture::AddTracks(*db_, tracks);
+    const auto textOf = [](const Track& t, const QString& part) {
+        const std::map<QString, QString> texts = {{"Artist", t.artist},
+                                                  {"Album", t.album},
+                                                  {"Composer", t.composer},
+                                                  {"Year", t.year},
+                                                  {"Genre", t.genre},
+                                                  {"Format", t.format},
+                                                  {"Title First Letter", t.title.left(1).toUpper()},
+                                                  {"Artist First Letter", t.artist.left(1).toUpper()}};
+        const auto it = texts.find(part);
+        return it == texts.end() ? QStringLiteral("<no such part: %1>").arg(part) : it->second;
+    };
+    const auto listed = [&](const QString& key, const QString& modeText) {
+        const TreeNodeFilter filter = TreeNodeFilter::ForKey(key, parent_, child_, modeText);
+        QStringList titles;
+        for (auto rs = db_->OpenRecordset(QStringLiteral("SELECT Title FROM [MediaFiles]") + filter.where);
+             !rs->Eof(); rs->MoveNext())
+            titles << rs->Fields(0).Value().toString();
+        titles.sort();
+        return titles;
+    };
+    for (int mode = 0; mode < TreeModes::Count(); ++mode) {
+        const QString modeText = TreeModes::All()[size_t(mode)].text;
+        SCOPED_TRACE(qPrintable(modeText));
+        build(mode, CategoryTree::Children::AllAtOnce);
+        QString first, second;
+        TreeModes::SplitModeText(modeText, &first, &second);
+        int categorised = 0;
+        for (int i = 1; i <= tree_.Nodes().Count(); ++i) {
+            vbalTreeNode* category = tree_.Nodes().Item(i);
+            if (!category->Key().startsWith(QLatin1Char('@'))) continue;
+            QStringList expected;
+            for (const Track& t : tracks)
+                if (textOf(t, first) == category->Text()) expected << t.title;
+            expected.sort();
+            categorised += int(expected.size());
+            EXPECT_EQ(listed(category->Key(), modeText), expected) << qPrintable(category->Text());
+            EXPECT_EQ(category->Children().Count() > 0, !second.isEmpty()) << qPrintable(category->Text());
+            for (int c = 1; c <= category->Children().Count(); ++c) {
+                vbalTreeNode* child = category->Children().Item(c);
+                QStringList inChild;
+                for (const Track& t : tracks)
+                    if (textOf(t, first) == category->Text() && textOf(t, second) == child->Text())
+                        inChild << t.title;
+                inChild.sort();
+                EXPECT_EQ(listed(child->Key(), modeText), inChild)
+                    << qPrintable(category->Text() + QLatin1Char('/') + child->Text());
+            }
+        }
+        EXPECT_EQ(categorised, int(tracks.size())); // every track under one category
+    }
+}
+
 // The children as a query per top-level node lists them (the tree's former way): the tree,
 // built from one query, must show the same nodes in the same order.
 TEST_F(CategoryTreeTest, ChildrenMatchAQueryPerParentNode) {
@@ -197,13 +260,16 @@ TEST_F(CategoryTreeTest, ChildrenMatchAQueryPerParentNode) {
             vbalTreeNode* n = tree_.Nodes().Item(i);
             expected << QStringLiteral("%1 %2 %3").arg(n->Key(), n->Text()).arg(n->Image());
             if (i < 5 || m.childId.isEmpty()) continue;
-            auto rs = db_->OpenRecordset(TreeModes::ChildQuery(m.childId, m.childName, m.parentLink, n->Key().mid(1)));
+            auto rs = db_->OpenRecordset(
+                TreeModes::ChildQuery(m.childId, m.childName, m.parentLink, n->Key().mid(1)));
             for (; !rs->Eof(); rs->MoveNext())
                 expected << QStringLiteral("  %1_%2 %3 %4")
-                                .arg(n->Key(), rs->Fields(0).Value().toString(), rs->Fields(1).Value().toString())
+                                .arg(n->Key(), rs->Fields(0).Value().toString(),
+                                     rs->Fields(1).Value().toString())
                                 .arg(childImage);
         }
-        EXPECT_EQ(built.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(built.join(QLatin1Char('\n')).toStdString(),
+                  expected.join(QLatin1Char('\n')).toStdString());
         EXPECT_GT(built.size(), 4);
     }
 }

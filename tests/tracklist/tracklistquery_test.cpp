@@ -64,7 +64,8 @@ TEST(TrackListQuery, QuickSearchDoublesApostrophesAndEscapesTypedWildcards) {
     EXPECT_EQ(*Q::QuickSearchClause("Artist", "Guns 'n' Roses"),
               QStringLiteral(" WHERE [Artist] like '*Guns ''n'' Roses*'"));
     EXPECT_EQ(*Q::QuickSearchClause("Title", QString()), QStringLiteral(" WHERE [Title] like '**'"));
-    // Typed wildcards are text: "[untitled]" finds "[Untitled]", not every title with a u, n, t, i, l, e or d.
+    // Typed wildcards are text: "[untitled]" finds "[Untitled]", not every title with a u, n, t, i, l, e or
+    // d.
     EXPECT_EQ(*Q::QuickSearchClause("Title", "a?b#[c*]"),
               QStringLiteral(" WHERE [Title] like '*a[?]b[#][[]c[*]]*'"));
     // Whatever the text, it stays one literal: every apostrophe comes doubled.
@@ -95,31 +96,9 @@ TEST(ListFilter, TheSameFilterIsSkippedOnlyWhileTheCatalogueIsUnchanged) {
         EXPECT_EQ(ListFilter::Decide(c.where, c.current, c.unchanged), c.action) << qPrintable(c.where);
 }
 
-TEST(TreeModes, NineModesWithTheirQueriesAndLinkColumns) {
-    const auto& modes = TreeModes::All();
-    ASSERT_EQ(modes.size(), 9u);
-    struct Expect {
-        const char *text, *query, *parent, *child, *name;
-    } expected[] = {
-        {"Artist+Album", "SELECT * FROM [Artist] ORDER BY [Artist]", "ArtistID", "AlbumID", "Album"},
-        {"Format+Artist", "SELECT * FROM [Format] ORDER BY [Format]", "FormatID", "ArtistID", "Artist"},
-        {"Album+Artist", "SELECT * FROM [Album] ORDER BY [Album]", "AlbumID", "ArtistID", "Artist"},
-        {"Composer+Album", "SELECT * FROM [Composer] ORDER BY [Composer]", "ComposerID", "AlbumID", "Album"},
-        {"Year+Artist", "SELECT * FROM [Year] ORDER BY [Year]", "YearID", "ArtistID", "Artist"},
-        {"Genre", "SELECT * FROM [Genre] ORDER BY [Genre]", "GenreID", "", ""},
-        {"Genre+Artist", "SELECT * FROM [Genre] ORDER BY [Genre]", "GenreID", "ArtistID", "Artist"},
-        {"Title First Letter+Artist", "SELECT * FROM [Title] ORDER BY [Title]", "TitleID", "ArtistID",
-         "Artist"},
-        {"Artist First Letter+Artist", "SELECT * FROM [ArtistFirstLetter] ORDER BY [ArtistFirstLetter]",
-         "ArtistFirstLetterID", "ArtistID", "Artist"},
-    };
-    for (size_t i = 0; i < 9; ++i) {
-        EXPECT_EQ(modes[i].text, QLatin1String(expected[i].text));
-        EXPECT_EQ(modes[i].rootQuery, QLatin1String(expected[i].query));
-        EXPECT_EQ(modes[i].parentLink, QLatin1String(expected[i].parent));
-        EXPECT_EQ(modes[i].childId, QLatin1String(expected[i].child));
-        EXPECT_EQ(modes[i].childName, QLatin1String(expected[i].name));
-    }
+// What the nine modes list and link is tried on a real catalogue (categorytree_test.cpp).
+TEST(TreeModes, ChildQueryIconsAndTheTwoPartsOfAModesText) {
+    ASSERT_EQ(TreeModes::All().size(), 9u);
     EXPECT_EQ(TreeModes::ChildQuery("AlbumID", "Album", "ArtistID", "12"),
               QStringLiteral(
                   "SELECT DISTINCT AlbumID,Album FROM [MediaFiles] WHERE ArtistID = 12 ORDER BY Album ASC"));
