@@ -6,6 +6,7 @@
 #include "audiocdwindow.h"
 #include "cddbclient.h"
 #include "disctoc.h"
+#include "driveinfo.h"
 #include "forms.h"
 #include "mainwindowanswers.h"
 #include "mainwindow.h"
@@ -28,15 +29,7 @@ public:
         if (!::AudioCD) ::AudioCD = new CDClass();
         return *::AudioCD;
     }
-    QStringList CdDrives() const override {
-        QStringList drives = volume::CdDrives();
-        // Disc images stand in for drives where a machine has none
-        // (CANTORRA_CD_IMAGES: CUE files separated by ":").
-        for (const QString& image :
-             qEnvironmentVariable("CANTORRA_CD_IMAGES").split(QLatin1Char(':'), Qt::SkipEmptyParts))
-            drives << image;
-        return drives;
-    }
+    QStringList CdDrives() const override { return AudioCdDrives(); }
     void Message(QWidget* parent, const QString& text, const QString& title, Icon icon) override {
         const int flags = icon == Icon::Critical      ? vb::vbCritical
                           : icon == Icon::Exclamation ? vb::vbExclamation
@@ -51,6 +44,21 @@ private:
 };
 
 } // namespace
+
+QStringList AudioCdDrives() {
+    QStringList drives = volume::CdDrives();
+    for (const QString& image :
+         qEnvironmentVariable("CANTORRA_CD_IMAGES").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        drives << image;
+    return drives;
+}
+
+QString AudioCdSerialInDrive(const QString& drive) {
+    if (drive.isEmpty() || !AudioCdDrives().contains(drive)) return QString();
+    const volume::DriveInfo info = volume::GetDriveInfo(drive);
+    // A drive without a disc answers with the failed query's values.
+    return info.VolumeName == QLatin1String("Audio CD") ? info.SerialNumber : QString();
+}
 
 void RegisterForm4(Form1* main) {
     const QPointer<Form1> owner(main);

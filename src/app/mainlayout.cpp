@@ -72,12 +72,13 @@ void MainLayout::Resize(int clientWidth, int clientHeight) {
         list.top = play.top - list.height;
         setWidth(list, grid.width);
         if (!visible_.playPanel) list.top = g.StatusBar1.top - list.height;
-        setWidth(g.ListView1, list.width - 600);
+        // Room right of the list for the scroll bar and the buttons' two columns.
+        setWidth(g.ListView1, list.width - 960);
         g.Frame8.left = g.ListView1.width - 360;
-        g.deletetrack.left = g.Frame8.left + g.Frame8.width + 120;
-        g.Newpl.left = g.deletetrack.left;
+        g.deletetrack.left = g.Frame8.left + g.Frame8.width + 90;
         g.savepl.left = g.deletetrack.left;
-        g.loadpl.left = g.deletetrack.left;
+        g.Newpl.left = g.deletetrack.left + g.deletetrack.width + 60;
+        g.loadpl.left = g.Newpl.left;
         g.Image9.left = list.width - g.Image9.width;
         g.Image9.top = 0;
     }

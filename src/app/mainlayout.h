@@ -79,10 +79,11 @@ public:
         // The list and its drawn scroll bar end at the panel's bottom edge.
         TwipRect ListView1{0, 235, 12165, 1265};
         TwipRect Frame8{11880, 175, 375, 1325};
-        TwipRect deletetrack{12260, 360, 360, 270};
-        TwipRect Newpl{12240, 600, 375, 270};
-        TwipRect savepl{12240, 840, 375, 270};
-        TwipRect loadpl{12240, 1080, 375, 270};
+        // The play list's four buttons, two by two beside the scroll bar, apart.
+        TwipRect deletetrack{12345, 360, 360, 360};
+        TwipRect Newpl{12765, 360, 360, 360};
+        TwipRect savepl{12345, 780, 360, 360};
+        TwipRect loadpl{12765, 780, 360, 360};
         TwipRect Image9{13200, 0, 225, 225};
         TwipRect Picture1{0, 8475, 17010, 1800};
         TwipRect Image14{0, 0, 4935, 225};

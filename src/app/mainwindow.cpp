@@ -467,6 +467,14 @@ void Form1::createPlayListPanel() {
     Newpl = picture(Picture10, "Newpl", icons.Icon(QStringLiteral("DOCUMENT")).pixmap(16));
     savepl = picture(Picture10, "savepl", icons.Icon(QStringLiteral("SAVE")).pixmap(16));
     loadpl = picture(Picture10, "loadpl", icons.Icon(QStringLiteral("OPEN")).pixmap(16));
+    deletetrack->setToolTip(QStringLiteral("Delete files from playlist"));
+    Newpl->setToolTip(QStringLiteral("New playlist"));
+    savepl->setToolTip(QStringLiteral("Save playlist as .m3u"));
+    loadpl->setToolTip(QStringLiteral("Load playlist (.m3u)"));
+    for (QLabel* button : {deletetrack, Newpl, savepl, loadpl}) {
+        button->setAlignment(Qt::AlignCenter);
+        button->setScaledContents(false);
+    }
     Image9 = picture(Picture10, "Image9", ClosePicture(false));
     Image9->setMouseTracking(true);
     Image9->installEventFilter(this);

@@ -16,6 +16,7 @@
 #include "playback/playbackcommands.h"
 #include "printcommands.h"
 #include "programfolder.h"
+#include "shell/documents.h"
 #include "shellhelpers.h"
 #include "tickicons.h"
 #include "toolbarcommands.h"
@@ -24,7 +25,6 @@
 #include "web/weblookupcommands.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -446,7 +446,10 @@ void Form1::index_help_menu_Click() {
 }
 
 void Form1::home_page_Click() {
-    QDesktopServices::openUrl(QUrl(AppInfo::HomePage()));
+    if (shell::OpenAddress(QUrl(AppInfo::HomePage()))) return;
+    AppMessage::MsgBox(QStringLiteral("No program could be started to open:\n") + AppInfo::HomePage() +
+                           QStringLiteral("\n\nCheck that a web browser is set up to open addresses (xdg-open)."),
+                       vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Home Page"));
 }
 
 void Form1::ShowFormModal(const QString& name) {

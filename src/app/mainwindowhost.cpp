@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "appmessage.h"
+#include "audiocdregistration.h"
 #include "cataloguefiles.h"
 #include "mainwindow.h"
 #include "programfolder.h"
@@ -145,9 +146,8 @@ QString MainWindowHost::ProgramFolder() const {
     return ::ProgramFolder();
 }
 
-QString MainWindowHost::DriveSerialNumber(const QString&) {
-    // No drive information yet: no CD is ever the one a track asks for.
-    return QString();
+QString MainWindowHost::DriveSerialNumber(const QString& drive) {
+    return AudioCdSerialInDrive(drive);
 }
 
 void MainWindowHost::StopAudioCD() {

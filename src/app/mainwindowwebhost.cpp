@@ -1,6 +1,7 @@
 #include "mainwindowwebhost.h"
 
 #include "appglobals.h"
+#include "appinfo.h"
 #include "appmessage.h"
 #include "edittrackwindow.h"
 #include "mainwindow.h"
@@ -49,12 +50,12 @@ int MainWindowWebHost::MsgBox(const QString& text, int flags, const QString& tit
     return AppMessage::MsgBox(text, flags, title, &window_);
 }
 
-void MainWindowWebHost::OpenAddress(const QString& address) {
-    shell::OpenAddress(QUrl(address));
+bool MainWindowWebHost::OpenAddress(const QString& address) {
+    return shell::OpenAddress(QUrl(address));
 }
 
-void MainWindowWebHost::home_page_Click() {
-    window_.home_page_Click();
+bool MainWindowWebHost::home_page_Click() {
+    return shell::OpenAddress(QUrl(AppInfo::HomePage()));
 }
 
 void MainWindowWebHost::Sleep(int milliseconds) {

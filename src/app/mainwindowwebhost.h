@@ -20,8 +20,8 @@ public:
     QString MenuTag(const QString& menuName) const override;
     QIcon ToolbarButtonIcon(int index) override;
     int MsgBox(const QString& text, int flags, const QString& title) override;
-    void OpenAddress(const QString& address) override;
-    void home_page_Click() override;
+    bool OpenAddress(const QString& address) override;
+    bool home_page_Click() override;
     void Sleep(int milliseconds) override;
     void SetBusyPointer(bool busy) override;
     void ShowPhotoChoice(const QImage& preview) override;

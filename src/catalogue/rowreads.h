@@ -3,8 +3,12 @@
 // The rows that several places read by their ID, each written once: a change of how a row is
 // read (its table, its key, its statement) happens here and nowhere else.
 
+#include <functional>
 #include <memory>
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace dao {
 class Database;
@@ -34,5 +38,27 @@ qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key);
 // Every track with the columns the Duplicate Files search compares and lists, in ID order:
 // ID, FileName, FilePath, FileSize, Title, Artist, Album, Year, Genre, CRC.
 std::shared_ptr<dao::Recordset> OpenDuplicateSearchRows(dao::Database& db);
+
+// What a play list shows of a track.
+struct TrackListing {
+    qint32 id = 0;
+    QString title;
+    QString artist;
+    QString length;
+};
+
+// Called between batches with the keys done so far; false stops the reading.
+using ReadProgress = std::function<bool(qsizetype done)>;
+
+// The listings of the MediaFiles rows with these IDs, read in batches of keys (one statement
+// per batch, not one per ID); an ID without a row is absent.
+QHash<qint32, TrackListing> ReadTrackListings(dao::Database& db, const QList<qint32>& ids,
+                                              const ReadProgress& progress = {});
+
+// The listing of the row whose FriendlyFilePathID is each key (the lowest ID when several),
+// in batches as above; a key without a row is absent. Keys may come from outside: each goes
+// into a statement only as one quoted literal.
+QHash<QString, TrackListing> ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
+                                                         const ReadProgress& progress = {});
 
 } // namespace catalogue

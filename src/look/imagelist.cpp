@@ -124,10 +124,8 @@ const struct {
     {"MASS_EDIT", "document-properties"},
     {"COPY_FILE", "edit-copy"},
     {"CHECK_TRACKS", "emblem-default"},
-    {"PLAY", "media-playback-start"},
-    {"NEXT", "media-skip-forward"},
-    {"PREVIOUS", "media-skip-backward"},
-    {"STOP", "media-playback-stop"},
+    // PLAY, NEXT, PREVIOUS and STOP keep their drawn pictures: the theme's full-colour
+    // transport pictures are pale grey outlines that read as disabled buttons.
     {"RATING", "starred"},
     {"MAKE_PLAYLIST", "audio-x-generic"},
     {"PLAY_TO_PLAYER", "multimedia-player"},

@@ -1,7 +1,10 @@
-// MMControl: the multimedia control that plays audio-CD tracks. Until the
-// audio-CD part drives a drive through it, it keeps what it is given (the
-// commands in order, the device, file name, track, time format and start) and
-// reports no CD: the track's start, length and position read 0.
+// MMControl: the multimedia control that plays audio-CD tracks. Its members
+// are turned into cdaudio command strings of the MCI layer (mcisend.h), which
+// the volume layer's CD device carries out on a drive or a CUE image: "Open"
+// opens the drive named by FileName under the control's own alias, "Play"
+// plays from From to the end of the disc, and the position and track members
+// are status queries. Every command given is kept in History; a command that
+// fails leaves its number and text in Error and ErrorMessage.
 #pragma once
 
 #include <QObject>
@@ -12,36 +15,53 @@ class MMControl : public QObject {
     Q_OBJECT
 public:
     explicit MMControl(QObject* parent = nullptr) : QObject(parent) {}
+    ~MMControl() override;
 
-    // "open", "play", "pause", "stop", "Close", ... A command to a device
-    // that is not open has no effect.
+    // "open", "play", "pause", "stop", "close" (any letter case). A command to
+    // a device that is not open has no effect.
     void setCommand(const QString& command);
     QString Command() const { return command_; }
     // Every command given, in order.
     QStringList History() const { return history_; }
+    // The last command's error number (0 for none) and its text.
+    unsigned long Error() const { return error_; }
+    QString ErrorMessage() const { return errorMessage_; }
+    bool IsOpen() const { return open_; }
 
-    // Member 26 (set before the device type; nothing reads it).
+    // Member 26: the device is opened shareable.
     void setShareable(bool on) { shareable_ = on; }
     void setDeviceType(const QString& type) { deviceType_ = type; }
     QString DeviceType() const { return deviceType_; }
+    // The drive: a CD device or a CUE image.
     void setFileName(const QString& name) { fileName_ = name; }
     QString FileName() const { return fileName_; }
     void setTrack(int track) { track_ = track; }
     int Track() const { return track_; }
     // 0 milliseconds, 10 tracks/minutes/seconds/frames.
-    void setTimeFormat(int format) { timeFormat_ = format; }
+    void setTimeFormat(int format);
     int TimeFormat() const { return timeFormat_; }
+    // Where the next "Play" starts, in milliseconds of the disc's addresses.
     void setFrom(qint64 from) { from_ = from; }
     qint64 From() const { return from_; }
-    // Of the selected track, in milliseconds; 0 without a CD.
-    qint64 TrackLength() const { return 0; }
-    qint64 TrackPosition() const { return 0; }
-    // The current position in the current time format; 0 without a CD.
-    qint64 Position() const { return 0; }
+    // The selected track's length and start, in milliseconds; 0 without a disc. (The device
+    // is asked in milliseconds, then set back to the control's time format.)
+    qint64 TrackLength();
+    qint64 TrackPosition();
+    // The current position in the current time format: milliseconds, or the track in the
+    // lowest byte, then the minutes, seconds and frames; 0 without a disc.
+    qint64 Position() const;
 
 private:
+    // Sends "<verb> <alias> <rest>"; the reply, or nothing on an error (kept in Error).
+    bool send(const QString& command, QString* reply = nullptr);
+    // A status query answered in milliseconds; 0 on an error.
+    qint64 milliseconds(const QString& query);
+
     QString command_;
     QStringList history_;
+    unsigned long error_ = 0;
+    QString errorMessage_;
+    bool open_ = false;
     bool shareable_ = false;
     QString deviceType_;
     QString fileName_;

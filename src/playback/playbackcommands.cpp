@@ -192,14 +192,18 @@ void PlaybackCommands::cbutton_Click(int Index) {
 
 void PlaybackCommands::Image8_MouseDown(int x) {
     QLabel* bar = controls_.Image8;
-    QLabel* knob = controls_.Imgbar;
     DMSlider* slider = controls_.RozadSlider1;
     controls_.Timer1->stop();
-    knob->move(bar->x() + x, knob->y());
-    const int span = (bar->width() - knob->width()) * kTwips;
-    if (span > 0) slider->setValue(std::nearbyint(slider->MaxValue() * (x * kTwips) / double(span)));
+    // The bar's whole width is the track: its first pixel the start, its last the end. The
+    // marker then stands for the value, inside the bar.
+    const int last = bar->width() - 1;
+    if (last > 0) {
+        const double share = qBound(0.0, x / double(last), 1.0);
+        slider->setValue(std::nearbyint(slider->MaxValue() * share));
+    }
+    placeKnob();
+    // The click starts the timer again unless it ended the track.
     RozadSlider1_Click();
-    controls_.Timer1->start();
 }
 
 bool PlaybackCommands::eventFilter(QObject* watched, QEvent* event) {

@@ -31,6 +31,9 @@ class QWidget;
 namespace dao {
 class Database;
 }
+namespace catalogue {
+struct TrackListing;
+}
 
 // The main window's controls the playback commands drive.
 struct PlaybackControls {
@@ -138,8 +141,17 @@ protected:
 private:
     // The open catalogue (Data1's); throws when there is none.
     dao::Database& catalogueDb();
+    // Counts a depth (the dispatcher's, a load's), also when a step throws.
+    struct Busy {
+        explicit Busy(int& n) : n_(n) { ++n_; }
+        ~Busy() { --n_; }
+        int& n_;
+    };
+
     // An entry for the track, appended to ListView1 and List1; false when there is no such row.
     bool appendEntry(qint32 id);
+    // The play list becomes these entries, in order; the first is the position.
+    void setEntries(const QList<const catalogue::TrackListing*>& entries);
     // The File path of the track: FilePath, "/", FileName; empty when there is no such row.
     QString trackPath(qint32 id);
     // The ticked rows' track paths, in row order.
@@ -150,7 +162,15 @@ private:
     void selectEntry(int index);
     int entryCount() const;
     qint32 entryId(int index) const;
-    void playFile(const QString& path);
+    // False (and said) when the file cannot be played.
+    bool playFile(const QString& path);
+    // Says that `what` could not be played and why, once, and leaves playback stopped.
+    void cannotPlay(const QString& what, const QString& reason);
+    // The end of the playing track: the next entry with Repeat; without it a CD track stops
+    // and a file stays at its end.
+    void trackEnded();
+    // Nothing plays: the artist panel follows the grid again.
+    void releaseArtistPanel();
     bool playCdTrack(const QString& drive, const QString& serial, int track, const QString& length);
     int message(const QString& text, int flags, const QString& title);
     void recomputeScrollScale();
@@ -170,7 +190,8 @@ private:
     QString CDTrackLengthText_;
     double CDTrackStartSeconds_ = 0;
     QString SliderTag_;
-    // Set while the dispatcher or one of its message boxes runs: a timer tick then does nothing.
+    // Set while the dispatcher, a play-list load or a message box runs: a timer tick then does
+    // nothing.
     int dispatching_ = 0;
 
     int scrollTop_ = 10;

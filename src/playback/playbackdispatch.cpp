@@ -5,6 +5,7 @@
 #include "dao/database.h"
 #include "dao/datacontrol.h"
 #include "dao/recordset.h"
+#include "mcibackend.h"
 #include "mcifiledevice.h"
 #include "mmcontrol.h"
 #include "pathhelpers.h"
@@ -34,13 +35,6 @@ bool checked(PlaybackHost& host, const char* name) {
 QString text(const QVariant& v, const QString& ifNull) {
     return v.isNull() ? ifNull : v.toString();
 }
-
-// Counts the dispatcher's depth, also when a step throws.
-struct Busy {
-    explicit Busy(int& n) : n_(n) { ++n_; }
-    ~Busy() { --n_; }
-    int& n_;
-};
 
 } // namespace
 
@@ -81,6 +75,7 @@ void PlaybackCommands::TavButton2_Click(int Index) {
         host_.SetStatusText(3, QStringLiteral("Ready"));
         controls_.Label8->setText(QStringLiteral("00:00"));
         placeKnob();
+        releaseArtistPanel();
         return;
     default:
         return;
@@ -106,7 +101,10 @@ void PlaybackCommands::TavButton2_Click(int Index) {
     if (!rs || rs->Eof()) return;
     const auto value = [&](const char* column) { return rs->Value(QString::fromLatin1(column)); };
     const QString path = value("FilePath").toString() + QLatin1Char('/') + value("FileName").toString();
-    if (!FileExists(path)) {
+    const QString serial = value("AudioCDSerial").toString();
+    // A CD track's path (the drive and "TrackNN.cda") is no file: the disc check below stands
+    // for the file check.
+    if (serial.isEmpty() && !FileExists(path)) {
         if (ReportMissingFiles_)
             message(QStringLiteral("File \r") + path + QStringLiteral("\rdoesn't exist."), vb::vbCritical,
                     QStringLiteral("FilePath"));
@@ -114,9 +112,8 @@ void PlaybackCommands::TavButton2_Click(int Index) {
     }
     MciClose();
     controls_.MMControl1->setCommand(QStringLiteral("stop"));
-    const QString serial = value("AudioCDSerial").toString();
     if (serial.isEmpty()) {
-        playFile(path);
+        if (!playFile(path)) return;
     } else if (!playCdTrack(value("FilePath").toString(), serial, value("TrackNo").toString().toInt(),
                             value("Length").toString())) {
         return;
@@ -139,10 +136,39 @@ void PlaybackCommands::TavButton2_Click(int Index) {
     controls_.Timer1->start();
 }
 
-void PlaybackCommands::playFile(const QString& path) {
+void PlaybackCommands::cannotPlay(const QString& what, const QString& reason) {
+    // Nothing plays now, and nothing moves on by itself: the timer would take the failed
+    // track for an ended one and try the next, and the next, each with its message.
+    StoppedByUser_ = true;
+    PlayingFormat_.clear();
+    controls_.Timer1->stop();
+    if (Form19_) Form19_->hide();
+    host_.SetStatusText(3, QStringLiteral("Ready"));
+    releaseArtistPanel();
+    message(what + QStringLiteral("could not be played: ") + reason, vb::vbExclamation, QString());
+}
+
+void PlaybackCommands::releaseArtistPanel() {
+    try {
+        host_.ShowArtistInfoPanel(0);
+    } catch (const std::exception&) {
+    }
+}
+
+bool PlaybackCommands::playFile(const QString& path) {
+    const QString what = QStringLiteral("The file\r") + path + QStringLiteral("\r");
+    const QString noBackend = mci::FileBackendProblem();
+    if (!noBackend.isEmpty()) {
+        cannotPlay(what, noBackend);
+        return false;
+    }
     SliderTag_ = QStringLiteral("mp3");
     Form19* video = VideoWindow();
-    MciOpenFile(qint64(video->Picture1()->winId()), path, QStringLiteral("MPEGVideo"));
+    const QString opened = MciOpenFile(qint64(video->Picture1()->winId()), path, QStringLiteral("MPEGVideo"));
+    if (opened != QLatin1String("Success")) {
+        cannotPlay(what, opened);
+        return false;
+    }
     const qint32 cx = MciGetWindowSize(QStringLiteral("cx"));
     const qint32 cy = MciGetWindowSize(QStringLiteral("cy"));
     if (cx >= 1 && cy >= 1) {
@@ -151,10 +177,16 @@ void PlaybackCommands::playFile(const QString& path) {
     } else {
         video->hide();
     }
-    MciPlay(QString(), QString());
+    const QString played = MciPlay(QString(), QString());
+    if (played != QLatin1String("Success")) {
+        MciClose();
+        cannotPlay(what, played);
+        return false;
+    }
     FileLengthText_ = FormatMilliseconds(MciGetLengthMs());
     controls_.RozadSlider1->setMaxValue(MciGetLengthMs());
     controls_.RozadSlider1->UpdateSlider();
+    return true;
 }
 
 bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, int track,
@@ -178,7 +210,15 @@ bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, 
     mm->setCommand(QStringLiteral("Open"));
     mm->setTimeFormat(0);
     mm->setFrom(mm->TrackPosition());
-    mm->setCommand(QStringLiteral("Play"));
+    if (mm->Error() == 0) mm->setCommand(QStringLiteral("Play"));
+    if (mm->Error() != 0) {
+        const QString why = mm->ErrorMessage();
+        mm->setCommand(QStringLiteral("close"));
+        cannotPlay(QStringLiteral("Track ") + QString::number(track) + QStringLiteral(" of the AudioCD in\r") +
+                       drive + QStringLiteral("\r"),
+                   why);
+        return false;
+    }
     CDTrackStartSeconds_ = mm->TrackPosition() / 1000.0;
     controls_.RozadSlider1->setValue(0);
     controls_.RozadSlider1->setMaxValue(mm->TrackLength() / 1000.0);
@@ -217,10 +257,8 @@ void PlaybackCommands::Timer1_Timer() {
             controls_.Label8->setText(positionText);
             slider->setValue(position);
             placeKnob();
-        } else if (!StoppedByUser_ && slider->MaxValue() > 0 && checked(host_, "toggle_repeat_menu")) {
-            ReportMissingFiles_ = false;
-            TavButton2_Click(0);
-            ReportMissingFiles_ = true;
+        } else if (!StoppedByUser_ && slider->MaxValue() > 0) {
+            trackEnded();
         }
         return;
     }
@@ -240,18 +278,37 @@ void PlaybackCommands::Timer1_Timer() {
                                CDTrackLengthText_);
     controls_.Label5->setText(positionText);
     controls_.Label8->setText(positionText);
-    if (!StoppedByUser_ && slider->Value() + 1 > slider->MaxValue()) {
-        ReportMissingFiles_ = false;
-        TavButton2_Click(checked(host_, "toggle_repeat_menu") ? 0 : 3);
-        ReportMissingFiles_ = true;
-    }
+    if (!StoppedByUser_ && slider->Value() + 1 > slider->MaxValue()) trackEnded();
+}
+
+void PlaybackCommands::trackEnded() {
+    const bool repeat = checked(host_, "toggle_repeat_menu");
+    // A file stays at its end without Repeat; a CD would play on into the next track.
+    if (!repeat && PlayingFormat_ != QLatin1String("AudioCD")) return;
+    ReportMissingFiles_ = false;
+    TavButton2_Click(repeat ? 0 : 3);
+    ReportMissingFiles_ = true;
 }
 
 void PlaybackCommands::RozadSlider1_Click() {
     controls_.Timer1->stop();
     DMSlider* slider = controls_.RozadSlider1;
+    // A seek to the end is the end of the track.
+    const bool toEnd = slider->MaxValue() > 0 && slider->Value() >= slider->MaxValue();
     if (SliderTag_ == QLatin1String("mp3")) {
         MciPlay(QString::number(qint64(std::nearbyint(slider->Value()))), QString());
+        if (toEnd) {
+            // The device stands at the end: the displays say so, and the next tick takes
+            // the end's action.
+            host_.SetStatusText(3, QStringLiteral("stopped ... ") + FileLengthText_ + QStringLiteral(" / ") +
+                                       FileLengthText_);
+            controls_.Label5->setText(FileLengthText_);
+            controls_.Label8->setText(FileLengthText_);
+            placeKnob();
+        }
+    } else if (toEnd && !StoppedByUser_) {
+        trackEnded();
+        return;
     } else {
         MMControl* mm = controls_.MMControl1;
         mm->setTimeFormat(0);

@@ -31,7 +31,8 @@ public:
     virtual QString GridCellText(int row, int col) const = 0;
     // The track of a row: the ID its last column holds (0 when none).
     qint32 GridRowTrackId(int row) const override { return GridCellText(row, GridColumnCount()).toInt(); }
-    // Fills the artist panel for the artist of the track.
+    // The artist panel shows the artist of the playing track; 0 when playback stops (the
+    // panel then follows the grid's row).
     virtual void ShowArtistInfoPanel(qint32 trackId) = 0;
 
     // ---- Messages, files and the program around
@@ -46,8 +47,8 @@ public:
     virtual QString ProgramFolder() const = 0;
     // Panels 1 to 4 of the main window's status bar.
     virtual void SetStatusText(int panel, const QString& text) = 0;
-    // The volume serial of the drive that holds an audio CD (GetDriveInfo), as 8 hex digits;
-    // empty when there is no CD.
+    // The serial of the audio CD in the drive (a CD device or a disc image), as Add New AudioCD
+    // stores it; empty when the drive holds no audio CD.
     virtual QString DriveSerialNumber(const QString& drive) = 0;
     // The audio-CD object's stopCD and closeAll (the latter closes every MCI device).
     virtual void StopAudioCD() = 0;

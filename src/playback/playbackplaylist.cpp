@@ -8,10 +8,16 @@
 #include "dao/recordset.h"
 #include "playbackhost.h"
 #include "playlistfiles.h"
+#include "progresswindow.h"
+#include "progressbar/rozadbar.h"
 #include "rowreads.h"
 #include "texthelpers.h"
 #include "textlines.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <stdexcept>
@@ -19,6 +25,45 @@
 namespace {
 
 constexpr int kExplorerDialog = 0x80000;
+
+// The progress window of a long load: it appears once the load has taken a second, so a
+// short list never flashes it. Steps run from 0 to `total`.
+class LoadProgress {
+public:
+    explicit LoadProgress(qsizetype total) : total_(qMax<qsizetype>(1, total)) { clock_.start(); }
+    ~LoadProgress() {
+        if (window_) Form14::Unload();
+    }
+    void step(qsizetype done) {
+        const qint64 now = clock_.elapsed();
+        if (now < 1000 || now - drawnAt_ < 100) return;
+        drawnAt_ = now;
+        if (!window_) {
+            window_ = Form14::Instance();
+            window_->Label1->setText(QStringLiteral("Loading Playlist"));
+            window_->Label2->setText(QStringLiteral("Please wait while the play list is loaded...."));
+            window_->RozadBar1->setMax(int(qMin<qsizetype>(total_, 1 << 30)));
+            window_->show();
+        }
+        window_->RozadBar1->setValue(int(qMin(done, total_)));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    qsizetype total_;
+    QElapsedTimer clock_;
+    qint64 drawnAt_ = -1000;
+    Form14* window_ = nullptr;
+};
+
+QTreeWidgetItem* listingItem(const catalogue::TrackListing& t) {
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, t.title);
+    item->setText(1, t.artist);
+    item->setText(2, t.length);
+    item->setData(0, Qt::UserRole, t.id);
+    return item;
+}
 
 } // namespace
 
@@ -58,20 +103,32 @@ void PlaybackCommands::selectEntry(int index) {
 
 bool PlaybackCommands::appendEntry(qint32 id) {
     try {
-        auto rs = catalogue::OpenTrackRow(catalogueDb(), id, QStringLiteral("Title,Artist,Length"));
-        if (rs->Eof()) return false;
-        const QString title = rs->Value(QStringLiteral("Title")).toString();
-        const QString artist = rs->Value(QStringLiteral("Artist")).toString();
-        auto* item = new QTreeWidgetItem(controls_.ListView1);
-        item->setText(0, title);
-        item->setText(1, artist);
-        item->setText(2, rs->Value(QStringLiteral("Length")).toString());
-        item->setData(0, Qt::UserRole, id);
-        controls_.List1->addItem(title + QStringLiteral(" - ") + artist);
+        const auto found = catalogue::ReadTrackListings(catalogueDb(), {id});
+        if (found.isEmpty()) return false;
+        controls_.ListView1->addTopLevelItem(listingItem(*found.begin()));
+        controls_.List1->addItem(found.begin()->title + QStringLiteral(" - ") + found.begin()->artist);
         return true;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+void PlaybackCommands::setEntries(const QList<const catalogue::TrackListing*>& entries) {
+    controls_.ListView1->clear();
+    controls_.List1->clear();
+    QList<QTreeWidgetItem*> items;
+    QStringList lines;
+    items.reserve(entries.size());
+    lines.reserve(entries.size());
+    for (const catalogue::TrackListing* t : entries) {
+        items.append(listingItem(*t));
+        lines.append(t->title + QStringLiteral(" - ") + t->artist);
+    }
+    // Added at once: one insertion, not one per entry.
+    controls_.ListView1->addTopLevelItems(items);
+    controls_.List1->addItems(lines);
+    ScrollItemCount_ = controls_.List1->count();
+    if (controls_.List1->count() > 0) controls_.List1->setCurrentRow(0);
 }
 
 QString PlaybackCommands::trackPath(qint32 id) {
@@ -86,15 +143,29 @@ QString PlaybackCommands::trackPath(qint32 id) {
 }
 
 void PlaybackCommands::OpenPlaylist() {
-    controls_.ListView1->clear();
-    controls_.List1->clear();
+    Busy busy(dispatching_);
     QStringList lines;
-    if (ReadTextLines(playlistfiles::PlaylistFileFor(host_.CatalogueFile()), &lines)) {
-        for (const qint32 id : playlistfiles::ReadPlaylistIds(lines))
-            appendEntry(id);
+    QList<qint32> ids;
+    if (ReadTextLines(playlistfiles::PlaylistFileFor(host_.CatalogueFile()), &lines))
+        ids = playlistfiles::ReadPlaylistIds(lines);
+    lines.clear();
+    LoadProgress progress(ids.size());
+    QHash<qint32, catalogue::TrackListing> found;
+    try {
+        if (!ids.isEmpty())
+            found = catalogue::ReadTrackListings(catalogueDb(), ids, [&](qsizetype done) {
+                progress.step(done);
+                return true;
+            });
+    } catch (const std::exception&) {
     }
-    ScrollItemCount_ = controls_.List1->count();
-    if (controls_.List1->count() > 0) controls_.List1->setCurrentRow(0);
+    QList<const catalogue::TrackListing*> entries;
+    entries.reserve(ids.size());
+    for (const qint32 id : ids) {
+        const auto it = found.constFind(id);
+        if (it != found.constEnd()) entries.append(&*it);
+    }
+    setEntries(entries);
 }
 
 void PlaybackCommands::SavePlaylist() {
@@ -163,23 +234,53 @@ void PlaybackCommands::ListView1_DblClick() {
 // ---- Play-list files
 
 void PlaybackCommands::OpenPlaylist_general() {
-    controls_.ListView1->clear();
-    controls_.List1->clear();
     const QString file =
         host_.ShowOpenFileDialog(QStringLiteral("*.m3u"), QStringLiteral("Load Playlist"), kExplorerDialog);
+    // Cancelled: the list stays as it was.
+    if (file.trimmed().isEmpty()) return;
+    const QString title = QStringLiteral("Load Playlist");
     QStringList lines;
-    if (!file.trimmed().isEmpty() && ReadTextLines(file, &lines)) {
-        for (QString path : playlistfiles::ReadM3uPaths(lines)) {
-            ReplaceApostrophes(path);
-            try {
-                auto rs = catalogue::OpenTrackRowByPathKey(catalogueDb(), path);
-                if (!rs->Eof()) appendEntry(rs->Value(QStringLiteral("ID")).toInt());
-            } catch (const std::exception&) {
-            }
-        }
+    if (!ReadTextLines(file, &lines)) {
+        message(QStringLiteral("The file could not be read:\r") + file, vb::vbExclamation, title);
+        return;
     }
-    ScrollItemCount_ = controls_.List1->count();
-    if (controls_.List1->count() > 0) controls_.List1->setCurrentRow(0);
+    Busy busy(dispatching_);
+    QStringList keys = playlistfiles::ReadM3uPaths(lines, QFileInfo(file).absolutePath());
+    lines.clear();
+    for (QString& key : keys)
+        ReplaceApostrophes(key);
+    LoadProgress progress(keys.size());
+    QHash<QString, catalogue::TrackListing> found;
+    try {
+        found = catalogue::ReadTrackListingsByPathKeys(catalogueDb(), keys, [&](qsizetype done) {
+            progress.step(done);
+            return true;
+        });
+    } catch (const std::exception& e) {
+        message(QStringLiteral("The play list could not be loaded:\r") + file + QStringLiteral("\r") +
+                    QString::fromUtf8(e.what()),
+                vb::vbExclamation, title);
+        return;
+    }
+    QList<const catalogue::TrackListing*> entries;
+    entries.reserve(keys.size());
+    for (const QString& key : keys) {
+        const auto it = found.constFind(key);
+        if (it != found.constEnd()) entries.append(&*it);
+    }
+    const qsizetype missing = keys.size() - entries.size();
+    // A file that names no catalogued track leaves the list as it was.
+    if (entries.isEmpty()) {
+        message(QStringLiteral("No line of\r") + file +
+                    QStringLiteral("\rnames a track of this catalogue. The play list is unchanged."),
+                vb::vbInformation, title);
+        return;
+    }
+    setEntries(entries);
+    if (missing > 0)
+        message(QString::number(missing) + QStringLiteral(" of ") + QString::number(keys.size()) +
+                    QStringLiteral(" lines of\r") + file + QStringLiteral("\rwere not found in this catalogue."),
+                vb::vbInformation, title);
 }
 
 bool PlaybackCommands::writeM3u(const QString& file, const QStringList& paths) {
@@ -255,5 +356,8 @@ void PlaybackCommands::play_to_winamp_Click() {
         return;
     }
     const QString file = host_.ProgramFolder() + QStringLiteral("/playtemp.m3u");
-    if (writeM3u(file, tickedPaths())) host_.OpenWithAssociatedProgram(file);
+    if (writeM3u(file, tickedPaths()) && !host_.OpenWithAssociatedProgram(file))
+        message(QStringLiteral("No program could be started to open:\r") + file +
+                    QStringLiteral("\r\rCheck that a program is set up to open .m3u play lists (xdg-open)."),
+                vb::vbExclamation, QString());
 }

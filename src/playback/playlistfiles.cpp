@@ -1,5 +1,8 @@
 #include "playlistfiles.h"
 
+#include <QDir>
+#include <QRegularExpression>
+
 #include <limits>
 
 namespace playlistfiles {
@@ -41,12 +44,14 @@ QStringList PlaylistLines(const QList<qint32>& ids) {
     return lines;
 }
 
-QStringList ReadM3uPaths(const QStringList& lines) {
+QStringList ReadM3uPaths(const QStringList& lines, const QString& folder) {
     QStringList paths;
     for (const QString& line : lines) {
-        if (line.trimmed().isEmpty()) break;
-        if (line.left(5).toUpper() == QLatin1String("#EXTM")) continue;
-        paths.append(line);
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        if (line.startsWith(QLatin1Char('/')) || folder.isEmpty())
+            paths.append(line);
+        else
+            paths.append(QDir::cleanPath(folder + QLatin1Char('/') + line));
     }
     return paths;
 }
@@ -61,8 +66,12 @@ QString WithM3uExtension(const QString& fileName) {
 }
 
 QString ExportLine(const QStringList& cells) {
+    // The catalogue keeps "96 kbit / sec, " (and "44100 hz, " without a channel mode) with the
+    // separator the scan leaves for a mode; a text file gets the value without it.
+    static const QRegularExpression dangling(QStringLiteral("^(\\d+ (?:kbit / sec|hz)), $"));
     QString line;
     for (QString cell : cells) {
+        if (const auto m = dangling.match(cell); m.hasMatch()) cell = m.captured(1);
         for (QChar& c : cell)
             if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
                 c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85))

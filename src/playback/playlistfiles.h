@@ -20,9 +20,10 @@ QList<qint32> ReadPlaylistIds(const QStringList& lines);
 // One line per ID in the print format of a number: a blank, the digits, a blank.
 QStringList PlaylistLines(const QList<qint32>& ids);
 
-// The path lines of an .m3u file, as they stand: reading stops at the first line that is
-// empty after trimming; a line whose first five characters are "#EXTM" (any case) is skipped.
-QStringList ReadM3uPaths(const QStringList& lines);
+// The paths of an .m3u file: blank lines and comment lines ("#EXTM3U", "#EXTINF:...") are
+// skipped; a path line is taken as it stands, and a relative one is resolved against
+// `folder`, the folder of the list file (lists kept beside the music name their files so).
+QStringList ReadM3uPaths(const QStringList& lines, const QString& folder);
 // "#EXTM3U" and one line per path.
 QStringList M3uLines(const QStringList& paths);
 // The name with ".m3u" appended unless it ends so (letter case ignored).
@@ -30,7 +31,8 @@ QString WithM3uExtension(const QString& fileName);
 
 // The export line of one row's cells: a cell joins the line by a tab unless the line so
 // far is empty or blank, when it replaces it. Tabs and line breaks inside a cell become
-// blanks, so a cell never splits its row.
+// blanks, so a cell never splits its row. A bit rate or a frequency without its channel mode
+// ("96 kbit / sec, ", "44100 hz, ") loses the dangling ", ".
 QString ExportLine(const QStringList& cells);
 
 } // namespace playlistfiles

@@ -167,9 +167,11 @@ public:
 
     // ---- Side panels
     void ShowAlbumCoverPanel();
+    // The artist panel (Label30, the biography, the photo) for the playing track while one
+    // plays, else for the grid's current row: one panel shows one track.
     void ShowTrackDetailsPanel();
-    // The artist picture and the biography box Text30(7) for the track with this MediaFiles ID
-    // (the playback commands call it for the track they play).
+    // The playback commands name the track they play (0 when playback stops); the artist
+    // panel then shows that track's artist.
     void ShowArtistInfoPanel(qint32& TrackID);
     void show_album_cover_Click();
     void show_grid_menu_Click();
@@ -234,6 +236,10 @@ public:
     void setTreeClickBusy(bool busy) { TreeClickBusy_ = busy; }
 
 private:
+    // Fills the artist panel for the track (0: blank).
+    void fillArtistPanel(qint32 trackId);
+    qint32 playingTrack_ = 0;
+
     // Fills the newest tracks; the body of UpdateRecords_RozadGrid_LastAdded.
     void fillLastAdded(const QString& display, int PosaTracks);
     // Writes the rating into the row's track and shows it in the row's Rating cells.

@@ -76,12 +76,15 @@ void TrackListPane::ShowAlbumCoverPanel() {
 }
 
 void TrackListPane::ShowTrackDetailsPanel() {
+    fillArtistPanel(playingTrack_ != 0 ? playingTrack_ : GridRowTrackId(RozadGrid1->SelectedRow()));
+}
+
+void TrackListPane::fillArtistPanel(qint32 id) {
     RunStep([&] {
         if (panels_.Image5) panels_.Image5->clear();
     });
     std::shared_ptr<dao::Recordset> artist;
     RunStep([&] {
-        const qint32 id = GridRowTrackId(RozadGrid1->SelectedRow());
         if (id == 0) return;
         auto db = Data11_.Database();
         auto track = catalogue::OpenTrackRow(*db, id, QStringLiteral("ArtistID"));
@@ -127,25 +130,8 @@ void TrackListPane::ShowTrackDetailsPanel() {
 }
 
 void TrackListPane::ShowArtistInfoPanel(qint32& TrackID) {
-    std::shared_ptr<dao::Recordset> artist;
-    RunStep([&] {
-        auto db = Data11_.Database();
-        auto track = catalogue::OpenTrackRow(*db, TrackID, QStringLiteral("ArtistID"));
-        if (track->Eof() || track->Fields(0).IsNull()) return;
-        auto row = catalogue::OpenArtistRow(*db, track->Fields(0).Value().toLongLong(),
-                                            QStringLiteral("Biography,ArtistPicture"));
-        if (!row->Eof()) artist = row;
-    });
-    RunStep([&] {
-        panels_.SetText30(7, artist ? FieldText(artist->Value(QStringLiteral("Biography"))) : QString());
-    });
-    RunStep([&] {
-        const QString path = artist ? picturePath(host_.CataloguePictureFolder() + QStringLiteral("/Artists"),
-                                                  artist->Value(QStringLiteral("ArtistPicture")))
-                                    : QString();
-        // The placeholders follow the picture: a photo under "Artist Photo" is not shown.
-        showPlaceholders(panels_.ArtistPhotoWait, !showPicture(path, panels_.Image5));
-    });
+    playingTrack_ = TrackID;
+    ShowTrackDetailsPanel();
 }
 
 void TrackListPane::show_album_cover_Click() {

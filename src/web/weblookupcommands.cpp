@@ -562,8 +562,15 @@ void WebLookupCommands::amazon_info_menu_Click() {
             // The search opens with what could be read.
         }
     }
-    host_->OpenAddress(StoreSearchAddress(
-        host_->ReadSetting(QLatin1String(kStoreSiteSetting), DefaultSite(kStoreSiteSetting)), title, artist));
+    const QString address = StoreSearchAddress(
+        host_->ReadSetting(QLatin1String(kStoreSiteSetting), DefaultSite(kStoreSiteSetting)), title, artist);
+    if (!host_->OpenAddress(address)) noProgram(address, QStringLiteral("Web Store Info"));
+}
+
+void WebLookupCommands::noProgram(const QString& address, const QString& title) {
+    host_->MsgBox(QStringLiteral("No program could be started to open:\n") + address +
+                      QStringLiteral("\n\nCheck that a web browser is set up to open addresses (xdg-open)."),
+                  vb::vbOKOnly | vb::vbExclamation, title);
 }
 
 // ---- Update check
@@ -598,7 +605,7 @@ void WebLookupCommands::check_for_updates_menu_Click() {
                               QStringLiteral("\n\nWould you like to download it now?");
         if (host_->MsgBox(offer, vb::vbYesNo | vb::vbQuestion, QString()) == vb::vbYes) {
             host_->SetBusyPointer(false);
-            host_->home_page_Click();
+            if (!host_->home_page_Click()) noProgram(AppInfo::HomePage(), AppInfo::Title());
         }
     } else if (UpdateCheckVerbose_) {
         host_->MsgBox(QStringLiteral("You have already the latest version of ") + AppInfo::Title(),

@@ -62,6 +62,8 @@ public:
     const QString& WebLookupFileName() const { return WebLookupFileName_; }
 
 private:
+    // Says that no program could be started for the address.
+    void noProgram(const QString& address, const QString& title);
     enum class Lookup { Covers, Photos, Biography, Lyrics };
     void runPictures(Lookup lookup);
     void runTexts(Lookup lookup);

@@ -37,9 +37,10 @@ public:
 
     // A message box with the design's flags (vb::...); returns the answer.
     virtual int MsgBox(const QString& text, int flags, const QString& title) = 0;
-    // Opens an address in the default browser; the maker's home page.
-    virtual void OpenAddress(const QString& address) = 0;
-    virtual void home_page_Click() = 0;
+    // Opens an address in the default browser; the maker's home page. False when no program
+    // could be started for it.
+    virtual bool OpenAddress(const QString& address) = 0;
+    virtual bool home_page_Click() = 0;
     // Waits that long, keeping windows painted (the pause between requests).
     virtual void Sleep(int milliseconds) = 0;
     // The mouse pointer: hourglass or default.

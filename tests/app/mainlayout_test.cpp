@@ -53,9 +53,22 @@ TEST(MainLayout, AllPanelsShownStackFromTheBottom) {
         // The tree column reaches down beside the play list panel.
         EXPECT_EQ(kMainTop + g.vbalTreeView1.bottom(), g.Picture10.bottom() - 40);
         // Play list contents follow the panel's width.
-        EXPECT_EQ(g.ListView1.width, g.Picture10.width - 600);
+        EXPECT_EQ(g.ListView1.width, g.Picture10.width - 960);
         EXPECT_EQ(g.Image9.right(), g.Picture10.width);
-        EXPECT_EQ(g.deletetrack.left, g.Frame8.right() + 120);
+        EXPECT_EQ(g.deletetrack.left, g.Frame8.right() + 90);
+        // The four play-list buttons lie apart, right of the scroll bar, inside the panel and
+        // below its close picture.
+        const TwipRect buttons[] = {g.deletetrack, g.Newpl, g.savepl, g.loadpl};
+        for (const TwipRect& a : buttons) {
+            EXPECT_GE(a.left, g.Frame8.right());
+            EXPECT_LE(a.right(), g.Picture10.width);
+            EXPECT_GE(a.top, g.Image9.bottom());
+            EXPECT_LE(a.bottom(), g.Picture10.height);
+            for (const TwipRect& b : buttons)
+                if (&a != &b)
+                    EXPECT_TRUE(a.right() <= b.left || b.right() <= a.left || a.bottom() <= b.top ||
+                                b.bottom() <= a.top);
+        }
         EXPECT_EQ(g.Image12.right(), g.Picture1.width - 160);
         EXPECT_EQ(g.Frame3.right(), g.Picture1.width);
     }

@@ -1,7 +1,9 @@
 #include "imagelist.h"
 
 #include <gtest/gtest.h>
+#include <QColor>
 #include <QDir>
+#include <QImage>
 #include <QIcon>
 #include <QPixmap>
 
@@ -23,8 +25,7 @@ TEST(ProgramIcons, StandardPicturesComeFromTheIconTheme) {
     struct Case {
         const char* key;
         const char* name;
-    } cases[] = {{"PLAY", "media-playback-start"},
-                 {"OPEN", "document-open"},
+    } cases[] = {{"OPEN", "document-open"},
                  {"ADD_AUDIOCD", "media-optical"},
                  {"EXIT", "application-exit"}};
     for (const Case& c : cases) {
@@ -33,5 +34,20 @@ TEST(ProgramIcons, StandardPicturesComeFromTheIconTheme) {
         EXPECT_EQ(icons.Icon(QString::fromLatin1(c.key)).pixmap(22).toImage(),
                   themed.pixmap(22, 22).toImage())
             << c.key;
+    }
+}
+
+// The transport buttons are drawn in full colour, as enabled buttons: no pale grey outline.
+TEST(ProgramIcons, TransportPicturesAreDrawnInColour) {
+    const ImageList icons = ProgramIcons(22);
+    for (const char* key : {"PLAY", "NEXT", "PREVIOUS", "STOP"}) {
+        const QImage image = icons.Icon(QString::fromLatin1(key)).pixmap(22).toImage();
+        int strong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() == 255 && c.hsvSaturation() > 150 && c.value() > 100) ++strong;
+            }
+        EXPECT_GT(strong, 40) << key;
     }
 }

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -224,20 +225,83 @@ TEST_F(AudioCdWindowTest, RepliesWithoutMatches) {
     } cases[] = {
         {"211 Found inexact matches, list follows\r\n.\r\n", "No matches found for that CD.",
          AudioCdHost::Icon::Information},
-        {"202 No match for disc ID 18027103.\r\n", "Failed to retrieve information: No Matches found",
-         AudioCdHost::Icon::Exclamation},
-        {"<html><title>404 Not Found</title></html>", "Failed to retrieve information: Unspecified error",
-         AudioCdHost::Icon::Exclamation},
+        {"202 No match for disc ID 18027103.\r\n", "No Matches found", AudioCdHost::Icon::Exclamation},
+        {"<html><title>Hello</title></html>", "the reply was not understood", AudioCdHost::Icon::Exclamation},
     };
     for (const auto& c : cases) {
         host_->messages.clear();
         answer = c.reply;
         w->TavButton2_Click();
         ASSERT_EQ(host_->messages.size(), 1u) << c.message;
-        EXPECT_EQ(host_->messages[0].text, QString::fromLatin1(c.message));
+        const QString expected = c.icon == AudioCdHost::Icon::Information
+                                     ? QString::fromLatin1(c.message)
+                                     : "Failed to retrieve information from " + server_->Address() + ": " +
+                                           QString::fromLatin1(c.message);
+        EXPECT_EQ(host_->messages[0].text, expected);
         EXPECT_EQ(host_->messages[0].icon, c.icon);
     }
     EXPECT_EQ(server_->Commands().size(), 3);
+}
+
+// A failed look-up names the server and why, and nothing of a broken reply reaches the grid:
+// a server that is down, an HTTP error, a reply cut off on the way or at the size cap, a
+// "cddb read" answered with anything but a whole 210 entry.
+TEST_F(AudioCdWindowTest, AFailedLookUpNamesTheServerAndWhyAndFillsNothing) {
+    const QByteArray oneMatch = "200 misc 18027104 Band Two / Second Album\r\n";
+    QByteArray huge = "210 misc 18027104 CD database entry follows\r\nTTITLE0=Huge\r\n";
+    while (huge.size() <= cFreeDB::kMaxReplyBytes)
+        huge += "EXTD=" + QByteArray(200, 'x') + "\r\n";
+    huge += ".\r\n";
+    const QByteArray cutEntry = kEntry.left(kEntry.indexOf("TTITLE2"));
+    const struct {
+        const char* name;
+        CddbServer::Answer query;
+        CddbServer::Answer read;
+        QString why;
+    } cases[] = {
+        {"HTTP status", {503, "busy"}, {}, "HTTP status 503 Error"},
+        {"query cut on the way", {200, kMatches.left(80), false, kMatches.size()}, {}, "the reply was cut off"},
+        {"query list without its end", {200, kMatches.left(kMatches.indexOf("jazz"))}, {}, "the reply was cut off"},
+        {"read not found", {200, oneMatch}, {200, "401 misc 18027104 No such CD entry in database.\r\n"},
+         "No CDDB Entry"},
+        {"read not CDDB", {200, oneMatch}, {200, "<html>Hello</html>"}, "the reply was not understood"},
+        {"read without its end", {200, oneMatch}, {200, cutEntry}, "the reply was cut off"},
+        {"read cut on the way", {200, oneMatch}, {200, cutEntry, false, kEntry.size()}, "the reply was cut off"},
+        {"read over the cap", {200, oneMatch}, {200, huge}, "larger than a CDDB entry can be (1 MiB)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startServer([&c](const QString& command) {
+            return command.startsWith(QLatin1String("cddb query")) ? c.query : c.read;
+        });
+        std::unique_ptr<Form4> w(openWindow());
+        host_->messages.clear();
+        w->TavButton2_Click();
+        QTRY_VERIFY(!host_->messages.empty());
+        ASSERT_EQ(host_->messages.size(), 1u);
+        const QString text = host_->messages[0].text;
+        EXPECT_TRUE(text.startsWith("Failed to retrieve information from " + server_->Address() + ": "))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.why)) << text.toStdString();
+        for (int row = 1; row <= w->RozadGrid1->Rows(); ++row)
+            EXPECT_EQ(w->RozadGrid1->CellText(row, QStringLiteral("Track")).left(5), QStringLiteral("Track"))
+                << row;
+    }
+
+    // Nobody listens at the address.
+    QString closed;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+        closed = QStringLiteral("http://127.0.0.1:%1/").arg(gone.serverPort());
+    }
+    host_->server = closed;
+    std::unique_ptr<Form4> w(openWindow());
+    host_->messages.clear();
+    w->TavButton2_Click();
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_TRUE(host_->messages[0].text.startsWith("Failed to retrieve information from " + closed + ": cannot connect"))
+        << host_->messages[0].text.toStdString();
 }
 
 TEST_F(AudioCdWindowTest, SilentServerTimesOutAndIsAborted) {
@@ -247,8 +311,8 @@ TEST_F(AudioCdWindowTest, SilentServerTimesOutAndIsAborted) {
     w->TavButton2_Click();
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].title, QStringLiteral("No response"));
-    EXPECT_EQ(host_->messages[0].text,
-              QStringLiteral("Error. No response from FreeDB for 30 seconds. Query aborting"));
+    EXPECT_EQ(host_->messages[0].text, "Error. No response from the CDDB server " + server_->Address() +
+                                           " for 30 seconds. Query aborting");
     EXPECT_FALSE(w->Client()->RunningToFreeDB());
     EXPECT_TRUE(w->TavButton2->isEnabled());
 }

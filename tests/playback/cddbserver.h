@@ -15,6 +15,7 @@ public:
         int status = 200;
         QByteArray body;
         bool silent = false; // never answer
+        qint64 announced = -1; // the Content-Length sent; -1 for the body's own
     };
     using Script = std::function<Answer(const QString& command)>;
 

@@ -205,19 +205,55 @@ TEST_F(Playback, AnM3uSavedAndLoadedAgainGivesTheSameEntriesWithAnApostropheInTh
     EXPECT_EQ(cmd().ScrollItemCount(), 2);
 }
 
-TEST_F(Playback, AForeignM3uLoadsItsPathLinesUpToABlankLine) {
-    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}, {"Three", "C"}});
-    const QString file = fx_->dir.filePath(QStringLiteral("foreign.m3u"));
-    WriteTextLines(file, {"#extm3u", "#EXTINF:180,A - One", "/music/One.mp3", "/music/Two.mp3 ", "Three.mp3",
+TEST_F(Playback, AForeignM3uLoadsEveryPathLineResolvingRelativeOnesAndSaysHowManyWereNotFound) {
+    const QString lists = fx_->dir.filePath(QStringLiteral("lists"));
+    TrackRow beside{"Beside", "D"};
+    beside.folder = lists + QStringLiteral("/album");
+    const auto ids =
+        playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}, {"Three", "C"}, beside});
+    const QString file = lists + QStringLiteral("/foreign.m3u");
+    QDir().mkpath(lists);
+    WriteTextLines(file, {"#extm3u", "#EXTINF:180,A - One", "/music/One.mp3", "/music/Two.mp3 ", "",
+                          "album/Beside.mp3", "../lists/album/./Beside.mp3", "# a comment",
                           "/music/' OR '1'='1", "/music/Two.mp3", "", "/music/Three.mp3"});
     loadIds({ids[2]});
     host().nextFile = file;
     cmd().OpenPlaylist_general();
-    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[1]}));
-    // Cancelling the dialog leaves an empty list.
-    host().nextFile = QStringLiteral("  ");
-    cmd().OpenPlaylist_general();
-    EXPECT_EQ(ui().ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[3], ids[3], ids[1], ids[2]}));
+    EXPECT_EQ(host().messages,
+              QStringList({"Load Playlist|2 of 7 lines of\r" + file + "\rwere not found in this catalogue."}));
+    EXPECT_EQ(ui().List1->currentRow(), 0);
+    EXPECT_EQ(cmd().ScrollItemCount(), 5);
+}
+
+// Loading replaces the list only with what a file yields: a cancelled dialog, a file that
+// cannot be read, or one none of whose lines is catalogued keeps the list (and the last two
+// say why).
+TEST_F(Playback, ALoadThatYieldsNoEntryKeepsTheCurrentList) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}});
+    const QString none = fx_->dir.filePath(QStringLiteral("none.m3u"));
+    WriteTextLines(none, {"#EXTM3U", "/elsewhere/Song.mp3", "", "# only comments"});
+    const QString empty = fx_->dir.filePath(QStringLiteral("empty.m3u"));
+    WriteTextLines(empty, {});
+    const QString unreadable = fx_->dir.filePath(QStringLiteral("missing.m3u"));
+    const struct {
+        QString answer;
+        QString message; // "" for none
+    } cases[] = {
+        {QStringLiteral("  "), QString()},
+        {none, "Load Playlist|No line of\r" + none + "\rnames a track of this catalogue. The play list is unchanged."},
+        {empty, "Load Playlist|No line of\r" + empty + "\rnames a track of this catalogue. The play list is unchanged."},
+        {unreadable, "Load Playlist|The file could not be read:\r" + unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        loadIds({ids[1], ids[0]});
+        host().messages.clear();
+        host().nextFile = c.answer;
+        cmd().OpenPlaylist_general();
+        EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[1], ids[0]}));
+        EXPECT_EQ(host().messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
 }
 
 TEST_F(Playback, MakePlaylistWritesTheTickedRowsAndAsksOnlyWithATick) {
@@ -235,6 +271,14 @@ TEST_F(Playback, MakePlaylistWritesTheTickedRowsAndAsksOnlyWithATick) {
     const QString temp = fx_->dir.filePath(QStringLiteral("playtemp.m3u"));
     EXPECT_EQ(host().opened, QStringList({temp}));
     EXPECT_EQ(fileBytes(temp), QByteArray("#EXTM3U\r\n/music/One.mp3\r\n/music/Three.mp3\r\n"));
+    EXPECT_TRUE(host().messages.isEmpty());
+
+    // No program takes the list: the user is told, naming the file.
+    host().canOpen = false;
+    cmd().play_to_winamp_Click();
+    ASSERT_EQ(host().messages.size(), 1);
+    EXPECT_TRUE(host().messages[0].startsWith("|No program could be started to open:\r" + temp))
+        << host().messages[0].toStdString();
 }
 
 TEST_F(Playback, TheExportWritesShownCellsByTheBlankRuleAndSaysSoOnlyWhenWritten) {
@@ -501,19 +545,81 @@ TEST_F(Playback, ASliderClickPlaysFromItsValueToTheEnd) {
     EXPECT_TRUE(ui().Timer1->isActive());
 }
 
-TEST_F(Playback, AClickOnThePositionBarSeeksToThatShareOfTheLength) {
+// The bar's whole width is the track: its first pixel the start, its last the end, the
+// marker inside the bar.
+TEST_F(Playback, AClickOnThePositionBarSeeksToThatShareOfItsWholeWidth) {
     const auto ids = addPlayable({"A"});
     fake_->Answer("status", 0, "100000");
     cmd().setCurrentTrackID(ids[0]);
     cmd().TavButton2_Click(2);
-    fake_->ClearLog();
-    const int span = ui().Image8->width() - ui().Imgbar->width();
-    cmd().Image8_MouseDown(span / 2);
-    EXPECT_EQ(ui().RozadSlider1->Value(), std::nearbyint(100000.0 * (span / 2) / span));
-    EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x() + span / 2);
-    ASSERT_FALSE(fake_->Log().isEmpty());
-    EXPECT_TRUE(
-        fake_->Log().last().contains(QStringLiteral(" from %1 to ").arg(qint64(ui().RozadSlider1->Value()))));
+    const int last = ui().Image8->width() - 1;
+    const int room = ui().Image8->width() - ui().Imgbar->width();
+    const struct {
+        int x;
+        double value;
+    } cases[] = {{0, 0}, {last / 2, std::nearbyint(100000.0 * (last / 2) / last)}, {last - 12, std::nearbyint(100000.0 * (last - 12) / last)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        fake_->ClearLog();
+        cmd().Image8_MouseDown(c.x);
+        EXPECT_EQ(ui().RozadSlider1->Value(), c.value);
+        EXPECT_LT(ui().RozadSlider1->Value(), 100000);
+        EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x() + int(c.value * room / 100000));
+        ASSERT_FALSE(fake_->Log().isEmpty());
+        EXPECT_TRUE(fake_->Log().last().contains(QStringLiteral(" from %1 to ").arg(qint64(c.value))));
+    }
+}
+
+// A seek to the end is the end of the track: the displays show the end, and the next tick
+// takes the end's action (the next entry with Repeat).
+TEST_F(Playback, ASeekToTheEndEndsTheTrack) {
+    const auto ids = addPlayable({"A", "B"});
+    loadIds(ids);
+    const QString a = "\"" + music_ + "/A.mp3\"";
+    fake_->Answer("status " + a + " length", 0, "75000");
+    fake_->Answer("status " + a + " mode", 0, "playing");
+    fake_->Answer("status " + a + " position", 0, "3000");
+    cmd().setCurrentTrackID(ids[0]);
+    cmd().TavButton2_Click(2);
+    cmd().Timer1_Timer();
+    cmd().Image8_MouseDown(ui().Image8->width() - 1);
+    EXPECT_EQ(ui().RozadSlider1->Value(), 75000);
+    EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x() + ui().Image8->width() - ui().Imgbar->width());
+    EXPECT_EQ(host().status[3], "stopped ... 01:15 / 01:15");
+    EXPECT_EQ(ui().Label8->text(), "01:15");
+    fake_->Answer("status " + a + " mode", 0, "stopped");
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    cmd().Timer1_Timer();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[1]);
+}
+
+// A file the device refuses is said once, with the device's reason, and nothing moves on by
+// itself: with Repeat on the timer does not walk the list trying each entry.
+TEST_F(Playback, AFileThatCannotBePlayedIsSaidOnceAndNothingAdvances) {
+    const auto ids = addPlayable({"Good", "Bad", "Worse"});
+    loadIds(ids);
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    fake_->Answer("status", 0, "5000");
+    cmd().setCurrentTrackID(ids[0]);
+    cmd().TavButton2_Click(2);
+    const QString bad = "\"" + music_ + "/Bad.mp3\"";
+    const QString worse = "\"" + music_ + "/Worse.mp3\"";
+    fake_->Answer("open " + bad, mci::kErrInvalidFile);
+    fake_->Answer("open " + worse, mci::kErrInvalidFile);
+    // The good file ends; the timer moves to the bad one.
+    fake_->Answer("status \"" + music_ + "/Good.mp3\" mode", 0, "stopped");
+    cmd().Timer1_Timer();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[1]);
+    ASSERT_EQ(host().messages.size(), 1);
+    EXPECT_EQ(host().messages[0], "|The file\r" + music_ + "/Bad.mp3\rcould not be played: " +
+                                      mci::ErrorText(mci::kErrInvalidFile));
+    EXPECT_FALSE(ui().Timer1->isActive());
+    EXPECT_TRUE(cmd().StoppedByUser());
+    for (int tick = 0; tick < 3; ++tick)
+        cmd().Timer1_Timer();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[1]);
+    EXPECT_EQ(host().messages.size(), 1);
+    EXPECT_EQ(host().status[3], "Ready");
 }
 
 // ---- The grid's and the panel's transport commands

@@ -1,6 +1,7 @@
 #include "playbackfixture.h"
 
 #include "appmessage.h"
+#include "audiocdregistration.h"
 #include "dao/dao.h"
 #include "mmcontrol.h"
 #include "playback/playlistfiles.h"
@@ -49,6 +50,10 @@ Host::Host(const QString& catalogue) : catalogue_(catalogue) {
         a->setCheckable(true);
         actions[QString::fromLatin1(name)] = a;
     }
+}
+
+QString Host::DriveSerialNumber(const QString& drive) {
+    return AudioCdSerialInDrive(drive);
 }
 
 Host::~Host() {

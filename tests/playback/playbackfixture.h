@@ -60,11 +60,12 @@ public:
     QString ShowOpenFileDialog(const QString& filter, const QString& title, int flags) override;
     bool OpenWithAssociatedProgram(const QString& path) override {
         opened << path;
-        return true;
+        return canOpen;
     }
     QString ProgramFolder() const override { return programFolder; }
     void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
-    QString DriveSerialNumber(const QString&) override { return QString(); }
+    // The program's own answer: the disc in a CD drive or in an image of CANTORRA_CD_IMAGES.
+    QString DriveSerialNumber(const QString& drive) override;
     void StopAudioCD() override { ++cdStops; }
 
     void close() { data1_.CloseDatabase(); }
@@ -80,6 +81,7 @@ public:
     QString nextFile;    // the dialog's answer
     QStringList dialogs; // "title|filter|flags"
     QStringList opened;
+    bool canOpen = true; // a program starts for a file
     QString programFolder;
     std::map<int, QString> status;
     std::vector<qint32> artistPanels;

@@ -79,6 +79,29 @@ TEST_F(PlaybackWindow, APlayedFileThatIsMissingIsReportedAndTheStopPictureResets
     EXPECT_EQ(control<QLabel>("Label8")->text(), "00:00");
 }
 
+// The play list's four buttons lie apart, each with its tip.
+TEST_F(PlaybackWindow, ThePlayListButtonsLieApartAndSayWhatTheyDo) {
+    const struct {
+        const char* name;
+        const char* tip;
+    } buttons[] = {{"deletetrack", "Delete files from playlist"},
+                   {"Newpl", "New playlist"},
+                   {"savepl", "Save playlist as .m3u"},
+                   {"loadpl", "Load playlist (.m3u)"}};
+    QList<QRect> places;
+    for (const auto& b : buttons) {
+        QLabel* button = control<QLabel>(b.name);
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(b.tip));
+        EXPECT_GE(button->width(), 20) << b.name;
+        EXPECT_GE(button->height(), 20) << b.name;
+        for (const QRect& other : places)
+            EXPECT_FALSE(button->geometry().intersects(other)) << b.name;
+        EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << b.name;
+        places << button->geometry();
+    }
+}
+
 TEST_F(PlaybackWindow, TheNewPictureEmptiesTheListAndTheClosePictureHidesThePanel) {
     add({Track{"Waterloo", "Abba"}});
     fill(QString());

@@ -134,3 +134,30 @@ TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
 }
 
 } // namespace
+
+namespace {
+
+// Qt Multimedia without a back end (QT_MEDIA_BACKEND names none that exists, as on a machine
+// without the plugin) would end the program when a player is made. Play says that no audio
+// back end is available, and the program runs on. Run in a child process of its own, so the
+// back end Qt loads is chosen afresh.
+TEST_F(RealPlayback, WithoutAMediaBackEndPlaySaysSoAndTheProgramRunsOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TrackRow first{"First", "Tone"};
+    first.folder = folder_;
+    first.file = QStringLiteral("first.mp3");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
+    EXPECT_EXIT(
+        {
+            qputenv("QT_MEDIA_BACKEND", "bogus");
+            fx_->commands->setCurrentTrackID(ids[0]);
+            fx_->commands->TavButton2_Click(2);
+            const QStringList& said = fx_->host->messages;
+            const bool once =
+                said.size() == 1 && said[0].contains("could not be played: no audio back end is available");
+            std::_Exit(once && !fx_->panel->controls.Timer1->isActive() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

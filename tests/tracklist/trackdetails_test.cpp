@@ -138,18 +138,25 @@ TEST_F(TrackDetails, ThePanelsLeaveATrackThatLeftTheList) {
     EXPECT_EQ(textBox("Text3"), QString());
 }
 
-TEST_F(TrackDetails, ThePlayingTracksArtistChangesOnlyThePictureAndTheBiography) {
+// One panel, one track: while a track plays the whole artist panel is the playing track's,
+// whatever row the grid moves to; after the stop it follows the grid again.
+TEST_F(TrackDetails, WhileATrackPlaysTheWholeArtistPanelIsItsArtist) {
     select("Quiet");
     qint32 playing = ids[0];
     form->ShowArtistInfoPanel(playing);
+    EXPECT_EQ(box(0), QStringLiteral("Abba"));
     EXPECT_EQ(box(7), QStringLiteral("Swedish pop group."));
     EXPECT_TRUE(hasPicture("Image5"));
     EXPECT_TRUE(label("lbWait", 2)->isHidden());
-    EXPECT_EQ(box(0), QStringLiteral("Unknown"));
-    EXPECT_FALSE(hasPicture("Image3"));
 
-    qint32 none = 999999;
-    form->ShowArtistInfoPanel(none);
+    select("Lost");
+    EXPECT_EQ(box(0), QStringLiteral("Abba"));
+    EXPECT_EQ(box(7), QStringLiteral("Swedish pop group."));
+    EXPECT_TRUE(hasPicture("Image5"));
+
+    qint32 stopped = 0;
+    form->ShowArtistInfoPanel(stopped);
+    EXPECT_EQ(box(0), QString());
     EXPECT_EQ(box(7), QString());
     EXPECT_FALSE(hasPicture("Image5"));
     EXPECT_FALSE(label("lbWait", 2)->isHidden());

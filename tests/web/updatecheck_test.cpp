@@ -79,6 +79,14 @@ TEST_F(WebLookupTest, YesOpensTheHomePage) {
     host_->answer = vb::vbYes;
     commands_->check_for_updates_menu_Click();
     EXPECT_EQ(host_->homePages, 1);
+    EXPECT_EQ(host_->messages.size(), 1); // the offer alone
+
+    // No browser could be started for the home page: said after the offer.
+    host_->canOpen = false;
+    host_->messages.clear();
+    commands_->check_for_updates_menu_Click();
+    ASSERT_EQ(host_->messages.size(), 2);
+    EXPECT_TRUE(host_->messages[1].startsWith(QStringLiteral("No program could be started to open:\n")));
 }
 
 TEST_F(WebLookupTest, OnlyTheFirstActivationChecksAndOnlyWhenAsked) {

@@ -409,6 +409,13 @@ TEST_F(WebLookupTest, WebStoreSearchForTheCurrentRow) {
         host_->opened,
         QStringList{server_.base() + QStringLiteral("/s/ref=nb_ss_dmusic?url=search-alias%3Ddigital-music-"
                                                     "track&field-keywords=Night+%26+Day+%232+Artist+One")});
+    EXPECT_TRUE(host_->messages.isEmpty());
+
+    // No browser could be started: said, with the address.
+    host_->canOpen = false;
+    commands_->amazon_info_menu_Click();
+    ASSERT_EQ(host_->messages.size(), 1);
+    EXPECT_TRUE(host_->messages[0].startsWith("No program could be started to open:\n" + host_->opened.last()));
 }
 
 } // namespace webtest

@@ -43,8 +43,14 @@ public:
         messageFlags << flags;
         return answer;
     }
-    void OpenAddress(const QString& address) override { opened << address; }
-    void home_page_Click() override { ++homePages; }
+    bool OpenAddress(const QString& address) override {
+        opened << address;
+        return canOpen;
+    }
+    bool home_page_Click() override {
+        ++homePages;
+        return canOpen;
+    }
     void Sleep(int milliseconds) override {
         sleeps << milliseconds;
         if (onSleep) onSleep(milliseconds);
@@ -70,6 +76,7 @@ public:
     int answer = 7; // No
     QStringList opened;
     int homePages = 0;
+    bool canOpen = true; // a program starts for an address
     QList<int> sleeps;
     std::function<void(int)> onSleep;
     int choicesShown = 0;

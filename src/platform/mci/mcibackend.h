@@ -21,4 +21,8 @@ public:
 // pointer restores the Qt Multimedia player (made on first use).
 std::unique_ptr<Backend> SetBackend(std::unique_ptr<Backend> backend);
 
+// Empty when files can be played; otherwise why not (no Qt Multimedia back end can be
+// loaded). A backend set by SetBackend always can.
+QString FileBackendProblem();
+
 } // namespace mci

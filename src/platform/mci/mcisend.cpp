@@ -73,6 +73,11 @@ std::unique_ptr<Backend> SetBackend(std::unique_ptr<Backend> next) {
     return previous;
 }
 
+QString FileBackendProblem() {
+    if (backendSlot()) return QString();
+    return MediaPlayerBackend::Unavailable();
+}
+
 void SetCdAudioHandler(CdAudioHandler handler) {
     cdHandler() = handler ? std::move(handler) : CdAudioHandler(notReady);
 }

@@ -3,8 +3,14 @@
 #include "mcierrors.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QPluginLoader>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QPointer>
@@ -23,6 +29,7 @@ struct MediaPlayerBackend::Device {
     qint64 endAt = -1;   // the "to" of the last play; -1 to the end of the file
     bool stopped = true; // stopped (or at the end), as against paused
     bool paused = false;
+    bool atEnd = false;  // a play from the end: stopped there, as the end of the file leaves it
 
     ~Device() {
         if (player) player->stop();
@@ -45,6 +52,26 @@ bool parseNumber(const QString& text, qint64* value) {
     return true;
 }
 
+// Qt Multimedia finds its back ends as plugins of the "multimedia" kind by the keys in their
+// metadata: the same look-up, reading the metadata without loading a plugin.
+bool hasBackendPlugin(const QString& key) {
+    for (const QString& folder : QCoreApplication::libraryPaths()) {
+        const QDir dir(folder + QStringLiteral("/multimedia"));
+        for (const QString& name : dir.entryList(QDir::Files)) {
+            if (!QLibrary::isLibrary(name)) continue;
+            const QJsonArray keys = QPluginLoader(dir.filePath(name))
+                                        .metaData()
+                                        .value(QStringLiteral("MetaData"))
+                                        .toObject()
+                                        .value(QStringLiteral("Keys"))
+                                        .toArray();
+            for (const auto& k : keys)
+                if (k.toString() == key) return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 MediaPlayerBackend::MediaPlayerBackend() {
@@ -52,6 +79,19 @@ MediaPlayerBackend::MediaPlayerBackend() {
     // before the first player is made; a choice made in the environment stands.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
 }
+
+QString MediaPlayerBackend::Unavailable() {
+    // The back end Qt will load: the one named in the environment, else the program's choice.
+    QString wanted = qEnvironmentVariable("QT_MEDIA_BACKEND");
+    if (wanted.isEmpty()) wanted = QStringLiteral("gstreamer");
+    static QHash<QString, bool> known;
+    auto it = known.find(wanted);
+    if (it == known.end()) it = known.insert(wanted, hasBackendPlugin(wanted));
+    return *it ? QString()
+               : QStringLiteral("no audio back end is available (Qt Multimedia has no \"%1\" back end)")
+                     .arg(wanted);
+}
+
 MediaPlayerBackend::~MediaPlayerBackend() = default;
 
 unsigned long MediaPlayerBackend::Execute(const Command& c, QString& reply) {
@@ -105,6 +145,8 @@ unsigned long MediaPlayerBackend::Execute(const Command& c, QString& reply) {
 
 unsigned long MediaPlayerBackend::open(const Command& c) {
     if (c.device.isEmpty()) return kErrMissingDeviceName;
+    // Without a back end Qt would end the program when the player is made.
+    if (!Unavailable().isEmpty()) return kErrCannotLoadDriver;
     const QString name = c.ValueOf(QStringLiteral("alias")).value_or(c.device);
     if (devices_.count(key(name))) return kErrDeviceOpen;
     const QFileInfo file(c.device);
@@ -184,8 +226,16 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
         return kErrMissingParameter;
     }
     d.endAt = to;
-    d.stopped = false;
     d.paused = false;
+    d.atEnd = false;
+    // Playing from the end plays nothing: the device is at the end, as after the last sample.
+    if (length > 0 && from >= length) {
+        if (d.player->playbackState() == QMediaPlayer::PlayingState) d.player->pause();
+        d.stopped = true;
+        d.atEnd = true;
+        return kNoError;
+    }
+    d.stopped = false;
     d.player->play();
     // A seek takes effect only once the player runs.
     if (from >= 0) d.player->setPosition(from);
@@ -208,7 +258,7 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
         return kNoError;
     }
     if (what == QLatin1String("position")) {
-        reply = QString::number(d.player->position());
+        reply = QString::number(d.atEnd ? qMax<qint64>(0, d.player->duration()) : d.player->position());
         return kNoError;
     }
     if (what == QLatin1String("length")) {
@@ -263,6 +313,7 @@ unsigned long MediaPlayerBackend::seek(Device& d, const Command& c) {
     d.player->setPosition(to);
     d.stopped = true;
     d.paused = false;
+    d.atEnd = false;
     return kNoError;
 }
 

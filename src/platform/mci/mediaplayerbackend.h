@@ -22,6 +22,10 @@ public:
 
     unsigned long Execute(const Command& command, QString& reply) override;
 
+    // Empty when a Qt Multimedia back end can be loaded (the one QT_MEDIA_BACKEND names);
+    // otherwise why not. Qt ends the program when a player is made without one.
+    static QString Unavailable();
+
     // How long an open waits for the file to load, in milliseconds.
     void setOpenTimeout(int ms) { openTimeoutMs_ = ms; }
 

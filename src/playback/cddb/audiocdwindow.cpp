@@ -259,7 +259,8 @@ void Form4::TavButton2_Click() {
         }
         if (self && timedOut) {
             m_cFreeDb->Abort();
-            message(QStringLiteral("Error. No response from FreeDB for 30 seconds. Query aborting"),
+            message(QStringLiteral("Error. No response from the CDDB server ") + m_cFreeDb->Server() +
+                        QStringLiteral(" for 30 seconds. Query aborting"),
                     QStringLiteral("No response"), AudioCdHost::Icon::Critical);
         }
     }
@@ -272,9 +273,23 @@ void Form4::TavButton2_Click() {
 
 void Form4::m_cFreeDb_CommandReady() {
     const QString command = m_cFreeDb->Command();
+    // Each failure names the server and why; nothing of a broken reply is used.
+    const auto failed = [this](const QString& why) {
+        message(QStringLiteral("Failed to retrieve information from ") + m_cFreeDb->Server() +
+                    QStringLiteral(": ") + why,
+                QString(), AudioCdHost::Icon::Exclamation);
+    };
+    if (!m_cFreeDb->Failure().isEmpty()) {
+        failed(m_cFreeDb->Failure());
+        return;
+    }
+    const QString cut = QStringLiteral("the reply was cut off");
+    const QString notUnderstood = QStringLiteral("the reply was not understood");
     if (command.contains(QLatin1String("cddb query"))) {
         const cFreeDbQRes reply = m_cFreeDb->QueryResponse();
-        if (reply.MatchCount() > 0) {
+        if (!reply.Complete()) {
+            failed(cut);
+        } else if (reply.MatchCount() > 0) {
             int choice = 1;
             if (reply.MatchCount() > 1) {
                 QPointer<Form4> self(this);
@@ -301,16 +316,25 @@ void Form4::m_cFreeDb_CommandReady() {
             message(QStringLiteral("No matches found for that CD."), QString(),
                     AudioCdHost::Icon::Information);
         } else {
-            message(QStringLiteral("Failed to retrieve information: ") + reply.ReturnCodeDescription(),
-                    QString(), AudioCdHost::Icon::Exclamation);
+            // 500 stands for a reply that carries no CDDB code at all.
+            failed(reply.ReturnCode() == 500 && !m_cFreeDb->Response().startsWith(QLatin1String("500"))
+                       ? notUnderstood
+                       : reply.ReturnCodeDescription());
         }
     } else if (command.contains(QLatin1String("cddb read"))) {
-        ShowCDDBTrackTitles();
+        const cFreeDbRRes reply = m_cFreeDb->ReadResponse();
+        if (reply.ReturnCode() != 210)
+            failed(reply.ReturnCode() == 500 && !m_cFreeDb->Response().startsWith(QLatin1String("500"))
+                       ? notUnderstood
+                       : reply.ReturnCodeDescription());
+        else if (!reply.Complete())
+            failed(cut);
+        else
+            ShowCDDBTrackTitles(reply);
     }
 }
 
-void Form4::ShowCDDBTrackTitles() {
-    const cFreeDbRRes reply = m_cFreeDb->ReadResponse();
+void Form4::ShowCDDBTrackTitles(const cFreeDbRRes& reply) {
     // Titles beyond the grid's rows are dropped.
     const int n = std::min(reply.TrackCount(), RozadGrid1->Rows());
     for (int i = 1; i <= n; ++i)

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QWidget>
 
+class cFreeDbRRes;
+
 class cFreeDB;
 class QComboBox;
 class QFrame;
@@ -78,7 +80,8 @@ protected:
 private:
     void createControls();
     void FillCDDriveList();
-    void ShowCDDBTrackTitles();
+    // The titles of a whole "cddb read" entry into the grid.
+    void ShowCDDBTrackTitles(const cFreeDbRRes& reply);
     void message(const QString& text, const QString& title, AudioCdHost::Icon icon);
     bool openCatalogue();
 

@@ -64,13 +64,18 @@ long cFreeDB::Start() {
         return kErrBadServer;
     }
     response_.clear();
+    failure_.clear();
+    oversize_ = false;
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     QNetworkReply* reply = network_->get(request);
     reply_ = reply;
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
-        if (received > kMaxReplyBytes && reply == reply_) reply->abort();
+        if (received > kMaxReplyBytes && reply == reply_) {
+            oversize_ = true;
+            reply->abort();
+        }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         if (reply == reply_) finished();
@@ -80,10 +85,45 @@ long cFreeDB::Start() {
     return 0;
 }
 
+QString cFreeDB::failureOf(QNetworkReply& reply, qint64 received) const {
+    if (oversize_ || received > kMaxReplyBytes)
+        return QStringLiteral("the reply is larger than a CDDB entry can be (1 MiB) and was cut off");
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
+        return QStringLiteral("HTTP status %1 %2")
+            .arg(status.toInt())
+            .arg(reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+            .trimmed();
+    switch (reply.error()) {
+    case QNetworkReply::NoError:
+        break;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+        if (!status.isValid()) return QStringLiteral("cannot connect (") + reply.errorString() + QLatin1Char(')');
+        [[fallthrough]];
+    default:
+        // The connection broke after the answer began.
+        if (status.isValid()) return QStringLiteral("the reply was cut off (") + reply.errorString() + QLatin1Char(')');
+        return reply.errorString();
+    }
+    // A body shorter than the length the server announced was cut off on the way.
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && received < announced.toLongLong())
+        return QStringLiteral("the reply was cut off (%1 of %2 bytes)").arg(received).arg(announced.toLongLong());
+    return QString();
+}
+
 void cFreeDB::finished() {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
-    const QByteArray body = reply->read(kMaxReplyBytes);
+    const QByteArray body = reply->read(kMaxReplyBytes + 1);
+    failure_ = failureOf(*reply, body.size() + reply->bytesAvailable());
     // A CDDB reply is 8-bit text: UTF-8 where it is valid, else Windows-1252.
     const std::string bytes = body.toStdString();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -46,6 +46,9 @@ public:
     void setCommand(const QString& v) { command_ = v; }
 
     QString Response() const { return response_; }
+    // Empty when the last reply arrived whole from a server that answered; otherwise why it
+    // did not (cannot connect, HTTP status, cut off), and Response() is not to be used.
+    QString Failure() const { return failure_; }
     bool RunningToFreeDB() const { return busy_; }
     bool CommandSubmitted() const { return busy_; }
 
@@ -76,6 +79,8 @@ signals:
 
 private:
     void finished();
+    // Why the finished reply is not a whole answer; empty when it is.
+    QString failureOf(QNetworkReply& reply, qint64 received) const;
 
     QString server_;
     QString url_ = QStringLiteral("~cddb/cddb.cgi");
@@ -85,6 +90,8 @@ private:
     QString agentVersion_;
     QString command_;
     QString response_;
+    QString failure_;
+    bool oversize_ = false; // the reply passed kMaxReplyBytes and was aborted
     QString lastError_;
     bool busy_ = false;
     QNetworkAccessManager* network_ = nullptr;

@@ -4,6 +4,7 @@
 
 void cFreeDbQRes::ParseQueryResponse(const QString& reply) {
     matches_.clear();
+    complete_ = true;
     code_ = cddb::ReplyCode(reply);
     if (code_ == 200) {
         // The match follows the code on the status line itself.
@@ -12,8 +13,14 @@ void cFreeDbQRes::ParseQueryResponse(const QString& reply) {
     } else if (code_ == 211) {
         // Line 1 is the status line; the closing "." holds no blank and adds nothing.
         const QStringList lines = cddb::SplitReplyLines(reply);
-        for (qsizetype i = 1; i < lines.size(); ++i)
+        complete_ = false;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (lines.at(i) == QLatin1String(".")) {
+                complete_ = true;
+                break;
+            }
             ParseMatchLine(lines.at(i));
+        }
     }
 }
 

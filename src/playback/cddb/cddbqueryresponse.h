@@ -24,6 +24,8 @@ public:
     // The text before the first " / ", or "" when it has none.
     QString Artist(int matchIndex) const;
     int ReturnCode() const { return code_; }
+    // False for a 211 list that never reached its closing "." line (cut off).
+    bool Complete() const { return complete_; }
     QString ReturnCodeDescription() const;
 
 private:
@@ -31,5 +33,6 @@ private:
     const CddbMatch* match(int matchIndex) const;
 
     int code_ = 500;
+    bool complete_ = true;
     std::vector<CddbMatch> matches_;
 };

@@ -10,10 +10,14 @@ void cFreeDbRRes::ParseReadResponse(const QString& reply) {
     extd_.clear();
     titles_.clear();
     extt_.clear();
+    complete_ = false;
     code_ = cddb::ReplyCode(reply);
     if (code_ != 210) return;
     for (const QString& line : cddb::SplitReplyLines(reply))
-        if (!ParseReadLine(line)) break;
+        if (!ParseReadLine(line)) {
+            complete_ = true;
+            break;
+        }
 }
 
 bool cFreeDbRRes::ParseReadLine(QString line) {

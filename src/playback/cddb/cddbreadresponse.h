@@ -23,6 +23,8 @@ public:
     QString PlayOrder() const { return playOrder_.trimmed(); }
     QString ExtendedDiskInfo() const { return extd_.trimmed(); }
     int ReturnCode() const { return code_; }
+    // A 210 reply that reached its closing "." line: an entry without it was cut off.
+    bool Complete() const { return complete_; }
     QString ReturnCodeDescription() const;
 
 private:
@@ -31,6 +33,7 @@ private:
     void SetTrackText(QStringList& list, const QString& key, const QString& word, const QString& value);
 
     int code_ = 500;
+    bool complete_ = false;
     QString comments_;
     QString playOrder_;
     QString extd_;

@@ -1,0 +1,197 @@
+// A catalogued audio CD plays through the dispatcher: a CUE/BIN image made at
+// test time stands in for the drive (named in CANTORRA_CD_IMAGES as the program
+// takes it), its tracks are added by the Add New AudioCD window, and the
+// multimedia control drives the volume layer's cdaudio device, whose sound
+// output is a counter the test moves.
+#include "audiocdhost.h"
+#include "audiocdwindow.h"
+#include "cdaudiodevice.h"
+#include "cdclass.h"
+#include "cueimage.h"
+#include "dao/dao.h"
+#include "mcicdaudio.h"
+#include "mcisend.h"
+#include "mmcontrol.h"
+#include "playback/mcifiledevice.h"
+#include "playbackfixture.h"
+#include "recordingbackend.h"
+#include "slider/dmslider.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+class AddHost : public AudioCdHost {
+public:
+    QString catalogue;
+    QStringList drives;
+    CDClass cd;
+    QStringList messages;
+    QString CataloguePath() const override { return catalogue; }
+    QString DateFormat() const override { return QStringLiteral("yyyy-mm-dd"); }
+    QString CddbServer() const override { return QStringLiteral("http://127.0.0.1:1/"); }
+    CDClass& AudioCD() override { return cd; }
+    QStringList CdDrives() const override { return drives; }
+    void Message(QWidget*, const QString& text, const QString&, Icon) override { messages << text; }
+};
+
+// The sound output: frames heard are what the test says.
+class CountedOutput : public volume::CdAudioOutput {
+public:
+    CountedOutput(int* heard, bool works) : heard_(heard), works_(works) {}
+    bool Start(const QString&, int from, int to) override {
+        *heard_ = 0;
+        length_ = to - from;
+        return works_;
+    }
+    void Pause() override {}
+    void Resume() override {}
+    void Stop() override {}
+    int PlayedFrames() const override { return *heard_; }
+    bool Finished() const override { return *heard_ >= length_; }
+
+private:
+    int* heard_;
+    bool works_;
+    int length_ = 0;
+};
+
+class CdPlayback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mci::SetBackend(std::make_unique<mci::RecordingBackend>());
+        MciResetDeviceName();
+        mci::SetCdAudioHandler(volume::CdAudioSendString);
+        volume::SetCdAudioOutput([this] { return std::make_unique<CountedOutput>(&heard_, soundWorks_); });
+        fx_ = std::make_unique<playbackfixture::Fixture>();
+        cue_ = cdtest::WriteCueImage(fx_->dir.path(), QStringLiteral("disc"), cdtest::Seconds({20, 15, 30}));
+        ASSERT_FALSE(cue_.isEmpty());
+        qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue_));
+        addDisc();
+    }
+    void TearDown() override {
+        fx_.reset();
+        QString ignored;
+        volume::CdAudioSendString(QStringLiteral("close all"), ignored);
+        volume::SetCdAudioOutput(nullptr);
+        mci::SetCdAudioHandler(nullptr);
+        mci::SetBackend(nullptr);
+        MciResetDeviceName();
+        qunsetenv("CANTORRA_CD_IMAGES");
+    }
+    // Adds the image's tracks through the Add New AudioCD window, as a user does.
+    void addDisc() {
+        auto host = std::make_shared<AddHost>();
+        host->catalogue = fx_->catalogue;
+        host->drives = {cue_};
+        {
+            auto* w = new Form4(host);
+            w->Form_Load();
+            w->Combo1->setCurrentIndex(0);
+            w->Combo1_Click();
+            w->Command1_Click();
+            ASSERT_TRUE(host->messages.isEmpty()) << host->messages.join('|').toStdString();
+            delete w;
+        }
+        host->cd.closeAll();
+        auto rs = fx_->Db().OpenRecordset(
+            QStringLiteral("SELECT ID FROM [MediaFiles] WHERE [AudioCDSerial] IS NOT NULL ORDER BY [ID]"));
+        for (; !rs->Eof(); rs->MoveNext())
+            ids_.push_back(rs->Value(QStringLiteral("ID")).toInt());
+        ASSERT_EQ(ids_.size(), 3u);
+        QStringList lines;
+        for (qint32 id : ids_)
+            lines << QString::number(id);
+        fx_->LoadDat(lines);
+    }
+    PlaybackCommands& cmd() { return *fx_->commands; }
+    PlaybackControls& ui() { return fx_->panel->controls; }
+    playbackfixture::Host& host() { return *fx_->host; }
+    void play(int entry) {
+        cmd().setCurrentTrackID(ids_[size_t(entry)]);
+        cmd().TavButton2_Click(2);
+    }
+
+    std::unique_ptr<playbackfixture::Fixture> fx_;
+    QString cue_;
+    std::vector<qint32> ids_;
+    int heard_ = 0;
+    bool soundWorks_ = true;
+};
+
+TEST_F(CdPlayback, ATrackPlaysItsPositionMovesASeekLandsAndItsEndPlaysTheNextEntry) {
+    play(0);
+    ASSERT_TRUE(host().messages.isEmpty()) << host().messages.join('|').toStdString();
+    EXPECT_EQ(cmd().PlayingFormat(), "AudioCD");
+    EXPECT_EQ(cmd().SliderTag(), "audiocd");
+    EXPECT_EQ(ui().RozadSlider1->MaxValue(), 20);
+    EXPECT_TRUE(ui().Timer1->isActive());
+    EXPECT_TRUE(ui().MMControl1->IsOpen());
+
+    heard_ = 75 * 5;
+    cmd().Timer1_Timer();
+    EXPECT_EQ(ui().Label8->text(), "00:05");
+    EXPECT_EQ(ui().RozadSlider1->Value(), 5);
+    EXPECT_EQ(host().status[3], "playing ... 00:05 / 00:20");
+
+    // A seek to 12 s: the device plays from there.
+    ui().RozadSlider1->setValue(12);
+    cmd().RozadSlider1_Click();
+    heard_ = 75 * 2;
+    cmd().Timer1_Timer();
+    EXPECT_EQ(ui().Label8->text(), "00:14");
+    EXPECT_EQ(ui().RozadSlider1->Value(), 14);
+
+    // The track's last second with Repeat: the next entry plays, from its own start.
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    heard_ = 75 * 8 - 20;
+    cmd().Timer1_Timer();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids_[1]);
+    EXPECT_EQ(cmd().CurrentPlaylistIndex(), 2);
+    EXPECT_EQ(ui().RozadSlider1->MaxValue(), 15);
+    heard_ = 75 * 3;
+    cmd().Timer1_Timer();
+    EXPECT_EQ(ui().Label8->text(), "00:03");
+
+    // Without Repeat the end stops.
+    host().actions["toggle_repeat_menu"]->setChecked(false);
+    heard_ = 75 * 15 - 20;
+    cmd().Timer1_Timer();
+    EXPECT_EQ(host().status[3], "Ready");
+    EXPECT_TRUE(cmd().StoppedByUser());
+    EXPECT_TRUE(host().messages.isEmpty());
+}
+
+// Another disc in the drive, or none, gives the message that names the serial wanted.
+TEST_F(CdPlayback, AWrongDiscOrNoDiscAsksForTheCatalogued) {
+    fx_->Db().Execute(QStringLiteral("UPDATE [MediaFiles] SET [AudioCDSerial] = '12345678' WHERE [ID] = ") +
+                      QString::number(ids_[0]));
+    play(0);
+    play(1);
+    ASSERT_TRUE(QFile::rename(cue_, cue_ + QStringLiteral(".away")));
+    play(1);
+    EXPECT_EQ(host().messages,
+              QStringList({"AudioCD|AudioCD with serial:[12345678] required on Drive [/]",
+                           "AudioCD|AudioCD with serial:[93303300] required on Drive [/]"}));
+    EXPECT_NE(cmd().PlayingFormat(), "AudioCD");
+}
+
+// No sound output: said once, and nothing moves on by itself.
+TEST_F(CdPlayback, WithoutSoundOutputTheFailureIsSaidOnceAndNothingAdvances) {
+    soundWorks_ = false;
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    play(0);
+    ASSERT_EQ(host().messages.size(), 1);
+    EXPECT_TRUE(host().messages[0].startsWith("|Track 1 of the AudioCD in\r" + cue_ + "\rcould not be played: "))
+        << host().messages[0].toStdString();
+    EXPECT_FALSE(ui().Timer1->isActive());
+    for (int tick = 0; tick < 3; ++tick)
+        cmd().Timer1_Timer();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids_[0]);
+    EXPECT_EQ(host().messages.size(), 1);
+}
+
+} // namespace
