@@ -2,6 +2,8 @@
 
 #include "dao/dao.h"
 
+#include <algorithm>
+#include <QSet>
 #include <vector>
 
 namespace catalogue {
@@ -24,15 +26,16 @@ QString quoted(const QString& text) {
 // Keys per statement: long enough that the statement's own cost is small against its rows.
 constexpr qsizetype kBatch = 2000;
 
-QString text(const dao::Recordset::Utf8Text& t) {
-    return t.data ? QString::fromUtf8(t.data, t.size) : QString();
+QByteArrayView view(const dao::Recordset::Utf8Text& t) {
+    return t.data ? QByteArrayView(t.data, t.size) : QByteArrayView();
 }
 
-// Runs "SELECT [ID],[Title],[Artist],[Length],<extra> FROM [MediaFiles] WHERE <column> IN
-// (<literals>)" for each batch of literals and hands every row with its extra column on.
+// Runs "SELECT [ID],[Title],[Artist],[Length],[<column>] FROM [MediaFiles] WHERE [<column>] IN
+// (<literals>) ORDER BY [ID]" for each batch of literals and hands every row on with its
+// <column>.
 bool readListings(dao::Database& db, const QString& column, const QStringList& literals,
                   const ReadProgress& progress,
-                  const std::function<void(TrackListing&&, const QString& extra)>& row) {
+                  const std::function<void(const TrackListing&, QByteArrayView key)>& row) {
     std::vector<dao::Recordset::Utf8Text> cells;
     for (qsizetype start = 0; start < literals.size(); start += kBatch) {
         const QStringList batch = literals.mid(start, kBatch);
@@ -44,11 +47,11 @@ bool readListings(dao::Database& db, const QString& column, const QStringList& l
         for (; !rs->Eof(); rs->MoveNext()) {
             rs->RecordUtf8(cells);
             TrackListing t;
-            t.id = text(cells[0]).toInt();
-            t.title = text(cells[1]);
-            t.artist = text(cells[2]);
-            t.length = text(cells[3]);
-            row(std::move(t), text(cells[4]));
+            t.id = view(cells[0]).toInt();
+            t.title = view(cells[1]);
+            t.artist = view(cells[2]);
+            t.length = view(cells[3]);
+            row(t, view(cells[4]));
         }
         if (progress && !progress(qMin(start + kBatch, literals.size()))) return false;
     }
@@ -65,38 +68,31 @@ std::shared_ptr<dao::Recordset> OpenArtistRow(dao::Database& db, qint64 id, cons
     return openRow(db, QStringLiteral("Artist"), id, columns);
 }
 
-std::shared_ptr<dao::Recordset> OpenTrackRowByPathKey(dao::Database& db, const QString& key) {
-    return db.OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [FriendlyFilePathID] = ") +
-                            quoted(key) + QStringLiteral(" ORDER BY [ID]"));
-}
-
-QHash<qint32, TrackListing> ReadTrackListings(dao::Database& db, const QList<qint32>& ids,
-                                              const ReadProgress& progress) {
+bool ReadTrackListings(dao::Database& db, QList<qint32> ids, const std::function<void(const TrackListing&)>& row,
+                       const ReadProgress& progress) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     QStringList literals;
     literals.reserve(ids.size());
     for (const qint32 id : ids)
         literals.append(QString::number(id));
-    QHash<qint32, TrackListing> found;
-    found.reserve(ids.size());
-    readListings(db, QStringLiteral("ID"), literals, progress,
-                 [&found](TrackListing&& t, const QString&) { found.insert(t.id, std::move(t)); });
-    return found;
+    ids = {};
+    return readListings(db, QStringLiteral("ID"), literals, progress,
+                        [&row](const TrackListing& t, QByteArrayView) { row(t); });
 }
 
-QHash<QString, TrackListing> ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
-                                                         const ReadProgress& progress) {
+bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
+                                 const std::function<void(const TrackListing&, QByteArrayView key)>& row,
+                                 const ReadProgress& progress) {
     QStringList literals;
     literals.reserve(keys.size());
+    QSet<QString> seen;
     for (const QString& key : keys)
-        literals.append(quoted(key));
-    QHash<QString, TrackListing> found;
-    found.reserve(keys.size());
-    // Rows come in ID order: the first row of a key is its lowest ID.
-    readListings(db, QStringLiteral("FriendlyFilePathID"), literals, progress,
-                 [&found](TrackListing&& t, const QString& key) {
-                     if (!found.contains(key)) found.insert(key, std::move(t));
-                 });
-    return found;
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            literals.append(quoted(key));
+        }
+    return readListings(db, QStringLiteral("FriendlyFilePathID"), literals, progress, row);
 }
 
 qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key) {

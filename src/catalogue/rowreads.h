@@ -5,7 +5,7 @@
 
 #include <functional>
 #include <memory>
-#include <QHash>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,11 +26,6 @@ std::shared_ptr<dao::Recordset> OpenTrackRow(dao::Database& db, qint64 id,
 std::shared_ptr<dao::Recordset> OpenArtistRow(dao::Database& db, qint64 id,
                                               const QString& columns = QStringLiteral("*"));
 
-// The MediaFiles row whose FriendlyFilePathID is `key` (the first when several); an empty
-// result (Eof) when there is none. The key may come from outside (a play-list file): it goes
-// into the statement only as one quoted literal.
-std::shared_ptr<dao::Recordset> OpenTrackRowByPathKey(dao::Database& db, const QString& key);
-
 // The lowest ID of the MediaFiles rows whose FriendlyFilePathID is `key`, or -1 when there is
 // none. Kept prepared: a scan asks it for every file.
 qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key);
@@ -39,26 +34,29 @@ qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key);
 // ID, FileName, FilePath, FileSize, Title, Artist, Album, Year, Genre, CRC.
 std::shared_ptr<dao::Recordset> OpenDuplicateSearchRows(dao::Database& db);
 
-// What a play list shows of a track.
+// What a play list shows of a track, as the row holds it in UTF-8; valid during the call that
+// hands it over.
 struct TrackListing {
     qint32 id = 0;
-    QString title;
-    QString artist;
-    QString length;
+    QByteArrayView title;
+    QByteArrayView artist;
+    QByteArrayView length;
 };
 
 // Called between batches with the keys done so far; false stops the reading.
 using ReadProgress = std::function<bool(qsizetype done)>;
 
-// The listings of the MediaFiles rows with these IDs, read in batches of keys (one statement
-// per batch, not one per ID); an ID without a row is absent.
-QHash<qint32, TrackListing> ReadTrackListings(dao::Database& db, const QList<qint32>& ids,
-                                              const ReadProgress& progress = {});
+// Hands over the listing of each MediaFiles row with one of these IDs, reading the IDs in
+// ascending order in batches (one statement per batch, not one per ID), so rows come in
+// ascending ID order and each once. False when the progress stopped the reading.
+bool ReadTrackListings(dao::Database& db, QList<qint32> ids, const std::function<void(const TrackListing&)>& row,
+                       const ReadProgress& progress = {});
 
-// The listing of the row whose FriendlyFilePathID is each key (the lowest ID when several),
-// in batches as above; a key without a row is absent. Keys may come from outside: each goes
-// into a statement only as one quoted literal.
-QHash<QString, TrackListing> ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
-                                                         const ReadProgress& progress = {});
+// Hands over, for each key, the listing of every row whose FriendlyFilePathID is that key, in
+// batches as above, with the key; the rows of a key come in ascending ID order. Keys may come
+// from outside: each goes into a statement only as one quoted literal.
+bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
+                                 const std::function<void(const TrackListing&, QByteArrayView key)>& row,
+                                 const ReadProgress& progress = {});
 
 } // namespace catalogue

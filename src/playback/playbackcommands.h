@@ -14,8 +14,11 @@
 #pragma once
 
 #include <QObject>
+#include <QExplicitlySharedDataPointer>
 #include <QPointer>
 #include <QString>
+#include <utility>
+#include <vector>
 
 class DMSlider;
 class Form19;
@@ -31,9 +34,7 @@ class QWidget;
 namespace dao {
 class Database;
 }
-namespace catalogue {
-struct TrackListing;
-}
+class PlaylistTexts;
 
 // The main window's controls the playback commands drive.
 struct PlaybackControls {
@@ -150,8 +151,10 @@ private:
 
     // An entry for the track, appended to ListView1 and List1; false when there is no such row.
     bool appendEntry(qint32 id);
-    // The play list becomes these entries, in order; the first is the position.
-    void setEntries(const QList<const catalogue::TrackListing*>& entries);
+    // The play list becomes these entries (an entry of the texts, its track ID), in order; the
+    // first is the position.
+    void setEntries(const QExplicitlySharedDataPointer<PlaylistTexts>& texts,
+                    const std::vector<std::pair<quint32, qint32>>& entries);
     // The File path of the track: FilePath, "/", FileName; empty when there is no such row.
     QString trackPath(qint32 id);
     // The ticked rows' track paths, in row order.

@@ -7,7 +7,9 @@
 #include "dao/datacontrol.h"
 #include "dao/recordset.h"
 #include "playbackhost.h"
+#include "playlistentryitem.h"
 #include "playlistfiles.h"
+#include "playlistlineitem.h"
 #include "progresswindow.h"
 #include "progressbar/rozadbar.h"
 #include "rowreads.h"
@@ -15,11 +17,13 @@
 #include "textlines.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -55,15 +59,6 @@ private:
     qint64 drawnAt_ = -1000;
     Form14* window_ = nullptr;
 };
-
-QTreeWidgetItem* listingItem(const catalogue::TrackListing& t) {
-    auto* item = new QTreeWidgetItem();
-    item->setText(0, t.title);
-    item->setText(1, t.artist);
-    item->setText(2, t.length);
-    item->setData(0, Qt::UserRole, t.id);
-    return item;
-}
 
 } // namespace
 
@@ -102,31 +97,38 @@ void PlaybackCommands::selectEntry(int index) {
 }
 
 bool PlaybackCommands::appendEntry(qint32 id) {
+    QExplicitlySharedDataPointer<PlaylistTexts> texts(new PlaylistTexts);
+    bool found = false;
     try {
-        const auto found = catalogue::ReadTrackListings(catalogueDb(), {id});
-        if (found.isEmpty()) return false;
-        controls_.ListView1->addTopLevelItem(listingItem(*found.begin()));
-        controls_.List1->addItem(found.begin()->title + QStringLiteral(" - ") + found.begin()->artist);
-        return true;
+        catalogue::ReadTrackListings(catalogueDb(), {id}, [&](const catalogue::TrackListing& t) {
+            texts->Append(t.title, t.artist, t.length);
+            found = true;
+        });
     } catch (const std::exception&) {
         return false;
     }
+    if (!found) return false;
+    controls_.ListView1->addTopLevelItem(new PlaylistEntryItem(texts, 0, id));
+    controls_.List1->addItem(new PlaylistLineItem(texts, 0));
+    return true;
 }
 
-void PlaybackCommands::setEntries(const QList<const catalogue::TrackListing*>& entries) {
+void PlaybackCommands::setEntries(const QExplicitlySharedDataPointer<PlaylistTexts>& texts,
+                                  const std::vector<std::pair<quint32, qint32>>& entries) {
     controls_.ListView1->clear();
     controls_.List1->clear();
     QList<QTreeWidgetItem*> items;
-    QStringList lines;
-    items.reserve(entries.size());
-    lines.reserve(entries.size());
-    for (const catalogue::TrackListing* t : entries) {
-        items.append(listingItem(*t));
-        lines.append(t->title + QStringLiteral(" - ") + t->artist);
-    }
+    items.reserve(qsizetype(entries.size()));
+    for (const auto& [entry, id] : entries)
+        items.append(new PlaylistEntryItem(texts, entry, id));
     // Added at once: one insertion, not one per entry.
     controls_.ListView1->addTopLevelItems(items);
-    controls_.List1->addItems(lines);
+    items.clear();
+    QListWidget* lines = controls_.List1;
+    lines->setUpdatesEnabled(false);
+    for (const auto& entry : entries)
+        lines->addItem(new PlaylistLineItem(texts, entry.first));
+    lines->setUpdatesEnabled(true);
     ScrollItemCount_ = controls_.List1->count();
     if (controls_.List1->count() > 0) controls_.List1->setCurrentRow(0);
 }
@@ -144,28 +146,41 @@ QString PlaybackCommands::trackPath(qint32 id) {
 
 void PlaybackCommands::OpenPlaylist() {
     Busy busy(dispatching_);
-    QStringList lines;
     QList<qint32> ids;
-    if (ReadTextLines(playlistfiles::PlaylistFileFor(host_.CatalogueFile()), &lines))
-        ids = playlistfiles::ReadPlaylistIds(lines);
-    lines.clear();
+    {
+        QStringList lines;
+        if (ReadTextLines(playlistfiles::PlaylistFileFor(host_.CatalogueFile()), &lines))
+            ids = playlistfiles::ReadPlaylistIds(lines);
+    }
     LoadProgress progress(ids.size());
-    QHash<qint32, catalogue::TrackListing> found;
+    // Rows come in ascending ID order, once each: an ID's entry is found by a binary search.
+    QExplicitlySharedDataPointer<PlaylistTexts> texts(new PlaylistTexts);
+    texts->Reserve(ids.size(), ids.size() * 48);
+    std::vector<qint32> found;
+    found.reserve(size_t(ids.size()));
     try {
         if (!ids.isEmpty())
-            found = catalogue::ReadTrackListings(catalogueDb(), ids, [&](qsizetype done) {
-                progress.step(done);
-                return true;
-            });
+            catalogue::ReadTrackListings(
+                catalogueDb(), ids,
+                [&](const catalogue::TrackListing& t) {
+                    texts->Append(t.title, t.artist, t.length);
+                    found.push_back(t.id);
+                },
+                [&](qsizetype done) {
+                    progress.step(done);
+                    return true;
+                });
     } catch (const std::exception&) {
     }
-    QList<const catalogue::TrackListing*> entries;
-    entries.reserve(ids.size());
-    for (const qint32 id : ids) {
-        const auto it = found.constFind(id);
-        if (it != found.constEnd()) entries.append(&*it);
+    std::vector<std::pair<quint32, qint32>> entries;
+    entries.reserve(size_t(ids.size()));
+    for (const qint32 id : std::as_const(ids)) {
+        const auto at = std::lower_bound(found.begin(), found.end(), id);
+        if (at != found.end() && *at == id) entries.emplace_back(quint32(at - found.begin()), id);
     }
-    setEntries(entries);
+    ids = {};
+    found = {};
+    setEntries(texts, entries);
 }
 
 void PlaybackCommands::SavePlaylist() {
@@ -250,33 +265,42 @@ void PlaybackCommands::OpenPlaylist_general() {
     for (QString& key : keys)
         ReplaceApostrophes(key);
     LoadProgress progress(keys.size());
-    QHash<QString, catalogue::TrackListing> found;
+    // A key's entry is its first row (the lowest ID).
+    QExplicitlySharedDataPointer<PlaylistTexts> texts(new PlaylistTexts);
+    QHash<QString, std::pair<quint32, qint32>> byKey;
     try {
-        found = catalogue::ReadTrackListingsByPathKeys(catalogueDb(), keys, [&](qsizetype done) {
-            progress.step(done);
-            return true;
-        });
+        catalogue::ReadTrackListingsByPathKeys(
+            catalogueDb(), keys,
+            [&](const catalogue::TrackListing& t, QByteArrayView key) {
+                const QString k = QString::fromUtf8(key);
+                if (byKey.contains(k)) return;
+                byKey.insert(k, {texts->Append(t.title, t.artist, t.length), t.id});
+            },
+            [&](qsizetype done) {
+                progress.step(done);
+                return true;
+            });
     } catch (const std::exception& e) {
         message(QStringLiteral("The play list could not be loaded:\r") + file + QStringLiteral("\r") +
                     QString::fromUtf8(e.what()),
                 vb::vbExclamation, title);
         return;
     }
-    QList<const catalogue::TrackListing*> entries;
-    entries.reserve(keys.size());
-    for (const QString& key : keys) {
-        const auto it = found.constFind(key);
-        if (it != found.constEnd()) entries.append(&*it);
+    std::vector<std::pair<quint32, qint32>> entries;
+    entries.reserve(size_t(keys.size()));
+    for (const QString& key : std::as_const(keys)) {
+        const auto it = byKey.constFind(key);
+        if (it != byKey.constEnd()) entries.push_back(*it);
     }
-    const qsizetype missing = keys.size() - entries.size();
+    const qsizetype missing = keys.size() - qsizetype(entries.size());
     // A file that names no catalogued track leaves the list as it was.
-    if (entries.isEmpty()) {
+    if (entries.empty()) {
         message(QStringLiteral("No line of\r") + file +
                     QStringLiteral("\rnames a track of this catalogue. The play list is unchanged."),
                 vb::vbInformation, title);
         return;
     }
-    setEntries(entries);
+    setEntries(texts, entries);
     if (missing > 0)
         message(QString::number(missing) + QStringLiteral(" of ") + QString::number(keys.size()) +
                     QStringLiteral(" lines of\r") + file + QStringLiteral("\rwere not found in this catalogue."),

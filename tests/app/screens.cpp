@@ -247,9 +247,31 @@ void run(Form1& form) {
         settle(300);
         shoot(&choose, QStringLiteral("addaudiocd-selectmatch"));
         choose.close();
+        // The disc's tracks go into the catalogue.
+        if (cd->Combo1->count() > 0) cd->Command1_Click();
         cd->close();
     });
     form.McToolBar1_Click(2);
+
+    // A track of that disc plays from the image, as a file does.
+    form.refresh_database_Click();
+    settle(500);
+    if (auto* grid = ControlOf<RozadGridControl>(&form, "RozadGrid1")) {
+        for (int row = 1; row <= grid->Rows(); ++row) {
+            bool isCdTrack = false;
+            for (int col = 1; col <= grid->Columns(); ++col)
+                isCdTrack = isCdTrack || grid->CellText(row, col) == QLatin1String("Track 2");
+            if (!isCdTrack) continue;
+            grid->setSelectedRow(row);
+            form.RozadGrid1_SelectionChange(row, 1);
+            form.play_menu_Click();
+            settle(2600);
+            shoot(&form, QStringLiteral("main-playing-cd"));
+            shoot(form.findChild<QWidget*>(QStringLiteral("Picture1")), QStringLiteral("play-panel-cd"));
+            form.stop_menu_Click();
+            break;
+        }
+    }
 
     // Update Tracks with the ticked tracks, one of them moved away; then its dialogs.
     if (!music.isEmpty()) {

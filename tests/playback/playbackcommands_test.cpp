@@ -267,6 +267,7 @@ TEST_F(Playback, MakePlaylistWritesTheTickedRowsAndAsksOnlyWithATick) {
     cmd().make_playlist_Click();
     EXPECT_EQ(fileBytes(host().nextFile), QByteArray("#EXTM3U\r\n/music/One.mp3\r\n/music/Three.mp3\r\n"));
 
+    host().messages.clear();
     cmd().play_to_winamp_Click();
     const QString temp = fx_->dir.filePath(QStringLiteral("playtemp.m3u"));
     EXPECT_EQ(host().opened, QStringList({temp}));
@@ -557,7 +558,9 @@ TEST_F(Playback, AClickOnThePositionBarSeeksToThatShareOfItsWholeWidth) {
     const struct {
         int x;
         double value;
-    } cases[] = {{0, 0}, {last / 2, std::nearbyint(100000.0 * (last / 2) / last)}, {last - 12, std::nearbyint(100000.0 * (last - 12) / last)}};
+    } cases[] = {{0, 0},
+                 {last / 2, std::nearbyint(100000.0 * (last / 2) / last)},
+                 {last - 4, std::nearbyint(100000.0 * (last - 4) / last)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         fake_->ClearLog();
@@ -615,11 +618,11 @@ TEST_F(Playback, AFileThatCannotBePlayedIsSaidOnceAndNothingAdvances) {
                                       mci::ErrorText(mci::kErrInvalidFile));
     EXPECT_FALSE(ui().Timer1->isActive());
     EXPECT_TRUE(cmd().StoppedByUser());
+    EXPECT_EQ(host().status[3], "Ready");
     for (int tick = 0; tick < 3; ++tick)
         cmd().Timer1_Timer();
     EXPECT_EQ(cmd().CurrentTrackID(), ids[1]);
     EXPECT_EQ(host().messages.size(), 1);
-    EXPECT_EQ(host().status[3], "Ready");
 }
 
 // ---- The grid's and the panel's transport commands

@@ -74,7 +74,7 @@ std::unique_ptr<Backend> SetBackend(std::unique_ptr<Backend> next) {
 }
 
 QString FileBackendProblem() {
-    if (backendSlot()) return QString();
+    if (backendSlot() && !dynamic_cast<MediaPlayerBackend*>(backendSlot().get())) return QString();
     return MediaPlayerBackend::Unavailable();
 }
 

@@ -1,7 +1,7 @@
 // Any bytes read as a catalogue play list (<name>.dat) give only IDs from 1 to
 // 2^31-1 that write and read back the same; read as an .m3u they give only
-// path lines that are neither blank nor headers, and that an .m3u written from
-// them gives back unchanged.
+// absolute paths (relative lines resolved against the list's folder), none
+// blank or a comment, that an .m3u written from them gives back unchanged.
 #include "playlistfiles.h"
 #include "textlines.h"
 
@@ -18,13 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (id < 1) abort();
     if (playlistfiles::ReadPlaylistIds(playlistfiles::PlaylistLines(ids)) != ids) abort();
 
-    const QStringList paths = playlistfiles::ReadM3uPaths(lines);
+    const QString folder = QStringLiteral("/lists");
+    const QStringList paths = playlistfiles::ReadM3uPaths(lines, folder);
     if (paths.size() > lines.size()) abort();
     for (const QString& p : paths) {
-        if (p.trimmed().isEmpty() || p.left(5).toUpper() == QLatin1String("#EXTM")) abort();
+        if (p.trimmed().isEmpty() || !p.startsWith(QLatin1Char('/'))) abort();
         if (p.contains(QLatin1Char('\r')) || p.contains(QLatin1Char('\n'))) abort();
     }
-    if (playlistfiles::ReadM3uPaths(playlistfiles::M3uLines(paths)) != paths) abort();
+    if (playlistfiles::ReadM3uPaths(playlistfiles::M3uLines(paths), folder) != paths) abort();
 
     // Each line taken as a cell never splits an export row.
     const QString row = playlistfiles::ExportLine(lines);
