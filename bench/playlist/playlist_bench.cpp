@@ -56,6 +56,15 @@ const int kRuns = qEnvironmentVariableIsSet("CANTORRA_BENCH_RUNS")
                       ? qMax(1, qEnvironmentVariableIntValue("CANTORRA_BENCH_RUNS"))
                       : 3;
 
+// The memory the process holds now (VmRSS), in MB.
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -199,6 +208,7 @@ int child(const QString& kind, const QString& catalogue, const QString& file) {
     PlaybackCommands commands(host, c, nullptr);
     // The catalogue opened as the program has it open when the list loads.
     host.Data1().Refresh();
+    const double before = residentMegabytes();
     QElapsedTimer clock;
     clock.start();
     if (kind == QLatin1String("dat"))
@@ -206,7 +216,7 @@ int child(const QString& kind, const QString& catalogue, const QString& file) {
     else
         commands.OpenPlaylist_general();
     const double seconds = clock.nsecsElapsed() / 1e9;
-    std::printf("%.3f %.1f %d\n", seconds, peakMegabytes(), c.ListView1->topLevelItemCount());
+    std::printf("%.3f %.1f %d %.1f\n", seconds, peakMegabytes(), c.ListView1->topLevelItemCount(), before);
     std::fflush(stdout);
     host.close();
     return 0;
@@ -216,6 +226,7 @@ struct Load {
     double seconds = -1;
     double peak = 0;
     int entries = 0;
+    double before = 0; // held before the load began (the open catalogue)
 };
 
 Load runChild(const QString& kind, const QString& catalogue, const QString& file) {
@@ -232,6 +243,7 @@ Load runChild(const QString& kind, const QString& catalogue, const QString& file
     load.seconds = figures[0].toDouble();
     load.peak = figures[1].toDouble();
     load.entries = figures[2].toInt();
+    load.before = figures.value(3).toDouble();
     return load;
 }
 
@@ -263,7 +275,7 @@ int main(int argc, char** argv) {
 
     // The play lists: every ID in a shuffled order; 100,000 paths with a comment every tenth line.
     std::mt19937 rng(4242);
-    std::vector<int> order(size_t(tracks));
+    std::vector<int> order(static_cast<size_t>(tracks));
     for (int t = 0; t < tracks; ++t)
         order[size_t(t)] = t;
     std::shuffle(order.begin(), order.end(), rng);
@@ -294,8 +306,9 @@ int main(int argc, char** argv) {
         double query = 1e9;
         int queryRows = 0;
         Load load;
-    } measures[] = {{".dat", QStringLiteral("dat"), dat, QStringLiteral("ID"), &idLiterals},
-                    {".m3u", QStringLiteral("m3u"), m3u, QStringLiteral("FriendlyFilePathID"), &keyLiterals}};
+    } measures[] = {{".dat", QStringLiteral("dat"), dat, QStringLiteral("ID"), &idLiterals, 1e9, 0, Load{}},
+                    {".m3u", QStringLiteral("m3u"), m3u, QStringLiteral("FriendlyFilePathID"), &keyLiterals, 1e9,
+                     0, Load{}}};
     for (Measure& m : measures) {
         for (int run = 0; run < kRuns; ++run) {
             int rows = 0;
@@ -307,9 +320,9 @@ int main(int argc, char** argv) {
             const Load l = runChild(m.kind, catalogue, m.file);
             if (l.seconds >= 0 && (m.load.seconds < 0 || l.seconds < m.load.seconds)) m.load = l;
         }
-        std::printf("%s: %d entries loaded in %.3f s (peak %.0f MB); one query of the same %d keys: %.3f s; "
-                    "ratio %.2f\n",
-                    m.name, m.load.entries, m.load.seconds, m.load.peak, m.queryRows, m.query,
+        std::printf("%s: %d entries loaded in %.3f s (peak %.0f MB, %.0f MB of it held before the load by "
+                    "the open catalogue); one query of the same %d keys: %.3f s; ratio %.2f\n",
+                    m.name, m.load.entries, m.load.seconds, m.load.peak, m.load.before, m.queryRows, m.query,
                     m.load.seconds / m.query);
     }
     const Measure& d = measures[0];

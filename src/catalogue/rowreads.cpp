@@ -30,7 +30,7 @@ QByteArrayView view(const dao::Recordset::Utf8Text& t) {
     return t.data ? QByteArrayView(t.data, t.size) : QByteArrayView();
 }
 
-// Runs "SELECT [ID],[Title],[Artist],[Length],[<column>] FROM [MediaFiles] WHERE [<column>] IN
+// Runs "SELECT DISTINCT [ID],[Title],[Artist],[Length],[<column>] FROM [MediaFiles] WHERE [<column>] IN
 // (<literals>) ORDER BY [ID]" for each batch of literals and hands every row on with its
 // <column>.
 bool readListings(dao::Database& db, const QString& column, const QStringList& literals,
@@ -39,7 +39,9 @@ bool readListings(dao::Database& db, const QString& column, const QStringList& l
     std::vector<dao::Recordset::Utf8Text> cells;
     for (qsizetype start = 0; start < literals.size(); start += kBatch) {
         const QStringList batch = literals.mid(start, kBatch);
-        auto rs = db.OpenRecordset(QStringLiteral("SELECT [ID],[Title],[Artist],[Length],[") + column +
+        // DISTINCT (the rows are distinct anyway: ID is among them) has the engine read the
+        // batch whole in one statement, not key by key as a dynaset.
+        auto rs = db.OpenRecordset(QStringLiteral("SELECT DISTINCT [ID],[Title],[Artist],[Length],[") + column +
                                        QStringLiteral("] FROM [MediaFiles] WHERE [") + column +
                                        QStringLiteral("] IN (") + batch.join(QLatin1Char(',')) +
                                        QStringLiteral(") ORDER BY [ID]"),

@@ -64,10 +64,11 @@ TEST(MainLayout, AllPanelsShownStackFromTheBottom) {
             EXPECT_LE(a.right(), g.Picture10.width);
             EXPECT_GE(a.top, g.Image9.bottom());
             EXPECT_LE(a.bottom(), g.Picture10.height);
-            for (const TwipRect& b : buttons)
-                if (&a != &b)
-                    EXPECT_TRUE(a.right() <= b.left || b.right() <= a.left || a.bottom() <= b.top ||
-                                b.bottom() <= a.top);
+            for (const TwipRect& b : buttons) {
+                if (&a == &b) continue;
+                EXPECT_TRUE(a.right() <= b.left || b.right() <= a.left || a.bottom() <= b.top ||
+                            b.bottom() <= a.top);
+            }
         }
         EXPECT_EQ(g.Image12.right(), g.Picture1.width - 160);
         EXPECT_EQ(g.Frame3.right(), g.Picture1.width);
