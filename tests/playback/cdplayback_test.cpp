@@ -31,7 +31,7 @@ public:
     QStringList drives;
     CDClass cd;
     QStringList messages;
-    QString CataloguePath() const override { return catalogue; }
+    QString CatalogueFile() const override { return catalogue; }
     QString DateFormat() const override { return QStringLiteral("yyyy-mm-dd"); }
     QString CddbServer() const override { return QStringLiteral("http://127.0.0.1:1/"); }
     CDClass& AudioCD() override { return cd; }
