@@ -17,6 +17,10 @@
 // catalogue, every column read as text; the fill and the search are given over it too, and
 // the start-up to the shown window is printed, against the start-up on an empty catalogue in
 // a fresh program folder (a child process of the same run, started the same way).
+// The catalogue carries the password, as the program leaves one, and every connection the key.
+// Start-up and exit (the exit sequence, to the end of the process) are measured in child
+// processes on it and on an empty keyed catalogue, taking turns: "keyed start-up over empty"
+// and "keyed exit", the best of the runs (held to 1 s at a million tracks, 0.3 s below).
 // The tree's children are made when first needed: the node counts are of the nodes made, and
 // the nodes a full build would have are counted from the queries.
 // The longest time the event loop waited during the fills is taken by a zero-interval timer.
@@ -31,7 +35,8 @@
 //   grid_bench [tracks] --startup-only   (stops after the start-up figures: for a profiler)
 //   grid_bench [tracks] --fill-only      (stops after the fill's figures)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
-//   grid_bench --empty-startup (the child: prints the start-up on an empty catalogue)
+//   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)
+//   grid_bench --keyed-run ROOT (a child: start-up and exit on the catalogue of the run in ROOT)
 //   grid_bench [tracks] ... --catalogue FILE   (builds the catalogue in FILE once and measures a
 //                              copy of it afterwards: saves the build between runs)
 
@@ -40,11 +45,14 @@
 #include "dao/connection.h"
 #include "dao/dao.h"
 #include "dao/jetsql.h"
+#include "exitwindow.h"
 #include "fieldtable.h"
+#include "forms.h"
 #include "grid/gridmodel.h"
 #include "grid/gridrowstore.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
+#include "password.h"
 #include "programfolder.h"
 #include "schema.h"
 #include "statusbarpanels.h"
@@ -405,56 +413,90 @@ std::pair<double, double> bestOfPairs(int runs, B&& baseline, M&& measured) {
     return {bestBase, bestMeasured};
 }
 
-// The child's work: a fresh program folder whose catalogue is a copy of the empty template,
-// as the program makes a new catalogue, and the main window started on it as main() starts it.
-// Prints the milliseconds to the shown window.
-int emptyStartup() {
+// The child's work: the main window started as main() starts it, on a catalogue as the program
+// leaves one (carrying the password), then the program's exit sequence. With `empty`, a fresh
+// program folder whose catalogue is a copy of the empty template, as the program makes a new
+// catalogue; else the parent's program folder and catalogue. Prints the milliseconds to the
+// shown window and from the start of the exit sequence to the end of the process.
+int keyedRun(bool empty) {
     QString error;
     if (!EnsureProgramFolder(&error)) {
-        std::fprintf(stderr, "grid_bench: empty start-up: %s\n", qPrintable(error));
+        std::fprintf(stderr, "grid_bench: keyed run: %s\n", qPrintable(error));
         return 1;
     }
     const QString folder = ProgramFolder();
-    if (!QFile::copy(folder + "/default.dat", folder + "/Databases/music.mmf")) {
-        std::fprintf(stderr, "grid_bench: empty start-up: no catalogue template\n");
-        return 1;
+    const QString catalogue = folder + "/Databases/music.mmf";
+    if (empty) {
+        if (!QFile::copy(folder + "/default.dat", catalogue)) {
+            std::fprintf(stderr, "grid_bench: keyed run: no catalogue template\n");
+            return 1;
+        }
+        QFile::setPermissions(catalogue, QFile::permissions(catalogue) | QFileDevice::WriteOwner);
     }
-    QFile::setPermissions(folder + "/Databases/music.mmf",
-                          QFile::permissions(folder + "/Databases/music.mmf") | QFileDevice::WriteOwner);
+    UseDatabasePassword();
+    RemoveDatabasePassword(catalogue); // keyed as a first opening leaves it
     Form1 form;
     QElapsedTimer t;
     t.start();
     if (!form.Form_Initialize() || !form.Form_Load()) return 1;
-    std::printf("%.3f\n", t.nsecsElapsed() / 1e6);
-    Form1::ReleaseInstanceLock();
-    return 0;
+    const double startup = t.nsecsElapsed() / 1e6;
+    auto* exitWindow = qobject_cast<Form15*>(Forms::Loaded(QStringLiteral("Form15")));
+    if (!exitWindow) return 1;
+    Form15::SetEndProcess([&](int) {
+        std::printf("%.3f %.3f\n", startup, t.nsecsElapsed() / 1e6);
+        std::fflush(nullptr);
+        std::_Exit(0);
+    });
+    t.restart();
+    exitWindow->Form_Unload();
+    return 1; // the exit sequence ends the process
+}
+
+struct RunTimes {
+    double startup = -1;
+    double exit = -1;
+};
+
+// One keyed run in a child process of this program: on the parent's catalogue (`root` is the
+// parent's scratch folder), or on an empty one of its own.
+RunTimes measureKeyedRun(const QString& root, bool empty) {
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments(empty ? QStringList{QStringLiteral("--empty-startup")}
+                             : QStringList{QStringLiteral("--keyed-run"), root});
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    RunTimes times;
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) return times;
+    const QStringList parts = QString::fromLatin1(child.readAllStandardOutput()).simplified().split(' ');
+    if (parts.size() != 2) return times;
+    times.startup = parts[0].toDouble();
+    times.exit = parts[1].toDouble();
+    return times;
 }
 
 // The start-up on an empty catalogue, in a child process of this program; -1 when it failed.
 double measureEmptyStartup() {
-    QProcess child;
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({QStringLiteral("--empty-startup")});
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start();
-    if (!child.waitForFinished(120000) || child.exitCode() != 0) return -1;
-    bool ok = false;
-    const double ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
-    return ok ? ms : -1;
+    return measureKeyedRun(QString(), true).startup;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A program folder and settings of the run's own; no message box waits for an answer.
-    QTemporaryDir scratch;
+    // A program folder and settings of the run's own (a child that measures the catalogue uses
+    // its parent's); no message box waits for an answer.
+    const bool keyedChild = argc > 2 && QLatin1String(argv[1]) == QLatin1String("--keyed-run");
+    QTemporaryDir scratchDir;
+    const QDir scratch(keyedChild ? QString::fromLocal8Bit(argv[2]) : scratchDir.path());
     qputenv("CANTORRA_HOME", scratch.filePath("home").toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", scratch.filePath("config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", scratch.filePath("data").toLocal8Bit());
     qputenv("CANTORRA_AUTO_ANSWER", "yes");
     QApplication app(argc, argv);
-    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("--empty-startup")) return emptyStartup();
+    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("--empty-startup")) return keyedRun(true);
+    if (keyedChild) return keyedRun(false);
+    UseDatabasePassword(); // the catalogue is written with the password, as the program writes one
     const int tracks = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     if (tracks < 10) {
         std::fprintf(stderr, "usage: grid_bench [tracks >= 10]\n");
@@ -484,6 +526,42 @@ int main(int argc, char** argv) {
                     tracks / 10, tracks / 5, t.nsecsElapsed() / 1e9, QFile(path).size() / 1048576.0);
         if (!kept.isEmpty()) QFile::copy(path, kept);
     }
+
+    // The catalogue as the program leaves one: carrying the password (the connections of this
+    // process carry it too). A plain one, kept from an older run, is keyed once, as its first
+    // opening does.
+    {
+        QElapsedTimer t;
+        t.start();
+        RemoveDatabasePassword(path);
+        std::printf("catalogue keyed as the program leaves it (%.1f s)\n", t.nsecsElapsed() / 1e9);
+    }
+
+    // Start-up and exit on the keyed catalogue, each run in a child process as the program runs,
+    // against the same on an empty keyed catalogue; the best of the runs, taking turns.
+    RunTimes keyedBest, emptyBest;
+    for (int i = 0; i < kRuns; ++i) {
+        const RunTimes full = measureKeyedRun(scratch.path(), false);
+        const RunTimes empty = measureKeyedRun(QString(), true);
+        if (full.startup < 0 || empty.startup < 0) {
+            std::fprintf(stderr, "grid_bench: a keyed run failed\n");
+            return 1;
+        }
+        std::printf("        keyed run %d: start-up %.0f ms, exit %.0f ms; empty: start-up %.0f ms, exit %.0f ms\n",
+                    i + 1, full.startup, full.exit, empty.startup, empty.exit);
+        if (keyedBest.startup < 0 || full.startup < keyedBest.startup) keyedBest.startup = full.startup;
+        if (keyedBest.exit < 0 || full.exit < keyedBest.exit) keyedBest.exit = full.exit;
+        if (emptyBest.startup < 0 || empty.startup < emptyBest.startup) emptyBest.startup = empty.startup;
+        if (emptyBest.exit < 0 || empty.exit < emptyBest.exit) emptyBest.exit = empty.exit;
+    }
+    const double keyedOver = keyedBest.startup - emptyBest.startup;
+    const double keyedLimit = tracks >= 1000000 ? 1000.0 : 300.0;
+    std::printf("keyed start-up over empty: %.0f ms\n", keyedOver);
+    std::printf("keyed exit: %.0f ms\n", keyedBest.exit);
+    std::printf("        keyed start-up %.0f ms, empty %.0f ms; empty catalogue's exit %.0f ms (best of %d)\n",
+                keyedBest.startup, emptyBest.startup, emptyBest.exit, kRuns);
+    std::printf("target keyed start-up over empty and keyed exit <= %.0f ms: %s\n", keyedLimit,
+                keyedOver <= keyedLimit && keyedBest.exit <= keyedLimit ? "met" : "NOT met");
 
     // The start-up on an empty catalogue: the best of two, one before and one after the
     // start-up measured here, so that a busy machine slows both alike.

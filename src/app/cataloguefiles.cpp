@@ -15,6 +15,7 @@
 #include "progressbar/rozadbar.h"
 #include "progresswindow.h"
 #include "runstep.h"
+#include "schema.h"
 #include "splashwindow.h"
 #include "statusbarpanels.h"
 #include "tracklistpane.h"
@@ -107,7 +108,7 @@ private:
 
 void Form1::OpenDatabaseRozad(const QString& fileName) {
     // The Edit Track window works on the catalogue being left and holds it
-    // open; it must let go before that catalogue gets its password back.
+    // open; it must let go before that catalogue takes a changed password.
     RunStep([] { Forms::Unload(QStringLiteral("Form3")); });
     RunStep([] { Forms::Unload(QStringLiteral("Form6")); });
     RunStep([&] { CurrentDatabasePath = CataloguePath(fileName); });
@@ -126,6 +127,12 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         if (result.ok() && result.undatedValues > 0)
             AppMessage::MsgBox(UndatedValuesMessage(result.undatedValues, CurrentDatabasePath),
                                vb::vbOKOnly | vb::vbInformation, QStringLiteral("Upgrading Database"));
+        // A catalogue that cannot be opened at all (no permission, a full or failing disk,
+        // another password, damage): the user learns which file and why, not an empty window.
+        if (result.status == catalogue::UpgradeResult::NotOpened)
+            AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
+                                   result.errorDescription,
+                               vb::vbOKOnly | vb::vbCritical);
     });
     RunStep([&] { trackList_->ClearGridRows(); });
     for (dao::DataControl* data : DataControls()) {
@@ -192,7 +199,7 @@ bool SameFile(const QString& a, const QString& b) {
 bool CatalogueInUse(const QString& path, dao::DaoError* error) {
     if (!QFileInfo(path).isFile()) return false;
     try {
-        dao::DBEngine::OpenDatabase(path, true, false, QStringLiteral(";pwd=") + DatabasePassword())->Close();
+        dao::DBEngine::OpenDatabase(path, true)->Close();
     } catch (const dao::DaoError& e) {
         if (e.number() != dao::DaoError::fileInUse(path).number()) return false;
         if (error) *error = e;
@@ -204,6 +211,26 @@ bool CatalogueInUse(const QString& path, dao::DaoError* error) {
 // The engine's log files of a file that was just replaced belong to the
 // file it replaced; left there they would be read as part of the new one.
 using dao::RemoveLogFiles;
+
+// Writes a new catalogue from the template: a copy that carries the password
+// from its first page on takes the target's place once it is whole.
+void CopyTemplate(const QString& source, const QString& target) {
+    if (!QFileInfo(source).isFile()) throw FileError{53, QStringLiteral("File not found: ") + source};
+    const QString scratch = target + QStringLiteral(".NEW");
+    QFile::remove(scratch);
+    RemoveLogFiles(scratch);
+    try {
+        catalogue::CopyTemplate(source, scratch);
+    } catch (const dao::DaoError& e) {
+        throw FileError{e.number(), e.description()};
+    }
+    if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) != 0) {
+        const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(errno)));
+        QFile::remove(scratch);
+        throw e;
+    }
+    RemoveLogFiles(target);
+}
 
 // Copies a catalogue file; the target, when it exists, is replaced only
 // once the copy is whole.
@@ -337,7 +364,7 @@ void Form1::new_database_Click() {
     }
     // A failed copy leaves the previous catalogue open.
     try {
-        CopyCatalogue(ProgramFolder() + QStringLiteral("/default.dat"), target);
+        CopyTemplate(ProgramFolder() + QStringLiteral("/default.dat"), target);
     } catch (const FileError& e) {
         AppMessage::MsgBox(ErrorLine(e.number, e.description), vb::vbOKOnly | vb::vbCritical);
         return;
@@ -371,7 +398,7 @@ void Form1::open_database_Click() {
     const QString previous = CurrentDatabasePath;
     RunStep([&] { OpenDatabaseRozad(name); });
     RunStep([&] { ListEntireCatalogue(); });
-    // Choosing the open catalogue again leaves it open, and so without the password.
+    // Choosing the open catalogue again leaves it open.
     if (!SameFile(previous, CurrentDatabasePath)) RunStep([&] { SetDatabasePassword(previous); });
 }
 

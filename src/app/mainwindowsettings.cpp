@@ -5,6 +5,7 @@
 #include "appglobals.h"
 #include "lookvalues.h"
 #include "pathhelpers.h"
+#include "registry.h"
 #include "runstep.h"
 #include "scan/scanpatterns.h"
 #include "settingsstore.h"
@@ -107,6 +108,8 @@ void Form1::LoadProgramSettings() {
 }
 
 void Form1::SaveProgramSettings() {
+    // Every value below reaches the store in one write of its file, with one sync.
+    SettingsBatch batch;
     RunStep([this] { SaveSearchHistory(); });
     RunStep([] { SaveFilesTypesForScan(); });
     RunStep([this] { SavePlaylist(); });

@@ -174,7 +174,7 @@ bool Form1::Form_Load() {
     };
 
     RunStep([&] { // 13
-        DatabasePassword();
+        UseDatabasePassword(); // every connection of the run carries it
         RozadSlider1->setCaption(QStringLiteral(" "));
         RozadSlider1->setValue(0);
         playback_->setStoppedByUser(true);

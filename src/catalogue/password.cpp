@@ -3,6 +3,9 @@
 #include "dao/dao.h"
 #include "registry.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 const char* const kAppName = "Rozad";
@@ -12,24 +15,45 @@ const char* const kKey = "DatabasePassword";
 // would end the value inside the connect string.
 const char* const kDefaultPassword = "kT7#qz2Rw9mXc";
 
-// Opens the file exclusively with the password (a file without one opens as well), changes
-// the password, closes. Every failing step is skipped, as both callers expect.
-void changePassword(const QString& path, const QString& oldPassword, const QString& newPassword) {
+QString connectWith(const QString& password) {
+    return QStringLiteral(";pwd=") + password;
+}
+
+// A file that any SQLite program reads: it carries no password.
+bool isPlain(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Opens the file exclusively with the password (a file without one opens as well), gives it
+// the new one, closes. Every failing step is skipped, as both callers expect. False when the
+// file does not open with that password.
+bool changePassword(const QString& path, const QString& password, const QString& newPassword) {
     std::shared_ptr<dao::Database> db;
     try {
-        db = dao::DBEngine::OpenDatabase(path, true, false, QStringLiteral(";pwd=") + DatabasePassword());
+        db = dao::DBEngine::OpenDatabase(path, true, false, connectWith(password));
     } catch (const dao::DaoError&) {
-        return; // missing, not a catalogue, another password, or open elsewhere
+        return false; // missing, not a catalogue, another password, or open elsewhere
     }
     try {
-        db->NewPassword(oldPassword, newPassword);
+        db->NewPassword(isPlain(path) ? QString() : password, newPassword);
     } catch (const dao::DaoError&) {
-        // The file already is in the wanted state (wrong old password): nothing to do.
     }
     try {
         db->Close();
     } catch (const dao::DaoError&) {
     }
+    return true;
+}
+
+// The exclusive open's error with the password, or 0 when it opens (and so carries it, or none).
+int openError(const QString& path, const QString& password) {
+    try {
+        dao::DBEngine::OpenDatabase(path, true, false, connectWith(password))->Close();
+    } catch (const dao::DaoError& e) {
+        return e.number();
+    }
+    return 0;
 }
 
 } // namespace
@@ -45,10 +69,30 @@ QString DatabasePassword() {
     return value;
 }
 
+QString UseDatabasePassword() {
+    if (dao::DBEngine::DefaultPassword().isEmpty()) dao::DBEngine::SetDefaultPassword(DatabasePassword());
+    return dao::DBEngine::DefaultPassword();
+}
+
 void SetDatabasePassword(const QString& path) {
-    changePassword(path, QString(), DatabasePassword());
+    const QString inUse = UseDatabasePassword();
+    const QString wanted = DatabasePassword();
+    if (!QFileInfo(path).isFile()) return;
+    // Every connection of the run opened the file with the password in use: with the setting
+    // unchanged there is nothing to do, and nothing is read or written.
+    if (wanted == inUse && !isPlain(path)) return;
+    changePassword(path, inUse, wanted);
 }
 
 void RemoveDatabasePassword(const QString& path) {
-    changePassword(path, DatabasePassword(), QString());
+    const QString inUse = UseDatabasePassword();
+    if (!QFileInfo(path).isFile()) return;
+    if (isPlain(path)) {
+        changePassword(path, inUse, inUse);
+        return;
+    }
+    if (openError(path, inUse) != dao::DaoError::notValidPassword().number()) return;
+    // Another password: one the program used before gives way to the one in use.
+    for (const QString& before : {DatabasePassword(), QString::fromLatin1(kDefaultPassword)})
+        if (before != inUse && changePassword(path, before, inUse)) return;
 }

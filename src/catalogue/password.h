@@ -1,7 +1,7 @@
 #pragma once
 
-// The catalogue password: every catalogue that the program has left carries it, the open
-// catalogue carries none (the program's own connections use no password).
+// The catalogue password: every catalogue file carries it, open or not. Every connection of the
+// program passes it as the key, so nothing of a catalogue is ever readable on disk without it.
 
 #include <QString>
 
@@ -10,9 +10,22 @@
 // wants another value changes the setting rather than the program.
 QString DatabasePassword();
 
-// Afterwards the file carries the password. Nothing happens, and nothing is reported, when
-// the file is missing, is not a catalogue, carries another password or is open anywhere.
+// The password every connection of the process carries: the setting's value at the first call,
+// the same for the rest of the run. A setting changed meanwhile reaches the files through
+// SetDatabasePassword.
+QString UseDatabasePassword();
+
+// Afterwards the file carries the setting's password. A file that already carries the password
+// the connections use, and the setting is unchanged, is not touched; a file without a password
+// is keyed, and a changed setting rekeys it, each once. Nothing happens, and nothing is
+// reported, when the file is missing, is not a catalogue, carries an unknown password or is
+// open anywhere.
 void SetDatabasePassword(const QString& path);
 
-// Afterwards the file carries no password; the same rules as SetDatabasePassword.
+// Before a catalogue is opened: afterwards the file carries the password the connections use.
+// A file without a password (an older catalogue, one made by another program) is keyed, and
+// one that carries a password the program knew before (the built-in default, a setting changed
+// since) is rekeyed, each once, through a copy that takes the file's place (a kill midway leaves
+// the file as it was). A file that carries the password is not touched. The same rules as
+// SetDatabasePassword otherwise.
 void RemoveDatabasePassword(const QString& path);

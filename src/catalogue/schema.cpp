@@ -181,4 +181,10 @@ void CreateCatalogue(const QString& path) {
     }
 }
 
+void CopyTemplate(const QString& source, const QString& target) {
+    // Whatever a connection still holds in the template's log goes into the copy too.
+    dao::Checkpoint(source);
+    dao::DBEngine::CompactDatabase(source, target);
+}
+
 } // namespace catalogue

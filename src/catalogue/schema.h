@@ -68,4 +68,9 @@ int CreateMissingIndexes(dao::Database& db);
 // exist yet; dao::DaoError on failure (a half-written file is removed).
 void CreateCatalogue(const QString& path);
 
+// Writes a copy of the template `source` (a catalogue without a password) at `target`, which
+// must not exist yet, carrying the password the connections use (dao::DBEngine's default);
+// dao::DaoError on failure, with nothing left at `target`.
+void CopyTemplate(const QString& source, const QString& target);
+
 } // namespace catalogue

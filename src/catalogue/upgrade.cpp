@@ -57,9 +57,16 @@ void syncFolder(const QString& path) {
     ::close(fd);
 }
 
-bool isPlainDatabase(const QString& path) {
+// A catalogue file of the program's: without a password, or with the one the connections use.
+bool isCatalogueFile(const QString& path) {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+    if (file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16)) return true;
+    try {
+        dao::DBEngine::OpenDatabase(path, true)->Close();
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+    return true;
 }
 
 // Renames over an existing target in one step (QFile::rename refuses an existing target).
@@ -350,16 +357,14 @@ private:
             result_ = failure(result_, UpgradeResult::Failed, dao::DaoError::fileNotFound(source));
             return false;
         }
-        dao::Checkpoint(source);
-        if (!QFile::copy(source, target)) {
+        // The copy carries the password from its first page on (the template has none).
+        try {
+            CopyTemplate(source, target);
+        } catch (const dao::DaoError& error) {
             removeFile(target);
-            result_ = failure(result_, UpgradeResult::Failed, 3044,
-                              QStringLiteral("Can't copy '%1' to '%2'.").arg(source, target));
+            result_ = failure(result_, UpgradeResult::Failed, error);
             return false;
         }
-        // The copy keeps the template's permissions; an installed template may be read-only.
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                     QFile::ReadOther);
         return true;
     }
 
@@ -597,12 +602,12 @@ bool RestoreInterruptedUpgrade(const QString& catalogue, const QString& programF
     const QString n = programFolder + QLatin1String("/Databases/") + GetFileNameFromPath(catalogue, true) +
                       QLatin1String(".new");
     // The catalogue as it was before the rebuild is whole whatever the rebuild had done; a copy
-    // is used only when no such file is there. Both are catalogues without a password (the
-    // upgrade works on the open catalogue); anything else under those names is left alone.
+    // is used only when no such file is there. Both are catalogues that the program opens;
+    // anything else under those names is left alone.
     // Neither has logs of its own (both were released before the renames); logs under the
     // catalogue's name belong to no file now.
     for (const QString& source : {old, n}) {
-        if (!QFileInfo(source).isFile() || !isPlainDatabase(source)) continue;
+        if (!QFileInfo(source).isFile() || !isCatalogueFile(source)) continue;
         dao::CloseAllConnections(source);
         dao::RemoveLogFiles(catalogue);
         if (replaceFile(source, catalogue)) {

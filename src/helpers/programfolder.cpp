@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,6 +91,9 @@ bool EnsureProgramFolder(QString* error) {
     }
     for (const char* d : kFolders) {
         const QString to = folder + QLatin1Char('/') + QLatin1String(d);
+        // The catalogues' folder is made private to the user: nobody else lists or reaches them.
+        if (QLatin1String(d) == QLatin1String("Databases") && !QFileInfo::exists(to))
+            ::mkdir(QFile::encodeName(to).constData(), 0700);
         // The folders exist even when nothing is installed in them.
         if (!QDir().mkpath(to)) {
             note(false, QStringLiteral("Cannot create the folder %1.").arg(to));

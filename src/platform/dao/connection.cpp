@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <optional>
 #include <fcntl.h>
 #include <QDateTime>
 #include <QDir>
@@ -52,6 +53,15 @@ bool hasPlainHeader(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Writes a file's (or a folder's) data to the disk.
+bool syncPath(const QByteArray& path, int flags) {
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 int probe(sqlite3* db) {
@@ -253,9 +263,46 @@ void Connection::unlockFile() {
     }
 }
 
+namespace {
+
+// Why a file could not be opened: the engine's code and the system's error number behind it.
+struct OpenFailure {
+    int rc = SQLITE_OK;
+    int systemError = 0;
+};
+
+// The error of an open that failed for a reason outside the file's contents (a permission, a
+// full disk, a failing disk), with the file's name and the system's own words; nothing when
+// the contents are at fault.
+std::optional<DaoError> systemFailure(const OpenFailure& f, const QString& path) {
+    int errnum = f.systemError;
+    const int primary = f.rc & 0xff;
+    if (errnum == 0) {
+        if (primary == SQLITE_FULL) errnum = ENOSPC;
+        else if (primary == SQLITE_PERM || primary == SQLITE_READONLY) errnum = EACCES;
+        else if (primary == SQLITE_IOERR) errnum = EIO;
+        else return std::nullopt;
+    }
+    const QString text = QStringLiteral("Cannot open database '%1': %2.")
+                             .arg(path, QString::fromLocal8Bit(std::strerror(errnum)));
+    switch (errnum) {
+    case ENOSPC:
+    case EDQUOT:
+        return DaoError(3035, text);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return DaoError(3051, text);
+    default:
+        return DaoError(3043, text);
+    }
+}
+
+} // namespace
+
 void Connection::openHandle(const QString& password, bool readOnly) {
     const QByteArray file = QFile::encodeName(path_);
-    const bool empty = QFileInfo(path_).size() == 0;
+    OpenFailure failure;
     auto tryOpen = [&](const QString& key, bool ro) -> int {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(file.constData(), &db, ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
@@ -266,6 +313,7 @@ void Connection::openHandle(const QString& password, bool readOnly) {
         }
         if (rc == SQLITE_OK) rc = probe(db);
         if (rc != SQLITE_OK) {
+            failure = {rc, db ? sqlite3_system_errno(db) : 0};
             sqlite3_close_v2(db);
             return rc;
         }
@@ -273,8 +321,9 @@ void Connection::openHandle(const QString& password, bool readOnly) {
         return SQLITE_OK;
     };
     auto attempt = [&](bool ro) -> int {
-        // A password that the file does not carry is no obstacle: try the key, then none.
-        if (!password.isEmpty() && !empty) {
+        // A password that the file does not carry is no obstacle: try the key, then none. An
+        // empty file takes the key.
+        if (!password.isEmpty()) {
             int rc = tryOpen(password, ro);
             if (rc == SQLITE_OK) {
                 key_ = password;
@@ -294,11 +343,12 @@ void Connection::openHandle(const QString& password, bool readOnly) {
     if (rc != SQLITE_OK) {
         unlockFile();
         if (rc == SQLITE_NOTADB) {
-            if (password.isEmpty() && !hasPlainHeader(path_)) throw DaoError::notValidPassword();
-            if (!password.isEmpty() && !hasPlainHeader(path_)) throw DaoError::notValidPassword();
+            if (!hasPlainHeader(path_)) throw DaoError::notValidPassword();
             throw DaoError(3343, QStringLiteral("Unrecognized database format '%1'.").arg(path_));
         }
-        if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM)
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) throw DaoError::fileInUse(path_);
+        if (const auto e = systemFailure(failure, path_)) throw *e;
+        if (rc == SQLITE_CANTOPEN)
             throw DaoError(3051,
                            QStringLiteral("The database engine could not open the file '%1'. It is already "
                                           "opened exclusively by another user, or you need permission to "
@@ -952,6 +1002,12 @@ void Connection::rekey(const QString& newKey) {
     // The copy takes the file's place: it keeps the file's permissions (mkstemp gives 0600).
     struct stat st {};
     if (::stat(QFile::encodeName(path_).constData(), &st) == 0) ::chmod(tmpl.constData(), st.st_mode & 07777);
+    // The copy is on the disk before it takes the file's name: a power cut after the rename
+    // finds it whole.
+    if (!syncPath(tmpl, O_RDONLY)) {
+        removeTemp();
+        throw DaoError(3043, QStringLiteral("Disk or network error."));
+    }
     const QString oldKey = key_;
     checkpoint();
     closeHandle(); // the last connection: the engine folds and removes -wal and -shm
@@ -961,6 +1017,7 @@ void Connection::rekey(const QString& newKey) {
     lockFd_ = -1;
     const bool renamed = ::rename(tmpl.constData(), QFile::encodeName(path_).constData()) == 0;
     if (renamed) {
+        syncPath(QFile::encodeName(fi.absolutePath()), O_RDONLY | O_DIRECTORY);
         lockFile(true);
         if (oldLock >= 0) ::close(oldLock);
     } else {

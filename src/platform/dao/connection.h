@@ -188,5 +188,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int column);
 long fieldAttributes(int type, bool autoIncrement, bool exact);
 // The password of a connect string (";pwd=secret").
 QString passwordOf(const QString& connect);
+// The password an open with this connect string uses: its own, else the engine's default.
+QString passwordFor(const QString& connect);
 
 } // namespace dao

@@ -318,7 +318,7 @@ QString passwordOf(const QString& connect) {
 
 std::shared_ptr<Database> DBEngine::OpenDatabase(const QString& name, bool exclusive, bool readOnly,
                                                  const QString& connect) {
-    auto conn = Connection::open(name, exclusive, readOnly, passwordOf(connect));
+    auto conn = Connection::open(name, exclusive, readOnly, passwordFor(connect));
     std::shared_ptr<Database> db(new Database());
     db->d->conn = conn;
     db->d->name = name;

@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "dao/daoerror.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <QFile>
 #include <QFileInfo>
@@ -10,21 +11,43 @@
 
 namespace dao {
 
-std::shared_ptr<Database> DBEngine::CreateDatabase(const QString& name, const QString& connect) {
-    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+namespace {
+
+QString& defaultPassword() {
+    static QString password;
+    return password;
+}
+
+// Makes the empty file a new database goes into, readable by its owner only (it holds the
+// catalogue, whatever key it carries). An existing file is never overwritten.
+void createEmpty(const QString& name) {
+    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EEXIST) throw DaoError(3204, QStringLiteral("Database already exists."));
         throw DaoError(3044, QStringLiteral("'%1' isn't a valid path.").arg(name));
     }
     ::close(fd);
+}
+
+} // namespace
+
+void DBEngine::SetDefaultPassword(const QString& password) {
+    defaultPassword() = password;
+}
+
+QString DBEngine::DefaultPassword() {
+    return defaultPassword();
+}
+
+QString passwordFor(const QString& connect) {
+    const QString own = passwordOf(connect);
+    return own.isEmpty() ? defaultPassword() : own;
+}
+
+std::shared_ptr<Database> DBEngine::CreateDatabase(const QString& name, const QString& connect) {
+    createEmpty(name);
     try {
-        auto db = OpenDatabase(name, false, false, QString());
-        const QString password = passwordOf(connect);
-        if (password.isEmpty()) return db;
-        db->Close();
-        auto ex = OpenDatabase(name, true, false, QString());
-        ex->NewPassword(QString(), password);
-        ex->Close();
+        // An empty file takes the key it is opened with: every page is written encrypted.
         return OpenDatabase(name, false, false, connect);
     } catch (...) {
         CloseAllConnections(name);
@@ -37,16 +60,10 @@ std::shared_ptr<Database> DBEngine::CreateDatabase(const QString& name, const QS
 void DBEngine::CompactDatabase(const QString& source, const QString& target, const QString& connect) {
     if (!QFileInfo::exists(source)) throw DaoError::fileNotFound(source);
     // The target is made empty and exclusively here, so an existing file is never overwritten.
-    const int fd =
-        ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST) throw DaoError(3204, QStringLiteral("Database already exists."));
-        throw DaoError(3044, QStringLiteral("'%1' isn't a valid path.").arg(target));
-    }
-    ::close(fd);
+    createEmpty(target);
     try {
         auto db = OpenDatabase(source, false, false, connect);
-        db->connection()->exportTo(QFileInfo(target).absoluteFilePath(), db->connection()->key());
+        db->connection()->exportTo(QFileInfo(target).absoluteFilePath(), passwordFor(connect));
         db->Close();
     } catch (...) {
         QFile::remove(target);

@@ -9,20 +9,28 @@ namespace dao {
 
 class DBEngine {
 public:
+    // The password of every open, create and compaction whose connect string gives none (empty:
+    // none). The program sets its catalogue password here, so that every connection carries it.
+    static void SetDefaultPassword(const QString& password);
+    static QString DefaultPassword();
+
     // Opens an existing file; never creates one (3024 when missing). connect: ";pwd=secret"
     // gives the password (a file without one opens as well); "Access 2000;"-style prefixes are
-    // ignored. Without a password a protected file fails with 3031. Exclusive fails with 3045
+    // ignored. Without a password a protected file fails with 3031. A file that cannot be read
+    // or written (no permission 3051, a full disk 3035, an I/O error 3043) fails with its name
+    // and the system's reason; 3049 ("may be corrupt") only when its contents are at fault. Exclusive fails with 3045
     // while the file is open anywhere (this process, or another one using this layer); a
     // shared open fails with 3045 while it is open exclusively.
     static std::shared_ptr<Database> OpenDatabase(const QString& name, bool exclusive = false,
                                                   bool readOnly = false, const QString& connect = QString());
 
-    // Makes a new, empty database file; 3204 when the file exists. connect may carry
-    // ";pwd=" for a protected file.
+    // Makes a new, empty database file, readable by its owner only; 3204 when the file exists.
+    // It carries the password of connect (or the default).
     static std::shared_ptr<Database> CreateDatabase(const QString& name, const QString& connect = QString());
 
-    // Writes a compacted copy of source into target, which must not exist (3204). The copy
-    // keeps the source's password. The source is not changed.
+    // Writes a compacted copy of source into target, which must not exist (3204), readable by
+    // its owner only. The copy carries the password of connect (or the default), whether or not
+    // the source has one. The source is not changed.
     static void CompactDatabase(const QString& source, const QString& target,
                                 const QString& connect = QString());
 

@@ -4,7 +4,9 @@
 // Values live in an INI file under $XDG_CONFIG_HOME: the application name is
 // the organisation folder ("Rozad"), the file is "Cantorra Database.ini", and
 // each section is one group of that file. Value names compare without case, as
-// registry names do, and keep the spelling they were first written with.
+// registry names do, and keep the spelling they were first written with. The file
+// (it holds the catalogue password) is readable by its owner only, and its folder
+// too; a file found readable by others is made private when it is written.
 #pragma once
 
 #include <QString>
@@ -14,6 +16,18 @@
 QString GetSetting(const QString& appName, const QString& section, const QString& key,
                    const QString& def = QString());
 
-// Writes the value at once (the file is replaced atomically). Failures are
-// ignored: the program runs past a settings store it cannot write.
+// Writes the value at once (the file is replaced atomically), or, inside a
+// SettingsBatch, when the batch ends. Failures are ignored: the program runs past
+// a settings store it cannot write.
 void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value);
+
+// While one lives, SaveSetting keeps the values in memory (GetSetting reads them
+// back) and the end writes each store file once, with one sync, rather than once
+// per value. Batches nest; the outermost writes.
+class SettingsBatch {
+public:
+    SettingsBatch();
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+};
