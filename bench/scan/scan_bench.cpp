@@ -571,7 +571,7 @@ int runHome(const QString& home, const QString& folder, bool subfolders, const Q
     if (patterns.isEmpty())
         patterns = {QStringLiteral("*.mp3"), QStringLiteral("*.ogg"), QStringLiteral("*.flac"),
                     QStringLiteral("*.wma")};
-    RemoveDatabasePassword(path); // the open catalogue carries none
+    RemoveDatabasePassword(path); // as an opening: keyed, and every connection below carries the key
     ScanFigures f;
     {
         auto db = dao::DBEngine::OpenDatabase(path);

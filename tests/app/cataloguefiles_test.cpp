@@ -8,11 +8,13 @@
 #include "cataloguenamedialog.h"
 #include "dao/dao.h"
 #include "edittrackwindow.h"
+#include "faultvfs.h"
 #include "forms.h"
 #include "mainwindow.h"
 #include "opencataloguedialog.h"
 #include "password.h"
 #include "progresswindow.h"
+#include "schema.h"
 #include "statusbarpanels.h"
 #include "tracklist/fieldtable.h"
 #include "windowcontrols.h"
@@ -76,15 +78,6 @@ bool sqlite3Reads(const QString& path) {
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-bool opensWithoutPassword(const QString& path) {
-    try {
-        dao::DBEngine::OpenDatabase(path)->Close();
-        return true;
-    } catch (const dao::DaoError&) {
-        return false;
-    }
-}
-
 bool opensWithPassword(const QString& path) {
     try {
         dao::DBEngine::OpenDatabase(path, false, false, QStringLiteral(";pwd=") + DatabasePassword())
@@ -93,6 +86,13 @@ bool opensWithPassword(const QString& path) {
     } catch (const dao::DaoError&) {
         return false;
     }
+}
+
+// The file carries the password, whether open or not: no plain header, another program cannot
+// read it without the key, and it opens with the setting's password.
+bool keyed(const QString& path) {
+    return readFile(path).left(16) != QByteArray("SQLite format 3\0", 16) && !sqlite3Reads(path) &&
+           opensWithPassword(path);
 }
 
 // Adds an artist row as a mark of this catalogue's own contents.
@@ -251,13 +251,12 @@ TEST_F(CatalogueFiles, NewDatabaseCreatesTheCatalogueAndLocksThePreviousOne) {
     EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
               QStringLiteral("Database: Rock.mmf"));
     expectBoundTo(rock);
-    EXPECT_TRUE(opensWithoutPassword(rock));
+    EXPECT_TRUE(keyed(rock)); // written with the password, and open with it
     EXPECT_FALSE(hasMark(rock, QStringLiteral("Music mark")));
 
     // The catalogue left carries the password: other tools cannot read it.
-    EXPECT_FALSE(opensWithoutPassword(music));
+    EXPECT_TRUE(keyed(music));
     EXPECT_TRUE(hasMark(music, QStringLiteral("Music mark"), QStringLiteral(";pwd=") + DatabasePassword()));
-    EXPECT_FALSE(sqlite3Reads(music));
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
 }
 
@@ -323,7 +322,7 @@ TEST_F(CatalogueFiles, CancelInEitherDialogChangesNothing) {
     // New and Open save the play list even when cancelled.
     EXPECT_TRUE(QFileInfo(db(QStringLiteral("music.dat"))).isFile());
     expectBoundTo(music);
-    EXPECT_TRUE(opensWithoutPassword(music));
+    EXPECT_TRUE(keyed(music));
 }
 
 TEST(NameDialog, KeyFilterDropsReservedCharactersAndEnterConfirms) {
@@ -454,7 +453,7 @@ TEST_F(CatalogueFiles, FailedTemplateCopyKeepsThePreviousCatalogueOpen) {
         EXPECT_FALSE(messages.texts.isEmpty()) << c.what;
         EXPECT_EQ(CurrentDatabasePath, music) << c.what;
         expectBoundTo(music);
-        EXPECT_TRUE(opensWithoutPassword(music)) << c.what;
+        EXPECT_TRUE(keyed(music)) << c.what;
         EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
                   QStringLiteral("Database: music.mmf"));
     }
@@ -491,9 +490,8 @@ TEST_F(CatalogueFiles, OpenDatabaseListsCataloguesAndSwitchesToTheChosenOne) {
     expectBoundTo(music);
     EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
               QStringLiteral("Database: music.mmf"));
-    EXPECT_TRUE(sqlite3Reads(music)); // opened: the password is off
-    EXPECT_FALSE(sqlite3Reads(jazz)); // left: the password is on
-    EXPECT_TRUE(opensWithPassword(jazz));
+    EXPECT_TRUE(keyed(music)); // open, and keyed all the same
+    EXPECT_TRUE(keyed(jazz));
 
     // Choosing the open catalogue again keeps it open and readable.
     DialogDriver again(QStringLiteral("Form16"), [](QWidget* w) {
@@ -505,7 +503,7 @@ TEST_F(CatalogueFiles, OpenDatabaseListsCataloguesAndSwitchesToTheChosenOne) {
     ASSERT_TRUE(again.done());
     EXPECT_EQ(CurrentDatabasePath, music);
     expectBoundTo(music);
-    EXPECT_TRUE(opensWithoutPassword(music));
+    EXPECT_TRUE(keyed(music));
 }
 
 // A catalogue just made or opened lists all its tracks at once, and the count panel says how
@@ -629,9 +627,9 @@ TEST_F(CatalogueFiles, SaveAsCopiesTheCatalogueWithItsPicturesAndEveryDataContro
         EXPECT_EQ(QFileInfo(data->Database()->Name()).absoluteFilePath(), target);
         EXPECT_EQ(countMark(data->Database(), QStringLiteral("Logged mark")), 1);
     }
-    // Neither file is locked by Save As.
-    EXPECT_TRUE(sqlite3Reads(music));
-    EXPECT_TRUE(opensWithoutPassword(target));
+    // Both files carry the password: the copy too.
+    EXPECT_TRUE(keyed(music));
+    EXPECT_TRUE(keyed(target));
 }
 
 TEST_F(CatalogueFiles, FailedSaveAsKeepsTheCurrentCatalogueBound) {
@@ -703,6 +701,7 @@ TEST_F(CatalogueFiles, CompactReplacesTheCatalogueByTheCompactedCopy) {
     expectBoundTo(music);
     EXPECT_TRUE(TrackListOf(form.get()).Data18().HasRecordset());
     EXPECT_EQ(countMark(form->Data1().Database(), QStringLiteral("Kept mark")), 1);
+    EXPECT_TRUE(keyed(music));
 }
 
 // The Edit Track window keeps a connection to the catalogue while it is
@@ -801,3 +800,33 @@ TEST(OldTool, DeleteAllEggrafesEmptiesTheOldTableAndSkipsAMissingFile) {
 }
 
 } // namespace
+
+// A catalogue that cannot be opened for a reason outside its contents: the user is told which
+// file and why (the system's words), never that it may be corrupt.
+TEST_F(CatalogueFiles, AnOpeningThatFailsForADiskOrAPermissionNamesItsCause) {
+    const QString other = db(QStringLiteral("Other.mmf"));
+    catalogue::CopyTemplate(home() + QStringLiteral("/default.dat"), other);
+    faultvfs::Install();
+    const struct {
+        faultvfs::Fault fault;
+        const char* reason;
+    } cases[] = {{faultvfs::Fault::ShmFull, "No space left on device"},
+                 {faultvfs::Fault::Denied, "Permission denied"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(faultvfs::Name(k.fault));
+        Messages messages;
+        faultvfs::Arm(k.fault, "/Other.mmf");
+        form->OpenDatabaseRozad(QStringLiteral("Other.mmf"));
+        faultvfs::Disarm();
+        ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(messages.texts[0].contains(other)) << messages.texts[0].toStdString();
+        EXPECT_TRUE(messages.texts[0].contains(QLatin1String(k.reason))) << messages.texts[0].toStdString();
+        EXPECT_FALSE(messages.texts[0].contains(QLatin1String("corrupt"))) << messages.texts[0].toStdString();
+        form->OpenDatabaseRozad(QStringLiteral("music.mmf"));
+    }
+    // Once the disk lets it, the catalogue opens.
+    Messages messages;
+    form->OpenDatabaseRozad(QStringLiteral("Other.mmf"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    expectBoundTo(other);
+}

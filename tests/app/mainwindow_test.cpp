@@ -77,13 +77,11 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-bool opensWithoutPassword(const QString& path) {
-    try {
-        dao::DBEngine::OpenDatabase(path)->Close();
-        return true;
-    } catch (const dao::DaoError&) {
-        return false;
-    }
+// Anything but the program's own connections would read the file (it starts with the plain
+// header).
+bool plainOnDisk(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
 class Form1Test : public ::testing::Test {
@@ -124,11 +122,11 @@ TEST_F(Form1Test, FirstRunCreatesTheCatalogueShowsReadyAndLocksItOnExit) {
         EXPECT_EQ(ControlOf<McToolBar>(form.get(), "McToolBar1")->ButtonCaption(), QString()) << i;
     }
     EXPECT_EQ(TrackListOf(form.get()).CurrentFilter(), QStringLiteral("Last 200 tracks added"));
-    EXPECT_TRUE(opensWithoutPassword(db)); // the open catalogue carries no password
+    EXPECT_FALSE(plainOnDisk(db)); // the open catalogue carries the password too
 
     Leave(*form, watch);
     EXPECT_EQ(form->Tag(), QStringLiteral("END"));
-    EXPECT_FALSE(opensWithoutPassword(db)); // protected again
+    EXPECT_FALSE(plainOnDisk(db));
     EXPECT_EQ(appenv::Setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("music.mmf"));
     EXPECT_EQ(appenv::Setting(QStringLiteral("Toggle_Repeat")), QStringLiteral("1"));
     EXPECT_TRUE(QFileInfo(home() + QStringLiteral("/visiblefields.dat")).isFile());
@@ -233,9 +231,9 @@ TEST_F(Form1Test, StoredCatalogueIsOpenedWhenItExists) {
     EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(2),
               QStringLiteral("Database: Rock.mmf"));
     EXPECT_TRUE(QFileInfo(home() + QStringLiteral("/Databases/Rock.mmf_files/Covers")).isDir());
-    EXPECT_TRUE(form->Data1().HasRecordset()); // the protected copy was opened: its password was removed
+    EXPECT_TRUE(form->Data1().HasRecordset());
     Leave(*form, watch);
-    EXPECT_FALSE(opensWithoutPassword(home() + QStringLiteral("/Databases/Rock.mmf")));
+    EXPECT_FALSE(plainOnDisk(home() + QStringLiteral("/Databases/Rock.mmf")));
 }
 
 TEST_F(Form1Test, MissingLanguageFileKeepsTheFixedTreeCaptions) {

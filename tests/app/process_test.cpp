@@ -1,6 +1,9 @@
 // The real program in its own processes: one copy per user, SIGTERM and
 // SIGINT leave like closing the window, an end that arrives during a long
 // operation never returns into it, and the window drawn under Xvfb.
+#include "dao/dao.h"
+#include "schema.h"
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -131,7 +135,7 @@ TEST(Process, TerminationSignalsLeaveLikeClosingAndTheNextStartGoesOn) {
         QProcess p;
         start(p, kProgram, w.env(tag));
         ASSERT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
-        EXPECT_FALSE(protectedCatalogue(w.home + QStringLiteral("/Databases/music.mmf")));
+        EXPECT_TRUE(protectedCatalogue(w.home + QStringLiteral("/Databases/music.mmf")));
         signal(p, sig);
         ASSERT_TRUE(p.waitForFinished(15000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -141,6 +145,79 @@ TEST(Process, TerminationSignalsLeaveLikeClosingAndTheNextStartGoesOn) {
         EXPECT_EQ(w.setting(QStringLiteral("ShowPlaylist")), QStringLiteral("True"));
         EXPECT_FALSE(QFileInfo::exists(w.home + QStringLiteral("/cantorra-database.lock")));
     }
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The artists of the catalogue, read with the password of the settings file (the program's
+// connections' key); -1 when it does not open with it.
+int artistCount(const World& w, const QString& catalogue) {
+    try {
+        auto db = dao::DBEngine::OpenDatabase(catalogue, false, false,
+                                              QStringLiteral(";pwd=") + w.setting(QStringLiteral("DatabasePassword")));
+        const int n = db->OpenRecordset(QStringLiteral("Artist"))->RecordCount();
+        db->Close();
+        return n;
+    } catch (const dao::DaoError&) {
+        return -1;
+    }
+}
+
+// An older catalogue without a password is keyed at its first opening and keeps every row;
+// from then on the file never starts with the plain header: while the program runs, after a
+// kill, after an exit. A password changed in the settings is put on once, and the next start
+// leaves the file alone. The settings file holding it is the user's alone.
+TEST(Process, TheCatalogueIsNeverReadableWithoutThePasswordRunningKilledOrExited) {
+    World w;
+    const QString music = w.home + QStringLiteral("/Databases/music.mmf");
+    ASSERT_TRUE(QDir().mkpath(w.home + QStringLiteral("/Databases")));
+    {
+        // Written by this test process without a key, as an older version left it.
+        const QString inUse = dao::DBEngine::DefaultPassword();
+        dao::DBEngine::SetDefaultPassword(QString());
+        catalogue::CreateCatalogue(music);
+        auto db = dao::DBEngine::OpenDatabase(music);
+        for (int i = 0; i < 50; ++i)
+            db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Band %1')").arg(i));
+        db->Close();
+        dao::DBEngine::SetDefaultPassword(inUse);
+    }
+    ASSERT_FALSE(protectedCatalogue(music));
+    auto run = [&](const QString& tag, int sig) {
+        QProcess p;
+        start(p, kProgram, w.env(tag));
+        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(protectedCatalogue(music)) << "while running, " << tag.toStdString();
+        signal(p, sig);
+        EXPECT_TRUE(p.waitForFinished(15000));
+        EXPECT_TRUE(protectedCatalogue(music)) << "after the end, " << tag.toStdString();
+        EXPECT_EQ(artistCount(w, music), 50) << tag.toStdString();
+    };
+    run(QStringLiteral("first"), SIGKILL);
+    run(QStringLiteral("killed before"), SIGTERM);
+    const QString settings = w.config + QStringLiteral("/Rozad/Cantorra Database.ini");
+    auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0777u;
+    };
+    EXPECT_EQ(modeOf(settings), 0600u);
+    EXPECT_EQ(modeOf(w.config + QStringLiteral("/Rozad")), 0700u);
+
+    // The setting changed while the program was closed: the next start puts it on, once.
+    const ino_t before = inodeOf(music);
+    {
+        QSettings store(settings, QSettings::IniFormat);
+        store.setValue(QStringLiteral("Cantorra Database/DatabasePassword"), QStringLiteral("a new value"));
+    }
+    run(QStringLiteral("changed"), SIGTERM);
+    const ino_t rekeyed = inodeOf(music);
+    EXPECT_NE(rekeyed, before);
+    EXPECT_EQ(w.setting(QStringLiteral("DatabasePassword")), QStringLiteral("a new value"));
+    run(QStringLiteral("after the change"), SIGTERM);
+    EXPECT_EQ(inodeOf(music), rekeyed);
 }
 
 TEST(Process, EndDuringAYieldingOperationNeverReturnsIntoIt) {

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <QDir>
+#include <sys/stat.h>
 
 using namespace fixture;
 
@@ -28,36 +30,50 @@ const bool kConfigHomeSet = [] {
 
 const QString kApp = QStringLiteral("Rozad");
 const QString kSection = QStringLiteral("Cantorra Database");
+const QString kSettingName = QStringLiteral("DatabasePassword");
+const QString kBuiltIn = QStringLiteral("kT7#qz2Rw9mXc");
 
-enum class State { Plain, Protected, Unreadable };
-
-// How the file opens: without a password, only with the setting's password, or not at all.
-State stateOf(const QString& path) {
-    try {
-        dao::DBEngine::OpenDatabase(path)->Close();
-        return State::Plain;
-    } catch (const dao::DaoError&) {
-    }
-    try {
-        dao::DBEngine::OpenDatabase(path, false, false, QStringLiteral(";pwd=") + DatabasePassword())
-            ->Close();
-        return State::Protected;
-    } catch (const dao::DaoError&) {
-    }
-    return State::Unreadable;
+bool plainHeader(const QString& path) {
+    return FileBytes(path).left(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Whether the file opens with exactly this password (and not without one).
+bool opensWith(const QString& path, const QString& password) {
+    if (plainHeader(path)) return false;
+    try {
+        dao::DBEngine::OpenDatabase(path, false, false, QStringLiteral(";pwd=") + password)->Close();
+        return true;
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+}
+
+// Each test starts a run of its own: no password in use yet, the setting at its default; the
+// catalogue is made without a password, as an older version left it.
 class Password : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kConfigHomeSet);
         ASSERT_TRUE(dir.isValid());
+        dao::DBEngine::SetDefaultPassword(QString());
+        SaveSetting(kApp, kSection, kSettingName, QString());
         path = dir.filePath(QStringLiteral("music.mmf"));
         catalogue::CreateCatalogue(path);
         FillSampleRows(path);
+        rows = ReadAll(path);
+        ASSERT_TRUE(plainHeader(path));
     }
+    void TearDown() override { dao::DBEngine::SetDefaultPassword(QString()); }
+    // A new start of the program: the password in use is read from the setting again.
+    static void newRun() { dao::DBEngine::SetDefaultPassword(QString()); }
     QTemporaryDir dir;
     QString path;
+    Snapshot rows;
 };
 
 QString runTool(const QString& tool, const QString& file, const QString& script, int* exitCode) {
@@ -96,50 +112,96 @@ TEST(DatabasePasswordSetting, DefaultIsWrittenAtFirstUseAndTheSettingWins) {
     EXPECT_EQ(GetSetting(kApp, kSection, key), first);
 }
 
-TEST_F(Password, SetAndRemoveFromEitherState) {
-    const struct {
-        const char* what;
-        bool protectedBefore;
-        bool set;
-        State after;
-    } cases[] = {
-        {"plain, set", false, true, State::Protected},
-        {"plain, remove", false, false, State::Plain},
-        {"protected, set", true, true, State::Protected},
-        {"protected, remove", true, false, State::Plain},
-    };
-    const Snapshot rows = ReadAll(path);
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.what);
-        if (k.protectedBefore)
-            SetDatabasePassword(path);
-        else
-            RemoveDatabasePassword(path);
-        ASSERT_EQ(stateOf(path), k.protectedBefore ? State::Protected : State::Plain);
-        if (k.set)
-            SetDatabasePassword(path);
-        else
-            RemoveDatabasePassword(path);
-        EXPECT_EQ(stateOf(path), k.after);
-        EXPECT_EQ(ReadAll(path, QStringLiteral(";pwd=") + DatabasePassword()), rows);
-        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+TEST_F(Password, APlainCatalogueIsKeyedOnceAtOpeningAndKeepsEveryRow) {
+    const QString key = UseDatabasePassword();
+    EXPECT_EQ(key, kBuiltIn);
+    const ino_t before = inodeOf(path);
+    RemoveDatabasePassword(path);
+    EXPECT_FALSE(plainHeader(path));
+    EXPECT_NE(inodeOf(path), before);
+    EXPECT_TRUE(opensWith(path, key));
+    EXPECT_EQ(ReadAll(path), rows); // the connections carry the key
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("music.mmf")});
+
+    // Keyed, it is never rewritten again: not at the next opening, not when it is left.
+    const ino_t keyed = inodeOf(path);
+    const QByteArray bytes = FileBytes(path);
+    for (int i = 0; i < 2; ++i) {
+        RemoveDatabasePassword(path);
+        SetDatabasePassword(path);
+        newRun();
     }
+    EXPECT_EQ(inodeOf(path), keyed);
+    EXPECT_EQ(FileBytes(path), bytes);
+
+    // A file left without a password while it was open (an older version, killed) is keyed
+    // when it is left too.
+    const QString other = dir.filePath(QStringLiteral("other.mmf"));
+    dao::DBEngine::SetDefaultPassword(QString());
+    catalogue::CreateCatalogue(other);
+    ASSERT_TRUE(plainHeader(other));
+    SetDatabasePassword(other);
+    EXPECT_TRUE(opensWith(other, UseDatabasePassword()));
+}
+
+TEST_F(Password, AChangedSettingRekeysOnceAndTheNextStartDoesNot) {
+    const QString first = UseDatabasePassword();
+    RemoveDatabasePassword(path);
+    ASSERT_TRUE(opensWith(path, first));
+
+    // Changed while the program runs: the connections keep the password of the run, and the
+    // catalogue takes the new one when it is left.
+    SaveSetting(kApp, kSection, kSettingName, QStringLiteral("second value"));
+    EXPECT_EQ(UseDatabasePassword(), first);
+    const ino_t keyed = inodeOf(path);
+    SetDatabasePassword(path);
+    EXPECT_NE(inodeOf(path), keyed);
+    EXPECT_TRUE(opensWith(path, QStringLiteral("second value")));
+    EXPECT_FALSE(opensWith(path, first));
+
+    // The next start opens it with the new password as it is.
+    const ino_t rekeyed = inodeOf(path);
+    const QByteArray bytes = FileBytes(path);
+    SetDatabasePassword(path);
+    newRun();
+    EXPECT_EQ(UseDatabasePassword(), QStringLiteral("second value"));
+    RemoveDatabasePassword(path);
+    SetDatabasePassword(path);
+    EXPECT_EQ(inodeOf(path), rekeyed);
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_EQ(ReadAll(path), rows);
+}
+
+TEST_F(Password, ASettingChangedWhileClosedTakesOverFromTheDefaultAtOpening) {
+    UseDatabasePassword();
+    RemoveDatabasePassword(path);
+    ASSERT_TRUE(opensWith(path, kBuiltIn));
+    newRun();
+    SaveSetting(kApp, kSection, kSettingName, QStringLiteral("my own value"));
+    EXPECT_EQ(UseDatabasePassword(), QStringLiteral("my own value"));
+    RemoveDatabasePassword(path);
+    EXPECT_TRUE(opensWith(path, QStringLiteral("my own value")));
+    EXPECT_EQ(ReadAll(path), rows);
+    const ino_t rekeyed = inodeOf(path);
+    newRun();
+    RemoveDatabasePassword(path);
+    EXPECT_EQ(inodeOf(path), rekeyed);
 }
 
 TEST_F(Password, FileOpenElsewhereKeepsItsState) {
-    for (bool protectedBefore : {false, true}) {
-        SCOPED_TRACE(protectedBefore ? "protected" : "plain");
-        if (protectedBefore) SetDatabasePassword(path);
-        auto held =
-            dao::DBEngine::OpenDatabase(path, false, false, QStringLiteral(";pwd=") + DatabasePassword());
-        SetDatabasePassword(path);
-        RemoveDatabasePassword(path);
-        held->Close();
-        EXPECT_EQ(stateOf(path), protectedBefore ? State::Protected : State::Plain);
-    }
+    // Opened by another connection without the key: the keying waits for the next opening.
+    auto held = dao::DBEngine::OpenDatabase(path);
+    UseDatabasePassword();
+    RemoveDatabasePassword(path);
+    SetDatabasePassword(path);
+    held->Close();
+    EXPECT_TRUE(plainHeader(path));
+    RemoveDatabasePassword(path);
+    EXPECT_FALSE(plainHeader(path));
 }
 
 TEST_F(Password, MissingOrForeignFileIsLeftAlone) {
+    UseDatabasePassword();
     const QString missing = dir.filePath(QStringLiteral("missing.mmf"));
     SetDatabasePassword(missing);
     RemoveDatabasePassword(missing);
@@ -155,21 +217,43 @@ TEST_F(Password, MissingOrForeignFileIsLeftAlone) {
     RemoveDatabasePassword(text);
     EXPECT_EQ(FileBytes(text), before);
 
-    // A catalogue locked with another value stays locked with it.
+    // A catalogue locked with a value the program never knew stays locked with it.
     {
-        auto db = dao::DBEngine::OpenDatabase(path, true);
-        db->NewPassword(QString(), QStringLiteral("other value"));
+        auto db = dao::DBEngine::OpenDatabase(path, true, false, QStringLiteral(";pwd=unknown value"));
+        db->NewPassword(QString(), QStringLiteral("unknown value"));
         db->Close();
     }
+    const QByteArray locked = FileBytes(path);
     RemoveDatabasePassword(path);
     SetDatabasePassword(path);
-    EXPECT_EQ(stateOf(path), State::Unreadable);
-    EXPECT_NO_THROW(
-        dao::DBEngine::OpenDatabase(path, false, false, QStringLiteral(";pwd=other value"))->Close());
+    EXPECT_EQ(FileBytes(path), locked);
+    EXPECT_TRUE(opensWith(path, QStringLiteral("unknown value")));
 }
 
-TEST_F(Password, ProtectedCatalogueNeedsTheKeyInOtherTools) {
-    SetDatabasePassword(path);
+// Killed as the keyed copy was about to take the catalogue's place: the catalogue opens whole,
+// as it was, and the next opening keys it and removes the copy.
+TEST_F(Password, AKillWhileKeyingLeavesACatalogueThatOpensWhole) {
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+    env.insert(QStringLiteral("CANTORRA_KILL_AT_RENAME"), QStringLiteral("/music.mmf"));
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(UPGRADE_PROBE), {QStringLiteral("--key"), path});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit) << probe.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".music.mmf.*")}, QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_TRUE(plainHeader(path));
+    EXPECT_EQ(ReadAll(path), rows);
+
+    UseDatabasePassword();
+    RemoveDatabasePassword(path);
+    EXPECT_FALSE(plainHeader(path));
+    EXPECT_EQ(ReadAll(path), rows);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("music.mmf")});
+}
+
+TEST_F(Password, AKeyedCatalogueNeedsTheKeyInOtherTools) {
+    RemoveDatabasePassword(path);
     int code = 0;
     const QString plain =
         runTool(QStringLiteral("sqlite3"), path, QStringLiteral("SELECT count(*) FROM MediaFiles;\n"), &code);
@@ -181,19 +265,13 @@ TEST_F(Password, ProtectedCatalogueNeedsTheKeyInOtherTools) {
         QStringLiteral("sqlcipher"), path,
         QStringLiteral("PRAGMA key = '%1';\nSELECT count(*) FROM MediaFiles;\nSELECT Title FROM MediaFiles "
                        "WHERE ID = 3;\n")
-            .arg(DatabasePassword()),
+            .arg(UseDatabasePassword()),
         &code);
     ASSERT_NE(code, -1) << keyed.toStdString();
     EXPECT_EQ(code, 0) << keyed.toStdString();
     EXPECT_TRUE(keyed.contains(QStringLiteral("3\nTrack 3"))) << keyed.toStdString();
 
-    // Without the key sqlcipher cannot read it either; after removal sqlite3 can.
     const QString unkeyed = runTool(QStringLiteral("sqlcipher"), path,
                                     QStringLiteral("SELECT count(*) FROM MediaFiles;\n"), &code);
     EXPECT_NE(code, 0) << unkeyed.toStdString();
-    RemoveDatabasePassword(path);
-    const QString readable =
-        runTool(QStringLiteral("sqlite3"), path, QStringLiteral("SELECT count(*) FROM MediaFiles;\n"), &code);
-    EXPECT_EQ(code, 0) << readable.toStdString();
-    EXPECT_TRUE(readable.startsWith(QStringLiteral("3"))) << readable.toStdString();
 }

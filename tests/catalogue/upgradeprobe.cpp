@@ -1,5 +1,8 @@
-// Runs the upgrade check on a catalogue, as an opening does; the kill test's child process.
+// Runs the upgrade check on a catalogue, or gives it the password, as an opening does; the kill
+// tests' child process.
 //   catalogue_upgrade_probe CATALOGUE PROGRAMFOLDER
+//   catalogue_upgrade_probe --key CATALOGUE
+#include "password.h"
 #include "upgrade.h"
 
 #include <cstdio>
@@ -8,6 +11,11 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 3) return 2;
+    if (QLatin1String(argv[1]) == QLatin1String("--key")) {
+        UseDatabasePassword();
+        RemoveDatabasePassword(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
     catalogue::SilentProgress progress;
     const catalogue::UpgradeResult result = catalogue::CheckDatabaseVersionForUpgrade(
         QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), progress);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <sqlcipher/sqlite3.h>
@@ -33,11 +34,11 @@ File* of(sqlite3_file* f) {
     return reinterpret_cast<File*>(f);
 }
 
-// The fault this write meets, if any.
-Fault faultFor(const File* f) {
+// The fault an operation on the file of this name meets, if any: `kinds` are the faults that
+// apply to the operation.
+Fault faultFor(const std::string& name, std::initializer_list<Fault> kinds) {
     std::lock_guard<std::mutex> lock(armMutex);
-    if (armed == Fault::None) return Fault::None;
-    const std::string& name = *f->name;
+    if (std::find(kinds.begin(), kinds.end(), armed) == kinds.end()) return Fault::None;
     if (name.size() < armedSuffix.size() ||
         name.compare(name.size() - armedSuffix.size(), armedSuffix.size(), armedSuffix) != 0)
         return Fault::None;
@@ -63,8 +64,10 @@ int xRead(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
 
 int xWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
     File* f = of(file);
-    switch (faultFor(f)) {
+    switch (faultFor(*f->name, {Fault::Full, Fault::IoError, Fault::ShortWrite})) {
     case Fault::None:
+    case Fault::ShmFull:
+    case Fault::Denied:
         return f->real->pMethods->xWrite(f->real, data, amount, offset);
     case Fault::Full:
         ++failed;
@@ -127,6 +130,11 @@ int xDeviceCharacteristics(sqlite3_file* file) {
 
 int xShmMap(sqlite3_file* file, int page, int pageSize, int extend, void volatile** p) {
     File* f = of(file);
+    if (extend && faultFor(*f->name, {Fault::ShmFull}) == Fault::ShmFull) {
+        ++failed;
+        errno = ENOSPC;
+        return SQLITE_IOERR_SHMSIZE;
+    }
     return f->real->pMethods->xShmMap(f->real, page, pageSize, extend, p);
 }
 
@@ -182,6 +190,12 @@ int vOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* ou
     f->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + roundUp8(sizeof(File)));
     f->real->pMethods = nullptr;
     f->name = nullptr;
+    if (faultFor(name ? name : "", {Fault::Denied}) == Fault::Denied) {
+        ++failed;
+        f->file.pMethods = nullptr;
+        errno = EACCES;
+        return SQLITE_CANTOPEN;
+    }
     const int rc = base->xOpen(base, name, f->real, flags, outFlags);
     if (rc != SQLITE_OK || f->real->pMethods == nullptr) {
         if (f->real->pMethods) f->real->pMethods->xClose(f->real);
@@ -286,6 +300,10 @@ const char* Name(Fault fault) {
         return "I/O error";
     case Fault::ShortWrite:
         return "short write";
+    case Fault::ShmFull:
+        return "disk full at opening";
+    case Fault::Denied:
+        return "no permission";
     }
     return "?";
 }

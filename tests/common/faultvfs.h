@@ -5,6 +5,10 @@
 //   IoError    - nothing is written, the write reports an I/O error (SQLITE_IOERR_WRITE);
 //   ShortWrite - the first half of the bytes is written, then a full disk is reported (what
 //                the platform's layer reports for a write cut short).
+// And when a file is opened (the suffix names the database file):
+//   ShmFull    - its shared-memory index cannot be made: the disk is full (ENOSPC), as the
+//                platform's layer reports it (SQLITE_IOERR_SHMSIZE);
+//   Denied     - the file cannot be opened: no permission (EACCES, SQLITE_CANTOPEN).
 // Reads, syncs and everything else pass through unchanged.
 //
 //   faultvfs::Install();
@@ -18,7 +22,7 @@
 
 namespace faultvfs {
 
-enum class Fault { None, Full, IoError, ShortWrite };
+enum class Fault { None, Full, IoError, ShortWrite, ShmFull, Denied };
 
 void Install();
 // Writes to files whose path ends with `suffix` (every file when empty) fail from now on, after

@@ -544,8 +544,9 @@ TEST_F(Form3Test, ASavedEditSurvivesARestart) {
     db_.reset();
     dao::CloseAllConnections(catalogue_);
     SetDatabasePassword(catalogue_);
-    EXPECT_THROW(dao::DBEngine::OpenDatabase(catalogue_)->Close(), dao::DaoError);
-    // The next start opens it again.
+    EXPECT_THROW(dao::DBEngine::OpenDatabase(catalogue_, false, false, QStringLiteral(";pwd=not it"))->Close(),
+                 dao::DaoError);
+    // The next start opens it again, every connection with the password.
     RemoveDatabasePassword(catalogue_);
     db_ = dao::DBEngine::OpenDatabase(catalogue_);
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Title")).toString(),
@@ -555,6 +556,7 @@ TEST_F(Form3Test, ASavedEditSurvivesARestart) {
     f = open(id);
     EXPECT_EQ(text(f->Text1[0]), QStringLiteral("After"));
     EXPECT_EQ(text(f->Text3[2]), QStringLiteral("Greece"));
+    dao::DBEngine::SetDefaultPassword(QString()); // the next tests' catalogues are their own
 }
 
 TEST_F(Form3Test, TranslatedCaptionsKeepTheColumnBinding) {

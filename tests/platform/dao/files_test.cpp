@@ -1,6 +1,8 @@
 #include "daotestutil.h"
+#include "faultvfs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -155,3 +157,111 @@ TEST_F(FilesTest, ClosingLeavesNoLogBesideTheFile) {
 }
 
 } // namespace
+
+namespace {
+
+bool plainHeader(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// The engine's default password for the scope of a test.
+class DefaultPassword {
+public:
+    explicit DefaultPassword(const QString& password) { dao::DBEngine::SetDefaultPassword(password); }
+    ~DefaultPassword() { dao::DBEngine::SetDefaultPassword(QString()); }
+};
+
+} // namespace
+
+// With a default password, every new file and every copy carries it, and an open without a
+// connect string of its own passes it: nothing is written in the clear.
+TEST_F(FilesTest, TheDefaultPasswordKeysEveryNewFileAndCopy) {
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Plain Band')"));
+    db->Close();
+    ASSERT_TRUE(plainHeader(path));
+    DefaultPassword key(QStringLiteral("default key"));
+
+    // A plain file still opens (the key is no obstacle); its compacted copy carries the key.
+    const QString copy = dir.filePath(QStringLiteral("copy.mmf"));
+    dao::DBEngine::CompactDatabase(path, copy);
+    EXPECT_FALSE(plainHeader(copy));
+    EXPECT_EQ(QFileInfo(copy).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    {
+        auto c = dao::DBEngine::OpenDatabase(copy);
+        EXPECT_EQ(c->OpenRecordset(QStringLiteral("SELECT * FROM Artist WHERE Artist = 'Plain Band'"))
+                      ->RecordCount(),
+                  1);
+        c->Close();
+    }
+    EXPECT_EQ(daoErrorOf([&] {
+                  dao::DBEngine::OpenDatabase(copy, false, false, QStringLiteral(";pwd=other"));
+              }),
+              3031);
+
+    const QString made = dir.filePath(QStringLiteral("new.mmf"));
+    {
+        auto n = dao::DBEngine::CreateDatabase(made);
+        n->Execute(QStringLiteral("CREATE TABLE Artist (ID COUNTER PRIMARY KEY, Artist TEXT(50))"));
+        n->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('New Band')"));
+        n->Close();
+    }
+    EXPECT_FALSE(plainHeader(made));
+    EXPECT_EQ(QFileInfo(made).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    QString out;
+    EXPECT_NE(runTool(QStringLiteral("sqlite3"), {made, QStringLiteral("SELECT Artist FROM Artist;")}, &out), 0);
+    EXPECT_EQ(runTool(QStringLiteral("sqlcipher"),
+                      {made, QStringLiteral("PRAGMA key = 'default key'; SELECT Artist FROM Artist;")}, &out),
+              0);
+    EXPECT_TRUE(out.contains(QLatin1String("New Band"))) << out.toStdString();
+}
+
+// A file that cannot be opened for a reason outside its contents says so, with its name and
+// the system's words; "may be corrupt" is kept for contents that are at fault.
+TEST_F(FilesTest, AnOpeningThatFailsNamesTheFileAndTheSystemsReason) {
+    db->Close();
+    dao::CloseAllConnections(path);
+    faultvfs::Install();
+    const struct {
+        faultvfs::Fault fault;
+        int number;
+        const char* reason;
+    } cases[] = {
+        {faultvfs::Fault::ShmFull, 3035, "No space left on device"},
+        {faultvfs::Fault::Denied, 3051, "Permission denied"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(faultvfs::Name(k.fault));
+        faultvfs::Arm(k.fault, "music.mmf");
+        QString description;
+        int number = 0;
+        try {
+            dao::DBEngine::OpenDatabase(path)->Close();
+        } catch (const dao::DaoError& e) {
+            number = e.number();
+            description = e.description();
+        }
+        faultvfs::Disarm();
+        EXPECT_EQ(number, k.number) << description.toStdString();
+        EXPECT_TRUE(description.contains(path)) << description.toStdString();
+        EXPECT_TRUE(description.contains(QLatin1String(k.reason))) << description.toStdString();
+        EXPECT_FALSE(description.contains(QLatin1String("corrupt"))) << description.toStdString();
+        EXPECT_NO_THROW(dao::DBEngine::OpenDatabase(path)->Close());
+    }
+
+    // Damaged contents are what "may be corrupt" is for.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(100);
+        f.write(QByteArray(4000, '\xff'));
+    }
+    QString description;
+    try {
+        auto d = dao::DBEngine::OpenDatabase(path);
+        d->OpenRecordset(QStringLiteral("Artist"));
+    } catch (const dao::DaoError& e) {
+        description = e.description();
+    }
+    EXPECT_TRUE(description.contains(QLatin1String("corrupt"))) << description.toStdString();
+}

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,4 +86,65 @@ TEST(Registry, SectionsAreSeparate) {
     EXPECT_EQ(GetSetting(kApp, QStringLiteral("Other Section"), QStringLiteral("CurrentView")),
               QStringLiteral("x.vin"));
     EXPECT_EQ(GetSetting(kApp, kSection, QStringLiteral("CurrentView")), QStringLiteral("Default.vin"));
+}
+
+namespace {
+
+unsigned modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0777u;
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+// The store holds the catalogue password: only its owner reads it, and a file found readable
+// by others is narrowed at the next write.
+TEST(Registry, TheStoreIsPrivateToTheUser) {
+    ASSERT_TRUE(kConfigHomeSet);
+    QFile::remove(storeFile());
+    QDir(QFileInfo(storeFile()).path()).removeRecursively();
+    SaveSetting(kApp, kSection, QStringLiteral("DatabasePassword"), QStringLiteral("secret"));
+    EXPECT_EQ(modeOf(storeFile()), 0600u);
+    EXPECT_EQ(modeOf(QFileInfo(storeFile()).path()), 0700u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(storeFile()).constData(), 0644), 0);
+    SaveSetting(kApp, kSection, QStringLiteral("ShowGrid"), QStringLiteral("True"));
+    EXPECT_EQ(modeOf(storeFile()), 0600u);
+    EXPECT_EQ(GetSetting(kApp, kSection, QStringLiteral("DatabasePassword")), QStringLiteral("secret"));
+}
+
+// In a batch the values are read back at once and the file is written once, at its end.
+TEST(Registry, ABatchWritesTheFileOnceAtItsEnd) {
+    ASSERT_TRUE(kConfigHomeSet);
+    SaveSetting(kApp, kSection, QStringLiteral("Batch0"), QStringLiteral("before"));
+    const ino_t before = inodeOf(storeFile());
+    const QByteArray bytes = [] {
+        QFile f(storeFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+        SettingsBatch batch;
+        for (int i = 0; i < 30; ++i)
+            SaveSetting(kApp, kSection, QStringLiteral("Batch%1").arg(i), QString::number(i));
+        {
+            SettingsBatch inner; // nested: the outer one writes
+            SaveSetting(kApp, kSection, QStringLiteral("BATCH1"), QStringLiteral("one"));
+        }
+        EXPECT_EQ(GetSetting(kApp, kSection, QStringLiteral("Batch0")), QStringLiteral("0"));
+        EXPECT_EQ(GetSetting(kApp, kSection, QStringLiteral("Batch1")), QStringLiteral("one"));
+        EXPECT_EQ(inodeOf(storeFile()), before); // the store replaces its file whole at each write
+        QFile f(storeFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+    }
+    EXPECT_NE(inodeOf(storeFile()), before);
+    QSettings raw(storeFile(), QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QStringLiteral("Cantorra Database/Batch29")).toString(), QStringLiteral("29"));
+    EXPECT_EQ(raw.value(QStringLiteral("Cantorra Database/Batch1")).toString(), QStringLiteral("one"));
+    EXPECT_EQ(modeOf(storeFile()), 0600u);
 }
