@@ -531,7 +531,13 @@ void Connection::fail(int rc, const QString& sql) const {
 DaoError Connection::error(int rc, const QString& sql) const {
     const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
     if (msg.contains(QLatin1String("__dao_3163"))) return DaoError::fieldTooSmall();
-    const int primary = rc & 0xff;
+    int primary = rc & 0xff;
+    // The export runs statements of its own and reports their failure as a plain error in the
+    // engine's words: a full or failing disk is still that.
+    if (primary == SQLITE_ERROR) {
+        for (const int cause : {SQLITE_FULL, SQLITE_IOERR})
+            if (msg == QLatin1String(sqlite3_errstr(cause))) primary = cause;
+    }
     switch (primary) {
     case SQLITE_CONSTRAINT:
         if (rc == SQLITE_CONSTRAINT_NOTNULL) {
