@@ -99,7 +99,8 @@ void MainLayout::Resize(int clientWidth, int clientHeight) {
     else
         setHeight(tree, g.Picture8.height - g.Picture8.top + grid.height - tree.top + PLH + 60);
     g.Picture6.left = roundHalfEven((cover.width - g.Picture6.width) / 2.0); // 17
-    g.Picture6.top = roundHalfEven((cover.height - g.Picture6.height) / 2.0 + 60);
+    // Centred between the header strip and the captions, so that a cover covers neither.
+    g.Picture6.top = roundHalfEven((g.Image15.height + kCoverCaptionsTop - g.Picture6.height) / 2.0);
     setHeight(g.Picture3, 5 * H); // 18
     g.Picture3.top = -2 * H;
     g.Line1_0 = {20, 0, 20, g.Picture3.height}; // 19

@@ -47,6 +47,8 @@ public:
     // The biography box's height as designed, and how much of the artist area
     // the play panel shows (it lies 225 down a 1800 panel; 120 kept as margin).
     static constexpr int kBiographyHeight = 840;
+    // The top of the album cover panel's length and bit-rate captions.
+    static constexpr int kCoverCaptionsTop = 1380;
     static constexpr int kArtistAreaShown = 1800 - 225 - 120;
 
     // The elements, with their containers: Picture5, Picture10, Picture1 and
@@ -69,7 +71,8 @@ public:
         TwipLine Line1_1;
         TwipRect RozadGrid1{3480, 840, 9015, 4815};
         TwipRect Picture4{60, 5400, 3255, 1620};
-        TwipRect Picture6{600, 360, 1815, 1160};
+        // The cover's box fits between the panel's header strip and its captions.
+        TwipRect Picture6{600, 360, 1815, 1110};
         TwipRect Image3{0, 0, 1755, 1065};
         TwipRect Image2{3000, 0, 225, 225};
         TwipRect Image15{0, 0, 4935, 225};

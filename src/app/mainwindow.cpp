@@ -395,8 +395,8 @@ void Form1::createAlbumCoverPanel() {
     Image2->installEventFilter(this);
     Picture6 = named(new QWidget(Picture4), "Picture6");
     Picture6->setAutoFillBackground(true);
-    Image3 = named(new QLabel(Picture6), "Image3");
-    Image3->setScaledContents(true);
+    // Pictures are drawn whole in their own shape: covers are square, photos any shape.
+    Image3 = named(new FitPicture(Picture6), "Image3");
     lbWait[0] = label(Picture6, "lbWait", QStringLiteral("No Cover"), 0);
     lbWait[0]->setAlignment(Qt::AlignCenter);
     Label1[0] = label(Picture4, "Label1", QString(), 0); // bit rate
@@ -405,8 +405,8 @@ void Form1::createAlbumCoverPanel() {
     place(Label14, {0, 0, 3000, 225});
     place(Image3, {0, 0, 1755, 1065});
     place(lbWait[0], {0, 360, 1755, 300});
-    place(Label1[1], {60, 1380, 1200, 225});
-    place(Label1[0], {1920, 1380, 1200, 225});
+    place(Label1[1], {60, MainLayout::kCoverCaptionsTop, 1200, 225});
+    place(Label1[0], {1920, MainLayout::kCoverCaptionsTop, 1200, 225});
     Label1[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Picture4->hide(); // shown by the settings load when ShowAlbumCover is set
 }
@@ -416,8 +416,7 @@ void Form1::createArtistPanel() {
     Picture2->setAutoFillBackground(true);
     Picture2->setMouseTracking(true);
     Picture2->installEventFilter(this);
-    Image1 = named(new QLabel(Picture2), "Image1");
-    Image1->setScaledContents(true);
+    Image1 = named(new FitPicture(Picture2), "Image1");
     lbWait[1] = label(Picture2, "lbWait", QStringLiteral("Artist Photo"), 1);
     place(Image1, {120, 60, 1080, 1080});
     place(lbWait[1], {180, 480, 960, 255});
@@ -553,8 +552,7 @@ void Form1::createPlayPanel() {
     Frame3->setAutoFillBackground(true);
     Frame3->setMouseTracking(true);
     Frame3->installEventFilter(this);
-    Image5 = named(new QLabel(Frame3), "Image5");
-    Image5->setScaledContents(true);
+    Image5 = named(new FitPicture(Frame3), "Image5");
     Image5->setFrameShape(QFrame::StyledPanel);
     lbWait[2] = label(Frame3, "lbWait", QStringLiteral("Artist Photo"), 2);
     lbWait[2]->setAlignment(Qt::AlignCenter);

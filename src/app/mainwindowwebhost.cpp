@@ -23,18 +23,16 @@ MainWindowWebHost::~MainWindowWebHost() {
         SetBusyPointer(false);
 }
 
-
-
 QString MainWindowWebHost::ReadSetting(const QString& name, const QString& defaultValue) const {
     return SettingsStore::Read(name, defaultValue);
 }
 
+QString MainWindowWebHost::SettingsLocation() const {
+    return SettingsStore::Location();
+}
 
-
-
-
-void MainWindowWebHost::refresh_database_Click() {
-    window_.refresh_database_Click();
+void MainWindowWebHost::RefreshKeepingTicks() {
+    trackList_.RefreshKeepingTicks();
 }
 
 QString MainWindowWebHost::MenuTag(const QString& menuName) const {
@@ -52,10 +50,6 @@ int MainWindowWebHost::MsgBox(const QString& text, int flags, const QString& tit
 
 bool MainWindowWebHost::OpenAddress(const QString& address) {
     return shell::OpenAddress(QUrl(address));
-}
-
-bool MainWindowWebHost::home_page_Click() {
-    return shell::OpenAddress(QUrl(AppInfo::HomePage()));
 }
 
 void MainWindowWebHost::Sleep(int milliseconds) {

@@ -16,12 +16,12 @@ public:
     ~MainWindowWebHost() override;
 
     QString ReadSetting(const QString& name, const QString& defaultValue) const override;
-    void refresh_database_Click() override;
+    QString SettingsLocation() const override;
+    void RefreshKeepingTicks() override;
     QString MenuTag(const QString& menuName) const override;
     QIcon ToolbarButtonIcon(int index) override;
     int MsgBox(const QString& text, int flags, const QString& title) override;
     bool OpenAddress(const QString& address) override;
-    bool home_page_Click() override;
     void Sleep(int milliseconds) override;
     void SetBusyPointer(bool busy) override;
     void ShowPhotoChoice(const QImage& preview) override;

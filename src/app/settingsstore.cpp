@@ -15,6 +15,11 @@ void SettingsStore::Write(const QString& name, const QString& value) {
     SaveSetting(QString::fromLatin1(kSettingsApp), AppTitle(), name, value);
 }
 
+QString SettingsStore::Location() {
+    return QStringLiteral("the section [%1] of %2")
+        .arg(AppTitle(), SettingsFilePath(QString::fromLatin1(kSettingsApp)));
+}
+
 std::optional<bool> SettingsStore::ParseBool(const QString& text) {
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;

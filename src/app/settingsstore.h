@@ -12,6 +12,8 @@ class SettingsStore {
 public:
     static QString Read(const QString& name, const QString& defaultValue);
     static void Write(const QString& name, const QString& value);
+    // Where a person edits a value: "the section [<title>] of <file>".
+    static QString Location();
 
     // A Boolean written as "True"/"False" or as a number ("0" false, any
     // other number true). Text that is neither gives nothing.

@@ -39,6 +39,7 @@
 #include "common/olecolor.h"
 #include "common/propertyrecord.h"
 #include "gradcontainer/ucgradcontainer.h"
+#include "picturebox/fitpicture.h"
 #include "progressbar/rozadbar.h"
 #include "slider/dmslider.h"
 #include "toolbar/mctoolbar.h"

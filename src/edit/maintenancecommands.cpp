@@ -337,7 +337,7 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
 void MaintenanceCommands::rename_files_Click() {
     if (!host_) return;
     if (host_->PosaEinaiSelect() == 0) {
-        AppMessage::MsgBox(QStringLiteral("No tracks has been selected"), vb::vbOKOnly);
+        AppMessage::MsgBox(QStringLiteral("No Selection"), vb::vbOKOnly);
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -394,6 +394,18 @@ void TrackListPane::refresh_database_Click() {
     UpdateRecords_RozadGrid(where, display);
 }
 
+void TrackListPane::RefreshKeepingTicks() {
+    const std::vector<qint32> ticked = tickedTrackIds();
+    refresh_database_Click();
+    if (ticked.empty()) return;
+    const QSet<qint32> keep(ticked.begin(), ticked.end());
+    RozadGrid1->setRedraw(false);
+    const int rows = RozadGrid1->Rows();
+    for (int r = 1; r <= rows; ++r)
+        if (keep.contains(GridRowTrackId(r))) TickGridRow(r);
+    RozadGrid1->setRedraw(true);
+}
+
 // ---- Rows and ticks
 
 bool TrackListPane::IsGridRowSelected(int row) const {

@@ -110,6 +110,9 @@ public:
     void UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter);
     void UpdateRecords_RozadGrid_LastAdded(QString& sWHEREcluse, QString& DisplayFilter, int PosaTracks);
     void refresh_database_Click();
+    // The same, the rows still listed keeping their ticks (after a command
+    // that worked on the ticked rows, so that the next one can use them again).
+    void RefreshKeepingTicks();
     // No rows (the catalogue is being switched).
     void ClearGridRows();
     void ShowTrackCount(int tracks);

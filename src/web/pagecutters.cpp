@@ -1,6 +1,6 @@
 #include "pagecutters.h"
 
-#include "cp1252.h"
+#include "characterreferences.h"
 
 namespace webpages {
 
@@ -20,23 +20,6 @@ QString trimBlanks(const QString& text) {
     while (last > first && text.at(last - 1) == QLatin1Char(' '))
         --last;
     return text.mid(first, last - first);
-}
-
-// The ANSI byte of a character; '?' for one the code page cannot hold.
-int ansiByte(char32_t ch) {
-    const int byte = cp1252::fromUnicode(ch);
-    return byte < 0 ? '?' : byte;
-}
-
-// The text through the ANSI code page, as a round trip through an 8-bit file.
-QString throughAnsi(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const char32_t ch : text.toUcs4()) {
-        const char32_t back = cp1252::toUnicode(static_cast<unsigned char>(ansiByte(ch)));
-        out += QString::fromUcs4(&back, 1);
-    }
-    return out;
 }
 
 } // namespace
@@ -146,26 +129,28 @@ QString RemoveHTMLParagraphs(QString& text) {
     if (text.startsWith(QLatin1Char('\n'))) text.remove(0, 1);
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
     text = trimBlanks(text);
-    for (qsizetype amp = text.indexOf(QStringLiteral("&#")); amp >= 0;
-         amp = text.indexOf(QStringLiteral("&#"))) {
-        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), amp + 1);
-        if (semicolon < 0) break;
-        text.remove(amp, semicolon - amp + 1);
-    }
-    text = throughAnsi(text) + QStringLiteral("\r\n");
+    // Tags go before the references are decoded: an encoded "&lt;" is a letter of the text.
+    FixBiographyText(text);
+    text = DecodeCharacterReferences(text) + QStringLiteral("\r\n");
     return text;
 }
 
 QString FilterLyricsText(const QString& text) {
     QString out;
-    for (const char32_t ch : text.toUcs4()) {
-        const int byte = ansiByte(ch);
-        const bool keep = (byte >= 32 && byte <= 125) || byte == 136 || (byte >= 145 && byte <= 150);
-        if (keep) {
-            const char32_t back = cp1252::toUnicode(static_cast<unsigned char>(byte));
-            out += QString::fromUcs4(&back, 1);
-        } else {
+    out.reserve(text.size() + text.size() / 8);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == '\r' || c == '\n') {
+            // CR LF, CR or LF: one line break each.
+            if (c == '\r' && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
             out += QStringLiteral("\r\n");
+        } else if (c == '\t') {
+            out += QLatin1Char(' '); // it stood between words
+        } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            continue; // the other control characters
+        } else {
+            out += QChar(c);
         }
     }
     return out;

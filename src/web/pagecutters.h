@@ -5,8 +5,7 @@
 // character for one, so a marker found in the lower- or upper-cased copy
 // stands at the same place in the text as read.
 //
-// Qt Core and the program's Windows-1252 table only, so that the rules can be
-// fuzzed alone.
+// Qt Core only, so that the rules can be fuzzed alone.
 #pragma once
 
 #include <QList>
@@ -48,13 +47,15 @@ QString CutLyrics(const QString& page);
 QString FixBiographyText(QString& text);
 
 // Paragraph and emphasis tags to blanks, the text cut before "<!-- end of",
-// one line feed dropped at each end, blanks trimmed, numeric character
-// references removed, the text passed through the ANSI code page (what it
-// cannot hold becomes "?") and CR LF appended.
+// one line feed dropped at each end, blanks trimmed, the tags left removed as
+// FixBiographyText does, then the character references decoded (named and
+// numeric, see DecodeCharacterReferences) and CR LF appended. Every letter
+// of the text stays: the catalogue holds Unicode.
 QString RemoveHTMLParagraphs(QString& text);
 
-// One line break (CR LF) for every character that is not printable ASCII
-// (32 to 125) nor one of the ANSI bytes 136 and 145 to 150.
+// Plain lines: each line break of the text (CR LF, CR or LF) one CR LF, a tab
+// a blank, every other control character dropped; letters, marks and signs
+// of every script stay.
 QString FilterLyricsText(const QString& text);
 
 // The lines of the text (ended by CR LF) that hold more than blanks, each

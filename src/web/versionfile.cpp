@@ -29,4 +29,27 @@ VersionRecord ReadVersionRecord(const QByteArray& file) {
     return record;
 }
 
+std::optional<QList<int>> ParseVersion(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    QList<int> parts;
+    for (const QString& part : trimmed.split(QLatin1Char('.'))) {
+        // Digits only, and few enough of them to hold a number.
+        if (part.isEmpty() || part.size() > 9) return std::nullopt;
+        for (const QChar c : part)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        parts << part.toInt();
+    }
+    return parts;
+}
+
+int CompareVersions(const QList<int>& a, const QList<int>& b) {
+    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i) {
+        const int x = a.value(i, 0);
+        const int y = b.value(i, 0);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
 } // namespace webpages

@@ -4,7 +4,9 @@
 // Windows-1252 text.
 #pragma once
 
+#include <optional>
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace webpages {
@@ -15,5 +17,13 @@ struct VersionRecord {
 };
 
 VersionRecord ReadVersionRecord(const QByteArray& file);
+
+// A dotted version number ("2", "2.0", "10.0.1"; blanks around it allowed):
+// its parts as numbers; nothing for any other text ("", "abc", "2.", "v2").
+std::optional<QList<int>> ParseVersion(const QString& text);
+
+// Negative, 0 or positive as `a` is older than, the same as or newer than
+// `b`, part by part as numbers; a missing part counts as 0 ("3.00" is "3.0").
+int CompareVersions(const QList<int>& a, const QList<int>& b);
 
 } // namespace webpages

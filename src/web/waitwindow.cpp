@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 bool WebLookupCancel = false;
@@ -92,6 +93,13 @@ Form10::Form10() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::Windo
     // The status line has a row of its own: over the picture it could not be read.
     lbWait = makeLabel(Picture1, "lbWait", -1, QString(), 120, 1110, 3400, 270);
 
+    // Over the item rows, which the end of a run empties.
+    FailureList = new QPlainTextEdit(Picture1);
+    FailureList->setObjectName(QStringLiteral("FailureList"));
+    FailureList->setReadOnly(true);
+    FailureList->setGeometry(tw(120), tw(60), tw(4935), tw(1020));
+    FailureList->hide();
+
     Command1 = new TavButton(ucGradContainer1);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setCaption(QStringLiteral("Cancel"));
@@ -123,6 +131,15 @@ void Form10::Command1_Click() {
 
 void Form10::TavButton1_Click() {
     close();
+}
+
+void Form10::ShowFailures(const QStringList& lines) {
+    FailureList->setPlainText(lines.join(QLatin1Char('\n')));
+    FailureList->setVisible(!lines.isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        Label1[i]->setVisible(lines.isEmpty());
+        Label2[i]->setVisible(lines.isEmpty());
+    }
 }
 
 void Form10::closeEvent(QCloseEvent* event) {

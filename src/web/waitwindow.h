@@ -1,13 +1,15 @@
 // Form10: the wait window of every web look-up. It shows what is being looked
 // up, two counters, the picture found and a status line; Cancel sets
 // WebLookupCancel, and OK (shown over Cancel at the end of a run) closes it.
-// The look-ups write all of its texts; it is not translated. Shown without
+// At the end of a run with failures it lists them, one line each, in the
+// place of the item rows. The look-ups write all of its texts; it is not translated. Shown without
 // being modal, so the main window stays usable while a look-up runs.
 #pragma once
 
 #include <QWidget>
 
 class QLabel;
+class QPlainTextEdit;
 class TavButton;
 class ucGradContainer;
 
@@ -28,6 +30,10 @@ public:
     void Command1_Click();
     void TavButton1_Click();
 
+    // The failures of the run that ended, one line each, in the place of the
+    // item rows; none gives the item rows back.
+    void ShowFailures(const QStringList& lines);
+
     ucGradContainer* ucGradContainer1 = nullptr;
     QWidget* Picture1 = nullptr;
     QLabel* Label1[3] = {};
@@ -39,6 +45,7 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label100 = nullptr;
     QLabel* Label4 = nullptr;
+    QPlainTextEdit* FailureList = nullptr;
     TavButton* Command1 = nullptr;
     TavButton* TavButton1 = nullptr;
 

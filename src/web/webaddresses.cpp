@@ -29,6 +29,17 @@ QString DefaultSite(const char* setting) {
     return QStringLiteral("http://music.cantorra.example.org");
 }
 
+bool IsPlaceholderSite(const QString& site) {
+    const QString trimmed = site.trimmed();
+    if (trimmed.isEmpty()) return true;
+    const QString host = QUrl(trimmed).host().toLower();
+    for (const char* reserved : {"example.org", "example.com", "example.net", "example", "invalid"}) {
+        const QLatin1String name(reserved);
+        if (host == name || host.endsWith(QLatin1Char('.') + name)) return true;
+    }
+    return false;
+}
+
 QString EncodeAddressText(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     // A segment of dots alone would be read as "this" or "the parent" folder.

@@ -17,6 +17,11 @@ inline constexpr const char* kStoreSiteSetting = "WebStoreSite";
 inline constexpr const char* kUpdateSiteSetting = "UpdateServer";
 QString DefaultSite(const char* setting);
 
+// True for a site that was never set: an empty address, or one whose host is
+// under a name kept for examples (example.org, example.com, example.net, the
+// "example" and "invalid" top-level names), as the defaults are.
+bool IsPlaceholderSite(const QString& site);
+
 // One name as a path segment or query value: blanks to "+", the rest encoded.
 QString EncodeAddressText(const QString& text);
 

@@ -46,23 +46,56 @@ bool filled(const QVariant& value) {
     return !value.isNull() && !value.toString().isEmpty();
 }
 
-// The page as text, decoded by its declared charset; false when the download failed.
-bool fetchPage(const QString& address, QString* page) {
+// Why a download gave nothing, in the few words the wait window has room for.
+QString downloadFailure(int result, int httpStatus) {
+    switch (result) {
+    case net::DownloadTimedOut:
+        return QStringLiteral("timed out");
+    case net::DownloadHttpError:
+        return QStringLiteral("HTTP status %1").arg(httpStatus);
+    case net::DownloadTooLarge:
+        return QStringLiteral("reply too large");
+    case net::DownloadBadAddress:
+    case net::DownloadUnsupportedScheme:
+        return QStringLiteral("not a web address");
+    default:
+        return QStringLiteral("cannot connect");
+    }
+}
+
+const QString kNotInShape = QStringLiteral("page not in the expected shape");
+
+// The page as text, decoded by its declared charset; false, with the reason, when the download failed.
+bool fetchPage(const QString& address, QString* page, QString* reason) {
     QByteArray bytes;
     QByteArray contentType;
+    int status = 0;
     page->clear();
-    if (net::DownloadToBytes(address, &bytes, webOptions(), nullptr, &contentType) != net::DownloadOk)
+    const int result = net::DownloadToBytes(address, &bytes, webOptions(), &status, &contentType);
+    if (result != net::DownloadOk) {
+        *reason = downloadFailure(result, status);
         return false;
+    }
     *page = DecodePage(bytes, contentType);
     return true;
 }
 
-// The picture's bytes, when they arrived whole and are a picture of a sane size.
-bool fetchPicture(const QString& address, QByteArray* bytes) {
-    if (!IsWebAddress(address)) return false;
-    if (net::DownloadToBytes(address, bytes, webOptions()) != net::DownloadOk) return false;
+// The picture's bytes, when they arrived whole and are a picture of a sane
+// size; false, with the reason, otherwise.
+bool fetchPicture(const QString& address, QByteArray* bytes, QString* reason) {
+    if (!IsWebAddress(address)) {
+        *reason = QStringLiteral("picture address not a web address");
+        return false;
+    }
+    int status = 0;
+    const int result = net::DownloadToBytes(address, bytes, webOptions(), &status);
+    if (result != net::DownloadOk) {
+        *reason = downloadFailure(result, status);
+        return false;
+    }
     const PictureInfo info = CheckPictureBytes(reinterpret_cast<const unsigned char*>(bytes->constData()),
                                                std::size_t(bytes->size()), false);
+    if (!info.ok) *reason = QStringLiteral("picture not a picture");
     return info.ok;
 }
 
@@ -96,11 +129,18 @@ Form10* showWaitWindow() {
     return window;
 }
 
-// A window left open by the last run shows its OK over Cancel and that run's
-// found count: the new run gets its Cancel back and counts from 0.
-void startWaitWindow(Form10* window) {
+// A window left open by the last run shows its OK over Cancel, that run's
+// found count and its failures: the new run gets its Cancel back, counts
+// from 0 and shows its own captions (`captions` for the three item rows;
+// the picture row only for the picture look-ups).
+void startWaitWindow(Form10* window, const QStringList& captions, bool picture) {
     window->TavButton1->hide();
     window->Label4->setText(QStringLiteral("0"));
+    window->ShowFailures(QStringList());
+    for (int i = 0; i < 3; ++i)
+        window->Label1[i]->setText(captions.value(i));
+    window->Label3->setVisible(picture);
+    window->Image1->setVisible(picture);
 }
 
 void clearValues(Form10* window) {
@@ -111,6 +151,15 @@ void clearValues(Form10* window) {
 QString finishedText(int failed) {
     if (failed == 0) return QStringLiteral("Finished");
     return QStringLiteral("Finished, %1 failed").arg(failed);
+}
+
+// What each site setting is for, in the message that asks for it.
+QString siteRole(const char* setting) {
+    const QByteArray name(setting);
+    if (name == kLyricsSiteSetting) return QStringLiteral("the lyrics site");
+    if (name == kStoreSiteSetting) return QStringLiteral("the web store");
+    if (name == kUpdateSiteSetting) return QStringLiteral("the update server");
+    return QStringLiteral("the music information site");
 }
 
 } // namespace
@@ -141,7 +190,20 @@ int WebLookupCommands::tickedRows() const {
     return ticked;
 }
 
-std::shared_ptr<dao::Database> WebLookupCommands::startRun() {
+QString WebLookupCommands::siteFor(const char* setting, bool tell) {
+    const QString site = host_->ReadSetting(QLatin1String(setting), DefaultSite(setting));
+    if (!IsPlaceholderSite(site)) return site;
+    // A request to the placeholder could only fail: the user is told what to set, and where.
+    if (tell)
+        host_->MsgBox(QStringLiteral("The address of %1 is not set: the setting %2 still names %3.\n\n"
+                                     "Set %2 to the site's address (such as http://host:port) in %4.")
+                          .arg(siteRole(setting), QLatin1String(setting), site.trimmed(),
+                               host_->SettingsLocation()),
+                      vb::vbOKOnly | vb::vbExclamation, QString());
+    return {};
+}
+
+std::shared_ptr<dao::Database> WebLookupCommands::startRun(const char* siteSetting, QString* site) {
     // One look-up at a time: they share the wait window and its cancel flag. Returns the
     // catalogue the run works on, or nothing when it cannot start.
     if (LookupRunning_) {
@@ -149,9 +211,11 @@ std::shared_ptr<dao::Database> WebLookupCommands::startRun() {
         return nullptr;
     }
     if (tickedRows() == 0) {
-        host_->MsgBox(QStringLiteral("No tracks has been selected"), vb::vbOKOnly, QString());
+        host_->MsgBox(QStringLiteral("No Selection"), vb::vbOKOnly, QString());
         return nullptr;
     }
+    *site = siteFor(siteSetting, true);
+    if (site->isEmpty()) return nullptr;
     std::shared_ptr<dao::Database> db = host_->Catalogue();
     if (!db) return nullptr;
     LookupRunning_ = true;
@@ -159,11 +223,22 @@ std::shared_ptr<dao::Database> WebLookupCommands::startRun() {
     return db;
 }
 
+void WebLookupCommands::noteFailure(const QString& item, const QString& reason, const QString& address) {
+    ++LastRun_.failed;
+    QString line = item + QStringLiteral(": ") + reason;
+    if (!address.isEmpty()) line += QStringLiteral(" (") + address + QLatin1Char(')');
+    LastRun_.failures << line;
+    showWaitWindow()->lbWait->setText(QStringLiteral("Failed: ") + reason);
+    yield();
+    // Long enough to be read, and the next request is spaced as after a find.
+    host_->Sleep(500);
+}
+
 void WebLookupCommands::cancelRun() {
     LastRun_.cancelled = true;
     Form10::Unload();
     LookupRunning_ = false;
-    host_->refresh_database_Click();
+    host_->RefreshKeepingTicks();
 }
 
 void WebLookupCommands::finishRun(const QString& menu) {
@@ -171,6 +246,7 @@ void WebLookupCommands::finishRun(const QString& menu) {
     window->lbWait->setText(finishedText(LastRun_.failed));
     clearValues(window);
     window->Image1->clear();
+    window->ShowFailures(LastRun_.failures);
     window->TavButton1->show();
     showWaitWindow();
     yield();
@@ -178,7 +254,7 @@ void WebLookupCommands::finishRun(const QString& menu) {
     if (host_->MenuTag(menu) == QLatin1String("close"))
         Form10::Unload();
     else
-        host_->refresh_database_Click();
+        host_->RefreshKeepingTicks();
 }
 
 // ---- Album covers and artist photos
@@ -204,19 +280,27 @@ bool WebLookupCommands::UpdateCoverForAllTracks(qint32 AlbumID, qint32 ArtistID,
 
 void WebLookupCommands::runPictures(Lookup lookup) {
     const bool covers = lookup == Lookup::Covers;
-    const std::shared_ptr<dao::Database> db = startRun();
+    QString site;
+    const std::shared_ptr<dao::Database> db = startRun(kMusicSiteSetting, &site);
     if (!db) return;
     const QString menu =
         covers ? QStringLiteral("Download_album_covers") : QStringLiteral("download_arist_menu");
+    // The Edit Track window starts its look-up only when its picture box is
+    // empty: a picture it shows as removed is looked up though the catalogue
+    // still names it until Save.
+    const bool replaceStored = host_->MenuTag(menu) == QLatin1String("close");
     const QString status = covers ? QStringLiteral("Searching For Cover Picture")
                                   : QStringLiteral("Searching For Artist Picture");
     const PictureFolders pictures(host_->CatalogueFile());
     const QString folder = covers ? pictures.Covers() : pictures.Artists();
-    const QString site = host_->ReadSetting(QLatin1String(kMusicSiteSetting), DefaultSite(kMusicSiteSetting));
 
     // Set-up.
     Form10* window = Form10::Instance();
-    startWaitWindow(window);
+    startWaitWindow(window,
+                    covers ? QStringList{QStringLiteral("Track:"), QStringLiteral("Artist:"),
+                                         QStringLiteral("Album:")}
+                           : QStringList{QString(), QStringLiteral("Artist:"), QString()},
+                    true);
     window->setWindowIcon(host_->ToolbarButtonIcon(covers ? 11 : 10));
     window->Label5->setText(QStringLiteral("0"));
     clearValues(window);
@@ -224,8 +308,6 @@ void WebLookupCommands::runPictures(Lookup lookup) {
         window->setWindowTitle(QStringLiteral("Download Artists Photo"));
         window->Label6->setText(QStringLiteral("Artists Checked:"));
         window->Label100->setText(QStringLiteral("Artists Photo Found:"));
-        window->Label1[0]->clear();
-        window->Label1[2]->clear();
     }
     window->lbWait->setText(status);
     yield();
@@ -265,6 +347,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
 
     for (const QString& key : keys) {
         bool testCancel = true;
+        QString item = key;
         try {
             std::shared_ptr<dao::Recordset> track;
             std::shared_ptr<dao::Recordset> artist;
@@ -273,7 +356,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
             bool skip = false;
             if (covers) {
                 track = catalogue::OpenTrackRow(*db, representative.value(key));
-                if (track->Eof() || filled(track->Value(QStringLiteral("CoverPicture")))) {
+                if (track->Eof() || (!replaceStored && filled(track->Value(QStringLiteral("CoverPicture"))))) {
                     skip = true;
                     testCancel = false; // an album with its cover goes straight to the next one
                 } else {
@@ -292,7 +375,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                 }
             } else {
                 artist = catalogue::OpenArtistRow(*db, key.toLongLong());
-                if (artist->Eof() || filled(artist->Value(QStringLiteral("ArtistPicture")))) {
+                if (artist->Eof() || (!replaceStored && filled(artist->Value(QStringLiteral("ArtistPicture"))))) {
                     skip = true;
                 } else {
                     WebLookupArtist_ = FieldText(artist->Value(QStringLiteral("Artist")));
@@ -323,29 +406,32 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                 window->Image1->clear();
 
                 // The page, and the picture's address and file name cut from it.
+                item = covers ? WebLookupArtist_ + QStringLiteral(" - ") + WebLookupAlbum_ : WebLookupArtist_;
                 QString page;
                 QString address;
                 QString name;
-                bool failed = false;
+                QString reason;
                 bool choose = false;
                 QStringList candidates;
+                const QString pageAddress = covers ? CoverPageAddress(site, WebLookupArtist_, WebLookupAlbum_)
+                                                   : PhotoPageAddress(site, WebLookupArtist_);
+                bool failed = !fetchPage(pageAddress, &page, &reason);
                 if (covers) {
-                    if (!fetchPage(CoverPageAddress(site, WebLookupArtist_, WebLookupAlbum_), &page)) {
-                        failed = true;
-                    } else {
+                    if (!failed) {
                         address = CutCoverAddress(page);
                         name = GetUrlFileName(address);
+                        if (address.isEmpty()) failed = true, reason = kNotInShape;
                     }
                 } else {
                     const QString form = PhotoAddressForm(WebLookupArtist_);
-                    if (!fetchPage(PhotoPageAddress(site, WebLookupArtist_), &page)) {
-                        failed = true;
-                    } else {
+                    if (!failed) {
                         bool section = false;
                         candidates = CutPhotoCandidates(page, &section);
                         choose = section && !candidates.isEmpty();
+                        // A gallery without photos is no failure: the artist has none there.
+                        if (!section) failed = true, reason = kNotInShape;
                     }
-                    if (choose && host_->MenuTag(menu) == QLatin1String("close")) {
+                    if (choose && replaceStored) {
                         // The Edit Track window shows the first photo and waits for OK.
                         yield();
                         QString preview = candidates.first();
@@ -353,7 +439,8 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                         if (small >= 0) preview.replace(small, 5, QStringLiteral("ar0"));
                         QByteArray bytes;
                         QImage image;
-                        if (fetchPicture(preview, &bytes)) image.loadFromData(bytes);
+                        QString previewFailure;
+                        if (fetchPicture(preview, &bytes, &previewFailure)) image.loadFromData(bytes);
                         host_->ShowPhotoChoice(image);
                         yield();
                         host_->SetBusyPointer(false);
@@ -380,13 +467,18 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                 }
 
                 name = CleanFileName(name);
+                QString failedAddress = failed ? pageAddress : QString();
                 if (!failed && !name.isEmpty()) {
                     QByteArray bytes;
-                    if (!fetchPicture(address, &bytes)) {
+                    if (!fetchPicture(address, &bytes, &reason)) {
                         failed = true;
+                        failedAddress = address;
                     } else {
                         WebLookupFileName_ = storePicture(bytes, folder, name);
-                        if (WebLookupFileName_.isEmpty()) failed = true;
+                        if (WebLookupFileName_.isEmpty()) {
+                            failed = true;
+                            reason = QStringLiteral("could not be written to ") + folder;
+                        }
                     }
                 }
 
@@ -400,7 +492,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                         artist->Update();
                         stored = true;
                     }
-                    if (!stored) failed = true;
+                    if (!stored) failed = true, reason = QStringLiteral("could not be stored in the catalogue");
                 }
                 if (stored) {
                     window = showWaitWindow();
@@ -412,11 +504,12 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                 } else {
                     WebLookupFileName_.clear();
                 }
-                if (failed) ++LastRun_.failed;
+                if (failed) noteFailure(item, reason, failedAddress);
                 yield();
             }
-        } catch (const std::exception&) {
-            ++LastRun_.failed; // a catalogue error: this key fails, the run goes on
+        } catch (const std::exception& e) {
+            // A catalogue error: this key fails, the run goes on.
+            noteFailure(item, QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()), QString());
         }
         if (testCancel && WebLookupCancel) {
             cancelRun();
@@ -439,16 +532,21 @@ void WebLookupCommands::download_track_lyrics_Click() {
 
 void WebLookupCommands::runTexts(Lookup lookup) {
     const bool biography = lookup == Lookup::Biography;
-    const std::shared_ptr<dao::Database> db = startRun();
+    QString site;
+    const std::shared_ptr<dao::Database> db = startRun(biography ? kMusicSiteSetting : kLyricsSiteSetting, &site);
     if (!db) return;
     const QString menu =
         biography ? QStringLiteral("download_Biography_menu") : QStringLiteral("download_track_lyrics");
-    const QString site =
-        biography ? host_->ReadSetting(QLatin1String(kMusicSiteSetting), DefaultSite(kMusicSiteSetting))
-                  : host_->ReadSetting(QLatin1String(kLyricsSiteSetting), DefaultSite(kLyricsSiteSetting));
+    // As with the pictures: the Edit Track window asks only when its box is empty.
+    const bool replaceStored = host_->MenuTag(menu) == QLatin1String("close");
 
     Form10* window = Form10::Instance();
-    startWaitWindow(window);
+    // A biography belongs to the artist: its rows name the artist alone.
+    startWaitWindow(window,
+                    biography ? QStringList{QString(), QStringLiteral("Artist:"), QString()}
+                              : QStringList{QStringLiteral("Track:"), QStringLiteral("Artist:"),
+                                            QStringLiteral("Album:")},
+                    false);
     window->setWindowIcon(host_->ToolbarButtonIcon(biography ? 10 : 12));
     window->setWindowTitle(biography ? QStringLiteral("Download Artists Biography")
                                      : QStringLiteral("Download Track Lyrics"));
@@ -464,20 +562,23 @@ void WebLookupCommands::runTexts(Lookup lookup) {
     yield();
     WebLookupCancel = false;
 
+    // A biography is asked for once per artist, however many of its tracks are ticked.
+    QSet<qint64> artistsAsked;
     const int rows = host_->GridRowCount();
     for (int row = 1; row <= rows; ++row) {
         if (host_->IsGridRowSelected(row)) {
+            QString item;
             try {
                 auto track = catalogue::OpenTrackRow(*db, host_->GridRowTrackId(row));
                 std::shared_ptr<dao::Recordset> artist;
-                if (!track->Eof())
-                    artist =
-                        catalogue::OpenArtistRow(*db, track->Value(QStringLiteral("ArtistID")).toLongLong());
+                const qint64 artistId = track->Eof() ? 0 : track->Value(QStringLiteral("ArtistID")).toLongLong();
+                if (!track->Eof()) artist = catalogue::OpenArtistRow(*db, artistId);
                 // A track whose artist row cannot be read is passed over: it never
                 // takes the name (or the text) of the artist looked up before it.
-                const bool already = biography
-                                         ? artist && filled(artist->Value(QStringLiteral("Biography")))
-                                         : !track->Eof() && filled(track->Value(QStringLiteral("Lyrics")));
+                const bool already =
+                    biography ? artist && ((!replaceStored && filled(artist->Value(QStringLiteral("Biography")))) ||
+                                           artistsAsked.contains(artistId))
+                              : !track->Eof() && !replaceStored && filled(track->Value(QStringLiteral("Lyrics")));
                 if (artist && !artist->Eof() && !already) {
                     const QVariant artistName = artist->Value(QStringLiteral("Artist"));
                     WebLookupArtist_ = FieldText(artistName);
@@ -485,12 +586,20 @@ void WebLookupCommands::runTexts(Lookup lookup) {
                     if (artistName.isNull() || WebLookupArtist_.toLower() == QLatin1String("unknown")) {
                         yield();
                     } else {
+                        if (biography) artistsAsked.insert(artistId);
                         ++LastRun_.looked;
+                        item = biography ? WebLookupArtist_
+                                         : WebLookupArtist_ + QStringLiteral(" - ") +
+                                               FieldText(track->Value(QStringLiteral("Title")));
                         window = Form10::Instance();
                         window->Label5->setText(QString::number(LastRun_.looked));
-                        window->Label2[0]->setText(FieldText(track->Value(QStringLiteral("FileName"))));
-                        window->Label2[1]->setText(FieldText(track->Value(QStringLiteral("Artist"))));
-                        window->Label2[2]->setText(FieldText(track->Value(QStringLiteral("Album"))));
+                        if (biography) {
+                            window->Label2[1]->setText(WebLookupArtist_);
+                        } else {
+                            window->Label2[0]->setText(FieldText(track->Value(QStringLiteral("FileName"))));
+                            window->Label2[1]->setText(FieldText(track->Value(QStringLiteral("Artist"))));
+                            window->Label2[2]->setText(FieldText(track->Value(QStringLiteral("Album"))));
+                        }
                         window->lbWait->setText(biography ? QStringLiteral("Searching for Biography")
                                                           : QStringLiteral("Searching for Lyrics"));
                         yield();
@@ -502,8 +611,11 @@ void WebLookupCommands::runTexts(Lookup lookup) {
                                       : LyricsPageAddress(site, WebLookupArtist_,
                                                           FieldText(track->Value(QStringLiteral("Title"))));
                         QString page;
-                        bool failed = !fetchPage(address, &page);
+                        QString reason;
+                        bool failed = !fetchPage(address, &page, &reason);
                         QString found = biography ? CutBiography(page) : CutLyrics(page);
+                        // A page without the markers is not the page the look-up knows.
+                        if (!failed && found.isEmpty()) failed = true, reason = kNotInShape;
                         bool stored = false;
                         if (!found.isEmpty()) {
                             window = Form10::Instance();
@@ -527,12 +639,14 @@ void WebLookupCommands::runTexts(Lookup lookup) {
                             yield();
                             host_->Sleep(900);
                         }
-                        if (failed && !stored) ++LastRun_.failed;
+                        if (failed && !stored) noteFailure(item, reason, address);
                         yield();
                     }
                 }
-            } catch (const std::exception&) {
-                ++LastRun_.failed; // a catalogue error: this row fails, the run goes on
+            } catch (const std::exception& e) {
+                // A catalogue error: this row fails, the run goes on.
+                noteFailure(item.isEmpty() ? QStringLiteral("Row %1").arg(row) : item,
+                            QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()), QString());
             }
         }
         if (WebLookupCancel) {
@@ -549,6 +663,8 @@ void WebLookupCommands::runTexts(Lookup lookup) {
 void WebLookupCommands::amazon_info_menu_Click() {
     const qint32 id = host_->GridRowTrackId(host_->GridSelectedRow());
     if (id <= 0) return;
+    const QString site = siteFor(kStoreSiteSetting, true);
+    if (site.isEmpty()) return;
     QString title;
     QString artist;
     if (const std::shared_ptr<dao::Database> db = host_->Catalogue()) {
@@ -562,8 +678,7 @@ void WebLookupCommands::amazon_info_menu_Click() {
             // The search opens with what could be read.
         }
     }
-    const QString address = StoreSearchAddress(
-        host_->ReadSetting(QLatin1String(kStoreSiteSetting), DefaultSite(kStoreSiteSetting)), title, artist);
+    const QString address = StoreSearchAddress(site, title, artist);
     if (!host_->OpenAddress(address)) noProgram(address, QStringLiteral("Web Store Info"));
 }
 
@@ -577,19 +692,31 @@ void WebLookupCommands::noProgram(const QString& address, const QString& title) 
 
 void WebLookupCommands::check_for_updates_menu_Click() {
     if (UpdateRunning_) return;
+    // The silent check at start-up asks nothing of a server that was never set.
+    const QString site = siteFor(kUpdateSiteSetting, UpdateCheckVerbose_);
+    if (site.isEmpty()) return;
     UpdateRunning_ = true;
     yield();
-    const QString address = VersionFileAddress(
-        host_->ReadSetting(QLatin1String(kUpdateSiteSetting), DefaultSite(kUpdateSiteSetting)));
+    const QString address = VersionFileAddress(site);
     QByteArray file;
     const bool downloaded = net::DownloadToBytes(address, &file, webOptions()) == net::DownloadOk;
-    const VersionRecord record = downloaded ? ReadVersionRecord(file) : VersionRecord();
-    // A file that holds no version record tells nothing: it is reported as an
-    // unreachable server, never as "the latest version".
-    if (!record.valid) {
+    if (!downloaded) {
         host_->SetBusyPointer(false);
         if (UpdateCheckVerbose_)
             host_->MsgBox(QStringLiteral("Connection with server is not available."),
+                          vb::vbOKOnly | vb::vbCritical, QString());
+        UpdateRunning_ = false;
+        return;
+    }
+    const VersionRecord record = ReadVersionRecord(file);
+    const std::optional<QList<int>> offered = record.valid ? ParseVersion(record.text) : std::nullopt;
+    // A file that holds no version number tells nothing: never "the latest
+    // version", nor a new one. An empty version text is the server saying "none newer".
+    if (!record.valid || (!offered && !record.text.trimmed().isEmpty())) {
+        host_->SetBusyPointer(false);
+        if (UpdateCheckVerbose_)
+            host_->MsgBox(QStringLiteral("The version file %1 could not be read: it holds no version number.")
+                              .arg(address),
                           vb::vbOKOnly | vb::vbCritical, QString());
         UpdateRunning_ = false;
         return;
@@ -598,14 +725,14 @@ void WebLookupCommands::check_for_updates_menu_Click() {
     yield();
     const QString own = QStringLiteral("%1.%2").arg(AppInfo::VersionMajor()).arg(AppInfo::VersionMinor());
     host_->SetBusyPointer(false);
-    if (!record.text.isEmpty() && record.text != own) {
+    if (offered && CompareVersions(*offered, {AppInfo::VersionMajor(), AppInfo::VersionMinor()}) > 0) {
         const QString offer = QStringLiteral("New version of ") + AppInfo::Title() +
                               QStringLiteral(" is available.\n\n") + QStringLiteral("Your Version: ") + own +
-                              QStringLiteral("\nNew Version: ") + record.text +
+                              QStringLiteral("\nNew Version: ") + record.text.trimmed() +
                               QStringLiteral("\n\nWould you like to download it now?");
         if (host_->MsgBox(offer, vb::vbYesNo | vb::vbQuestion, QString()) == vb::vbYes) {
             host_->SetBusyPointer(false);
-            if (!host_->home_page_Click()) noProgram(AppInfo::HomePage(), AppInfo::Title());
+            if (!host_->OpenAddress(site.trimmed())) noProgram(site.trimmed(), AppInfo::Title());
         }
     } else if (UpdateCheckVerbose_) {
         host_->MsgBox(QStringLiteral("You have already the latest version of ") + AppInfo::Title(),

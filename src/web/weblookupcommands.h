@@ -9,6 +9,7 @@
 #include <memory>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class WebLookupHost;
 namespace dao {
@@ -47,11 +48,13 @@ public:
     bool LookupRunning() const { return LookupRunning_; }
 
     // What the last look-up did: items looked up, found and stored, failed
-    // (a download or a store that did not succeed), and whether it was cancelled.
+    // (a download, a page or a store that did not succeed), one line per
+    // failure ("item: reason (address)"), and whether it was cancelled.
     struct RunReport {
         int looked = 0;
         int found = 0;
         int failed = 0;
+        QStringList failures;
         bool cancelled = false;
     };
     const RunReport& LastRun() const { return LastRun_; }
@@ -67,7 +70,15 @@ private:
     enum class Lookup { Covers, Photos, Biography, Lyrics };
     void runPictures(Lookup lookup);
     void runTexts(Lookup lookup);
-    std::shared_ptr<dao::Database> startRun();
+    // The catalogue a run works on and, in `site`, its site; nothing when the
+    // run cannot start (a run going on, nothing ticked, the site not set).
+    std::shared_ptr<dao::Database> startRun(const char* siteSetting, QString* site);
+    // The site a setting names; "" when it is still the placeholder, which
+    // the user is told of when `tell` is set.
+    QString siteFor(const char* setting, bool tell);
+    // One failed item: counted, its reason in the wait window's status line
+    // and its line in the run's report.
+    void noteFailure(const QString& item, const QString& reason, const QString& address);
     // A cancelled run: the wait window goes, the list shows what was stored.
     void cancelRun();
     // The end of a run: the wait window reports it and stays, unless the menu's tag says "close".

@@ -22,11 +22,14 @@ public:
 
     // The open catalogue (OpenCatalogue::Catalogue, nullptr when none) and the main grid's
     // ticked rows and current row (TrackSelection) come from the shared interfaces.
-    // A setting of the program's settings store.
+    // A setting of the program's settings store, and where the user sets one
+    // (the file and its section, as a message can name them).
     virtual QString ReadSetting(const QString& name, const QString& defaultValue) const = 0;
+    virtual QString SettingsLocation() const = 0;
 
-    // Re-runs the list's query (refresh_database_Click).
-    virtual void refresh_database_Click() = 0;
+    // Re-runs the list's query (refresh_database_Click), the rows still listed
+    // keeping their ticks: the next look-up works on the same tracks.
+    virtual void RefreshKeepingTicks() = 0;
     // The tag of a main-window menu entry ("close" while the Edit Track window runs its look-up).
     virtual QString MenuTag(const QString& menuName) const = 0;
     // The picture of a toolbar button, for the wait window's icon.
@@ -37,10 +40,8 @@ public:
 
     // A message box with the design's flags (vb::...); returns the answer.
     virtual int MsgBox(const QString& text, int flags, const QString& title) = 0;
-    // Opens an address in the default browser; the maker's home page. False when no program
-    // could be started for it.
+    // Opens an address in the default browser. False when no program could be started for it.
     virtual bool OpenAddress(const QString& address) = 0;
-    virtual bool home_page_Click() = 0;
     // Waits that long, keeping windows painted (the pause between requests).
     virtual void Sleep(int milliseconds) = 0;
     // The mouse pointer: hourglass or default.

@@ -143,7 +143,10 @@ TEST(MainLayout, AlbumCoverPanelTakesTheTreeColumnAndCentresItsFrame) {
     EXPECT_EQ(g.vbalTreeView1.bottom(), g.Picture4.top - 40);
     EXPECT_EQ(g.Image2.right(), g.Picture4.width);
     EXPECT_EQ(g.Picture6.left, 732); // (3280 - 1815) / 2 = 732.5 goes to the even neighbour
-    EXPECT_EQ(g.Picture6.top, (1620 - 1160) / 2 + 60);
+    // Between the header strip (225) and the captions (1380): 247.5 goes to the even neighbour.
+    EXPECT_EQ(g.Picture6.top, 248);
+    EXPECT_LE(g.Picture6.bottom(), MainLayout::kCoverCaptionsTop);
+    EXPECT_GE(g.Picture6.top, g.Image15.bottom());
 }
 
 TEST(MainLayout, DefaultSplitterPlacesTreeGridAndPanels) {

@@ -185,7 +185,7 @@ TEST_F(MaintenanceCommandsTest, StatisticsShowsTheCataloguesCounts) {
 
 TEST_F(MaintenanceCommandsTest, RenameFilesListsTheTickedTracksInOrder) {
     commands_.rename_files_Click();
-    EXPECT_TRUE(boxes_.last().endsWith(QStringLiteral("|No tracks has been selected")));
+    EXPECT_TRUE(boxes_.last().endsWith(QStringLiteral("|No Selection")));
     const qint32 a = AddTrack({{"Title", "One"}, {"FilePath", "/f"}, {"FileName", "1.mp3"}});
     const qint32 b = AddTrack({{"Title", "Two"}, {"FilePath", "/f"}, {"FileName", "2.mp3"}});
     host_.List({b, a, 0});

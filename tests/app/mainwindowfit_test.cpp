@@ -4,10 +4,14 @@
 // window's bottom edge, and no caption of the play panel is covered or too
 // narrow for its text. Also the width of a message box with a short text.
 #include "appenv.h"
+#include "appglobals.h"
 #include "appmessage.h"
+#include "dao/dao.h"
 #include "exitwindow.h"
+#include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
+#include "picturefolders.h"
 #include "statusbarpanels.h"
 #include "windowcontrols.h"
 
@@ -22,6 +26,26 @@
 namespace {
 
 using mainwindowfixture::ExitWatch;
+
+// Where a picture of one colour was drawn in the label, as the screen shows it.
+QRect drawnRect(QLabel* label, QRgb colour) {
+    const QImage shot = label->grab().toImage();
+    QRect found;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(colour)) < 8 && qAbs(qGreen(p) - qGreen(colour)) < 8 &&
+                qAbs(qBlue(p) - qBlue(colour)) < 8)
+                found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
+
+bool writePicture(const QString& path, QSize size, QRgb colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(path, "PNG");
+}
 
 // A control's rectangle in the main window's coordinates.
 QRect inWindow(const QWidget* form, const QWidget* w) {
@@ -124,6 +148,74 @@ TEST_F(MainWindowFit, PanelsAndPlayPanelCaptionsLieApart) {
                         {"Frame3", -1}});
     }
     mainwindowfixture::Leave(*form, watch);
+}
+
+// The cover and the artist photo are drawn whole, in their own shape, centred
+// in their boxes, and the cover's box lies clear of its captions.
+TEST_F(MainWindowFit, PanelPicturesKeepTheirShape) {
+    ExitWatch watch;
+    auto form = std::make_unique<Form1>();
+    ASSERT_TRUE(form->Form_Initialize());
+    ASSERT_TRUE(form->Form_Load());
+    const PictureFolders folders(CurrentDatabasePath);
+    const QRgb square = qRgb(30, 90, 200);
+    const QRgb wide = qRgb(200, 90, 30);
+    ASSERT_TRUE(writePicture(folders.Covers() + QStringLiteral("/square.png"), {400, 400}, square));
+    ASSERT_TRUE(writePicture(folders.Artists() + QStringLiteral("/wide.png"), {600, 200}, wide));
+    qint32 id = 0;
+    {
+        auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+        auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
+        rs->AddNew();
+        id = rs->Value(QStringLiteral("ID")).toInt();
+        for (const char* column : {"Title", "Artist", "Album", "Year", "Genre", "TrackNo", "Composer",
+                                   "OriginalArtist", "TagComment", "Copyright", "LinkTo", "Encoder"})
+            rs->SetValue(QLatin1String(column), QStringLiteral("x"));
+        rs->SetValue(QStringLiteral("Format"), QStringLiteral("MP3"));
+        rs->SetValue(QStringLiteral("FileName"), QStringLiteral("t.mp3"));
+        rs->SetValue(QStringLiteral("FilePath"), QStringLiteral("/music"));
+        rs->SetValue(QStringLiteral("FriendlyFilePathID"), QStringLiteral("/music/t.mp3"));
+        rs->SetValue(QStringLiteral("Length"), QStringLiteral("3:45"));
+        rs->SetValue(QStringLiteral("Bitrate"), QStringLiteral("192"));
+        rs->SetValue(QStringLiteral("CoverPicture"), QStringLiteral("square.png"));
+        rs->Update();
+        db->Execute(QStringLiteral("INSERT INTO [Artist] ([Artist], [ArtistPicture]) VALUES ('x', 'wide.png')"));
+        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [ArtistID] = (SELECT MAX([ID]) FROM [Artist])"));
+    }
+    if (control(form.get(), "Picture4")->isHidden()) form->show_album_cover_Click();
+    if (control(form.get(), "Picture1")->isHidden()) form->show_play_panel_menu_Click();
+    form->resize(1213, 870);
+    form->refresh_database_Click();
+    ControlOf<RozadGridControl>(form.get(), "RozadGrid1")->setSelectedRow(1);
+    form->ShowAlbumCoverPanel();
+    form->ShowArtistInfoPanel(id);
+    QCoreApplication::processEvents();
+
+    const struct {
+        const char* label;
+        QRgb colour;
+        double shape; // width / height
+    } pictures[] = {{"Image3", square, 1.0}, {"Image5", wide, 3.0}};
+    for (const auto& p : pictures) {
+        auto* label = ControlOf<QLabel>(form.get(), p.label);
+        ASSERT_NE(label, nullptr);
+        const QRect box = label->contentsRect();
+        const QRect drawn = drawnRect(label, p.colour);
+        ASSERT_FALSE(drawn.isEmpty()) << p.label;
+        // Its own shape, as large as the box allows, centred, whole.
+        EXPECT_NEAR(double(drawn.width()) / drawn.height(), p.shape, 0.05) << p.label;
+        EXPECT_TRUE(drawn.width() >= box.width() - 1 || drawn.height() >= box.height() - 1) << p.label;
+        EXPECT_LE(qAbs((drawn.left() - box.left()) - (box.right() - drawn.right())), 1) << p.label;
+        EXPECT_LE(qAbs((drawn.top() - box.top()) - (box.bottom() - drawn.bottom())), 1) << p.label;
+        EXPECT_TRUE(box.contains(drawn)) << p.label;
+    }
+    // The cover's box ends above its length and bit-rate captions.
+    expectApart(form.get(), {{"Picture6", -1}, {"Label1", 0}, {"Label1", 1}});
+
+    form->close();
+    for (int i = 0; i < 40 && watch.ends == 0; ++i)
+        QTest::qWait(100);
+    EXPECT_EQ(watch.ends, 1);
 }
 
 TEST(MessageBoxFit, ShortTextKeepsTheBoxAsWideAsItsTitle) {

@@ -500,6 +500,46 @@ TEST_F(Form3Test, LookupButtonsRunForTheShownTrackAlone) {
     EXPECT_EQ(messages_, QStringList(QStringLiteral("Cantorra Database|No Track Lyrics found")));
 }
 
+// A picture removed in the window and not found again by its look-up stays
+// removed (until Save or Cancel): the reload does not bring the stored one back.
+TEST_F(Form3Test, APictureRemovedStaysRemovedWhenItsLookupFindsNothing) {
+    const qint32 id = AddTrack({{"Title", "t"}, {"Artist", "A"}, {"CoverPicture", "c.png"}});
+    SetArtist(QStringLiteral("A"), {{"ArtistPicture", "a.png"}});
+    ASSERT_TRUE(WritePng(Covers() + QStringLiteral("/c.png"), 0x123456));
+    ASSERT_TRUE(WritePng(Artists() + QStringLiteral("/a.png"), 0x654321));
+    host_.rows = {id};
+    host_.selected = 1;
+    Form3* f = open(id);
+    ASSERT_FALSE(f->Image1->pixmap().isNull());
+
+    f->TavButton6_Click();
+    f->TavButton9_Click();
+    EXPECT_TRUE(host_.calls.contains(QStringLiteral("Download_album_covers_Click")));
+    EXPECT_EQ(text(f->Text1[14]), QString());
+    EXPECT_TRUE(f->Image1->pixmap().isNull());
+    EXPECT_EQ(messages_, QStringList(QStringLiteral("Cantorra Database|No album covers found")));
+
+    messages_.clear();
+    f->TavButton7_Click();
+    f->TavButton11_Click();
+    EXPECT_EQ(text(f->Text3[9]), QString());
+    EXPECT_TRUE(f->Image2->pixmap().isNull());
+    EXPECT_EQ(messages_, QStringList(QStringLiteral("Cantorra Database|No artist photo found")));
+    EXPECT_TRUE(f->HasUnsavedChanges());
+
+    // One that was found replaces it.
+    messages_.clear();
+    host_.onLookup = [&](const QString&) {
+        db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = 'new.png' WHERE [ID] = %1").arg(id));
+    };
+    ASSERT_TRUE(WritePng(Covers() + QStringLiteral("/new.png"), 0x00FF00));
+    f->TavButton6_Click();
+    f->TavButton9_Click();
+    EXPECT_EQ(text(f->Text1[14]), QStringLiteral("new.png"));
+    EXPECT_FALSE(f->Image1->pixmap().isNull());
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
 TEST_F(Form3Test, PhotoPickerHandsBackThePosition) {
     const qint32 id = AddTrack({{"Title", "t"}});
     Form3* f = open(id);

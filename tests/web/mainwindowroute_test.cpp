@@ -73,7 +73,7 @@ TEST(MainWindowRoute, MenuEntriesRunTheLookupsOnTheWindowsGrid) {
         // Nothing ticked: the message, no request.
         form.refresh_database_Click();
         form.MenuAction(QStringLiteral("Download_album_covers"))->trigger();
-        EXPECT_EQ(messages, QStringList{"No tracks has been selected"});
+        EXPECT_EQ(messages, QStringList{"No Selection"});
         EXPECT_TRUE(server.requested.isEmpty());
 
         form.select_all_menu_Click();
@@ -83,6 +83,14 @@ TEST(MainWindowRoute, MenuEntriesRunTheLookupsOnTheWindowsGrid) {
         EXPECT_EQ(coverOf(second).toStdString(), "one.jpg");
         EXPECT_TRUE(
             QFileInfo(PictureFolders(CurrentDatabasePath).Covers() + QStringLiteral("/one.jpg")).isFile());
+        ASSERT_TRUE(Form10::IsLoaded());
+        Form10::Instance()->TavButton1_Click();
+        // The list was read again and its rows keep their ticks for the next look-up.
+        EXPECT_EQ(form.PosaEinaiSelect(), 2);
+        messages.clear();
+        form.MenuAction(QStringLiteral("download_Biography_menu"))->trigger();
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(server.requested.last().toStdString(), "/music/Artist+One/+wiki");
         ASSERT_TRUE(Form10::IsLoaded());
         Form10::Instance()->TavButton1_Click();
 

@@ -1,11 +1,15 @@
 // The page rules, the addresses, page decoding and the version file, without
 // a network.
+#include "characterreferences.h"
 #include "pagecutters.h"
 #include "pagedecoding.h"
 #include "versionfile.h"
 #include "webaddresses.h"
 
 #include <gtest/gtest.h>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 
 using namespace webpages;
 
@@ -110,15 +114,16 @@ TEST(RemoveHTMLParagraphs, CleansAndEndsWithCrLf) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"Caf&#233; crowd", "Caf crowd\r\n"},
+        {"Caf&#233; crowd", "Café crowd\r\n"},
         {"x &# y", "x &# y\r\n"},
-        {"a &amp; b", "a &amp; b\r\n"},
+        {"a &amp; b", "a & b\r\n"},
+        {"&lt;b&gt; <b>bold</b>", "<b> bold\r\n"}, // tags go first: encoded ones are text
         {"\n\nstarts", "\nstarts\r\n"},
         {"line<br />two", "line      two\r\n"},
         {"<i>it</i>", "it\r\n"},
         {"text<!-- end of lyrics -->rest", "text\r\n"},
         {"  spaced  ", "spaced\r\n"},
-        {"Привет é", "?????? é\r\n"}, // through the ANSI code page
+        {"Привет é", "Привет é\r\n"}, // every letter stays
         {"", "\r\n"},
     };
     for (const Case& c : cases) {
@@ -142,9 +147,15 @@ TEST(LyricsCut, FromTheStartMarkersQuoteToTheEnd) {
         EXPECT_EQ(s(CutLyrics(QString::fromUtf8(c.page))), c.lyrics) << c.page;
 }
 
-TEST(FilterLyricsText, KeepsPrintableAnsiAndBreaksTheRest) {
-    EXPECT_EQ(s(FilterLyricsText(QStringLiteral("Café~x"))), "Caf\r\n\r\nx");
-    EXPECT_EQ(s(FilterLyricsText(QStringLiteral("a\nb"))), "a\r\nb");
+TEST(FilterLyricsText, KeepsEveryLetterAndTheLineBreaks) {
+    EXPECT_EQ(s(FilterLyricsText(QStringLiteral("Café~x"))), "Café~x");
+    EXPECT_EQ(s(FilterLyricsText(QStringLiteral("l'été indien ünïcödé ÆØÅ ﬁ αβγ Привет 日本"))),
+              "l'été indien ünïcödé ÆØÅ ﬁ αβγ Привет 日本");
+    EXPECT_EQ(s(FilterLyricsText(QStringLiteral("a\nb\r\nc\rd\n\ne"))), "a\r\nb\r\nc\r\nd\r\n\r\ne");
+    EXPECT_EQ(s(FilterLyricsText(QString::fromUtf8("a\tb\x01\x7F\xC2\x85\x1B" "c"))), "a bc");
+    // A letter with its combining mark, and one outside the basic plane.
+    EXPECT_EQ(s(FilterLyricsText(QString::fromUtf8("e\xCC\x81 \xF0\x9D\x84\x9E"))),
+              "e\xCC\x81 \xF0\x9D\x84\x9E");
     EXPECT_EQ(s(FilterLyricsText(QString::fromUtf8("\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x93 \xCB\x86"))),
               "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x93 \xCB\x86");
     EXPECT_EQ(s(FilterLyricsText(QString())), "");
@@ -293,4 +304,71 @@ TEST(CoverSite, CandidatesFromTheResultCells) {
     EXPECT_EQ(s(found[1].address), "http://covers/audio/a/Artist_One-First_Album-Frontal.jpg");
     EXPECT_TRUE(
         CutCoverSiteCandidates(QStringLiteral("<td>nothing</td>"), QStringLiteral("http://c")).isEmpty());
+}
+
+// Character references read as a browser reads them: the same results as
+// Python's html.unescape, the standard library's reading of the HTML rules,
+// over the whole named set and the numeric edge cases.
+TEST(CharacterReferences, AsPythonsHtmlUnescapeReadsThem) {
+    QStringList inputs = {
+        "Caf&eacute; &amp; &lt;b&gt; &#8220;q&#8221; &#x2019; &#X41; &#65",
+        "&copy2020 &notit; &not; &amp &ampx &AMP; &bogus; & alone &;",
+        "&#0; &#13; &#128; &#x81; &#x9F; &#1; &#11; &#127; &#xFDD0; &#xFFFE; &#x1FFFF; &#xD800; &#x110000;",
+        "&#99999999999999999999; &#xFFFFFFFFFFFFFFFFFFFF; &#; &#x; &#xZ; &#a;",
+        "&NotNestedGreaterGreater; &acE; &fjlig; &nbsp&nbsp; &NewLine; &Tab;x",
+        "&aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa; &amp\xC3\xA9; &\xC3\xA9t\xC3\xA9;",
+        "&amp\t; &amp\n; &lt\r; &gt&lt&quot&apos &apos;",
+        "no reference at all",
+        "",
+    };
+    // Every named reference of the set, alone and followed by a letter.
+    QProcess names;
+    names.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import html.entities,sys\nfor n in sorted(html.entities.html5): print(n)")});
+    ASSERT_TRUE(names.waitForFinished(30000));
+    const QStringList all = QString::fromUtf8(names.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(all.size(), 2000);
+    for (const QString& name : all)
+        inputs << QLatin1Char('&') + name + QStringLiteral("x&") + name;
+
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import html,json,sys\n"
+                                 "print(json.dumps([html.unescape(t) for t in json.load(sys.stdin)]))")});
+    ASSERT_TRUE(python.waitForStarted(30000));
+    python.write(QJsonDocument(QJsonArray::fromStringList(inputs)).toJson(QJsonDocument::Compact));
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QJsonArray expected = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(expected.size(), inputs.size());
+    for (qsizetype i = 0; i < inputs.size(); ++i)
+        EXPECT_EQ(s(DecodeCharacterReferences(inputs[i])), s(expected[i].toString())) << s(inputs[i]);
+}
+
+TEST(VersionFile, VersionsAreDottedNumbers) {
+    const auto v = [](const char* text) { return ParseVersion(QString::fromUtf8(text)); };
+    EXPECT_EQ(v("2.0"), (QList<int>{2, 0}));
+    EXPECT_EQ(v(" 10.0.1 "), (QList<int>{10, 0, 1}));
+    EXPECT_EQ(v("3"), (QList<int>{3}));
+    for (const char* text : {"", "abc", "2.", ".2", "2..0", "v2.0", "2.0b", "-1.0", "2,0", "1234567890.0", "٢.٠"})
+        EXPECT_FALSE(v(text).has_value()) << text;
+    const auto cmp = [&](const char* a, const char* b) { return CompareVersions(*v(a), *v(b)); };
+    EXPECT_LT(cmp("1.5", "2.0"), 0);
+    EXPECT_LT(cmp("1.10", "2.0"), 0);
+    EXPECT_GT(cmp("1.10", "1.9"), 0);
+    EXPECT_EQ(cmp("2.0", "2.00"), 0);
+    EXPECT_EQ(cmp("2", "2.0.0"), 0);
+    EXPECT_GT(cmp("2.0.1", "2.0"), 0);
+    EXPECT_GT(cmp("10.0", "2.0"), 0);
+}
+
+TEST(Addresses, PlaceholderSites) {
+    for (const char* setting : {kMusicSiteSetting, kLyricsSiteSetting, kStoreSiteSetting, kUpdateSiteSetting})
+        EXPECT_TRUE(IsPlaceholderSite(DefaultSite(setting))) << setting;
+    for (const char* site : {"", "  ", "http://example.org", "https://www.EXAMPLE.com:8080/x", "http://a.invalid"})
+        EXPECT_TRUE(IsPlaceholderSite(QString::fromUtf8(site))) << site;
+    for (const char* site : {"http://127.0.0.1:8080", "https://music.example-site.org", "http://notexample.org"})
+        EXPECT_FALSE(IsPlaceholderSite(QString::fromUtf8(site))) << site;
 }

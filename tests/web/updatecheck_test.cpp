@@ -22,6 +22,10 @@ QByteArray ownVersion() {
 
 const char* kUnreachable = "Connection with server is not available.";
 
+std::string unreadable(const QString& base) {
+    return "The version file " + base.toStdString() + "/media.dat could not be read: it holds no version number.";
+}
+
 } // namespace
 
 TEST_F(WebLookupTest, UpdateCheckFromTheMenuAndAtStartUp) {
@@ -39,7 +43,7 @@ TEST_F(WebLookupTest, UpdateCheckFromTheMenuAndAtStartUp) {
         {"same version", versionFile(ownVersion()), true, latest, ""},
         {"newer version", versionFile("99.1"), true, offer, offer},
         {"empty version text", versionFile(""), true, latest, ""},
-        {"empty file", QByteArray(), true, kUnreachable, ""},
+        {"empty file", QByteArray(), true, unreadable(server_.base()), ""},
         {"unreachable host", QByteArray(), false, kUnreachable, ""},
     };
     for (const Case& c : cases) {
@@ -63,25 +67,61 @@ TEST_F(WebLookupTest, UpdateCheckFromTheMenuAndAtStartUp) {
             } else {
                 ASSERT_EQ(host_->messages.size(), 1) << c.name << " start-up " << startUp;
                 EXPECT_EQ(host_->messages.first().toStdString(), expected) << c.name;
-                const int flags = expected == kUnreachable ? vb::vbOKOnly | vb::vbCritical
-                                  : expected == offer      ? vb::vbYesNo | vb::vbQuestion
-                                                           : vb::vbOKOnly;
+                const int flags = expected == offer    ? vb::vbYesNo | vb::vbQuestion
+                                  : expected == latest ? vb::vbOKOnly
+                                                       : vb::vbOKOnly | vb::vbCritical;
                 EXPECT_EQ(host_->messageFlags.first(), flags) << c.name;
             }
             EXPECT_EQ(server_.requested, c.reachable ? QStringList{"/media.dat"} : QStringList()) << c.name;
         }
     }
-    EXPECT_EQ(host_->homePages, 0); // every offer was answered No
+    EXPECT_TRUE(host_->opened.isEmpty()); // every offer was answered No
 }
 
-TEST_F(WebLookupTest, YesOpensTheHomePage) {
+// Versions are compared part by part as numbers; a text that is no version
+// number is never offered, nor taken for the latest.
+TEST_F(WebLookupTest, VersionsComparedAsNumbers) {
+    ASSERT_EQ(ownVersion(), "2.0") << "the table is written for version 2.0";
+    const std::string latest = "You have already the latest version of " + AppInfo::Title().toStdString();
+    const auto offer = [](const char* version) {
+        return "New version of " + AppInfo::Title().toStdString() +
+               " is available.\n\nYour Version: 2.0\nNew Version: " + version +
+               "\n\nWould you like to download it now?";
+    };
+    const struct {
+        const char* served;
+        std::string message;
+    } cases[] = {
+        {"1.5", latest},
+        {"2.0", latest},
+        {"2.00", latest},
+        {" 2 ", latest},
+        {"1.10", latest},
+        {"2.0.1", offer("2.0.1")},
+        {"10.0", offer("10.0")},
+        {"abc", unreadable(server_.base())},
+        {"2.0b", unreadable(server_.base())},
+        {"2..0", unreadable(server_.base())},
+    };
+    for (const auto& c : cases) {
+        server_.serve("/media.dat", versionFile(c.served), "application/octet-stream");
+        host_->messages.clear();
+        commands_->check_for_updates_menu_Click();
+        EXPECT_EQ(host_->messages, QStringList{QString::fromStdString(c.message)}) << c.served;
+    }
+    EXPECT_TRUE(host_->opened.isEmpty());
+}
+
+// Yes opens the address the UpdateServer setting names.
+TEST_F(WebLookupTest, YesOpensTheUpdateServer) {
     server_.serve("/media.dat", versionFile("3.00"), "application/octet-stream");
+    host_->settings.insert(QLatin1String(webpages::kUpdateSiteSetting), server_.base() + QStringLiteral("/ "));
     host_->answer = vb::vbYes;
     commands_->check_for_updates_menu_Click();
-    EXPECT_EQ(host_->homePages, 1);
+    EXPECT_EQ(host_->opened, QStringList{server_.base() + QStringLiteral("/")});
     EXPECT_EQ(host_->messages.size(), 1); // the offer alone
 
-    // No browser could be started for the home page: said after the offer.
+    // No browser could be started for the address: said after the offer.
     host_->canOpen = false;
     host_->messages.clear();
     commands_->check_for_updates_menu_Click();

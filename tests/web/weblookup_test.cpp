@@ -160,12 +160,17 @@ TEST_F(WebLookupTest, PicturesThatFailAreFailures) {
     EXPECT_EQ(commands_->LastRun().looked, 4);
     EXPECT_EQ(commands_->LastRun().found, 0);
     EXPECT_EQ(commands_->LastRun().failed, 4);
+    EXPECT_EQ(commands_->LastRun().failures,
+              (QStringList{"Band - Missing: HTTP status 404 (" + server_.base() + "/pics/missing.jpg)",
+                           "Band - Not A Picture: picture not a picture (" + server_.base() + "/pics/page.jpg)",
+                           "Band - Local File: picture address not a web address (file:///etc/hostname.jpg)",
+                           "Band - Relative: picture address not a web address (/pics/rel.jpg)"}));
     EXPECT_TRUE(CoverFiles().isEmpty());
     for (const qint32 id : ids)
         EXPECT_TRUE(
             Value(QStringLiteral("MediaFiles"), id, QStringLiteral("CoverPicture")).toString().isEmpty());
     EXPECT_FALSE(server_.requested.contains(QStringLiteral("/pics/rel.jpg")));
-    EXPECT_TRUE(host_->sleeps.isEmpty());
+    EXPECT_EQ(host_->sleeps, (QList<int>{500, 500, 500, 500})); // each failure is shown a moment
     EXPECT_EQ(Form10::Instance()->Label4->text().toStdString(), "0");
     EXPECT_EQ(Form10::Instance()->lbWait->text().toStdString(), "Finished, 4 failed");
 }
@@ -230,13 +235,14 @@ TEST_F(WebLookupTest, BiographyStoredAsCutAndCleaned) {
         const char* biography;
     } cases[] = {
         {"Artist One", "<div class=\"wiki\">Some text. Caf&#233; <b>crowd</b> </div>", "text/html",
-         "Some text. Caf crowd\r\n"},
+         "Some text. Café crowd\r\n"},
         {"Latin Page", "<div class=\"wiki\">Beyonc\xE9 sings \x93loud\x94</div>",
          "text/html; charset=windows-1252", "Beyoncé sings “loud”\r\n"},
         {"Utf Page", "<meta charset=\"utf-8\"><div class=\"wiki\">Caf\xC3\xA9 band</div>", "text/html",
          "Café band\r\n"},
         {"No Marker", "<div class=\"WIKI\">Nope</div>", "text/html", ""},
-        {"Only A Reference", "<div class=\"wiki\">&#169;</div>", "text/html", ""}, // cleans away to nothing
+        {"Only A Reference", "<div class=\"wiki\">&#169;</div>", "text/html", "©\r\n"},
+        {"Only A Tag", "<div class=\"wiki\"><b> </b></div>", "text/html", ""}, // cleans away to nothing
     };
     for (const Case& c : cases) {
         AddTrack({{"Artist", QString::fromUtf8(c.artist)}});
@@ -254,14 +260,17 @@ TEST_F(WebLookupTest, BiographyStoredAsCutAndCleaned) {
             << c.artist;
     EXPECT_EQ(ArtistValue(QStringLiteral("Filled"), QStringLiteral("Biography")).toString().toStdString(),
               "Known.");
-    EXPECT_EQ(server_.requested.size(), 5);
-    EXPECT_EQ(commands_->LastRun().looked, 5);
-    EXPECT_EQ(commands_->LastRun().found, 3);
-    EXPECT_EQ(host_->sleeps, (QList<int>{900, 900, 900}));
+    EXPECT_EQ(server_.requested.size(), 6);
+    EXPECT_EQ(commands_->LastRun().looked, 6);
+    EXPECT_EQ(commands_->LastRun().found, 4);
+    // The page without the marker is not the page the look-up knows: a failure with its reason.
+    EXPECT_EQ(commands_->LastRun().failures,
+              QStringList{"No Marker: page not in the expected shape (" + server_.base() + "/music/No+Marker/+wiki)"});
+    EXPECT_EQ(host_->sleeps, (QList<int>{900, 900, 900, 500, 900})); // 500: the failure shown a moment
     Form10* window = Form10::Instance();
-    EXPECT_EQ(window->Label5->text().toStdString(), "5");
-    EXPECT_EQ(window->Label4->text().toStdString(), "3");
-    EXPECT_EQ(window->lbWait->text().toStdString(), "Finished");
+    EXPECT_EQ(window->Label5->text().toStdString(), "6");
+    EXPECT_EQ(window->Label4->text().toStdString(), "4");
+    EXPECT_EQ(window->lbWait->text().toStdString(), "Finished, 1 failed");
 }
 
 TEST_F(WebLookupTest, LyricsStoredAsCutAndCleaned) {
@@ -278,7 +287,7 @@ TEST_F(WebLookupTest, LyricsStoredAsCutAndCleaned) {
 
     EXPECT_EQ(server_.requested, QStringList{"/lyrics/thebluenotes/nighttrain.html"});
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Lyrics")).toString().toStdString(),
-              "\r\n\"Line one      \r\nLine two\r\nCaf\r\nend\"");
+              "\r\n\"Line one      \r\nLine two\r\nCafé~end\"");
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), filled, QStringLiteral("Lyrics")).toString().toStdString(),
               "Known");
     EXPECT_EQ(Form10::Instance()->windowTitle().toStdString(), "Download Track Lyrics");
@@ -347,7 +356,7 @@ TEST_F(WebLookupTest, ASecondLookupCannotStartWhileOneRuns) {
 TEST_F(WebLookupTest, NoTickedRowOnlyTellsSo) {
     AddTrack({{"Artist", QStringLiteral("One")}}, false);
     commands_->download_track_lyrics_Click();
-    EXPECT_EQ(host_->messages, QStringList{"No tracks has been selected"});
+    EXPECT_EQ(host_->messages, QStringList{"No Selection"});
     EXPECT_FALSE(Form10::IsLoaded());
     EXPECT_TRUE(server_.requested.isEmpty());
 }

@@ -29,13 +29,14 @@ public:
     QString ReadSetting(const QString& name, const QString& defaultValue) const override {
         return settings.value(name, defaultValue);
     }
+    QString SettingsLocation() const override { return QStringLiteral("the test's settings"); }
     int GridRowCount() const override { return int(rows.size()); }
     bool IsGridRowSelected(int row) const override { return ticked.contains(row); }
     qint32 GridRowTrackId(int row) const override {
         return row >= 1 && row <= rows.size() ? rows[row - 1] : 0;
     }
     int GridSelectedRow() const override { return selected; }
-    void refresh_database_Click() override { ++refreshes; }
+    void RefreshKeepingTicks() override { ++refreshes; }
     QString MenuTag(const QString& menuName) const override { return tags.value(menuName); }
     int MsgBox(const QString& text, int flags, const QString& title) override {
         Q_UNUSED(title);
@@ -45,10 +46,6 @@ public:
     }
     bool OpenAddress(const QString& address) override {
         opened << address;
-        return canOpen;
-    }
-    bool home_page_Click() override {
-        ++homePages;
         return canOpen;
     }
     void Sleep(int milliseconds) override {
@@ -75,7 +72,6 @@ public:
     QList<int> messageFlags;
     int answer = 7; // No
     QStringList opened;
-    int homePages = 0;
     bool canOpen = true; // a program starts for an address
     QList<int> sleeps;
     std::function<void(int)> onSleep;

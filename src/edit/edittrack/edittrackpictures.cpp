@@ -59,19 +59,20 @@ void Form3::TavButton7_Click() {
 void Form3::runLookup(int which) {
     struct Lookup {
         QWidget* box;
+        QLabel* picture; // the picture the box names, for the picture look-ups
         const char* menu;
         void (EditTrackHost::*run)();
         const char* filled;
         const char* none;
     };
     const Lookup lookups[4] = {
-        {Text3[9], "download_arist_menu", &EditTrackHost::download_arist_menu_Click,
+        {Text3[9], Image2, "download_arist_menu", &EditTrackHost::download_arist_menu_Click,
          "Already exist Artist Photo. Please remove it first.", "No artist photo found"},
-        {Text3[7], "download_Biography_menu", &EditTrackHost::download_Biography_menu_Click,
+        {Text3[7], nullptr, "download_Biography_menu", &EditTrackHost::download_Biography_menu_Click,
          "Already exist Artist Biography. Please delete it first.", "No artist biography found"},
-        {Text1[13], "download_track_lyrics", &EditTrackHost::download_track_lyrics_Click,
+        {Text1[13], nullptr, "download_track_lyrics", &EditTrackHost::download_track_lyrics_Click,
          "Already exist lyrics. Please delete lyrics first.", "No Track Lyrics found"},
-        {Text1[14], "Download_album_covers", &EditTrackHost::Download_album_covers_Click,
+        {Text1[14], Image1, "Download_album_covers", &EditTrackHost::Download_album_covers_Click,
          "Already exist Cover Picture. Please remove it first.", "No album covers found"}};
     const Lookup& lookup = lookups[which];
     if (!BoxText(lookup.box).trimmed().isEmpty()) {
@@ -80,6 +81,9 @@ void Form3::runLookup(int which) {
     }
     EditTrackHost* host = Host();
     if (!host) return;
+    // What the catalogue holds while the box shows it removed: the look-up
+    // then replaces it (it asks whatever the catalogue holds, the box being empty).
+    const QString removed = shownValue(lookup.box);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QPointer<Form3> self(this);
     const int row = host->GridSelectedRow();
@@ -96,6 +100,11 @@ void Form3::runLookup(int which) {
     if (!self) return; // closed while the look-up ran
     host->SetGridSelectedRow(row);
     ShowGridRow(row);
+    // Nothing new was found: what the user removed stays removed until Save or Cancel.
+    if (!removed.trimmed().isEmpty() && BoxText(lookup.box) == removed) {
+        SetBoxText(lookup.box, QString());
+        if (lookup.picture) clearPicture(lookup.picture);
+    }
     if (BoxText(lookup.box).trimmed().isEmpty())
         EditHooks::MsgBox(this, QLatin1String(lookup.none), EditHooks::vbInformation);
 }

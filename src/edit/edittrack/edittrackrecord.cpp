@@ -253,6 +253,17 @@ QStringList Form3::editState() const {
     return state;
 }
 
+QString Form3::shownValue(const QWidget* box) const {
+    // editState() lists the boxes of Text1, then those of Text3.
+    qsizetype index = Text1.indexOf(const_cast<QWidget*>(box));
+    if (index < 0) {
+        const qsizetype inText3 = Text3.indexOf(const_cast<QWidget*>(box));
+        if (inText3 < 0) return {};
+        index = Text1.size() + inText3;
+    }
+    return shownState_.value(index);
+}
+
 bool Form3::HasUnsavedChanges() const {
     return editor_.IsLoaded() && editState() != shownState_;
 }

@@ -189,6 +189,8 @@ private:
     bool saveRecord();
     // What the editable boxes, pickers and the cover tick hold now.
     QStringList editState() const;
+    // What a box held when the record was shown or saved ("" for another widget).
+    QString shownValue(const QWidget* box) const;
     // Bound boxes take no more characters than their columns hold.
     void limitBoxesToColumns();
     void setButtonIcons();

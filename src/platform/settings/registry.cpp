@@ -88,6 +88,10 @@ QString GetSetting(const QString& appName, const QString& section, const QString
     return value;
 }
 
+QString SettingsFilePath(const QString& appName) {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName).fileName();
+}
+
 void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value) {
     if (QSettings* batch = batchStore(appName)) {
         batch->beginGroup(section);

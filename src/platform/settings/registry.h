@@ -31,3 +31,6 @@ public:
     SettingsBatch(const SettingsBatch&) = delete;
     SettingsBatch& operator=(const SettingsBatch&) = delete;
 };
+
+// The full path of the file that holds the application's values.
+QString SettingsFilePath(const QString& appName);

@@ -1,6 +1,8 @@
 // Any page bytes decode, and every cutting and cleaning rule runs on the text
 // without a crash. What is cut lies inside the page, a cleaned name stays a
-// bare name, and the lyrics filter leaves only printable text and CR LF.
+// bare name, the lyrics filter leaves no control character but CR LF, and
+// decoded character references take no more room than they did.
+#include "characterreferences.h"
 #include "pagecutters.h"
 #include "pagedecoding.h"
 #include "webaddresses.h"
@@ -47,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString text = page;
     FixBiographyText(text);
     RemoveHTMLParagraphs(text);
+
+    // A reference is never shorter than what it stands for, and none stands for NUL.
+    const QString decoded = DecodeCharacterReferences(page);
+    if (decoded.size() > page.size()) abort();
+    if (decoded.contains(QChar(0)) && !page.contains(QChar(0))) abort();
 
     const QString name = CleanFileName(page.left(300));
     if (name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')) || name.size() > 200) abort();
