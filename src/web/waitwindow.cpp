@@ -87,11 +87,12 @@ Form10::Form10() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::Windo
     Label100 =
         makeLabel(Picture1, "Label100", -1, QStringLiteral("Album Covers Found:"), 120, 2400, 2655, 270);
     Label4 = makeLabel(Picture1, "Label4", -1, QStringLiteral("0"), 2760, 2400, 855, 270);
-    Image1 = makeLabel(Picture1, "Image1", -1, QString(), 3600, 1320, 1455, 1455);
+    Image1 = makeLabel(Picture1, "Image1", -1, QString(), 3600, 1380, 1455, 1455);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setScaledContents(false);
-    // The status line has a row of its own: over the picture it could not be read.
-    lbWait = makeLabel(Picture1, "lbWait", -1, QString(), 120, 1110, 3400, 270);
+    // The status line has a row of its own (over the picture it could not be
+    // read), in the values' column: under the captions it would read as one.
+    lbWait = makeLabel(Picture1, "lbWait", -1, QString(), 960, 1110, 4095, 270);
 
     // Over the item rows, which the end of a run empties.
     FailureList = new QPlainTextEdit(Picture1);

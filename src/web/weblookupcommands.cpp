@@ -197,7 +197,8 @@ QString WebLookupCommands::siteFor(const char* setting, bool tell) {
     if (tell)
         host_->MsgBox(QStringLiteral("The address of %1 is not set: the setting %2 still names %3.\n\n"
                                      "Set %2 to the site's address (such as http://host:port) in %4.")
-                          .arg(siteRole(setting), QLatin1String(setting), site.trimmed(),
+                          .arg(siteRole(setting), QLatin1String(setting),
+                               site.trimmed().isEmpty() ? QStringLiteral("nothing") : site.trimmed(),
                                host_->SettingsLocation()),
                       vb::vbOKOnly | vb::vbExclamation, QString());
     return {};

@@ -8,7 +8,9 @@
 #include "dao/dao.h"
 #include "edittrackwindow.h"
 #include "fixtureserver.h"
+#include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
+#include "picturefolders.h"
 #include "rownormaliser.h"
 #include "settingsstore.h"
 #include "waitwindow.h"
@@ -138,6 +140,45 @@ void run(Form1& form, FixtureServer& server) {
     form.download_Biography_menu_Click();
     settle(200);
     shoot(Form10::Instance(), QStringLiteral("waitwindow-biography-finished"));
+    Form10::Instance()->TavButton1_Click();
+
+    // A lyrics run whose pages are missing: the failures listed at the end.
+    form.download_track_lyrics_Click();
+    settle(200);
+    shoot(Form10::Instance(), QStringLiteral("waitwindow-failures"));
+    Form10::Instance()->TavButton1_Click();
+
+    // The main window's panels with the square cover and photo found above,
+    // then with a wide cover and a tall photo.
+    if (!form.findChild<QWidget*>(QStringLiteral("Picture4"))->isVisible()) form.show_album_cover_Click();
+    if (!form.findChild<QWidget*>(QStringLiteral("Picture1"))->isVisible()) form.show_play_panel_menu_Click();
+    auto showRow = [&form] {
+        form.refresh_database_Click();
+        form.findChild<RozadGridControl*>(QStringLiteral("RozadGrid1"))->setSelectedRow(1);
+        form.ShowAlbumCoverPanel();
+        auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT MIN([ID]) AS [First] FROM [MediaFiles]"));
+        qint32 id = rs->Value(QStringLiteral("First")).toInt();
+        form.ShowArtistInfoPanel(id);
+        settle(300);
+    };
+    showRow();
+    shoot(&form, QStringLiteral("panels-square"));
+    const PictureFolders folders(CurrentDatabasePath);
+    QImage wide(640, 240, QImage::Format_RGB32);
+    wide.fill(QColor(160, 60, 40));
+    for (int x = 0; x < 640; x += 80)
+        for (int y = 0; y < 240; ++y)
+            wide.setPixel(x, y, qRgb(250, 250, 250));
+    wide.save(folders.Covers() + QStringLiteral("/wide.png"), "PNG");
+    wide.transformed(QTransform().rotate(90)).save(folders.Artists() + QStringLiteral("/tall.png"), "PNG");
+    {
+        auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = 'wide.png'"));
+        db->Execute(QStringLiteral("UPDATE [Artist] SET [ArtistPicture] = 'tall.png'"));
+    }
+    showRow();
+    shoot(&form, QStringLiteral("panels-wide"));
     form.close();
 }
 
