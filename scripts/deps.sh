@@ -3,7 +3,8 @@
 # but only those that are missing, so a warm machine pays nothing.
 set -euo pipefail
 
-BUILD_PKGS=(build-essential cmake ninja-build pkg-config
+# python3: the build makes the table of HTML character references from its standard library.
+BUILD_PKGS=(build-essential cmake ninja-build pkg-config python3
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
   libsqlcipher-dev libicu-dev libfreeimage-dev libcdio-dev libcdio-paranoia-dev libiso9660-dev
   shared-mime-info)
