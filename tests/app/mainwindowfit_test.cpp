@@ -203,7 +203,8 @@ TEST_F(MainWindowFit, PanelPicturesKeepTheirShape) {
         const QRect drawn = drawnRect(label, p.colour);
         ASSERT_FALSE(drawn.isEmpty()) << p.label;
         // Its own shape, as large as the box allows, centred, whole.
-        EXPECT_NEAR(double(drawn.width()) / drawn.height(), p.shape, 0.05) << p.label;
+        // Within a pixel's rounding of either side: a small box makes the ratio itself coarse.
+        EXPECT_NEAR(drawn.width(), drawn.height() * p.shape, p.shape + 1) << p.label;
         EXPECT_TRUE(drawn.width() >= box.width() - 1 || drawn.height() >= box.height() - 1) << p.label;
         EXPECT_LE(qAbs((drawn.left() - box.left()) - (box.right() - drawn.right())), 1) << p.label;
         EXPECT_LE(qAbs((drawn.top() - box.top()) - (box.bottom() - drawn.bottom())), 1) << p.label;
