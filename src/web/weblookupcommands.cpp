@@ -34,10 +34,10 @@ using namespace webpages;
 
 namespace {
 
-// Pages and pictures are small; a look-up waits at most this long for one.
-net::DownloadOptions webOptions() {
+// Pages and pictures are small (8 MiB at most); one is waited for at most `timeoutMs`.
+net::DownloadOptions webOptions(int timeoutMs) {
     net::DownloadOptions options;
-    options.timeoutMs = 30000;
+    options.timeoutMs = timeoutMs;
     options.maxBytes = 8 * 1024 * 1024;
     return options;
 }
@@ -66,12 +66,12 @@ QString downloadFailure(int result, int httpStatus) {
 const QString kNotInShape = QStringLiteral("page not in the expected shape");
 
 // The page as text, decoded by its declared charset; false, with the reason, when the download failed.
-bool fetchPage(const QString& address, QString* page, QString* reason) {
+bool fetchPage(const QString& address, const net::DownloadOptions& options, QString* page, QString* reason) {
     QByteArray bytes;
     QByteArray contentType;
     int status = 0;
     page->clear();
-    const int result = net::DownloadToBytes(address, &bytes, webOptions(), &status, &contentType);
+    const int result = net::DownloadToBytes(address, &bytes, options, &status, &contentType);
     if (result != net::DownloadOk) {
         *reason = downloadFailure(result, status);
         return false;
@@ -82,13 +82,14 @@ bool fetchPage(const QString& address, QString* page, QString* reason) {
 
 // The picture's bytes, when they arrived whole and are a picture of a sane
 // size; false, with the reason, otherwise.
-bool fetchPicture(const QString& address, QByteArray* bytes, QString* reason) {
+bool fetchPicture(const QString& address, const net::DownloadOptions& options, QByteArray* bytes,
+                  QString* reason) {
     if (!IsWebAddress(address)) {
         *reason = QStringLiteral("picture address not a web address");
         return false;
     }
     int status = 0;
-    const int result = net::DownloadToBytes(address, bytes, webOptions(), &status);
+    const int result = net::DownloadToBytes(address, bytes, options, &status);
     if (result != net::DownloadOk) {
         *reason = downloadFailure(result, status);
         return false;
@@ -416,7 +417,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                 QStringList candidates;
                 const QString pageAddress = covers ? CoverPageAddress(site, WebLookupArtist_, WebLookupAlbum_)
                                                    : PhotoPageAddress(site, WebLookupArtist_);
-                bool failed = !fetchPage(pageAddress, &page, &reason);
+                bool failed = !fetchPage(pageAddress, webOptions(requestTimeoutMs_), &page, &reason);
                 if (covers) {
                     if (!failed) {
                         address = CutCoverAddress(page);
@@ -441,7 +442,8 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                         QByteArray bytes;
                         QImage image;
                         QString previewFailure;
-                        if (fetchPicture(preview, &bytes, &previewFailure)) image.loadFromData(bytes);
+                        if (fetchPicture(preview, webOptions(requestTimeoutMs_), &bytes, &previewFailure))
+                            image.loadFromData(bytes);
                         host_->ShowPhotoChoice(image);
                         yield();
                         host_->SetBusyPointer(false);
@@ -471,7 +473,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                 QString failedAddress = failed ? pageAddress : QString();
                 if (!failed && !name.isEmpty()) {
                     QByteArray bytes;
-                    if (!fetchPicture(address, &bytes, &reason)) {
+                    if (!fetchPicture(address, webOptions(requestTimeoutMs_), &bytes, &reason)) {
                         failed = true;
                         failedAddress = address;
                     } else {
@@ -613,7 +615,7 @@ void WebLookupCommands::runTexts(Lookup lookup) {
                                                           FieldText(track->Value(QStringLiteral("Title"))));
                         QString page;
                         QString reason;
-                        bool failed = !fetchPage(address, &page, &reason);
+                        bool failed = !fetchPage(address, webOptions(requestTimeoutMs_), &page, &reason);
                         QString found = biography ? CutBiography(page) : CutLyrics(page);
                         // A page without the markers is not the page the look-up knows.
                         if (!failed && found.isEmpty()) failed = true, reason = kNotInShape;
@@ -700,7 +702,8 @@ void WebLookupCommands::check_for_updates_menu_Click() {
     yield();
     const QString address = VersionFileAddress(site);
     QByteArray file;
-    const bool downloaded = net::DownloadToBytes(address, &file, webOptions()) == net::DownloadOk;
+    const bool downloaded =
+        net::DownloadToBytes(address, &file, webOptions(requestTimeoutMs_)) == net::DownloadOk;
     if (!downloaded) {
         host_->SetBusyPointer(false);
         if (UpdateCheckVerbose_)

@@ -44,6 +44,10 @@ public:
     bool UpdateCheckVerbose() const { return UpdateCheckVerbose_; }
     void setUpdateCheckVerbose(bool verbose) { UpdateCheckVerbose_ = verbose; }
 
+    // How long a look-up or the update check waits for one page or picture, in
+    // milliseconds (30 s unless set).
+    void setRequestTimeout(int ms) { requestTimeoutMs_ = ms; }
+
     // True while a look-up runs (a second one is refused meanwhile).
     bool LookupRunning() const { return LookupRunning_; }
 
@@ -91,6 +95,7 @@ private:
     bool UpdateCheckVerbose_ = true;
     bool LookupRunning_ = false;
     bool UpdateRunning_ = false;
+    int requestTimeoutMs_ = 30000;
     RunReport LastRun_;
     QString WebLookupArtist_;
     QString WebLookupAlbum_;

@@ -277,8 +277,11 @@ TEST_F(AudioCdWindowTest, AFailedLookUpNamesTheServerAndWhyAndFillsNothing) {
         std::unique_ptr<Form4> w(openWindow());
         host_->messages.clear();
         w->TavButton2_Click();
-        QTRY_VERIFY(!host_->messages.empty());
-        ASSERT_EQ(host_->messages.size(), 1u);
+        // Each case is checked: a wait that fails is this case's failure, and the next runs
+        // (QTRY_VERIFY would leave the test unseen, passing).
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !host_->messages.empty(); }));
+        EXPECT_EQ(host_->messages.size(), 1u);
+        if (host_->messages.empty()) continue;
         const QString text = host_->messages[0].text;
         EXPECT_TRUE(text.startsWith("Failed to retrieve information from " + server_->Address() + ": "))
             << text.toStdString();

@@ -29,6 +29,9 @@ public:
     void fail(const QByteArray& path, int status);
     // Runs when a request arrives, before it is answered.
     std::function<void(const QByteArray& path)> onRequest;
+    // Requests are read and logged but never answered, the connection left open: a
+    // server that hangs.
+    bool silent = false;
     QStringList requested;
 
 private:

@@ -135,6 +135,43 @@ TEST_F(WebLookupTest, FailuresSayWhy) {
     EXPECT_TRUE(checked);
 }
 
+// A server that takes the request and never answers: each look-up gives up
+// after its wait and says "timed out", in the status line and in the list.
+TEST_F(WebLookupTest, ARequestNeverAnsweredTimesOut) {
+    AddTrack({{"Artist", QStringLiteral("Slow")},
+              {"Album", QStringLiteral("Set")},
+              {"Title", QStringLiteral("Tune")}});
+    commands_->setRequestTimeout(200);
+    server_.silent = true;
+    QStringList statuses;
+    host_->onSleep = [&](int) { statuses << Form10::Instance()->lbWait->text(); };
+    const struct {
+        void (WebLookupCommands::*command)();
+        const char* item;
+        const char* path;
+    } runs[] = {
+        {&WebLookupCommands::Download_album_covers_Click, "Slow - Set", "/music/slow/set"},
+        {&WebLookupCommands::download_arist_menu_Click, "Slow", "/music/slow/+images"},
+        {&WebLookupCommands::download_Biography_menu_Click, "Slow", "/music/Slow/+wiki"},
+        {&WebLookupCommands::download_track_lyrics_Click, "Slow - Tune", "/lyrics/slow/tune.html"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.path);
+        statuses.clear();
+        server_.requested.clear();
+        ((*commands_).*run.command)();
+        EXPECT_EQ(server_.requested, QStringList{QString::fromLatin1(run.path)});
+        const QString line = QString::fromLatin1(run.item) + ": timed out (" + server_.base() +
+                             QString::fromLatin1(run.path) + ")";
+        EXPECT_EQ(commands_->LastRun().failures, QStringList{line});
+        EXPECT_EQ(statuses, QStringList{"Failed: timed out"});
+        Form10* window = Form10::Instance();
+        EXPECT_EQ(window->lbWait->text().toStdString(), "Finished, 1 failed");
+        EXPECT_FALSE(window->FailureList->isHidden());
+        EXPECT_EQ(window->FailureList->toPlainText(), line);
+    }
+}
+
 // A site still at its placeholder is named, with where it is set, before
 // anything starts.
 TEST_F(WebLookupTest, PlaceholderSitesAreNamedBeforeAnyRequest) {
