@@ -276,10 +276,23 @@ TEST_F(AudioCdWindowTest, AFailedLookUpNamesTheServerAndWhyAndFillsNothing) {
         });
         std::unique_ptr<Form4> w(openWindow());
         host_->messages.clear();
+        // A broken list offers no matches to choose from: a dialog that opens is cancelled
+        // (so the case ends) and counted against it.
+        bool offered = false;
+        QTimer guard;
+        guard.setInterval(20);
+        QObject::connect(&guard, &QTimer::timeout, [&offered] {
+            auto* dialog = qobject_cast<frmSelectMatch*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            offered = true;
+            dialog->cmdCancel->click();
+        });
+        guard.start();
         w->TavButton2_Click();
         // Each case is checked: a wait that fails is this case's failure, and the next runs
         // (QTRY_VERIFY would leave the test unseen, passing).
         EXPECT_TRUE(QTest::qWaitFor([this] { return !host_->messages.empty(); }));
+        EXPECT_FALSE(offered);
         EXPECT_EQ(host_->messages.size(), 1u);
         if (host_->messages.empty()) continue;
         const QString text = host_->messages[0].text;
