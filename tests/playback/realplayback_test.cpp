@@ -109,6 +109,31 @@ TEST_F(RealPlayback, AGeneratedMp3PlaysItsPositionMovesAndTheNextEntryFollowsAtI
     EXPECT_EQ(cmd.CurrentPlaylistIndex(), 2);
 }
 
+// A click on the bar's last pixel plays from the end: the real device stands stopped at the
+// end, and the position timer's next tick leaves the displays saying so, not "playing".
+TEST_F(RealPlayback, ASeekToTheEndLeavesTheDeviceStoppedThere) {
+    TrackRow first{"First", "Tone"};
+    first.folder = folder_;
+    first.file = QStringLiteral("first.mp3");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
+    PlaybackCommands& cmd = *fx_->commands;
+    PlaybackControls& c = fx_->panel->controls;
+    cmd.setCurrentTrackID(ids[0]);
+    cmd.TavButton2_Click(2);
+    ASSERT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, 5000))
+        << MciGetMode().toStdString();
+
+    cmd.Image8_MouseDown(c.Image8->width() - 1);
+    EXPECT_EQ(MciGetMode().toStdString(), "stopped");
+    EXPECT_EQ(MciGetPosition(), qint32(c.RozadSlider1->MaxValue()));
+    cmd.Timer1_Timer();
+    EXPECT_EQ(MciGetMode().toStdString(), "stopped");
+    const std::string end = cmd.FileLengthText().toStdString();
+    EXPECT_EQ(fx_->host->status[3].toStdString(), "stopped ... " + end + " / " + end);
+    EXPECT_EQ(c.Label8->text().toStdString(), end);
+}
+
 TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     const QString path = folder_ + "/first.mp3";
     EXPECT_EQ(MciOpenFile(0, path, QStringLiteral("MPEGVideo")), "Success");
