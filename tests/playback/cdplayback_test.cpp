@@ -9,6 +9,9 @@
 #include "cdclass.h"
 #include "cueimage.h"
 #include "dao/dao.h"
+#include "dao/datacontrol.h"
+#include "mainwindow.h"
+#include "mainwindowhost.h"
 #include "mcicdaudio.h"
 #include "mcisend.h"
 #include "mmcontrol.h"
@@ -177,9 +180,15 @@ TEST_F(CdPlayback, AWrongDiscOrNoDiscAsksForTheCatalogued) {
     ASSERT_FALSE(serial.isEmpty());
     fx_->Db().Execute(QStringLiteral("UPDATE [MediaFiles] SET [AudioCDSerial] = '12345678' WHERE [ID] = ") +
                       QString::number(ids_[0]));
+    // The main window's host reads the disc in the drive as this test's host does.
+    Form1 window;
+    dao::DataControl data;
+    MainWindowHost mainHost(window, data);
+    EXPECT_EQ(mainHost.DriveSerialNumber(cue_), serial);
     play(0);
     play(1);
     ASSERT_TRUE(QFile::rename(cue_, cue_ + QStringLiteral(".away")));
+    EXPECT_EQ(mainHost.DriveSerialNumber(cue_), QString());
     play(1);
     EXPECT_EQ(host().messages, QStringList({"AudioCD|AudioCD with serial:[12345678] required on Drive [/]",
                                             "AudioCD|AudioCD with serial:[" + serial + "] required on Drive [/]"}));
