@@ -201,7 +201,7 @@ TEST(eCombobox, FirstClickOnTheArrowOpensTheList) {
     // A choice closes it and the box keeps the focus look until the focus leaves.
     QTest::keyClick(box->view(), Qt::Key_Down);
     QTest::keyClick(box->view(), Qt::Key_Return);
-    QTRY_VERIFY(!box->view()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box->view()->isVisible(); }));
     EXPECT_EQ(combo->text(), QStringLiteral("Jazz"));
     other->setFocus();
     EXPECT_EQ(combo->ShownBackColor(), combo->NormalBackColor());
@@ -230,10 +230,10 @@ TEST(eCombobox, ListLookIsChosenFromAndKeepsAnyText) {
     EXPECT_EQ(combo->ListIndex(), -1);
     QSignalSpy clicks(combo, &eCombobox::Click);
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
-    QTRY_VERIFY(box->view()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
     box->view()->setCurrentIndex(box->model()->index(1, 0));
     QTest::keyClick(box->view(), Qt::Key_Return);
-    QTRY_VERIFY(!box->view()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box->view()->isVisible(); }));
     EXPECT_EQ(combo->text(), QStringLiteral("Jazz"));
     EXPECT_EQ(clicks.count(), 1);
     combo->setListLook(false);
@@ -420,7 +420,7 @@ TEST(eCombobox, TypingOpensTheListAndTypingGoesOnWhileItIsOpen) {
     QSignalSpy clicks(combo, &eCombobox::Click);
 
     QTest::keyClicks(box, "ab");
-    QTRY_VERIFY(box->view()->isVisible()); // the list may slide open
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); })); // the list may slide open
     EXPECT_EQ(drops.count(), 1);           // opened once, not per key
     EXPECT_EQ(combo->text(), "Abc");
     EXPECT_EQ(box->lineEdit()->selectedText(), "c");
@@ -446,7 +446,7 @@ TEST(eCombobox, TypingOpensTheListAndTypingGoesOnWhileItIsOpen) {
     // A list closed from outside (a click elsewhere) opens again on typing.
     combo->setText(QString());
     QTest::keyClicks(box, "q");
-    QTRY_VERIFY(box->view()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
     const int before = int(drops.count());
     box->view()->window()->hide();
     QTest::keyClicks(box, "u");
@@ -490,7 +490,7 @@ TEST(eCombobox, FocusEntryWithThePointerOnTheButtonOpensTheListOnce) {
     ASSERT_EQ(QCursor::pos(), zone);
     box->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(combo->tmrPos()->isActive());
-    QTRY_VERIFY(box->view()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
     box->hidePopup();
     QTest::qWait(30); // more ticks with the pointer still there
     EXPECT_FALSE(box->view()->isVisible());
@@ -534,7 +534,8 @@ TEST(eCombobox, HeightFollowsTheBoxAndItsFont) {
     QFont small = box->font();
     small.setPointSize(8);
     box->setFont(small);
-    QTRY_COMPARE(combo->height(), box->sizeHint().height() + 4);
+    (void)QTest::qWaitFor([&] { return combo->height() == box->sizeHint().height() + 4; });
+    EXPECT_EQ(combo->height(), box->sizeHint().height() + 4);
 }
 
 TEST(eCombobox, NormalFontIsItsOwnSavedProperty) {

@@ -525,7 +525,7 @@ TEST(McToolBar, ToolTipAfterThePointerRests) {
     bar.show();
     QTest::mouseMove(&bar, bar.ButtonRect(5).center());
     EXPECT_EQ(bar.ToolTipWindow(), nullptr); // not at once
-    QTRY_VERIFY_WITH_TIMEOUT(bar.ToolTipWindow() != nullptr, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.ToolTipWindow() != nullptr; }, 5000));
     EXPECT_EQ(bar.ToolTipWindow()->Text(), "Artist Info");
     EXPECT_FALSE(bar.ToolTipWindow()->IsBalloon());
     // Moving on removes it at once; a button without a tip gets none.

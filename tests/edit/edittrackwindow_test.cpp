@@ -821,11 +821,11 @@ TEST_F(Form3Test, TheGenreIsChosenFromAList) {
 
     // A click anywhere on it opens the list; a choice goes into the field.
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(10, box->height() / 2));
-    QTRY_VERIFY(box->view()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
     const int rock = int(f->Combo3.items.indexOf(QStringLiteral("Rock")));
     box->view()->setCurrentIndex(box->model()->index(rock, 0));
     QTest::keyClick(box->view(), Qt::Key_Return);
-    QTRY_VERIFY(!box->view()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box->view()->isVisible(); }));
     EXPECT_EQ(genre->text(), QStringLiteral("Rock"));
     EXPECT_EQ(text(f->Text1[4]), QStringLiteral("Rock"));
     // A genre outside the list, as a tag may carry, still shows and is kept.
