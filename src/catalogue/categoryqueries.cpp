@@ -46,13 +46,17 @@ std::shared_ptr<dao::Recordset> OpenCategoryNames(dao::Database& db, const QStri
     return db.OpenRecordset(QStringLiteral("SELECT ID,%1 FROM [%1] ORDER BY %1").arg(table));
 }
 
-std::shared_ptr<dao::Recordset> OpenLookupRowsNamed(dao::Database& db, const QString& table,
-                                                    const QString& text) {
-    // The Album query has always named its column without brackets; the meaning is the same.
-    const QString column =
-        table == QLatin1String("Album") ? table : QLatin1Char('[') + table + QLatin1Char(']');
-    return db.OpenRecordset(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE ") + column +
-                            QStringLiteral(" = ") + QuoteForSql(text, true));
+qint32 FirstLookupRowIdNamed(dao::Database& db, const QString& table, const QString& text) {
+    if (text.contains(QChar(0))) throw dao::DaoError::afterEnd();
+    // The literal stands for the text: its value goes in bound, the statement stays the same.
+    const QVariant id = db.ReadValue(QStringLiteral("SELECT Min([ID]) FROM [") + table +
+                                         QStringLiteral("] WHERE [") + table + QStringLiteral("] = 'text'"),
+                                     {text});
+    return id.isNull() ? -1 : id.toInt();
+}
+
+std::shared_ptr<dao::Recordset> OpenLookupRowsForAdding(dao::Database& db, const QString& table) {
+    return db.OpenRecordset(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE [ID] = 0"));
 }
 
 std::shared_ptr<dao::Recordset> OpenArtistsWithPicture(dao::Database& db, const QString& picture) {

@@ -34,10 +34,13 @@ QString LinkedCategoriesQuery(const QString& parentLink);
 qint64 CountCategoryRows(dao::Database& db, const QString& table);
 // ID and name of every row of the category table, by name.
 std::shared_ptr<dao::Recordset> OpenCategoryNames(dao::Database& db, const QString& table);
-// The rows of one of the eight lookup tables (those of LookupLinks) whose text is `text`,
-// updatable so that a missing row can be added through the result.
-std::shared_ptr<dao::Recordset> OpenLookupRowsNamed(dao::Database& db, const QString& table,
-                                                    const QString& text);
+// The lowest ID of the rows of one of the eight lookup tables whose text is `text` (the
+// catalogue's text equality, without letter case), or -1 when there is none. Kept
+// prepared: a scan asks it for every new text. A NUL in `text` is refused (3142), as in a
+// statement's text.
+qint32 FirstLookupRowIdNamed(dao::Database& db, const QString& table, const QString& text);
+// An empty updatable result of the lookup table, to add rows through (counters start at 1).
+std::shared_ptr<dao::Recordset> OpenLookupRowsForAdding(dao::Database& db, const QString& table);
 // ID and ArtistPicture of the artists whose picture is `picture`.
 std::shared_ptr<dao::Recordset> OpenArtistsWithPicture(dao::Database& db, const QString& picture);
 

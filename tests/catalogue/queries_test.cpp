@@ -148,19 +148,21 @@ TEST_F(Queries, CategoryReadsCountListAndFindRows) {
         const QString name = QLatin1String(table);
         const QString found =
             name == QLatin1String("Album") ? QStringLiteral("ARRIVAL") : QStringLiteral("pop");
-        EXPECT_EQ(column(catalogue::OpenLookupRowsNamed(*db_, name, found), QStringLiteral("ID")),
-                  QStringList{"1"})
-            << table;
-        EXPECT_TRUE(catalogue::OpenLookupRowsNamed(*db_, name, QStringLiteral("x' OR '1'='1"))->Eof())
-            << table;
+        EXPECT_EQ(catalogue::FirstLookupRowIdNamed(*db_, name, found), 1) << table;
+        EXPECT_EQ(catalogue::FirstLookupRowIdNamed(*db_, name, QStringLiteral("x' OR '1'='1")), -1) << table;
     }
-    auto added = catalogue::OpenLookupRowsNamed(*db_, QStringLiteral("Artist"), QStringLiteral("O'Hara"));
+    EXPECT_EQ(catalogue::FirstLookupRowIdNamed(*db_, QStringLiteral("Artist"), QStringLiteral("O'Hara")), -1);
+    auto added = catalogue::OpenLookupRowsForAdding(*db_, QStringLiteral("Artist"));
     ASSERT_TRUE(added->Eof());
     added->AddNew();
     added->SetValue(QStringLiteral("Artist"), QStringLiteral("O'Hara"));
     added->Update();
-    EXPECT_FALSE(
-        catalogue::OpenLookupRowsNamed(*db_, QStringLiteral("Artist"), QStringLiteral("o'hara"))->Eof());
+    EXPECT_EQ(catalogue::FirstLookupRowIdNamed(*db_, QStringLiteral("Artist"), QStringLiteral("o'hara")),
+              added->LastModified());
+    // A NUL is refused as in a statement's text, not matched.
+    EXPECT_THROW(
+        catalogue::FirstLookupRowIdNamed(*db_, QStringLiteral("Artist"), QStringLiteral("O'Hara") + QChar(0)),
+        dao::DaoError);
 
     auto artist = db_->OpenRecordset(QStringLiteral("Artist"));
     artist->MoveFirst();

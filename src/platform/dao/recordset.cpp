@@ -27,9 +27,10 @@ struct Recordset::Impl {
 
     JetStatement st;
     bool keyed = false;
-    QString table;         // base table, stored spelling
-    QString counterColumn; // the table's counter, if any
-    int counterField = -1; // its index among the fields
+    QString table;              // base table, stored spelling
+    QString counterColumn;      // the table's counter, if any
+    int counterField = -1;      // its index among the fields
+    bool engineCounter = false; // the counter is the engine's own (INTEGER PRIMARY KEY AUTOINCREMENT)
     QString keysSql;
     QString fetchSql;
     sqlite3_stmt* fetch = nullptr; // fetches a window of records by key; the connection keeps it
@@ -62,7 +63,7 @@ struct Recordset::Impl {
     int pos = 0;
     bool deletedCurrent = false;
     bool keysByCounter = false; // ordered by the counter: the keys are sorted here
-    bool opening = false; // the constructor's first read: nobody else can reach the recordset yet
+    bool opening = false;       // the constructor's first read: nobody else can reach the recordset yet
     // Records are read a window at a time (one engine read per window, not per record), and
     // read again once anything was written through the connection. A window keeps its values
     // as the engine gives them: one cell per value, the text and blob bytes in one buffer.
@@ -75,9 +76,9 @@ struct Recordset::Impl {
         int size; // of the text or blob, in bytes
         int type; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
     };
-    std::vector<Cell> cells;  // row after row of the window, `fields.Count()` cells each
-    std::vector<char> bytes;  // their text and blobs
-    std::vector<int> rowAt;   // position - windowStart -> the window's row, -1 when the record is gone
+    std::vector<Cell> cells; // row after row of the window, `fields.Count()` cells each
+    std::vector<char> bytes; // their text and blobs
+    std::vector<int> rowAt;  // position - windowStart -> the window's row, -1 when the record is gone
     int windowStart = 0;
     int windowEnd = 0;
     qint64 windowVersion = -1;
@@ -88,7 +89,9 @@ struct Recordset::Impl {
     int editMode = dbEditNone;
     std::vector<QVariant> buffer;
     std::vector<bool> dirty;
-    qint64 newKey = 0;
+    // A new record's counter is taken when it is first read, or by Update: a caller that never
+    // reads it (a scan adding rows) leaves it to the engine, which gives the same number.
+    bool counterPending = false;
     qint64 lastModified = -1;
     bool noMatch = false;
 
@@ -366,7 +369,9 @@ static void readCells(Recordset::Impl& d, sqlite3_stmt* s, int first, int fields
 // atomic operation, instead of taking and giving it back every time.
 struct ConnectionHold {
     sqlite3_mutex* lock;
-    explicit ConnectionHold(sqlite3* db) : lock(db ? sqlite3_db_mutex(db) : nullptr) { sqlite3_mutex_enter(lock); }
+    explicit ConnectionHold(sqlite3* db) : lock(db ? sqlite3_db_mutex(db) : nullptr) {
+        sqlite3_mutex_enter(lock);
+    }
     ~ConnectionHold() { sqlite3_mutex_leave(lock); }
     ConnectionHold(const ConnectionHold&) = delete;
     ConnectionHold& operator=(const ConnectionHold&) = delete;
@@ -453,6 +458,8 @@ void Recordset::Requery() {
     d->updatable = false;
     d->counterField = -1;
     d->counterColumn.clear();
+    d->engineCounter = false;
+    d->counterPending = false;
 
     sqlite3_stmt* shape = nullptr;
     if (d->st.keyed) {
@@ -609,6 +616,17 @@ void Recordset::Requery() {
                 if (v.type == SQLITE_BLOB) f.type_ = dbLongBinary, f.size_ = 0;
             }
     }
+    if (d->counterField >= 0) {
+        // Only a counter that is the table's own rowid with AUTOINCREMENT is given by the engine
+        // as reserveCounter gives it (one past the highest ever given); any other is reserved.
+        const char* declared = nullptr;
+        int notNull = 0, primaryKey = 0, autoIncrement = 0;
+        d->engineCounter =
+            sqlite3_table_column_metadata(c.handle(), nullptr, d->table.toUtf8().constData(),
+                                          d->counterColumn.toUtf8().constData(), &declared, nullptr, &notNull,
+                                          &primaryKey, &autoIncrement) == SQLITE_OK &&
+            primaryKey && autoIncrement && declared && qstricmp(declared, "INTEGER") == 0;
+    }
     const bool anyUpdatable =
         std::find(d->fieldUpdatable.begin(), d->fieldUpdatable.end(), true) != d->fieldUpdatable.end();
     d->updatable = d->keyed && anyUpdatable && d->type != dbOpenSnapshot && d->type != dbOpenForwardOnly &&
@@ -647,8 +665,17 @@ int Recordset::RecordCount() const {
 
 static void leaveRecord(Recordset::Impl& d) {
     d.editMode = dbEditNone;
+    d.counterPending = false;
     d.buffer.clear();
     d.dirty.clear();
+}
+
+// The new record's counter, taken now so that it is never given again.
+static void takeCounter(Recordset::Impl& d) {
+    if (!d.counterPending) return;
+    d.buffer[d.counterField] = d.conn->reserveCounter(d.table, d.counterColumn);
+    d.dirty[d.counterField] = true;
+    d.counterPending = false;
 }
 
 void Recordset::MoveFirst() {
@@ -936,7 +963,10 @@ static QVariant typedCell(const Recordset::Impl& d, const Cell& c, int type) {
 QVariant Recordset::fieldValue(int index) const {
     checkOpen(*d);
     const Field& f = d->fields.items_.at(index);
-    if (d->editMode != dbEditNone) return typed(d->buffer.at(index), f.Type());
+    if (d->editMode != dbEditNone) {
+        if (index == d->counterField) takeCounter(*d);
+        return typed(d->buffer.at(index), f.Type());
+    }
     return typedCell(*d, currentRow(*d)[index], f.Type());
 }
 
@@ -1015,6 +1045,7 @@ void Recordset::setFieldValue(int index, const QVariant& value) {
         throw DaoError(3164, QStringLiteral("Field cannot be updated."));
     d->buffer[index] = convertForField(f, value);
     d->dirty[index] = true;
+    if (index == d->counterField) d->counterPending = false; // the caller's own number
 }
 
 int Recordset::EditMode() const {
@@ -1028,14 +1059,8 @@ void Recordset::AddNew() {
     const int n = d->fields.Count();
     d->buffer.assign(n, QVariant());
     d->dirty.assign(n, false);
-    d->newKey = 0;
-    if (d->counterField >= 0) {
-        // The counter is taken now: the caller reads the new ID before Update.
-        d->newKey = d->conn->reserveCounter(d->table, d->counterColumn);
-        d->buffer[d->counterField] = d->newKey;
-        d->dirty[d->counterField] = true;
-    }
     d->editMode = dbEditAdd;
+    d->counterPending = d->counterField >= 0; // read before Update, it is there
 }
 
 void Recordset::Edit() {
@@ -1061,6 +1086,7 @@ void Recordset::Update() {
     checkOpen(*d);
     if (d->editMode == dbEditNone) throw DaoError::notEditing();
     Connection& c = *d->conn;
+    if (d->editMode == dbEditAdd && !d->engineCounter) takeCounter(*d);
     // The columns set, each once (the first field of a column that was set wins), in field order.
     std::vector<int> columns;
     std::vector<QVariant> values;

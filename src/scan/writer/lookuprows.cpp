@@ -37,8 +37,19 @@ bool isDigit(QChar c) {
 LookupRows::LookupRows(std::shared_ptr<dao::Database> database) : database_(std::move(database)) {}
 
 void LookupRows::SetDatabase(std::shared_ptr<dao::Database> database) {
-    if (database != database_) SetMemo(memo_); // another catalogue: forget what was learnt
+    if (database != database_) {
+        SetMemo(memo_); // another catalogue: forget what was learnt
+        for (auto& rs : adders_)
+            rs.reset();
+    }
     database_ = std::move(database);
+}
+
+dao::Recordset& LookupRows::adder(Table table) {
+    std::shared_ptr<dao::Recordset>& rs = adders_[table];
+    if (!rs || !rs->IsOpen())
+        rs = catalogue::OpenLookupRowsForAdding(*database_, QLatin1String(kTables[table].column));
+    return *rs;
 }
 
 void LookupRows::SetMemo(bool on) {
@@ -88,24 +99,21 @@ qint32 LookupRows::findOrInsert(Table table, const QString& key, qint32 artistId
         if (it != known_[table].constEnd()) return *it;
     }
     if (!database_) throw dao::DaoError::objectClosed();
-    const TableInfo& info = kTables[table];
-    auto rs = catalogue::OpenLookupRowsNamed(*database_, QLatin1String(info.column), key);
-    qint32 id = 0;
-    if (!rs->Eof()) {
-        id = rs->Value(QStringLiteral("ID")).toInt();
-    } else {
-        rs->AddNew();
+    const QLatin1String column(kTables[table].column);
+    qint32 id = catalogue::FirstLookupRowIdNamed(*database_, column, key);
+    if (id < 0) {
+        dao::Recordset& rs = adder(table);
+        rs.AddNew();
         try {
-            rs->SetValue(QLatin1String(info.column), key);
-            if (table == AlbumTable) rs->SetValue(QStringLiteral("ArtistID"), artistId);
-            id = rs->Value(QStringLiteral("ID")).toInt();
-            rs->Update();
+            rs.SetValue(column, key);
+            if (table == AlbumTable) rs.SetValue(QStringLiteral("ArtistID"), artistId);
+            rs.Update();
         } catch (...) {
-            rs->CancelUpdate();
+            rs.CancelUpdate();
             throw;
         }
+        id = static_cast<qint32>(rs.LastModified());
     }
-    rs->Close();
     if (memo_) {
         // Whatever was learnt inside a transaction is forgotten if it rolls back.
         known_[table].insert(key, id);

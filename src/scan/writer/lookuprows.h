@@ -27,7 +27,7 @@
 namespace dao {
 class Database;
 class Recordset;
-}
+} // namespace dao
 
 namespace scan {
 
@@ -86,8 +86,12 @@ private:
         TableCount
     };
     qint32 findOrInsert(Table table, const QString& key, qint32 artistId = 0);
+    dao::Recordset& adder(Table table);
 
     std::shared_ptr<dao::Database> database_;
+    // New rows of each table go through one empty result kept open: opening one costs more
+    // than the row.
+    std::shared_ptr<dao::Recordset> adders_[TableCount];
     bool memo_ = false;
     QHash<QString, qint32> known_[TableCount];
     std::vector<std::pair<Table, QString>> pending_;

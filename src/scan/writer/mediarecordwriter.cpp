@@ -96,6 +96,100 @@ qint32 toLong(const std::string& text) {
     return static_cast<qint32>(r);
 }
 
+// The MediaFiles columns the writer sets. They are found by name once for each result and then
+// set by their place: a name costs a look-up, and a row has thirty-odd of them.
+enum Column {
+    cFileName,
+    cFilePath,
+    cTitle,
+    cArtist,
+    cAlbum,
+    cYear,
+    cTagComment,
+    cGenre,
+    cTrackNo,
+    cComposer,
+    cOriginalArtist,
+    cCopyright,
+    cLinkTo,
+    cEncoder,
+    cFormat,
+    cComposerID,
+    cYearID,
+    cFormatID,
+    cGenreID,
+    cArtistID,
+    cAlbumID,
+    cTitleID,
+    cArtistFirstLetterID,
+    cLength,
+    cBitrate,
+    cFrequency,
+    cCopyrighted,
+    cOriginal,
+    cCRC,
+    cEmphasis,
+    cDateModified,
+    cDateAdded,
+    cFriendlyFilePathID,
+    cFileSize,
+    cHasMP3TagV1,
+    cHasMP3TagV2,
+    cHasWMATAG,
+    cHasOGGTAG,
+    kColumnCount
+};
+
+const char* const kColumnNames[kColumnCount] = {
+    "FileName",
+    "FilePath",
+    "Title",
+    "Artist",
+    "Album",
+    "Year",
+    "TagComment",
+    "Genre",
+    "TrackNo",
+    "Composer",
+    "OriginalArtist",
+    "Copyright",
+    "LinkTo",
+    "Encoder",
+    "Format",
+    "ComposerID",
+    "YearID",
+    "FormatID",
+    "GenreID",
+    "ArtistID",
+    "AlbumID",
+    "TitleID",
+    "ArtistFirstLetterID",
+    "Length",
+    "Bitrate",
+    "Frequency",
+    "Copyrighted",
+    "Original",
+    "CRC",
+    "Emphasis",
+    "DateModified",
+    "DateAdded",
+    "FriendlyFilePathID",
+    "FileSize",
+    "HasMP3TagV1",
+    "HasMP3TagV2",
+    "HasWMATAG",
+    "HasOGGTAG",
+};
+
+// Each column's place among the result's fields; -1 (which no field has) when it has none.
+std::vector<int> columnPlaces(dao::Recordset& rs) {
+    std::vector<int> places(kColumnCount);
+    dao::Fields& fields = rs.Fields();
+    for (int c = 0; c < kColumnCount; ++c)
+        places[c] = fields.indexOf(QLatin1String(kColumnNames[c]));
+    return places;
+}
+
 // Runs one step of the row; a step that the catalogue refuses is skipped.
 template <typename Work> void step(Work&& work) {
     try {
@@ -149,6 +243,7 @@ std::shared_ptr<dao::Recordset> MediaRecordWriter::newRows(dao::Database& db) {
     if (!newRows_ || !newRows_->IsOpen() || newRowsDb_ != &db) {
         newRows_ = catalogue::OpenTrackRow(db, 0); // counters start at 1: no row has ID 0
         newRowsDb_ = &db;
+        newRowsPlaces_ = columnPlaces(*newRows_);
     }
     return newRows_;
 }
@@ -330,6 +425,8 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         }
         const bool update = option_ == DuplicateOption::Update && id >= 1;
         std::shared_ptr<dao::Recordset> rs;
+        std::vector<int> editPlaces;
+        const std::vector<int>* places = &newRowsPlaces_;
         QHash<QString, qint32> linkedBefore;
         if (update) {
             rs = catalogue::OpenTrackRow(*db, id);
@@ -337,89 +434,86 @@ WriteAction MediaRecordWriter::write(const QString& path) {
             // A link left Null by an older version has no row to tidy away.
             step([&] { linkedBefore = LookupRows::LinkIds(*rs); });
             rs->Edit();
+            editPlaces = columnPlaces(*rs);
+            places = &editPlaces;
         } else {
             rs = newRows(*db);
             rs->AddNew();
         }
+        auto field = [&](Column column) -> dao::Field& { return rs->Fields((*places)[column]); };
 
-        auto set = [&](const QString& column, const QVariant& value) {
-            step([&] { rs->SetValue(column, value); });
+        auto set = [&](Column column, const QVariant& value) {
+            step([&] { field(column).SetValue(value); });
         };
         // A tag text longer than its column is cut to the column's size (never inside a
         // surrogate pair), so that the column is written rather than left out. Names and paths
         // are never cut: a cut key could name another file.
-        auto setTag = [&](const QString& column, const QString& text) {
+        auto setTag = [&](Column column, const QString& text) {
             step([&] {
-                dao::Field& field = rs->Fields(column);
-                qsizetype n = field.Size();
-                if (field.Type() != dao::dbText || n <= 0 || text.size() <= n) return field.SetValue(text);
+                dao::Field& f = field(column);
+                qsizetype n = f.Size();
+                if (f.Type() != dao::dbText || n <= 0 || text.size() <= n) return f.SetValue(text);
                 if (text.at(n - 1).isHighSurrogate()) --n;
-                field.SetValue(text.left(n));
+                f.SetValue(text.left(n));
             });
         };
         // The columns a later scan finds the file by: without them the row is not saved.
         bool keyRefused = false;
-        auto setKey = [&](const QString& column, const QVariant& value) {
+        auto setKey = [&](Column column, const QVariant& value) {
             try {
-                rs->SetValue(column, value);
+                field(column).SetValue(value);
             } catch (const dao::DaoError&) {
                 keyRefused = true;
             }
         };
         const bool anyTag = v.hasV2 || v.hasWma || v.hasOgg;
-        setKey(QStringLiteral("FileName"), v.fileName);
-        setKey(QStringLiteral("FilePath"), v.folder);
-        setTag(QStringLiteral("Title"), cutAtNul(v.title));
-        setTag(QStringLiteral("Artist"), cutAtNul(v.artist));
-        setTag(QStringLiteral("Album"), cutAtNul(v.album));
-        setTag(QStringLiteral("Year"), cutAtNul(v.year));
-        setTag(QStringLiteral("TagComment"), cutAtNul(v.comment));
-        setTag(QStringLiteral("Genre"), v.genre);
+        setKey(cFileName, v.fileName);
+        setKey(cFilePath, v.folder);
+        setTag(cTitle, cutAtNul(v.title));
+        setTag(cArtist, cutAtNul(v.artist));
+        setTag(cAlbum, cutAtNul(v.album));
+        setTag(cYear, cutAtNul(v.year));
+        setTag(cTagComment, cutAtNul(v.comment));
+        setTag(cGenre, v.genre);
         if (anyTag) {
-            setTag(QStringLiteral("TrackNo"), cutAtNul(v.track));
-            setTag(QStringLiteral("Composer"), cutAtNul(v.composer));
-            setTag(QStringLiteral("OriginalArtist"), cutAtNul(v.performer));
-            setTag(QStringLiteral("Copyright"), cutAtNul(v.copyright));
-            setTag(QStringLiteral("LinkTo"), cutAtNul(v.link));
-            setTag(QStringLiteral("Encoder"), cutAtNul(v.encoder));
+            setTag(cTrackNo, cutAtNul(v.track));
+            setTag(cComposer, cutAtNul(v.composer));
+            setTag(cOriginalArtist, cutAtNul(v.performer));
+            setTag(cCopyright, cutAtNul(v.copyright));
+            setTag(cLinkTo, cutAtNul(v.link));
+            setTag(cEncoder, cutAtNul(v.encoder));
         }
-        set(QStringLiteral("Format"), v.format);
-        step([&] {
-            rs->SetValue(QStringLiteral("ComposerID"), lookups_.Update_Composer(cutAtNul(v.composer)));
-        });
-        step([&] { rs->SetValue(QStringLiteral("YearID"), lookups_.Update_Year(cutAtNul(v.year))); });
-        step([&] { rs->SetValue(QStringLiteral("FormatID"), lookups_.Update_Format(v.format)); });
-        step([&] { rs->SetValue(QStringLiteral("GenreID"), lookups_.Update_Genre(v.genre)); });
-        step([&] { rs->SetValue(QStringLiteral("ArtistID"), lookups_.Update_Artist(cutAtNul(v.artist))); });
+        set(cFormat, v.format);
+        step([&] { field(cComposerID).SetValue(lookups_.Update_Composer(cutAtNul(v.composer))); });
+        step([&] { field(cYearID).SetValue(lookups_.Update_Year(cutAtNul(v.year))); });
+        step([&] { field(cFormatID).SetValue(lookups_.Update_Format(v.format)); });
+        step([&] { field(cGenreID).SetValue(lookups_.Update_Genre(v.genre)); });
+        step([&] { field(cArtistID).SetValue(lookups_.Update_Artist(cutAtNul(v.artist))); });
         step([&] {
             // The album row records the artist as the row now holds it.
-            const QVariant artistId = rs->Value(QStringLiteral("ArtistID"));
+            const QVariant artistId = field(cArtistID).Value();
             if (artistId.isNull()) throw dao::DaoError(94, QStringLiteral("Invalid use of Null"));
-            rs->SetValue(QStringLiteral("AlbumID"),
-                         lookups_.Update_Album(cutAtNul(v.album), artistId.toInt()));
+            field(cAlbumID).SetValue(lookups_.Update_Album(cutAtNul(v.album), artistId.toInt()));
         });
-        step([&] { rs->SetValue(QStringLiteral("TitleID"), lookups_.Update_Title(cutAtNul(v.title))); });
+        step([&] { field(cTitleID).SetValue(lookups_.Update_Title(cutAtNul(v.title))); });
         step([&] {
-            rs->SetValue(QStringLiteral("ArtistFirstLetterID"),
-                         lookups_.Update_ArtistFirstLetter(cutAtNul(v.artist)));
+            field(cArtistFirstLetterID).SetValue(lookups_.Update_ArtistFirstLetter(cutAtNul(v.artist)));
         });
-        set(QStringLiteral("Length"),
-            QString::number(v.length / 60) + QLatin1Char(':') +
-                QString::number(std::abs(v.length % 60)).rightJustified(2, QLatin1Char('0')));
-        set(QStringLiteral("Bitrate"), QString::number(v.bitrate) + QStringLiteral(" kbit / sec, "));
-        set(QStringLiteral("Frequency"),
-            QString::number(v.sampleRate) + QStringLiteral(" hz, ") + v.mode.toLower());
-        set(QStringLiteral("Copyrighted"), yesNo(v.copyrighted));
-        set(QStringLiteral("Original"), yesNo(v.original));
-        set(QStringLiteral("CRC"), yesNo(v.crc));
-        set(QStringLiteral("Emphasis"), yesNo(v.emphasis));
-        set(update ? QStringLiteral("DateModified") : QStringLiteral("DateAdded"), today());
-        setKey(QStringLiteral("FriendlyFilePathID"), key);
-        if (v.fileSize >= 0) set(QStringLiteral("FileSize"), static_cast<qlonglong>(v.fileSize));
-        set(QStringLiteral("HasMP3TagV1"), yesNo(v.hasV1));
-        set(QStringLiteral("HasMP3TagV2"), yesNo(v.hasV2));
-        set(QStringLiteral("HasWMATAG"), yesNo(v.hasWma));
-        set(QStringLiteral("HasOGGTAG"), yesNo(v.hasOgg));
+        set(cLength, QString::number(v.length / 60) + QLatin1Char(':') +
+                         QString::number(std::abs(v.length % 60)).rightJustified(2, QLatin1Char('0')));
+        set(cBitrate, QString::number(v.bitrate) + QStringLiteral(" kbit / sec, "));
+        set(cFrequency, QString::number(v.sampleRate) + QStringLiteral(" hz, ") + v.mode.toLower());
+        set(cCopyrighted, yesNo(v.copyrighted));
+        set(cOriginal, yesNo(v.original));
+        set(cCRC, yesNo(v.crc));
+        set(cEmphasis, yesNo(v.emphasis));
+        set(update ? cDateModified : cDateAdded, today());
+        setKey(cFriendlyFilePathID, key);
+        if (v.fileSize >= 0) set(cFileSize, static_cast<qlonglong>(v.fileSize));
+        set(cHasMP3TagV1, yesNo(v.hasV1));
+        set(cHasMP3TagV2, yesNo(v.hasV2));
+        set(cHasWMATAG, yesNo(v.hasWma));
+        set(cHasOGGTAG, yesNo(v.hasOgg));
 
         try {
             if (keyRefused) throw dao::DaoError::fieldTooSmall();

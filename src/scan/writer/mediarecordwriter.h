@@ -20,6 +20,7 @@
 #include <memory>
 #include <QDate>
 #include <QString>
+#include <vector>
 
 class InfoTag;
 
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<InfoTag> infoTag_; // the window-level tag bag, renewed for each WMA file
     std::shared_ptr<dao::Recordset> newRows_;
     const dao::Database* newRowsDb_ = nullptr;
+    std::vector<int> newRowsPlaces_; // where newRows_ has the columns the writer sets
 };
 
 } // namespace scan
