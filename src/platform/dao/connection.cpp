@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -82,7 +82,19 @@ long fieldAttributes(int type, bool autoIncrement, bool exact) {
     return a;
 }
 
-void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
+namespace {
+
+// Text is bound copied, or from `keep` when the caller keeps it until the statement is reset.
+void bindText(sqlite3_stmt* stmt, int index, QByteArray&& text, QByteArray* keep) {
+    if (!keep) {
+        sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    *keep = std::move(text);
+    sqlite3_bind_text(stmt, index, keep->constData(), static_cast<int>(keep->size()), SQLITE_STATIC);
+}
+
+void bindAny(sqlite3_stmt* stmt, int index, const QVariant& v, QByteArray* keep) {
     if (v.isNull() || !v.isValid()) {
         sqlite3_bind_null(stmt, index);
         return;
@@ -113,26 +125,32 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
         return;
     }
     case QMetaType::QDate:
-        v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-        {
-            const QByteArray b = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-            sqlite3_bind_text(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-        }
+        bindText(stmt, index, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8(), keep);
         return;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         const QString s = dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
                                                    : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const QByteArray b = s.toUtf8();
-        sqlite3_bind_text(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        bindText(stmt, index, s.toUtf8(), keep);
         return;
     }
-    default: {
-        const QByteArray b = v.toString().toUtf8();
-        sqlite3_bind_text(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    case QMetaType::QString:
+        bindText(stmt, index, static_cast<const QString*>(v.constData())->toUtf8(), keep);
+        return;
+    default:
+        bindText(stmt, index, v.toString().toUtf8(), keep);
         return;
     }
-    }
+}
+
+} // namespace
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
+    bindAny(stmt, index, v, nullptr);
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QByteArray& keep) {
+    bindAny(stmt, index, v, &keep);
 }
 
 QVariant columnValue(sqlite3_stmt* stmt, int column) {
@@ -278,10 +296,14 @@ std::optional<DaoError> systemFailure(const OpenFailure& f, const QString& path)
     int errnum = f.systemError;
     const int primary = f.rc & 0xff;
     if (errnum == 0) {
-        if (primary == SQLITE_FULL) errnum = ENOSPC;
-        else if (primary == SQLITE_PERM || primary == SQLITE_READONLY) errnum = EACCES;
-        else if (primary == SQLITE_IOERR) errnum = EIO;
-        else return std::nullopt;
+        if (primary == SQLITE_FULL)
+            errnum = ENOSPC;
+        else if (primary == SQLITE_PERM || primary == SQLITE_READONLY)
+            errnum = EACCES;
+        else if (primary == SQLITE_IOERR)
+            errnum = EIO;
+        else
+            return std::nullopt;
     }
     const QString text = QStringLiteral("Cannot open database '%1': %2.")
                              .arg(path, QString::fromLocal8Bit(std::strerror(errnum)));

@@ -184,6 +184,9 @@ private:
 };
 
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+// The same, a text's bytes held in `keep` rather than copied by the engine: `keep` must stay
+// until the statement is reset and its bindings cleared (as Query's end does).
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, QByteArray& keep);
 QVariant columnValue(sqlite3_stmt* stmt, int column);
 long fieldAttributes(int type, bool autoIncrement, bool exact);
 // The password of a connect string (";pwd=secret").

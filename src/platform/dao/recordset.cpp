@@ -50,6 +50,7 @@ struct Recordset::Impl {
     std::vector<int> writeColumn;
     QStringList writeNames;
     std::map<std::vector<int>, QString> insertSql, updateSql;
+    std::vector<QByteArray> bound; // the texts of the values Update binds, while it runs
 
     QString rangeSql;
     sqlite3_stmt* range = nullptr; // fetches the records whose keys lie in a range
@@ -1089,7 +1090,7 @@ void Recordset::Update() {
     if (d->editMode == dbEditAdd && !d->engineCounter) takeCounter(*d);
     // The columns set, each once (the first field of a column that was set wins), in field order.
     std::vector<int> columns;
-    std::vector<QVariant> values;
+    std::vector<int> from; // the field each column's value comes from
     std::vector<bool> taken(d->writeNames.size(), false);
     for (int i = 0; i < d->fields.Count(); ++i) {
         if (!d->dirty[i] || !d->fieldUpdatable[i]) continue;
@@ -1097,12 +1098,20 @@ void Recordset::Update() {
         if (taken[column]) continue;
         taken[column] = true;
         columns.push_back(column);
-        values.push_back(d->buffer[i]);
+        from.push_back(i);
     }
-    const QString table = JetSql::quoteIdentifier(d->table);
+    // The values are bound from the edit buffer, their text from `bound`: both stay until the
+    // statement is done.
+    const int n = static_cast<int>(from.size());
+    if (d->bound.size() < size_t(n)) d->bound.resize(size_t(n));
+    auto bindAll = [&](Query& q) {
+        for (int k = 0; k < n; ++k)
+            bindValue(q.stmt(), k + 1, d->buffer[from[k]], d->bound[k]);
+    };
     if (d->editMode == dbEditAdd) {
         QString& sql = d->insertSql[columns];
         if (sql.isEmpty()) {
+            const QString table = JetSql::quoteIdentifier(d->table);
             if (columns.empty()) {
                 sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
             } else {
@@ -1115,7 +1124,8 @@ void Recordset::Update() {
                           .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
             }
         }
-        Query q(c, sql, values);
+        Query q(c, sql);
+        bindAll(q);
         q.exec();
         const qint64 key = sqlite3_last_insert_rowid(c.handle());
         const bool atEnd = d->pos >= d->count();
@@ -1125,14 +1135,16 @@ void Recordset::Update() {
     } else if (!columns.empty()) {
         QString& sql = d->updateSql[columns];
         if (sql.isEmpty()) {
+            const QString table = JetSql::quoteIdentifier(d->table);
             QStringList sets;
             for (int column : columns)
                 sets << JetSql::quoteIdentifier(d->writeNames[column]) + QStringLiteral(" = ?");
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?")
                       .arg(table, sets.join(QStringLiteral(", ")));
         }
-        values.push_back(d->keys[d->pos]);
-        Query q(c, sql, values);
+        Query q(c, sql);
+        bindAll(q);
+        sqlite3_bind_int64(q.stmt(), n + 1, d->keys[d->pos]);
         q.exec();
         d->lastModified = d->keys[d->pos];
         d->dropWindow();

@@ -102,6 +102,7 @@ qint32 LookupRows::findOrInsert(Table table, const QString& key, qint32 artistId
     const QLatin1String column(kTables[table].column);
     qint32 id = catalogue::FirstLookupRowIdNamed(*database_, column, key);
     if (id < 0) {
+        if (beforeAdding_) beforeAdding_();
         dao::Recordset& rs = adder(table);
         rs.AddNew();
         try {

@@ -17,6 +17,7 @@
 // was rolled back are forgotten with it (ForgetPending).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <QHash>
 #include <QList>
@@ -53,6 +54,10 @@ public:
     // Only a numeric text of exactly four characters is looked up; else 0.
     qint32 Update_Year(const QString& sYear);
     qint32 Update_Composer(const QString& sComposer);
+
+    // Called before a row is added to a lookup table (the caller's chance to begin a
+    // transaction that holds it together with what follows).
+    void SetBeforeAdding(std::function<void()> hook) { beforeAdding_ = std::move(hook); }
 
     // Switching the memo on or off empties it.
     void SetMemo(bool on);
@@ -92,6 +97,7 @@ private:
     // New rows of each table go through one empty result kept open: opening one costs more
     // than the row.
     std::shared_ptr<dao::Recordset> adders_[TableCount];
+    std::function<void()> beforeAdding_;
     bool memo_ = false;
     QHash<QString, qint32> known_[TableCount];
     std::vector<std::pair<Table, QString>> pending_;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <sys/stat.h>
 
 namespace scan {
@@ -198,36 +199,51 @@ template <typename Work> void step(Work&& work) {
     }
 }
 
-// The file's transaction: rolled back unless committed.
-class FileTransaction {
+} // namespace
+
+// The file's transaction, begun before its second write: a file whose one write is its row
+// needs none (a statement is all or nothing by itself), and a savepoint per file costs as much
+// as a good part of the row. Rolled back unless committed.
+class MediaRecordWriter::FileTransaction {
 public:
-    explicit FileTransaction(dao::Database& db) : db_(db) { db_.BeginTrans(); }
+    explicit FileTransaction(dao::Database& db) : db_(db) {}
     ~FileTransaction() {
-        if (!done_) {
+        if (begun_ && !done_) {
             try {
                 db_.Rollback();
             } catch (...) {
             }
         }
     }
+    void begin() {
+        if (begun_) return;
+        db_.BeginTrans();
+        begun_ = true;
+    }
     void commit() {
-        db_.CommitTrans();
+        if (begun_) db_.CommitTrans();
         done_ = true;
     }
     void rollback() {
         done_ = true;
-        db_.Rollback();
+        if (begun_) db_.Rollback();
     }
 
 private:
     dao::Database& db_;
+    bool begun_ = false;
     bool done_ = false;
 };
 
-} // namespace
+namespace {} // namespace
 
 MediaRecordWriter::MediaRecordWriter(std::shared_ptr<dao::Database> database)
-    : lookups_(std::move(database)) {}
+    : lookups_(std::move(database)) {
+    // A lookup row added for a file is its first write of several: the file's transaction begins.
+    lookups_.SetBeforeAdding([this] {
+        if (transaction_) transaction_->begin();
+    });
+}
 
 MediaRecordWriter::~MediaRecordWriter() = default;
 
@@ -411,6 +427,9 @@ WriteAction MediaRecordWriter::write(const QString& path) {
     if (!db) return WriteAction::Failed;
     try {
         FileTransaction transaction(*db);
+        // Lookup rows added on the way begin it (see the constructor); never beyond this file.
+        transaction_ = &transaction;
+        const auto forget = qScopeGuard([this] { transaction_ = nullptr; });
         QString key = lastFilePath_;
         ReplaceApostrophes(key);
         qint32 id = -1;
@@ -429,6 +448,7 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         const std::vector<int>* places = &newRowsPlaces_;
         QHash<QString, qint32> linkedBefore;
         if (update) {
+            transaction.begin(); // the row, then the lookup rows it no longer uses
             rs = catalogue::OpenTrackRow(*db, id);
             rs->MoveFirst();
             // A link left Null by an older version has no row to tidy away.

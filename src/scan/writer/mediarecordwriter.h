@@ -8,7 +8,9 @@
 //
 // Each file is one transaction (inside a scan run, a savepoint of the run's
 // group): its lookup rows and its MediaFiles row are saved together or not at
-// all, so a cancel, a failure or a crash never leaves half a file behind.
+// all, so a cancel, a failure or a crash never leaves half a file behind. (A
+// file whose only write is its new row needs no savepoint: one statement is
+// all or nothing by itself.)
 // Inside the file, a column whose value cannot be written is skipped and the
 // rest of the row is still written, as before; but a row is never saved
 // without its key (FileName, FilePath, FriendlyFilePathID): the file then
@@ -80,6 +82,7 @@ public:
 
 private:
     struct Values;
+    class FileTransaction;
     WriteAction write(const QString& path);
     void readTags(const QString& path, Values& v);
     // Today's local date, for DateAdded and DateModified.
@@ -94,7 +97,8 @@ private:
     std::unique_ptr<InfoTag> infoTag_; // the window-level tag bag, renewed for each WMA file
     std::shared_ptr<dao::Recordset> newRows_;
     const dao::Database* newRowsDb_ = nullptr;
-    std::vector<int> newRowsPlaces_; // where newRows_ has the columns the writer sets
+    std::vector<int> newRowsPlaces_;         // where newRows_ has the columns the writer sets
+    FileTransaction* transaction_ = nullptr; // of the file being written
 };
 
 } // namespace scan
