@@ -84,6 +84,21 @@ long fieldAttributes(int type, bool autoIncrement, bool exact) {
 
 namespace {
 
+// A text of ASCII characters only is its own UTF-8: copied into `out`, whose room is reused from
+// one statement to the next. False (and `out` undefined) for any other text.
+bool copyAscii(const QString& s, QByteArray& out) {
+    const qsizetype n = s.size();
+    out.resize(n);
+    char* to = out.data();
+    const QChar* from = s.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = from[i].unicode();
+        if (c >= 0x80) return false;
+        to[i] = static_cast<char>(c);
+    }
+    return true;
+}
+
 // Text is bound copied, or from `keep` when the caller keeps it until the statement is reset.
 void bindText(sqlite3_stmt* stmt, int index, QByteArray&& text, QByteArray* keep) {
     if (!keep) {
@@ -134,9 +149,15 @@ void bindAny(sqlite3_stmt* stmt, int index, const QVariant& v, QByteArray* keep)
         bindText(stmt, index, s.toUtf8(), keep);
         return;
     }
-    case QMetaType::QString:
-        bindText(stmt, index, static_cast<const QString*>(v.constData())->toUtf8(), keep);
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (keep && copyAscii(s, *keep)) {
+            sqlite3_bind_text(stmt, index, keep->constData(), static_cast<int>(keep->size()), SQLITE_STATIC);
+            return;
+        }
+        bindText(stmt, index, s.toUtf8(), keep);
         return;
+    }
     default:
         bindText(stmt, index, v.toString().toUtf8(), keep);
         return;

@@ -89,6 +89,14 @@ QString yesNo(bool flag) {
 
 // A text as a 32-bit whole number, 0 when it is none.
 qint32 toLong(const std::string& text) {
+    // The readers write their figures as plain digits: those need no conversion through text.
+    if (!text.empty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        qint32 n = 0;
+        for (const char c : text)
+            n = n * 10 + (c - '0');
+        return n;
+    }
     bool ok = false;
     const double d = QString::fromStdString(text).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(d)) return 0;
