@@ -1,5 +1,6 @@
 #include "filesource.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -54,7 +55,9 @@ const FileSource::Block* FileSource::load(std::uint64_t offset, std::size_t coun
     std::uint64_t start = offset;
     if (start + kBlockSize > size_) start = size_ > kBlockSize ? size_ - kBlockSize : 0;
     b.start = start;
-    b.length = readDirect(start, b.bytes, kBlockSize);
+    // No more than the file holds: a read past its end would cost a call that finds nothing.
+    b.length = readDirect(start, b.bytes,
+                          static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, size_ - start)));
     b.valid = true;
     lastUsed_ = slot;
     if (offset + count > b.start + b.length) return nullptr;

@@ -418,3 +418,129 @@ TEST_F(ScanRunTest, KillInTheMiddleLeavesEveryFinishedFile) {
 }
 
 } // namespace
+
+// Every row a scan writes, to the last text and ID: new files with shared, new, cut and refused
+// lookup texts; then a rescan with "Update it." after one file changed its tags and the last row
+// was deleted, and one file more (its ID is not the deleted one's).
+TEST_F(ScanRunTest, AScanWritesExactlyTheseRows) {
+    const auto tagged = [](std::vector<std::pair<std::string, std::string>> frames) {
+        Mp3 m;
+        m.v2 = std::move(frames);
+        return m;
+    };
+    Mp3 v1Only;
+    v1Only.v1 = true;
+    v1Only.v1Title = "V1 Song";
+    v1Only.v1Artist = "Solo";
+    v1Only.v1Album = "Alone";
+    v1Only.v1Year = "2001";
+    const std::string longAlbum(300, 'x');
+    ASSERT_TRUE(WriteMp3(Path(QStringLiteral("set/01 a.mp3")), tagged({{"TIT2", "Night Song"},
+                                                                       {"TPE1", "Ångström"},
+                                                                       {"TALB", "Blue"},
+                                                                       {"TDRC", "1999"},
+                                                                       {"TCON", "Jazz"},
+                                                                       {"TRCK", "1"},
+                                                                       {"TCOM", "Composer X"},
+                                                                       {"COMM", "hello"}})));
+    ASSERT_TRUE(WriteMp3(Path(QStringLiteral("set/02 b.mp3")), tagged({{"TIT2", "river"},
+                                                                       {"TPE1", "ångström"},
+                                                                       {"TALB", "BLUE"},
+                                                                       {"TDRC", "1999"},
+                                                                       {"TCON", "Rock"}})));
+    ASSERT_TRUE(WriteMp3(Path(QStringLiteral("set/03 c.mp3")), v1Only));
+    ASSERT_TRUE(WriteMp3(Path(QStringLiteral("set/04 d.mp3")), Mp3()));
+    ASSERT_TRUE(WriteMp3(Path(QStringLiteral("set/05 e.mp3")),
+                         tagged({{"TPE1", "Zoë"}, {"TALB", longAlbum}, {"TDRC", "20x1"}})));
+    run.Start(Path(QStringLiteral("set")), false);
+    ASSERT_EQ(run.ScanFilesAdded(), 5);
+
+    db_->Execute(QStringLiteral("DELETE FROM MediaFiles WHERE FileName = '05 e.mp3'"));
+    ASSERT_TRUE(
+        WriteMp3(Path(QStringLiteral("set/02 b.mp3")),
+                 tagged({{"TIT2", "River"}, {"TPE1", "New One"}, {"TALB", "Other"}, {"TCON", "Rock"}})));
+    ASSERT_TRUE(WriteMp3(Path(QStringLiteral("set/06 f.mp3")), tagged({{"TIT2", "Last"}, {"TPE1", "Solo"}})));
+    run.Start(Path(QStringLiteral("set")), false);
+    ASSERT_EQ(run.ScanFilesUpdated(), 4);
+    ASSERT_EQ(run.ScanFilesAdded(), 2); // 05 e.mp3 again, and 06 f.mp3
+
+    QStringList dump;
+    const char* const columns[] = {"ID",          "FileName",
+                                   "Title",       "Artist",
+                                   "Album",       "Year",
+                                   "Genre",       "TrackNo",
+                                   "Composer",    "TagComment",
+                                   "Length",      "Bitrate",
+                                   "Frequency",   "Format",
+                                   "TitleID",     "ArtistID",
+                                   "AlbumID",     "YearID",
+                                   "GenreID",     "ComposerID",
+                                   "FormatID",    "ArtistFirstLetterID",
+                                   "HasMP3TagV1", "HasMP3TagV2"};
+    for (const auto& row : Rows(QStringLiteral("SELECT * FROM MediaFiles ORDER BY ID"))) {
+        QStringList cells;
+        for (const char* c : columns) {
+            const QVariant v = row.at(QLatin1String(c));
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString().left(12));
+        }
+        cells << (row.at(QStringLiteral("DateAdded")).isNull() ? QStringLiteral("-")
+                                                               : QStringLiteral("added"));
+        cells << (row.at(QStringLiteral("DateModified")).isNull() ? QStringLiteral("-")
+                                                                  : QStringLiteral("modified"));
+        dump << cells.join(QLatin1Char('|'));
+    }
+    for (const char* table :
+         {"Title", "ArtistFirstLetter", "Album", "Artist", "Genre", "Format", "Year", "Composer"})
+        for (const auto& row :
+             Rows(QStringLiteral("SELECT * FROM [%1] ORDER BY ID").arg(QLatin1String(table)))) {
+            QString line = QLatin1String(table) + QLatin1Char('|') + row.at(QStringLiteral("ID")).toString() +
+                           QLatin1Char('|') + row.at(QLatin1String(table)).toString().left(12);
+            if (QLatin1String(table) == QLatin1String("Album"))
+                line += QLatin1Char('|') + row.at(QStringLiteral("ArtistID")).toString();
+            dump << line;
+        }
+    const QStringList expected = {
+        "1|01 a.mp3|Night Song|Ångström|Blue|1999|Jazz|1|Composer X|hello|0:01|128 kbit / s|44100 hz, jo|MP3|"
+        "1|1|1|1|1|1|1|1|No|Yes|added|modified",
+        "2|02 b.mp3|River|New One|Other||Rock||||0:01|128 kbit / s|44100 hz, "
+        "jo|MP3|2|5|5|0|2|2|1|5|No|Yes|added|"
+        "modified",
+        "3|03 c.mp3|V1 Song|Solo|Alone|2001||<null>|<null>||0:01|128 kbit / s|44100 hz, "
+        "jo|MP3|3|2|2|2|0|2|1|2|"
+        "Yes|No|added|modified",
+        "4|04 d.mp3|04 d|Unknown|Unknown|||<null>|<null>||0:01|128 kbit / s|44100 hz, "
+        "jo|MP3|4|3|3|0|0|2|1|3|No|"
+        "No|added|modified",
+        "6|05 e.mp3|05 e|Zoë|xxxxxxxxxxxx|20x1|||||0:01|128 kbit / s|44100 hz, jo|MP3|4|4|4|0|0|2|1|4|No|Yes|"
+        "added|-",
+        "7|06 f.mp3|Last|Solo|Unknown||||||0:01|128 kbit / s|44100 hz, jo|MP3|5|2|3|0|0|2|1|2|No|Yes|added|-",
+        "Title|1|N",
+        "Title|2|R",
+        "Title|3|V",
+        "Title|4|0",
+        "Title|5|L",
+        "ArtistFirstLetter|1|Å",
+        "ArtistFirstLetter|2|S",
+        "ArtistFirstLetter|3|U",
+        "ArtistFirstLetter|4|Z",
+        "ArtistFirstLetter|5|N",
+        "Album|1|Blue|1",
+        "Album|2|Alone|2",
+        "Album|3|Unknown|3",
+        "Album|4|xxxxxxxxxxxx|4",
+        "Album|5|Other|5",
+        "Artist|1|Ångström",
+        "Artist|2|Solo",
+        "Artist|3|Unknown",
+        "Artist|4|Zoë",
+        "Artist|5|New One",
+        "Genre|1|Jazz",
+        "Genre|2|Rock",
+        "Format|1|MP3",
+        "Year|1|1999",
+        "Year|2|2001",
+        "Composer|1|Composer X",
+        "Composer|2|Unknown",
+    };
+    EXPECT_EQ(dump, expected) << dump.join(QLatin1Char('\n')).toStdString();
+}
