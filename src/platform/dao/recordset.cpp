@@ -64,7 +64,7 @@ struct Recordset::Impl {
     int pos = 0;
     bool deletedCurrent = false;
     bool keysByCounter = false; // ordered by the counter: the keys are sorted here
-    bool opening = false;       // the constructor's first read: nobody else can reach the recordset yet
+    bool opening = false; // the constructor's first read: nobody else can reach the recordset yet
     // Records are read a window at a time (one engine read per window, not per record), and
     // read again once anything was written through the connection. A window keeps its values
     // as the engine gives them: one cell per value, the text and blob bytes in one buffer.
@@ -77,9 +77,9 @@ struct Recordset::Impl {
         int size; // of the text or blob, in bytes
         int type; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
     };
-    std::vector<Cell> cells; // row after row of the window, `fields.Count()` cells each
-    std::vector<char> bytes; // their text and blobs
-    std::vector<int> rowAt;  // position - windowStart -> the window's row, -1 when the record is gone
+    std::vector<Cell> cells;  // row after row of the window, `fields.Count()` cells each
+    std::vector<char> bytes;  // their text and blobs
+    std::vector<int> rowAt;   // position - windowStart -> the window's row, -1 when the record is gone
     int windowStart = 0;
     int windowEnd = 0;
     qint64 windowVersion = -1;
@@ -370,9 +370,7 @@ static void readCells(Recordset::Impl& d, sqlite3_stmt* s, int first, int fields
 // atomic operation, instead of taking and giving it back every time.
 struct ConnectionHold {
     sqlite3_mutex* lock;
-    explicit ConnectionHold(sqlite3* db) : lock(db ? sqlite3_db_mutex(db) : nullptr) {
-        sqlite3_mutex_enter(lock);
-    }
+    explicit ConnectionHold(sqlite3* db) : lock(db ? sqlite3_db_mutex(db) : nullptr) { sqlite3_mutex_enter(lock); }
     ~ConnectionHold() { sqlite3_mutex_leave(lock); }
     ConnectionHold(const ConnectionHold&) = delete;
     ConnectionHold& operator=(const ConnectionHold&) = delete;

@@ -9,24 +9,35 @@
 namespace tags {
 namespace {
 
-// Ogg page checksum: CRC-32, polynomial 0x04C11DB7, not reflected, starting at 0.
+// Ogg page checksum: CRC-32, polynomial 0x04C11DB7, not reflected, starting at 0. Taken four
+// bytes a step: value[k][b] is the checksum of the byte b followed by k zero bytes.
 struct OggCrcTable {
-    std::uint32_t value[256];
+    std::uint32_t value[4][256];
     OggCrcTable() {
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t r = i << 24;
             for (int k = 0; k < 8; ++k)
                 r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-            value[i] = r;
+            value[0][i] = r;
         }
+        for (int k = 1; k < 4; ++k)
+            for (std::uint32_t i = 0; i < 256; ++i)
+                value[k][i] = (value[k - 1][i] << 8) ^ value[0][value[k - 1][i] >> 24];
     }
 };
 
 const OggCrcTable kOggCrc;
 
 std::uint32_t oggCrc(std::uint32_t crc, const std::uint8_t* data, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        crc = (crc << 8) ^ kOggCrc.value[((crc >> 24) ^ data[i]) & 0xFF];
+    const auto& t = kOggCrc.value;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        crc ^= std::uint32_t(data[i]) << 24 | std::uint32_t(data[i + 1]) << 16 |
+               std::uint32_t(data[i + 2]) << 8 | data[i + 3];
+        crc = t[3][crc >> 24] ^ t[2][(crc >> 16) & 0xFF] ^ t[1][(crc >> 8) & 0xFF] ^ t[0][crc & 0xFF];
+    }
+    for (; i < count; ++i)
+        crc = (crc << 8) ^ t[0][((crc >> 24) ^ data[i]) & 0xFF];
     return crc;
 }
 
@@ -163,8 +174,18 @@ std::int64_t LastOggGranule(ByteSource& source) {
         const std::uint64_t tail = std::min(size, want);
         std::vector<std::uint8_t> buf(static_cast<std::size_t>(tail));
         const std::size_t got = source.read(size - tail, buf.data(), buf.size());
-        for (std::size_t at = got >= 4 ? got - 4 + 1 : 0; at-- > 0;) {
-            if (buf[at] != 'O' || std::memcmp(&buf[at], "OggS", 4) != 0) continue;
+        // Where a page may start, found front to back (memchr looks at many bytes a step), tried
+        // back to front.
+        std::vector<std::size_t> starts;
+        if (got >= 4) {
+            const std::uint8_t* const end = buf.data() + got - 3;
+            for (const std::uint8_t* p = buf.data();
+                 p < end && (p = static_cast<const std::uint8_t*>(std::memchr(p, 'O', std::size_t(end - p))));
+                 ++p)
+                if (std::memcmp(p, "OggS", 4) == 0) starts.push_back(std::size_t(p - buf.data()));
+        }
+        for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+            const std::size_t at = *start;
             std::int64_t granule = -1;
             // A page on which no packet ends has granule -1: the one before says how far the stream got.
             if (oggPageAt(buf.data(), got, at, granule) && granule >= 0) return granule;
@@ -187,7 +208,8 @@ bool ParseFlacStreamInfo(const std::uint8_t* d, std::size_t count, FlacStreamInf
     return true;
 }
 
-std::uint64_t FlacSamplesToLastFrame(ByteSource& source, std::uint64_t audioStart, const FlacStreamInfo& info) {
+std::uint64_t FlacSamplesToLastFrame(ByteSource& source, std::uint64_t audioStart,
+                                     const FlacStreamInfo& info) {
     const std::uint64_t size = source.size();
     if (audioStart >= size) return 0;
     // The last frame starts within its largest size of the end; without that size, 64 KiB
