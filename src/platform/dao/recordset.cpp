@@ -239,6 +239,12 @@ QVariant convertForField(const Field& f, const QVariant& v) {
     switch (f.Type()) {
     case dbText:
     case dbMemo: {
+        if (v.typeId() == QMetaType::QString) {
+            // Text already: kept as it is, not copied.
+            const QString& text = *static_cast<const QString*>(v.constData());
+            if (f.Type() == dbText && f.Size() > 0 && text.size() > f.Size()) throw DaoError::fieldTooSmall();
+            return v;
+        }
         QString s;
         if (v.typeId() == QMetaType::Bool)
             s = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
