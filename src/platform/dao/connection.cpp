@@ -415,6 +415,27 @@ void Connection::openHandle(const QString& password, bool readOnly) {
     registerJetFunctions(db_);
     if (!readOnly_) RefreshTextOrder(db_);
     schemaChanged();
+    if (!readOnly_) renewSizeTriggers();
+}
+
+// Size checks made by an older version stop with ABORT (see refreshSizeTriggers): made again in
+// the present form. A file that cannot be changed now keeps them; they check the same.
+void Connection::renewSizeTriggers() {
+    try {
+        QStringList tables;
+        {
+            Query q(*this, QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'trigger' AND "
+                                          "substr(name, 1, 11) = '__dao_size_' AND instr(sql, 'RAISE(ABORT') > 0"));
+            while (q.next())
+                tables << q.value(0).toString();
+        }
+        if (tables.isEmpty()) return;
+        Savepoint sp(*this);
+        for (const QString& table : tables)
+            refreshSizeTriggers(table);
+        sp.commit();
+    } catch (const DaoError&) {
+    }
 }
 
 void Connection::closeHandle() {
@@ -836,7 +857,11 @@ void Connection::refreshSizeTriggers(const QString& table) {
     }
     if (conditions.isEmpty()) return;
     const QString when = conditions.join(QStringLiteral(" OR "));
-    const QString body = QStringLiteral(" BEGIN SELECT RAISE(ABORT, '__dao_3163'); END");
+    // FAIL, not ABORT: the check runs before its row is written, so a refused row leaves nothing
+    // either way; but a statement that may ABORT makes the engine copy every page it changes
+    // into a statement journal first (encrypted, in a keyed file), for each row a scan or an
+    // edit writes. A statement of many rows is kept whole by the layer (Database::Execute).
+    const QString body = QStringLiteral(" BEGIN SELECT RAISE(FAIL, '__dao_3163'); END");
     const QString t = JetSql::quoteIdentifier(table);
     exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3").arg(ins, t, when) + body);
     exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN %4")

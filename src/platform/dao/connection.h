@@ -68,6 +68,7 @@ public:
     void setColumnMeta(const QString& table, const ColumnInfo& column);
     void removeTableMeta(const QString& table);
     void refreshSizeTriggers(const QString& table);
+    void renewSizeTriggers();
 
     // The next counter value of a table, taken now so that it is never given again.
     qint64 reserveCounter(const QString& table, const QString& counterColumn);

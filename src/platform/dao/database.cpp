@@ -6,6 +6,7 @@
 #include "dao/jetsql.h"
 
 #include <climits>
+#include <optional>
 #include <QHash>
 #include <QRegularExpression>
 #include <sqlcipher/sqlite3.h>
@@ -227,11 +228,17 @@ void Database::Execute(const QString& sql, int options) {
         executeDdl(c, st);
         return;
     }
-    // A statement of the engine is already all or nothing; with dbFailOnError the caller
-    // gets the error, as without it (a half-done change is never left behind).
+    // All or nothing; with dbFailOnError the caller gets the error, as without it (a half-done
+    // change is never left behind). The size checks stop a statement where they refuse a row
+    // and keep the rows it wrote before: a savepoint takes those back too.
     (void)options;
-    Query q(c, st.sql, st.params);
-    d->recordsAffected = q.exec();
+    std::optional<Savepoint> whole;
+    if (st.kind != JetStatement::Delete) whole.emplace(c);
+    {
+        Query q(c, st.sql, st.params);
+        d->recordsAffected = q.exec();
+    }
+    if (whole) whole->commit();
 }
 
 QVariant Database::ReadValue(const QString& sql, const std::vector<QVariant>& values) {

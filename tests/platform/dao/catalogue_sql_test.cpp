@@ -1,4 +1,11 @@
+#include "dao/nocasefunctions.h"
 #include "daotestutil.h"
+
+#include <QFile>
+#include <sqlcipher/sqlite3.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,6 +115,76 @@ TEST_F(CatalogueSql, TextSizeIsEnforcedOnEveryWrite) {
     // Greek letters count as one character each.
     db->Execute(QStringLiteral("UPDATE MediaFiles SET IDAudioCD = 'ΑΒΓΔΕΖΗΘΙΚΛΜ'"));
     EXPECT_EQ(db->RecordsAffected(), 1);
+}
+
+// A statement of many rows that the size check stops at its second row changes nothing, the
+// first row included.
+TEST_F(CatalogueSql, AStatementRefusedAtALaterRowChangesNoRow) {
+    db->Execute(QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1234567890')"));
+    db->Execute(QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('123456789012')"));
+    const QString all = QStringLiteral("SELECT * FROM MediaFiles ORDER BY ID");
+    const auto values = [&] {
+        QStringList out;
+        for (auto rs = db->OpenRecordset(all); !rs->Eof(); rs->MoveNext())
+            out << rs->Value(QStringLiteral("IDAudioCD")).toString();
+        return out;
+    };
+    EXPECT_EQ(
+        daoErrorOf([&] { db->Execute(QStringLiteral("UPDATE MediaFiles SET IDAudioCD = IDAudioCD & 'x'")); }),
+        3163);
+    EXPECT_EQ(values(), (QStringList{"1234567890", "123456789012"}));
+    EXPECT_EQ(daoErrorOf([&] {
+                  db->Execute(QStringLiteral(
+                      "INSERT INTO MediaFiles (IDAudioCD) SELECT IDAudioCD & 'x' FROM MediaFiles"));
+              }),
+              3163);
+    EXPECT_EQ(values(), (QStringList{"1234567890", "123456789012"}));
+}
+
+// The size checks an older version made stop a statement with ABORT, which has the engine copy
+// every page a statement changes; opening the catalogue makes them again as they are made now.
+TEST_F(CatalogueSql, SizeChecksOfAnOlderVersionAreMadeAgainAtOpening) {
+    db->Close();
+    db.reset();
+    dao::CloseAllConnections(path);
+    const auto triggers = [&](const char* change) {
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        dao::registerNoCaseFunctions(raw);
+        std::vector<std::pair<std::string, std::string>> found; // name, statement
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, "
+                           "10) = '__dao_size' "
+                           "ORDER BY name",
+                           -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            found.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                               reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        sqlite3_finalize(stmt);
+        std::string all;
+        for (auto& [name, sql] : found) {
+            if (change) {
+                const auto at = sql.find("RAISE(FAIL");
+                if (at != std::string::npos) sql.replace(at, 10, change);
+                EXPECT_EQ(
+                    sqlite3_exec(raw, ("DROP TRIGGER \"" + name + "\"").c_str(), nullptr, nullptr, nullptr),
+                    SQLITE_OK);
+                EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+            }
+            all += sql.find("RAISE(ABORT") != std::string::npos ? "ABORT " : "FAIL ";
+        }
+        sqlite3_close_v2(raw);
+        return all;
+    };
+    ASSERT_EQ(triggers("RAISE(ABORT"), "ABORT ABORT ABORT ABORT ");
+    db = dao::DBEngine::OpenDatabase(path);
+    EXPECT_EQ(triggers(nullptr), "FAIL FAIL FAIL FAIL ");
+    EXPECT_EQ(daoErrorOf([&] {
+                  db->Execute(QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1234567890123')"));
+              }),
+              3163);
 }
 
 } // namespace
