@@ -117,6 +117,22 @@ QStringList TrackListTest::column(const QString& key) const {
     return texts;
 }
 
+QList<QAction*> TrackListTest::menuItems() const {
+    QList<QAction*> items;
+    for (int i = 0;; ++i) {
+        QAction* a = menuAction(QStringLiteral("SubColumns_menu"), i);
+        if (!a) break;
+        items << a;
+    }
+    return items;
+}
+
+int TrackListTest::fieldIndex(const QString& name) const {
+    for (size_t i = 0; i < FieldTable.size(); ++i)
+        if (FieldTable[i].Name == name) return int(i);
+    return -1;
+}
+
 RozadGridControl* TrackListTest::grid() const {
     return control<RozadGridControl>("RozadGrid1");
 }

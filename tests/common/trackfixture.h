@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <vector>
 
+class QAction;
 class RozadGridControl;
 class TrackListPane;
 namespace dao {
@@ -64,6 +66,11 @@ protected:
     virtual TrackListPane& list() const = 0;
     virtual QWidget* window() const = 0;
     RozadGridControl* grid() const;
+    // A menu entry of the program around the list, by design name (and index for arrays).
+    virtual QAction* menuAction(const QString& name, int index) const = 0;
+    // The column menu's items, in field-table order.
+    QList<QAction*> menuItems() const;
+    int fieldIndex(const QString& name) const;
     template <typename T> T* control(const char* name, int index = -1) const {
         return ControlOf<T>(window(), name, index);
     }

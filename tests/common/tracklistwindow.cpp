@@ -34,20 +34,8 @@ void TrackListWindow::restart() {
     db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
 }
 
-QList<QAction*> TrackListWindow::menuItems() const {
-    QList<QAction*> items;
-    for (int i = 0;; ++i) {
-        QAction* a = form->MenuAction(QStringLiteral("SubColumns_menu"), i);
-        if (!a) break;
-        items << a;
-    }
-    return items;
-}
-
-int TrackListWindow::fieldIndex(const QString& name) const {
-    for (size_t i = 0; i < FieldTable.size(); ++i)
-        if (FieldTable[i].Name == name) return int(i);
-    return -1;
+QAction* TrackListWindow::menuAction(const QString& name, int index) const {
+    return form->MenuAction(name, index);
 }
 
 QWidget* TrackListWindow::window() const {

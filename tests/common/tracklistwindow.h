@@ -21,13 +21,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The column menu's items, in field-table order.
-    QList<QAction*> menuItems() const;
-    int fieldIndex(const QString& name) const;
     // Closes the test's connection and leaves the program; Start() runs it again.
     void restart();
     // The window's track list and status bar.
     TrackListPane& list() const override;
+    QAction* menuAction(const QString& name, int index) const override;
     QWidget* window() const override;
     StatusBarPanels* statusBar() const;
 

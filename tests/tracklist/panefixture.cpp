@@ -1,9 +1,12 @@
 #include "panefixture.h"
 
+#include "appenv.h"
 #include "dao/dao.h"
 #include "fieldtable.h"
 #include "grid/vbalimagelist.h"
+#include "programfolder.h"
 #include "schema.h"
+#include "textlines.h"
 #include "tracklistpane.h"
 
 #include <QAction>
@@ -13,6 +16,25 @@ namespace trackfixture {
 
 RecordingHost::RecordingHost(const QString& catalogue) : catalogue_(catalogue) {
     data1_.SetDatabaseName(catalogue);
+}
+
+QString RecordingHost::ReadSetting(const QString& name, const QString& defaultValue) const {
+    const auto it = written.find(name);
+    return it == written.end() ? defaultValue : it->second;
+}
+
+int RecordingHost::ReadWholeSetting(const QString& name, int defaultValue) const {
+    bool ok = false;
+    const int value = ReadSetting(name, QString()).toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+bool RecordingHost::ReadSearchHistory(QStringList* lines) const {
+    return !historyFile.isEmpty() && ReadTextLines(historyFile, lines);
+}
+
+void RecordingHost::WriteSearchHistory(const QStringList& entries) {
+    if (!historyFile.isEmpty()) WriteTextLines(historyFile, entries);
 }
 
 bool RecordingHost::AskYesNo(const QString& text, const QString& title) {
@@ -43,6 +65,15 @@ void RecordingHost::makeEditMenus() {
         first->setProperty("index", 0);
         menus_[QLatin1String(a[0])] = std::move(menu);
     }
+}
+
+void RecordingHost::makeColumnMenu() {
+    auto menu = std::make_unique<QMenu>();
+    QAction* first = menu->addAction(QString());
+    first->setObjectName(QStringLiteral("SubColumns_menu"));
+    first->setProperty("index", 0);
+    first->setCheckable(true);
+    menus_[QStringLiteral("columns_menu")] = std::move(menu);
 }
 
 QString StatusTexts::panelText(int panel) const {
@@ -78,6 +109,9 @@ QList<dao::DataControl*> DataControls(TrackListPane& pane) {
 } // namespace trackfixture
 
 void TrackListPaneTest::SetUp() {
+    // The catalogue is the test's own and plain, whatever key a main window started before
+    // left for the run: the engine's own shell reads it too.
+    dao::DBEngine::SetDefaultPassword(QString());
     path_ = dir_.filePath(QStringLiteral("music.mmf"));
     catalogue::CreateCatalogue(path_);
     db = dao::DBEngine::OpenDatabase(path_);
@@ -85,18 +119,47 @@ void TrackListPaneTest::SetUp() {
     VisibleFields = columns();
 
     host_ = std::make_unique<trackfixture::RecordingHost>(path_);
+    host_->historyFile = dir_.filePath(QStringLiteral("search.ini"));
     statusTexts_ = std::make_unique<trackfixture::StatusTexts>(*host_);
+    makePane();
+}
+
+void TrackListPaneTest::makePane() {
+    host_->makeColumnMenu();
     pane_ = new TrackListPane(*host_, &window_);
     trackfixture::BuildPane(*pane_, window_, path_);
 }
 
-void TrackListPaneTest::TearDown() {
+void TrackListPaneTest::closePane() {
+    if (!pane_) return;
     for (dao::DataControl* data : dataControls())
         data->CloseDatabase();
     delete pane_;
-    host_->close();
+    pane_ = nullptr;
+    // The controls are the window's, as in the main window: a new pane makes its own.
+    qDeleteAll(window_.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void TrackListPaneTest::restart() {
+    pane_->SaveSearchHistory();
+    closePane();
+    makePane();
+    pane_->LoadSearchHistory();
+    pane_->FillTreeModeList();
+}
+
+void TrackListPaneTest::TearDown() {
+    closePane();
+    if (host_) host_->close();
     if (db) db->Close();
     db.reset();
     VisibleFields.clear();
     FieldTable.clear();
+}
+
+void FirstRunPaneTest::SetUp() {
+    appenv::NewProgramFolder();
+    QString error;
+    ASSERT_TRUE(EnsureProgramFolder(&error)) << qPrintable(error);
+    TrackListPaneTest::SetUp();
 }

@@ -1,7 +1,9 @@
 // A track list pane as the main window makes it, on a host of the test's own,
 // for the tests of the list and of the commands over its grid: every control
 // and stand-in panels on a plain window, its data controls on a catalogue of
-// the test's own, the grid filled with every track.
+// the test's own, the grid filled with every track. The host keeps the
+// settings, the current view and the search history, so a test can leave the
+// list and start it again on them as the program does from run to run.
 #pragma once
 
 #include "dao/datacontrol.h"
@@ -21,8 +23,8 @@ class TrackListPane;
 
 namespace trackfixture {
 
-// Answers what the list asks of the program around it from its own members, and records what
-// the list tells it.
+// Answers what the list asks of the program around it from its own members (settings written
+// are read back), and records what the list tells it.
 class RecordingHost : public TrackListHost {
 public:
     explicit RecordingHost(const QString& catalogue);
@@ -30,14 +32,15 @@ public:
     QString CatalogueFile() const override { return catalogue_; }
     QString CataloguePictureFolder() const override { return catalogue_ + QStringLiteral("_files"); }
     dao::DataControl& Data1() override { return data1_; }
-    QString ReadSetting(const QString&, const QString& defaultValue) const override { return defaultValue; }
-    int ReadWholeSetting(const QString&, int defaultValue) const override { return defaultValue; }
+    QString ReadSetting(const QString& name, const QString& defaultValue) const override;
+    int ReadWholeSetting(const QString& name, int defaultValue) const override;
     void WriteSetting(const QString& name, const QString& value) override { written[name] = value; }
-    QString CurrentView() const override { return QString(); }
-    void SetCurrentView(const QString&) override {}
+    QString CurrentView() const override { return view; }
+    void SetCurrentView(const QString& fileName) override { view = fileName; }
     QStringList TreeCaptions() const override { return captions; }
-    bool ReadSearchHistory(QStringList*) const override { return false; }
-    void WriteSearchHistory(const QStringList&) override {}
+    // The lines of `historyFile`, read and written as the program's line files are.
+    bool ReadSearchHistory(QStringList* lines) const override;
+    void WriteSearchHistory(const QStringList& entries) override;
     void Inform(const QString& text, const QString& title) override { messages << title + ": " + text; }
     void Warn(const QString& text, const QString& title) override { messages << title + ": " + text; }
     bool AskYesNo(const QString& text, const QString& title) override;
@@ -47,11 +50,14 @@ public:
     QAction* MenuAction(const QString& name, int index) const override;
     QMenu* Menu(const QString& name) const override;
     void ShowFormModal(const QString& name) override { shown << name; }
-    QString AskNewViewName() override { return QString(); }
+    // `newViewName`, as if typed into the name window (empty: cancelled).
+    QString AskNewViewName() override { return newViewName; }
     void MassEdit(int Index) override { massEdits << Index; }
     void Form_Resize() override {}
 
     void makeEditMenus();
+    // The View menu's Columns menu with its item 0; the list adds the other items.
+    void makeColumnMenu();
     void close() { data1_.CloseDatabase(); }
 
     QStringList captions = {"Newest", "No artist", "No album", "Everything"};
@@ -61,6 +67,9 @@ public:
     QStringList shown;
     QList<int> massEdits;
     bool answer = false;
+    QString view;
+    QString historyFile;
+    QString newViewName;
 
 private:
     QString catalogue_;
@@ -92,10 +101,17 @@ class TrackListPaneTest : public TrackListTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Leaves the list and starts it again on the same host, catalogue and columns: the exit's
+    // save of the search history, a new pane, and what the start-up reads into the list (the
+    // search history, the tree's mode list).
+    void restart();
     virtual std::vector<trackfixture::Track> tracks() const { return {}; }
     virtual QStringList columns() const { return {QStringLiteral("Title"), QStringLiteral("Artist")}; }
 
     TrackListPane& list() const override { return *pane_; }
+    QAction* menuAction(const QString& name, int index) const override {
+        return host_->MenuAction(name, index);
+    }
     QWidget* window() const override { return &window_; }
     const trackfixture::StatusTexts* statusBar() const { return statusTexts_.get(); }
     QList<dao::DataControl*> dataControls() { return trackfixture::DataControls(*pane_); }
@@ -106,4 +122,15 @@ protected:
     std::unique_ptr<trackfixture::RecordingHost> host_;
     TrackListPane* pane_ = nullptr;
     std::unique_ptr<trackfixture::StatusTexts> statusTexts_;
+
+private:
+    void makePane();
+    void closePane();
+};
+
+// The same in a program folder of the test's own as a first run leaves it: the installed
+// language file (the column captions) and views.
+class FirstRunPaneTest : public TrackListPaneTest {
+protected:
+    void SetUp() override;
 };

@@ -1,7 +1,8 @@
 // The track grid on a real catalogue, offscreen: in the main window the
 // default view of a first run, the column menu and the saved widths; on the
-// list's own host the query texts and status bar of a fill, the newest
-// tracks, the same-filter skip, ticks and ratings.
+// list's own host the query texts and status bar of a fill and a refill, the
+// newest tracks, the same-filter skip, ticks and ratings, the headers' and
+// the column menu's names, and a column added with rows ticked.
 #include "appenv.h"
 #include "appglobals.h"
 #include "columncaptions.h"
@@ -25,6 +26,8 @@ using trackfixture::Track;
 
 // The list on a host of the test's own, for what a fill does.
 class TrackListOnItsOwn : public TrackListPaneTest {};
+// The same with the installed language file, for the columns' names.
+class ColumnNamesOnTheList : public FirstRunPaneTest {};
 
 TEST_F(TrackListWindow, FirstRunShowsTheDefaultViewAndNeverCountsTheBlankRow) {
     EXPECT_EQ(VisibleFields, (QStringList{"Title", "Artist", "Album", "TrackNo", "Year", "Genre", "Length",
@@ -109,20 +112,20 @@ TEST_F(TrackListOnItsOwn, FillQueriesTheShownColumnsAndWritesTheStatusBar) {
     EXPECT_EQ(list().CurrentFilter(), QStringLiteral(" WHERE [Artist] = 'Beatles'"));
 }
 
-TEST_F(TrackListWindow, ARefillNamesTheFilterTheListShows) {
+TEST_F(TrackListOnItsOwn, ARefillNamesTheFilterTheListShows) {
     add({Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}});
     showColumns({"Title", "Artist"});
     // F5 and the refill after a scan name no filter of their own.
     fill(QString(), QStringLiteral("Entire Database"));
-    form->refresh_database_Click();
+    list().refresh_database_Click();
     EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Entire Database"));
     fill(" WHERE ArtistID=1", QStringLiteral("Artist: Abba"));
     add({Track{"SOS", "Abba"}}); // the catalogue changed, so the refill reads it again
-    form->refresh_database_Click();
+    list().refresh_database_Click();
     EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Artist: Abba"));
 }
 
-TEST_F(TrackListWindow, GridHeadersReadAsTheColumnMenu) {
+TEST_F(ColumnNamesOnTheList, GridHeadersReadAsTheColumnMenu) {
     showColumns({"Title", "TrackNo", "FilePath"});
     EXPECT_EQ(grid()->ColumnHeader(grid()->ColumnIndex(QStringLiteral("TrackNo"))),
               QStringLiteral("Track No."));
@@ -131,18 +134,18 @@ TEST_F(TrackListWindow, GridHeadersReadAsTheColumnMenu) {
     EXPECT_EQ(menuItems().at(fieldIndex(QStringLiteral("FilePath")))->text(), QStringLiteral("File Path"));
 }
 
-TEST_F(TrackListWindow, AColumnAddedFromTheHeaderMenuKeepsTheTicks) {
+TEST_F(TrackListOnItsOwn, AColumnAddedFromTheHeaderMenuKeepsTheTicks) {
     add({Track{"Waterloo", "Abba"}, Track{"SOS", "Abba"}, Track{"Help", "Beatles"}});
     showColumns({"Title"});
     fill(QString(), QStringLiteral("Entire Database"));
     const int sos = int(titles().indexOf(QStringLiteral("SOS"))) + 1;
     list().TickGridRow(sos);
     // The header menu shows the listed columns ticked; Artist is not listed.
-    form->MenuAction(QStringLiteral("SubColumns_menu"), fieldIndex(QStringLiteral("Artist")))->setChecked(false);
-    form->SubColumns_menu_Click(fieldIndex(QStringLiteral("Artist")));
+    menuAction(QStringLiteral("SubColumns_menu"), fieldIndex(QStringLiteral("Artist")))->setChecked(false);
+    list().SubColumns_menu_Click(fieldIndex(QStringLiteral("Artist")));
     ASSERT_TRUE(columnKeys().contains(QStringLiteral("Artist")));
-    EXPECT_EQ(form->PosaEinaiSelect(), 1);
-    EXPECT_TRUE(form->IsGridRowSelected(int(titles().indexOf(QStringLiteral("SOS"))) + 1));
+    EXPECT_EQ(list().PosaEinaiSelect(), 1);
+    EXPECT_TRUE(list().IsGridRowSelected(int(titles().indexOf(QStringLiteral("SOS"))) + 1));
 }
 
 TEST_F(TrackListOnItsOwn, TheSameFilterIsReadOnceButAgainAfterTheCatalogueChanged) {

@@ -1,6 +1,7 @@
 // The grid under the mouse: sorting by a header with the direction kept
 // through refills and restarts, ticks by clicks, select all, and the Edit
-// Track opening; the sorting alone on the list's own host.
+// Track opening; the sorting alone and a row whose track is gone on the
+// list's own host.
 #include "appenv.h"
 #include "appmessage.h"
 #include "controls.h"
@@ -219,19 +220,13 @@ TEST_F(MouseWindow, EditTrackOpensOnTheRowsTrackAndTheRowShowsWhatItSaved) {
     AppMessage::SetHandler(old);
 }
 
-TEST_F(MouseWindow, ARowWhoseTrackIsGoneSaysSoAndTheListIsReadAgain) {
-    QStringList boxes;
-    const auto old = AppMessage::SetHandler([&](const MessageRequest& m) {
-        boxes << m.title + QStringLiteral(": ") + m.text;
-        return vb::vbOK;
-    });
+TEST_F(MouseOnTheList, ARowWhoseTrackIsGoneSaysSoAndTheListIsReadAgain) {
     // A tool deleted the track behind the list's back.
     db->Execute(QStringLiteral("DELETE * FROM [MediaFiles] WHERE Title = 'C song'"));
     const int row = int(titles().indexOf(QStringLiteral("C song"))) + 1;
     ASSERT_GT(row, 0);
     emit grid()->DblClick(row, 2);
-    AppMessage::SetHandler(old);
-    EXPECT_EQ(boxes,
+    EXPECT_EQ(host_->messages,
               (QStringList{"Track Not Found: The track \"C song\" is no longer in the catalogue. The list "
                            "is read again."}));
     EXPECT_FALSE(Form3::IsLoaded() && Form3::Instance()->isVisible());

@@ -1,12 +1,10 @@
-// The quick search: the clause it lists, on the list's own host; its history
-// in the main window's drop-down and in search.ini, from run to run.
-#include "appglobals.h"
+// The quick search on the list's own host: the clause it lists, and its
+// history in the drop-down and in the history file, from run to run.
 #include "controls.h"
 #include "dao/dao.h"
-#include "mainwindow.h"
+#include "grid/rozadgridcontrol.h"
 #include "panefixture.h"
-#include "programfolder.h"
-#include "tracklistwindow.h"
+#include "tracklistpane.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -42,8 +40,13 @@ protected:
     }
 };
 
-class SearchWindow : public Search<TrackListWindow> {
+// The history as the start-up loads it.
+class SearchHistoryOnTheList : public SearchOnTheList {
 protected:
+    void SetUp() override {
+        SearchOnTheList::SetUp();
+        list().LoadSearchHistory();
+    }
     QStringList history() const {
         QStringList h;
         for (int i = 0; i < control<QComboBox>("Combo6")->count(); ++i)
@@ -51,7 +54,7 @@ protected:
         return h;
     }
     QByteArray searchIni() const {
-        QFile f(ProgramFolder() + QStringLiteral("/search.ini"));
+        QFile f(host_->historyFile);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 };
@@ -81,7 +84,7 @@ TEST_F(SearchOnTheList, SearchListsTheTracksWhoseColumnHoldsTheText) {
     EXPECT_FALSE(list().QuickSearchBusy());
 }
 
-TEST_F(SearchWindow, HistoryIsNewestFirstAndLastsFromRunToRun) {
+TEST_F(SearchHistoryOnTheList, HistoryIsNewestFirstAndLastsFromRunToRun) {
     search("Title", "rock");
     search("Title", "beatles");
     search("Title", "Beatles");
@@ -107,15 +110,15 @@ TEST_F(SearchWindow, HistoryIsNewestFirstAndLastsFromRunToRun) {
     EXPECT_TRUE(searchIni().endsWith("Beatles\r\nrock\r\n"));
 }
 
-TEST_F(SearchWindow, BlankLinesOfTheFileAreDroppedAndNotWrittenBack) {
+TEST_F(SearchHistoryOnTheList, BlankLinesOfTheFileAreDroppedAndNotWrittenBack) {
     {
-        QFile f(ProgramFolder() + QStringLiteral("/search.ini"));
+        QFile f(host_->historyFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("queen\r\n\r\n   \r\n Abba\r\nZ\xE4hler\r\n"); // a file of the 8-bit versions
     }
-    form->LoadSearchHistory();
+    list().LoadSearchHistory();
     EXPECT_EQ(history(), (QStringList{"queen", " Abba", QStringLiteral("Z\u00e4hler")}));
-    form->SaveSearchHistory();
+    list().SaveSearchHistory();
     EXPECT_EQ(searchIni(), QByteArray("queen\r\n Abba\r\nZ\xC3\xA4hler\r\n"));
 }
 

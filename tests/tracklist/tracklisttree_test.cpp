@@ -1,10 +1,9 @@
-// The category tree: the main window's mode list from the settings and the
-// rebuild, and, on the list's own host, node clicks that narrow the grid.
+// The category tree: the main window's mode list kept from run to run; on the
+// list's own host, the mode list and the rebuild, a stored mode out of range,
+// and node clicks that narrow the grid.
 #include "appenv.h"
-#include "appglobals.h"
 #include "dao/dao.h"
 #include "mainwindow.h"
-#include "mainwindowfixture.h"
 #include "panefixture.h"
 #include "statusbarpanels.h"
 #include "tracklistwindow.h"
@@ -49,18 +48,29 @@ protected:
     }
 };
 
-TEST_F(TreeWindow, ModeListHoldsTheNineModesAndTheTreeFollowsTheChoice) {
+// The list started on an empty catalogue, as the main window starts: the mode list is filled
+// before the tracks come.
+class StartedList : public TrackListPaneTest {
+protected:
+    void SetUp() override {
+        TrackListPaneTest::SetUp();
+        list().FillTreeModeList();
+    }
+};
+using TreeStartedEmpty = Tree<StartedList>;
+
+TEST_F(TreeStartedEmpty, ModeListHoldsTheNineModesAndTheTreeFollowsTheChoice) {
     ASSERT_EQ(control<QComboBox>("Combo1")->count(), 9);
     EXPECT_EQ(control<QComboBox>("Combo1")->itemText(0), QStringLiteral("Artist+Album"));
     EXPECT_EQ(control<QComboBox>("Combo1")->itemText(8), QStringLiteral("Artist First Letter+Artist"));
     EXPECT_EQ(control<QComboBox>("Combo1")->currentIndex(), 0);
     // The start-up tree was built on the empty catalogue: only the fixed nodes.
     EXPECT_EQ(control<vbalTreeView>("vbalTreeView1")->Nodes().Count(), 4);
-    form->Combo1_Click();
+    list().Combo1_Click();
     EXPECT_FALSE(list().TreeRebuilding());
     EXPECT_EQ(control<vbalTreeView>("vbalTreeView1")->Nodes().Count(), 4 + 3);
-    EXPECT_EQ(control<vbalTreeView>("vbalTreeView1")->Nodes().Item(1)->Text(), CaptionLast200Tracks);
-    EXPECT_EQ(control<vbalTreeView>("vbalTreeView1")->Nodes().Item(4)->Text(), CaptionEntireDatabase);
+    EXPECT_EQ(control<vbalTreeView>("vbalTreeView1")->Nodes().Item(1)->Text(), host_->captions.first());
+    EXPECT_EQ(control<vbalTreeView>("vbalTreeView1")->Nodes().Item(4)->Text(), host_->captions.last());
     vbalTreeNode* beatles = node("@" + id("Artist", "Beatles"));
     EXPECT_EQ(beatles->Text(), QStringLiteral("Beatles"));
     EXPECT_EQ(beatles->Image(), 1);
@@ -126,7 +136,7 @@ TEST_F(TreeOnTheList, NodeClicksListTheNodesTracks) {
     EXPECT_EQ(list().CurrentFilter(), " WHERE FormatID=" + mp3 + " AND ArtistID=" + id("Artist", "Abba"));
 }
 
-TEST_F(TreeWindow, StoredModeIsTheStartModeAndAModeOutOfRangeGivesTheFirst) {
+TEST_F(TreeWindow, StoredModeIsTheStartMode) {
     // The exit writes the mode in use.
     chooseMode(3);
     restart();
@@ -136,13 +146,16 @@ TEST_F(TreeWindow, StoredModeIsTheStartModeAndAModeOutOfRangeGivesTheFirst) {
     EXPECT_EQ(unknown->Image(), 2);
     ASSERT_GT(unknown->Children().Count(), 0);
     EXPECT_EQ(unknown->Children().Item(1)->Image(), 3);
+}
+
+TEST_F(TreeOnTheList, AStoredModeOutOfRangeGivesTheFirst) {
+    host_->written[QStringLiteral("TreeIndex")] = QStringLiteral("3");
+    restart();
+    ASSERT_EQ(control<QComboBox>("Combo1")->currentIndex(), 3); // the stored mode is read
     for (const char* stored : {"12", "-1", "twelve"}) {
         SCOPED_TRACE(stored);
-        db->Close();
-        mainwindowfixture::Leave(*form);
-        appenv::SetSetting(QStringLiteral("TreeIndex"), QLatin1String(stored));
-        form = mainwindowfixture::Start();
-        db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+        host_->written[QStringLiteral("TreeIndex")] = QLatin1String(stored);
+        restart();
         EXPECT_EQ(control<QComboBox>("Combo1")->currentIndex(), 0);
     }
 }

@@ -1,13 +1,15 @@
-// Saved views in the main window: saving the column set under a name, the
-// file byte for byte, loading it again, and the names and files that are
-// refused.
+// Saved views: in the main window, saving the column set under a name, the
+// file byte for byte, loading it again and at the next start; on the list's
+// own host, the question before a view is replaced and the names and files
+// that are refused.
 #include "appglobals.h"
-#include "appmessage.h"
 #include "controls.h"
 #include "fieldtable.h"
 #include "forms.h"
 #include "mainwindow.h"
+#include "panefixture.h"
 #include "programfolder.h"
+#include "tracklistpane.h"
 #include "tracklistwindow.h"
 #include "viewfile.h"
 #include "viewnamedialog.h"
@@ -45,29 +47,49 @@ private:
     bool ok_;
 };
 
-class ViewsWindow : public TrackListWindow {
+// The views folder of the program folder, in the main window or on the list's own host.
+template <typename Fixture> class Views : public Fixture {
 protected:
-    void answer(const QString& name, bool ok = true) {
-        Forms::Register(QStringLiteral("Form11"), [name, ok] { return new NameAnswer(name, ok); });
-    }
     QString viewsFolder() const { return ProgramFolder() + QStringLiteral("/Views"); }
     QByteArray file(const QString& name) const {
         QFile f(viewsFolder() + QLatin1Char('/') + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
+    eCombobox* views() const { return this->template control<eCombobox>("Combo5"); }
     // The views the list shows in bold.
     QStringList boldViews() {
         QStringList out;
-        for (auto* box : control<eCombobox>("Combo5")->findChildren<QComboBox*>())
+        for (auto* box : views()->template findChildren<QComboBox*>())
             for (int i = 0; i < box->count(); ++i)
-                if (box->itemData(i, Qt::FontRole).value<QFont>().bold()) out << box->itemText(i);
+                if (box->itemData(i, Qt::FontRole).template value<QFont>().bold()) out << box->itemText(i);
         return out;
     }
     // Picks a view from the list as the user does.
     void choose(const QString& name) {
-        ASSERT_TRUE(control<eCombobox>("Combo5")->FindString(name, true, false));
-        form->Combo5_Click();
+        ASSERT_TRUE(views()->FindString(name, true, false));
+        this->list().Combo5_Click();
     }
+};
+
+class ViewsWindow : public Views<TrackListWindow> {
+protected:
+    void answer(const QString& name, bool ok = true) {
+        Forms::Register(QStringLiteral("Form11"), [name, ok] { return new NameAnswer(name, ok); });
+    }
+};
+
+// The list started as the main window starts it on a first run's program folder: the views
+// listed (the installed Default.vin) and the current one loaded.
+class ViewsOnTheList : public Views<FirstRunPaneTest> {
+protected:
+    void SetUp() override {
+        Views<FirstRunPaneTest>::SetUp();
+        host_->view = QStringLiteral("Default.vin");
+        list().GetViews();
+        list().setViewLoadEnabled(true);
+        list().ReloadView();
+    }
+    void answer(const QString& name, bool ok = true) { host_->newViewName = ok ? name : QString(); }
 };
 
 QByteArray record(const QString& name, qint32 width, qint16 sort, bool shown) {
@@ -120,64 +142,60 @@ TEST_F(ViewsWindow, SavedViewIsWrittenByteForByteAndLoadsBack) {
     EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Mine"));
 }
 
-TEST_F(ViewsWindow, SavingUnderAnExistingNameAsksFirst) {
+TEST_F(ViewsOnTheList, SavingUnderAnExistingNameAsksFirst) {
     const QByteArray before = file(QStringLiteral("Default.vin"));
-    QStringList asked;
-    int reply = vb::vbNo;
-    const auto old = AppMessage::SetHandler([&](const MessageRequest& m) {
-        asked << m.title + QStringLiteral(": ") + m.text;
-        return reply;
-    });
-    form->SubColumns_menu_Click(fieldIndex("Composer")); // the view to save differs from the stored one
+    const QStringList& asked = host_->messages;
+    host_->answer = false;
+    list().SubColumns_menu_Click(fieldIndex("Composer")); // the view to save differs from the stored one
     answer(QStringLiteral("Default"));
-    form->SaveView_Click(); // No: the view stays as it was
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("Save View: The view \"Default\" already exists. Replace it?")}));
+    list().SaveView_Click(); // No: the view stays as it was
+    EXPECT_EQ(asked,
+              (QStringList{QStringLiteral("Save View: The view \"Default\" already exists. Replace it?")}));
     EXPECT_EQ(file(QStringLiteral("Default.vin")), before);
-    reply = vb::vbYes;
-    form->SaveView_Click(); // Yes: replaced
+    host_->answer = true;
+    list().SaveView_Click(); // Yes: replaced
     EXPECT_EQ(asked.size(), 2);
     EXPECT_NE(file(QStringLiteral("Default.vin")), before);
     answer(QStringLiteral("Fresh"));
-    form->SaveView_Click(); // a new name asks nothing
+    list().SaveView_Click(); // a new name asks nothing
     EXPECT_EQ(asked.size(), 2);
     EXPECT_TRUE(QFile::exists(viewsFolder() + QStringLiteral("/Fresh.vin")));
-    AppMessage::SetHandler(old);
 }
 
-TEST_F(ViewsWindow, CancelAndBlankNamesWriteNothing) {
+TEST_F(ViewsOnTheList, CancelAndBlankNamesWriteNothing) {
     const QStringList before = VisibleFields;
     answer(QStringLiteral("Ignored"), false);
-    form->SaveView_Click();
+    list().SaveView_Click();
     answer(QStringLiteral("   "));
-    form->SaveView_Click();
+    list().SaveView_Click();
     EXPECT_EQ(QDir(viewsFolder()).entryList(QDir::Files), (QStringList{"Default.vin"}));
-    EXPECT_EQ(control<eCombobox>("Combo5")->ListCount(), 1);
+    EXPECT_EQ(views()->ListCount(), 1);
     EXPECT_EQ(VisibleFields, before);
 }
 
-TEST_F(ViewsWindow, MissingViewsFolderIsCreatedAndNamesStayInIt) {
+TEST_F(ViewsOnTheList, MissingViewsFolderIsCreatedAndNamesStayInIt) {
     ASSERT_TRUE(QDir(viewsFolder()).removeRecursively());
     answer(QStringLiteral("Rock"));
-    form->SaveView_Click();
+    list().SaveView_Click();
     EXPECT_TRUE(QFile::exists(viewsFolder() + QStringLiteral("/Rock.vin")));
     // A name that would lead elsewhere (pasted past the name window) writes nothing.
     answer(QStringLiteral("../escape"));
-    form->SaveView_Click();
+    list().SaveView_Click();
     EXPECT_FALSE(QFile::exists(ProgramFolder() + QStringLiteral("/escape.vin")));
-    EXPECT_EQ(CurrentView, QStringLiteral("Rock.vin"));
+    EXPECT_EQ(host_->view, QStringLiteral("Rock.vin"));
     // Loading follows the list's text only inside the folder.
     QFile outside(ProgramFolder() + QStringLiteral("/outside.vin"));
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
     outside.write(ViewFile::Write(FieldTable, {}));
     outside.close();
-    control<eCombobox>("Combo5")->setText(QStringLiteral("../outside.vin"));
+    views()->setText(QStringLiteral("../outside.vin"));
     const QStringList before = VisibleFields;
-    form->Combo5_Click();
+    list().Combo5_Click();
     EXPECT_EQ(VisibleFields, before);
-    EXPECT_EQ(CurrentView, QStringLiteral("Rock.vin"));
+    EXPECT_EQ(host_->view, QStringLiteral("Rock.vin"));
 }
 
-TEST_F(ViewsWindow, MalformedViewLeavesTheColumnSetAsItIs) {
+TEST_F(ViewsOnTheList, MalformedViewLeavesTheColumnSetAsItIs) {
     const QStringList before = VisibleFields;
     const auto table = FieldTable;
     {
@@ -185,38 +203,38 @@ TEST_F(ViewsWindow, MalformedViewLeavesTheColumnSetAsItIs) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(record(QStringLiteral("Title@7"), 100, 0, true)); // past the one shown column
     }
-    control<eCombobox>("Combo5")->Clear();
-    form->GetViews();
+    views()->Clear();
+    list().GetViews();
     choose(QStringLiteral("Broken"));
     EXPECT_EQ(VisibleFields, before);
     EXPECT_TRUE(FieldTable == table);
-    EXPECT_NE(CurrentView, QStringLiteral("Broken.vin"));
+    EXPECT_NE(host_->view, QStringLiteral("Broken.vin"));
 }
 
-TEST_F(ViewsWindow, ViewListIsInNameOrderAndTheStoredNameIsFoundWithoutCase) {
+TEST_F(ViewsOnTheList, ViewListIsInNameOrderAndTheStoredNameIsFoundWithoutCase) {
     for (const char* name : {"zeta.vin", "Alpha.VIN", "rock.vin"}) {
         QFile f(viewsFolder() + QLatin1Char('/') + QLatin1String(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(ViewFile::Write(FieldTable, VisibleFields));
     }
-    CurrentView = QStringLiteral("Rock.vin");
+    host_->view = QStringLiteral("Rock.vin");
     list().setViewLoadEnabled(false);
-    control<eCombobox>("Combo5")->Clear();
-    form->GetViews();
+    views()->Clear();
+    list().GetViews();
     list().setViewLoadEnabled(true);
     QStringList listed;
-    for (int i = 0; i < control<eCombobox>("Combo5")->ListCount(); ++i) {
-        control<eCombobox>("Combo5")->blockSignals(true);
-        control<eCombobox>("Combo5")->setListIndex(i);
-        listed << control<eCombobox>("Combo5")->text();
-        control<eCombobox>("Combo5")->blockSignals(false);
+    for (int i = 0; i < views()->ListCount(); ++i) {
+        views()->blockSignals(true);
+        views()->setListIndex(i);
+        listed << views()->text();
+        views()->blockSignals(false);
     }
     EXPECT_EQ(listed, (QStringList{"Alpha", "Default", "rock", "zeta"}));
     list().setViewLoadEnabled(false);
-    control<eCombobox>("Combo5")->Clear();
-    form->GetViews();
+    views()->Clear();
+    list().GetViews();
     list().setViewLoadEnabled(true);
-    EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("rock"));
+    EXPECT_EQ(views()->text(), QStringLiteral("rock"));
 }
 
 TEST(Form11, NameBoxDropsPathCharactersAndEnterIsOk) {
