@@ -15,6 +15,7 @@
 #include "imagelist.h"
 #include "mainlayout.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <QList>
@@ -70,6 +71,9 @@ public:
     bool Loaded() const { return loaded_; }
     // Runs after Form_Load (tests: a screenshot, a long operation).
     void setAfterLoad(std::function<void()> hook) { afterLoad_ = std::move(hook); }
+    // The pause between "Ready" and the splash's closing, 750 ms; the tests that start the
+    // window for every case go on at once.
+    void setSplashPause(std::chrono::milliseconds pause) { splashPause_ = pause; }
 
     // ---- Layout (mainwindowlayout.cpp)
     void Form_Resize();
@@ -369,6 +373,7 @@ private:
     bool closeRequested_ = false;
     bool splitterDragging_ = false;
     std::function<void()> afterLoad_;
+    std::chrono::milliseconds splashPause_{750};
 
     // What the subsystems and the Edit Track window ask of this window.
     std::unique_ptr<MainWindowHost> host_;

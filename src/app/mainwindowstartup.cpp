@@ -287,7 +287,7 @@ bool Form1::Form_Load() {
     splashValue(9); // 21
     {
         QEventLoop pause;
-        QTimer::singleShot(750, &pause, &QEventLoop::quit);
+        QTimer::singleShot(splashPause_, &pause, &QEventLoop::quit);
         pause.exec();
     }
     splashValue(10);

@@ -2,7 +2,9 @@
 
 #include "mainwindow.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <QTest>
 
 namespace mainwindowfixture {
@@ -19,11 +21,24 @@ bool WaitForEnd(const ExitWatch& watch, int ms) {
     return QTest::qWaitFor([&watch] { return watch.ends > 0; }, ms);
 }
 
-std::unique_ptr<Form1> Start() {
+namespace {
+
+std::unique_ptr<Form1> start(std::optional<std::chrono::milliseconds> splashPause) {
     auto form = std::make_unique<Form1>();
+    if (splashPause) form->setSplashPause(*splashPause);
     EXPECT_TRUE(form->Form_Initialize());
     EXPECT_TRUE(form->Form_Load());
     return form;
+}
+
+} // namespace
+
+std::unique_ptr<Form1> Start() {
+    return start(std::nullopt);
+}
+
+std::unique_ptr<Form1> StartAtOnce() {
+    return start(std::chrono::milliseconds(0));
 }
 
 void Leave(Form1& form, const ExitWatch& watch) {

@@ -26,6 +26,9 @@ bool WaitForEnd(const ExitWatch& watch, int ms);
 
 // Runs the main window's whole start-up in the current program folder.
 std::unique_ptr<Form1> Start();
+// The same without the splash's pause before the window shows, for the tests that start the
+// window for every case.
+std::unique_ptr<Form1> StartAtOnce();
 // Leaves the program the way the user does: closes the window and lets the exit timer's tick run
 // the exit sequence (at once, not a second later); the window stays. Fails the test unless the
 // sequence ended the process once.

@@ -16,7 +16,7 @@ void TrackListWindow::SetUp() {
     appenv::ClearSettings();
     VisibleFields.clear();
     FieldTable.clear();
-    form = mainwindowfixture::Start();
+    form = mainwindowfixture::StartAtOnce();
     db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
 }
 
@@ -30,7 +30,7 @@ void TrackListWindow::restart() {
     db->Close();
     mainwindowfixture::Leave(*form);
     form.reset();
-    form = mainwindowfixture::Start();
+    form = mainwindowfixture::StartAtOnce();
     db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
 }
 

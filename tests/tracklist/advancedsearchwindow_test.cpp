@@ -347,7 +347,7 @@ namespace {
 TEST(AdvancedSearchLifetime, TheWindowGoesWithTheMainWindowWhoseHostItAnswersTo) {
     appenv::NewProgramFolder();
     appenv::ClearSettings();
-    std::unique_ptr<Form1> form = mainwindowfixture::Start();
+    std::unique_ptr<Form1> form = mainwindowfixture::StartAtOnce();
     QPointer<QWidget> search = Forms::Load(QStringLiteral("Form9"));
     ASSERT_TRUE(search);
     // Gone without the exit sequence (a test, a failed start): nothing keeps the old host.
