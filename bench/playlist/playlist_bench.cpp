@@ -10,9 +10,11 @@
 //   - the .m3u loaded by OpenPlaylist_general, against one SELECT of the same columns with
 //     every path key in one IN list.
 // Each load runs in a child process of its own (started by this one), so the peak memory it
-// prints is the load's: the catalogue built here and the baseline's rows are not in it. Each
-// measure is the best of a few runs. Prints the times, the ratios against the query, the
-// peak memory of each load, and whether the figures the play list is held to are met (each
+// prints is the load's: the catalogue built here and the baseline's rows are not in it (the
+// peak is the child's own high-water mark, VmHWM, which an exec starts afresh). A load's time
+// runs until the shown panel has been drawn with the list, as the user waits for it. Each
+// measure is the best of a few runs, the load and its query alternating. Prints the times, the ratios against
+// the query, the peak memory of each load, and whether the figures the play list is held to are met (each
 // load at most twice its query; the .dat's peak under 300 MB).
 //
 //   playlist_bench [tracks] [m3u lines]            (defaults 1000000 and 100000)
@@ -27,27 +29,27 @@
 #include "mmcontrol.h"
 #include "playbackcommands.h"
 #include "playbackhost.h"
+#include "playlistpositionlist.h"
+#include "playlistview.h"
 #include "schema.h"
 #include "slider/dmslider.h"
 #include "textlines.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
+#include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeWidget>
+#include <random>
 #include <sqlcipher/sqlite3.h>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -56,19 +58,25 @@ const int kRuns = qEnvironmentVariableIsSet("CANTORRA_BENCH_RUNS")
                       ? qMax(1, qEnvironmentVariableIntValue("CANTORRA_BENCH_RUNS"))
                       : 3;
 
-// The memory the process holds now (VmRSS), in MB.
-double residentMegabytes() {
+// A figure of /proc/self/status ("VmRSS:", "VmHWM:"), in MB.
+double statusMegabytes(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
 
+// The memory the process holds now.
+double residentMegabytes() {
+    return statusMegabytes("VmRSS:");
+}
+
+// The most it has held. Not getrusage's ru_maxrss: Linux carries that over an exec from the
+// forked copy of the parent, so a child would report the parent's size.
 double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    return statusMegabytes("VmHWM:");
 }
 
 QString pathOf(int t) {
@@ -189,15 +197,21 @@ private:
 };
 
 int child(const QString& kind, const QString& catalogue, const QString& file) {
+    // The play-list panel as the main window places it, shown.
     QWidget window;
+    window.resize(1000, 300);
     PlaybackControls c;
     c.Picture1 = new QWidget(&window);
     c.Picture10 = new QWidget(&window);
-    c.ListView1 = new QTreeWidget(c.Picture10);
-    c.ListView1->setColumnCount(3);
+    c.Picture10->setGeometry(0, 100, 1000, 100);
+    c.ListView1 = new PlaylistView(c.Picture10);
+    c.ListView1->setGeometry(0, 16, 811, 87);
+    c.ListView1->setColumnWidth(0, 320);
+    c.ListView1->setColumnWidth(1, 220);
     c.MMControl1 = new MMControl(&window);
     c.Timer1 = new QTimer(&window);
-    c.List1 = new QListWidget(c.Picture10);
+    c.List1 = new PlaylistPositionList(c.Picture10);
+    c.List1->hide();
     c.RozadSlider1 = new DMSlider(c.Picture1);
     c.Image8 = new QLabel(c.Picture1);
     c.Imgbar = new QLabel(c.Picture1);
@@ -208,6 +222,8 @@ int child(const QString& kind, const QString& catalogue, const QString& file) {
     PlaybackCommands commands(host, c, nullptr);
     // The catalogue opened as the program has it open when the list loads.
     host.Data1().Refresh();
+    window.show();
+    QCoreApplication::processEvents();
     const double before = residentMegabytes();
     QElapsedTimer clock;
     clock.start();
@@ -215,8 +231,13 @@ int child(const QString& kind, const QString& catalogue, const QString& file) {
         commands.OpenPlaylist();
     else
         commands.OpenPlaylist_general();
+    // The views' layouts the load left pending run, and the panel is drawn with the list.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QPixmap drawn = window.grab();
     const double seconds = clock.nsecsElapsed() / 1e9;
-    std::printf("%.3f %.1f %d %.1f\n", seconds, peakMegabytes(), c.ListView1->topLevelItemCount(), before);
+    std::printf("%.3f %.1f %d %.1f\n", seconds, peakMegabytes(), drawn.isNull() ? -1 : c.ListView1->count(),
+                before);
     std::fflush(stdout);
     host.close();
     return 0;
@@ -307,8 +328,8 @@ int main(int argc, char** argv) {
         int queryRows = 0;
         Load load;
     } measures[] = {{".dat", QStringLiteral("dat"), dat, QStringLiteral("ID"), &idLiterals, 1e9, 0, Load{}},
-                    {".m3u", QStringLiteral("m3u"), m3u, QStringLiteral("FriendlyFilePathID"), &keyLiterals, 1e9,
-                     0, Load{}}};
+                    {".m3u", QStringLiteral("m3u"), m3u, QStringLiteral("FriendlyFilePathID"), &keyLiterals,
+                     1e9, 0, Load{}}};
     for (Measure& m : measures) {
         for (int run = 0; run < kRuns; ++run) {
             int rows = 0;

@@ -19,6 +19,8 @@
 #include "menutree.h"
 #include "playback/mmcontrol.h"
 #include "playback/playbackcommands.h"
+#include "playback/playlistpositionlist.h"
+#include "playback/playlistview.h"
 #include "printcommands.h"
 #include "mainwindowprinthost.h"
 #include "skin.h"
@@ -41,13 +43,11 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace {
 
@@ -453,10 +453,7 @@ void Form1::createPlayListPanel() {
     Picture10->setAutoFillBackground(true);
     Image13 = picture(Picture10, "Image13", headerStrip());
     Label12 = stripCaption(Picture10, "Label12", QStringLiteral(" P l a y l i s t"));
-    ListView1 = named(new QTreeWidget(Picture10), "ListView1");
-    ListView1->setColumnCount(3);
-    ListView1->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Artist"), QStringLiteral("Length")});
-    ListView1->setRootIsDecorated(false);
+    ListView1 = named(new PlaylistView(Picture10), "ListView1");
     ListView1->viewport()->setMouseTracking(true);
     ListView1->viewport()->installEventFilter(this);
     Frame8 = named(new QFrame(Picture10), "Frame8");
@@ -478,7 +475,7 @@ void Form1::createPlayListPanel() {
     Image9->setMouseTracking(true);
     Image9->installEventFilter(this);
     place(Label12, {0, 0, 3000, 225});
-    List1 = named(new QListWidget(Picture10), "List1");
+    List1 = named(new PlaylistPositionList(Picture10), "List1");
     List1->hide();
     // The play list scrolls by the bar drawn in Frame8, which lies over the list's own.
     ListView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

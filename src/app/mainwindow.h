@@ -23,14 +23,14 @@
 #include <QString>
 #include <QVariant>
 
+class PlaylistPositionList;
+class PlaylistView;
 class QAction;
 class QFrame;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QTextEdit;
 class QTimer;
-class QTreeWidget;
 class DMSlider;
 class MainWindowEditHost;
 class MainWindowUpdateTracksHost;
@@ -322,14 +322,14 @@ private:
     QWidget* Picture10 = nullptr; // play list panel
     QLabel* Image13 = nullptr;
     QLabel* Label12 = nullptr;
-    QTreeWidget* ListView1 = nullptr;
+    PlaylistView* ListView1 = nullptr;
     QFrame* Frame8 = nullptr;
     QLabel* deletetrack = nullptr;
     QLabel* Newpl = nullptr;
     QLabel* savepl = nullptr;
     QLabel* loadpl = nullptr;
     QLabel* Image9 = nullptr;
-    QListWidget* List1 = nullptr; // hidden: the play-list position
+    PlaylistPositionList* List1 = nullptr; // hidden: the play-list position
     QLabel* scroll = nullptr;     // the drawn scroll bar's thumb, in Frame8
     QLabel* Image24 = nullptr;    // and its track
     QWidget* Picture1 = nullptr; // play panel

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include "grid/rozadgridcontrol.h"
+#include "playback/playlistview.h"
 #include "statusbarpanels.h"
 #include "tracklistpane.h"
 #include "tree/vbaltreeview.h"

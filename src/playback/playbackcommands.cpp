@@ -3,17 +3,17 @@
 #include "mcifiledevice.h"
 #include "mmcontrol.h"
 #include "playbackhost.h"
+#include "playlistpositionlist.h"
+#include "playlistview.h"
 #include "slider/dmslider.h"
 #include "videowindow.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QWidget>
 
 #include <cmath>
@@ -57,8 +57,9 @@ PlaybackCommands::PlaybackCommands(PlaybackHost& host, const PlaybackControls& c
         w->installEventFilter(this);
     }
     if (controls_.ListView1) {
-        connect(controls_.ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1_Click(); });
-        connect(controls_.ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
+        connect(controls_.ListView1, &QAbstractItemView::clicked, this, [this] { ListView1_Click(); });
+        connect(controls_.ListView1, &QAbstractItemView::doubleClicked, this,
+                [this] { ListView1_DblClick(); });
     }
     if (controls_.RozadSlider1)
         connect(controls_.RozadSlider1, &DMSlider::Click, this, [this] { RozadSlider1_Click(); });
@@ -150,7 +151,7 @@ void PlaybackCommands::pressLook(QLabel* picture, bool down) {
 
 void PlaybackCommands::cbutton_Click(int Index) {
     StoppedByUser_ = false;
-    QListWidget* list = controls_.List1;
+    PlaylistPositionList* list = controls_.List1;
     switch (Index) {
     case 0:
     case 4: {
@@ -171,8 +172,8 @@ void PlaybackCommands::cbutton_Click(int Index) {
         break;
     }
     case 1:
-        if (QTreeWidgetItem* item = controls_.ListView1->currentItem(); item && item->isSelected())
-            CurrentTrackID_ = item->data(0, Qt::UserRole).toInt();
+        if (controls_.ListView1->isCurrentRowSelected())
+            CurrentTrackID_ = entryId(controls_.ListView1->currentRow() + 1);
         TavButton2_Click(2);
         break;
     case 2:

@@ -13,8 +13,10 @@
 // The main window's handlers forward here in one line.
 #pragma once
 
-#include <QObject>
+#include "playlistmodel.h"
+
 #include <QExplicitlySharedDataPointer>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <utility>
@@ -24,36 +26,34 @@ class DMSlider;
 class Form19;
 class MMControl;
 class PlaybackHost;
+class PlaylistPositionList;
+class PlaylistView;
 class QLabel;
-class QListWidget;
 class QTextEdit;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 namespace dao {
 class Database;
 }
-class PlaylistTexts;
 
 // The main window's controls the playback commands drive.
 struct PlaybackControls {
-    QWidget* Picture1 = nullptr;      // play panel
-    QWidget* Picture10 = nullptr;     // play list panel
-    QTreeWidget* ListView1 = nullptr; // the play list
+    QWidget* Picture1 = nullptr;       // play panel
+    QWidget* Picture10 = nullptr;      // play list panel
+    PlaylistView* ListView1 = nullptr; // the play list
     MMControl* MMControl1 = nullptr;
-    QTimer* Timer1 = nullptr;         // playback position
-    QListWidget* List1 = nullptr;     // hidden; its selected index is the play-list position
-    DMSlider* RozadSlider1 = nullptr; // position slider
-    QLabel* Image8 = nullptr;         // position bar
-    QLabel* Imgbar = nullptr;         // its marker
-    QLabel* Label4 = nullptr;         // artist
-    QLabel* Label5 = nullptr;         // position
-    QLabel* Label8 = nullptr;         // position
-    QLabel* Label9 = nullptr;         // title line
-    QLabel* Label15 = nullptr;        // album
-    QTextEdit* Text2 = nullptr;       // lyrics
-    QLabel* cbutton[5] = {};          // previous, play, pause, stop, next
+    QTimer* Timer1 = nullptr;              // playback position
+    PlaylistPositionList* List1 = nullptr; // hidden; its current row is the play-list position
+    DMSlider* RozadSlider1 = nullptr;      // position slider
+    QLabel* Image8 = nullptr;              // position bar
+    QLabel* Imgbar = nullptr;              // its marker
+    QLabel* Label4 = nullptr;              // artist
+    QLabel* Label5 = nullptr;              // position
+    QLabel* Label8 = nullptr;              // position
+    QLabel* Label9 = nullptr;              // title line
+    QLabel* Label15 = nullptr;             // album
+    QTextEdit* Text2 = nullptr;            // lyrics
+    QLabel* cbutton[5] = {};               // previous, play, pause, stop, next
     QLabel* loadpl = nullptr;
     QLabel* savepl = nullptr;
     QLabel* Newpl = nullptr;
@@ -151,10 +151,9 @@ private:
 
     // An entry for the track, appended to ListView1 and List1; false when there is no such row.
     bool appendEntry(qint32 id);
-    // The play list becomes these entries (an entry of the texts, its track ID), in order; the
-    // first is the position.
+    // The play list becomes these entries of the texts, in order; the first is the position.
     void setEntries(const QExplicitlySharedDataPointer<PlaylistTexts>& texts,
-                    const std::vector<std::pair<quint32, qint32>>& entries);
+                    std::vector<PlaylistModel::Entry> entries);
     // The File path of the track: FilePath, "/", FileName; empty when there is no such row.
     QString trackPath(qint32 id);
     // The ticked rows' track paths, in row order.

@@ -17,11 +17,9 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QListWidget>
 #include <QRandomGenerator>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <cmath>
 

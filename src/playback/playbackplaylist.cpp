@@ -7,23 +7,21 @@
 #include "dao/datacontrol.h"
 #include "dao/recordset.h"
 #include "playbackhost.h"
-#include "playlistentryitem.h"
 #include "playlistfiles.h"
-#include "playlistlineitem.h"
-#include "progresswindow.h"
+#include "playlistpositionlist.h"
+#include "playlistview.h"
 #include "progressbar/rozadbar.h"
+#include "progresswindow.h"
 #include "rowreads.h"
 #include "texthelpers.h"
 #include "textlines.h"
 
+#include <algorithm>
 #include <QCoreApplication>
-#include <QHash>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
-#include <QListWidget>
-#include <QTreeWidget>
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -71,12 +69,11 @@ dao::Database& PlaybackCommands::catalogueDb() {
 }
 
 int PlaybackCommands::entryCount() const {
-    return controls_.ListView1->topLevelItemCount();
+    return controls_.ListView1->count();
 }
 
 qint32 PlaybackCommands::entryId(int index) const {
-    QTreeWidgetItem* item = controls_.ListView1->topLevelItem(index - 1);
-    return item ? item->data(0, Qt::UserRole).toInt() : 0;
+    return controls_.ListView1->Model().Id(index - 1);
 }
 
 QList<qint32> PlaybackCommands::PlaylistIds() const {
@@ -87,48 +84,32 @@ QList<qint32> PlaybackCommands::PlaylistIds() const {
 }
 
 void PlaybackCommands::selectEntry(int index) {
-    QTreeWidget* list = controls_.ListView1;
-    QTreeWidgetItem* item = list->topLevelItem(index - 1);
-    if (!item) return;
-    list->setCurrentItem(item);
-    item->setSelected(true);
-    list->scrollToItem(item);
+    PlaylistView* list = controls_.ListView1;
+    if (index < 1 || index > list->count()) return;
+    list->setCurrentRow(index - 1);
+    list->scrollTo(list->currentIndex());
     if (index - 1 < controls_.List1->count()) controls_.List1->setCurrentRow(index - 1);
 }
 
 bool PlaybackCommands::appendEntry(qint32 id) {
-    QExplicitlySharedDataPointer<PlaylistTexts> texts(new PlaylistTexts);
     bool found = false;
     try {
         catalogue::ReadTrackListings(catalogueDb(), {id}, [&](const catalogue::TrackListing& t) {
-            texts->Append(t.title, t.artist, t.length);
+            controls_.ListView1->Model().Append(id, t.title, t.artist, t.length);
+            controls_.List1->Model().Append(id, t.title, t.artist, t.length);
             found = true;
         });
     } catch (const std::exception&) {
         return false;
     }
-    if (!found) return false;
-    controls_.ListView1->addTopLevelItem(new PlaylistEntryItem(texts, 0, id));
-    controls_.List1->addItem(new PlaylistLineItem(texts, 0));
-    return true;
+    return found;
 }
 
 void PlaybackCommands::setEntries(const QExplicitlySharedDataPointer<PlaylistTexts>& texts,
-                                  const std::vector<std::pair<quint32, qint32>>& entries) {
-    controls_.ListView1->clear();
-    controls_.List1->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(entries.size()));
-    for (const auto& [entry, id] : entries)
-        items.append(new PlaylistEntryItem(texts, entry, id));
-    // Added at once: one insertion, not one per entry.
-    controls_.ListView1->addTopLevelItems(items);
-    items.clear();
-    QListWidget* lines = controls_.List1;
-    lines->setUpdatesEnabled(false);
-    for (const auto& entry : entries)
-        lines->addItem(new PlaylistLineItem(texts, entry.first));
-    lines->setUpdatesEnabled(true);
+                                  std::vector<PlaylistModel::Entry> entries) {
+    texts->Squeeze();
+    controls_.List1->Model().SetEntries(texts, entries);
+    controls_.ListView1->Model().SetEntries(texts, std::move(entries));
     ScrollItemCount_ = controls_.List1->count();
     if (controls_.List1->count() > 0) controls_.List1->setCurrentRow(0);
 }
@@ -172,11 +153,11 @@ void PlaybackCommands::OpenPlaylist() {
                 });
     } catch (const std::exception&) {
     }
-    std::vector<std::pair<quint32, qint32>> entries;
+    std::vector<PlaylistModel::Entry> entries;
     entries.reserve(size_t(ids.size()));
     for (const qint32 id : std::as_const(ids)) {
         const auto at = std::lower_bound(found.begin(), found.end(), id);
-        if (at != found.end() && *at == id) entries.emplace_back(quint32(at - found.begin()), id);
+        if (at != found.end() && *at == id) entries.push_back({quint32(at - found.begin()), id});
     }
     ids = {};
     found = {};
@@ -210,9 +191,9 @@ void PlaybackCommands::addtoplaylist_menu_Click() {
         return;
     }
     AddedPlaylistIndex_ = -1;
+    const PlaylistModel& entries = controls_.ListView1->Model();
     for (int i = 1; i <= entryCount(); ++i) {
-        const QTreeWidgetItem* item = controls_.ListView1->topLevelItem(i - 1);
-        if (item->text(0) == title && item->text(1) == artist) {
+        if (entries.Text(i - 1, 0) == title && entries.Text(i - 1, 1) == artist) {
             AddedPlaylistIndex_ = i;
             return;
         }
@@ -222,27 +203,27 @@ void PlaybackCommands::addtoplaylist_menu_Click() {
 
 void PlaybackCommands::deletetrack_Click() {
     const int position = controls_.List1->currentRow();
-    if (position >= 0) delete controls_.List1->takeItem(position);
-    QTreeWidgetItem* item = controls_.ListView1->currentItem();
-    if (item && item->isSelected()) delete item;
+    if (position >= 0) controls_.List1->Model().Remove(position);
+    PlaylistView* list = controls_.ListView1;
+    if (list->isCurrentRowSelected()) list->Model().Remove(list->currentRow());
 }
 
 void PlaybackCommands::Newpl_Click() {
-    controls_.List1->clear();
-    controls_.ListView1->clear();
+    controls_.List1->Model().Clear();
+    controls_.ListView1->Model().Clear();
 }
 
 void PlaybackCommands::ListView1_Click() {
-    QTreeWidgetItem* item = controls_.ListView1->currentItem();
-    if (!item) return;
-    controls_.List1->setCurrentRow(controls_.ListView1->indexOfTopLevelItem(item));
+    const int row = controls_.ListView1->currentRow();
+    if (row < 0) return;
+    controls_.List1->setCurrentRow(row);
 }
 
 void PlaybackCommands::ListView1_DblClick() {
-    QTreeWidgetItem* item = controls_.ListView1->currentItem();
+    const int row = controls_.ListView1->currentRow();
     // An empty list has no entry to play.
-    if (!item) return;
-    CurrentTrackID_ = item->data(0, Qt::UserRole).toInt();
+    if (row < 0) return;
+    CurrentTrackID_ = entryId(row + 1);
     TavButton2_Click(2);
 }
 
@@ -267,7 +248,7 @@ void PlaybackCommands::OpenPlaylist_general() {
     LoadProgress progress(keys.size());
     // A key's entry is its first row (the lowest ID).
     QExplicitlySharedDataPointer<PlaylistTexts> texts(new PlaylistTexts);
-    QHash<QString, std::pair<quint32, qint32>> byKey;
+    QHash<QString, PlaylistModel::Entry> byKey;
     try {
         catalogue::ReadTrackListingsByPathKeys(
             catalogueDb(), keys,
@@ -286,7 +267,7 @@ void PlaybackCommands::OpenPlaylist_general() {
                 vb::vbExclamation, title);
         return;
     }
-    std::vector<std::pair<quint32, qint32>> entries;
+    std::vector<PlaylistModel::Entry> entries;
     entries.reserve(size_t(keys.size()));
     for (const QString& key : std::as_const(keys)) {
         const auto it = byKey.constFind(key);
@@ -303,7 +284,8 @@ void PlaybackCommands::OpenPlaylist_general() {
     setEntries(texts, entries);
     if (missing > 0)
         message(QString::number(missing) + QStringLiteral(" of ") + QString::number(keys.size()) +
-                    QStringLiteral(" lines of\r") + file + QStringLiteral("\rwere not found in this catalogue."),
+                    QStringLiteral(" lines of\r") + file +
+                    QStringLiteral("\rwere not found in this catalogue."),
                 vb::vbInformation, title);
 }
 

@@ -4,9 +4,10 @@
 // twips.
 #include "playbackcommands.h"
 
+#include "playlistpositionlist.h"
+#include "playlistview.h"
+
 #include <QLabel>
-#include <QListWidget>
-#include <QTreeWidget>
 
 #include <cmath>
 
@@ -30,12 +31,11 @@ void PlaybackCommands::scroll_MouseDown(int screenY) {
 }
 
 void PlaybackCommands::scroll_MouseMove(int button, int screenY) {
-    QTreeWidget* list = controls_.ListView1;
+    PlaylistView* list = controls_.ListView1;
     const auto selectShown = [list](int index) {
-        QTreeWidgetItem* item = list->topLevelItem(index - 1);
-        if (!item) return false;
-        list->setCurrentItem(item);
-        list->scrollToItem(item);
+        if (index < 1 || index > list->count()) return false;
+        list->setCurrentRow(index - 1);
+        list->scrollTo(list->currentIndex());
         return true;
     };
     ScrollItemCount_ = controls_.List1->count();
@@ -70,7 +70,7 @@ void PlaybackCommands::Image24_MouseMove() {
 
 void PlaybackCommands::Image24_DragOver(int y) {
     if (ScrollScale_ <= 0) return;
-    QListWidget* position = controls_.List1;
+    PlaylistPositionList* position = controls_.List1;
     const int top = scrollTop_;
     int steps = 0;
     int direction = 0;

@@ -19,3 +19,8 @@ QString PlaylistTexts::text(quint32 entry, int field) const {
     if (at + 1 >= starts_.size()) return QString();
     return QString::fromUtf8(utf8_.constData() + starts_[at], qsizetype(starts_[at + 1] - starts_[at]));
 }
+
+void PlaylistTexts::Squeeze() {
+    starts_.shrink_to_fit();
+    utf8_.squeeze();
+}

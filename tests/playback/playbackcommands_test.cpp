@@ -7,6 +7,8 @@
 #include "mcisend.h"
 #include "mmcontrol.h"
 #include "playback/mcifiledevice.h"
+#include "playback/playlistpositionlist.h"
+#include "playback/playlistview.h"
 #include "playbackfixture.h"
 #include "recordingbackend.h"
 #include "slider/dmslider.h"
@@ -17,10 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeWidget>
 #include <unistd.h>
 
 namespace {
@@ -95,11 +95,11 @@ TEST_F(Playback, DatLoadKeepsIdsOfTracksThatExistUpToTheFirstBlankLine) {
                   QString::number(ids[1]), QString::number(ids[0]) + "; DELETE * FROM [MediaFiles]", "",
                   QString::number(ids[3])});
     EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[1]}));
-    EXPECT_EQ(ui().ListView1->topLevelItem(0)->text(0), "One");
-    EXPECT_EQ(ui().ListView1->topLevelItem(1)->text(1), "B");
-    EXPECT_EQ(ui().ListView1->topLevelItem(1)->text(2), "3:00");
+    EXPECT_EQ(ui().ListView1->Model().Text(0, 0), "One");
+    EXPECT_EQ(ui().ListView1->Model().Text(1, 1), "B");
+    EXPECT_EQ(ui().ListView1->Model().Text(1, 2), "3:00");
     EXPECT_EQ(ui().List1->count(), 2);
-    EXPECT_EQ(ui().List1->item(1)->text(), "Two - B");
+    EXPECT_EQ(ui().List1->LineText(1), "Two - B");
     EXPECT_EQ(ui().List1->currentRow(), 0);
     EXPECT_EQ(cmd().ScrollItemCount(), 2);
     // The next save writes the list as it stands, in the print format.
@@ -113,7 +113,7 @@ TEST_F(Playback, DatLoadKeepsIdsOfTracksThatExistUpToTheFirstBlankLine) {
 
 TEST_F(Playback, AMissingDatFileGivesAnEmptyListAndAnEmptyListSavesAnEmptyFile) {
     cmd().OpenPlaylist();
-    EXPECT_EQ(ui().ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(ui().ListView1->count(), 0);
     EXPECT_EQ(ui().List1->currentRow(), -1);
     cmd().SavePlaylist();
     EXPECT_EQ(fileBytes(fx_->DatFile()), QByteArray());
@@ -164,7 +164,7 @@ TEST_F(Playback, AddFindsAnEntryByTitleAndArtistOrAppendsOne) {
 TEST_F(Playback, RemovingTakesThePositionsLineAndTheSelectedEntry) {
     const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}, {"Three", "C"}});
     loadIds(ids);
-    ui().ListView1->setCurrentItem(ui().ListView1->topLevelItem(1));
+    ui().ListView1->setCurrentRow(1);
     cmd().ListView1_Click();
     EXPECT_EQ(ui().List1->currentRow(), 1);
     cmd().deletetrack_Click();
@@ -380,7 +380,7 @@ TEST_F(Playback, NextAndPreviousWrapAroundTheList) {
     EXPECT_EQ(ui().List1->currentRow(), 0);
     cmd().TavButton2_Click(1);
     EXPECT_EQ(cmd().CurrentTrackID(), ids[2]);
-    EXPECT_EQ(ui().ListView1->currentItem(), ui().ListView1->topLevelItem(2));
+    EXPECT_EQ(ui().ListView1->currentRow(), 2);
     EXPECT_EQ(opens().size(), 3);
     // Each play closes the device before it opens the next.
     EXPECT_TRUE(fake_->Log().contains("Close \"" + music_ + "/A.mp3\""));
@@ -663,7 +663,7 @@ TEST_F(Playback, ThePanelsPreviousAndNextWrapAndSelectThePlayedEntry) {
     cmd().cbutton_Click(0);
     EXPECT_EQ(cmd().CurrentTrackID(), ids[2]);
     EXPECT_EQ(ui().List1->currentRow(), 2);
-    EXPECT_EQ(ui().ListView1->currentItem(), ui().ListView1->topLevelItem(2));
+    EXPECT_EQ(ui().ListView1->currentRow(), 2);
     cmd().cbutton_Click(4);
     EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
     EXPECT_EQ(ui().List1->currentRow(), 0);
@@ -735,17 +735,17 @@ TEST_F(ScrollBar, DraggingTheThumbSelectsEntriesAndKeepsItsBounds) {
     cmd().scroll_MouseDown(500);
     cmd().scroll_MouseMove(1, 510); // 150 twips down: top 350, entry floor(350/20)+1 = 18
     EXPECT_EQ(cmd().ScrollTop(), 350);
-    EXPECT_EQ(ui().ListView1->currentItem(), ui().ListView1->topLevelItem(17));
+    EXPECT_EQ(ui().ListView1->currentRow(), 17);
     cmd().scroll_MouseMove(1, 511); // one pixel: nothing moves
     EXPECT_EQ(cmd().ScrollTop(), 350);
     cmd().scroll_MouseMove(1, 480); // up to 0: entry 1, top held at 10
     EXPECT_EQ(cmd().ScrollTop(), 10);
-    EXPECT_EQ(ui().ListView1->currentItem(), ui().ListView1->topLevelItem(0));
+    EXPECT_EQ(ui().ListView1->currentRow(), 0);
     cmd().scroll_MouseMove(1, 540); // down to 910: no entry 46, the movement ends unbounded
     EXPECT_EQ(cmd().ScrollTop(), 910);
     cmd().scroll_MouseMove(1, 541);
     EXPECT_EQ(cmd().ScrollTop(), 890);
-    EXPECT_EQ(ui().ListView1->currentItem(), ui().ListView1->topLevelItem(40));
+    EXPECT_EQ(ui().ListView1->currentRow(), 40);
 }
 
 TEST_F(ScrollBar, AnEmptyListKeepsTheOldScale) {

@@ -5,15 +5,15 @@
 #include "dao/dao.h"
 #include "mmcontrol.h"
 #include "playback/playlistfiles.h"
+#include "playback/playlistpositionlist.h"
+#include "playback/playlistview.h"
 #include "schema.h"
 #include "slider/dmslider.h"
 #include "textlines.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace playbackfixture {
 
@@ -97,12 +97,11 @@ Panel::Panel(QWidget* window) {
     PlaybackControls& c = controls;
     c.Picture1 = new QWidget(window);
     c.Picture10 = new QWidget(window);
-    c.ListView1 = new QTreeWidget(c.Picture10);
-    c.ListView1->setColumnCount(3);
+    c.ListView1 = new PlaylistView(c.Picture10);
     c.MMControl1 = new MMControl(window);
     c.Timer1 = new QTimer(window);
     c.Timer1->setInterval(1000);
-    c.List1 = new QListWidget(c.Picture10);
+    c.List1 = new PlaylistPositionList(c.Picture10);
     c.RozadSlider1 = new DMSlider(c.Picture1);
     c.Image8 = new QLabel(c.Picture1);
     c.Image8->setGeometry(8, 64, 432, 13);

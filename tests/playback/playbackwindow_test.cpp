@@ -5,14 +5,14 @@
 #include "appmessage.h"
 #include "mainwindow.h"
 #include "playback/playlistfiles.h"
+#include "playback/playlistpositionlist.h"
+#include "playback/playlistview.h"
 #include "tracklistwindow.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
 #include <QTest>
-#include <QTreeWidget>
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
         AppMessage::SetHandler(previous_);
         TrackListWindow::TearDown();
     }
-    QTreeWidget* playlist() const { return control<QTreeWidget>("ListView1"); }
+    PlaylistView* playlist() const { return control<PlaylistView>("ListView1"); }
 
     QStringList messages;
     AppMessage::Handler previous_;
@@ -44,17 +44,17 @@ TEST_F(PlaybackWindow, ThePlayListIsAddedToSavedAtTheEndAndLoadedAtTheStart) {
     form->addtoplaylist_menu_Click();
     grid()->setSelectedRow(1);
     form->addtoplaylist_menu_Click();
-    ASSERT_EQ(playlist()->topLevelItemCount(), 2);
+    ASSERT_EQ(playlist()->count(), 2);
     const QString datFile = playlistfiles::PlaylistFileFor(CurrentDatabasePath);
     restart();
     EXPECT_TRUE(QFile::exists(datFile));
-    ASSERT_EQ(playlist()->topLevelItemCount(), 2);
+    ASSERT_EQ(playlist()->count(), 2);
     // In the order added: the second grid row first.
-    EXPECT_EQ(playlist()->topLevelItem(0)->data(0, Qt::UserRole).toInt(), ids[1]);
-    EXPECT_EQ(playlist()->topLevelItem(0)->text(0), "Help");
-    EXPECT_EQ(playlist()->topLevelItem(1)->data(0, Qt::UserRole).toInt(), ids[0]);
-    EXPECT_EQ(playlist()->topLevelItem(1)->text(1), "Abba");
-    EXPECT_EQ(control<QListWidget>("List1")->currentRow(), 0);
+    EXPECT_EQ(playlist()->Model().Id(0), ids[1]);
+    EXPECT_EQ(playlist()->Model().Text(0, 0), "Help");
+    EXPECT_EQ(playlist()->Model().Id(1), ids[0]);
+    EXPECT_EQ(playlist()->Model().Text(1, 1), "Abba");
+    EXPECT_EQ(control<PlaylistPositionList>("List1")->currentRow(), 0);
 }
 
 TEST_F(PlaybackWindow, APlayedFileThatIsMissingIsReportedAndTheStopPictureResetsTheDisplays) {
@@ -107,9 +107,9 @@ TEST_F(PlaybackWindow, TheNewPictureEmptiesTheListAndTheClosePictureHidesThePane
     fill(QString());
     grid()->setSelectedRow(1);
     form->addtoplaylist_menu_Click();
-    ASSERT_EQ(playlist()->topLevelItemCount(), 1);
+    ASSERT_EQ(playlist()->count(), 1);
     QTest::mouseClick(control<QLabel>("Newpl"), Qt::LeftButton);
-    EXPECT_EQ(playlist()->topLevelItemCount(), 0);
+    EXPECT_EQ(playlist()->count(), 0);
 
     QWidget* panel = control<QWidget>("Picture10");
     QAction* mark = form->MenuAction(QStringLiteral("playlist_menu"));

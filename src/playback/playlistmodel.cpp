@@ -1,0 +1,93 @@
+#include "playlistmodel.h"
+
+PlaylistModel::PlaylistModel(Shape shape, QObject* parent)
+    : QAbstractTableModel(parent), shape_(shape), texts_(new PlaylistTexts) {}
+
+int PlaylistModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Count();
+}
+
+int PlaylistModel::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return shape_ == Columns ? 3 : 1;
+}
+
+QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
+    const int row = index.row();
+    if (!index.isValid() || row >= Count()) return QVariant();
+    if (role == Qt::UserRole && index.column() == 0) return Id(row);
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
+    if (shape_ == Lines) return Text(row, 0) + QStringLiteral(" - ") + Text(row, 1);
+    return Text(row, index.column());
+}
+
+QVariant PlaylistModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || shape_ != Columns)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case 0:
+        return QStringLiteral("Title");
+    case 1:
+        return QStringLiteral("Artist");
+    case 2:
+        return QStringLiteral("Length");
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags PlaylistModel::flags(const QModelIndex& index) const {
+    // Shown and chosen, never edited in place; no entry has children.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
+}
+
+void PlaylistModel::SetEntries(const QExplicitlySharedDataPointer<PlaylistTexts>& texts,
+                               std::vector<Entry> entries) {
+    beginResetModel();
+    texts_ = texts;
+    entries_ = std::move(entries);
+    entries_.shrink_to_fit();
+    endResetModel();
+}
+
+void PlaylistModel::Append(qint32 id, QByteArrayView title, QByteArrayView artist, QByteArrayView length) {
+    const int row = Count();
+    beginInsertRows(QModelIndex(), row, row);
+    // The texts only grow: the entries that share them keep their indexes.
+    entries_.push_back({texts_->Append(title, artist, length), id});
+    endInsertRows();
+}
+
+void PlaylistModel::Remove(int row) {
+    if (row < 0 || row >= Count()) return;
+    beginRemoveRows(QModelIndex(), row, row);
+    entries_.erase(entries_.begin() + row);
+    endRemoveRows();
+}
+
+void PlaylistModel::Clear() {
+    beginResetModel();
+    entries_ = {};
+    texts_ = new PlaylistTexts;
+    endResetModel();
+}
+
+qint32 PlaylistModel::Id(int row) const {
+    return row >= 0 && row < Count() ? entries_[size_t(row)].id : 0;
+}
+
+QString PlaylistModel::Text(int row, int column) const {
+    if (row < 0 || row >= Count()) return QString();
+    const quint32 text = entries_[size_t(row)].text;
+    switch (column) {
+    case 0:
+        return texts_->Title(text);
+    case 1:
+        return texts_->Artist(text);
+    case 2:
+        return texts_->Length(text);
+    default:
+        return QString();
+    }
+}

@@ -1,0 +1,49 @@
+// PlaylistModel: the entries of a play list over compact storage: each entry
+// is its track ID and the index of its texts in a shared PlaylistTexts, eight
+// bytes an entry, so a list of a million entries holds no object per entry.
+// One shape shows the play list's columns (Title, Artist, Length; the track ID
+// as column 0's Qt::UserRole); the other the hidden position list's lines
+// ("title - artist").
+#pragma once
+
+#include "playlisttexts.h"
+
+#include <QAbstractTableModel>
+#include <QExplicitlySharedDataPointer>
+#include <vector>
+
+class PlaylistModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Shape { Columns, Lines };
+    struct Entry {
+        quint32 text; // the entry's index in the texts
+        qint32 id;    // the track's MediaFiles ID
+    };
+
+    explicit PlaylistModel(Shape shape, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The list becomes these entries of the texts, in one reset.
+    void SetEntries(const QExplicitlySharedDataPointer<PlaylistTexts>& texts, std::vector<Entry> entries);
+    // Appends an entry for the track with these texts.
+    void Append(qint32 id, QByteArrayView title, QByteArrayView artist, QByteArrayView length);
+    void Remove(int row);
+    void Clear();
+
+    int Count() const { return int(entries_.size()); }
+    // 0 for a row that is not there.
+    qint32 Id(int row) const;
+    // Column 0 title, 1 artist, 2 length; empty for a row that is not there.
+    QString Text(int row, int column) const;
+
+private:
+    Shape shape_;
+    QExplicitlySharedDataPointer<PlaylistTexts> texts_;
+    std::vector<Entry> entries_;
+};
