@@ -3,7 +3,7 @@
 #include "dao/dao.h"
 
 #include <algorithm>
-#include <QSet>
+#include <QVariant>
 #include <vector>
 
 namespace catalogue {
@@ -17,45 +17,44 @@ std::shared_ptr<dao::Recordset> openRow(dao::Database& db, const QString& table,
                             QStringLiteral("] WHERE [ID]=") + QString::number(id));
 }
 
-QString quoted(const QString& text) {
-    QString literal = text;
-    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + literal + QLatin1Char('\'');
-}
-
-// Keys per statement: long enough that the statement's own cost is small against its rows.
-constexpr qsizetype kBatch = 2000;
+// Keys per statement. The engine lifts at most 900 literals of a statement into values; with
+// fewer, one statement is prepared for every batch and only its values change.
+constexpr qsizetype kBatch = 500;
 
 QByteArrayView view(const dao::Recordset::Utf8Text& t) {
     return t.data ? QByteArrayView(t.data, t.size) : QByteArrayView();
 }
 
-// Runs "SELECT DISTINCT [ID],[Title],[Artist],[Length],[<column>] FROM [MediaFiles] WHERE [<column>] IN
-// (<literals>) ORDER BY [ID]" for each batch of literals and hands every row on with its
-// <column>.
-bool readListings(dao::Database& db, const QString& column, const QStringList& literals,
-                  const ReadProgress& progress,
-                  const std::function<void(const TrackListing&, QByteArrayView key)>& row) {
-    std::vector<dao::Recordset::Utf8Text> cells;
-    for (qsizetype start = 0; start < literals.size(); start += kBatch) {
-        const QStringList batch = literals.mid(start, kBatch);
-        // DISTINCT (the rows are distinct anyway: ID is among them) has the engine read the
-        // batch whole in one statement, not key by key as a dynaset.
-        auto rs = db.OpenRecordset(QStringLiteral("SELECT DISTINCT [ID],[Title],[Artist],[Length],[") + column +
-                                       QStringLiteral("] FROM [MediaFiles] WHERE [") + column +
-                                       QStringLiteral("] IN (") + batch.join(QLatin1Char(',')) +
-                                       QStringLiteral(") ORDER BY [ID]"),
-                                   dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            rs->RecordUtf8(cells);
+// "SELECT [ID],[Title],[Artist],[Length],[<column>] FROM [MediaFiles] WHERE [<column>] IN (<kBatch
+// literals>) ORDER BY [ID]": the literals stand for a batch's keys.
+QString listingsSql(const QString& column, const QString& literal) {
+    QStringList literals;
+    for (qsizetype i = 0; i < kBatch; ++i)
+        literals << literal;
+    return QStringLiteral("SELECT [ID],[Title],[Artist],[Length],[") + column +
+           QStringLiteral("] FROM [MediaFiles] WHERE [") + column + QStringLiteral("] IN (") +
+           literals.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY [ID]");
+}
+
+// Runs the statement for each batch of `count` keys (keyAt(i) the i-th as a value; a short last
+// batch repeats its last key) and hands every row on with its <column>.
+template <typename KeyAt, typename Row>
+bool readListings(dao::Database& db, const QString& sql, qsizetype count, KeyAt keyAt,
+                  const ReadProgress& progress, Row row) {
+    auto values = std::vector<QVariant>(size_t(kBatch));
+    for (qsizetype start = 0; start < count; start += kBatch) {
+        const qsizetype last = qMin(start + kBatch, count) - 1;
+        for (qsizetype i = 0; i < kBatch; ++i)
+            values[size_t(i)] = keyAt(qMin(start + i, last));
+        db.ReadRowsUtf8(sql, values, [&](const std::vector<dao::Recordset::Utf8Text>& cells) {
             TrackListing t;
             t.id = view(cells[0]).toInt();
             t.title = view(cells[1]);
             t.artist = view(cells[2]);
             t.length = view(cells[3]);
-            row(t, view(cells[4]));
-        }
-        if (progress && !progress(qMin(start + kBatch, literals.size()))) return false;
+            row(t, view(cells[4]), start);
+        });
+        if (progress && !progress(last + 1)) return false;
     }
     return true;
 }
@@ -70,37 +69,68 @@ std::shared_ptr<dao::Recordset> OpenArtistRow(dao::Database& db, qint64 id, cons
     return openRow(db, QStringLiteral("Artist"), id, columns);
 }
 
-bool ReadTrackListings(dao::Database& db, QList<qint32> ids, const std::function<void(const TrackListing&)>& row,
-                       const ReadProgress& progress) {
+bool ReadTrackListings(dao::Database& db, QList<qint32> ids,
+                       const std::function<void(const TrackListing&)>& row, const ReadProgress& progress) {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    QStringList literals;
-    literals.reserve(ids.size());
-    for (const qint32 id : ids)
-        literals.append(QString::number(id));
-    ids = {};
-    return readListings(db, QStringLiteral("ID"), literals, progress,
-                        [&row](const TrackListing& t, QByteArrayView) { row(t); });
+    static const QString sql = listingsSql(QStringLiteral("ID"), QStringLiteral("0"));
+    return readListings(
+        db, sql, ids.size(), [&ids](qsizetype i) { return QVariant(ids[i]); }, progress,
+        [&row](const TrackListing& t, QByteArrayView, qsizetype) { row(t); });
 }
 
 bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
-                                 const std::function<void(const TrackListing&, QByteArrayView key)>& row,
+                                 const std::function<void(const TrackListing&, qsizetype at)>& row,
                                  const ReadProgress& progress) {
-    QStringList literals;
-    literals.reserve(keys.size());
-    QSet<QString> seen;
-    for (const QString& key : keys)
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            literals.append(quoted(key));
-        }
-    return readListings(db, QStringLiteral("FriendlyFilePathID"), literals, progress, row);
+    // The keys as the engine compares them (their UTF-8 bytes), each kind once and in that order:
+    // neighbouring keys share the index's pages, and a row's key is found again by a search.
+    std::vector<QByteArray> utf8(size_t(keys.size()));
+    std::vector<qsizetype> order(size_t(keys.size()));
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        utf8[size_t(i)] = keys[i].toUtf8();
+        order[size_t(i)] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&utf8](qsizetype a, qsizetype b) { return utf8[size_t(a)] < utf8[size_t(b)]; });
+    // Where each kind's run of positions starts in `order`, and where the last ends.
+    std::vector<qsizetype> runs;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (i == 0 || utf8[size_t(order[i])] != utf8[size_t(order[i - 1])]) runs.push_back(qsizetype(i));
+    const qsizetype kinds = qsizetype(runs.size());
+    runs.push_back(qsizetype(order.size()));
+    const auto kindKey = [&](qsizetype k) -> const QByteArray& {
+        return utf8[size_t(order[size_t(runs[size_t(k)])])];
+    };
+    // A kind's first row (the lowest ID) is its listing; rows come in ID order within a batch.
+    std::vector<bool> listed(size_t(kinds), false);
+    static const QString sql = listingsSql(QStringLiteral("FriendlyFilePathID"), QStringLiteral("''"));
+    // The progress counts positions: a kind done is each of its positions done.
+    ReadProgress positions;
+    if (progress) positions = [&](qsizetype done) { return progress(runs[size_t(done)]); };
+    return readListings(
+        db, sql, kinds, [&](qsizetype k) { return QVariant(keys[order[size_t(runs[size_t(k)])]]); }, progress,
+        [&](const TrackListing& t, QByteArrayView key, qsizetype start) {
+            qsizetype lo = start, hi = qMin(start + kBatch, kinds);
+            while (lo < hi) {
+                const qsizetype mid = (lo + hi) / 2;
+                if (QByteArrayView(kindKey(mid)).compare(key) < 0)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if (lo >= qMin(start + kBatch, kinds) || QByteArrayView(kindKey(lo)) != key || listed[size_t(lo)])
+                return;
+            listed[size_t(lo)] = true;
+            for (qsizetype i = runs[size_t(lo)]; i < runs[size_t(lo) + 1]; ++i)
+                row(t, order[size_t(i)]);
+        });
 }
 
 qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key) {
     // The literal stands for the key: its value goes in bound, the statement stays the same.
     const QVariant id = db.ReadValue(
-        QStringLiteral("SELECT Min([ID]) AS FirstID FROM [MediaFiles] WHERE [FriendlyFilePathID] = 'key'"), {key});
+        QStringLiteral("SELECT Min([ID]) AS FirstID FROM [MediaFiles] WHERE [FriendlyFilePathID] = 'key'"),
+        {key});
     return id.isNull() ? -1 : id.toInt();
 }
 

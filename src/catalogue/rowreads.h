@@ -47,16 +47,19 @@ struct TrackListing {
 using ReadProgress = std::function<bool(qsizetype done)>;
 
 // Hands over the listing of each MediaFiles row with one of these IDs, reading the IDs in
-// ascending order in batches (one statement per batch, not one per ID), so rows come in
-// ascending ID order and each once. False when the progress stopped the reading.
-bool ReadTrackListings(dao::Database& db, QList<qint32> ids, const std::function<void(const TrackListing&)>& row,
+// ascending order in batches (one prepared statement for all batches, not one per ID), so rows
+// come in ascending ID order and each once. False when the progress stopped the reading.
+bool ReadTrackListings(dao::Database& db, QList<qint32> ids,
+                       const std::function<void(const TrackListing&)>& row,
                        const ReadProgress& progress = {});
 
-// Hands over, for each key, the listing of every row whose FriendlyFilePathID is that key, in
-// batches as above, with the key; the rows of a key come in ascending ID order. Keys may come
-// from outside: each goes into a statement only as one quoted literal.
+// Hands over, for each key, the listing of the first row (the lowest ID) whose FriendlyFilePathID
+// is that key, with the key's position in `keys`; a key that stands at several positions is
+// handed over for each of them, one call after another. Keys are read in batches as above and
+// in their order, not the list's. Keys may come from outside: each goes into the statement only
+// as a value. False when the progress stopped the reading.
 bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
-                                 const std::function<void(const TrackListing&, QByteArrayView key)>& row,
+                                 const std::function<void(const TrackListing&, qsizetype at)>& row,
                                  const ReadProgress& progress = {});
 
 } // namespace catalogue

@@ -27,18 +27,18 @@ bool ReadTextLines(const QString& path, QStringList* lines) {
 
 QStringList SplitTextLines(const QString& text) {
     QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(line);
-            line.clear();
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-        } else {
-            line.append(c);
-        }
+    const qsizetype size = text.size();
+    const QChar* chars = text.constData();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = chars[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+        // Each line is copied once, whole.
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < size && chars[i + 1] == QLatin1Char('\n')) ++i;
+        start = i + 1;
     }
-    if (!line.isEmpty()) lines.append(line);
+    if (start < size) lines.append(text.mid(start));
     return lines;
 }
 

@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHash>
 #include <QLabel>
 #include <stdexcept>
 
@@ -246,16 +245,21 @@ void PlaybackCommands::OpenPlaylist_general() {
     for (QString& key : keys)
         ReplaceApostrophes(key);
     LoadProgress progress(keys.size());
-    // A key's entry is its first row (the lowest ID).
+    // Each line's entry, in the order of the lines; an ID of 0 where no track has the key.
     QExplicitlySharedDataPointer<PlaylistTexts> texts(new PlaylistTexts);
-    QHash<QString, PlaylistModel::Entry> byKey;
+    std::vector<PlaylistModel::Entry> lineEntries(size_t(keys.size()), PlaylistModel::Entry{0, 0});
     try {
+        // The lines of one track come one after another: its texts are kept once.
+        qint32 lastId = 0;
+        quint32 lastText = 0;
         catalogue::ReadTrackListingsByPathKeys(
             catalogueDb(), keys,
-            [&](const catalogue::TrackListing& t, QByteArrayView key) {
-                const QString k = QString::fromUtf8(key);
-                if (byKey.contains(k)) return;
-                byKey.insert(k, {texts->Append(t.title, t.artist, t.length), t.id});
+            [&](const catalogue::TrackListing& t, qsizetype at) {
+                if (t.id != lastId) {
+                    lastText = texts->Append(t.title, t.artist, t.length);
+                    lastId = t.id;
+                }
+                lineEntries[size_t(at)] = {lastText, t.id};
             },
             [&](qsizetype done) {
                 progress.step(done);
@@ -268,11 +272,10 @@ void PlaybackCommands::OpenPlaylist_general() {
         return;
     }
     std::vector<PlaylistModel::Entry> entries;
-    entries.reserve(size_t(keys.size()));
-    for (const QString& key : std::as_const(keys)) {
-        const auto it = byKey.constFind(key);
-        if (it != byKey.constEnd()) entries.push_back(*it);
-    }
+    entries.reserve(lineEntries.size());
+    for (const PlaylistModel::Entry& entry : lineEntries)
+        if (entry.id != 0) entries.push_back(entry);
+    lineEntries = {};
     const qsizetype missing = keys.size() - qsizetype(entries.size());
     // A file that names no catalogued track leaves the list as it was.
     if (entries.empty()) {
@@ -281,7 +284,7 @@ void PlaybackCommands::OpenPlaylist_general() {
                 vb::vbInformation, title);
         return;
     }
-    setEntries(texts, entries);
+    setEntries(texts, std::move(entries));
     if (missing > 0)
         message(QString::number(missing) + QStringLiteral(" of ") + QString::number(keys.size()) +
                     QStringLiteral(" lines of\r") + file +

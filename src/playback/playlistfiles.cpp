@@ -22,15 +22,18 @@ QString PlaylistFileFor(const QString& catalogueFile) {
 
 QList<qint32> ReadPlaylistIds(const QStringList& lines) {
     QList<qint32> ids;
+    ids.reserve(lines.size());
     for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
+        const QStringView line = QStringView(raw).trimmed();
         if (line.isEmpty()) break;
-        bool digits = line.size() <= 10;
-        for (const QChar c : line)
+        if (line.size() > 10) continue;
+        qint64 id = 0;
+        bool digits = true;
+        for (const QChar c : line) {
             digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (!digits) continue;
-        const qint64 id = line.toLongLong();
-        if (id < 1 || id > std::numeric_limits<qint32>::max()) continue;
+            id = id * 10 + (c.unicode() - '0');
+        }
+        if (!digits || id < 1 || id > std::numeric_limits<qint32>::max()) continue;
         ids.append(static_cast<qint32>(id));
     }
     return ids;

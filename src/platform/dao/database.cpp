@@ -241,18 +241,40 @@ void Database::Execute(const QString& sql, int options) {
     if (whole) whole->commit();
 }
 
-QVariant Database::ReadValue(const QString& sql, const std::vector<QVariant>& values) {
-    Connection& c = *connection();
-    auto it = d->readValueStatements.constFind(sql);
-    if (it == d->readValueStatements.constEnd()) {
+// The translation of a SELECT whose literals the caller's values stand for, made once.
+static const JetStatement& translatedSelect(Database::Impl& d, const QString& sql,
+                                            const std::vector<QVariant>& values) {
+    auto it = d.readValueStatements.constFind(sql);
+    if (it == d.readValueStatements.constEnd()) {
         JetStatement st = JetSql::translate(sql);
         if (st.kind != JetStatement::Select) throw DaoError(3219, QStringLiteral("Invalid operation."));
-        it = d->readValueStatements.insert(sql, std::move(st));
+        it = d.readValueStatements.insert(sql, std::move(st));
     }
     if (values.size() != it->params.size())
         throw DaoError(3061, QStringLiteral("Too few parameters. Expected %1.").arg(it->params.size()));
-    Query q(c, it->sql, values);
+    return *it;
+}
+
+QVariant Database::ReadValue(const QString& sql, const std::vector<QVariant>& values) {
+    Connection& c = *connection();
+    Query q(c, translatedSelect(*d, sql, values).sql, values);
     return q.next() ? q.value(0) : QVariant();
+}
+
+void Database::ReadRowsUtf8(const QString& sql, const std::vector<QVariant>& values,
+                            const std::function<void(const std::vector<Recordset::Utf8Text>& row)>& row) {
+    Connection& c = *connection();
+    Query q(c, translatedSelect(*d, sql, values).sql, values);
+    sqlite3_stmt* const s = q.stmt();
+    std::vector<Recordset::Utf8Text> cells(size_t(q.columnCount()));
+    while (q.next()) {
+        for (int i = 0; i < int(cells.size()); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+            cells[size_t(i)] =
+                text ? Recordset::Utf8Text{text, sqlite3_column_bytes(s, i)} : Recordset::Utf8Text{};
+        }
+        row(cells);
+    }
 }
 
 std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, int type, int options) {

@@ -3,6 +3,7 @@
 #include "dao/daoconstants.h"
 #include "dao/recordset.h"
 #include "dao/tabledefs.h"
+#include <functional>
 #include <memory>
 #include <QString>
 #include <QVariant>
@@ -44,6 +45,12 @@ public:
     // its literals, in the order they are written. A Null value when there is no row; 3061
     // when the counts differ. For the statements the program writes, never for outside text.
     QVariant ReadValue(const QString& sql, const std::vector<QVariant>& values);
+    // The rows of such a SELECT, stepped as they come and never kept: each row's values are
+    // handed over as SQLite gives them as text, in UTF-8 (`data` null for a Null), valid during
+    // the call. A statement lifts at most 900 literals into values; one with more keeps its
+    // literals and takes no values.
+    void ReadRowsUtf8(const QString& sql, const std::vector<QVariant>& values,
+                      const std::function<void(const std::vector<Recordset::Utf8Text>& row)>& row);
 
     dao::TableDefs& TableDefs();
     std::shared_ptr<TableDef> CreateTableDef(const QString& name);
