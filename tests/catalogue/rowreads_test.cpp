@@ -3,7 +3,11 @@
 #include "rowreads.h"
 #include "schema.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 using namespace fixture;
@@ -107,4 +111,132 @@ TEST_F(RowReads, TheRowCanBeWrittenBack) {
         QStringLiteral("Track 3"));
     EXPECT_EQ(catalogue::OpenArtistRow(*db_, 1)->Value(QStringLiteral("ThisIs")).toString(),
               QStringLiteral("Group"));
+}
+
+namespace {
+
+// A catalogue whose tracks outnumber a batch of keys several times over.
+class TrackListings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        const QString path = dir_.filePath(QStringLiteral("list.mmf"));
+        MakeCatalogue(path);
+        db_ = dao::DBEngine::OpenDatabase(path);
+    }
+    void TearDown() override {
+        if (db_) db_->Close();
+    }
+    // Adds a track; returns its ID.
+    qint32 add(const QString& title, const QString& key) {
+        auto rs = db_->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [ID] = 0"));
+        rs->AddNew();
+        const qint32 id = rs->Value(QStringLiteral("ID")).toInt();
+        rs->SetValue(QStringLiteral("Title"), title);
+        rs->SetValue(QStringLiteral("Artist"), QStringLiteral("Artist of ") + title);
+        rs->SetValue(QStringLiteral("Length"), QStringLiteral("%1:00").arg(id % 10));
+        rs->SetValue(QStringLiteral("FriendlyFilePathID"), key);
+        rs->Update();
+        return id;
+    }
+    // "id|title|artist|length" of a listing.
+    static QString text(const catalogue::TrackListing& t) {
+        return QString::number(t.id) + QLatin1Char('|') + QString::fromUtf8(t.title) + QLatin1Char('|') +
+               QString::fromUtf8(t.artist) + QLatin1Char('|') + QString::fromUtf8(t.length);
+    }
+
+    QTemporaryDir dir_;
+    std::shared_ptr<dao::Database> db_;
+};
+
+} // namespace
+
+TEST_F(TrackListings, IdsAreReadOnceEachInAscendingOrderAcrossBatches) {
+    db_->BeginTrans();
+    std::map<qint32, QString> expected;
+    QList<qint32> ids;
+    for (int i = 0; i < 1300; ++i) {
+        const qint32 id = add(QStringLiteral("Track %1").arg(i), QStringLiteral("/m/%1.mp3").arg(i));
+        if (i % 7 == 3) continue; // a track the list does not name
+        expected[id] = QStringLiteral("%1|Track %2|Artist of Track %2|%3:00").arg(id).arg(i).arg(id % 10);
+        ids << id;
+    }
+    db_->CommitTrans();
+    // Named in another order, some twice, with IDs no track has.
+    std::reverse(ids.begin(), ids.end());
+    ids << ids.mid(0, 40) << 0 << -5 << 999999;
+    QStringList rows;
+    QList<qsizetype> steps;
+    EXPECT_TRUE(catalogue::ReadTrackListings(
+        *db_, ids, [&](const catalogue::TrackListing& t) { rows << text(t); },
+        [&](qsizetype done) {
+            steps << done;
+            return true;
+        }));
+    QStringList want;
+    for (const auto& [id, row] : expected)
+        want << row;
+    EXPECT_EQ(rows, want);
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_EQ(steps.last(), qsizetype(expected.size()) + 3); // the distinct IDs asked for
+
+    // A progress that says stop ends the reading after its batch.
+    rows.clear();
+    EXPECT_FALSE(catalogue::ReadTrackListings(
+        *db_, ids, [&](const catalogue::TrackListing& t) { rows << text(t); },
+        [](qsizetype) { return false; }));
+    EXPECT_FALSE(rows.isEmpty());
+    EXPECT_LT(rows.size(), want.size() / 2);
+}
+
+// Each key gives its first track at every place it stands; keys are compared as stored, byte for
+// byte, whatever their characters, and never become statement text.
+TEST_F(TrackListings, PathKeysGiveTheFirstTrackAtEveryPlaceTheyStand) {
+    const QStringList odd = {QStringLiteral("/m/O'Brien.mp3"),
+                             QString::fromUtf8("/m/\xC3\xA9t\xC3\xA9.mp3"),
+                             QString::fromUtf8("/m/\xEF\xBC\xA1.mp3"),     // U+FF21
+                             QString::fromUtf8("/m/\xF0\x9F\x8E\xB5.mp3"), // U+1F3B5, a surrogate pair
+                             QStringLiteral("/m/CASE.mp3"),
+                             QStringLiteral("/m/case.mp3")};
+    db_->BeginTrans();
+    QHash<QString, qint32> first;
+    QHash<qint32, QString> row;
+    const auto track = [&](const QString& title, const QString& key) {
+        const qint32 id = add(title, key);
+        if (!first.contains(key)) first.insert(key, id);
+        row.insert(id, QStringLiteral("%1|%2|Artist of %2|%3:00").arg(id).arg(title).arg(id % 10));
+    };
+    for (int i = 0; i < 1100; ++i)
+        track(QStringLiteral("Track %1").arg(i), QStringLiteral("/m/%1.mp3").arg(i));
+    for (const QString& key : odd)
+        track(QStringLiteral("Odd ") + key, key);
+    // A second track of a key: the first stays its track.
+    track(QStringLiteral("Again 7"), QStringLiteral("/m/7.mp3"));
+    db_->CommitTrans();
+
+    QStringList keys = odd;
+    for (int i = 1099; i >= 0; i -= 2)
+        keys << QStringLiteral("/m/%1.mp3").arg(i);
+    keys << QStringLiteral("/m/7.mp3") << odd[0] << QStringLiteral("/m/missing.mp3")
+         << QStringLiteral("/m/' OR '1'='1") << QStringLiteral("/m/Case.mp3") << QStringLiteral("/m/7.mp3");
+    std::map<qsizetype, QString> got;
+    QList<qint32> order;
+    catalogue::ReadTrackListingsByPathKeys(*db_, keys, [&](const catalogue::TrackListing& t, qsizetype at) {
+        EXPECT_EQ(got.count(at), 0u) << at;
+        got[at] = text(t);
+        order << t.id;
+    });
+    std::map<qsizetype, QString> want;
+    for (qsizetype at = 0; at < keys.size(); ++at)
+        if (first.contains(keys[at])) want[at] = row.value(first.value(keys[at]));
+    EXPECT_EQ(got, want);
+    // The places of one track come one after another.
+    QSet<qint32> done;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (i > 0 && order[i] == order[i - 1]) continue;
+        EXPECT_FALSE(done.contains(order[i])) << order[i];
+        done.insert(order[i]);
+    }
+    EXPECT_EQ(db_->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles]"))->RecordCount(), 1107);
 }

@@ -180,6 +180,38 @@ TEST_F(Playback, RemovingTakesThePositionsLineAndTheSelectedEntry) {
     EXPECT_EQ(fileBytes(fx_->DatFile()), QByteArray());
 }
 
+// What the panel's views show: the play list's columns under their headers, the hidden lines;
+// removing takes the position's line and the selected entry even when they differ.
+TEST_F(Playback, TheViewsShowTheEntriesAndRemovingTakesEachViewsOwnRow) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}, {"Three", "C"}});
+    loadIds(ids);
+    const QAbstractItemModel* shown = ui().ListView1->model();
+    ASSERT_EQ(shown->columnCount(), 3);
+    QStringList headers, cells;
+    for (int column = 0; column < 3; ++column)
+        headers << shown->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, QStringList({"Title", "Artist", "Length"}));
+    for (int row = 0; row < shown->rowCount(); ++row)
+        for (int column = 0; column < 3; ++column)
+            cells << shown->index(row, column).data().toString();
+    EXPECT_EQ(cells, QStringList({"One", "A", "3:00", "Two", "B", "3:00", "Three", "C", "3:00"}));
+    EXPECT_EQ(shown->index(2, 0).data(Qt::UserRole).toInt(), ids[2]);
+    EXPECT_EQ(ui().List1->model()->index(2, 0).data().toString(), "Three - C");
+
+    ui().List1->setCurrentRow(0);
+    ui().ListView1->setCurrentRow(2);
+    cmd().deletetrack_Click();
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[1]}));
+    EXPECT_EQ(ui().List1->count(), 2);
+    EXPECT_EQ(ui().List1->LineText(0), "Two - B");
+    EXPECT_EQ(ui().List1->LineText(1), "Three - C");
+    // With no entry selected only the position's line goes.
+    ui().ListView1->clearSelection();
+    cmd().deletetrack_Click();
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[1]}));
+    EXPECT_EQ(ui().List1->count(), 1);
+}
+
 // ---- .m3u files and the export
 
 TEST_F(Playback, AnM3uSavedAndLoadedAgainGivesTheSameEntriesWithAnApostropheInThePath) {
@@ -220,8 +252,8 @@ TEST_F(Playback, AForeignM3uLoadsEveryPathLineResolvingRelativeOnesAndSaysHowMan
     host().nextFile = file;
     cmd().OpenPlaylist_general();
     EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[3], ids[3], ids[1], ids[2]}));
-    EXPECT_EQ(host().messages,
-              QStringList({"Load Playlist|2 of 7 lines of\r" + file + "\rwere not found in this catalogue."}));
+    EXPECT_EQ(host().messages, QStringList({"Load Playlist|2 of 7 lines of\r" + file +
+                                            "\rwere not found in this catalogue."}));
     EXPECT_EQ(ui().List1->currentRow(), 0);
     EXPECT_EQ(cmd().ScrollItemCount(), 5);
 }
@@ -241,8 +273,10 @@ TEST_F(Playback, ALoadThatYieldsNoEntryKeepsTheCurrentList) {
         QString message; // "" for none
     } cases[] = {
         {QStringLiteral("  "), QString()},
-        {none, "Load Playlist|No line of\r" + none + "\rnames a track of this catalogue. The play list is unchanged."},
-        {empty, "Load Playlist|No line of\r" + empty + "\rnames a track of this catalogue. The play list is unchanged."},
+        {none, "Load Playlist|No line of\r" + none +
+                   "\rnames a track of this catalogue. The play list is unchanged."},
+        {empty, "Load Playlist|No line of\r" + empty +
+                    "\rnames a track of this catalogue. The play list is unchanged."},
         {unreadable, "Load Playlist|The file could not be read:\r" + unreadable},
     };
     for (const auto& c : cases) {

@@ -363,4 +363,35 @@ TEST_F(RecordsetTest, ALongOpenBreathesAndACatalogueClosedMeanwhileFailsIt) {
     }
 }
 
+// A statement run again and again with other values: its rows come as text, read as they step.
+TEST_F(RecordsetTest, RowsOfAStatementWithValuesComeAsTextAndTheValuesCanChange) {
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist, Country) VALUES ('a', 'GR')"));
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('b')"));
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist, Country) VALUES ('O''Brien', '')"));
+    const QString sql =
+        QStringLiteral("SELECT ID, Artist, Country FROM Artist WHERE Artist IN ('x', 'y') ORDER BY ID");
+    const auto read = [&](const std::vector<QVariant>& values) {
+        QStringList rows;
+        db->ReadRowsUtf8(sql, values, [&](const std::vector<dao::Recordset::Utf8Text>& row) {
+            QStringList cells;
+            for (const auto& cell : row)
+                cells << (cell.data ? QString::fromUtf8(cell.data, cell.size) : QStringLiteral("<null>"));
+            rows << cells.join(QLatin1Char('|'));
+        });
+        return rows;
+    };
+    EXPECT_EQ(read({QStringLiteral("b"), QStringLiteral("a")}), QStringList({"1|a|GR", "2|b|<null>"}));
+    // The values are values, never statement text.
+    EXPECT_EQ(read({QStringLiteral("O'Brien"), QStringLiteral("' OR '1'='1")}), QStringList({"3|O'Brien|"}));
+    EXPECT_EQ(read({QStringLiteral("nobody"), QStringLiteral("b")}), QStringList({"2|b|<null>"}));
+    EXPECT_EQ(daoErrorOf([&] { read({QStringLiteral("a")}); }), 3061);
+    EXPECT_EQ(daoErrorOf([&] {
+                  db->ReadRowsUtf8(QStringLiteral("DELETE * FROM Artist WHERE Artist = 'a'"),
+                                   {QStringLiteral("a")},
+                                   [](const std::vector<dao::Recordset::Utf8Text>&) {});
+              }),
+              3219);
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("Artist"))->RecordCount(), 3);
+}
+
 } // namespace
