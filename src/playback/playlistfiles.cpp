@@ -22,7 +22,6 @@ QString PlaylistFileFor(const QString& catalogueFile) {
 
 QList<qint32> ReadPlaylistIds(const QStringList& lines) {
     QList<qint32> ids;
-    ids.reserve(lines.size());
     for (const QString& raw : lines) {
         const QStringView line = QStringView(raw).trimmed();
         if (line.isEmpty()) break;
