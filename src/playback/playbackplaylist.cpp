@@ -160,7 +160,7 @@ void PlaybackCommands::OpenPlaylist() {
     }
     ids = {};
     found = {};
-    setEntries(texts, entries);
+    setEntries(texts, std::move(entries));
 }
 
 void PlaybackCommands::SavePlaylist() {
