@@ -3,6 +3,7 @@
 #include "dao/dao.h"
 
 #include <algorithm>
+#include <QStringEncoder>
 #include <QVariant>
 #include <vector>
 
@@ -26,14 +27,16 @@ QByteArrayView view(const dao::Recordset::Utf8Text& t) {
 }
 
 // "SELECT [ID],[Title],[Artist],[Length],[<column>] FROM [MediaFiles] WHERE [<column>] IN (<kBatch
-// literals>) ORDER BY [ID]": the literals stand for a batch's keys.
+// literals>) ORDER BY [<column>],[ID]": the literals stand for a batch's keys. The order is the
+// index's, so the engine sorts nothing.
 QString listingsSql(const QString& column, const QString& literal) {
     QStringList literals;
     for (qsizetype i = 0; i < kBatch; ++i)
         literals << literal;
     return QStringLiteral("SELECT [ID],[Title],[Artist],[Length],[") + column +
            QStringLiteral("] FROM [MediaFiles] WHERE [") + column + QStringLiteral("] IN (") +
-           literals.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY [ID]");
+           literals.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY [") + column +
+           (column == QLatin1String("ID") ? QStringLiteral("]") : QStringLiteral("],[ID]"));
 }
 
 // Runs the statement for each batch of `count` keys (keyAt(i) the i-th as a value; a short last
@@ -82,44 +85,55 @@ bool ReadTrackListings(dao::Database& db, QList<qint32> ids,
 bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
                                  const std::function<void(const TrackListing&, qsizetype at)>& row,
                                  const ReadProgress& progress) {
-    // The keys as the engine compares them (their UTF-8 bytes), each kind once and in that order:
-    // neighbouring keys share the index's pages, and a row's key is found again by a search.
-    std::vector<QByteArray> utf8(size_t(keys.size()));
-    std::vector<qsizetype> order(size_t(keys.size()));
+    // The keys as the engine compares them (their UTF-8 bytes, in one buffer), each kind once and in
+    // that order: neighbouring keys share the index's pages, and a row's key is found again by a
+    // search.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    qsizetype room = 0;
+    for (const QString& key : keys)
+        room += encoder.requiredSpace(key.size());
+    QByteArray utf8(room, Qt::Uninitialized);
+    std::vector<qsizetype> starts(size_t(keys.size()) + 1, 0);
+    char* end = utf8.data();
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        utf8[size_t(i)] = keys[i].toUtf8();
-        order[size_t(i)] = i;
+        end = encoder.appendToBuffer(end, keys[i]);
+        starts[size_t(i) + 1] = end - utf8.constData();
     }
+    const auto utf8Key = [&](qsizetype i) {
+        return QByteArrayView(utf8.constData() + starts[size_t(i)],
+                              starts[size_t(i) + 1] - starts[size_t(i)]);
+    };
+    std::vector<qsizetype> order(size_t(keys.size()));
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        order[size_t(i)] = i;
     std::stable_sort(order.begin(), order.end(),
-                     [&utf8](qsizetype a, qsizetype b) { return utf8[size_t(a)] < utf8[size_t(b)]; });
+                     [&](qsizetype a, qsizetype b) { return utf8Key(a).compare(utf8Key(b)) < 0; });
     // Where each kind's run of positions starts in `order`, and where the last ends.
     std::vector<qsizetype> runs;
     for (size_t i = 0; i < order.size(); ++i)
-        if (i == 0 || utf8[size_t(order[i])] != utf8[size_t(order[i - 1])]) runs.push_back(qsizetype(i));
+        if (i == 0 || utf8Key(order[i]) != utf8Key(order[i - 1])) runs.push_back(qsizetype(i));
     const qsizetype kinds = qsizetype(runs.size());
     runs.push_back(qsizetype(order.size()));
-    const auto kindKey = [&](qsizetype k) -> const QByteArray& {
-        return utf8[size_t(order[size_t(runs[size_t(k)])])];
-    };
-    // A kind's first row (the lowest ID) is its listing; rows come in ID order within a batch.
+    const auto kindKey = [&](qsizetype k) { return utf8Key(order[size_t(runs[size_t(k)])]); };
+    // A kind's first row (the lowest ID) is its listing; a kind's rows come in ID order.
     std::vector<bool> listed(size_t(kinds), false);
     static const QString sql = listingsSql(QStringLiteral("FriendlyFilePathID"), QStringLiteral("''"));
     // The progress counts positions: a kind done is each of its positions done.
     ReadProgress positions;
     if (progress) positions = [&](qsizetype done) { return progress(runs[size_t(done)]); };
     return readListings(
-        db, sql, kinds, [&](qsizetype k) { return QVariant(keys[order[size_t(runs[size_t(k)])]]); }, progress,
+        db, sql, kinds, [&](qsizetype k) { return QVariant(keys[order[size_t(runs[size_t(k)])]]); },
+        positions,
         [&](const TrackListing& t, QByteArrayView key, qsizetype start) {
             qsizetype lo = start, hi = qMin(start + kBatch, kinds);
             while (lo < hi) {
                 const qsizetype mid = (lo + hi) / 2;
-                if (QByteArrayView(kindKey(mid)).compare(key) < 0)
+                if (kindKey(mid).compare(key) < 0)
                     lo = mid + 1;
                 else
                     hi = mid;
             }
-            if (lo >= qMin(start + kBatch, kinds) || QByteArrayView(kindKey(lo)) != key || listed[size_t(lo)])
-                return;
+            if (lo >= qMin(start + kBatch, kinds) || kindKey(lo) != key || listed[size_t(lo)]) return;
             listed[size_t(lo)] = true;
             for (qsizetype i = runs[size_t(lo)]; i < runs[size_t(lo) + 1]; ++i)
                 row(t, order[size_t(i)]);

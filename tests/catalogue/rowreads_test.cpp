@@ -222,11 +222,22 @@ TEST_F(TrackListings, PathKeysGiveTheFirstTrackAtEveryPlaceTheyStand) {
          << QStringLiteral("/m/' OR '1'='1") << QStringLiteral("/m/Case.mp3") << QStringLiteral("/m/7.mp3");
     std::map<qsizetype, QString> got;
     QList<qint32> order;
-    catalogue::ReadTrackListingsByPathKeys(*db_, keys, [&](const catalogue::TrackListing& t, qsizetype at) {
-        EXPECT_EQ(got.count(at), 0u) << at;
-        got[at] = text(t);
-        order << t.id;
-    });
+    QList<qsizetype> steps;
+    EXPECT_TRUE(catalogue::ReadTrackListingsByPathKeys(
+        *db_, keys,
+        [&](const catalogue::TrackListing& t, qsizetype at) {
+            EXPECT_EQ(got.count(at), 0u) << at;
+            got[at] = text(t);
+            order << t.id;
+        },
+        [&](qsizetype done) {
+            steps << done;
+            return true;
+        }));
+    // The progress counts the places of the keys read so far.
+    ASSERT_GE(steps.size(), 2);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_EQ(steps.last(), keys.size());
     std::map<qsizetype, QString> want;
     for (qsizetype at = 0; at < keys.size(); ++at)
         if (first.contains(keys[at])) want[at] = row.value(first.value(keys[at]));
