@@ -179,3 +179,24 @@ TEST(CatalogueSchema, CreateCatalogueRefusesAnExistingFile) {
     EXPECT_THROW(catalogue::CreateCatalogue(path), dao::DaoError);
     EXPECT_EQ(FileBytes(path), QByteArray("keep"));
 }
+
+// A new catalogue is written keyed from its first page on: no plain copy of the template ever
+// lies on disk, even for the moment before the program opens it.
+TEST(CatalogueSchema, ATemplateCopyCarriesThePasswordTheConnectionsUse) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("default.dat"));
+    catalogue::CreateCatalogue(source);
+    FillSampleRows(source);
+    const Snapshot rows = ReadAll(source);
+    ASSERT_EQ(FileBytes(source).left(16), QByteArray("SQLite format 3\0", 16));
+
+    struct Key {
+        Key() { dao::DBEngine::SetDefaultPassword(QStringLiteral("copy key")); }
+        ~Key() { dao::DBEngine::SetDefaultPassword(QString()); }
+    } key;
+    const QString target = dir.filePath(QStringLiteral("music.mmf"));
+    catalogue::CopyTemplate(source, target);
+    EXPECT_NE(FileBytes(target).left(16), QByteArray("SQLite format 3\0", 16));
+    EXPECT_EQ(ReadAll(target), rows); // the connections carry the key
+    EXPECT_THROW(ReadAll(target, QStringLiteral(";pwd=another key")), dao::DaoError);
+}
