@@ -3,8 +3,10 @@
 // Track opening; the sorting alone and a row whose track is gone on the
 // list's own host.
 #include "appenv.h"
+#include "appglobals.h"
 #include "appmessage.h"
 #include "controls.h"
+#include "dao/dao.h"
 #include "edittrackwindow.h"
 #include "mainwindow.h"
 #include "panefixture.h"
@@ -218,6 +220,29 @@ TEST_F(MouseWindow, EditTrackOpensOnTheRowsTrackAndTheRowShowsWhatItSaved) {
     EXPECT_EQ(titles(), (QStringList{"B song", "A song, edited", "C song, edited", "D song"}));
     EXPECT_TRUE(boxes.size() == 1) << qPrintable(boxes.join('\n'));
     AppMessage::SetHandler(old);
+}
+
+// Date Added sorts by the dates its cells show in the date format, not by their text: in
+// "dd/mm/yyyy" the text order of 02/12, 13/01 and 31/12 is no date order.
+TEST_F(MouseWindow, ADateColumnSortsByTheDatesItShowsInTheDateFormat) {
+    struct Format {
+        Format() { CurrentDateFormatString = QStringLiteral("dd/mm/yyyy"); }
+        ~Format() { CurrentDateFormatString = QStringLiteral("mm/dd/yyyy"); }
+    } format;
+    const char* const added[][2] = {{"A song", "2026-01-13"},
+                                    {"B song", "2026-12-02"},
+                                    {"C song", "2025-12-31"},
+                                    {"D song", "2026-02-01"}};
+    for (const auto& a : added)
+        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [DateAdded] = #%1# WHERE [Title] = '%2'")
+                        .arg(QLatin1String(a[1]), QLatin1String(a[0])));
+    showColumns({"Title", "DateAdded"});
+    fill(QString(), QStringLiteral("Entire Database"));
+    headerClick("DateAdded");
+    EXPECT_EQ(column(QStringLiteral("DateAdded")),
+              (QStringList{"02/12/2026", "01/02/2026", "13/01/2026", "31/12/2025"}));
+    headerClick("DateAdded");
+    EXPECT_EQ(titles(), (QStringList{"C song", "A song", "D song", "B song"}));
 }
 
 TEST_F(MouseOnTheList, ARowWhoseTrackIsGoneSaysSoAndTheListIsReadAgain) {
