@@ -202,6 +202,25 @@ TEST_F(MaintenanceCommandsTest, RenameFilesListsTheTickedTracksInOrder) {
     EXPECT_EQ(rows, (QStringList{QStringLiteral("1 Two 2.mp3 [] /f"), QStringLiteral("1 One 1.mp3 [] /f")}));
 }
 
+// Renamed files and deleted duplicates leave the main list out of date: it is read again.
+TEST_F(MaintenanceCommandsTest, RenameFilesAndADuplicateDeletionReadTheMainListAgain) {
+    const qint32 a = AddTrack({{"Title", "Song"}, {"FileName", "a.mp3"}, {"FileSize", 10}});
+    const qint32 b = AddTrack({{"Title", "Song"}, {"FileName", "a.mp3"}, {"FileSize", 10}});
+    host_.List({a, b});
+    OnModal<Form8>([](Form8* w) { w->TavButton1_Click(); });
+    commands_.rename_files_Click();
+    EXPECT_EQ(host_.refreshes, 1);
+
+    commands_.find_duplicate_files_menu_Click();
+    Form20* window = commands_.DuplicateFilesWindow();
+    ASSERT_NE(window, nullptr);
+    window->TavButton4_Click();
+    window->TavButton2_Click();
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 1);
+    EXPECT_EQ(host_.refreshes, 2);
+    window->close();
+}
+
 TEST_F(MaintenanceCommandsTest, DuplicateFilesIsOneWindow) {
     commands_.find_duplicate_files_menu_Click();
     Form20* first = commands_.DuplicateFilesWindow();
