@@ -4,6 +4,7 @@
 #include "appenv.h"
 #include "appglobals.h"
 #include "appmessage.h"
+#include "catalogue_fixture.h"
 #include "cataloguefiles.h"
 #include "cataloguenamedialog.h"
 #include "dao/dao.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -829,4 +831,38 @@ TEST_F(CatalogueFiles, AnOpeningThatFailsForADiskOrAPermissionNamesItsCause) {
     form->OpenDatabaseRozad(QStringLiteral("Other.mmf"));
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
     expectBoundTo(other);
+}
+
+// An older catalogue keeps Date Added as text in the date format of its day: opening it reads
+// the texts with the format in force, and one message counts the texts that are no date.
+TEST_F(CatalogueFiles, AnOlderCataloguesTextDatesAreReadInTheDateFormatAndTheRestCounted) {
+    const QString old = db(QStringLiteral("Dated.mmf"));
+    fixture::MakeCatalogue(old, [](const QString& table, catalogue::ColumnSchema& column) {
+        if (table == QLatin1String("MediaFiles") && qstrcmp(column.name, "DateAdded") == 0) {
+            column.type = dao::dbText;
+            column.size = 255;
+        }
+        return true;
+    });
+    {
+        auto d = dao::DBEngine::OpenDatabase(old);
+        for (const char* added : {"03/04/2026", "yesterday"})
+            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, DateAdded) VALUES ('t', '%1')")
+                           .arg(QLatin1String(added)));
+        d->Close();
+    }
+    const QString before = CurrentDateFormatString;
+    CurrentDateFormatString = QStringLiteral("dd/mm/yyyy");
+    Messages messages;
+    form->OpenDatabaseRozad(QStringLiteral("Dated.mmf"));
+    CurrentDateFormatString = before;
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral(
+                                  "1 date of Dated.mmf could not be read as a date and was left empty.")});
+    auto rs = form->Data1().Database()->OpenRecordset(
+        QStringLiteral("SELECT DateAdded FROM MediaFiles ORDER BY ID"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Value(QStringLiteral("DateAdded")).toDate(), QDate(2026, 4, 3)); // 3 April, not 4 March
+    rs->MoveNext();
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_TRUE(rs->Value(QStringLiteral("DateAdded")).isNull());
 }

@@ -7,11 +7,14 @@
 #include "forms.h"
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
+#include "mainwindowmaintenancehost.h"
+#include "mainwindowupdatetrackshost.h"
 #include "menutree.h"
 #include "playback/mmcontrol.h"
 #include "toolbarcommands.h"
 #include "windowcontrols.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QMenu>
@@ -167,6 +170,25 @@ TEST(Dispatch, AddFilesRebuildsTheTreeAndListOnlyWhenTheScanChangedRows) {
     form.databaseChangedByForm2 = 1;
     form.McToolBar1_Click(1);
     EXPECT_EQ(form.calls, (QStringList{"modal:Form2", "Combo1_Click", "refresh_database_Click"}));
+}
+
+// A tool that deleted or changed rows (Delete Missed Files, Replace Path, Mass Edit, Rename
+// Files, Duplicate Files) has the tree built again as well as the list read again: a category
+// left without tracks goes, a new one shows.
+TEST(Dispatch, AToolThatChangedRowsRebuildsTheTreeAndReadsTheListAgain) {
+    RecordingForm1 form;
+    MainWindowMaintenanceHost maintenance(form, TrackListOf(&form));
+    MainWindowUpdateTracksHost updateTracks(form, TrackListOf(&form));
+    const struct {
+        const char* host;
+        std::function<void()> refresh;
+    } cases[] = {{"maintenance", [&] { maintenance.refresh_database_Click(); }},
+                 {"update tracks", [&] { updateTracks.refresh_database_Click(); }}};
+    for (const auto& c : cases) {
+        form.calls.clear();
+        c.refresh();
+        EXPECT_EQ(form.calls, (QStringList{"Combo1_Click", "refresh_database_Click"})) << c.host;
+    }
 }
 
 TEST(Dispatch, EveryMenuEntryReachesItsCommand) {
