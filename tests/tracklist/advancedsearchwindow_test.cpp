@@ -225,6 +225,21 @@ TEST_F(AdvancedSearch, AValueNotOfItsColumnsKindIsReportedAndNoQueryRuns) {
     EXPECT_EQ(f.StatusText(), QStringLiteral("3 matches found."));
 }
 
+// A row with its operator and value but no field is named, and its field box is where the user
+// goes on; nothing is searched without it.
+TEST_F(AdvancedSearch, ARowWithoutItsFieldIsNamedAndItsFieldBoxTakesTheFocus) {
+    Form9& f = *form_;
+    f.show();
+    setRow(0, "Title", "=", "Help");
+    setRow(1, "-", "=", "Abba");
+    f.Search_Click();
+    EXPECT_EQ(host_.messages,
+              QStringList{"Advanced Search: Please, choose a field in row 2 or clear its operator."});
+    EXPECT_EQ(f.focusWidget(), f.Combo1[1]);
+    EXPECT_TRUE(f.SearchWhere().isEmpty());
+    EXPECT_EQ(f.RozadGrid1->Rows(), 0);
+}
+
 TEST_F(AdvancedSearch, AQueryTheEngineRejectsIsReportedAndKeepsThePreviousResult) {
     Form9& f = *form_;
     setRow(0, "Artist", "=", "Beatles");
