@@ -9,6 +9,8 @@
 #include "gradcontainer/ucgradcontainer.h"
 #include "lookvalues.h"
 #include "rownormaliser.h"
+#include "scanresultsmodel.h"
+#include "scanresultsview.h"
 #include "scanrun.h"
 #include "texthelpers.h"
 #include "translate.h"
@@ -325,11 +327,8 @@ void Form2::createControls() {
     Picture1 = named(panel, "Picture1");
     Picture1->hide();
 
-    ListView1 = named(new QTreeWidget(Picture1), "ListView1");
+    ListView1 = named(new ScanResultsView(Picture1), "ListView1");
     ListView1->setGeometry(8, 8, 728, 250);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setHeaderLabels({QStringLiteral("File"), QStringLiteral("Action")});
     ListView1->setColumnWidth(0, 600);
 
     Image1 = named(new QLabel(Picture1), "Image1");
@@ -532,18 +531,16 @@ void Form2::refreshPanel(bool now) {
     refreshed_.start();
     Picture1->setUpdatesEnabled(true);
     showCounters();
-    // Row by row, so each is announced as before, but laid out and scrolled to once: the list
-    // lays out all its rows again for a scroll.
-    QTreeWidgetItem* last = nullptr;
+    // Row by row, so each is announced as before, and scrolled to once.
+    bool added = false;
     while (!waitingRows_.empty()) {
         std::vector<std::pair<QString, QString>> rows;
         rows.swap(waitingRows_);
-        for (auto& [file, action] : rows) {
-            last = new QTreeWidgetItem({std::move(file), std::move(action)});
-            ListView1->addTopLevelItem(last);
-        }
+        for (auto& [file, action] : rows)
+            ListView1->Results().Append(std::move(file), std::move(action));
+        added = true;
     }
-    if (last) ListView1->scrollToItem(last);
+    if (added) ListView1->ShowLastRow();
     refreshing_ = false;
 }
 
@@ -589,7 +586,7 @@ void Form2::runScan(const RunBody& body) {
     QPointer<Form2> self(this);
     BusyScope busy(*this);
 
-    ListView1->clear();
+    ListView1->Results().Clear();
     waitingRows_.clear();
     refreshed_.invalidate();
     TavButton3->setCaption(QStringLiteral("Cancel"));
@@ -604,7 +601,8 @@ void Form2::runScan(const RunBody& body) {
     scan::ScanEvents events;
     events.UpdateScanForm = [self] {
         // The first rows of a run are shown at once; then at most every refresh interval.
-        if (self) self->refreshPanel(self->ListView1->topLevelItemCount() == 0 && !self->waitingRows_.empty());
+        if (self)
+            self->refreshPanel(self->ListView1->Results().RowCount() == 0 && !self->waitingRows_.empty());
     };
     events.Yield = [self] {
         QCoreApplication::processEvents();

@@ -40,6 +40,7 @@ class QRadioButton;
 class QTimer;
 class QTreeWidget;
 class RozadViewFolder;
+class ScanResultsView;
 class TavButton;
 class ucGradContainer;
 
@@ -110,12 +111,12 @@ public:
     QCheckBox* Check1 = nullptr;
     ucGradContainer* Frame2 = nullptr;
     QRadioButton* Option1[3] = {};
-    TavButton* Command1 = nullptr;    // Add Folder
-    TavButton* TavButton2 = nullptr;  // Add Selected Files
-    TavButton* TavButton4 = nullptr;  // Settings
-    TavButton* TavButton1 = nullptr;  // Cancel (closes)
-    QWidget* Picture1 = nullptr;      // progress panel
-    QTreeWidget* ListView1 = nullptr; // File, Action
+    TavButton* Command1 = nullptr;        // Add Folder
+    TavButton* TavButton2 = nullptr;      // Add Selected Files
+    TavButton* TavButton4 = nullptr;      // Settings
+    TavButton* TavButton1 = nullptr;      // Cancel (closes)
+    QWidget* Picture1 = nullptr;          // progress panel
+    ScanResultsView* ListView1 = nullptr; // File, Action
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;

@@ -9,6 +9,8 @@
 #include "controlnames.h"
 #include "foldertree/rozadviewfolder.h"
 #include "lookvalues.h"
+#include "scanresultsmodel.h"
+#include "scanresultsview.h"
 #include "translate.h"
 
 #include <fcntl.h>
@@ -65,6 +67,14 @@ protected:
             out << list->topLevelItem(i)->text(column);
         return out;
     }
+    // The results list as it shows: the texts of a column, top to bottom.
+    QStringList listed(ScanResultsView* list, int column = 0) const {
+        QStringList out;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            out << list->model()->index(i, column).data().toString();
+        return out;
+    }
+    int resultCount() const { return form_ ? form_->ListView1->model()->rowCount() : -1; }
     void tick(const QString& name) {
         for (int i = 0; i < form_->lvDir->topLevelItemCount(); ++i)
             if (form_->lvDir->topLevelItem(i)->text(0) == name)
@@ -73,9 +83,7 @@ protected:
     // Runs `hook` with the number of the file each time the results list gets a row.
     void onEachResult(std::function<void(int)> hook) {
         QObject::connect(form_->ListView1->model(), &QAbstractItemModel::rowsInserted, form_,
-                         [this, hook](const QModelIndex&, int, int) {
-                             hook(form_ ? form_->ListView1->topLevelItemCount() : -1);
-                         });
+                         [this, hook](const QModelIndex&, int, int) { hook(resultCount()); });
     }
     QStringList counters() const {
         return {form_->Label1->text(), form_->Label2->text(), form_->Label3->text()};
@@ -144,7 +152,7 @@ TEST_F(Form2Window, AddFolderCataloguesEveryMusicFileOfTheTree) {
 
     EXPECT_EQ(CataloguedFiles(catalogue_), treeFiles(TreeMusicFiles()));
     EXPECT_EQ(counters(), counterTexts(7, 7, 0));
-    EXPECT_EQ(form_->ListView1->topLevelItemCount(), 7);
+    EXPECT_EQ(resultCount(), 7);
     EXPECT_EQ(listed(form_->ListView1, 1), QStringList(7, QStringLiteral("Added")));
     EXPECT_EQ(reports_.databaseChanged, 1);
     EXPECT_EQ(form_->TavButton3->Caption(), QStringLiteral("OK"));
@@ -232,7 +240,7 @@ TEST_F(Form2Window, OnlySavedRowsAreCountedAndListed) {
     tick(QStringLiteral("02 - Encore.mp3"));
     form_->TavButton2_Click();
     EXPECT_EQ(counters(), counterTexts(0, 0, 0));
-    EXPECT_EQ(form_->ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(resultCount(), 0);
     EXPECT_EQ(reports_.databaseChanged, 0);
 }
 
@@ -276,7 +284,7 @@ TEST_F(Form2Window, FilesAreListedWhenTheirGroupIsSavedAndBeforeTheCancelQuestio
     QObject::connect(form_->Text6, &QLineEdit::textChanged, form_, [&](const QString& path) {
         if (listedAtQuestion >= 0 || !path.endsWith(QStringLiteral("Rock'n'Roll [Live]/"))) return;
         form_->TavButton3_Click();
-        listedAtQuestion = form_->ListView1->topLevelItemCount();
+        listedAtQuestion = resultCount();
         EXPECT_EQ(form_->Label2->text(), QStringLiteral("Files Added:   %1").arg(listedAtQuestion));
     });
     form_->Command1_Click();
@@ -314,6 +322,45 @@ TEST_F(Form2Window, AFileNamedInAnotherEncodingIsRefusedAndReported) {
     EXPECT_FALSE(form_->Label4->isVisibleTo(form_->Picture1));
 }
 
+// A run that lists more rows than the list has room for: every row in the order the files were met,
+// under the header, each a whole line of the list's font, and the list ends on the last.
+TEST_F(Form2Window, TheResultsListShowsEveryRowAndEndsOnTheLast) {
+    const QString folder = Path(QStringLiteral("many"));
+    QStringList files;
+    for (int i = 0; i < 40; ++i) {
+        files << folder + QStringLiteral("/track %1.mp3").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(WriteFile(files.last(), QByteArray(2000, '\0')));
+    }
+    open();
+    form_->RozadViewFolder1->setPath(folder);
+    form_->Command1_Click();
+
+    ScanResultsView* list = form_->ListView1;
+    EXPECT_EQ(listed(list), files);
+    EXPECT_EQ(listed(list, 1), QStringList(40, QStringLiteral("Added")));
+    EXPECT_EQ(counters(), counterTexts(40, 40, 0));
+    EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File"));
+    EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Action"));
+    EXPECT_EQ(list->columnWidth(0), 600);
+    const QRect shown = list->viewport()->rect();
+    EXPECT_TRUE(shown.contains(list->visualRect(list->model()->index(39, 0)))) << "the last row is in sight";
+    EXPECT_FALSE(shown.intersects(list->visualRect(list->model()->index(0, 0))));
+
+    // A larger font (a skin's, a language's) gives taller rows: no line is cut.
+    for (int points : {0, 16}) {
+        SCOPED_TRACE(points);
+        if (points > 0) {
+            QFont font = list->font();
+            font.setPointSize(points);
+            list->setFont(font);
+        }
+        // What the item delegate asks for the row's texts.
+        const int needed = static_cast<QAbstractItemView*>(list)->sizeHintForRow(39);
+        EXPECT_GE(list->rowHeight(39), needed);
+        EXPECT_LE(list->rowHeight(39), needed + 2);
+    }
+}
+
 TEST_F(Form2Window, ASecondRunCannotStartWhileOneRuns) {
     open();
     form_->RozadViewFolder1->setPath(tree_);
@@ -332,7 +379,7 @@ TEST_F(Form2Window, ASecondRunCannotStartWhileOneRuns) {
     form_->Command1_Click();
 
     EXPECT_EQ(attempts, 1);
-    EXPECT_EQ(form_->ListView1->topLevelItemCount(), 7);
+    EXPECT_EQ(resultCount(), 7);
     EXPECT_EQ(counters(), counterTexts(7, 7, 0));
     EXPECT_EQ(CataloguedFiles(catalogue_), treeFiles(TreeMusicFiles()));
 }

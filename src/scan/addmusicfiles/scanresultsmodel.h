@@ -1,0 +1,39 @@
+// The rows of the Add Music Files window's results list (ListView1): one per
+// file a run saved or refused, in the order the run met them, with the file's
+// path and what was done ("Added", "Updated", ...). Columns "File" and
+// "Action".
+//
+// A run lists thousands of files: a row is appended at the end without
+// touching the others, so the view lays out and paints only what it shows.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <vector>
+
+class ScanResultsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ScanResultsModel(QObject* parent = nullptr);
+
+    // One row at the end, announced on its own.
+    void Append(QString file, QString action);
+    void Clear();
+
+    int RowCount() const { return int(rows_.size()); }
+    QString File(int row) const;
+    QString Action(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Row {
+        QString file;
+        QString action;
+    };
+    std::vector<Row> rows_;
+};

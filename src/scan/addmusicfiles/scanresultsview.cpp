@@ -1,0 +1,52 @@
+#include "scanresultsview.h"
+
+#include "scanresultsmodel.h"
+
+#include <algorithm>
+#include <QEvent>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+ScanResultsView::ScanResultsView(QWidget* parent) : QTableView(parent), results_(new ScanResultsModel(this)) {
+    setModel(results_);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* columns = horizontalHeader();
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setHighlightSections(false);
+    columns->setSectionsClickable(false);
+    columns->setStretchLastSection(true);
+    fitRowHeight();
+}
+
+void ScanResultsView::ShowLastRow() {
+    const int last = results_->RowCount() - 1;
+    if (last < 0) return;
+    // The scroll bar's range follows the rows at the next layout; the scroll needs it now.
+    executeDelayedItemsLayout();
+    scrollTo(results_->index(last, 0));
+}
+
+void ScanResultsView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitRowHeight();
+}
+
+void ScanResultsView::fitRowHeight() {
+    // What the item delegate asks for one line of text in the view's font.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Xg");
+    const int height = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(std::max(1, height));
+}
