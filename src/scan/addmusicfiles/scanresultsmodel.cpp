@@ -1,14 +1,37 @@
 #include "scanresultsmodel.h"
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+// Characters of one block of paths: some hundreds of paths.
+constexpr int kBlockSize = 32 * 1024;
+
+} // namespace
 
 ScanResultsModel::ScanResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ScanResultsModel::Append(QString file, QString action) {
+    const auto length = int(file.size());
+    if (blocks_.empty() || blocks_.back().size() + length > blocks_.back().capacity()) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(kBlockSize, length));
+    }
+    QString& block = blocks_.back();
+    const Row entry{int(blocks_.size() - 1), int(block.size()), length, actionNumber(std::move(action))};
+    block.append(file);
     const int row = RowCount();
     beginInsertRows(QModelIndex(), row, row);
-    rows_.push_back({std::move(file), std::move(action)});
+    rows_.push_back(entry);
     endInsertRows();
+}
+
+int ScanResultsModel::actionNumber(QString action) {
+    const auto known = std::find(actions_.begin(), actions_.end(), action);
+    if (known != actions_.end()) return int(known - actions_.begin());
+    actions_.push_back(std::move(action));
+    return int(actions_.size() - 1);
 }
 
 void ScanResultsModel::Clear() {
@@ -16,15 +39,19 @@ void ScanResultsModel::Clear() {
     beginResetModel();
     rows_.clear();
     rows_.shrink_to_fit();
+    blocks_.clear();
+    actions_.clear();
     endResetModel();
 }
 
 QString ScanResultsModel::File(int row) const {
-    return row >= 0 && row < RowCount() ? rows_[std::size_t(row)].file : QString();
+    if (row < 0 || row >= RowCount()) return QString();
+    const Row& r = rows_[std::size_t(row)];
+    return QString(blocks_[std::size_t(r.block)].constData() + r.start, r.length);
 }
 
 QString ScanResultsModel::Action(int row) const {
-    return row >= 0 && row < RowCount() ? rows_[std::size_t(row)].action : QString();
+    return row >= 0 && row < RowCount() ? actions_[std::size_t(rows_[std::size_t(row)].action)] : QString();
 }
 
 int ScanResultsModel::rowCount(const QModelIndex& parent) const {
@@ -36,9 +63,8 @@ int ScanResultsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ScanResultsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= RowCount() || role != Qt::DisplayRole) return QVariant();
-    const Row& row = rows_[std::size_t(index.row())];
-    return index.column() == 0 ? row.file : row.action;
+    if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+    return index.column() == 0 ? File(index.row()) : Action(index.row());
 }
 
 QVariant ScanResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {

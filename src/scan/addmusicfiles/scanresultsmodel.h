@@ -5,6 +5,10 @@
 //
 // A run lists thousands of files: a row is appended at the end without
 // touching the others, so the view lays out and paints only what it shows.
+// The paths are kept side by side in large blocks, not one allocation each:
+// the run that goes on meanwhile allocates and frees a great deal, and
+// thousands of small blocks kept alive among its own would slow every one of
+// its allocations.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -31,9 +35,15 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    int actionNumber(QString action);
+
     struct Row {
-        QString file;
-        QString action;
+        int block;
+        int start;
+        int length;
+        int action; // in actions_
     };
     std::vector<Row> rows_;
+    std::vector<QString> blocks_;
+    std::vector<QString> actions_; // the few distinct texts
 };
