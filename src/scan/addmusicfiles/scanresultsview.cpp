@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -33,6 +34,27 @@ void ScanResultsView::ShowLastRow() {
     // The scroll bar's range follows the rows at the next layout; the scroll needs it now.
     executeDelayedItemsLayout();
     scrollTo(results_->index(last, 0));
+}
+
+void ScanResultsView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0) wholeRowsFromTheTop();
+}
+
+void ScanResultsView::updateGeometries() {
+    QTableView::updateGeometries();
+    wholeRowsFromTheTop();
+}
+
+void ScanResultsView::wholeRowsFromTheTop() {
+    // Scrolled to the end, a table lines its last row up with the bottom and cuts the top one; a
+    // list shows whole rows from the top, the last one among them.
+    const QScrollBar* bar = verticalScrollBar();
+    if (verticalScrollMode() != ScrollPerItem || bar->maximum() <= 0 || bar->value() != bar->maximum())
+        return;
+    const int offset = verticalHeader()->offset();
+    verticalHeader()->setOffsetToSectionPosition(bar->value());
+    if (verticalHeader()->offset() != offset) viewport()->update();
 }
 
 void ScanResultsView::changeEvent(QEvent* event) {

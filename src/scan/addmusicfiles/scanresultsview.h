@@ -22,9 +22,12 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
     void fitRowHeight();
+    void wholeRowsFromTheTop();
 
     ScanResultsModel* results_;
 };

@@ -345,6 +345,8 @@ TEST_F(Form2Window, TheResultsListShowsEveryRowAndEndsOnTheLast) {
     const QRect shown = list->viewport()->rect();
     EXPECT_TRUE(shown.contains(list->visualRect(list->model()->index(39, 0)))) << "the last row is in sight";
     EXPECT_FALSE(shown.intersects(list->visualRect(list->model()->index(0, 0))));
+    EXPECT_EQ(list->rowViewportPosition(list->rowAt(0)), 0)
+        << "whole rows from the top, as a list view shows";
 
     // A larger font (a skin's, a language's) gives taller rows: no line is cut.
     for (int points : {0, 16}) {
