@@ -38,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -64,6 +65,12 @@ using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The process's processor time: on a machine shared with other work it varies far less than the
+// clock on the wall, so the window's cost over the scan shows in it when the wall times scatter.
+double cpuSeconds() {
+    return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
 // ---- the generated file set ----
@@ -361,6 +368,7 @@ void warm(const fs::path& root) {
 
 struct ScanFigures {
     double seconds = 0;
+    double cpu = 0; // processor seconds
     int found = 0, added = 0, updated = 0, failed = 0;
 };
 
@@ -380,9 +388,11 @@ ScanFigures scan(const std::shared_ptr<dao::Database>& db, const QString& folder
     events.Yield = [] { QCoreApplication::processEvents(); };
     run.SetEvents(events);
     const auto start = Clock::now();
+    const double cpuStart = cpuSeconds();
     run.Start(folder, subfolders);
     ScanFigures f;
     f.seconds = since(start);
+    f.cpu = cpuSeconds() - cpuStart;
     f.found = run.ScanFilesFound();
     f.added = run.ScanFilesAdded();
     f.updated = run.ScanFilesUpdated();
@@ -438,8 +448,10 @@ ScanFigures scanWindow(const QString& folder) {
         form->Option1[0]->setChecked(true);
         QCoreApplication::processEvents();
         const auto start = Clock::now();
+        const double cpuStart = cpuSeconds();
         QTest::mouseClick(form->Command1, Qt::LeftButton);
         f.seconds = since(start);
+        f.cpu = cpuSeconds() - cpuStart;
         f.found = form->Label1->text().section(QLatin1Char(':'), 1).trimmed().toInt();
         f.added = form->Label2->text().section(QLatin1Char(':'), 1).trimmed().toInt();
         f.updated = form->Label3->text().section(QLatin1Char(':'), 1).trimmed().toInt();
@@ -458,6 +470,7 @@ struct SetFigures {
     std::size_t checksum = 0;
     ScanFigures scan;
     ScanFigures window;
+    double scanCpu = 1e300, windowCpu = 1e300; // the least of the runs
     SetFigures() { scan.seconds = window.seconds = 1e300; }
 };
 
@@ -471,9 +484,12 @@ void turn(const fs::path& dir, const QString& folder, bool window, SetFigures& s
     if (one.seconds < set.scan.seconds) set.scan = one;
     std::printf("run %d %s: taglib %.3f s, scan %.3f s", run, name, taglibRun, one.seconds);
     if (window) {
+        set.scanCpu = std::min(set.scanCpu, one.cpu);
         const ScanFigures w = scanWindow(folder);
         if (w.seconds < set.window.seconds) set.window = w;
-        std::printf(", window %.3f s (found %d, added %d)", w.seconds, w.found, w.added);
+        set.windowCpu = std::min(set.windowCpu, w.cpu);
+        std::printf(", window %.3f s (found %d, added %d; processor: window %.3f s, scan %.3f s)", w.seconds,
+                    w.found, w.added, w.cpu, one.cpu);
     }
     std::printf("\n");
     std::fflush(stdout);
@@ -498,6 +514,10 @@ void printWindow(const SetFigures& set) {
                 set.scan.found ? set.scan.seconds / set.scan.found * 1e6 : 0.0);
     std::printf("window over scan: %.2f (window %.3f s, scan %.3f s)\n", w.seconds / set.scan.seconds, w.seconds,
                 set.scan.seconds);
+    std::printf(
+        "window over scan in processor time: %.2f (window %.3f s, scan %.3f s; window %.1f us a file)\n",
+        set.windowCpu / set.scanCpu, set.windowCpu, set.scanCpu,
+        w.found ? set.windowCpu / w.found * 1e6 : 0.0);
 }
 
 int runFiles(int mp3Count, int oggFlacCount, const fs::path& cacheRoot, int runs, bool window) {
@@ -517,7 +537,8 @@ int runFiles(int mp3Count, int oggFlacCount, const fs::path& cacheRoot, int runs
     if (oggFlacCount > 0) {
         const fs::path dir = cacheRoot / ("oggflac-" + std::to_string(oggFlacCount));
         if (!makeOggFlacSet(dir, oggFlacCount)) return 1;
-        sets.push_back({"oggflac", dir, QFile::decodeName(fs::canonical(dir).c_str()), window && mp3Count == 0, {}});
+        sets.push_back(
+            {"oggflac", dir, QFile::decodeName(fs::canonical(dir).c_str()), window && mp3Count == 0, {}});
     }
     for (Set& set : sets)
         warm(set.dir);
@@ -601,7 +622,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--window") window = true;
     // The window needs a display: the X server of DISPLAY, or what QT_QPA_PLATFORM names.
-    std::unique_ptr<QCoreApplication> app(window ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(window ? new QApplication(argc, argv)
+                                                 : new QCoreApplication(argc, argv));
     int files = 0;
     int oggFlac = 0;
     int runs = 3;
