@@ -9,7 +9,6 @@
 #include "controlnames.h"
 #include "foldertree/rozadviewfolder.h"
 #include "lookvalues.h"
-#include "scanresultsmodel.h"
 #include "scanresultsview.h"
 #include "translate.h"
 
