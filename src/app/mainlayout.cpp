@@ -111,35 +111,47 @@ void MainLayout::Resize(int clientWidth, int clientHeight) {
     // 22: the artist and the web page share the first row, their boxes equally
     // wide and the second ending 240 short of the area's right edge. (Placed
     // where the design put them, the web page's caption lay over the artist's
-    // box.) Each box starts just after its caption, which the window sizes to
-    // the caption's text. Where the row would leave the boxes too narrow to
-    // read, the web page takes a row of its own under the artist and the
-    // biography moves down a row.
-    g.Text30_0.top = g.Label30_0.top;
-    g.Text30_0.left = g.Label30_0.right() + kCaptionGap;
+    // box.) Each caption is as wide as its text (the window measures it) and
+    // each row as high as the boxes' font needs, so that accented capitals show
+    // whole. Where the row would leave the boxes too narrow to read, the web page
+    // takes a row of its own under the artist. The biography's caption stands in
+    // the captions' column beside its box, which saves the row a caption above it
+    // would take from a low panel.
+    const int rowHeight = std::max(kCaptionHeight, artistBoxHeight_);
+    const int left = g.Label30_0.left;
+    const int firstRow = g.Label30_0.top;
+    int column = std::max(g.Label30_0.width, g.Label30_7.width);
+    g.Text30_0.left = left + column + kCaptionGap;
     const int boxes = g.Frame3.width - 240 - g.Text30_0.left - kFieldGap - g.Label30_4.width - kCaptionGap;
-    const int rowHeight = g.Label30_0.height;
+    int rows = 1;
     if (boxes / 2 >= kNarrowestBox) {
         g.Text30_0.width = boxes / 2;
-        g.Label30_4.top = g.Label30_0.top;
+        g.Label30_4.top = firstRow;
         g.Label30_4.left = g.Text30_0.right() + kFieldGap;
         g.Text30_4.left = g.Label30_4.right() + kCaptionGap;
-        g.Label30_7.top = g.Label30_0.top + rowHeight;
     } else {
-        g.Label30_4.top = g.Label30_0.top + rowHeight;
-        g.Label30_4.left = g.Label30_0.left;
-        g.Text30_0.left = g.Label30_0.left + std::max(g.Label30_0.width, g.Label30_4.width) + kCaptionGap;
+        rows = 2;
+        column = std::max(column, g.Label30_4.width);
+        g.Label30_4.top = firstRow + rowHeight;
+        g.Label30_4.left = left;
+        g.Text30_0.left = left + column + kCaptionGap;
         g.Text30_0.width = std::max(0, g.Frame3.width - 240 - g.Text30_0.left);
         g.Text30_4.left = g.Text30_0.left;
-        g.Label30_7.top = g.Label30_4.top + rowHeight;
     }
+    g.Text30_0.top = firstRow;
     g.Text30_4.top = g.Label30_4.top;
     g.Text30_4.width = g.Text30_0.width;
-    g.Text30_7.top = g.Label30_7.bottom();
+    for (TwipRect* r : {&g.Label30_0, &g.Text30_0, &g.Label30_4, &g.Text30_4})
+        r->height = rowHeight;
+    g.Label30_7.left = left;
+    g.Label30_7.top = firstRow + rows * rowHeight;
+    g.Label30_7.height = rowHeight;
+    g.Text30_7.left = g.Text30_0.left;
+    g.Text30_7.top = g.Label30_7.top;
     g.Text30_7.height = std::max(0, std::min(kBiographyHeight, kArtistAreaShown - g.Text30_7.top));
-    setWidth(g.Text30_7, g.Frame3.width - 600 - g.Image5.width); // 23
-    g.lbWait_2.left = g.Image5.left + 60;                        // 24
-    dockStatusBar();                                             // 25
+    setWidth(g.Text30_7, g.Frame3.width - 240 - g.Text30_7.left); // 23
+    g.lbWait_2.left = g.Image5.left + 60;                         // 24
+    dockStatusBar();                                              // 25
 }
 
 void MainLayout::Arrange(int splitLeft) {

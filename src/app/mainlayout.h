@@ -50,6 +50,8 @@ public:
     // The top of the album cover panel's length and bit-rate captions.
     static constexpr int kCoverCaptionsTop = 1380;
     static constexpr int kArtistAreaShown = 1800 - 225 - 120;
+    // The artist area's rows are at least a caption high.
+    static constexpr int kCaptionHeight = 240;
 
     // The elements, with their containers: Picture5, Picture10, Picture1 and
     // StatusBar1 lie on the window's client area; Picture8, Combo1,
@@ -94,8 +96,8 @@ public:
         TwipRect Image12{16800, 0, 225, 180};
         TwipRect Image5{120, 120, 1680, 1245};
         TwipRect lbWait_2{240, 600, 1440, 615};
-        // The captions are 240 high so that a row ends where the next begins;
-        // the window sets the widths of Label30(0) and Label30(4) to their text.
+        // Each row is as high as its box (at least a caption, 240), so that a row ends where
+        // the next begins; the window sets the widths of the three captions to their text.
         TwipRect Label30_0{2040, 120, 2040, 240};
         TwipRect Text30_0{3960, 120, 1560, 225};
         TwipRect Label30_4{1800, 0, 2040, 240};
@@ -127,6 +129,8 @@ public:
     const Visibility& visibility() const { return visible_; }
     void setStatusBarHeight(int twips) { statusBarHeight_ = twips; }
     int statusBarHeight() const { return statusBarHeight_; }
+    // The height the artist's and the web page's boxes need for their font.
+    void setArtistBoxHeight(int twips) { artistBoxHeight_ = twips; }
 
     const Geometry& geometry() const { return g_; }
     Geometry& geometry() { return g_; }
@@ -140,6 +144,7 @@ private:
     Geometry g_;
     Visibility visible_;
     int statusBarHeight_ = 375;
+    int artistBoxHeight_ = 225;
     int clientWidth_ = 15240 - kFrameWidth;
     int clientHeight_ = 9930;
 };

@@ -14,15 +14,16 @@
 #include "lookvalues.h"
 #include "mainwindowedithost.h"
 #include "mainwindowhost.h"
-#include "mainwindowupdatetrackshost.h"
 #include "mainwindowmaintenancehost.h"
+#include "mainwindowprinthost.h"
+#include "mainwindowupdatetrackshost.h"
+#include "mainwindowwebhost.h"
 #include "menutree.h"
 #include "playback/mmcontrol.h"
 #include "playback/playbackcommands.h"
 #include "playback/playlistpositionlist.h"
 #include "playback/playlistview.h"
 #include "printcommands.h"
-#include "mainwindowprinthost.h"
 #include "skin.h"
 #include "statusbarpanels.h"
 #include "toolbarcommands.h"
@@ -31,7 +32,6 @@
 #include "updatetrackswindow.h"
 #include "viewnamedialog.h"
 #include "web/weblookupcommands.h"
-#include "mainwindowwebhost.h"
 #include "windowhelpers.h"
 
 #include <QAction>
@@ -423,20 +423,17 @@ void Form1::createArtistPanel() {
     struct Field {
         int index;
         const char* caption;
-        TwipRect label, text;
     };
-    const Field fields[] = {{2, "DateBorn", {1320, 60, 1200, 255}, {2520, 60, 1800, 255}},
-                            {3, "DateDied", {1320, 360, 1200, 255}, {2520, 360, 1800, 255}},
-                            {5, "E-mail", {1320, 660, 1200, 255}, {2520, 660, 1800, 255}},
-                            {6, "Biography", {4440, 60, 1200, 255}, {4440, 360, 4440, 780}}};
-    for (const Field& f : fields) {
+    for (const Field& f :
+         {Field{2, "DateBorn"}, Field{3, "DateDied"}, Field{5, "E-mail"}, Field{6, "Biography"}}) {
         Label30[f.index] = label(Picture2, "Label30", QString::fromLatin1(f.caption), f.index);
         auto* line = named(new QLineEdit(Picture2), "Text30", f.index);
         line->setReadOnly(true);
         Text30[f.index] = line;
-        place(Label30[f.index], f.label);
-        place(Text30[f.index], f.text);
     }
+    place(Label30[6], {4440, 60, 1200, 255});
+    place(Text30[6], {4440, 360, 4440, 780});
+    placeArtistPanelFields();
     // The biography and the artist summary the details refresh writes; the panel has no room
     // to show them beside the fields.
     Text1 = named(new QTextEdit(Picture2), "Text1");
@@ -446,6 +443,18 @@ void Form1::createArtistPanel() {
     Text3->setReadOnly(true);
     Text3->hide();
     Picture2->hide();
+}
+
+void Form1::placeArtistPanelFields() {
+    // One under another, each row as high as the boxes' font needs (at least the 255 drawn),
+    // so that a box grown for accented capitals does not reach into the next.
+    const int height = qMax(255, LineBoxHeight(Text30[2]) * MainLayout::kTwipsPerPixel);
+    int top = 60;
+    for (int i : {2, 3, 5}) {
+        place(Label30[i], {1320, top, 1200, height});
+        place(Text30[i], {2520, top, 1800, height});
+        top += height + 45;
+    }
 }
 
 void Form1::createPlayListPanel() {

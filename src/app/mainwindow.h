@@ -285,6 +285,7 @@ private:
     void createSearchBar();
     void createAlbumCoverPanel();
     void createArtistPanel();
+    void placeArtistPanelFields();
     void createPlayListPanel();
     void createPlayPanel();
     void createToolbar();

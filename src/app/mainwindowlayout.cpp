@@ -8,6 +8,7 @@
 #include "statusbarpanels.h"
 #include "tracklistpane.h"
 #include "tree/vbaltreeview.h"
+#include "windowhelpers.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -32,11 +33,15 @@ void Form1::Form_Resize() {
     layout_.setVisibility(v);
     layout_.setStatusBarHeight(StatusBar1->sizeHint().height() * kTwips);
     // The artist area's boxes start after their captions, as long as the
-    // language and the skin's font make them.
-    layout_.geometry().Label30_0.width = captionWidth(Label30[0]);
-    layout_.geometry().Label30_4.width = captionWidth(Label30[4]);
+    // language and the skin's font make them, in rows as high as the boxes' font.
+    MainLayout::Geometry& g = layout_.geometry();
+    g.Label30_0.width = captionWidth(Label30[0]);
+    g.Label30_4.width = captionWidth(Label30[4]);
+    g.Label30_7.width = captionWidth(Label30[7]);
+    layout_.setArtistBoxHeight(qMax(LineBoxHeight(Text30[0]), LineBoxHeight(Text30[4])) * kTwips);
     layout_.Resize(client_->width() * kTwips, client_->height() * kTwips);
     applyLayout();
+    placeArtistPanelFields();
 }
 
 void Form1::FontsChanged() {

@@ -2,6 +2,7 @@
 // between the elements (in the window's client coordinates).
 #include "mainlayout.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,39 +102,46 @@ TEST(MainLayout, HiddenPlayListIsNotCountedAndTheTreeFollowsTheGrid) {
 }
 
 TEST(MainLayout, ArtistAreaCaptionsAndBoxesLieApart) {
-    // Caption widths as the window measures them: short, and as long as a translation may make them.
-    for (const int captionWidth : {600, 1500}) {
-        for (const Size& s : kSizes) {
-            if (&s == &kSizes[2]) continue; // too narrow for the area at its design place
-            SCOPED_TRACE(captionWidth);
-            MainLayout layout;
-            layout.geometry().Label30_0.width = captionWidth;
-            layout.geometry().Label30_4.width = captionWidth;
-            layout.setVisibility({true, true, true});
-            layout.Resize(s.clientWidth, s.clientHeight);
-            const auto& g = layout.geometry();
-            const TwipRect fields[] = {g.Image5,   g.Label30_0, g.Text30_0, g.Label30_4,
-                                       g.Text30_4, g.Label30_7, g.Text30_7};
-            for (const TwipRect& a : fields) {
-                for (const TwipRect& b : fields) {
-                    if (&a == &b) continue;
-                    const bool apart = a.right() <= b.left || b.right() <= a.left || a.bottom() <= b.top ||
-                                       b.bottom() <= a.top;
-                    EXPECT_TRUE(apart) << a.left << "," << a.top << " " << b.left << "," << b.top;
+    // Caption widths as the window measures them: short, and as long as a translation may make them;
+    // boxes as low as the design drew them, and as high as a 10-point face with accents needs.
+    for (const int captionWidth : {600, 1500})
+        for (const int boxHeight : {225, 360})
+            for (const Size& s : kSizes) {
+                if (&s == &kSizes[2]) continue; // too narrow for the area at its design place
+                SCOPED_TRACE(::testing::Message()
+                             << captionWidth << " " << boxHeight << " " << s.clientWidth);
+                MainLayout layout;
+                layout.geometry().Label30_0.width = captionWidth;
+                layout.geometry().Label30_4.width = captionWidth;
+                layout.geometry().Label30_7.width = captionWidth;
+                layout.setArtistBoxHeight(boxHeight);
+                layout.setVisibility({true, true, true});
+                layout.Resize(s.clientWidth, s.clientHeight);
+                const auto& g = layout.geometry();
+                // Each box as high as its font needs, its caption beside it as high.
+                for (const TwipRect* r : {&g.Text30_0, &g.Text30_4, &g.Label30_0, &g.Label30_4})
+                    EXPECT_EQ(r->height, std::max(boxHeight, MainLayout::kCaptionHeight));
+                const TwipRect fields[] = {g.Image5,   g.Label30_0, g.Text30_0, g.Label30_4,
+                                           g.Text30_4, g.Label30_7, g.Text30_7};
+                for (const TwipRect& a : fields) {
+                    for (const TwipRect& b : fields) {
+                        if (&a == &b) continue;
+                        const bool apart = a.right() <= b.left || b.right() <= a.left ||
+                                           a.bottom() <= b.top || b.bottom() <= a.top;
+                        EXPECT_TRUE(apart) << a.left << "," << a.top << " " << b.left << "," << b.top;
+                    }
                 }
+                // The two boxes are equally wide and wide enough to read: on one row where it leaves
+                // them that wide (the large window), else one under the other.
+                EXPECT_EQ(g.Text30_4.width, g.Text30_0.width);
+                EXPECT_GE(g.Text30_0.width, MainLayout::kNarrowestBox);
+                EXPECT_EQ(g.Text30_4.top == g.Text30_0.top, &s == &kSizes[1]);
+                EXPECT_GE(g.Text30_7.height, 600);
+                EXPECT_EQ(g.Text30_4.right(), g.Frame3.width - 240);
+                EXPECT_EQ(g.Text30_7.right(), g.Frame3.width - 240);
+                // Everything shows inside the play panel below the artist area's top.
+                EXPECT_LE(g.Frame3.top + g.Text30_7.bottom(), g.Picture1.height);
             }
-            // The two boxes are equally wide and wide enough to read: on one row where it leaves
-            // them that wide (the large window), else one under the other.
-            EXPECT_EQ(g.Text30_4.width, g.Text30_0.width);
-            EXPECT_GE(g.Text30_0.width, MainLayout::kNarrowestBox);
-            EXPECT_EQ(g.Text30_4.top == g.Text30_0.top, &s == &kSizes[1]);
-            EXPECT_GE(g.Text30_7.height, 600);
-            EXPECT_EQ(g.Text30_4.right(), g.Frame3.width - 240);
-            EXPECT_EQ(g.Text30_7.right(), g.Frame3.width - 240);
-            // Everything shows inside the play panel below the artist area's top.
-            EXPECT_LE(g.Frame3.top + g.Text30_7.bottom(), g.Picture1.height);
-        }
-    }
 }
 
 TEST(MainLayout, AlbumCoverPanelTakesTheTreeColumnAndCentresItsFrame) {

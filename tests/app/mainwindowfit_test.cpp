@@ -3,6 +3,7 @@
 // large size, no panel lies over another, the status bar reaches the
 // window's bottom edge, and no caption of the play panel is covered or too
 // narrow for its text. Also the width of a message box with a short text.
+#include "accentmarks.h"
 #include "appenv.h"
 #include "appglobals.h"
 #include "appmessage.h"
@@ -14,11 +15,13 @@
 #include "picturefolders.h"
 #include "statusbarpanels.h"
 #include "windowcontrols.h"
+#include "windowhelpers.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -146,6 +149,34 @@ TEST_F(MainWindowFit, PanelsAndPlayPanelCaptionsLieApart) {
                         {"cbutton", 0},
                         {"cbutton", 4},
                         {"Frame3", -1}});
+    }
+    mainwindowfixture::Leave(*form, watch);
+}
+
+// The one-line boxes of the play panel's artist area and of the artist panel are as high as
+// their font, so accented capitals keep their marks, and still lie apart from their neighbours.
+TEST_F(MainWindowFit, ArtistBoxesDrawTheMarksOfAccentedCapitals) {
+    ExitWatch watch;
+    auto form = std::make_unique<Form1>();
+    ASSERT_TRUE(form->Form_Initialize());
+    ASSERT_TRUE(form->Form_Load());
+    if (control(form.get(), "Picture1")->isHidden()) form->show_play_panel_menu_Click();
+    QWidget* w = form.get();
+    for (const QSize size : {QSize(1213, 870), QSize(1900, 1150)}) {
+        SCOPED_TRACE(size.width());
+        form->resize(size);
+        QCoreApplication::processEvents();
+        for (int i : {0, 4, 2, 3, 5}) {
+            auto* box = ControlOf<QLineEdit>(w, "Text30", i);
+            ASSERT_NE(box, nullptr) << i;
+            EXPECT_GE(box->height(), LineBoxHeight(box)) << "Text30(" << i << ")";
+            EXPECT_TRUE(accentmarks::MarksDrawn(box, [box](const QString& t) { box->setText(t); }))
+                << "Text30(" << i << ")";
+        }
+        expectApart(
+            w, {{"Label30", 0}, {"Text30", 0}, {"Label30", 4}, {"Text30", 4}, {"Label30", 7}, {"Text30", 7}});
+        expectApart(
+            w, {{"Label30", 2}, {"Text30", 2}, {"Label30", 3}, {"Text30", 3}, {"Label30", 5}, {"Text30", 5}});
     }
     mainwindowfixture::Leave(*form, watch);
 }
