@@ -17,6 +17,8 @@ TEST_PKGS=(googletest libgtest-dev libgmock-dev ffmpeg lame flac vorbis-tools py
   sqlcipher sqlite3 libtag1-dev clang libclang-rt-14-dev xvfb xauth)
 # poppler-utils: pdftotext and pdfimages read back what the printing tests print to PDF.
 TEST_PKGS+=(poppler-utils)
+# openbox: a real window manager on the virtual display, whose title bars the message boxes must fit.
+TEST_PKGS+=(openbox)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi

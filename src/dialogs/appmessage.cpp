@@ -1,13 +1,11 @@
 #include "appmessage.h"
 
 #include "appinfo.h"
+#include "windowhelpers.h"
 
 #include <cstdio>
 #include <QApplication>
-#include <QFontMetrics>
-#include <QGridLayout>
 #include <QMessageBox>
-#include <QSpacerItem>
 
 namespace {
 
@@ -72,7 +70,7 @@ int showBox(const MessageRequest& r) {
         break;
     }
     // Last: setting the icon lays the box out anew and drops what was added to its layout.
-    AppMessage::FitTitle(box);
+    FitTitleBar(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return vb::vbYes;
@@ -95,25 +93,6 @@ int MsgBox(const QString& text, int flags, const QString& title, QWidget* parent
     if (qEnvironmentVariableIsSet("CANTORRA_AUTO_ANSWER"))
         return autoAnswer(r, qgetenv("CANTORRA_AUTO_ANSWER"));
     return showBox(r);
-}
-
-int TitleWidth(const QString& title) {
-    // Title bars draw in a bold face, and keep room for the window menu and
-    // the minimise, maximise and close buttons.
-    QFont font = QApplication::font();
-    font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title) + 160;
-}
-
-void FitTitle(QMessageBox& box) {
-    // A box with a short text is sized to the text and its buttons, and the
-    // title bar then cut the program's name; a spacer keeps the box as wide as
-    // its title, since the box sets its own fixed size from its layout.
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid) return;
-    const int width = TitleWidth(box.windowTitle());
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 Handler SetHandler(Handler h) {

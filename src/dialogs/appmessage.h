@@ -11,7 +11,6 @@
 #include <functional>
 #include <QString>
 
-class QMessageBox;
 class QWidget;
 
 namespace vb {
@@ -47,11 +46,6 @@ using Handler = std::function<int(const MessageRequest&)>;
 // application title.
 int MsgBox(const QString& text, int flags = vb::vbOKOnly, const QString& title = QString(),
            QWidget* parent = nullptr);
-
-// The width a box needs for its title to show whole in a title bar.
-int TitleWidth(const QString& title);
-// Keeps the box at least that wide (call after setting the title).
-void FitTitle(QMessageBox& box);
 
 // Replaces how boxes are answered; an empty handler restores the default.
 // Returns the previous one.

@@ -5,6 +5,7 @@
 #include "fileoperations.h"
 #include "filetypes.h"
 #include "pathhelpers.h"
+#include "windowhelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,9 +28,19 @@ QWidget* mainWindow() {
     return QApplication::activeWindow();
 }
 
+// Shows a box as wide as its title bar needs; the button the user chose.
+int showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+            QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton preset = QMessageBox::NoButton) {
+    QMessageBox box(icon, title, text, buttons, owner);
+    if (preset != QMessageBox::NoButton) box.setDefaultButton(preset);
+    FitTitleBar(box);
+    return box.exec();
+}
+
 bool askYesNo(QWidget* owner, const QString& title, const QString& text) {
-    return QMessageBox::question(owner, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return showBox(owner, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) == QMessageBox::Yes;
 }
 
 } // namespace
@@ -59,8 +70,8 @@ bool DeleteFileEx(QWidget* owner, const QString& path, bool allowUndo, bool conf
         code = static_cast<int>(f.error());
     }
     if (!ok)
-        QMessageBox::information(owner, QStringLiteral("Error ! (Source : DeleteFileEx)"),
-                                 QString::number(code) + QStringLiteral(" : \n\n") + error);
+        showBox(owner, QMessageBox::Information, QStringLiteral("Error ! (Source : DeleteFileEx)"),
+                QString::number(code) + QStringLiteral(" : \n\n") + error, QMessageBox::Ok);
     return ok;
 }
 
@@ -80,9 +91,8 @@ void CopyFilesShell(const QString& source, const QString& destination) {
                                                 "Would you like to replace the existing file?")
                                      .arg(name);
         if (!askYesNo(mainWindow(), QStringLiteral("Confirm File Replace"), question)) {
-            QMessageBox box(QMessageBox::NoIcon, kProgramTitle, QStringLiteral("Operation Failed"),
-                            QMessageBox::Ok, mainWindow());
-            box.exec();
+            showBox(mainWindow(), QMessageBox::NoIcon, kProgramTitle, QStringLiteral("Operation Failed"),
+                    QMessageBox::Ok);
             return;
         }
         overwrite = true;

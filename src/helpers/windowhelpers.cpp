@@ -1,10 +1,14 @@
 #include "windowhelpers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
 
@@ -83,4 +87,25 @@ void FitLineBoxesToFont(QWidget* root) {
         const int grow = needed - r.height();
         box->setGeometry(r.x(), qMax(0, r.y() - grow / 2), r.width(), needed);
     }
+}
+
+int TitleBarWidth(const QString& title) {
+    int text = 0;
+    for (QFont font : {QApplication::font(), QFontDatabase::systemFont(QFontDatabase::TitleFont)}) {
+        font.setBold(true);
+        text = qMax(text, QFontMetrics(font).horizontalAdvance(title));
+    }
+    // The window menu or icon and the minimise, maximise and close buttons, with the frame.
+    return text + 160;
+}
+
+void FitTitleBar(QMessageBox& box) {
+    // A box with a short text is sized to the text and its buttons, and the title bar then cut
+    // the program's name; a spacer keeps the box as wide as its title, since the box sets its
+    // own fixed size from its layout.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(
+        new QSpacerItem(TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+        grid->rowCount(), 0, 1, grid->columnCount());
 }

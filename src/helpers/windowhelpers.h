@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QMessageBox;
 class QWidget;
 
 // The one flag the callers pass; the dialog is Qt's either way.
@@ -33,3 +34,12 @@ int LineBoxHeight(const QWidget* box);
 // Every one-line text box in `root` (itself included) lower than LineBoxHeight grows to it,
 // about its middle, so its text is drawn whole; taller boxes stay as they are.
 void FitLineBoxesToFont(QWidget* root);
+
+// The width a window needs for its title to show whole in a window manager's title bar: the
+// title in a bold face, the wider of the program's and the desktop's (window managers draw
+// titles in the desktop's face), and room for the bar's icon and buttons.
+int TitleBarWidth(const QString& title);
+
+// Keeps a message box at least as wide as its title bar needs. Call it last: setting the icon
+// or the buttons lays the box out anew and drops what was added to its layout.
+void FitTitleBar(QMessageBox& box);

@@ -267,14 +267,14 @@ TEST(MessageBoxFit, ShortTextKeepsTheBoxAsWideAsItsTitle) {
                 box->done(0);
             });
             AppMessage::MsgBox(text, f, title);
-            EXPECT_GE(width, AppMessage::TitleWidth(title)) << qPrintable(text) << " " << f;
+            EXPECT_GE(width, TitleBarWidth(title)) << qPrintable(text) << " " << f;
         }
     AppMessage::SetHandler(old);
     qputenv("CANTORRA_AUTO_ANSWER", autoAnswer);
     // The room is the title's text in the bold title face plus the title bar's buttons.
     QFont bold = QApplication::font();
     bold.setBold(true);
-    EXPECT_GT(AppMessage::TitleWidth(title), QFontMetrics(bold).horizontalAdvance(title) + 100);
+    EXPECT_GT(TitleBarWidth(title), QFontMetrics(bold).horizontalAdvance(title) + 100);
 }
 
 } // namespace

@@ -37,10 +37,12 @@ int showBox(QWidget* parent, const QString& text, int flags, const QString& titl
     if ((flags & 7) == vbYesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
+        FitTitleBar(box);
         const int answer = box.exec();
         return answer == QMessageBox::Yes ? vbYes : answer == QMessageBox::No ? vbNo : vbCancel;
     }
     box.setStandardButtons(QMessageBox::Ok);
+    FitTitleBar(box);
     box.exec();
     return vbOK;
 }
