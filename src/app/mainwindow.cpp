@@ -463,6 +463,7 @@ void Form1::createPlayListPanel() {
     Image13 = picture(Picture10, "Image13", headerStrip());
     Label12 = stripCaption(Picture10, "Label12", QStringLiteral(" P l a y l i s t"));
     ListView1 = named(new PlaylistView(Picture10), "ListView1");
+    FitRowsToFont(ListView1);
     ListView1->viewport()->setMouseTracking(true);
     ListView1->viewport()->installEventFilter(this);
     Frame8 = named(new QFrame(Picture10), "Frame8");

@@ -1,5 +1,6 @@
 #include "windowhelpers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 QStringList OpenFileDialogFilters(const QString& filter) {
@@ -63,14 +65,38 @@ void CenterForm(QWidget* window) {
                  area.y() + area.height() / 2 - size.height() / 2);
 }
 
+namespace {
+
+// The height of the ink of accented capitals and descenders in the font.
+int InkHeight(const QFont& font) {
+    const QFontMetrics metrics(font);
+    return qMax(metrics.height(),
+                metrics.boundingRect(QStringLiteral("\u00C4\u00C9\u00D6\u00C5gjy")).height());
+}
+
+// Rows as high as their font's ink, with a pixel above and below.
+class InkRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(qMax(size.height(), InkHeight(option.font) + 2));
+        return size;
+    }
+};
+
+} // namespace
+
+void FitRowsToFont(QAbstractItemView* view) {
+    if (view) view->setItemDelegate(new InkRowDelegate(view));
+}
+
 int LineBoxHeight(const QWidget* box) {
     const auto* line = qobject_cast<const QLineEdit*>(box);
     if (!line) return box ? box->height() : 0;
     // The box's own frame and margins around the font's line, as the style sizes it.
     const int hint = line->sizeHint().height();
-    const QFontMetrics metrics(line->font());
-    const QRect ink = metrics.boundingRect(QStringLiteral("\u00C4\u00C9\u00D6\u00C5gjy"));
-    return hint + qMax(0, ink.height() - metrics.height());
+    return hint + InkHeight(line->font()) - QFontMetrics(line->font()).height();
 }
 
 void FitLineBoxesToFont(QWidget* root) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractItemView;
 class QMessageBox;
 class QWidget;
 
@@ -30,6 +31,10 @@ void CenterForm(QWidget* window);
 // The height a one-line text box needs for its font: the font's line, or the ink of accented
 // capitals ("ÄÉÖÅ") where that reaches higher, with the box's own frame and margins.
 int LineBoxHeight(const QWidget* box);
+
+// The rows of the list are at least as high as the ink of accented capitals ("ÄÉÖÅ") and
+// descenders in the list's font, so the marks above the capitals are drawn.
+void FitRowsToFont(QAbstractItemView* view);
 
 // Every one-line text box in `root` (itself included) lower than LineBoxHeight grows to it,
 // about its middle, so its text is drawn whole; taller boxes stay as they are.

@@ -13,6 +13,7 @@
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
 #include "picturefolders.h"
+#include "playlistview.h"
 #include "statusbarpanels.h"
 #include "windowcontrols.h"
 #include "windowhelpers.h"
@@ -178,6 +179,28 @@ TEST_F(MainWindowFit, ArtistBoxesDrawTheMarksOfAccentedCapitals) {
         expectApart(
             w, {{"Label30", 2}, {"Text30", 2}, {"Label30", 3}, {"Text30", 3}, {"Label30", 5}, {"Text30", 5}});
     }
+    mainwindowfixture::Leave(*form, watch);
+}
+
+// The play list's rows are as high as the ink of accented capitals in the list's font.
+TEST_F(MainWindowFit, PlayListRowsDrawTheMarksOfAccentedCapitals) {
+    ExitWatch watch;
+    auto form = std::make_unique<Form1>();
+    ASSERT_TRUE(form->Form_Initialize());
+    ASSERT_TRUE(form->Form_Load());
+    if (control(form.get(), "Picture10")->isHidden()) form->playlist_menu_Click();
+    auto* list = ControlOf<PlaylistView>(form.get(), "ListView1");
+    ASSERT_NE(list, nullptr);
+    const auto show = [list](const QString& title) {
+        list->Model().Clear();
+        list->Model().Append(1, title.toUtf8(), "A", "0:01");
+    };
+    show(QStringLiteral("\u00C4rger \u00DCber \u00C9lan"));
+    EXPECT_GE(
+        list->visualRect(list->model()->index(0, 0)).height(),
+        QFontMetrics(list->font()).boundingRect(QStringLiteral("\u00C4\u00C9\u00D6\u00C5gjy")).height());
+    EXPECT_TRUE(accentmarks::MarksDrawn(list->viewport(), show));
+    list->Model().Clear();
     mainwindowfixture::Leave(*form, watch);
 }
 
