@@ -80,9 +80,18 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(qMax(size.height(), InkHeight(option.font) + 2));
+        // Measured once per font: a long list asks for every row.
+        if (inkHeight_ < 0 || option.font != font_) {
+            font_ = option.font;
+            inkHeight_ = InkHeight(font_);
+        }
+        size.setHeight(qMax(size.height(), inkHeight_ + 2));
         return size;
     }
+
+private:
+    mutable QFont font_;
+    mutable int inkHeight_ = -1;
 };
 
 } // namespace
