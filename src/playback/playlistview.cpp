@@ -1,33 +1,10 @@
 #include "playlistview.h"
 
 #include <QHeaderView>
-#include <QStyledItemDelegate>
-
-namespace {
-
-// Rows as high as the ink of the view's font: a face whose line is shorter than its
-// descenders and accents ("g", "Ä") would otherwise have them cut by the next row.
-class InkHighRows : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(qMax(size.height(), PlaylistView::RowHeightFor(option.font)));
-        return size;
-    }
-};
-
-} // namespace
-
-int PlaylistView::RowHeightFor(const QFont& font) {
-    const QFontMetrics metrics(font);
-    return metrics.boundingRect(QStringLiteral("\u00C4\u00C9\u00D6\u00C5gjpqy")).height() + 2;
-}
 
 PlaylistView::PlaylistView(QWidget* parent)
     : QTreeView(parent), model_(new PlaylistModel(PlaylistModel::Columns, this)) {
     setModel(model_);
-    setItemDelegate(new InkHighRows(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

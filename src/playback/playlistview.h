@@ -21,8 +21,6 @@ public:
     void setCurrentRow(int row);
     // True when the row is current and selected: the entry the user chose.
     bool isCurrentRowSelected() const;
-    // The height a row needs to hold the ink of `font`'s accented capitals and descenders.
-    static int RowHeightFor(const QFont& font);
 
 private:
     PlaylistModel* model_;

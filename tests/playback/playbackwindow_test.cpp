@@ -102,24 +102,6 @@ TEST_F(PlaybackWindow, ThePlayListButtonsLieApartAndSayWhatTheyDo) {
     }
 }
 
-// The list's rows hold the ink of its font: descenders ("g") and accented capitals ("Ä")
-// are not cut by the next row.
-TEST_F(PlaybackWindow, PlayListRowsAreAsHighAsTheirTextsInk) {
-    add({Track{"\u00C4rger long song", "Abba"}, Track{"Help", "Beatles"}});
-    fill(QString());
-    grid()->setSelectedRow(1);
-    form->addtoplaylist_menu_Click();
-    grid()->setSelectedRow(2);
-    form->addtoplaylist_menu_Click();
-    ASSERT_EQ(playlist()->count(), 2);
-    const QFontMetrics metrics(playlist()->font());
-    const int ink = metrics.tightBoundingRect(QStringLiteral("\u00C4\u00C9gjy")).height();
-    const QRect first = playlist()->visualRect(playlist()->Model().index(0, 0));
-    const QRect second = playlist()->visualRect(playlist()->Model().index(1, 0));
-    EXPECT_GE(first.height(), ink) << playlist()->font().toString().toStdString();
-    EXPECT_GE(second.top(), first.top() + ink);
-}
-
 TEST_F(PlaybackWindow, TheNewPictureEmptiesTheListAndTheClosePictureHidesThePanel) {
     add({Track{"Waterloo", "Abba"}});
     fill(QString());
