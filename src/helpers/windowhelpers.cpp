@@ -94,6 +94,26 @@ private:
     mutable int inkHeight_ = -1;
 };
 
+// A selection is painted over the font's line only; marks of accented capitals reaching above
+// it would be drawn in the selected text's colour (white) on the box's white, and a selected
+// "Über" would read "Uber". Where the font's ink reaches past its line, the selection is a light
+// tint drawn under text of the box's own colour, so the marks stay visible.
+void ShowMarksInSelection(QLineEdit* box) {
+    const QFont font = box->font();
+    if (InkHeight(font) <= QFontMetrics(font).height()) return;
+    QPalette palette = box->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor text = palette.color(group, QPalette::Text);
+        const QColor base = palette.color(group, QPalette::Base);
+        const QColor band = palette.color(group, QPalette::Highlight);
+        const QColor tint((band.red() + 2 * base.red()) / 3, (band.green() + 2 * base.green()) / 3,
+                          (band.blue() + 2 * base.blue()) / 3);
+        palette.setColor(group, QPalette::Highlight, tint);
+        palette.setColor(group, QPalette::HighlightedText, text);
+    }
+    box->setPalette(palette);
+}
+
 } // namespace
 
 void FitRowsToFont(QAbstractItemView* view) {
@@ -116,6 +136,7 @@ void FitLineBoxesToFont(QWidget* root) {
         // The line inside a combo or spin box is sized by that box.
         const QWidget* owner = box->parentWidget();
         if (owner && (owner->inherits("QComboBox") || owner->inherits("QAbstractSpinBox"))) continue;
+        ShowMarksInSelection(box);
         const int needed = LineBoxHeight(box);
         const QRect r = box->geometry();
         if (r.height() >= needed) continue;
