@@ -17,6 +17,9 @@
 #include "tracklistwindow.h"
 
 #include <gtest/gtest.h>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include <QAction>
 #include <QTimer>
 
@@ -38,6 +41,12 @@ TEST_F(TrackListWindow, FirstRunShowsTheDefaultViewAndNeverCountsTheBlankRow) {
                                          "Length", "Bitrate", "Rating", "Format", "ID"}));
     EXPECT_FALSE(grid()->ColumnVisible(12));
     EXPECT_EQ(grid()->ColumnWidth("Title"), 220); // the view's width
+    // Every caption of the default view fits its header ("Track No." was cut to "Track Nc").
+    const QFontMetrics metrics(grid()->horizontalHeader()->font());
+    const int margins = 2 * grid()->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    for (int c = 2; c < grid()->Columns(); ++c)
+        EXPECT_GE(grid()->ColumnWidth(c), metrics.horizontalAdvance(grid()->ColumnHeader(c)) + margins)
+            << grid()->ColumnHeader(c).toStdString();
     EXPECT_EQ(grid()->ColumnHeaderIcon(1), 2);    // CHECKHEADER
     EXPECT_EQ(list().CurrentFilter(), QStringLiteral("Last 200 tracks added"));
     EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Last 200 tracks added"));
