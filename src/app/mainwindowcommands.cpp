@@ -23,6 +23,7 @@
 #include "tracklistpane.h"
 #include "translate.h"
 #include "web/weblookupcommands.h"
+#include "writefile.h"
 
 #include <QAction>
 #include <QMenu>
@@ -129,10 +130,11 @@ void Form1::translate_menu_Click() {
 }
 void Form1::Command1_Click() {
     const QString file = LanguageTemplatePath();
-    if (WriteLanguageTemplate(Forms::Load(QStringLiteral("Form9")), file))
+    QString reason;
+    if (WriteLanguageTemplate(Forms::Load(QStringLiteral("Form9")), file, &reason))
         AppMessage::MsgBox(QStringLiteral("FINISH"));
     else
-        AppMessage::MsgBox(file + QStringLiteral(" could not be written."), vb::vbOKOnly | vb::vbExclamation);
+        AppMessage::MsgBox(files::WriteFailureText(file, reason), vb::vbOKOnly | vb::vbExclamation);
 }
 void Form1::Frame3_MouseMove() {
     ClearUpButtonsForImageClosePanels();

@@ -9,6 +9,7 @@
 #include "settingsstore.h"
 #include "statusbarpanels.h"
 #include "textlines.h"
+#include "writefile.h"
 #include "grid/rozadgridcontrol.h"
 #include "playback/cdclass.h"
 #include "shellhelpers.h"
@@ -62,7 +63,9 @@ bool MainWindowHost::ReadSearchHistory(QStringList* lines) const {
 }
 
 void MainWindowHost::WriteSearchHistory(const QStringList& entries) {
-    WriteTextLines(searchHistoryFile(), entries);
+    QString reason;
+    if (!WriteTextLines(searchHistoryFile(), entries, &reason))
+        Warn(files::WriteFailureText(searchHistoryFile(), reason), QString());
 }
 
 void MainWindowHost::Inform(const QString& text, const QString& title) {

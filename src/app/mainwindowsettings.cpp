@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include "appglobals.h"
+#include "appmessage.h"
 #include "lookvalues.h"
 #include "pathhelpers.h"
 #include "registry.h"
@@ -12,6 +13,7 @@
 #include "tracklist/fieldtable.h"
 #include "tracklistpane.h"
 #include "translate.h"
+#include "writefile.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -111,9 +113,21 @@ void Form1::SaveProgramSettings() {
     // Every value below reaches the store in one write of its file, with one sync.
     SettingsBatch batch;
     RunStep([this] { SaveSearchHistory(); });
-    RunStep([] { SaveFilesTypesForScan(); });
+    // A file that cannot be saved stays as it was, and the user is told.
+    const auto warnUnwritten = [this](const QString& path, const QString& reason) {
+        AppMessage::MsgBox(files::WriteFailureText(path, reason), vb::vbOKOnly | vb::vbExclamation, QString(),
+                           this);
+    };
+    RunStep([&] {
+        QString reason;
+        if (!SaveFilesTypesForScan(&reason)) warnUnwritten(ScanPatternsFile(), reason);
+    });
     RunStep([this] { SavePlaylist(); });
-    RunStep([] { S::WriteVisibleFields(S::VisibleFieldsFile(), VisibleFields); });
+    RunStep([&] {
+        QString reason;
+        if (!S::WriteVisibleFields(S::VisibleFieldsFile(), VisibleFields, &reason))
+            warnUnwritten(S::VisibleFieldsFile(), reason);
+    });
     RunStep([] {
         S::Write(QStringLiteral("CheckAutomaticallForNewVersion"),
                  S::BoolText(CheckAutomaticallForNewVersion));

@@ -40,6 +40,7 @@
 #include "tree/vbaltreeview.h"
 #include "web/weblookupcommands.h"
 #include "windowhelpers.h"
+#include "writefile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -134,10 +135,14 @@ bool Form1::Form_Load() {
         resize(qMax(1, s.width / kTwips), qMax(1, s.height / kTwips));
     });
     // 6: the list printer belongs to the printing part.
-    RunStep([] { // 7
-        WritePrivateProfileString(QStringLiteral("MCI"), QStringLiteral("MPEGVideo"),
-                                  QStringLiteral("mciqtz.drv"),
-                                  GetWindowsFolder() + QStringLiteral("/system.ini"));
+    RunStep([this] { // 7
+        const QString file = GetWindowsFolder() + QStringLiteral("/system.ini");
+        QString reason;
+        if (!WritePrivateProfileString(QStringLiteral("MCI"), QStringLiteral("MPEGVideo"),
+                                       QStringLiteral("mciqtz.drv"), file, &reason) &&
+            !reason.isEmpty())
+            AppMessage::MsgBox(files::WriteFailureText(file, reason), vb::vbOKOnly | vb::vbExclamation,
+                               QString(), this);
     });
     RunStep([] { Forms::Load(QStringLiteral("Form19")); }); // 8
     RunStep([&] {                                           // 9

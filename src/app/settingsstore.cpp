@@ -62,6 +62,6 @@ QStringList SettingsStore::ReadVisibleFields(const QString& path) {
     return names;
 }
 
-bool SettingsStore::WriteVisibleFields(const QString& path, const QStringList& names) {
-    return WriteTextLines(path, names);
+bool SettingsStore::WriteVisibleFields(const QString& path, const QStringList& names, QString* reason) {
+    return WriteTextLines(path, names, reason);
 }

@@ -34,5 +34,6 @@ public:
     // The names up to the first line that is blank, each trimmed. An
     // unreadable or missing file gives no names.
     static QStringList ReadVisibleFields(const QString& path);
-    static bool WriteVisibleFields(const QString& path, const QStringList& names);
+    // False when the file cannot be written, with the system's reason in `reason`.
+    static bool WriteVisibleFields(const QString& path, const QStringList& names, QString* reason = nullptr);
 };

@@ -22,6 +22,7 @@
 #include "skin.h"
 #include "translate.h"
 #include "windowhelpers.h"
+#include "writefile.h"
 
 #include <exception>
 #include <QAction>
@@ -472,14 +473,14 @@ void Form17::SAVE_COMMAND_OLD() {
     }
     const QStringList previous = FilesTypesForScan;
     FilesTypesForScan = ScanPatterns();
-    if (SaveFilesTypesForScan()) {
+    QString reason;
+    if (SaveFilesTypesForScan(&reason)) {
         LoadFilesTypesForScan();
     } else {
         // The scans go on with the patterns that are on disk.
         FilesTypesForScan = previous;
-        AppMessage::MsgBox(QStringLiteral("The file extensions could not be saved to ") + ScanPatternsFile() +
-                               QStringLiteral("."),
-                           vb::vbOKOnly | vb::vbExclamation, QString(), this);
+        AppMessage::MsgBox(files::WriteFailureText(ScanPatternsFile(), reason), vb::vbOKOnly | vb::vbExclamation,
+                           QString(), this);
     }
     CheckAutomaticallForNewVersion = Check1->isChecked();
 }

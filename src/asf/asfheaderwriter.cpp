@@ -3,6 +3,7 @@
 #include "asfguids.h"
 #include "clswmaheadreader.h"
 #include "filesource.h"
+#include "safefile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -128,24 +129,6 @@ const FreshDescriptor kFreshSet[] = {
     {"WM/ProviderRating", false, "Unknown"},
 };
 
-std::string errnoText(int e) {
-    return std::strerror(e);
-}
-
-bool writeAll(int fd, const std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            if (w == 0) errno = EIO;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 } // namespace
 
 AsfHeaderWriter::AsfHeaderWriter(const clsWMAHeadReader& read) : read_(read) {}
@@ -249,47 +232,25 @@ bool AsfHeaderWriter::writeFile(const std::string& fName, io::ByteSource& source
         if (!ec) target = resolved;
     }
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
+    if (::stat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode))
         return fail(AsfSaveFailure::CannotCreate, target.string() + " is not a file.");
-    // A file the user made read-only stays as it is, as it would when written in place.
-    if (exists && ::access(target.c_str(), W_OK) != 0)
-        return fail(AsfSaveFailure::TargetReadOnly, target.string() + " is read-only.");
 
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        const int e = errno;
+    // A save killed before its rename left a hidden copy of this file beside it.
+    RemoveLeftovers(target.string());
+
+    files::SafeFile out(target.string());
+    if (!out.open()) {
+        if (out.failedStep() == files::SafeFile::Step::ReadOnly)
+            return fail(AsfSaveFailure::TargetReadOnly, target.string() + " is read-only.");
+        fs::path dir = target.parent_path();
+        if (dir.empty()) dir = ".";
         return fail(AsfSaveFailure::CannotCreate,
-                    "A new file cannot be created in " + dir.string() + ": " + errnoText(e) + ".");
+                    "A new file cannot be created in " + dir.string() + ": " + out.error() + ".");
     }
-    const std::string tmp = tmpl;
-    bool closed = false;
-    auto abandon = [&](AsfSaveFailure code, const std::string& text) {
-        if (!closed) ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail(code, text);
+    const auto writeFailed = [this, &out] {
+        return fail(AsfSaveFailure::WriteFailed, "The new file could not be written: " + out.error() + ".");
     };
-
-    // The new file takes the old one's permissions (and owner, where allowed).
-    if (exists) {
-        ::fchmod(fd, old.st_mode & 07777);
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only the owner's own files can be replaced with their owner kept.
-        }
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-
-    if (!writeAll(fd, header.data(), header.size())) {
-        const int e = errno;
-        return abandon(AsfSaveFailure::WriteFailed,
-                       "The new file could not be written: " + errnoText(e) + ".");
-    }
+    if (!out.write(header.data(), header.size())) return writeFailed();
     // The packets, copied from where the read found them.
     const std::uint64_t from = objData_.payloadOffset;
     const std::uint64_t length = objData_.payloadLength;
@@ -297,41 +258,28 @@ bool AsfHeaderWriter::writeFile(const std::string& fName, io::ByteSource& source
     for (std::uint64_t done = 0; done < length;) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, buf.size()));
         if (!source.readExact(from + done, buf.data(), n))
-            return abandon(AsfSaveFailure::SourceReadFailed,
-                           "The audio data could not be read from the file.");
-        if (!writeAll(fd, buf.data(), n)) {
-            const int e = errno;
-            return abandon(AsfSaveFailure::WriteFailed,
-                           "The new file could not be written: " + errnoText(e) + ".");
-        }
+            return fail(AsfSaveFailure::SourceReadFailed, "The audio data could not be read from the file.");
+        if (!out.write(buf.data(), n)) return writeFailed();
         done += n;
-    }
-    if (::fsync(fd) != 0) {
-        const int e = errno;
-        return abandon(AsfSaveFailure::WriteFailed,
-                       "The new file could not be written: " + errnoText(e) + ".");
-    }
-    closed = true;
-    if (::close(fd) != 0) {
-        const int e = errno;
-        return abandon(AsfSaveFailure::WriteFailed,
-                       "The new file could not be written: " + errnoText(e) + ".");
     }
     // Changed while its packets were copied.
     if (stamped && StampOf(read_.SourcePath()) != read_.SourceStamp())
-        return abandon(AsfSaveFailure::SourceChanged, "The file has changed while it was copied.");
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int e = errno;
-        return abandon(AsfSaveFailure::ReplaceFailed,
-                       "The new file could not replace " + target.string() + ": " + errnoText(e) + ".");
-    }
-    // The rename itself reaches the disk with the folder.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+        return fail(AsfSaveFailure::SourceChanged, "The file has changed while it was copied.");
+    if (!out.commit()) {
+        if (out.failedStep() == files::SafeFile::Step::Replace)
+            return fail(AsfSaveFailure::ReplaceFailed,
+                        "The new file could not replace " + target.string() + ": " + out.error() + ".");
+        return writeFailed();
     }
     return true;
+}
+
+int AsfHeaderWriter::RemoveLeftovers(const std::string& fName) {
+    // The new file is as long as the old one (the padding takes up the tags' growth): a
+    // leftover of ours is at most that long.
+    struct stat st {};
+    if (fName.empty() || ::stat(fName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return files::SafeFile::RemoveLeftovers(fName, static_cast<std::uint64_t>(st.st_size));
 }
 
 // ---------------------------------------------------------------------------

@@ -59,6 +59,12 @@ public:
     // bytes that were read.
     bool Save(const std::string& fName, io::ByteSource& source);
 
+    // Removes the hidden copies of fName that a save killed before its rename
+    // left beside it (the writer's temporary names, owned by this user, no
+    // longer than fName). Done by every save; the scans call it for each file
+    // they find. The number removed.
+    static int RemoveLeftovers(const std::string& fName);
+
     // The header objects and the Data Object's 50-byte header, in file order;
     // objects the reader does not know are copied from `source`. The packets
     // (DataObject().payloadLength bytes) follow them in the file.

@@ -6,6 +6,7 @@
 #include "dao/dao.h"
 #include "datetexts.h"
 #include "duplicatefileswindow.h"
+#include "duplicatefinder.h"
 #include "folderdialogresults.h"
 #include "grid/rozadgridcontrol.h"
 #include "maintenancehost.h"
@@ -32,6 +33,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 
@@ -146,6 +148,12 @@ void MaintenanceCommands::delete_file_menu_Click() {
     } catch (const dao::DaoError&) {
         db.reset();
     }
+    // The ticked rows go with their files; a file that an unticked row still names stays.
+    QSet<qint32> leaving;
+    for (int row = 1; row <= host->GridRowCount(); ++row)
+        if (host->IsGridRowSelected(row))
+            if (const qint32 id = host->GridRowTrackId(row); id > 0) leaving.insert(id);
+    QStringList refused;
     for (int row = host->GridRowCount(); db && row >= 1; --row) {
         if (!host->IsGridRowSelected(row)) continue;
         const qint32 id = host->GridRowTrackId(row);
@@ -153,15 +161,29 @@ void MaintenanceCommands::delete_file_menu_Click() {
         QString path;
         try {
             path = trackFile(*db, id);
+            if (path.isEmpty() || !FileExists(path)) continue;
+            if (DuplicateFinder::FileStillNamed(*db, path, leaving)) {
+                refused << path;
+                continue;
+            }
         } catch (const dao::DaoError&) {
             continue;
         }
-        if (path.isEmpty() || !FileExists(path)) continue;
         RecycleFile(path);
         // The row goes only once its file is verified gone.
         if (!FileExists(path)) host->delete_track(id);
     }
     host->refresh_database_Click();
+    if (!refused.isEmpty()) {
+        // A box lists so many; the rest are counted.
+        constexpr int kListed = 20;
+        QString text = QStringLiteral("These files were not deleted: another track in the catalogue still "
+                                      "names them.") +
+                       QChar(13) + QChar(13) + refused.mid(0, kListed).join(QChar(13));
+        if (refused.size() > kListed)
+            text += QChar(13) + QStringLiteral("and %1 more.").arg(refused.size() - kListed);
+        AppMessage::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Delete File from Hard Disk"));
+    }
 }
 
 void MaintenanceCommands::copy_file_to_menu_Click() {
@@ -210,7 +232,13 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
                 const QFileInfo before(destination + name);
                 const bool there = before.exists();
                 const QDateTime stamp = there ? before.lastModified() : QDateTime();
-                CopyFilesShell(source, destination + name);
+                QString failure;
+                if (!CopyFilesShell(source, destination + name, &failure)) {
+                    // A full disk fails every copy after it alike: the first failure ends the run.
+                    if (progress) Form14::Unload();
+                    AppMessage::MsgBox(failure, vb::vbOKOnly | vb::vbExclamation);
+                    return;
+                }
                 const QFileInfo after(destination + name);
                 if (after.exists() && (!there || after.lastModified() != stamp)) ++copied;
             }

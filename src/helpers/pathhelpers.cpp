@@ -29,6 +29,27 @@ QString GetParentFolder(QString& path) {
     return path.left(slash + 1);
 }
 
+QString FitFileName(const QString& name, const QString& tag) {
+    constexpr qsizetype kEntryBytes = 255;
+    constexpr qsizetype kLongestExtension = 16;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension = dot > 0 && name.size() - dot <= kLongestExtension;
+    QString stem = hasExtension ? name.left(dot) : name;
+    const QString extension = hasExtension ? name.mid(dot) : QString();
+    const qsizetype room = kEntryBytes - (tag + extension).toUtf8().size();
+    qsizetype bytes = stem.toUtf8().size();
+    while (bytes > qMax<qsizetype>(room, 0) && !stem.isEmpty()) {
+        // One whole character (both halves of a surrogate pair) at a time.
+        const qsizetype cut = stem.size() >= 2 && stem.back().isLowSurrogate() &&
+                                      stem.at(stem.size() - 2).isHighSurrogate()
+                                  ? 2
+                                  : 1;
+        bytes -= stem.right(cut).toUtf8().size();
+        stem.chop(cut);
+    }
+    return stem + tag + extension;
+}
+
 QString GetUrlFileName(const QString& url) {
     const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
     if (slash < 0) return QString();

@@ -36,5 +36,11 @@ bool FileExists(const QString& path);
 // the names it makes are valid on Windows file systems too.
 QString ReplaceInvalidFileNameChars(QString& text);
 
+// A file name that a folder entry can hold (255 bytes of UTF-8): a longer
+// name loses characters at the end of its stem, never part of a character,
+// and keeps its extension (the text from its last "." when that is at most 16
+// characters). `tag` goes between the stem and the extension whole (" (2)").
+QString FitFileName(const QString& name, const QString& tag = QString());
+
 // Key filter of the name fields: 0 for \ / : * < > |, else the code itself.
 int IsValidFileNameChar(int keyAscii);

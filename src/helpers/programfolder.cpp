@@ -1,5 +1,7 @@
 #include "programfolder.h"
 
+#include "writefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -32,9 +34,9 @@ bool copyIfMissing(const QString& from, const QString& to, QString* error) {
         setError(error, QStringLiteral("Cannot create the folder %1.").arg(QFileInfo(to).absolutePath()));
         return false;
     }
-    QFile source(from);
-    if (!source.copy(to)) {
-        setError(error, QStringLiteral("Cannot copy %1 to %2: %3").arg(from, to, source.errorString()));
+    QString reason;
+    if (!files::CopyFileWhole(from, to, &reason)) {
+        setError(error, QStringLiteral("Cannot copy %1 to %2: %3").arg(from, to, reason));
         return false;
     }
     // Installed files may be read-only; the user's copies must not be.

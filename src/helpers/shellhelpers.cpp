@@ -6,6 +6,7 @@
 #include "filetypes.h"
 #include "pathhelpers.h"
 #include "windowhelpers.h"
+#include "writefile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,29 +76,35 @@ bool DeleteFileEx(QWidget* owner, const QString& path, bool allowUndo, bool conf
     return ok;
 }
 
-void CopyFilesShell(const QString& source, const QString& destination) {
+bool CopyFilesShell(const QString& source, const QString& destination, QString* error) {
     QString dest = destination;
     const QString folder = GetParentFolder(dest);
     const QString name = QFileInfo(source).fileName();
-    if (folder.isEmpty() || name.isEmpty() || !isExistingFile(source)) return;
-    if (!QDir().mkpath(folder)) return;
+    if (folder.isEmpty() || name.isEmpty() || !isExistingFile(source)) return true;
     const QString target = folder + name;
+    if (!QDir().mkpath(folder)) {
+        if (error) *error = files::WriteFailureText(target, QStringLiteral("The folder cannot be created."));
+        return false;
+    }
     const QFileInfo existing(target);
     bool overwrite = false;
     if (existing.exists() && !existing.isDir()) {
         // Copying a file onto itself would only destroy it.
-        if (existing.canonicalFilePath() == QFileInfo(source).canonicalFilePath()) return;
+        if (existing.canonicalFilePath() == QFileInfo(source).canonicalFilePath()) return true;
         const QString question = QStringLiteral("This folder already contains a file named '%1'.\n\n"
                                                 "Would you like to replace the existing file?")
                                      .arg(name);
         if (!askYesNo(mainWindow(), QStringLiteral("Confirm File Replace"), question)) {
             showBox(mainWindow(), QMessageBox::NoIcon, kProgramTitle, QStringLiteral("Operation Failed"),
                     QMessageBox::Ok);
-            return;
+            return true;
         }
         overwrite = true;
     }
-    shell::CopyFile(source, target, overwrite);
+    QString reason;
+    if (shell::CopyFile(source, target, overwrite, &reason)) return true;
+    if (error) *error = files::WriteFailureText(target, reason);
+    return false;
 }
 
 int OpenWithAssociatedProgram(const QString& path) {

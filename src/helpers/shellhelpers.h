@@ -20,8 +20,10 @@ bool DeleteFileEx(QWidget* owner, const QString& path, bool allowUndo, bool conf
 // Copies `source` into the folder of `destination` (GetParentFolder of it),
 // under the source's own name, creating the folder when needed. When a file of
 // that name is there the user is asked before it is replaced; declining shows
-// "Operation Failed". Other failures show nothing.
-void CopyFilesShell(const QString& source, const QString& destination);
+// "Operation Failed". False when the copy failed: `error` then holds the
+// message for the user (the target and the system's reason); the target is as
+// it was.
+bool CopyFilesShell(const QString& source, const QString& destination, QString* error = nullptr);
 
 // 1 when the file was handed to its associated program, 0 otherwise.
 int OpenWithAssociatedProgram(const QString& path);

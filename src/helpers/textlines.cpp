@@ -1,9 +1,9 @@
 #include "textlines.h"
 
 #include "cp1252.h"
+#include "writefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 QString DecodeTextBytes(const QByteArray& bytes) {
@@ -42,17 +42,11 @@ QStringList SplitTextLines(const QString& text) {
     return lines;
 }
 
-bool WriteTextLines(const QString& path, const QStringList& lines) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* reason) {
     QByteArray out;
     for (const QString& line : lines) {
         out += line.toUtf8();
         out += "\r\n";
     }
-    if (f.write(out) != out.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return files::WriteFile(path, out, reason);
 }

@@ -12,9 +12,10 @@
 // file cannot be read.
 bool ReadTextLines(const QString& path, QStringList* lines);
 
-// Replaces the file (atomically) with the lines, each followed by CR LF.
-// False when it cannot be written.
-bool WriteTextLines(const QString& path, const QStringList& lines);
+// Replaces the file whole with the lines, each followed by CR LF. False when
+// it cannot be written, with the system's reason in `reason`; the old file
+// then stays as it was.
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* reason = nullptr);
 
 // Decodes file bytes as ReadTextLines does.
 QString DecodeTextBytes(const QByteArray& bytes);

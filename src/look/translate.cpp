@@ -7,6 +7,7 @@
 #include "programfolder.h"
 #include "shellhelpers.h"
 #include "texthelpers.h"
+#include "writefile.h"
 
 #include <functional>
 #include <optional>
@@ -159,15 +160,22 @@ QString LanguageTemplatePath() {
     return ProgramFolder() + QStringLiteral("/ENGLISH.INI");
 }
 
-bool WriteLanguageTemplate(QWidget* form, const QString& filePath) {
+bool WriteLanguageTemplate(QWidget* form, const QString& filePath, QString* reason) {
     if (!form) return false;
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    QByteArray lines;
+    // Appended by writing the file anew: a failed write leaves it as it was.
+    QByteArray bytes;
+    QFile old(filePath);
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly)) {
+            if (reason) *reason = old.errorString();
+            return false;
+        }
+        bytes = old.readAll();
+    }
     for (QObject* control : FormControls(form)) {
         QString caption;
         if (!ControlCaption(control, &caption)) continue;
-        lines += (ControlKey(form, control) + QLatin1Char('=') + caption).toUtf8() + "\r\n";
+        bytes += (ControlKey(form, control) + QLatin1Char('=') + caption).toUtf8() + "\r\n";
     }
-    return file.write(lines) == lines.size();
+    return files::WriteFile(filePath, bytes, reason);
 }

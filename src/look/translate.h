@@ -49,8 +49,9 @@ QString TranslationTemplateFile();
 // The development command that writes a key template: appends one line
 // "key=caption" for every control of the window that has a caption, in the
 // window's control order, without a section heading. False when the file
-// cannot be opened for appending (nothing is written then).
-bool WriteLanguageTemplate(QWidget* form, const QString& filePath);
+// cannot be written, with the system's reason in `reason` (the file is then
+// as it was).
+bool WriteLanguageTemplate(QWidget* form, const QString& filePath, QString* reason = nullptr);
 
 // Where the template command appends its lines: ENGLISH.INI in the program
 // folder.

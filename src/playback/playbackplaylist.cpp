@@ -15,6 +15,7 @@
 #include "rowreads.h"
 #include "texthelpers.h"
 #include "textlines.h"
+#include "writefile.h"
 
 #include <algorithm>
 #include <QCoreApplication>
@@ -166,8 +167,10 @@ void PlaybackCommands::OpenPlaylist() {
 void PlaybackCommands::SavePlaylist() {
     const QString file = playlistfiles::PlaylistFileFor(host_.CatalogueFile());
     if (file.isEmpty()) return;
-    // Written to a temporary file renamed into place: a failed save leaves the old list.
-    WriteTextLines(file, playlistfiles::PlaylistLines(PlaylistIds()));
+    // A failed save leaves the old list as it was; the user hears of it.
+    QString reason;
+    if (!WriteTextLines(file, playlistfiles::PlaylistLines(PlaylistIds()), &reason))
+        message(files::WriteFailureText(file, reason), vb::vbExclamation, QString());
 }
 
 void PlaybackCommands::addtoplaylist_menu_Click() {
@@ -293,8 +296,9 @@ void PlaybackCommands::OpenPlaylist_general() {
 }
 
 bool PlaybackCommands::writeM3u(const QString& file, const QStringList& paths) {
-    if (WriteTextLines(file, playlistfiles::M3uLines(paths))) return true;
-    message(QStringLiteral("The file could not be written:\r") + file, vb::vbExclamation, QString());
+    QString reason;
+    if (WriteTextLines(file, playlistfiles::M3uLines(paths), &reason)) return true;
+    message(files::WriteFailureText(file, reason), vb::vbExclamation, QString());
     return false;
 }
 
@@ -352,8 +356,9 @@ void PlaybackCommands::export_playlist_Click() {
             cells.append(host_.GridCellText(row, col));
         lines.append(playlistfiles::ExportLine(cells));
     }
-    if (!WriteTextLines(file, lines)) {
-        message(QStringLiteral("The file could not be written:\r") + file, vb::vbExclamation, QString());
+    QString reason;
+    if (!WriteTextLines(file, lines, &reason)) {
+        message(files::WriteFailureText(file, reason), vb::vbExclamation, QString());
         return;
     }
     message(QStringLiteral("Data successfully exported."), vb::vbOKOnly, QString());

@@ -17,6 +17,6 @@ bool LoadFilesTypesForScan() {
     return true;
 }
 
-bool SaveFilesTypesForScan() {
-    return WriteTextLines(ScanPatternsFile(), FilesTypesForScan);
+bool SaveFilesTypesForScan(QString* reason) {
+    return WriteTextLines(ScanPatternsFile(), FilesTypesForScan, reason);
 }

@@ -18,5 +18,6 @@ QString ScanPatternsFile();
 bool LoadFilesTypesForScan();
 
 // Replaces options.ini with FilesTypesForScan, one pattern per line, each
-// ended by CR LF. False when it cannot be written (the file stays as it was).
-bool SaveFilesTypesForScan();
+// ended by CR LF. False when it cannot be written, with the system's reason in
+// `reason` (the file stays as it was).
+bool SaveFilesTypesForScan(QString* reason = nullptr);

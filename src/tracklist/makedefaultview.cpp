@@ -7,11 +7,11 @@
 #include "schema.h"
 #include "trackqueries.h"
 #include "viewfile.h"
+#include "writefile.h"
 
 #include <cstdio>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -66,10 +66,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ViewFile::Write(table, visible)) < 0 ||
-        !file.commit()) {
-        std::fprintf(stderr, "make-default-view: cannot write %s\n", qPrintable(out));
+    QString reason;
+    if (!files::WriteFile(out, ViewFile::Write(table, visible), &reason)) {
+        std::fprintf(stderr, "make-default-view: cannot write %s: %s\n", qPrintable(out), qPrintable(reason));
         return 1;
     }
     return 0;

@@ -259,8 +259,9 @@ private:
     void listChanged(int tracks);
     // The shown columns' widths from the grid into the field table.
     void takeColumnWidths();
-    // The field table and shown columns as a view file at `path`; false when not written.
-    bool writeView(const QString& path);
+    // The field table and shown columns as a view file at `path`; false when not written, with
+    // the reason.
+    bool writeView(const QString& path, QString* reason);
     // The view file of a name the view list shows (or one typed into it).
     QString viewFileOf(const QString& shown) const;
 

@@ -8,6 +8,7 @@
 #include "tracklisthost.h"
 #include "tracklistquery.h"
 #include "viewfile.h"
+#include "writefile.h"
 
 #include <QAction>
 #include <QDir>
@@ -85,23 +86,33 @@ void TrackListPane::takeColumnWidths() {
     }
 }
 
-bool TrackListPane::writeView(const QString& path) {
+bool TrackListPane::writeView(const QString& path, QString* reason) {
     QDir().mkpath(viewsFolder());
     // Record by record over an existing file: records past the field table stay.
-    QFile file(path);
-    const QByteArray records = ViewFile::Write(FieldTable, VisibleFields);
-    const bool written = file.open(QIODevice::ReadWrite) && file.write(records) == records.size();
-    file.close();
-    return written;
+    QByteArray bytes = ViewFile::Write(FieldTable, VisibleFields);
+    QFile old(path);
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly)) {
+            if (reason) *reason = old.errorString();
+            return false;
+        }
+        const QByteArray before = old.readAll();
+        if (old.error() != QFileDevice::NoError) {
+            if (reason) *reason = old.errorString();
+            return false;
+        }
+        if (before.size() > bytes.size()) bytes += before.mid(bytes.size());
+    }
+    return files::WriteFile(path, bytes, reason);
 }
 
 bool TrackListPane::SaveCurrentView() {
     const QString path = ViewFile::PathIn(viewsFolder(), host_.CurrentView());
     if (path.isEmpty()) return true; // no view is current: start-up loads none over the choice
     takeColumnWidths();
-    if (writeView(path)) return true;
-    host_.Warn(QStringLiteral("Can't save the view %1").arg(QDir::toNativeSeparators(path)),
-               QStringLiteral("Save View"));
+    QString reason;
+    if (writeView(path, &reason)) return true;
+    host_.Warn(files::WriteFailureText(QDir::toNativeSeparators(path), reason), QStringLiteral("Save View"));
     return false;
 }
 
@@ -117,9 +128,9 @@ void TrackListPane::SaveView_Click() {
         !host_.AskYesNo(QStringLiteral("The view \"%1\" already exists. Replace it?").arg(newViewName),
                         QStringLiteral("Save View")))
         return;
-    if (!writeView(path)) {
-        host_.Warn(QStringLiteral("Can't save the view %1").arg(QDir::toNativeSeparators(path)),
-                   QStringLiteral("Save View"));
+    QString reason;
+    if (!writeView(path, &reason)) {
+        host_.Warn(files::WriteFailureText(QDir::toNativeSeparators(path), reason), QStringLiteral("Save View"));
         return;
     }
     host_.SetCurrentView(fileName);

@@ -1,5 +1,7 @@
 #include "webaddresses.h"
 
+#include "pathhelpers.h"
+
 #include <QUrl>
 
 namespace webpages {
@@ -120,7 +122,8 @@ QString CleanFileName(const QString& name) {
         const QString extension = dot > 0 && out.size() - dot <= 16 ? out.mid(dot) : QString();
         out = out.left(kLongest - extension.size()) + extension;
     }
-    return out;
+    // Two hundred characters of another script can be more bytes than a folder entry holds.
+    return FitFileName(out);
 }
 
 } // namespace webpages

@@ -47,7 +47,8 @@ bool IsWebAddress(const QString& address);
 // A file name cut from a page or built from tags, made fit to lie in a
 // picture folder: control characters dropped, each of * : / \ ? > < | " made
 // "~", a leading "." made "~" (no hidden files, no "." or ".."), and cut to
-// 200 characters keeping its extension. "" stays "".
+// 200 characters and to 255 bytes (FitFileName) keeping its extension. ""
+// stays "".
 QString CleanFileName(const QString& name);
 
 } // namespace webpages

@@ -18,6 +18,7 @@
 #include "waitwindow.h"
 #include "webaddresses.h"
 #include "weblookuphost.h"
+#include "writefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -107,9 +108,7 @@ QString storePicture(const QByteArray& bytes, const QString& folder, const QStri
     QTemporaryDir scratch;
     if (!scratch.isValid()) return {};
     const QString staged = scratch.filePath(name);
-    QFile file(staged);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
-    file.close();
+    if (!files::WriteFile(staged, bytes)) return {};
     return PictureFolders::StorePicture(staged, folder);
 }
 

@@ -1,10 +1,11 @@
 #include "common/propertyrecord.h"
 
+#include "writefile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QImage>
-#include <QSaveFile>
 
 namespace {
 
@@ -245,12 +246,7 @@ PropertyRecord PropertyRecord::FromText(const QByteArray& text) {
 }
 
 bool PropertyRecord::SaveToFile(const QString& path, QString* error) const {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(ToText()) < 0 || !f.commit()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return true;
+    return files::WriteFile(path, ToText(), error);
 }
 
 std::optional<PropertyRecord> PropertyRecord::LoadFromFile(const QString& path, QString* error) {

@@ -49,7 +49,7 @@ public:
     // skipped; a repeated key keeps its first place and takes the last value.
     static PropertyRecord FromText(const QByteArray& text);
 
-    // Written to a temporary file beside path and renamed over it.
+    // Replaces the file whole or not at all; false with the system's reason in `error`.
     bool SaveToFile(const QString& path, QString* error = nullptr) const;
     // Nothing when the file cannot be read or is bigger than MaxFileSize.
     static std::optional<PropertyRecord> LoadFromFile(const QString& path, QString* error = nullptr);

@@ -60,12 +60,11 @@ QString PictureFolders::StorePicture(const QString& source, const QString& folde
         return {};
     }
     const QString canonicalSource = from.canonicalFilePath();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > 0 ? name.left(dot) : name;
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
     for (int n = 1;; ++n) {
-        const QString candidate =
-            n == 1 ? name : stem + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') + extension;
+        // A counted name may not fit where the name did: the stem gives way.
+        const QString candidate = n == 1 ? FitFileName(name)
+                                         : FitFileName(name, QStringLiteral(" (") + QString::number(n) +
+                                                                 QLatin1Char(')'));
         const QString target = folder + QLatin1Char('/') + candidate;
         if (QFileInfo(target).canonicalFilePath() == canonicalSource && !QFileInfo(target).isSymLink())
             return candidate; // the chosen file lies in the folder already

@@ -1,10 +1,12 @@
 #include "download.h"
 
+#include "safefile.h"
+
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -109,7 +111,7 @@ int fetch(const QString& address, const DownloadOptions& options, int* httpStatu
 } // namespace
 
 int DownloadToFile(const QString& address, const QString& localPath, const DownloadOptions& options,
-                   int* httpStatus) {
+                   int* httpStatus, QString* writeError) {
     if (httpStatus) *httpStatus = 0;
     {
         // The address is judged before the target is touched.
@@ -120,15 +122,18 @@ int DownloadToFile(const QString& address, const QString& localPath, const Downl
     }
     if (localPath.isEmpty()) return DownloadWriteError;
 
-    QSaveFile out(localPath);
-    if (!out.open(QIODevice::WriteOnly)) return DownloadWriteError;
-    const int result = fetch(address, options, httpStatus, nullptr,
-                             [&out](const QByteArray& chunk) { return out.write(chunk) == chunk.size(); });
-    if (result != DownloadOk) {
-        out.cancelWriting();
-        return result;
-    }
-    return out.commit() ? DownloadOk : DownloadWriteError;
+    files::SafeFile out(QFile::encodeName(localPath).toStdString());
+    const auto writeFailed = [&out, writeError] {
+        if (writeError) *writeError = QString::fromLocal8Bit(out.error());
+        return DownloadWriteError;
+    };
+    if (!out.open()) return writeFailed();
+    const int result = fetch(address, options, httpStatus, nullptr, [&out](const QByteArray& chunk) {
+        return out.write(chunk.constData(), std::size_t(chunk.size()));
+    });
+    if (result == DownloadWriteError) return writeFailed();
+    if (result != DownloadOk) return result; // the temporary goes with `out`
+    return out.commit() ? DownloadOk : writeFailed();
 }
 
 int DownloadToBytes(const QString& url, QByteArray* body, const DownloadOptions& options, int* httpStatus,

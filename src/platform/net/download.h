@@ -32,9 +32,10 @@ struct DownloadOptions {
 // in the target's folder, which replaces the target only when the whole reply
 // arrived with a 2xx status; on any failure an existing target is untouched
 // and no temporary file is left. Redirects are followed, but never from https
-// to http. `httpStatus` receives the final HTTP status (0 when none).
+// to http. `httpStatus` receives the final HTTP status (0 when none);
+// `writeError` the system's reason when the result is DownloadWriteError.
 int DownloadToFile(const QString& url, const QString& localPath, const DownloadOptions& options = {},
-                   int* httpStatus = nullptr);
+                   int* httpStatus = nullptr, QString* writeError = nullptr);
 
 // Downloads `url` into memory: `body` receives the whole body of a 2xx reply
 // (empty on any failure), `contentType` the reply's Content-Type header as

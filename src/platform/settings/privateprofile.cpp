@@ -1,11 +1,11 @@
 #include "privateprofile.h"
 
 #include "inifile.h"
+#include "writefile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 #include <vector>
@@ -100,7 +100,7 @@ QList<QPair<QString, QString>> ReadIniSection(const QString& section, const QStr
 }
 
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
-                               const QString& file) {
+                               const QString& file, QString* reason) {
     if (file.isEmpty() || section.trimmed().isEmpty() || key.trimmed().isEmpty()) return false;
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) || key.contains(QLatin1Char('=')))
         return false;
@@ -109,19 +109,15 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     {
         QFile in(path);
         if (in.exists()) {
-            if (!in.open(QIODevice::ReadOnly)) return false;
+            if (!in.open(QIODevice::ReadOnly)) {
+                if (reason) *reason = in.errorString();
+                return false;
+            }
             ini = IniFile::fromBytes(in.readAll());
         }
     }
     ini.setValue(section, key, value);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = ini.toBytes();
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    const bool ok = out.commit();
+    const bool ok = files::WriteFile(path, ini.toBytes(), reason);
     forget(path);
     return ok;
 }

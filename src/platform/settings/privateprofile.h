@@ -17,11 +17,12 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 
 // Sets `key` in `section` of `file`, creating the key, the section or the file
 // as needed (never the folder). Other lines, comments, order and line endings
-// stay as they were; the file is replaced atomically. False when the file
-// cannot be read or written, or when a name or the value holds a line break
-// (it would split the line), or a name is empty.
+// stay as they were; the file is replaced whole or not at all. False when the
+// file cannot be read or written (the system's reason in `reason`), or when a
+// name or the value holds a line break (it would split the line), or a name is
+// empty.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
-                               const QString& file);
+                               const QString& file, QString* reason = nullptr);
 
 // Every key of `section` with its value, in file order (first occurrence
 // first when a key repeats; the lookup above uses the first). Empty when the

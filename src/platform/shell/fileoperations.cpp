@@ -1,9 +1,10 @@
 #include "fileoperations.h"
 
+#include "writefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace shell {
@@ -12,38 +13,6 @@ namespace {
 
 void setError(QString* error, const QString& text) {
     if (error) *error = text;
-}
-
-bool copyOver(const QString& source, const QString& target, QString* error) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        setError(error, in.errorString());
-        return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        setError(error, out.errorString());
-        return false;
-    }
-    QByteArray block;
-    while (!(block = in.read(1 << 20)).isEmpty()) {
-        if (out.write(block) != block.size()) {
-            setError(error, out.errorString());
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        setError(error, in.errorString());
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        setError(error, out.errorString());
-        return false;
-    }
-    QFile::setPermissions(target, QFile::permissions(source));
-    return true;
 }
 
 } // namespace
@@ -65,15 +34,8 @@ bool CopyFile(const QString& source, const QString& target, bool overwrite, QStr
             return false;
         }
     }
-    bool ok;
-    if (to.exists()) {
-        ok = copyOver(source, target, error);
-    } else {
-        QFile f(source);
-        ok = f.copy(target);
-        if (!ok) setError(error, f.errorString());
-    }
-    if (!ok) return false;
+    // The copy is complete and on disk before it takes the target's name.
+    if (!files::CopyFileWhole(source, target, error)) return false;
     QFile copy(target);
     if (copy.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         copy.setFileTime(from.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);

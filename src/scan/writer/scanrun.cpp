@@ -1,5 +1,6 @@
 #include "scanrun.h"
 
+#include "asfheaderwriter.h"
 #include "dao/dao.h"
 #include "pathhelpers.h"
 
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,11 @@ namespace {
 
 QString withSlash(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool isAsfName(const QString& name) {
+    const QString ending = name.right(4).toLower();
+    return ending == QLatin1String(".wma") || ending == QLatin1String(".wmv") || ending == QLatin1String(".asf");
 }
 
 QString beforeNul(const QString& text) {
@@ -309,7 +316,27 @@ void ScanRun::ScanFolderFiles(const QString& sFolder) {
     scanFiles(sFolder, listing, rootCanonical_);
 }
 
+// A tag save killed before its rename leaves a hidden copy of the file beside it,
+// ".<name>.XXXXXX"; the scan that meets one beside its ASF file removes it.
+void ScanRun::removeAsfLeftovers(const QString& folder, const Listing& listing) {
+    constexpr qsizetype kRandom = 6;
+    QSet<QString> names, done;
+    for (const Listing::Entry& file : listing.files)
+        if (file.valid) names.insert(file.name);
+    for (const Listing::Entry& file : listing.files) {
+        const QString& n = file.name;
+        if (!file.valid || !file.plain || !n.startsWith(QLatin1Char('.')) || n.size() < kRandom + 3 ||
+            n.at(n.size() - kRandom - 1) != QLatin1Char('.'))
+            continue;
+        const QString base = n.mid(1, n.size() - kRandom - 2);
+        if (!isAsfName(base) || !names.contains(base) || done.contains(base)) continue;
+        done.insert(base);
+        AsfHeaderWriter::RemoveLeftovers(QFile::encodeName(beforeNul(folder + base)).toStdString());
+    }
+}
+
 void ScanRun::scanFiles(const QString& folder, const Listing& listing, bool canonical) {
+    removeAsfLeftovers(folder, listing);
     for (const ScanPattern& pattern : patterns_) {
         for (const Listing::Entry& file : listing.files) {
             if (!pattern.Matches(file.name)) continue;

@@ -123,6 +123,7 @@ private:
     };
     bool list(const QString& folder, Listing& out, bool wantFolders);
     void scanFiles(const QString& folder, const Listing& listing, bool canonical);
+    static void removeAsfLeftovers(const QString& folder, const Listing& listing);
     void walk(const QString& folder, bool canonical);
     void writeOne(const QString& path, bool canonical);
     void updateScanForm();

@@ -1,0 +1,181 @@
+#include "safefile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace files {
+
+namespace {
+
+constexpr std::size_t kNameMax = 255;
+constexpr std::size_t kRandomChars = 6; // what mkstemp puts for its XXXXXX
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary's name without its random part: "." name ".", the name cut so
+// that the whole fits in a folder entry.
+std::string tempPrefix(const std::string& name) {
+    const std::size_t room = kNameMax - 2 - kRandomChars;
+    return "." + name.substr(0, room) + ".";
+}
+
+// Follows symbolic links (a dangling one too) to the file they name.
+std::string resolveLinks(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf - 1);
+        if (n <= 0) return at;
+        const std::string link(buf, static_cast<std::size_t>(n));
+        at = link[0] == '/' ? link : folderOf(at) + "/" + link;
+    }
+    return at;
+}
+
+mode_t currentUmask() {
+    // Read rather than set and reset: umask() changes the whole process.
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                std::fclose(f);
+                return static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+            }
+        }
+        std::fclose(f);
+    }
+    return 022;
+}
+
+} // namespace
+
+SafeFile::SafeFile(std::string path) : path_(std::move(path)) {}
+
+SafeFile::~SafeFile() {
+    abandon();
+}
+
+bool SafeFile::fail(Step step, int error) {
+    failed_ = step;
+    error_ = std::strerror(error);
+    abandon();
+    return false;
+}
+
+void SafeFile::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+void SafeFile::cancel() {
+    abandon();
+}
+
+bool SafeFile::open() {
+    abandon();
+    failed_ = Step::None;
+    error_.clear();
+    if (path_.empty()) return fail(Step::Open, ENOENT);
+    target_ = resolveLinks(path_);
+    struct stat old {};
+    const bool exists = ::stat(target_.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return fail(Step::Open, EISDIR);
+    // A file the user made read-only stays as it is, as it would when written in place.
+    if (exists && ::access(target_.c_str(), W_OK) != 0) return fail(Step::ReadOnly, EACCES);
+
+    std::string name = folderOf(target_) + "/" + tempPrefix(nameOf(target_)) + std::string(kRandomChars, 'X');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return fail(Step::Open, errno);
+    fd_ = fd;
+    temp_ = name;
+    if (exists) {
+        ::fchmod(fd_, old.st_mode & 07777);
+        // Only the owner's own files can be replaced with their owner kept.
+        [[maybe_unused]] const int owned = ::fchown(fd_, old.st_uid, old.st_gid);
+    } else {
+        ::fchmod(fd_, 0666 & ~currentUmask());
+    }
+    return true;
+}
+
+bool SafeFile::write(const void* data, std::size_t size) {
+    if (fd_ < 0) return failed_ != Step::None ? false : fail(Step::Write, EBADF);
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        // A write that takes nothing without an error: the disk is full.
+        if (n <= 0) return fail(Step::Write, n == 0 ? ENOSPC : errno);
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SafeFile::commit() {
+    if (fd_ < 0) return failed_ != Step::None ? false : fail(Step::Write, EBADF);
+    if (::fsync(fd_) != 0) return fail(Step::Write, errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(Step::Write, errno);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(Step::Replace, errno);
+    temp_.clear();
+    // The rename itself reaches the disk with the folder.
+    const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+int SafeFile::RemoveLeftovers(const std::string& target, std::uint64_t maxSize) {
+    const std::string file = resolveLinks(target);
+    const std::string folder = folderOf(file);
+    const std::string prefix = tempPrefix(nameOf(file));
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + kRandomChars || name.compare(0, prefix.size(), prefix) != 0) continue;
+        bool random = true;
+        for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(name[i]);
+            random = random && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+        }
+        if (!random) continue;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+            static_cast<std::uint64_t>(st.st_size) > maxSize)
+            continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+} // namespace files

@@ -1,0 +1,64 @@
+// Saves a file whole or not at all. The bytes go to a hidden temporary file
+// beside the target (".<name>.XXXXXX"); every write is checked, the file is
+// synced to disk and only then renamed over the target. On any failure the
+// target is byte for byte as it was, the temporary is removed, and error()
+// holds the system's reason. Standard library and POSIX only, so the tag
+// writers that are fuzzed alone can use it too.
+//
+//   files::SafeFile out(path);
+//   if (!out.open() || !out.write(data, size) || !out.commit()) report(out.path(), out.error());
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace files {
+
+class SafeFile {
+public:
+    // Where a save stopped.
+    enum class Step { None, Open, ReadOnly, Write, Replace };
+
+    explicit SafeFile(std::string path);
+    // An unfinished save is abandoned: its temporary goes, the target stays.
+    ~SafeFile();
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+
+    // Makes the temporary. A symbolic link keeps pointing at the file: its
+    // target is what gets replaced. An existing target that the user may not
+    // write is refused; the new file takes an existing target's permissions
+    // (and owner, where allowed).
+    bool open();
+    // Writes all `size` bytes (a short write goes on with the rest).
+    bool write(const void* data, std::size_t size);
+    // Syncs the temporary and renames it over the target.
+    bool commit();
+    // Abandons the save; the target stays as it was.
+    void cancel();
+
+    const std::string& path() const { return path_; }
+    // The system's reason for the failure ("No space left on device").
+    const std::string& error() const { return error_; }
+    Step failedStep() const { return failed_; }
+
+    // Removes what an earlier save of `target` left behind when the process
+    // died before its rename: regular files named as this class names its
+    // temporaries, owned by this user, of at most `maxSize` bytes. The number
+    // removed.
+    static int RemoveLeftovers(const std::string& target, std::uint64_t maxSize);
+
+private:
+    bool fail(Step step, int error);
+    void abandon();
+
+    std::string path_;
+    std::string target_;
+    std::string temp_;
+    std::string error_;
+    int fd_ = -1;
+    Step failed_ = Step::None;
+};
+
+} // namespace files

@@ -1,0 +1,46 @@
+#include "writefile.h"
+
+#include "safefile.h"
+
+#include <QFile>
+
+namespace files {
+
+bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason) {
+    SafeFile out(QFile::encodeName(path).toStdString());
+    if (out.open() && out.write(bytes.constData(), std::size_t(bytes.size())) && out.commit()) return true;
+    if (reason) *reason = QString::fromLocal8Bit(out.error());
+    return false;
+}
+
+bool CopyFileWhole(const QString& source, const QString& target, QString* reason) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (reason) *reason = in.errorString();
+        return false;
+    }
+    SafeFile out(QFile::encodeName(target).toStdString());
+    const auto failed = [&out, reason] {
+        if (reason) *reason = QString::fromLocal8Bit(out.error());
+        return false;
+    };
+    if (!out.open()) return failed();
+    QByteArray block;
+    while (!(block = in.read(1 << 20)).isEmpty())
+        if (!out.write(block.constData(), std::size_t(block.size()))) return failed();
+    if (in.error() != QFileDevice::NoError) {
+        if (reason) *reason = in.errorString();
+        return false;
+    }
+    if (!out.commit()) return failed();
+    QFile::setPermissions(target, QFile::permissions(source));
+    return true;
+}
+
+QString WriteFailureText(const QString& path, const QString& reason) {
+    QString text = QStringLiteral("The file could not be written:\r") + path;
+    if (!reason.isEmpty()) text += QLatin1Char('\r') + reason;
+    return text;
+}
+
+} // namespace files

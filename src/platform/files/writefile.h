@@ -1,0 +1,23 @@
+// The program's files saved whole or not at all, for callers that speak Qt:
+// every settings, list, view and record file goes through here.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace files {
+
+// Replaces `path` (or makes it) with `bytes` through SafeFile. False when it
+// could not, with the system's reason in `reason`; the old file is then as it was.
+bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+
+// Copies `source` over `target` (or to a new `target`) through SafeFile, with
+// the source's permissions. False when it could not, with the reason; an old
+// target is then as it was.
+bool CopyFileWhole(const QString& source, const QString& target, QString* reason = nullptr);
+
+// The program's message for a file it could not save: "The file could not be
+// written:", the path and the reason, a line each.
+QString WriteFailureText(const QString& path, const QString& reason);
+
+} // namespace files
