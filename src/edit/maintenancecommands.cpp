@@ -154,6 +154,7 @@ void MaintenanceCommands::delete_file_menu_Click() {
         if (host->IsGridRowSelected(row))
             if (const qint32 id = host->GridRowTrackId(row); id > 0) leaving.insert(id);
     QStringList refused;
+    QSet<QString> trashed;
     for (int row = host->GridRowCount(); db && row >= 1; --row) {
         if (!host->IsGridRowSelected(row)) continue;
         const qint32 id = host->GridRowTrackId(row);
@@ -161,7 +162,12 @@ void MaintenanceCommands::delete_file_menu_Click() {
         QString path;
         try {
             path = trackFile(*db, id);
-            if (path.isEmpty() || !FileExists(path)) continue;
+            if (path.isEmpty()) continue;
+            if (!FileExists(path)) {
+                // A ticked row that named the same file trashed it already.
+                if (trashed.contains(path)) host->delete_track(id);
+                continue;
+            }
             if (DuplicateFinder::FileStillNamed(*db, path, leaving)) {
                 refused << path;
                 continue;
@@ -171,7 +177,10 @@ void MaintenanceCommands::delete_file_menu_Click() {
         }
         RecycleFile(path);
         // The row goes only once its file is verified gone.
-        if (!FileExists(path)) host->delete_track(id);
+        if (!FileExists(path)) {
+            trashed.insert(path);
+            host->delete_track(id);
+        }
     }
     host->refresh_database_Click();
     if (!refused.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "conversions.h"
 #include "filesource.h"
 #include "infotag.h"
+#include "safefile.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -705,4 +706,39 @@ TEST(AsfWriter, StreamObjectsAreWrittenBack) {
     EXPECT_EQ(again.ExtendedStream().names[0].name, "Audio");
     ASSERT_EQ(again.CodecEntries().size(), 1u);
     EXPECT_EQ(again.CodecEntries()[0].formatTag, 0x0161);
+}
+
+// A save killed before its rename leaves its hidden full-size copy beside the file; the next
+// save of that file removes it, and only what the writer itself could have left.
+TEST(AsfWriter, TheNextSaveRemovesTheCopyAKilledSaveLeft) {
+    const std::string dir = FreshDir("leftover");
+    const std::string path = CopyCase("writer_order", dir, "song.wma");
+    const auto bytes = ReadAll(path);
+    // The writer's own steps up to its rename, in a process that then dies.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        files::SafeFile out(path);
+        if (!out.open() || !out.write(bytes.data(), bytes.size())) ::_exit(1);
+        ::_exit(0); // no destructor: as killed
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto names = Entries(dir);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string leftover = names[0];
+    ASSERT_EQ(leftover.rfind(".song.wma.", 0), 0u);
+    ASSERT_EQ(ReadAll(dir + "/" + leftover), bytes);
+    // Alike in name only: longer than the file, or a link.
+    auto longer = bytes;
+    longer.push_back(0);
+    WriteAll(dir + "/.song.wma.Zz9Zz9", longer);
+    std::filesystem::create_symlink(path, dir + "/.song.wma.Ln9Ln9");
+
+    clsWMAHeadReader r;
+    InfoTag tag;
+    readFile(r, path);
+    tag.setTitle("Saved");
+    ASSERT_TRUE(r.SaveWMAHeader(path)) << r.SaveError().description;
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{".song.wma.Ln9Ln9", ".song.wma.Zz9Zz9", "song.wma"}));
 }

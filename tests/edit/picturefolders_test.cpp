@@ -40,6 +40,20 @@ TEST(PictureFolders, OnlyBareNamesNameAFile) {
     EXPECT_FALSE(PictureFolders::IsBareName(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")));
 }
 
+// A counted name ("<name> (2).jpg") of a name that filled its folder entry is cut to fit.
+TEST(PictureFolders, ACountedLongNameIsCutToFit) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Covers"));
+    const QString name = QString(125, QChar(0x03b1)) + QStringLiteral(".jpg"); // 254 bytes
+    const QString source = dir.filePath(name);
+    ASSERT_TRUE(write(source, "one"));
+    EXPECT_EQ(PictureFolders::StorePicture(source, folder), name);
+    ASSERT_TRUE(write(source, "two"));
+    const QString counted = PictureFolders::StorePicture(source, folder);
+    EXPECT_EQ(counted, QString(123, QChar(0x03b1)) + QStringLiteral(" (2).jpg"));
+    EXPECT_EQ(read(folder + QLatin1Char('/') + counted), QByteArray("two"));
+}
+
 TEST(PictureFolders, StoringMakesTheFolderAndNeverOverwrites) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("new/Covers"));

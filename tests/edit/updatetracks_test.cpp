@@ -661,6 +661,40 @@ TEST_F(UpdateTracksTest, DeleteSendsFilesToTheTrashWithTheirRows) {
     EXPECT_EQ(host_.refreshes, 2);
 }
 
+// A file that an unticked row still names, by its path or through a linked folder, stays with
+// its row; the user is told which files stayed and why.
+TEST_F(UpdateTracksTest, DeleteKeepsAFileThatAnUntickedRowStillNames) {
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/shared.mp3"))));
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/linked.mp3"))));
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/alone.mp3"))));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("music")), Path(QStringLiteral("link"))));
+    const QString music = Path(QStringLiteral("music"));
+    const qint32 shared = AddTrack({{"FilePath", music}, {"FileName", "shared.mp3"}});
+    const qint32 sharedToo = AddTrack({{"FilePath", music}, {"FileName", "shared.mp3"}});
+    const qint32 linked = AddTrack({{"FilePath", music}, {"FileName", "linked.mp3"}});
+    const qint32 viaLink = AddTrack({{"FilePath", Path(QStringLiteral("link"))}, {"FileName", "linked.mp3"}});
+    const qint32 alone = AddTrack({{"FilePath", music}, {"FileName", "alone.mp3"}});
+    host_.rows = {shared, sharedToo, linked, viaLink, alone};
+    host_.ticked = {1, 0, 1, 0, 1};
+    answer_ = vb::vbYes;
+    commands_.delete_file_menu_Click();
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("music/shared.mp3"))));
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("music/linked.mp3"))));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("music/alone.mp3"))));
+    EXPECT_EQ(TrackIds(), QVector<qint32>({shared, sharedToo, linked, viaLink}));
+    EXPECT_EQ(appMessages_.last(),
+              QStringLiteral("Delete File from Hard Disk|These files were not deleted: another track in the "
+                             "catalogue still names them.\r\r") +
+                  music + QStringLiteral("/linked.mp3\r") + music + QStringLiteral("/shared.mp3"));
+
+    // Both rows ticked: the file goes with them.
+    host_.rows = {shared, sharedToo};
+    host_.ticked = {1, 1};
+    commands_.delete_file_menu_Click();
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("music/shared.mp3"))));
+    EXPECT_EQ(TrackIds(), QVector<qint32>({linked, viaLink}));
+}
+
 // ---- The dialogs
 
 TEST_F(UpdateTracksTest, ReplacePathDialogStoresBothPartsAsTyped) {

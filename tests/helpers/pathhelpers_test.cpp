@@ -84,6 +84,36 @@ TEST(PathHelpers, FileNameGuards) {
         EXPECT_EQ(IsValidFileNameChar(c), c) << c;
 }
 
+// Names longer than a folder entry's 255 bytes are cut by bytes, on a character boundary,
+// keeping the extension; shorter ones are left alone.
+TEST(PathHelpers, FitFileNameCutsByBytesKeepingTheExtension) {
+    const QString alpha = QStringLiteral("\u03b1");      // 2 bytes
+    const QString clef = QStringLiteral("\U0001D11E");   // 4 bytes, two UTF-16 units
+    struct Case {
+        const char* what;
+        QString name, tag, out;
+    } cases[] = {
+        {"short", QStringLiteral("cover.jpg"), QString(), QStringLiteral("cover.jpg")},
+        {"255 bytes exactly", QString(251, QLatin1Char('a')) + QStringLiteral(".jpg"), QString(),
+         QString(251, QLatin1Char('a')) + QStringLiteral(".jpg")},
+        {"180 Greek letters", QString(180, alpha[0]) + QStringLiteral(".jpg"), QString(),
+         QString(125, alpha[0]) + QStringLiteral(".jpg")},
+        {"four-byte letters", clef.repeated(70) + QStringLiteral(".png"), QString(),
+         clef.repeated(62) + QStringLiteral(".png")},
+        {"with a counter", QString(130, alpha[0]) + QStringLiteral(".jpg"), QStringLiteral(" (2)"),
+         QString(123, alpha[0]) + QStringLiteral(" (2).jpg")},
+        {"no extension", QString(300, QLatin1Char('b')), QString(), QString(255, QLatin1Char('b'))},
+        {"a long tail is no extension", QString(240, QLatin1Char('c')) + QStringLiteral(".") +
+                                             QString(30, QLatin1Char('d')),
+         QString(), (QString(240, QLatin1Char('c')) + QStringLiteral(".") + QString(30, QLatin1Char('d'))).left(255)},
+    };
+    for (const Case& c : cases) {
+        const QString out = FitFileName(c.name, c.tag);
+        EXPECT_EQ(out, c.out) << c.what;
+        EXPECT_LE(out.toUtf8().size(), 255) << c.what;
+    }
+}
+
 TEST(PathHelpers, FileExistsAndLongFileName) {
     QTemporaryDir dir;
     touch(dir.filePath(QStringLiteral("song.mp3")));

@@ -247,6 +247,9 @@ TEST(CleanFileName, StaysInsideItsFolder) {
     const QString longName = CleanFileName(QString(300, QLatin1Char('a')) + QStringLiteral(".jpg"));
     EXPECT_EQ(longName.size(), 200);
     EXPECT_TRUE(longName.endsWith(QStringLiteral(".jpg")));
+    // 180 Greek letters are 360 bytes: more than a folder entry holds.
+    const QString greek = CleanFileName(QString(180, QChar(0x03b1)) + QStringLiteral(".jpg"));
+    EXPECT_EQ(greek, QString(125, QChar(0x03b1)) + QStringLiteral(".jpg"));
 }
 
 TEST(PageDecoding, ByTheDeclaredCharset) {
