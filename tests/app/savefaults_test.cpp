@@ -14,6 +14,7 @@
 #include "programfolder.h"
 #include "scan/scanpatterns.h"
 #include "settingsstore.h"
+#include "textlines.h"
 #include "tracklistwindow.h"
 #include "translate.h"
 #include "viewnamedialog.h"
@@ -127,6 +128,10 @@ TEST_F(SaveFaults, EveryKindOfFileSurvivesAFailingDisk) {
         f.write(QByteArray(300000, 's'));
     }
     OneFileServer server;
+    // Something to save in each list.
+    ASSERT_TRUE(WriteTextLines(ProgramFolder() + QStringLiteral("/search.ini"), {"queen", "abba"}));
+    form->LoadSearchHistory();
+    FilesTypesForScan = QStringList{"*.mp3", "*.wma"};
     const QString pbDir = pb_->dir.path();
     const Kind kinds[] = {
         {"play list (.dat)", [&] { return pb_->DatFile(); },
