@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -35,6 +36,21 @@ const char* faultio_name(enum FaultIo fault) {
     case FaultIoSyncError: return "sync error";
     default: return "none";
     }
+}
+
+/* Loaded with LD_PRELOAD into the program itself, it arms from the environment:
+ * CANTORRA_FAULTIO="full:options.ini" (full, ioerror, short or sync, a colon, the path text). */
+__attribute__((constructor)) static void armFromEnvironment(void) {
+    const char* spec = getenv("CANTORRA_FAULTIO");
+    const char* colon = spec ? strchr(spec, ':') : NULL;
+    if (!colon) return;
+    const size_t n = (size_t)(colon - spec);
+    const enum FaultIo fault = strncmp(spec, "full", n) == 0      ? FaultIoFull
+                               : strncmp(spec, "ioerror", n) == 0 ? FaultIoIoError
+                               : strncmp(spec, "short", n) == 0   ? FaultIoShortWrite
+                               : strncmp(spec, "sync", n) == 0    ? FaultIoSyncError
+                                                                  : FaultIoNone;
+    faultio_arm(fault, colon + 1);
 }
 
 static int targeted(int fd) {

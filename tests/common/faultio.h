@@ -5,7 +5,8 @@
  *   IoError    - nothing is written, the write reports an I/O error (EIO);
  *   ShortWrite - the first write takes half its bytes, every later one reports a full disk;
  *   SyncError  - writes pass, the sync reports an I/O error (EIO).
- * Everything else passes through unchanged. */
+ * Everything else passes through unchanged. Preloaded into the program (LD_PRELOAD), it arms itself
+ * from CANTORRA_FAULTIO="full:options.ini" (full, ioerror, short or sync; the path text). */
 #pragma once
 
 #ifdef __cplusplus
