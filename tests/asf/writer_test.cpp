@@ -732,7 +732,7 @@ TEST(AsfWriter, TheNextSaveRemovesTheCopyAKilledSaveLeft) {
     // Alike in name only: longer than the file, or a link.
     auto longer = bytes;
     longer.push_back(0);
-    WriteAll(dir + "/.song.wma.Zz9Zz9", longer);
+    asftest::WriteAll(dir + "/.song.wma.Zz9Zz9", longer);
     std::filesystem::create_symlink(path, dir + "/.song.wma.Ln9Ln9");
 
     clsWMAHeadReader r;
