@@ -191,7 +191,8 @@ void MaintenanceCommands::delete_file_menu_Click() {
                        QChar(13) + QChar(13) + refused.mid(0, kListed).join(QChar(13));
         if (refused.size() > kListed)
             text += QChar(13) + QStringLiteral("and %1 more.").arg(refused.size() - kListed);
-        AppMessage::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Delete File from Hard Disk"));
+        AppMessage::MsgBox(text, vb::vbOKOnly | vb::vbExclamation,
+                           QStringLiteral("Delete File from Hard Disk"));
     }
 }
 

@@ -130,7 +130,8 @@ void TrackListPane::SaveView_Click() {
         return;
     QString reason;
     if (!writeView(path, &reason)) {
-        host_.Warn(files::WriteFailureText(QDir::toNativeSeparators(path), reason), QStringLiteral("Save View"));
+        host_.Warn(files::WriteFailureText(QDir::toNativeSeparators(path), reason),
+                   QStringLiteral("Save View"));
         return;
     }
     host_.SetCurrentView(fileName);

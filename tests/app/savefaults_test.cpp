@@ -77,7 +77,6 @@ protected:
             seen_ << m.text;
             return (m.flags & vb::vbYesNo) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
         });
-        Forms::Register(QStringLiteral("Form11"), [] { return new NameAnswer(); });
         pb_ = std::make_unique<playbackfixture::Fixture>();
         const auto ids = playbackfixture::AddTracks(pb_->Db(), {TrackRow("One", "A"), TrackRow("Two", "B")});
         pb_->SetGrid(ids, {true, true});
@@ -89,8 +88,13 @@ protected:
         AppMessage::SetHandler(old_);
         TrackListWindow::TearDown();
     }
-    // What the user was told, by the program's boxes and the play list's.
-    QStringList seen() const { return seen_ + pb_->host->messages; }
+    // What the user was told, by the program's boxes and the play list's ("title|text").
+    QStringList seen() const {
+        QStringList told = seen_;
+        for (const QString& m : pb_->host->messages)
+            told << m.section(QLatin1Char('|'), 1);
+        return told;
+    }
     void forget() {
         seen_.clear();
         pb_->host->messages.clear();
@@ -172,13 +176,16 @@ TEST_F(SaveFaults, EveryKindOfFileSurvivesAFailingDisk) {
              form->SaveSearchHistory();
              return QString();
          }},
-        {"INI writer (system.ini at start-up)", [] { return GetWindowsFolder() + QStringLiteral("/system.ini"); },
+        {"INI writer (system.ini at start-up)",
+         [] { return GetWindowsFolder() + QStringLiteral("/system.ini"); },
          [&] {
              restart();
              return QString();
          }},
         {"view (.vin)", [] { return ProgramFolder() + QStringLiteral("/Views/Mine.vin"); },
          [&] {
+             // A restart registers the program's own windows again.
+             Forms::Register(QStringLiteral("Form11"), [] { return new NameAnswer(); });
              form->SaveView_Click();
              return QString();
          }},
@@ -193,20 +200,24 @@ TEST_F(SaveFaults, EveryKindOfFileSurvivesAFailingDisk) {
              rec.WriteProperty(QStringLiteral("Caption"), QStringLiteral("Play"));
              QString reason;
              EXPECT_FALSE(rec.SaveToFile(pbDir + QStringLiteral("/button.rec"), &reason));
-             return reason.isEmpty() ? QString() : QStringLiteral("The file could not be written:\r") + reason;
+             return reason.isEmpty() ? QString()
+                                     : QStringLiteral("The file could not be written:\r") + reason;
          }},
         {"copied track file", [&] { return pbDir + QStringLiteral("/copy/song.mp3"); },
          [&] {
              QString reason;
              EXPECT_FALSE(shell::CopyFile(source, pbDir + QStringLiteral("/copy/song.mp3"), true, &reason));
-             return reason.isEmpty() ? QString() : QStringLiteral("The file could not be written:\r") + reason;
+             return reason.isEmpty() ? QString()
+                                     : QStringLiteral("The file could not be written:\r") + reason;
          }},
         {"download", [&] { return pbDir + QStringLiteral("/cover.jpg"); },
          [&] {
              QString reason;
-             EXPECT_EQ(net::DownloadToFile(server.url(), pbDir + QStringLiteral("/cover.jpg"), {}, nullptr, &reason),
+             EXPECT_EQ(net::DownloadToFile(server.url(), pbDir + QStringLiteral("/cover.jpg"), {}, nullptr,
+                                           &reason),
                        net::DownloadWriteError);
-             return reason.isEmpty() ? QString() : QStringLiteral("The file could not be written:\r") + reason;
+             return reason.isEmpty() ? QString()
+                                     : QStringLiteral("The file could not be written:\r") + reason;
          }},
     };
     const FaultIo faults[] = {FaultIoFull, FaultIoIoError, FaultIoShortWrite, FaultIoSyncError};
@@ -230,7 +241,14 @@ TEST_F(SaveFaults, EveryKindOfFileSurvivesAFailingDisk) {
             faultio_disarm();
             EXPECT_GT(faultio_failures(), 0);
             EXPECT_TRUE(readAll(path) == old) << "the old file changed";
-            EXPECT_EQ(entries(folder), before);
+            // Other files of the same save may appear; a temporary of ours is hidden.
+            const QStringList after = entries(folder);
+            for (const QString& name : before)
+                EXPECT_TRUE(after.contains(name)) << "gone: " << qPrintable(name);
+            for (const QString& name : after) {
+                if (!before.contains(name))
+                    EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << "left behind: " << qPrintable(name);
+            }
 
             const QString reason = QString::fromLocal8Bit(
                 std::strerror(fault == FaultIoFull || fault == FaultIoShortWrite ? ENOSPC : EIO));
@@ -238,7 +256,8 @@ TEST_F(SaveFaults, EveryKindOfFileSurvivesAFailingDisk) {
             if (!handed.isEmpty()) told << handed;
             bool named = false;
             for (const QString& text : told) {
-                EXPECT_FALSE(text.contains(QStringLiteral("successfully")) || text == QStringLiteral("FINISH"))
+                EXPECT_FALSE(text.contains(QStringLiteral("successfully")) ||
+                             text == QStringLiteral("FINISH"))
                     << qPrintable(text);
                 named = named || (text.startsWith(QStringLiteral("The file could not be written:\r")) &&
                                   text.endsWith(QLatin1Char('\r') + reason) &&

@@ -41,14 +41,14 @@ const char* faultio_name(enum FaultIo fault) {
 /* Loaded with LD_PRELOAD into the program itself, it arms from the environment:
  * CANTORRA_FAULTIO="full:options.ini" (full, ioerror, short or sync, a colon, the path text). */
 __attribute__((constructor)) static void armFromEnvironment(void) {
-    const char* spec = getenv("CANTORRA_FAULTIO");
-    const char* colon = spec ? strchr(spec, ':') : NULL;
+    const char* setting = getenv("CANTORRA_FAULTIO");
+    const char* colon = setting ? strchr(setting, ':') : NULL;
     if (!colon) return;
-    const size_t n = (size_t)(colon - spec);
-    const enum FaultIo fault = strncmp(spec, "full", n) == 0      ? FaultIoFull
-                               : strncmp(spec, "ioerror", n) == 0 ? FaultIoIoError
-                               : strncmp(spec, "short", n) == 0   ? FaultIoShortWrite
-                               : strncmp(spec, "sync", n) == 0    ? FaultIoSyncError
+    const size_t n = (size_t)(colon - setting);
+    const enum FaultIo fault = strncmp(setting, "full", n) == 0      ? FaultIoFull
+                               : strncmp(setting, "ioerror", n) == 0 ? FaultIoIoError
+                               : strncmp(setting, "short", n) == 0   ? FaultIoShortWrite
+                               : strncmp(setting, "sync", n) == 0    ? FaultIoSyncError
                                                                   : FaultIoNone;
     faultio_arm(fault, colon + 1);
 }

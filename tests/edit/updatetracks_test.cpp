@@ -10,11 +10,11 @@
 #include "folderdialogresults.h"
 #include "foldertree/rozadviewfolder.h"
 #include "grid/rozadgridcontrol.h"
+#include "lookupcleanup.h"
 #include "mediarecordwriter.h"
 #include "progresswindow.h"
 #include "replacepathdialog.h"
 #include "scanrun.h"
-#include "lookupcleanup.h"
 #include "trackrelink.h"
 #include "updatefolderdialog.h"
 #include "updatetrackshost.h"
@@ -675,7 +675,7 @@ TEST_F(UpdateTracksTest, DeleteKeepsAFileThatAnUntickedRowStillNames) {
     const qint32 viaLink = AddTrack({{"FilePath", Path(QStringLiteral("link"))}, {"FileName", "linked.mp3"}});
     const qint32 alone = AddTrack({{"FilePath", music}, {"FileName", "alone.mp3"}});
     host_.rows = {shared, sharedToo, linked, viaLink, alone};
-    host_.ticked = {1, 0, 1, 0, 1};
+    host_.ticked = {1, 3, 5}; // rows
     answer_ = vb::vbYes;
     commands_.delete_file_menu_Click();
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("music/shared.mp3"))));
@@ -689,7 +689,7 @@ TEST_F(UpdateTracksTest, DeleteKeepsAFileThatAnUntickedRowStillNames) {
 
     // Both rows ticked: the file goes with them.
     host_.rows = {shared, sharedToo};
-    host_.ticked = {1, 1};
+    host_.ticked = {1, 2};
     commands_.delete_file_menu_Click();
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("music/shared.mp3"))));
     EXPECT_EQ(TrackIds(), QVector<qint32>({linked, viaLink}));
