@@ -308,7 +308,8 @@ TEST_F(SettingsWindow, OptionsIniThatCannotBeWrittenKeepsThePatternsAndSaysSo) {
     settings->Command1_Click();
     EXPECT_EQ(FilesTypesForScan, QStringList{"*.mp3"});
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QLatin1String("could not be saved"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("The file could not be written:\r") + file))
+        << messages[0].toStdString();
     QDir(file).removeRecursively();
     leave();
 }
