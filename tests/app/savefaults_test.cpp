@@ -246,8 +246,9 @@ TEST_F(SaveFaults, EveryKindOfFileSurvivesAFailingDisk) {
             for (const QString& name : before)
                 EXPECT_TRUE(after.contains(name)) << "gone: " << qPrintable(name);
             for (const QString& name : after) {
-                if (!before.contains(name))
+                if (!before.contains(name)) {
                     EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << "left behind: " << qPrintable(name);
+                }
             }
 
             const QString reason = QString::fromLocal8Bit(
