@@ -479,8 +479,8 @@ void Form17::SAVE_COMMAND_OLD() {
     } else {
         // The scans go on with the patterns that are on disk.
         FilesTypesForScan = previous;
-        AppMessage::MsgBox(files::WriteFailureText(ScanPatternsFile(), reason), vb::vbOKOnly | vb::vbExclamation,
-                           QString(), this);
+        AppMessage::MsgBox(files::WriteFailureText(ScanPatternsFile(), reason),
+                           vb::vbOKOnly | vb::vbExclamation, QString(), this);
     }
     CheckAutomaticallForNewVersion = Check1->isChecked();
 }

@@ -40,10 +40,10 @@ QString FitFileName(const QString& name, const QString& tag) {
     qsizetype bytes = stem.toUtf8().size();
     while (bytes > qMax<qsizetype>(room, 0) && !stem.isEmpty()) {
         // One whole character (both halves of a surrogate pair) at a time.
-        const qsizetype cut = stem.size() >= 2 && stem.back().isLowSurrogate() &&
-                                      stem.at(stem.size() - 2).isHighSurrogate()
-                                  ? 2
-                                  : 1;
+        const qsizetype cut =
+            stem.size() >= 2 && stem.back().isLowSurrogate() && stem.at(stem.size() - 2).isHighSurrogate()
+                ? 2
+                : 1;
         bytes -= stem.right(cut).toUtf8().size();
         stem.chop(cut);
     }

@@ -30,11 +30,16 @@ int faultio_failures(void) {
 
 const char* faultio_name(enum FaultIo fault) {
     switch (fault) {
-    case FaultIoFull: return "disk full";
-    case FaultIoIoError: return "I/O error";
-    case FaultIoShortWrite: return "short write";
-    case FaultIoSyncError: return "sync error";
-    default: return "none";
+    case FaultIoFull:
+        return "disk full";
+    case FaultIoIoError:
+        return "I/O error";
+    case FaultIoShortWrite:
+        return "short write";
+    case FaultIoSyncError:
+        return "sync error";
+    default:
+        return "none";
     }
 }
 
@@ -49,7 +54,7 @@ __attribute__((constructor)) static void armFromEnvironment(void) {
                                : strncmp(setting, "ioerror", n) == 0 ? FaultIoIoError
                                : strncmp(setting, "short", n) == 0   ? FaultIoShortWrite
                                : strncmp(setting, "sync", n) == 0    ? FaultIoSyncError
-                                                                  : FaultIoNone;
+                                                                     : FaultIoNone;
     faultio_arm(fault, colon + 1);
 }
 

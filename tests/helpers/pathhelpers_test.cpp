@@ -87,8 +87,8 @@ TEST(PathHelpers, FileNameGuards) {
 // Names longer than a folder entry's 255 bytes are cut by bytes, on a character boundary,
 // keeping the extension; shorter ones are left alone.
 TEST(PathHelpers, FitFileNameCutsByBytesKeepingTheExtension) {
-    const QString alpha = QStringLiteral("\u03b1");      // 2 bytes
-    const QString clef = QStringLiteral("\U0001D11E");   // 4 bytes, two UTF-16 units
+    const QString alpha = QStringLiteral("\u03b1");    // 2 bytes
+    const QString clef = QStringLiteral("\U0001D11E"); // 4 bytes, two UTF-16 units
     struct Case {
         const char* what;
         QString name, tag, out;
@@ -103,9 +103,9 @@ TEST(PathHelpers, FitFileNameCutsByBytesKeepingTheExtension) {
         {"with a counter", QString(130, alpha[0]) + QStringLiteral(".jpg"), QStringLiteral(" (2)"),
          QString(123, alpha[0]) + QStringLiteral(" (2).jpg")},
         {"no extension", QString(300, QLatin1Char('b')), QString(), QString(255, QLatin1Char('b'))},
-        {"a long tail is no extension", QString(240, QLatin1Char('c')) + QStringLiteral(".") +
-                                             QString(30, QLatin1Char('d')),
-         QString(), (QString(240, QLatin1Char('c')) + QStringLiteral(".") + QString(30, QLatin1Char('d'))).left(255)},
+        {"a long tail is no extension",
+         QString(240, QLatin1Char('c')) + QStringLiteral(".") + QString(30, QLatin1Char('d')), QString(),
+         (QString(240, QLatin1Char('c')) + QStringLiteral(".") + QString(30, QLatin1Char('d'))).left(255)},
     };
     for (const Case& c : cases) {
         const QString out = FitFileName(c.name, c.tag);

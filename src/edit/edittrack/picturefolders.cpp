@@ -62,9 +62,9 @@ QString PictureFolders::StorePicture(const QString& source, const QString& folde
     const QString canonicalSource = from.canonicalFilePath();
     for (int n = 1;; ++n) {
         // A counted name may not fit where the name did: the stem gives way.
-        const QString candidate = n == 1 ? FitFileName(name)
-                                         : FitFileName(name, QStringLiteral(" (") + QString::number(n) +
-                                                                 QLatin1Char(')'));
+        const QString candidate =
+            n == 1 ? FitFileName(name)
+                   : FitFileName(name, QStringLiteral(" (") + QString::number(n) + QLatin1Char(')'));
         const QString target = folder + QLatin1Char('/') + candidate;
         if (QFileInfo(target).canonicalFilePath() == canonicalSource && !QFileInfo(target).isSymLink())
             return candidate; // the chosen file lies in the folder already

@@ -160,7 +160,8 @@ int SafeFile::RemoveLeftovers(const std::string& target, std::uint64_t maxSize) 
     int removed = 0;
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
-        if (name.size() != prefix.size() + kRandomChars || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() != prefix.size() + kRandomChars || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
         bool random = true;
         for (std::size_t i = prefix.size(); i < name.size(); ++i) {
             const unsigned char c = static_cast<unsigned char>(name[i]);

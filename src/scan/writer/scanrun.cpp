@@ -35,7 +35,8 @@ QString withSlash(const QString& folder) {
 
 bool isAsfName(const QString& name) {
     const QString ending = name.right(4).toLower();
-    return ending == QLatin1String(".wma") || ending == QLatin1String(".wmv") || ending == QLatin1String(".asf");
+    return ending == QLatin1String(".wma") || ending == QLatin1String(".wmv") ||
+           ending == QLatin1String(".asf");
 }
 
 QString beforeNul(const QString& text) {

@@ -146,14 +146,13 @@ TEST(SafeFile, LeftoversOfAKilledSaveGoOthersStay) {
         int size;
         bool removed;
     } cases[] = {
-        {".song.wma.Ab3xZ9", 1000, true},   // killed just before the rename
-        {".song.wma.000000", 10, true},     // killed while writing
-        {".song.wma.Ab3xZ8", 1001, false},  // larger than anything the save makes
-        {".song.wma.Ab3xZ", 10, false},     // not the writer's name
-        {".song.wma.Ab3xZ99", 10, false},
-        {".song.wma.Ab-xZ9", 10, false},
-        {".other.wma.Ab3xZ9", 10, false},   // another file's
-        {"song.wma.Ab3xZ9", 10, false},     // not hidden
+        {".song.wma.Ab3xZ9", 1000, true},  // killed just before the rename
+        {".song.wma.000000", 10, true},    // killed while writing
+        {".song.wma.Ab3xZ8", 1001, false}, // larger than anything the save makes
+        {".song.wma.Ab3xZ", 10, false},    // not the writer's name
+        {".song.wma.Ab3xZ99", 10, false},  {".song.wma.Ab-xZ9", 10, false},
+        {".other.wma.Ab3xZ9", 10, false}, // another file's
+        {"song.wma.Ab3xZ9", 10, false},   // not hidden
     };
     for (const auto& c : cases)
         put(dir.filePath(QString::fromLatin1(c.name)), QByteArray(c.size, 'x'));

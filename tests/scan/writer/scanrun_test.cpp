@@ -93,14 +93,16 @@ TEST_F(ScanRunTest, WalksOwnFilesFirstThenSubfoldersAndSkipsWhatIsNoFile) {
 // the scan that meets it removes it; look-alikes that are not such a copy stay.
 TEST_F(ScanRunTest, AScanRemovesTheCopiesAKilledTagSaveLeft) {
     const QByteArray music(4000, 'w');
-    for (const char* f : {"root/song.wma", "root/.song.wma.Ab12Cd", "root/.song.wma.Ef34Gh",
-                          "root/tune.mp3", "root/.tune.mp3.Ab12Cd", "root/.gone.wma.Ab12Cd"})
+    for (const char* f : {"root/song.wma", "root/.song.wma.Ab12Cd", "root/.song.wma.Ef34Gh", "root/tune.mp3",
+                          "root/.tune.mp3.Ab12Cd", "root/.gone.wma.Ab12Cd"})
         ASSERT_TRUE(WriteFile(Path(QString::fromLatin1(f)), music));
-    ASSERT_TRUE(WriteFile(Path(QStringLiteral("root/.song.wma.Ij56Kl")), music + "x")); // longer than the file
+    ASSERT_TRUE(
+        WriteFile(Path(QStringLiteral("root/.song.wma.Ij56Kl")), music + "x")); // longer than the file
     run.SetPatterns({QStringLiteral("*.wma")});
     run.Start(Path(QStringLiteral("root")), true);
-    EXPECT_EQ(QDir(Path(QStringLiteral("root"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{".gone.wma.Ab12Cd", ".song.wma.Ij56Kl", ".tune.mp3.Ab12Cd", "song.wma", "tune.mp3"}));
+    EXPECT_EQ(
+        QDir(Path(QStringLiteral("root"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList{".gone.wma.Ab12Cd", ".song.wma.Ij56Kl", ".tune.mp3.Ab12Cd", "song.wma", "tune.mp3"}));
 }
 
 TEST_F(ScanRunTest, PatternsMatchWithoutLetterCase) {
