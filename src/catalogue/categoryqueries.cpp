@@ -3,6 +3,8 @@
 #include "dao/dao.h"
 #include "texthelpers.h"
 
+#include <charconv>
+
 namespace catalogue {
 
 QString CategoryRowsQuery(const QString& table) {
@@ -32,8 +34,27 @@ QString ChildrenWithFirstTrackQuery(const QString& childId, const QString& child
            QStringLiteral(" GROUP BY ") + columns + QStringLiteral(" ORDER BY ") + columns;
 }
 
-QString LinkedCategoriesQuery(const QString& parentLink) {
-    return QStringLiteral("SELECT DISTINCT ") + parentLink + QStringLiteral(" FROM [MediaFiles]");
+// One probe of the link column's index per row, instead of reading every track's link to
+// learn which values occur.
+QString CategoryNamesWithTracksQuery(const QString& table, const QString& link) {
+    return QStringLiteral("SELECT [ID],[%1],EXISTS (SELECT [MediaFiles].[ID] FROM [MediaFiles] WHERE "
+                          "[MediaFiles].[%2] = [%1].[ID]) AS HasTracks FROM [%1] ORDER BY [%1],[ID]")
+        .arg(table, link);
+}
+
+void ReadCategoryNodes(dao::Database& db, const QString& table, const QString& link,
+                       const std::function<void(qint64 id, const QString& name, bool hasTracks)>& row) {
+    const bool withTracks = !link.isEmpty();
+    db.ReadRowsUtf8(withTracks ? CategoryNamesWithTracksQuery(table, link) : CategoryNamesQuery(table), {},
+                    [&](const std::vector<dao::Recordset::Utf8Text>& values) {
+                        qint64 id = 0;
+                        const dao::Recordset::Utf8Text& idText = values[0];
+                        if (idText.data) std::from_chars(idText.data, idText.data + idText.size, id);
+                        const dao::Recordset::Utf8Text& name = values[1];
+                        const bool hasTracks =
+                            withTracks && values[2].data && values[2].size == 1 && values[2].data[0] != '0';
+                        row(id, name.data ? QString::fromUtf8(name.data, name.size) : QString(), hasTracks);
+                    });
 }
 
 qint64 CountCategoryRows(dao::Database& db, const QString& table) {

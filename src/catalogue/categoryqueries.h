@@ -5,6 +5,7 @@
 // Table and column names are the program's own, never text from outside; values from outside
 // go in quoted (apostrophes doubled).
 
+#include <functional>
 #include <memory>
 #include <QString>
 
@@ -27,8 +28,14 @@ QString ChildCategoriesQuery(const QString& childId, const QString& childName, c
 // `where` (" WHERE …" or empty) narrows the tracks.
 QString ChildrenWithFirstTrackQuery(const QString& childId, const QString& childName,
                                     const QString& parentLink, const QString& where);
-// The distinct values of the link column among the tracks.
-QString LinkedCategoriesQuery(const QString& parentLink);
+// CategoryNamesQuery's rows with a third column, HasTracks: whether any track's `link` (the
+// MediaFiles column that points at the table) names the row (-1 or 0).
+QString CategoryNamesWithTracksQuery(const QString& table, const QString& link);
+// The tree's top-level rows: CategoryNamesQuery's, or with `link` given
+// CategoryNamesWithTracksQuery's, read forward once, each handed to `row` (`hasTracks` false
+// without a link). dao::DaoError when the table cannot be read.
+void ReadCategoryNodes(dao::Database& db, const QString& table, const QString& link,
+                       const std::function<void(qint64 id, const QString& name, bool hasTracks)>& row);
 
 // The rows of the category table, counted; dao::DaoError when the table cannot be read.
 qint64 CountCategoryRows(dao::Database& db, const QString& table);

@@ -1,5 +1,6 @@
 #include "categorytree.h"
 
+#include "categoryqueries.h"
 #include "dao/datacontrol.h"
 #include "dao/textorder.h"
 #include "runstep.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <QColor>
-#include <QSet>
 #include <stdexcept>
 
 CategoryTree::CategoryTree(vbalTreeView& tree, dao::DataControl& data, QString& parentLinkField,
@@ -26,7 +26,9 @@ void CategoryTree::Build(int mode, const QString& modeText, const QStringList& c
     RunStep([&] { AddFixedNodes(captions); });
     if (mode < 0 || mode >= TreeModes::Count()) return;
     const TreeMode& m = TreeModes::All()[size_t(mode)];
-    RunStep([&] { AddCategoryRootNodes(m.rootNodesQuery, m.parentLink, rootIcon); });
+    // Built on demand, the children to come are marked by the top-level rows' own read.
+    const bool onDemand = !m.childId.isEmpty() && children == Children::OnDemand;
+    RunStep([&] { AddCategoryRootNodes(m.table, m.parentLink, onDemand, rootIcon); });
     if (m.childId.isEmpty()) return;
     if (children == Children::AllAtOnce)
         RunStep([&] { AddCategoryChildNodes(m.parentLink, m.childId, m.childId, m.childName, childIcon); });
@@ -53,27 +55,21 @@ void CategoryTree::AddFixedNodes(const QStringList& captions) {
     RunStep([&] { nodes.Item(1)->setBold(true); });
 }
 
-void CategoryTree::AddCategoryRootNodes(const QString& query, const QString& linkField, int& icon) {
+void CategoryTree::AddCategoryRootNodes(const QString& table, const QString& linkField, bool withTracks,
+                                        int& icon) {
     --icon;
-    data_.SetRecordSource(query);
+    // Read forward once: the rows go straight into nodes, not into a recordset first.
+    data_.SetRecordSource(QString());
     data_.Refresh();
-    auto rs = data_.Recordset();
-    if (rs->Eof()) return;
-    rs->MoveLast();
-    if (rs->RecordCount() == 0) return;
-    parentLink_ = linkField;
-    rs->MoveFirst();
+    const std::shared_ptr<dao::Database> db = data_.Database();
     vbalTreeNodes nodes = tree_.Nodes();
-    dao::Field& id = rs->Fields(QStringLiteral("ID"));
-    dao::Field& name = rs->Fields(1);
-    roots_.reserve(size_t(rs->RecordCount()));
-    while (!rs->Eof()) {
-        const QVariant value = id.Value();
-        roots_.emplace_back(nodes.Add(QString(), vbalTreeNodes::etvwLast, QLatin1Char('@') + value.toString(),
-                                      name.Value().toString(), icon, icon),
-                            value.toLongLong());
-        rs->MoveNext();
-    }
+    catalogue::ReadCategoryNodes(
+        *db, table, withTracks ? linkField : QString(), [&](qint64 id, const QString& name, bool hasTracks) {
+            if (roots_.empty()) parentLink_ = linkField;
+            roots_.push_back({nodes.Add(QString(), vbalTreeNodes::etvwLast,
+                                        QLatin1Char('@') + QString::number(id), name, icon, icon),
+                              hasTracks});
+        });
 }
 
 void CategoryTree::AddCategoryChildNodes(const QString& parentLink, const QString& childLink,
@@ -98,18 +94,6 @@ void CategoryTree::AddCategoryChildNodesOnDemand(const QString& parentLink, cons
     parentLink_ = parentLink;
     childLink_ = childLink;
     if (roots_.empty()) return; // no category node: nothing to read the tracks for
-    // Which categories have tracks: those show the expand mark, as their children would give it.
-    data_.SetRecordSource(TreeModes::ParentsWithTracksQuery(parentLink));
-    data_.Refresh();
-    auto rs = data_.Recordset();
-    QSet<qint64> withTracks;
-    if (!rs->Eof()) {
-        dao::Field& link = rs->Fields(0);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const QVariant value = link.Value();
-            if (!value.isNull()) withTracks.insert(value.toLongLong());
-        }
-    }
     dao::DataControl* data = &data_;
     const int childIcon = icon;
     tree_.setChildBuilder(
@@ -121,9 +105,9 @@ void CategoryTree::AddCategoryChildNodesOnDemand(const QString& parentLink, cons
             const int sep = key.indexOf(QLatin1Char('_'));
             return key.startsWith(QLatin1Char('@')) && sep > 1 ? key.left(sep) : QString();
         });
-    if (withTracks.isEmpty()) return;
-    for (const auto& [node, id] : roots_)
-        if (withTracks.contains(id)) node->setChildrenToCome(true);
+    // The categories with tracks show the expand mark, as their children would give it.
+    for (const Root& root : roots_)
+        if (root.hasTracks) root.node->setChildrenToCome(true);
 }
 
 void CategoryTree::AddChildrenOf(vbalTreeNode& node, dao::DataControl& data, const QString& parentLink,

@@ -15,7 +15,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <utility>
 #include <vector>
 
 class vbalTreeView;
@@ -41,14 +40,17 @@ public:
 
     // The four fixed nodes, with their colours and weights.
     void AddFixedNodes(const QStringList& captions);
-    // One top-level node per row of the query ("@" & ID, the row's second column); the
-    // icon number is decreased by one on entry. Errors go to the caller.
-    void AddCategoryRootNodes(const QString& query, const QString& linkField, int& icon);
+    // One top-level node per row of the lookup table, by name and then ID ("@" & ID, the
+    // name); the icon number is decreased by one on entry. With `withTracks`, which of them
+    // have tracks (by `linkField`) is read along, for the children made on demand. Errors go
+    // to the caller.
+    void AddCategoryRootNodes(const QString& table, const QString& linkField, bool withTracks, int& icon);
     // The children of every top-level category node (the fixed nodes are skipped).
     void AddCategoryChildNodes(const QString& parentLink, const QString& childLink, const QString& childId,
                                const QString& childName, int& icon);
-    // The same children made on demand: the top-level category nodes that have tracks are
-    // marked as having children to come, and the tree is given the builder of them.
+    // The same children made on demand: the top-level category nodes that have tracks (as
+    // AddCategoryRootNodes read them) are marked as having children to come, and the tree is
+    // given the builder of them.
     void AddCategoryChildNodesOnDemand(const QString& parentLink, const QString& childLink,
                                        const QString& childId, const QString& childName, int& icon);
     // Reads and adds the children of one top-level category node (its key "@" & id).
@@ -67,5 +69,9 @@ private:
     dao::DataControl& data_;
     QString& parentLink_;
     QString& childLink_;
-    std::vector<std::pair<vbalTreeNode*, qint64>> roots_; // the category nodes made, with their IDs
+    struct Root {
+        vbalTreeNode* node;
+        bool hasTracks;
+    };
+    std::vector<Root> roots_; // the category nodes made
 };

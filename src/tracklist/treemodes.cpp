@@ -36,7 +36,7 @@ const std::vector<TreeMode>& TreeModes::All() {
             const QString table = QLatin1String(r.table);
             all.push_back({QLatin1String(r.text), catalogue::CategoryRowsQuery(table),
                            QLatin1String(r.parent), QLatin1String(r.childId), QLatin1String(r.childName),
-                           catalogue::CategoryNamesQuery(table)});
+                           table});
         }
         return all;
     }();
@@ -72,10 +72,6 @@ QString TreeModes::ParentChildrenQuery(const QString& childId, const QString& ch
     return catalogue::ChildrenWithFirstTrackQuery(childId, childName, parentLink,
                                                   QStringLiteral(" WHERE ") + parentLink +
                                                       QStringLiteral(" = ") + parentId);
-}
-
-QString TreeModes::ParentsWithTracksQuery(const QString& parentLink) {
-    return catalogue::LinkedCategoriesQuery(parentLink);
 }
 
 TreeNodeFilter TreeNodeFilter::ForKey(const QString& key, const QString& parentLink, const QString& childLink,

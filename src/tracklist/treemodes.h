@@ -16,9 +16,9 @@ struct TreeMode {
     QString parentLink;
     QString childId;   // empty: no child nodes
     QString childName; // empty: no child nodes
-    // What the tree reads of the top-level rows: rootQuery's rows in its order (equal names by
-    // ID, as the name's index has them), the ID and the name only.
-    QString rootNodesQuery;
+    // The lookup table of the top-level nodes: the tree reads rootQuery's rows in its order
+    // (equal names by ID, as the name's index has them), the ID and the name only.
+    QString table;
 };
 
 class TreeModes {
@@ -42,8 +42,6 @@ public:
     // The same columns and order for one top-level node's children only (`parentId` a number).
     static QString ParentChildrenQuery(const QString& childId, const QString& childName,
                                        const QString& parentLink, const QString& parentId);
-    // The parent link values that have tracks: the top-level nodes that have children.
-    static QString ParentsWithTracksQuery(const QString& parentLink);
 };
 
 // What a click on a node lists.

@@ -191,9 +191,18 @@ TEST_F(Queries, TreeStatementsGroupTheTracksByTheirLinks) {
         catalogue::ChildrenWithFirstTrackQuery(QStringLiteral("AlbumID"), QStringLiteral("Album"),
                                                QStringLiteral("ArtistID"), QStringLiteral(" WHERE [ID] > 1"));
     EXPECT_EQ(column(narrowed, QStringLiteral("FirstTrack")), QStringList{"3"});
-    EXPECT_EQ(
-        column(catalogue::LinkedCategoriesQuery(QStringLiteral("ArtistID")), QStringLiteral("ArtistID")),
-        QStringList{"1"});
+    // The tree's top-level rows, with and without the mark of the rows that have tracks.
+    const QString greek = QString::fromUtf8("Μάνος Χατζιδάκις");
+    for (const bool marked : {true, false}) {
+        QStringList rows;
+        catalogue::ReadCategoryNodes(*db_, QStringLiteral("Artist"),
+                                     marked ? QStringLiteral("ArtistID") : QString(),
+                                     [&](qint64 id, const QString& name, bool hasTracks) {
+                                         rows << QString::number(id) + QLatin1Char(' ') + name +
+                                                     (hasTracks ? QStringLiteral(" +") : QString());
+                                     });
+        EXPECT_EQ(rows, (QStringList{marked ? "1 ABBA +" : "1 ABBA", "3 " + greek})) << marked;
+    }
 }
 
 TEST_F(Queries, EmptyingATableTakesEveryRowAndAMissingTableIsAnError) {
