@@ -7,7 +7,6 @@ vbalTreeNode::vbalTreeNode(vbalTreeView* tree, const QString& key, const QString
     : QTreeWidgetItem(QTreeWidgetItem::UserType), tree_(tree), key_(key), image_(image),
       selectedImage_(selectedImage) {
     QTreeWidgetItem::setText(0, text);
-    applyIcon();
 }
 
 vbalTreeNode::~vbalTreeNode() {
@@ -31,8 +30,14 @@ void vbalTreeNode::setChildrenToCome(bool toCome) {
                                    : QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
+QVariant vbalTreeNode::data(int column, int role) const {
+    if (column == 0 && role == Qt::DecorationRole) return QVariant(tree_->iconFor(image_, selectedImage_));
+    return QTreeWidgetItem::data(column, role);
+}
+
 void vbalTreeNode::applyIcon() {
-    setIcon(0, tree_->iconFor(image_, selectedImage_));
+    // The view asks for the picture again.
+    if (treeWidget()) emitDataChanged();
 }
 
 void vbalTreeNode::setImage(int image) {

@@ -48,6 +48,10 @@ public:
     vbalTreeNode* AddChildNode(const QString& key, const QString& text, int image = -1,
                                int selectedImage = -1);
 
+    // The picture is the tree's, by the node's image positions, given when asked for: a node
+    // holds no icon of its own, which makes a tree of many nodes cheaper to build.
+    QVariant data(int column, int role) const override;
+
 private:
     friend class vbalTreeView;
     vbalTreeNode(vbalTreeView* tree, const QString& key, const QString& text, int image, int selectedImage);

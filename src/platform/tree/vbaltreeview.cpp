@@ -109,16 +109,9 @@ void vbalTreeView::setImageList(const vbalImageList& list) {
     images_ = list;
     icons_.clear();
     setIconSize(list.IconSize());
-    // Nodes made before keep their positions and take the new pictures.
-    QList<QTreeWidgetItem*> walk = pending_;
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        walk.append(topLevelItem(i));
-    while (!walk.isEmpty()) {
-        QTreeWidgetItem* item = walk.takeLast();
-        static_cast<vbalTreeNode*>(item)->applyIcon();
-        for (int i = 0; i < item->childCount(); ++i)
-            walk.append(item->child(i));
-    }
+    // Nodes made before keep their positions and take the new pictures, which they ask the
+    // tree for as they are drawn.
+    viewport()->update();
 }
 
 void vbalTreeView::setRedraw(bool on) {

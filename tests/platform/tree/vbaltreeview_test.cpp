@@ -139,6 +139,33 @@ TEST(vbalTreeView, NodeLooks) {
     EXPECT_FALSE(plain->ForeColor().isValid());
 }
 
+// A node's picture follows its image positions and the tree's image list, whenever either is
+// set, for nodes shown and nodes still gathered while redraw is off.
+TEST(vbalTreeView, PicturesFollowTheImageListAndTheNodesPositions) {
+    vbalTreeView tree;
+    tree.setRedraw(false);
+    vbalTreeNode* n = tree.Nodes().Add("", vbalTreeNodes::etvwLast, "@1", "One", 2, 2);
+    vbalTreeNode* child = n->AddChildNode("@1_1", "Child", 3, 4);
+    EXPECT_TRUE(n->icon(0).isNull()) << "no image list yet";
+    tree.setImageList(StandardGridIcons());
+    const QSize size = tree.ImageList().IconSize();
+    for (vbalTreeNode* node : {n, child}) {
+        EXPECT_FALSE(node->icon(0).isNull()) << qPrintable(node->Key());
+        EXPECT_EQ(node->icon(0).pixmap(size).toImage(),
+                  tree.ImageList().Icon(node->Image()).pixmap(size).toImage())
+            << qPrintable(node->Key());
+    }
+    EXPECT_EQ(child->icon(0).pixmap(size, QIcon::Selected).toImage(),
+              tree.ImageList().Icon(4).pixmap(size).toImage());
+    n->setImage(-1);
+    EXPECT_FALSE(n->icon(0).isNull()) << "the selected picture stays";
+    n->setSelectedImage(-1);
+    EXPECT_TRUE(n->icon(0).isNull());
+    tree.setRedraw(true);
+    child->setImage(1);
+    EXPECT_EQ(child->icon(0).pixmap(size).toImage(), tree.ImageList().Icon(1).pixmap(size).toImage());
+}
+
 class vbalTreeViewEvents : public ::testing::Test {
 protected:
     void SetUp() override {
