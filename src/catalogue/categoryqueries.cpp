@@ -4,6 +4,7 @@
 #include "texthelpers.h"
 
 #include <charconv>
+#include <QSet>
 
 namespace catalogue {
 
@@ -34,27 +35,30 @@ QString ChildrenWithFirstTrackQuery(const QString& childId, const QString& child
            QStringLiteral(" GROUP BY ") + columns + QStringLiteral(" ORDER BY ") + columns;
 }
 
-// One probe of the link column's index per row, instead of reading every track's link to
-// learn which values occur.
-QString CategoryNamesWithTracksQuery(const QString& table, const QString& link) {
-    return QStringLiteral("SELECT [ID],[%1],EXISTS (SELECT [MediaFiles].[ID] FROM [MediaFiles] WHERE "
-                          "[MediaFiles].[%2] = [%1].[ID]) AS HasTracks FROM [%1] ORDER BY [%1],[ID]")
-        .arg(table, link);
+QString LinkedCategoriesQuery(const QString& parentLink) {
+    return QStringLiteral("SELECT DISTINCT ") + parentLink + QStringLiteral(" FROM [MediaFiles]");
 }
 
+// Both read forward once, straight from the engine's text: no recordset keeps a copy of rows
+// that are walked once.
 void ReadCategoryNodes(dao::Database& db, const QString& table, const QString& link,
                        const std::function<void(qint64 id, const QString& name, bool hasTracks)>& row) {
-    const bool withTracks = !link.isEmpty();
-    db.ReadRowsUtf8(withTracks ? CategoryNamesWithTracksQuery(table, link) : CategoryNamesQuery(table), {},
-                    [&](const std::vector<dao::Recordset::Utf8Text>& values) {
-                        qint64 id = 0;
-                        const dao::Recordset::Utf8Text& idText = values[0];
-                        if (idText.data) std::from_chars(idText.data, idText.data + idText.size, id);
-                        const dao::Recordset::Utf8Text& name = values[1];
-                        const bool hasTracks =
-                            withTracks && values[2].data && values[2].size == 1 && values[2].data[0] != '0';
-                        row(id, name.data ? QString::fromUtf8(name.data, name.size) : QString(), hasTracks);
-                    });
+    auto number = [](const dao::Recordset::Utf8Text& text) {
+        qint64 n = 0;
+        if (text.data) std::from_chars(text.data, text.data + text.size, n);
+        return n;
+    };
+    QSet<qint64> linked;
+    if (!link.isEmpty())
+        db.ReadRowsUtf8(LinkedCategoriesQuery(link), {},
+                        [&](const std::vector<dao::Recordset::Utf8Text>& values) {
+                            if (values[0].data) linked.insert(number(values[0]));
+                        });
+    db.ReadRowsUtf8(CategoryNamesQuery(table), {}, [&](const std::vector<dao::Recordset::Utf8Text>& values) {
+        const qint64 id = number(values[0]);
+        const dao::Recordset::Utf8Text& name = values[1];
+        row(id, name.data ? QString::fromUtf8(name.data, name.size) : QString(), linked.contains(id));
+    });
 }
 
 qint64 CountCategoryRows(dao::Database& db, const QString& table) {

@@ -28,12 +28,11 @@ QString ChildCategoriesQuery(const QString& childId, const QString& childName, c
 // `where` (" WHERE …" or empty) narrows the tracks.
 QString ChildrenWithFirstTrackQuery(const QString& childId, const QString& childName,
                                     const QString& parentLink, const QString& where);
-// CategoryNamesQuery's rows with a third column, HasTracks: whether any track's `link` (the
-// MediaFiles column that points at the table) names the row (-1 or 0).
-QString CategoryNamesWithTracksQuery(const QString& table, const QString& link);
-// The tree's top-level rows: CategoryNamesQuery's, or with `link` given
-// CategoryNamesWithTracksQuery's, read forward once, each handed to `row` (`hasTracks` false
-// without a link). dao::DaoError when the table cannot be read.
+// The distinct values of the link column among the tracks.
+QString LinkedCategoriesQuery(const QString& parentLink);
+// The tree's top-level rows: CategoryNamesQuery's, each handed to `row`, with whether any
+// track's `link` (the MediaFiles column that points at the table, by LinkedCategoriesQuery)
+// names the row (`hasTracks` false without a link). dao::DaoError when a table cannot be read.
 void ReadCategoryNodes(dao::Database& db, const QString& table, const QString& link,
                        const std::function<void(qint64 id, const QString& name, bool hasTracks)>& row);
 

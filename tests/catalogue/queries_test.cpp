@@ -191,6 +191,9 @@ TEST_F(Queries, TreeStatementsGroupTheTracksByTheirLinks) {
         catalogue::ChildrenWithFirstTrackQuery(QStringLiteral("AlbumID"), QStringLiteral("Album"),
                                                QStringLiteral("ArtistID"), QStringLiteral(" WHERE [ID] > 1"));
     EXPECT_EQ(column(narrowed, QStringLiteral("FirstTrack")), QStringList{"3"});
+    EXPECT_EQ(
+        column(catalogue::LinkedCategoriesQuery(QStringLiteral("ArtistID")), QStringLiteral("ArtistID")),
+        QStringList{"1"});
     // The tree's top-level rows, with and without the mark of the rows that have tracks.
     const QString greek = QString::fromUtf8("Μάνος Χατζιδάκις");
     for (const bool marked : {true, false}) {
