@@ -38,7 +38,8 @@ TEST(TitleBar, MessageBoxesShowTheirWholeTitleUnderAWindowManager) {
     ASSERT_TRUE(xvfb.waitForStarted(10000));
     Stopper stopXvfb{xvfb};
     QByteArray number;
-    QTRY_VERIFY_WITH_TIMEOUT((number += xvfb.readAllStandardOutput()).contains('\n'), 30000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (number += xvfb.readAllStandardOutput()).contains('\n'); }, 30000));
     const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 
     // openbox with its default configuration (not the user's), telling when it manages the screen.
@@ -53,7 +54,7 @@ TEST(TitleBar, MessageBoxesShowTheirWholeTitleUnderAWindowManager) {
                                QStringLiteral("touch '%1'").arg(ready)});
     ASSERT_TRUE(openbox.waitForStarted(10000));
     Stopper stopOpenbox{openbox};
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ready); }, 30000));
 
     QProcess probe;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
