@@ -54,11 +54,6 @@ std::shared_ptr<dao::Recordset> OpenTrackFiles(dao::Database& db, bool withoutAu
     return db.OpenRecordset(sql);
 }
 
-std::shared_ptr<dao::Recordset> OpenDuplicateKeys(dao::Database& db) {
-    return db.OpenRecordset(QStringLiteral("SELECT ID,FileName,FilePath,FileSize,Title,Artist,Album,"
-                                           "Year,Genre FROM [MediaFiles] ORDER BY [ID]"));
-}
-
 std::shared_ptr<dao::Recordset> OpenTracksWithFileName(dao::Database& db, const QString& fileName) {
     return db.OpenRecordset(
         QStringLiteral("SELECT ID,FilePath,FileName FROM [MediaFiles] WHERE [FileName] = ") +

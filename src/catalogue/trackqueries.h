@@ -38,8 +38,6 @@ qint64 CountTracks(dao::Database& db);
 std::vector<qint32> TrackIdsWhere(dao::Database& db, const QString& condition);
 // ID, Title, Artist, FileName and FilePath of every track, or of every track but audio CDs.
 std::shared_ptr<dao::Recordset> OpenTrackFiles(dao::Database& db, bool withoutAudioCds);
-// ID, FileName, FilePath, FileSize, Title, Artist, Album, Year and Genre of every track by ID.
-std::shared_ptr<dao::Recordset> OpenDuplicateKeys(dao::Database& db);
 // ID, FilePath and FileName of the tracks with this file name.
 std::shared_ptr<dao::Recordset> OpenTracksWithFileName(dao::Database& db, const QString& fileName);
 // ID and AudioCDSerial of the tracks with this audio CD serial.

@@ -96,13 +96,6 @@ TEST_F(Queries, TrackReadsFindRowsByTheirValuesAndTakeOutsideTextAsAValue) {
     EXPECT_EQ(column(catalogue::OpenTracksWithCdSerial(*db_, QStringLiteral("CD'7")), QStringLiteral("ID")),
               QStringList{"3"});
     EXPECT_TRUE(catalogue::OpenTracksWithCdSerial(*db_, QStringLiteral("x' OR '1'='1"))->Eof());
-
-    auto keys = catalogue::OpenDuplicateKeys(*db_);
-    QStringList names;
-    for (int i = 0; i < keys->Fields().Count(); ++i)
-        names << keys->Fields(i).Name();
-    EXPECT_EQ(names.join(','), QStringLiteral("ID,FileName,FilePath,FileSize,Title,Artist,Album,Year,Genre"));
-    EXPECT_EQ(column(keys, QStringLiteral("ID")), kAll);
 }
 
 TEST_F(Queries, TheFileCheckLeavesAudioCdsOutOnlyWhenAsked) {

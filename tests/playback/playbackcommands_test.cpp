@@ -70,6 +70,20 @@ protected:
             lines << QString::number(id);
         fx_->LoadDat(lines);
     }
+    // "A" and "B" in the play list, "A" playing at `position` of `length` milliseconds after the
+    // timer's first tick; A's quoted path, as the device's status commands name it.
+    QString playFirstOfTwo(std::vector<qint32>* ids, const char* length, const char* position) {
+        *ids = addPlayable({"A", "B"});
+        loadIds(*ids);
+        const QString a = "\"" + music_ + "/A.mp3\"";
+        fake_->Answer("status " + a + " length", 0, length);
+        fake_->Answer("status " + a + " mode", 0, "playing");
+        fake_->Answer("status " + a + " position", 0, position);
+        cmd().setCurrentTrackID((*ids)[0]);
+        cmd().TavButton2_Click(2);
+        cmd().Timer1_Timer();
+        return a;
+    }
     PlaybackCommands& cmd() { return *fx_->commands; }
     PlaybackControls& ui() { return fx_->panel->controls; }
     playbackfixture::Host& host() { return *fx_->host; }
@@ -504,15 +518,8 @@ TEST_F(Playback, TheTimerLeavesTheDispatcherAloneWhileItsMessageBoxIsOpen) {
 }
 
 TEST_F(Playback, TheTimerShowsThePositionAndMovesOnAtTheEndOnlyWithRepeat) {
-    const auto ids = addPlayable({"A", "B"});
-    loadIds(ids);
-    const QString a = "\"" + music_ + "/A.mp3\"";
-    fake_->Answer("status " + a + " length", 0, "296000");
-    fake_->Answer("status " + a + " mode", 0, "playing");
-    fake_->Answer("status " + a + " position", 0, "83456");
-    cmd().setCurrentTrackID(ids[0]);
-    cmd().TavButton2_Click(2);
-    cmd().Timer1_Timer();
+    std::vector<qint32> ids;
+    const QString a = playFirstOfTwo(&ids, "296000", "83456");
     EXPECT_EQ(host().status[3], "playing ... 01:23 / 04:56");
     EXPECT_EQ(ui().Label5->text(), "01:23");
     EXPECT_EQ(ui().Label8->text(), "01:23");
@@ -610,15 +617,8 @@ TEST_F(Playback, AClickOnThePositionBarSeeksToThatShareOfItsWholeWidth) {
 // A seek to the end is the end of the track: the displays show the end, and the next tick
 // takes the end's action (the next entry with Repeat).
 TEST_F(Playback, ASeekToTheEndEndsTheTrack) {
-    const auto ids = addPlayable({"A", "B"});
-    loadIds(ids);
-    const QString a = "\"" + music_ + "/A.mp3\"";
-    fake_->Answer("status " + a + " length", 0, "75000");
-    fake_->Answer("status " + a + " mode", 0, "playing");
-    fake_->Answer("status " + a + " position", 0, "3000");
-    cmd().setCurrentTrackID(ids[0]);
-    cmd().TavButton2_Click(2);
-    cmd().Timer1_Timer();
+    std::vector<qint32> ids;
+    const QString a = playFirstOfTwo(&ids, "75000", "3000");
     cmd().Image8_MouseDown(ui().Image8->width() - 1);
     EXPECT_EQ(ui().RozadSlider1->Value(), 75000);
     EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x() + ui().Image8->width() - ui().Imgbar->width());
