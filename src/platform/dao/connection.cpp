@@ -4,6 +4,7 @@
 #include "dao/daoconstants.h"
 #include "dao/jetsql.h"
 #include "dao/recordset.h"
+#include "nocasefunctions.h"
 #include "sqlfunctions.h"
 
 #include <algorithm>
@@ -99,6 +100,16 @@ bool copyAscii(const QString& s, QByteArray& out) {
     return true;
 }
 
+// A date as "yyyy-MM-dd", as QDate::toString gives it; the years of four digits without the
+// locale's formatting, which costs a good part of a scanned file's row.
+QByteArray isoDate(const QDate& date) {
+    const int year = date.year();
+    if (year < 1 || year > 9999) return date.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    char text[11];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, date.month(), date.day());
+    return QByteArray(text, 10);
+}
+
 // Text is bound copied, or from `keep` when the caller keeps it until the statement is reset.
 void bindText(sqlite3_stmt* stmt, int index, QByteArray&& text, QByteArray* keep) {
     if (!keep) {
@@ -140,7 +151,7 @@ void bindAny(sqlite3_stmt* stmt, int index, const QVariant& v, QByteArray* keep)
         return;
     }
     case QMetaType::QDate:
-        bindText(stmt, index, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8(), keep);
+        bindText(stmt, index, isoDate(v.toDate()), keep);
         return;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
@@ -413,19 +424,31 @@ void Connection::openHandle(const QString& password, bool readOnly) {
     // again from the system costs a call each.
     sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     registerJetFunctions(db_);
+    // The size checks ask whether the row in hand is one the layer has measured (CheckedWrite).
+    sqlite3_create_function_v2(
+        db_, kUncheckedFunction, 0, SQLITE_UTF8, this,
+        [](sqlite3_context* ctx, int, sqlite3_value**) {
+            const auto* c = static_cast<const Connection*>(sqlite3_user_data(ctx));
+            sqlite3_result_int(ctx, c->checkedWrites_ > 0 ? 0 : 1);
+        },
+        nullptr, nullptr, nullptr);
     if (!readOnly_) RefreshTextOrder(db_);
     schemaChanged();
     if (!readOnly_) renewSizeTriggers();
 }
 
-// Size checks made by an older version stop with ABORT (see refreshSizeTriggers): made again in
-// the present form. A file that cannot be changed now keeps them; they check the same.
+// Size checks made by an older version stop with ABORT, or measure every row, also the rows the
+// layer has measured (see refreshSizeTriggers): made again in the present form. A file that
+// cannot be changed now keeps them; they check the same.
 void Connection::renewSizeTriggers() {
     try {
         QStringList tables;
         {
-            Query q(*this, QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'trigger' AND "
-                                          "substr(name, 1, 11) = '__dao_size_' AND instr(sql, 'RAISE(ABORT') > 0"));
+            Query q(*this,
+                    QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'trigger' AND "
+                                   "substr(name, 1, 11) = '__dao_size_' AND (instr(sql, 'RAISE(ABORT') > 0 "
+                                   "OR instr(sql, '%1()') = 0)")
+                        .arg(QLatin1String(kUncheckedFunction)));
             while (q.next())
                 tables << q.value(0).toString();
         }
@@ -856,7 +879,9 @@ void Connection::refreshSizeTriggers(const QString& table) {
         names << col;
     }
     if (conditions.isEmpty()) return;
-    const QString when = conditions.join(QStringLiteral(" OR "));
+    // A row the layer has measured already passes at the first test (see CheckedWrite).
+    const QString when = QStringLiteral("%1() AND (%2)")
+                             .arg(QLatin1String(kUncheckedFunction), conditions.join(QStringLiteral(" OR ")));
     // FAIL, not ABORT: the check runs before its row is written, so a refused row leaves nothing
     // either way; but a statement that may ABORT makes the engine copy every page it changes
     // into a statement journal first (encrypted, in a keyed file), for each row a scan or an

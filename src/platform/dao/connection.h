@@ -70,6 +70,21 @@ public:
     void refreshSizeTriggers(const QString& table);
     void renewSizeTriggers();
 
+    // A row written by a recordset: every value it binds went through the layer's own checks
+    // (a text measured against its column) and unbound columns are Null. While it runs, the
+    // size checks in the file let it pass instead of measuring every column again, which costs
+    // a good part of a scanned file's row. Only the statement it is wrapped around.
+    class CheckedWrite {
+    public:
+        explicit CheckedWrite(Connection& c) : c_(c) { ++c_.checkedWrites_; }
+        ~CheckedWrite() { --c_.checkedWrites_; }
+        CheckedWrite(const CheckedWrite&) = delete;
+        CheckedWrite& operator=(const CheckedWrite&) = delete;
+
+    private:
+        Connection& c_;
+    };
+
     // The next counter value of a table, taken now so that it is never given again.
     qint64 reserveCounter(const QString& table, const QString& counterColumn);
     // The last counter value the table gave (deleted rows included), 0 when none; and a
@@ -130,6 +145,7 @@ private:
     QString key_;
     bool exclusive_ = false;
     bool readOnly_ = false;
+    int checkedWrites_ = 0; // CheckedWrite levels now running
     int lockFd_ = -1;
     // By SQL text, and by statement for the way back (entries of an unordered_map stay put).
     std::unordered_map<QString, CachedStatement, SqlHash> cache_;

@@ -4,10 +4,16 @@ struct sqlite3;
 
 namespace dao {
 
+// The function the text size checks in the file call first: 1 when the row in hand must be
+// measured. Registered here as always 1; the program's connections answer 0 for the rows
+// that the layer has measured already (Connection::CheckedWrite).
+constexpr const char kUncheckedFunction[] = "__dao_unchecked";
+
 // Registers on a connection what the catalogue's schema and its text searches need: the
-// collation JETNOCASE (TextOrder) and LIKE with Jet wildcards and no letter case (JetPattern).
-// The program registers them on every catalogue connection, and the loadable extension
-// jetnocase.so registers the same in the sqlcipher shell. Returns an engine result code.
+// collation JETNOCASE (TextOrder), LIKE with Jet wildcards and no letter case (JetPattern), and
+// the size checks' kUncheckedFunction. The program registers them on every catalogue
+// connection, and the loadable extension jetnocase.so registers the same in the sqlcipher
+// shell. Returns an engine result code.
 int registerNoCaseFunctions(sqlite3* db);
 
 } // namespace dao

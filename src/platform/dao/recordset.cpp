@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <sqlcipher/sqlite3.h>
@@ -26,6 +27,7 @@ struct Recordset::Impl {
     bool updatable = false;
 
     JetStatement st;
+    long schemaGeneration = -1; // the connection's schema when the fields were described
     bool keyed = false;
     QString table;              // base table, stored spelling
     QString counterColumn;      // the table's counter, if any
@@ -64,7 +66,7 @@ struct Recordset::Impl {
     int pos = 0;
     bool deletedCurrent = false;
     bool keysByCounter = false; // ordered by the counter: the keys are sorted here
-    bool opening = false; // the constructor's first read: nobody else can reach the recordset yet
+    bool opening = false;       // the constructor's first read: nobody else can reach the recordset yet
     // Records are read a window at a time (one engine read per window, not per record), and
     // read again once anything was written through the connection. A window keeps its values
     // as the engine gives them: one cell per value, the text and blob bytes in one buffer.
@@ -77,9 +79,9 @@ struct Recordset::Impl {
         int size; // of the text or blob, in bytes
         int type; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
     };
-    std::vector<Cell> cells;  // row after row of the window, `fields.Count()` cells each
-    std::vector<char> bytes;  // their text and blobs
-    std::vector<int> rowAt;   // position - windowStart -> the window's row, -1 when the record is gone
+    std::vector<Cell> cells; // row after row of the window, `fields.Count()` cells each
+    std::vector<char> bytes; // their text and blobs
+    std::vector<int> rowAt;  // position - windowStart -> the window's row, -1 when the record is gone
     int windowStart = 0;
     int windowEnd = 0;
     qint64 windowVersion = -1;
@@ -199,7 +201,7 @@ bool toNumber(const QVariant& v, double& out) {
 
 // A 64-bit integer without a detour through double, which holds only 53 bits exactly.
 qlonglong toBigInt(const QVariant& v) {
-    const DaoError overflow(3349, QStringLiteral("Numeric field overflow."));
+    const auto overflow = [] { return DaoError(3349, QStringLiteral("Numeric field overflow.")); };
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::Short:
@@ -213,7 +215,7 @@ qlonglong toBigInt(const QVariant& v) {
     case QMetaType::ULong:
     case QMetaType::ULongLong:
     case QMetaType::UChar:
-        if (v.toULongLong() > static_cast<qulonglong>(LLONG_MAX)) throw overflow;
+        if (v.toULongLong() > static_cast<qulonglong>(LLONG_MAX)) throw overflow();
         return v.toLongLong();
     case QMetaType::QString: {
         bool ok = false;
@@ -228,7 +230,7 @@ qlonglong toBigInt(const QVariant& v) {
     if (!toNumber(v, d)) throw DaoError::conversion();
     d = std::nearbyint(d);
     // 2^63 itself is out of range; every double below it converts exactly.
-    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) throw overflow;
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) throw overflow();
     return static_cast<qlonglong>(d);
 }
 
@@ -376,7 +378,9 @@ static void readCells(Recordset::Impl& d, sqlite3_stmt* s, int first, int fields
 // atomic operation, instead of taking and giving it back every time.
 struct ConnectionHold {
     sqlite3_mutex* lock;
-    explicit ConnectionHold(sqlite3* db) : lock(db ? sqlite3_db_mutex(db) : nullptr) { sqlite3_mutex_enter(lock); }
+    explicit ConnectionHold(sqlite3* db) : lock(db ? sqlite3_db_mutex(db) : nullptr) {
+        sqlite3_mutex_enter(lock);
+    }
     ~ConnectionHold() { sqlite3_mutex_leave(lock); }
     ConnectionHold(const ConnectionHold&) = delete;
     ConnectionHold& operator=(const ConnectionHold&) = delete;
@@ -525,6 +529,7 @@ void Recordset::Requery() {
     }
 
     // Fields, with the layer's record of their columns.
+    d->schemaGeneration = c.generation();
     const int off = d->keyed ? 1 : 0; // the window query leads with the key
     const int n = sqlite3_column_count(shape) - off;
     const std::vector<ColumnInfo>* tableColumns = nullptr; // of the table named below
@@ -1108,6 +1113,9 @@ void Recordset::Update() {
     // statement is done.
     const int n = static_cast<int>(from.size());
     if (d->bound.size() < size_t(n)) d->bound.resize(size_t(n));
+    // Every value went through convertForField against the columns as they were described; a
+    // column changed since (ALTER) is measured again by the file's own checks.
+    const bool measured = c.generation() == d->schemaGeneration;
     auto bindAll = [&](Query& q) {
         for (int k = 0; k < n; ++k)
             bindValue(q.stmt(), k + 1, d->buffer[from[k]], d->bound[k]);
@@ -1130,7 +1138,11 @@ void Recordset::Update() {
         }
         Query q(c, sql);
         bindAll(q);
-        q.exec();
+        {
+            std::optional<Connection::CheckedWrite> checked;
+            if (measured) checked.emplace(c);
+            q.exec();
+        }
         const qint64 key = sqlite3_last_insert_rowid(c.handle());
         const bool atEnd = d->pos >= d->count();
         d->keys.push_back(key);
@@ -1149,7 +1161,11 @@ void Recordset::Update() {
         Query q(c, sql);
         bindAll(q);
         sqlite3_bind_int64(q.stmt(), n + 1, d->keys[d->pos]);
-        q.exec();
+        {
+            std::optional<Connection::CheckedWrite> checked;
+            if (measured) checked.emplace(c);
+            q.exec();
+        }
         d->lastModified = d->keys[d->pos];
         d->dropWindow();
     } else {

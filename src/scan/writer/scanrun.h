@@ -17,9 +17,10 @@
 // cancelled run stops after the file in hand; every file finished before it
 // stays in the catalogue, the one in hand is either whole or absent.
 //
-// Files are committed in groups (about 200 files or 100 ms, whichever comes
-// first), each file inside its own savepoint, so that a file the catalogue
-// refuses rolls back alone. A file counts as added or updated, and FileDone
+// Files are committed in groups (1,000 files or 100 ms, whichever comes
+// first); a file is all or nothing inside its group (its row is one statement,
+// and a file that writes more than its row has a savepoint of its own), so
+// that a file the catalogue refuses rolls back alone. A file counts as added or updated, and FileDone
 // reports it, once its group has committed; a group whose commit fails counts
 // its files as failed, and the look-ups learnt during the run are forgotten
 // (their rows may be gone with it). A crash loses at most the last group, which
@@ -92,7 +93,7 @@ public:
     // CancelScan: the run stops at its next test of the flag.
     void Cancel();
     // Files are committed once `files` are written or `milliseconds` have passed since the
-    // group's first one (SetGroupLimits(1, 0): a commit per file). The default is 200 and 100.
+    // group's first one (SetGroupLimits(1, 0): a commit per file). The default is 1,000 and 100.
     void SetGroupLimits(int files, int milliseconds);
     // Commits the files written so far and reports them, as a full group does. Called from a
     // yield (before the window asks whether to cancel, say); nothing happens outside a run.
@@ -146,7 +147,7 @@ private:
     qint32 updated_ = 0;
     qint32 failed_ = 0;
     qint32 refused_ = 0;
-    int groupLimit_ = 200;
+    int groupLimit_ = 1000;
     qint64 groupMilliseconds_ = 100;
     std::shared_ptr<dao::Database> group_; // the catalogue whose transaction holds the group
     int groupFiles_ = 0;                   // files handed to the writer in the group

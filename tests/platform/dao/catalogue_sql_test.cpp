@@ -1,6 +1,7 @@
 #include "dao/nocasefunctions.h"
 #include "daotestutil.h"
 
+#include <functional>
 #include <QFile>
 #include <sqlcipher/sqlite3.h>
 #include <string>
@@ -104,6 +105,19 @@ TEST_F(CatalogueSql, ExactColumnKeepsLetterCase) {
 }
 
 TEST_F(CatalogueSql, TextSizeIsEnforcedOnEveryWrite) {
+    // A row of a recordset, measured by the layer, passes the file's checks without being
+    // measured again; the statements after it are measured as before.
+    {
+        auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"), dao::dbOpenDynaset);
+        rs->AddNew();
+        rs->Fields("IDAudioCD").SetValue(QStringLiteral("123456789012"));
+        rs->Update();
+        rs->MoveFirst();
+        rs->Edit();
+        rs->Fields("Title").SetValue(QStringLiteral("edited"));
+        rs->Update();
+    }
+    db->Execute(QStringLiteral("DELETE * FROM MediaFiles"));
     EXPECT_EQ(daoErrorOf([&] {
                   db->Execute(QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1234567890123')"));
               }),
@@ -141,13 +155,14 @@ TEST_F(CatalogueSql, AStatementRefusedAtALaterRowChangesNoRow) {
     EXPECT_EQ(values(), (QStringList{"1234567890", "123456789012"}));
 }
 
-// The size checks an older version made stop a statement with ABORT, which has the engine copy
-// every page a statement changes; opening the catalogue makes them again as they are made now.
+// The size checks older versions made stop a statement with ABORT, which has the engine copy
+// every page a statement changes, or measure also the rows the layer has measured; opening the
+// catalogue makes them again as they are made now.
 TEST_F(CatalogueSql, SizeChecksOfAnOlderVersionAreMadeAgainAtOpening) {
     db->Close();
     db.reset();
     dao::CloseAllConnections(path);
-    const auto triggers = [&](const char* change) {
+    const auto triggers = [&](const std::function<void(std::string&)>& change) {
         sqlite3* raw = nullptr;
         EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
                   SQLITE_OK);
@@ -166,25 +181,44 @@ TEST_F(CatalogueSql, SizeChecksOfAnOlderVersionAreMadeAgainAtOpening) {
         std::string all;
         for (auto& [name, sql] : found) {
             if (change) {
-                const auto at = sql.find("RAISE(FAIL");
-                if (at != std::string::npos) sql.replace(at, 10, change);
+                change(sql);
                 EXPECT_EQ(
                     sqlite3_exec(raw, ("DROP TRIGGER \"" + name + "\"").c_str(), nullptr, nullptr, nullptr),
                     SQLITE_OK);
                 EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
             }
-            all += sql.find("RAISE(ABORT") != std::string::npos ? "ABORT " : "FAIL ";
+            all += sql.find("RAISE(ABORT") != std::string::npos ? "ABORT" : "FAIL";
+            all +=
+                sql.find(std::string(dao::kUncheckedFunction) + "() AND") != std::string::npos ? "+ " : " ";
         }
         sqlite3_close_v2(raw);
         return all;
     };
-    ASSERT_EQ(triggers("RAISE(ABORT"), "ABORT ABORT ABORT ABORT ");
-    db = dao::DBEngine::OpenDatabase(path);
-    EXPECT_EQ(triggers(nullptr), "FAIL FAIL FAIL FAIL ");
-    EXPECT_EQ(daoErrorOf([&] {
-                  db->Execute(QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1234567890123')"));
-              }),
-              3163);
+    const auto withoutGuard = [](std::string& sql) {
+        const std::string guard = std::string(dao::kUncheckedFunction) + "() AND ";
+        const auto at = sql.find(guard);
+        if (at != std::string::npos) sql.erase(at, guard.size());
+    };
+    const auto aborting = [&](std::string& sql) {
+        withoutGuard(sql);
+        const auto at = sql.find("RAISE(FAIL");
+        if (at != std::string::npos) sql.replace(at, 10, "RAISE(ABORT");
+    };
+    for (const auto& older :
+         {std::function<void(std::string&)>(aborting), std::function<void(std::string&)>(withoutGuard)}) {
+        const std::string made = triggers(older);
+        ASSERT_TRUE(made == "ABORT ABORT ABORT ABORT " || made == "FAIL FAIL FAIL FAIL ") << made;
+        db = dao::DBEngine::OpenDatabase(path);
+        EXPECT_EQ(triggers(nullptr), "FAIL+ FAIL+ FAIL+ FAIL+ ");
+        EXPECT_EQ(daoErrorOf([&] {
+                      db->Execute(
+                          QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1234567890123')"));
+                  }),
+                  3163);
+        db->Close();
+        db.reset();
+        dao::CloseAllConnections(path);
+    }
 }
 
 } // namespace

@@ -130,6 +130,14 @@ TEST_F(SchemaTest, ADateColumnTakesDatesInTheEngineFormatAndIso) {
         EXPECT_EQ(rs->Value(QStringLiteral("Added")).isNull(), !t.date.isValid()) << t.text;
         EXPECT_EQ(rs->Value(QStringLiteral("Added")).toDate(), t.date) << t.text;
     }
+    // Dates given as dates, years of fewer than four digits too.
+    for (const QDate& date : {QDate(7, 3, 9), QDate(2026, 12, 14), QDate(9999, 12, 31)}) {
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("Added"), date);
+        rs->Update();
+        rs->MoveLast();
+        EXPECT_EQ(rs->Value(QStringLiteral("Added")).toDate(), date) << date.toString().toStdString();
+    }
 }
 
 TEST_F(SchemaTest, CounterPositionCarriesOverToAnotherTable) {

@@ -118,3 +118,15 @@ TEST_F(CatalogueShellTest, ChecksOrdersFindsAndExports) {
     copy->Close();
     dao::CloseAllConnections(exported);
 }
+
+// The file's own size checks hold in the shell too: a text longer than its column is refused,
+// one that fits is written.
+TEST_F(CatalogueShellTest, TheShellWritesOnlyTextsThatFit) {
+    const QString out = Shell(
+        CataloguePath(), {KeyLine(kKey), LoadLine(),
+                          QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1234567890123');"),
+                          QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('123456789012');"),
+                          QStringLiteral("SELECT count(*) FROM MediaFiles WHERE IDAudioCD IS NOT NULL;")});
+    EXPECT_TRUE(out.startsWith(QStringLiteral("1\nERR:"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("__dao_3163"))) << out.toStdString();
+}
