@@ -169,26 +169,29 @@ void AssignRounded(std::int32_t& target, double value) {
 std::int64_t LastOggGranule(ByteSource& source) {
     const std::uint64_t size = source.size();
     // A page holds at most 65307 bytes: the last whole one starts within the last two pages' room.
-    // Most files end with a short page, so a small tail is tried first.
-    for (const std::uint64_t want : {std::uint64_t(8192), std::uint64_t(131072)}) {
+    // Most files end with a short page, so a small tail is tried first, without a heap block.
+    std::uint8_t small[8192];
+    std::vector<std::uint8_t> large;
+    for (const std::uint64_t want : {std::uint64_t(sizeof small), std::uint64_t(131072)}) {
         const std::uint64_t tail = std::min(size, want);
-        std::vector<std::uint8_t> buf(static_cast<std::size_t>(tail));
-        const std::size_t got = source.read(size - tail, buf.data(), buf.size());
-        // Where a page may start, found front to back (memchr looks at many bytes a step), tried
-        // back to front.
-        std::vector<std::size_t> starts;
-        if (got >= 4) {
-            const std::uint8_t* const end = buf.data() + got - 3;
-            for (const std::uint8_t* p = buf.data();
-                 p < end && (p = static_cast<const std::uint8_t*>(std::memchr(p, 'O', std::size_t(end - p))));
-                 ++p)
-                if (std::memcmp(p, "OggS", 4) == 0) starts.push_back(std::size_t(p - buf.data()));
+        std::uint8_t* buf = small;
+        if (tail > sizeof small) {
+            large.resize(static_cast<std::size_t>(tail));
+            buf = large.data();
         }
-        for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
-            const std::size_t at = *start;
+        const std::size_t got = source.read(size - tail, buf, static_cast<std::size_t>(tail));
+        // Where a page may start, back to front (memrchr looks at many bytes a step): the first
+        // whole page with a right checksum and a granule wins.
+        std::size_t before = got >= 4 ? got - 3 : 0; // a start at or after this has no room for "OggS"
+        while (before > 0) {
+            const void* found = memrchr(buf, 'O', before);
+            if (!found) break;
+            const std::size_t at = std::size_t(static_cast<const std::uint8_t*>(found) - buf);
             std::int64_t granule = -1;
             // A page on which no packet ends has granule -1: the one before says how far the stream got.
-            if (oggPageAt(buf.data(), got, at, granule) && granule >= 0) return granule;
+            if (std::memcmp(buf + at, "OggS", 4) == 0 && oggPageAt(buf, got, at, granule) && granule >= 0)
+                return granule;
+            before = at;
         }
         if (tail == size) break;
     }

@@ -40,8 +40,8 @@ std::vector<std::uint8_t> readAll(const std::string& path) {
 }
 
 void writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // ffprobe's length of the file: the container's duration, or where it has none, the end of
@@ -60,8 +60,9 @@ double ffprobeSeconds(const std::string& path) {
 
 // The bytes of all the audio packets ffprobe reads.
 double ffprobeAudioBytes(const std::string& path) {
-    const std::string sum = run("ffprobe -v error -select_streams a:0 -show_entries packet=size -of csv=p=0 '" +
-                                path + "' 2>/dev/null | awk '{s+=$1} END {print s}'");
+    const std::string sum =
+        run("ffprobe -v error -select_streams a:0 -show_entries packet=size -of csv=p=0 '" + path +
+            "' 2>/dev/null | awk '{s+=$1} END {print s}'");
     return std::atof(sum.c_str());
 }
 
@@ -136,7 +137,8 @@ TEST_F(ToolMadeFiles, LengthsAgreeWithFfprobe) {
         {"flac stereo 96 kHz 24 bits", flac("s96", 96000, 2, 4.2), 4.2},
     };
     cases.push_back({"ogg cut short", cut(ogg("long", 22050, 2, 12), 0.4), -1});
-    cases.push_back({"flac cut short (its STREAMINFO still says 12 s)", cut(flac("long", 22050, 1, 12), 0.4), 12});
+    cases.push_back(
+        {"flac cut short (its STREAMINFO still says 12 s)", cut(flac("long", 22050, 1, 12), 0.4), 12});
 
     // A FLAC stream that does not state its length, as an encoder writing to a pipe leaves it:
     // the length comes from the last frame.
@@ -226,8 +228,11 @@ TEST(OggLastPage, TakesTheLastWholePageWithARightChecksum) {
             p.push_back(std::uint8_t(granule >> (8 * i)));
         for (std::uint8_t b : {1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0})
             p.push_back(b); // serial, sequence, checksum
-        p.push_back(1);
-        p.push_back(std::uint8_t(body));
+        // Segments of 255 bytes and one shorter (a page holds at most 255 of them).
+        std::vector<std::uint8_t> lacing(body / 255, 255);
+        lacing.push_back(std::uint8_t(body % 255));
+        p.push_back(std::uint8_t(lacing.size()));
+        p.insert(p.end(), lacing.begin(), lacing.end());
         p.insert(p.end(), body, fill);
         // The checksum over the page with its field zero.
         std::uint32_t crc = 0;
@@ -264,6 +269,14 @@ TEST(OggLastPage, TakesTheLastWholePageWithARightChecksum) {
     EXPECT_EQ(granuleOf(open), 2000);
 
     EXPECT_EQ(granuleOf(std::vector<std::uint8_t>(300, 0x4F)), -1);
+
+    // A last page larger than the first look at the file's end.
+    auto large = file;
+    const auto big = page(3000, 20000, 0x4F);
+    large.insert(large.end(), big.begin(), big.end());
+    EXPECT_EQ(granuleOf(large), 3000);
+    large.back() ^= 0x40;
+    EXPECT_EQ(granuleOf(large), 2000);
 }
 
 } // namespace
