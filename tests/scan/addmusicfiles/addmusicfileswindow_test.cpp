@@ -3,12 +3,14 @@
 // folder scan with each duplicate option, the ticked files, cancelling,
 // one run at a time, closing and unloading in the middle of a run, and the
 // record-writing services used while the window stays hidden.
+#include "accentmarks.h"
 #include "addmusicfilesfixture.h"
 #include "addmusicfileswindow.h"
 #include "button/tavbutton.h"
 #include "controlnames.h"
 #include "foldertree/rozadviewfolder.h"
 #include "lookvalues.h"
+#include "scanresultsmodel.h"
 #include "scanresultsview.h"
 #include "translate.h"
 
@@ -566,3 +568,22 @@ TEST_F(Form2Window, LanguageFileGivesTheCaptionsAndTheCounterWords) {
 }
 
 } // namespace
+
+// Paths and names with accented capitals ("Über", "Ärger") keep their marks in the results
+// list and in the folder's file list.
+TEST_F(Form2Window, ListRowsDrawTheMarksOfAccentedCapitals) {
+    open();
+    ScanResultsView* results = form_->ListView1;
+    const auto showResult = [results](const QString& path) {
+        results->Results().Clear();
+        if (!path.isEmpty()) results->Results().Append(path, QStringLiteral("Added"));
+    };
+    EXPECT_TRUE(accentmarks::MarksDrawn(results->viewport(), showResult));
+    QTreeWidget* files = form_->lvDir;
+    const auto showFile = [files](const QString& name) {
+        files->clear();
+        if (!name.isEmpty())
+            files->addTopLevelItem(new QTreeWidgetItem(QStringList{name, QStringLiteral("1 KB")}));
+    };
+    EXPECT_TRUE(accentmarks::MarksDrawn(files->viewport(), showFile));
+}
