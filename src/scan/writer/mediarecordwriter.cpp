@@ -33,6 +33,12 @@ QString WriteActionText(WriteAction action) {
     }
 }
 
+bool IsAsfName(const QString& name) {
+    const QString ending = name.right(4).toLower();
+    return ending == QLatin1String(".wma") || ending == QLatin1String(".wmv") ||
+           ending == QLatin1String(".asf");
+}
+
 // The working values of one file.
 struct MediaRecordWriter::Values {
     tags::TagRecord tag;
@@ -243,8 +249,6 @@ private:
     bool done_ = false;
 };
 
-namespace {} // namespace
-
 MediaRecordWriter::MediaRecordWriter(std::shared_ptr<dao::Database> database)
     : lookups_(std::move(database)) {
     // A lookup row added for a file is its first write of several: the file's transaction begins.
@@ -312,8 +316,7 @@ void MediaRecordWriter::readTags(const QString& path, Values& v) {
     tags::TagRecord& tag = v.tag;
     const QString ending = path.right(4).toLower();
 
-    if (ending == QLatin1String(".wma") || ending == QLatin1String(".wmv") ||
-        ending == QLatin1String(".asf")) {
+    if (IsAsfName(path)) {
         tags::ClearID3Tag(tag);
         infoTag_ = std::make_unique<InfoTag>();
         if (infoTag_->Find_Header_Tags(file)) {

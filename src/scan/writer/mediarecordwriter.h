@@ -49,6 +49,9 @@ enum class WriteAction {
 // "Added", "Updated", "Refused (name not UTF-8)", or empty for the others.
 QString WriteActionText(WriteAction action);
 
+// Whether a file name ends as an ASF file does (".wma", ".wmv", ".asf", any letter case).
+bool IsAsfName(const QString& name);
+
 class MediaRecordWriter {
 public:
     explicit MediaRecordWriter(std::shared_ptr<dao::Database> database = nullptr);

@@ -33,12 +33,6 @@ QString withSlash(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-bool isAsfName(const QString& name) {
-    const QString ending = name.right(4).toLower();
-    return ending == QLatin1String(".wma") || ending == QLatin1String(".wmv") ||
-           ending == QLatin1String(".asf");
-}
-
 QString beforeNul(const QString& text) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     return nul < 0 ? text : text.left(nul);
@@ -330,7 +324,7 @@ void ScanRun::removeAsfLeftovers(const QString& folder, const Listing& listing) 
             n.at(n.size() - kRandom - 1) != QLatin1Char('.'))
             continue;
         const QString base = n.mid(1, n.size() - kRandom - 2);
-        if (!isAsfName(base) || !names.contains(base) || done.contains(base)) continue;
+        if (!IsAsfName(base) || !names.contains(base) || done.contains(base)) continue;
         done.insert(base);
         AsfHeaderWriter::RemoveLeftovers(QFile::encodeName(beforeNul(folder + base)).toStdString());
     }
