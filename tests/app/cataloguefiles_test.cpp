@@ -12,6 +12,7 @@
 #include "faultvfs.h"
 #include "forms.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "opencataloguedialog.h"
 #include "password.h"
 #include "progresswindow.h"
@@ -506,6 +507,61 @@ TEST_F(CatalogueFiles, OpenDatabaseListsCataloguesAndSwitchesToTheChosenOne) {
     EXPECT_EQ(CurrentDatabasePath, music);
     expectBoundTo(music);
     EXPECT_TRUE(keyed(music));
+}
+
+// A catalogue that does not open with the password the settings hold leaves its play list file
+// byte for byte: through a start and an exit, and through opening another catalogue from it,
+// whose own list then loads and is saved as usual.
+TEST(CatalogueWithAnotherPassword, KeepsItsPlayListFileThroughAStartAnExitAndAnotherOpening) {
+    appenv::NewProgramFolder();
+    appenv::ClearSettings();
+    VisibleFields.clear();
+    const QString locked = db(QStringLiteral("music.mmf"));
+    const QString lockedList = db(QStringLiteral("music.dat"));
+    ASSERT_TRUE(QDir().mkpath(databases()));
+    {
+        const QString inUse = dao::DBEngine::DefaultPassword();
+        dao::DBEngine::SetDefaultPassword(QStringLiteral("a password of another day"));
+        catalogue::CreateCatalogue(locked);
+        dao::DBEngine::SetDefaultPassword(inUse);
+    }
+    const QByteArray list = " 12 \r\n 34567 \r\n";
+    ASSERT_EQ(list.size(), 15);
+    writeFile(lockedList, list);
+    {
+        Messages messages; // the catalogue that does not open is reported, and the report answered
+        mainwindowfixture::ExitWatch watch;
+        auto form = mainwindowfixture::StartAtOnce();
+        EXPECT_FALSE(form->Data1().HasDatabase());
+        mainwindowfixture::Leave(*form, watch);
+    }
+    EXPECT_EQ(readFile(lockedList), list);
+
+    const QString other = db(QStringLiteral("Other.mmf"));
+    catalogue::CreateCatalogue(other);
+    {
+        auto d = dao::DBEngine::OpenDatabase(other);
+        d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FilePath, FileName, FriendlyFilePathID) "
+                                  "VALUES ('Song', 'Band', '/music', 'Song.mp3', '/music/Song.mp3')"),
+                   dao::dbFailOnError);
+        d->Close();
+    }
+    writeFile(db(QStringLiteral("Other.dat")), " 1 \r\n");
+    Messages messages;
+    mainwindowfixture::ExitWatch watch;
+    auto form = mainwindowfixture::StartAtOnce();
+    DialogDriver driver(QStringLiteral("Form16"), [](QWidget* w) {
+        auto* f = qobject_cast<Form16*>(w);
+        f->Combo1->setCurrentIndex(f->Combo1->findText(QStringLiteral("Other.mmf")));
+        emit f->cmdOK->Click();
+    });
+    form->open_database_Click();
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(CurrentDatabasePath, other);
+    EXPECT_EQ(readFile(lockedList), list);
+    mainwindowfixture::Leave(*form, watch);
+    EXPECT_EQ(readFile(lockedList), list);
+    EXPECT_EQ(readFile(db(QStringLiteral("Other.dat"))), QByteArray(" 1 \r\n"));
 }
 
 // A catalogue just made or opened lists all its tracks at once, and the count panel says how
