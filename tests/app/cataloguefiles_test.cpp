@@ -541,9 +541,10 @@ TEST(CatalogueWithAnotherPassword, KeepsItsPlayListFileThroughAStartAnExitAndAno
     catalogue::CreateCatalogue(other);
     {
         auto d = dao::DBEngine::OpenDatabase(other);
-        d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FilePath, FileName, FriendlyFilePathID) "
-                                  "VALUES ('Song', 'Band', '/music', 'Song.mp3', '/music/Song.mp3')"),
-                   dao::dbFailOnError);
+        d->Execute(
+            QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FilePath, FileName, FriendlyFilePathID) "
+                           "VALUES ('Song', 'Band', '/music', 'Song.mp3', '/music/Song.mp3')"),
+            dao::dbFailOnError);
         d->Close();
     }
     writeFile(db(QStringLiteral("Other.dat")), " 1 \r\n");
