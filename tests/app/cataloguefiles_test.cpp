@@ -185,6 +185,15 @@ std::unique_ptr<DialogDriver> answerName(const QString& name) {
     });
 }
 
+// Chooses the catalogue in the Open Database dialog and presses OK.
+std::unique_ptr<DialogDriver> chooseCatalogue(const QString& name) {
+    return std::make_unique<DialogDriver>(QStringLiteral("Form16"), [name](QWidget* w) {
+        auto* f = qobject_cast<Form16*>(w);
+        f->Combo1->setCurrentIndex(f->Combo1->findText(name));
+        emit f->cmdOK->Click();
+    });
+}
+
 std::unique_ptr<DialogDriver> cancelDialog(const QString& form) {
     return std::make_unique<DialogDriver>(form, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
 }
@@ -497,13 +506,9 @@ TEST_F(CatalogueFiles, OpenDatabaseListsCataloguesAndSwitchesToTheChosenOne) {
     EXPECT_TRUE(keyed(jazz));
 
     // Choosing the open catalogue again keeps it open and readable.
-    DialogDriver again(QStringLiteral("Form16"), [](QWidget* w) {
-        auto* f = qobject_cast<Form16*>(w);
-        f->Combo1->setCurrentIndex(f->Combo1->findText(QStringLiteral("music.mmf")));
-        emit f->cmdOK->Click();
-    });
+    auto again = chooseCatalogue(QStringLiteral("music.mmf"));
     form->open_database_Click();
-    ASSERT_TRUE(again.done());
+    ASSERT_TRUE(again->done());
     EXPECT_EQ(CurrentDatabasePath, music);
     expectBoundTo(music);
     EXPECT_TRUE(keyed(music));
@@ -551,13 +556,9 @@ TEST(CatalogueWithAnotherPassword, KeepsItsPlayListFileThroughAStartAnExitAndAno
     Messages messages;
     mainwindowfixture::ExitWatch watch;
     auto form = mainwindowfixture::StartAtOnce();
-    DialogDriver driver(QStringLiteral("Form16"), [](QWidget* w) {
-        auto* f = qobject_cast<Form16*>(w);
-        f->Combo1->setCurrentIndex(f->Combo1->findText(QStringLiteral("Other.mmf")));
-        emit f->cmdOK->Click();
-    });
+    auto driver = chooseCatalogue(QStringLiteral("Other.mmf"));
     form->open_database_Click();
-    ASSERT_TRUE(driver.done());
+    ASSERT_TRUE(driver->done());
     EXPECT_EQ(CurrentDatabasePath, other);
     EXPECT_EQ(readFile(lockedList), list);
     mainwindowfixture::Leave(*form, watch);
