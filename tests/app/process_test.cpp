@@ -166,25 +166,29 @@ int artistCount(const World& w, const QString& catalogue) {
     }
 }
 
+// The program's catalogue with 50 artists, written by this test process without a key, as an
+// older version left it.
+QString olderCatalogue(const World& w) {
+    const QString music = w.home + QStringLiteral("/Databases/music.mmf");
+    QDir().mkpath(w.home + QStringLiteral("/Databases"));
+    const QString inUse = dao::DBEngine::DefaultPassword();
+    dao::DBEngine::SetDefaultPassword(QString());
+    catalogue::CreateCatalogue(music);
+    auto db = dao::DBEngine::OpenDatabase(music);
+    for (int i = 0; i < 50; ++i)
+        db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Band %1')").arg(i));
+    db->Close();
+    dao::DBEngine::SetDefaultPassword(inUse);
+    return music;
+}
+
 // An older catalogue without a password is keyed at its first opening and keeps every row;
 // from then on the file never starts with the plain header: while the program runs, after a
 // kill, after an exit. A password changed in the settings is put on once, and the next start
 // leaves the file alone. The settings file holding it is the user's alone.
 TEST(Process, TheCatalogueIsNeverReadableWithoutThePasswordRunningKilledOrExited) {
     World w;
-    const QString music = w.home + QStringLiteral("/Databases/music.mmf");
-    ASSERT_TRUE(QDir().mkpath(w.home + QStringLiteral("/Databases")));
-    {
-        // Written by this test process without a key, as an older version left it.
-        const QString inUse = dao::DBEngine::DefaultPassword();
-        dao::DBEngine::SetDefaultPassword(QString());
-        catalogue::CreateCatalogue(music);
-        auto db = dao::DBEngine::OpenDatabase(music);
-        for (int i = 0; i < 50; ++i)
-            db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Band %1')").arg(i));
-        db->Close();
-        dao::DBEngine::SetDefaultPassword(inUse);
-    }
+    const QString music = olderCatalogue(w);
     ASSERT_FALSE(protectedCatalogue(music));
     auto run = [&](const QString& tag, int sig) {
         QProcess p;
@@ -225,19 +229,8 @@ TEST(Process, TheCatalogueIsNeverReadableWithoutThePasswordRunningKilledOrExited
 // opens the catalogue with every row, and the file carries the setting's password.
 TEST(Process, APasswordChangeKilledAtExitIsFinishedAtTheNextStart) {
     World w;
-    const QString folder = w.home + QStringLiteral("/Databases");
-    const QString music = folder + QStringLiteral("/music.mmf");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    {
-        const QString inUse = dao::DBEngine::DefaultPassword();
-        dao::DBEngine::SetDefaultPassword(QString());
-        catalogue::CreateCatalogue(music);
-        auto db = dao::DBEngine::OpenDatabase(music);
-        for (int i = 0; i < 50; ++i)
-            db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Band %1')").arg(i));
-        db->Close();
-        dao::DBEngine::SetDefaultPassword(inUse);
-    }
+    const QString music = olderCatalogue(w);
+    const QString folder = QFileInfo(music).path();
     const auto stop = [&](QProcess& p, const QString& tag) {
         EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
         signal(p, SIGTERM);
