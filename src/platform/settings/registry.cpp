@@ -2,6 +2,8 @@
 
 #include "safefile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -73,9 +75,19 @@ QString whyUnwritable(const QString& fileName) {
 bool writeStore(QSettings& store, QString* reason) {
     makePrivate(store.fileName());
     store.sync();
-    if (store.status() != QSettings::AccessError) return true;
-    if (reason) *reason = whyUnwritable(store.fileName());
-    return false;
+    if (store.status() == QSettings::AccessError) {
+        if (reason) *reason = whyUnwritable(store.fileName());
+        return false;
+    }
+    // QSettings syncs its file but does not look at the result: a disk that failed to keep the
+    // new file is found here (the new file may be in place; the user is told all the same).
+    const int fd = ::open(QFile::encodeName(store.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced && reason) *reason = QString::fromLocal8Bit(std::strerror(error));
+    return synced;
 }
 
 // The batch's store of the application, or nullptr outside a batch.
