@@ -179,4 +179,9 @@ void Form1::SaveProgramSettings() {
         S::Write(QStringLiteral("SORTBY_USER"), trackList_->SortColumnKey());
         S::Write(QStringLiteral("SORT_ASCEND"), S::BoolText(trackList_->SortAscending()));
     });
+    // The values above reach the store's file here, once.
+    RunStep([&] {
+        QString path, reason;
+        if (!batch.commit(&path, &reason)) warnUnwritten(path, reason);
+    });
 }

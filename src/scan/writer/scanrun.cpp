@@ -3,6 +3,7 @@
 #include "asfheaderwriter.h"
 #include "dao/dao.h"
 #include "pathhelpers.h"
+#include "safefile.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -311,20 +312,17 @@ void ScanRun::ScanFolderFiles(const QString& sFolder) {
     scanFiles(sFolder, listing, rootCanonical_);
 }
 
-// A tag save killed before its rename leaves a hidden copy of the file beside it,
-// ".<name>.XXXXXX"; the scan that meets one beside its ASF file removes it.
+// A tag save killed before its rename leaves a hidden copy of the file beside it, named as
+// the safe writer names its temporaries; the scan that meets one beside its ASF file removes it.
 void ScanRun::removeAsfLeftovers(const QString& folder, const Listing& listing) {
-    constexpr qsizetype kRandom = 6;
     QSet<QString> names, done;
     for (const Listing::Entry& file : listing.files)
         if (file.valid) names.insert(file.name);
     for (const Listing::Entry& file : listing.files) {
-        const QString& n = file.name;
-        if (!file.valid || !file.plain || !n.startsWith(QLatin1Char('.')) || n.size() < kRandom + 3 ||
-            n.at(n.size() - kRandom - 1) != QLatin1Char('.'))
-            continue;
-        const QString base = n.mid(1, n.size() - kRandom - 2);
-        if (!IsAsfName(base) || !names.contains(base) || done.contains(base)) continue;
+        if (!file.valid || !file.plain || !file.name.startsWith(QLatin1Char('.'))) continue;
+        const QString base = QFile::decodeName(
+            files::SafeFile::TargetOfTemporary(QFile::encodeName(file.name).toStdString()).c_str());
+        if (base.isEmpty() || !IsAsfName(base) || !names.contains(base) || done.contains(base)) continue;
         done.insert(base);
         AsfHeaderWriter::RemoveLeftovers(QFile::encodeName(beforeNul(folder + base)).toStdString());
     }
