@@ -365,15 +365,21 @@ TEST_F(Form3Test, AnInvalidArtistDateIsRefused) {
     QTest::keyClicks(f->Text3[4], QStringLiteral("someday"));
     f->Text3[5]->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [DateDied]")));
+    EXPECT_EQ(messages_,
+              QStringList(QStringLiteral("Date|Not Valid Date in Field [DateDied]. Type the date as "
+                                         "mm/dd/yyyy, for example 12/31/1960.")));
     EXPECT_EQ(text(f->Text3[4]), QString());
 
     // So does the save, which then writes the emptied box.
     messages_.clear();
     Form3::SetBoxText(f->Text3[3], QStringLiteral("31/02/1950"));
     Form3::SetBoxText(f->Text3[4], QStringLiteral("March 12, 2001"));
+    // The format in force, and an example written with it.
+    host_.dateFormat = QStringLiteral("dd.mm.yyyy");
     f->TavButton1_Click();
-    EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [DateBorn]")));
+    EXPECT_EQ(messages_,
+              QStringList(QStringLiteral("Date|Not Valid Date in Field [DateBorn]. Type the date as "
+                                         "dd.mm.yyyy, for example 31.12.1960.")));
     EXPECT_EQ(ArtistValue(QStringLiteral("A"), QStringLiteral("DateBorn")).toString(), QString());
     EXPECT_EQ(ArtistValue(QStringLiteral("A"), QStringLiteral("DateDied")).toString(),
               QStringLiteral("March 12, 2001"));
@@ -530,7 +536,8 @@ TEST_F(Form3Test, APictureRemovedStaysRemovedWhenItsLookupFindsNothing) {
     // One that was found replaces it.
     messages_.clear();
     host_.onLookup = [&](const QString&) {
-        db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = 'new.png' WHERE [ID] = %1").arg(id));
+        db_->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = 'new.png' WHERE [ID] = %1").arg(id));
     };
     ASSERT_TRUE(WritePng(Covers() + QStringLiteral("/new.png"), 0x00FF00));
     f->TavButton6_Click();
@@ -584,8 +591,9 @@ TEST_F(Form3Test, ASavedEditSurvivesARestart) {
     db_.reset();
     dao::CloseAllConnections(catalogue_);
     SetDatabasePassword(catalogue_);
-    EXPECT_THROW(dao::DBEngine::OpenDatabase(catalogue_, false, false, QStringLiteral(";pwd=not it"))->Close(),
-                 dao::DaoError);
+    EXPECT_THROW(
+        dao::DBEngine::OpenDatabase(catalogue_, false, false, QStringLiteral(";pwd=not it"))->Close(),
+        dao::DaoError);
     // The next start opens it again, every connection with the password.
     RemoveDatabasePassword(catalogue_);
     db_ = dao::DBEngine::OpenDatabase(catalogue_);
@@ -619,7 +627,9 @@ TEST_F(Form3Test, TranslatedCaptionsKeepTheColumnBinding) {
     Form3::SetBoxText(f->Text3[3], QStringLiteral("nie"));
     f->TavButton1_Click();
     // The message names the caption the user sees.
-    EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [Geboren]")));
+    EXPECT_EQ(messages_,
+              QStringList(QStringLiteral("Date|Not Valid Date in Field [Geboren]. Type the date as "
+                                         "mm/dd/yyyy, for example 12/31/1960.")));
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Title")).toString(),
               QStringLiteral("Neues Lied"));
 }
