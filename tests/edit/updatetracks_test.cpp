@@ -439,14 +439,21 @@ TEST_F(UpdateTracksTest, UpdatePathAsksOnlyForMissingFilesAndNamesTheTrackAndThe
     QStringList asked;
     QString startedAt, pathBox;
     bool stayedOpen = false;
-    whenModal<dialogfrm>([&](dialogfrm* d) {
+    // Every question is counted; the first is answered, any further one cancelled.
+    std::function<void(dialogfrm*)> answer = [&](dialogfrm* d) {
         asked << d->Label1->text();
+        whenModal<dialogfrm>(answer);
+        if (asked.size() > 1) {
+            d->TavButton1_Click();
+            return;
+        }
         startedAt = d->FolderTreeview1->path();
         pathBox = d->Drive1->currentText();
         chooseFolder(d, Path(QStringLiteral("elsewhere"))); // does not hold the file
-        stayedOpen = d->isVisible();
-        chooseFolder(d, Path(QStringLiteral("moved")));
-    });
+        stayedOpen = !d->isHidden();
+        if (stayedOpen) chooseFolder(d, Path(QStringLiteral("moved")));
+    };
+    whenModal<dialogfrm>(answer);
     Window6()->TavButton3_Click();
 
     ASSERT_EQ(asked.size(), 1);
