@@ -21,9 +21,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace edittest;
 
@@ -910,4 +912,27 @@ TEST_F(Form3Test, EveryPageReadsWellInTheDefaultSkin) {
         const QString failing = contrast::Failing(pairs, 4.5);
         EXPECT_TRUE(failing.isEmpty()) << pages[i] << ":\n" << failing.toStdString();
     }
+}
+
+// Typing a rating opens the picker's list; the user's next click on Save and Close both closes
+// that list and saves and closes the window. Mouse events go through the window, as the display
+// sends them, so the open list sees them first.
+TEST_F(Form3Test, SaveAndCloseTakesTheFirstClickAfterARatingWasTyped) {
+    const qint32 id = AddTrack({{"Title", "Rated"}, {"Artist", "A"}});
+    QPointer<Form3> f = shown(id);
+    f->eCombobox2->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier); // over the "0" shown
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    ASSERT_EQ(f->eCombobox2->text(), QStringLiteral("3"));
+    auto* inner = f->eCombobox2->findChild<QComboBox*>(QStringLiteral("cboUC"));
+    ASSERT_NE(inner, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inner->view()->isVisible(); }, 5000)) << "typing opens the list";
+
+    QWindow* window = f->windowHandle();
+    const QPoint at = f->TavButton8->mapTo(f, f->TavButton8->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() || !f->isVisible(); }, 2000)) << "the window stays open";
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Rating")).toInt(), 3);
 }

@@ -85,6 +85,13 @@ void Form3::connectPickers() {
         takeChoice(Combo2, eCombobox2);
         SetBoxText(Text1[12], Combo2.text);
     });
+    connect(eCombobox2, &eCombobox::Change, this, [this] {
+        // A rating typed as the list holds it is chosen: the save takes what the box shows.
+        const QString typed = eCombobox2->text().trimmed();
+        if (!Combo2.items.contains(typed)) return;
+        takeChoice(Combo2, eCombobox2);
+        SetBoxText(Text1[12], typed);
+    });
     connect(eCombobox2, &eCombobox::KeyPress, this, [this](int& key) {
         if (key == kEnter) focusTo(Text1[15]);
     });
