@@ -430,11 +430,14 @@ TEST_F(UpdateTracksTest, UpdatePathAsksOnlyForMissingFilesAndNamesTheTrackAndThe
                                   {"Artist", "Ångström"},
                                   {"FilePath", Path(QStringLiteral("music/old disc"))},
                                   {"FileName", "gone.mp3"}});
-    host_.rows = {here, gone};
-    host_.ticked = {1, 2};
+    const qint32 back = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "back.mp3"}});
+    host_.rows = {here, gone, back};
+    host_.ticked = {1, 2, 3};
     commands_.update_path_menu_Click();
-    ASSERT_EQ(Grid()->Rows(), 2);
+    ASSERT_EQ(Grid()->Rows(), 3);
     Window6()->select_all_menu_Click(); // the "OK" row ticked as well
+    ASSERT_EQ(Grid()->CellText(3, Form6::ColStatus), QStringLiteral("Missed"));
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/back.mp3")))); // back where the catalogue has it
 
     QStringList asked;
     QString startedAt, pathBox;
@@ -470,6 +473,7 @@ TEST_F(UpdateTracksTest, UpdatePathAsksOnlyForMissingFilesAndNamesTheTrackAndThe
     EXPECT_EQ(Grid()->CellText(2, Form6::ColStatus), QStringLiteral("OK"));
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), gone, QStringLiteral("FilePath")).toString(),
               Path(QStringLiteral("moved")));
+    EXPECT_EQ(Grid()->CellText(3, Form6::ColStatus), QStringLiteral("OK")); // found, not asked for
 }
 
 TEST_F(UpdateTracksTest, UpdatePathSaysWhichFilesTheFolderChosenForAllDoesNotHold) {

@@ -44,6 +44,8 @@ dialogfrm::dialogfrm(QWidget* parent) : QDialog(parent) {
     FolderTreeview1 = new RozadViewFolder(ucGradContainer1);
     FolderTreeview1->setObjectName(QStringLiteral("FolderTreeview1"));
     FolderTreeview1->setGeometry(12, 46, 396, 306);
+    // The chosen folder stays marked while the path box or a button has the focus.
+    FolderTreeview1->setHideSelection(false);
     Check1 = new QCheckBox(QStringLiteral("All Selected Files have the same New Folder."), ucGradContainer1);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(12, 360, 396, 24);
@@ -121,8 +123,9 @@ void dialogfrm::SetSoughtFile(const QString& track, const QString& fileName, con
     soughtStart_ = NearestExistingFolder(lastFolder);
     Label1->setText(
         QStringLiteral("Track: %1\nFile sought: %2\nLast folder: %3").arg(track, fileName, lastFolder));
-    // Room for three lines above the volume box; every control moves down by as much.
-    const int lines = 3 * Label1->fontMetrics().lineSpacing();
+    // Room for the lines above the volume box, with the ink below the last line (the "_" of a
+    // path); every control moves down by as much.
+    const int lines = Label1->heightForWidth(396) + Label1->fontMetrics().descent();
     Label1->setGeometry(12, 10, 396, lines);
     Label1->show();
     const int shift = lines + 10;

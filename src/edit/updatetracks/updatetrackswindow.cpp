@@ -320,9 +320,13 @@ void Form6::TavButton3_Click() {
         if (!IsGridRowSelected(row)) continue;
         const QString name = RozadGrid1->CellText(row, ColFileName);
         const QString lastFolder = RozadGrid1->CellText(row, ColExistingPath);
-        // Only a missing file needs a new folder: an "OK" row was found or relinked already.
-        if (RozadGrid1->CellText(row, ColStatus) == kOk || FileExists(lastFolder + QLatin1Char('/') + name))
+        // Only a missing file needs a new folder: an "OK" row was found or relinked already, and
+        // a file that is back where the catalogue has it is found now.
+        if (RozadGrid1->CellText(row, ColStatus) == kOk) continue;
+        if (FileExists(lastFolder + QLatin1Char('/') + name)) {
+            RozadGrid1->setCellText(row, ColStatus, kOk);
             continue;
+        }
         if (!shown || !UpdateFolderForAll) {
             UpdateFolderPath.clear();
             const QString title = RozadGrid1->CellText(row, ColTitle);

@@ -522,6 +522,7 @@ void Form2::showCounters() {
     Label4->setText(refusedCaption_ + gap + QString::number(run.ScanFilesRefused()));
     Label4->setVisible(run.ScanFilesRefused() > 0);
     Label5->setText(unreadableCaption_ + gap + QString::number(run.ScanFilesUnreadable()));
+    Label5->move(Label4->x(), run.ScanFilesRefused() > 0 ? Label4->y() + 22 : Label4->y());
     Label5->setVisible(run.ScanFilesUnreadable() > 0);
     Picture1->show();
     Picture1->raise();
@@ -624,8 +625,9 @@ void Form2::runScan(const RunBody& body) {
     events.FileDone = [self](const QString& file, scan::WriteAction action, bool unreadable) {
         QString text = scan::WriteActionText(action);
         if (!self || text.isEmpty()) return;
-        // The row is kept, as for any file the patterns take in; the list says it holds nothing read.
-        if (unreadable) text += QStringLiteral(" (not readable)");
+        // The row is kept, as for any file the patterns take in (the counters count it as added or
+        // updated); the list says that nothing could be read from the file.
+        if (unreadable) text = QStringLiteral("Not readable");
         self->waitingRows_.push_back({file, text, unreadable});
     };
     session->run.SetEvents(events);

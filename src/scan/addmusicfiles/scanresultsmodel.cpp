@@ -72,6 +72,11 @@ QVariant ScanResultsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return QVariant();
     if (role == Qt::ForegroundRole)
         return Marked(index.row()) ? QVariant(QColor(0xB0, 0x00, 0x00)) : QVariant(); // dark red
+    if (role == Qt::ToolTipRole)
+        return Marked(index.row())
+                   ? QVariant(QStringLiteral("Catalogued by its name only: no tags, length or bit "
+                                             "rate could be read from this file."))
+                   : QVariant();
     if (role != Qt::DisplayRole) return QVariant();
     return index.column() == 0 ? File(index.row()) : Action(index.row());
 }

@@ -2,7 +2,7 @@
 // file a run saved or refused, in the order the run met them, with the file's
 // path and what was done ("Added", "Updated", ...). Columns "File" and
 // "Action". A file the readers could read nothing of is marked: its row is
-// drawn in a warning colour.
+// drawn in a warning colour, with a tip that says why.
 //
 // A run lists thousands of files: a row is appended at the end without
 // touching the others, so the view lays out and paints only what it shows.

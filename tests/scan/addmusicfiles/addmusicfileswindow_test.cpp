@@ -199,7 +199,7 @@ TEST_F(Form2Window, FilesThatCannotBeReadAreCountedAndMarked) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(rows.File(i).endsWith(QLatin1String(files[i].name))) << rows.File(i).toStdString();
         EXPECT_EQ(rows.Action(i),
-                  files[i].unreadable ? QStringLiteral("Added (not readable)") : QStringLiteral("Added"))
+                  files[i].unreadable ? QStringLiteral("Not readable") : QStringLiteral("Added"))
             << files[i].name;
         EXPECT_EQ(rows.Marked(i), files[i].unreadable) << files[i].name;
         EXPECT_EQ(form_->ListView1->model()->index(i, 0).data(Qt::ForegroundRole).isValid(),
@@ -360,8 +360,8 @@ TEST_F(Form2Window, AFileNamedInAnotherEncodingIsRefusedAndReported) {
     EXPECT_EQ(counters(), counterTexts(2, 1, 0));
     EXPECT_TRUE(form_->Label4->isVisibleTo(form_->Picture1));
     EXPECT_EQ(form_->Label4->text(), QStringLiteral("Files Refused:   1"));
-    EXPECT_EQ(listed(form_->ListView1, 1), (QStringList{QStringLiteral("Refused (name not UTF-8)"),
-                                                        QStringLiteral("Added (not readable)")}));
+    EXPECT_EQ(listed(form_->ListView1, 1),
+              (QStringList{QStringLiteral("Refused (name not UTF-8)"), QStringLiteral("Not readable")}));
     EXPECT_TRUE(listed(form_->ListView1).first().endsWith(QStringLiteral("/caf\uFFFD.mp3")));
     EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
 
@@ -388,7 +388,7 @@ TEST_F(Form2Window, TheResultsListShowsEveryRowAndEndsOnTheLast) {
 
     ScanResultsView* list = form_->ListView1;
     EXPECT_EQ(listed(list), files);
-    EXPECT_EQ(listed(list, 1), QStringList(40, QStringLiteral("Added (not readable)"))); // zero bytes
+    EXPECT_EQ(listed(list, 1), QStringList(40, QStringLiteral("Not readable"))); // zero bytes
     EXPECT_EQ(counters(), counterTexts(40, 40, 0));
     EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File"));
     EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Action"));
