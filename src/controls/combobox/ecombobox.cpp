@@ -410,9 +410,10 @@ bool eCombobox::ListKey(QKeyEvent* ke) {
 }
 
 bool eCombobox::pressPassesList(QMouseEvent* press) {
-    // The list opens by itself as the user types. A click elsewhere closes it and goes on to what
-    // it was aimed at ("Save and Close" saves and closes), at once: the platform's replay of the
-    // press would come after the release when both arrive together, and the click would be lost.
+    // The list opens by itself as the user types, so a click elsewhere is rarely meant for it: it
+    // closes the list and goes on to what it was aimed at ("Save and Close" saves and closes), at
+    // once. The toolkit's own replay of the press comes after the release when both arrive
+    // together, and drops the release, so the click would be lost.
     QWidget* list = cboUC_->view()->window();
     const QPoint global = press->globalPosition().toPoint();
     if (list->rect().contains(list->mapFromGlobal(global)) || rect().contains(mapFromGlobal(global)))
