@@ -280,6 +280,16 @@ TEST_F(SettingsWindow, TypedExtensionsBecomePatternsOnceEach) {
     }
     // The description column names the file type.
     EXPECT_FALSE(settings->ListView3->topLevelItem(0)->text(1).isEmpty());
+    // The reader column says how the scan reads each pattern's files; files no reader knows are
+    // catalogued by name only, and their pattern says so.
+    type(settings->Text2, QStringLiteral("m4a"));
+    QStringList readers;
+    for (int i = 0; i < settings->ListView3->topLevelItemCount(); ++i)
+        readers << settings->ListView3->topLevelItem(i)->text(2);
+    EXPECT_EQ(readers, (QStringList{"ID3 tags, MPEG audio", "FLAC", "Ogg Vorbis", "ASF (WMA)",
+                                    "No reader: name only"}));
+    select(settings->ListView3, 4);
+    settings->TavButton9_Click();
     // Remove Selected, then Remove All after Yes.
     select(settings->ListView3, 1);
     settings->TavButton9_Click();

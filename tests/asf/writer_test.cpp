@@ -537,7 +537,7 @@ TEST(AsfWriter, ValuesLeftAloneAreWrittenAsReadAndAChangedOneReplacesEveryAttrib
     clsWMAHeadReader r;
     InfoTag tag;
     readFile(r, path);
-    ASSERT_EQ(tag.TrackNumber(), 0); // "3/12" is no number
+    ASSERT_EQ(tag.TrackNumber(), 3); // "3/12": track 3 of 12
     ASSERT_EQ(tag.Genre(), "Pop");   // the last of two
     tag.setTitle("Only the title");
     ASSERT_TRUE(r.SaveWMAHeader(path)) << r.SaveError().description;

@@ -21,9 +21,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace edittest;
 
@@ -365,15 +367,21 @@ TEST_F(Form3Test, AnInvalidArtistDateIsRefused) {
     QTest::keyClicks(f->Text3[4], QStringLiteral("someday"));
     f->Text3[5]->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [DateDied]")));
+    EXPECT_EQ(messages_,
+              QStringList(QStringLiteral("Date|Not Valid Date in Field [DateDied]. Type the date as "
+                                         "mm/dd/yyyy, for example 12/31/1960.")));
     EXPECT_EQ(text(f->Text3[4]), QString());
 
     // So does the save, which then writes the emptied box.
     messages_.clear();
     Form3::SetBoxText(f->Text3[3], QStringLiteral("31/02/1950"));
     Form3::SetBoxText(f->Text3[4], QStringLiteral("March 12, 2001"));
+    // The format in force, and an example written with it.
+    host_.dateFormat = QStringLiteral("dd.mm.yyyy");
     f->TavButton1_Click();
-    EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [DateBorn]")));
+    EXPECT_EQ(messages_,
+              QStringList(QStringLiteral("Date|Not Valid Date in Field [DateBorn]. Type the date as "
+                                         "dd.mm.yyyy, for example 31.12.1960.")));
     EXPECT_EQ(ArtistValue(QStringLiteral("A"), QStringLiteral("DateBorn")).toString(), QString());
     EXPECT_EQ(ArtistValue(QStringLiteral("A"), QStringLiteral("DateDied")).toString(),
               QStringLiteral("March 12, 2001"));
@@ -530,7 +538,8 @@ TEST_F(Form3Test, APictureRemovedStaysRemovedWhenItsLookupFindsNothing) {
     // One that was found replaces it.
     messages_.clear();
     host_.onLookup = [&](const QString&) {
-        db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = 'new.png' WHERE [ID] = %1").arg(id));
+        db_->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = 'new.png' WHERE [ID] = %1").arg(id));
     };
     ASSERT_TRUE(WritePng(Covers() + QStringLiteral("/new.png"), 0x00FF00));
     f->TavButton6_Click();
@@ -584,8 +593,9 @@ TEST_F(Form3Test, ASavedEditSurvivesARestart) {
     db_.reset();
     dao::CloseAllConnections(catalogue_);
     SetDatabasePassword(catalogue_);
-    EXPECT_THROW(dao::DBEngine::OpenDatabase(catalogue_, false, false, QStringLiteral(";pwd=not it"))->Close(),
-                 dao::DaoError);
+    EXPECT_THROW(
+        dao::DBEngine::OpenDatabase(catalogue_, false, false, QStringLiteral(";pwd=not it"))->Close(),
+        dao::DaoError);
     // The next start opens it again, every connection with the password.
     RemoveDatabasePassword(catalogue_);
     db_ = dao::DBEngine::OpenDatabase(catalogue_);
@@ -619,7 +629,9 @@ TEST_F(Form3Test, TranslatedCaptionsKeepTheColumnBinding) {
     Form3::SetBoxText(f->Text3[3], QStringLiteral("nie"));
     f->TavButton1_Click();
     // The message names the caption the user sees.
-    EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [Geboren]")));
+    EXPECT_EQ(messages_,
+              QStringList(QStringLiteral("Date|Not Valid Date in Field [Geboren]. Type the date as "
+                                         "mm/dd/yyyy, for example 12/31/1960.")));
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Title")).toString(),
               QStringLiteral("Neues Lied"));
 }
@@ -900,4 +912,27 @@ TEST_F(Form3Test, EveryPageReadsWellInTheDefaultSkin) {
         const QString failing = contrast::Failing(pairs, 4.5);
         EXPECT_TRUE(failing.isEmpty()) << pages[i] << ":\n" << failing.toStdString();
     }
+}
+
+// Typing a rating opens the picker's list; the user's next click on Save and Close both closes
+// that list and saves and closes the window. Mouse events go through the window, as the display
+// sends them, so the open list sees them first.
+TEST_F(Form3Test, SaveAndCloseTakesTheFirstClickAfterARatingWasTyped) {
+    const qint32 id = AddTrack({{"Title", "Rated"}, {"Artist", "A"}});
+    QPointer<Form3> f = shown(id);
+    f->eCombobox2->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier); // over the "0" shown
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    ASSERT_EQ(f->eCombobox2->text(), QStringLiteral("3"));
+    auto* inner = f->eCombobox2->findChild<QComboBox*>(QStringLiteral("cboUC"));
+    ASSERT_NE(inner, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inner->view()->isVisible(); }, 5000)) << "typing opens the list";
+
+    QWindow* window = f->windowHandle();
+    const QPoint at = f->TavButton8->mapTo(f, f->TavButton8->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() || !f->isVisible(); }, 2000)) << "the window stays open";
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Rating")).toInt(), 3);
 }

@@ -82,6 +82,39 @@ Qt::PenStyle PenFor(int pattern) {
 
 const QString kDenied = QStringLiteral("Denied");
 
+// Hands the release of a press that closed a list to the widget the press was handed to: the
+// toolkit drops the release of the button that closed a popup. Ends itself after that release
+// (or at the next press, should the release never come).
+class ReleaseRelay : public QObject {
+public:
+    ReleaseRelay(QWidget* target, Qt::MouseButton button) : QObject(qApp), target_(target), button_(button) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (!watched->isWindowType()) return false;
+        if (e->type() == QEvent::MouseButtonPress) {
+            deleteLater();
+            return false;
+        }
+        auto* release = static_cast<QMouseEvent*>(e);
+        if (e->type() != QEvent::MouseButtonRelease || release->button() != button_) return false;
+        qApp->removeEventFilter(this);
+        deleteLater();
+        if (!target_) return false;
+        QMouseEvent copy(QEvent::MouseButtonRelease, target_->mapFromGlobal(release->globalPosition()),
+                         release->globalPosition(), release->button(), release->buttons(),
+                         release->modifiers());
+        QCoreApplication::sendEvent(target_, &copy);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> target_;
+    Qt::MouseButton button_;
+};
+
 } // namespace
 
 eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
@@ -376,11 +409,43 @@ bool eCombobox::ListKey(QKeyEvent* ke) {
     return true;
 }
 
+bool eCombobox::pressPassesList(QMouseEvent* press) {
+    // The list opens by itself as the user types, so a click elsewhere is rarely meant for it: it
+    // closes the list and goes on to what it was aimed at ("Save and Close" saves and closes), at
+    // once. The toolkit's own replay of the press comes after the release when both arrive
+    // together, and drops the release, so the click would be lost.
+    QWidget* list = cboUC_->view()->window();
+    const QPoint global = press->globalPosition().toPoint();
+    if (list->rect().contains(list->mapFromGlobal(global)) || rect().contains(mapFromGlobal(global)))
+        return false; // within the list, or on the box (its button closes the list as before)
+    list->setAttribute(Qt::WA_NoMouseReplay);
+    cboUC_->hidePopup();
+    QPointer<QWidget> target = QApplication::widgetAt(global);
+    if (target && target->window() == window()) {
+        // The focus goes where a click gives it.
+        for (QWidget* w = target; w && w != window(); w = w->parentWidget())
+            if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+                w->setFocus(Qt::MouseFocusReason);
+                break;
+            }
+        if (target) {
+            QMouseEvent copy(QEvent::MouseButtonPress, target->mapFromGlobal(press->globalPosition()),
+                             press->globalPosition(), press->button(), press->buttons(), press->modifiers());
+            QCoreApplication::sendEvent(target, &copy);
+            if (target) new ReleaseRelay(target, press->button());
+        }
+    }
+    return true;
+}
+
 bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
     if (watched == cboUC_->view() && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease))
         return ListKey(static_cast<QKeyEvent*>(e));
     if (watched == cboUC_->view()->window() && e->type() == QEvent::Hide)
         static_cast<InnerBox*>(cboUC_)->listOpen = false;
+    if (watched == cboUC_->view()->window() && e->type() == QEvent::MouseButtonPress &&
+        pressPassesList(static_cast<QMouseEvent*>(e)))
+        return true;
     QComboBox* box = nullptr;
     if (watched == cboUC_ || watched == cboUC_->lineEdit())
         box = cboUC_;

@@ -21,6 +21,7 @@
 
 class QComboBox;
 class QKeyEvent;
+class QMouseEvent;
 class QTimer;
 class PropertyRecord;
 
@@ -148,6 +149,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A press outside the open list: closes the list and hands the press to the widget under the
+    // pointer in the control's window. False for a press within the list or on the box.
+    bool pressPassesList(QMouseEvent* press);
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;

@@ -138,9 +138,11 @@ void ScanRun::finishGroup(bool report) {
         switch (outcome.action) {
         case WriteAction::Added:
             ++added_;
+            unreadable_ += outcome.unreadable ? 1 : 0;
             break;
         case WriteAction::Updated:
             ++updated_;
+            unreadable_ += outcome.unreadable ? 1 : 0;
             break;
         case WriteAction::Failed:
             ++failed_;
@@ -154,7 +156,7 @@ void ScanRun::finishGroup(bool report) {
     }
     if (!report) return;
     for (const Outcome& outcome : done)
-        if (events_.FileDone) events_.FileDone(outcome.file, outcome.action);
+        if (events_.FileDone) events_.FileDone(outcome.file, outcome.action, outcome.unreadable);
     if (!done.empty()) updateScanForm();
 }
 
@@ -166,7 +168,7 @@ void ScanRun::begin() {
     running_ = true;
     cancel_ = false;
     changed_ = false;
-    found_ = added_ = updated_ = failed_ = refused_ = 0;
+    found_ = added_ = updated_ = failed_ = refused_ = unreadable_ = 0;
     visited_.clear();
     pending_.clear();
     // Look-ups repeat from file to file; nothing else writes the lookup tables during a run.
@@ -364,7 +366,7 @@ void ScanRun::writeOne(const QString& path, bool canonical) {
     }
     ++groupFiles_;
     // Skipped files are neither counted nor listed.
-    if (action != WriteAction::Skipped) pending_.push_back({file, action});
+    if (action != WriteAction::Skipped) pending_.push_back({file, action, writer_.LastFileUnreadable()});
     if (group_)
         commitIfDue();
     else

@@ -38,7 +38,7 @@ protected:
         };
         events.Yield = [this] { ++yields; };
         events.ShowPath = [this](const QString& p) { shown << p; };
-        events.FileDone = [this](const QString& file, scan::WriteAction action) {
+        events.FileDone = [this](const QString& file, scan::WriteAction action, bool) {
             done << file.mid(Path(QString()).size());
             actions << scan::WriteActionText(action);
             if (onFile) onFile();
@@ -328,7 +328,7 @@ TEST_F(ScanRunFaults, CommittedGroupsArePresentAndFailedOnesAbsent) {
                        },
                        {},
                        {},
-                       [&](const QString& file, scan::WriteAction action) {
+                       [&](const QString& file, scan::WriteAction action, bool) {
                            done << file.mid(Path(QString()).size());
                            actions << scan::WriteActionText(action);
                        }});
@@ -529,7 +529,7 @@ TEST_F(ScanRunTest, AScanWritesExactlyTheseRows) {
         "2|02 b.mp3|River|New One|Other||Rock||||0:01|128 kbit / s|44100 hz, "
         "jo|MP3|2|5|5|0|2|2|1|5|No|Yes|added|"
         "modified",
-        "3|03 c.mp3|V1 Song|Solo|Alone|2001||<null>|<null>||0:01|128 kbit / s|44100 hz, "
+        "3|03 c.mp3|V1 Song|Solo|Alone|2001|||<null>||0:01|128 kbit / s|44100 hz, "
         "jo|MP3|3|2|2|2|0|2|1|2|"
         "Yes|No|added|modified",
         "4|04 d.mp3|04 d|Unknown|Unknown|||<null>|<null>||0:01|128 kbit / s|44100 hz, "
