@@ -188,7 +188,7 @@ public:
     bool IsGridRowSelected(int) const override { return false; }
     int PosaEinaiSelect() const override { return 0; }
     void ShowArtistInfoPanel(qint32) override {}
-    int MsgBox(const QString& text, int, const QString&) override {
+    int ShowMessage(const QString& text, int, const QString&, QWidget*) override {
         said = text;
         return 1;
     }

@@ -420,9 +420,11 @@ public:
     QString DateFormat() const override { return QStringLiteral("mm/dd/yyyy"); }
     QStringList ScanPatterns() const override { return benchPatterns(); }
     void SetDatabaseChanged() override {}
-    bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    void ShowError(QWidget*, const QString& text) override {
+    // No question is answered Yes; an error is written out.
+    int ShowMessage(const QString& text, int flags, const QString&, QWidget*) override {
+        if ((flags & 0xF) == vb::vbYesNo) return vb::vbNo;
         std::fprintf(stderr, "window error: %s\n", text.toUtf8().constData());
+        return vb::vbOK;
     }
     void ShowSettingsFiles(QWidget*) override {}
 

@@ -3,7 +3,6 @@
 #include "addmusicfileshost.h"
 #include "addmusicfileswindow.h"
 #include "appglobals.h"
-#include "appmessage.h"
 #include "forms.h"
 #include "mainwindowanswers.h"
 #include "mainwindow.h"
@@ -19,12 +18,6 @@ public:
     explicit ProgramAddMusicFilesHost(Form1* main) : MainWindowAnswers(main), main_(main) {}
 
     QStringList ScanPatterns() const override { return FilesTypesForScan; }
-    bool AskYesNo(QWidget* parent, const QString& text, const QString& title) override {
-        return AppMessage::MsgBox(text, vb::vbYesNo | vb::vbQuestion, title, parent) == vb::vbYes;
-    }
-    void ShowError(QWidget* parent, const QString& text) override {
-        AppMessage::MsgBox(text, vb::vbCritical, QString(), parent);
-    }
     void ShowSettingsFiles(QWidget* owner) override {
         // The Settings window opens on its page of scan patterns ("files", tab 2).
         QWidget* settings = Forms::Load(QStringLiteral("Form17"));

@@ -1,7 +1,6 @@
 #include "audiocdregistration.h"
 
 #include "appglobals.h"
-#include "appmessage.h"
 #include "audiocdhost.h"
 #include "audiocdwindow.h"
 #include "cddbclient.h"
@@ -30,13 +29,6 @@ public:
         return *::AudioCD;
     }
     QStringList CdDrives() const override { return AudioCdDrives(); }
-    void Message(QWidget* parent, const QString& text, const QString& title, Icon icon) override {
-        const int flags = icon == Icon::Critical      ? vb::vbCritical
-                          : icon == Icon::Exclamation ? vb::vbExclamation
-                          : icon == Icon::Information ? vb::vbInformation
-                                                      : 0;
-        AppMessage::MsgBox(text, vb::vbOKOnly | flags, title, parent);
-    }
     QIcon WindowIcon() const override { return main_ ? main_->ToolbarButtonIcon(2) : QIcon(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "mainwindowanswers.h"
 
 #include "appglobals.h"
+#include "appmessage.h"
 #include "dao/datacontrol.h"
 #include "mainwindow.h"
 #include "tracklistpane.h"
@@ -59,4 +60,8 @@ bool MainWindowAnswers::IsGridRowSelected(int row) const {
 int MainWindowAnswers::PosaEinaiSelect() const {
     const TrackListPane* list = pane();
     return list ? list->PosaEinaiSelect() : 0;
+}
+
+int MainWindowAnswers::ShowMessage(const QString& text, int flags, const QString& title, QWidget* owner) {
+    return AppMessage::MsgBox(text, flags, title, owner ? owner : mainWindow_.data());
 }

@@ -1,17 +1,21 @@
 // The two questions every subsystem asks of the program — which catalogue is
-// open, and which tracks the user has chosen in the list — answered once, from
-// the main window and its track list, for all of the main window's hosts.
+// open, and which tracks the user has chosen in the list — and the one way it
+// tells the user something, answered once, from the main window and its track
+// list, for all of the main window's hosts.
 #pragma once
 
 #include "opencatalogue.h"
 #include "trackselection.h"
+#include "usermessages.h"
 
 #include <QPointer>
 
 class Form1;
 class TrackListPane;
 
-class MainWindowAnswers : public virtual OpenCatalogue, public virtual TrackSelection {
+class MainWindowAnswers : public virtual OpenCatalogue,
+                          public virtual TrackSelection,
+                          public virtual UserMessages {
 public:
     // Without a window (or once it is gone) no rows are listed.
     explicit MainWindowAnswers(Form1* window) : mainWindow_(window) {}
@@ -32,6 +36,10 @@ public:
     void SetGridSelectedRow(int row) override;
     bool IsGridRowSelected(int row) const override;
     int PosaEinaiSelect() const override;
+
+    // UserMessages: the program's message boxes, over the main window unless a window of the
+    // host's own asks.
+    int ShowMessage(const QString& text, int flags, const QString& title, QWidget* owner) override;
 
 private:
     TrackListPane* pane() const;

@@ -1,7 +1,6 @@
 #include "mainwindowhost.h"
 
 #include "appglobals.h"
-#include "appmessage.h"
 #include "audiocdregistration.h"
 #include "cataloguefiles.h"
 #include "mainwindow.h"
@@ -9,7 +8,6 @@
 #include "settingsstore.h"
 #include "statusbarpanels.h"
 #include "textlines.h"
-#include "writefile.h"
 #include "grid/rozadgridcontrol.h"
 #include "playback/cdclass.h"
 #include "shellhelpers.h"
@@ -65,23 +63,7 @@ bool MainWindowHost::ReadSearchHistory(QStringList* lines) const {
 void MainWindowHost::WriteSearchHistory(const QStringList& entries) {
     QString reason;
     if (!WriteTextLines(searchHistoryFile(), entries, &reason))
-        Warn(files::WriteFailureText(searchHistoryFile(), reason), QString());
-}
-
-void MainWindowHost::Inform(const QString& text, const QString& title) {
-    AppMessage::MsgBox(text, vb::vbInformation, title, &window_);
-}
-
-void MainWindowHost::Warn(const QString& text, const QString& title) {
-    AppMessage::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title, &window_);
-}
-
-bool MainWindowHost::AskYesNo(const QString& text, const QString& title) {
-    return AppMessage::MsgBox(text, vb::vbYesNo | vb::vbQuestion, title, &window_) == vb::vbYes;
-}
-
-void MainWindowHost::Say(const QString& text) {
-    AppMessage::MsgBox(text, vb::vbOKOnly, QString(), &window_);
+        ReportWriteFailure(searchHistoryFile(), reason, QString());
 }
 
 void MainWindowHost::MassEdit(int Index) {
@@ -131,10 +113,6 @@ QString MainWindowHost::GridCellText(int row, int col) const {
 
 void MainWindowHost::ShowArtistInfoPanel(qint32 trackId) {
     trackList_->ShowArtistInfoPanel(trackId);
-}
-
-int MainWindowHost::MsgBox(const QString& text, int flags, const QString& title) {
-    return AppMessage::MsgBox(text, flags, title, &window_);
 }
 
 QString MainWindowHost::ShowOpenFileDialog(const QString& filter, const QString& title, int flags) {

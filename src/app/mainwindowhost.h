@@ -1,6 +1,6 @@
 // The main window's side of the subsystems' host interfaces: what the track
 // list and the playback commands ask of the program, answered from Form1, the
-// settings store, the message boxes and the program-wide values.
+// settings store and the program-wide values (messages: MainWindowAnswers).
 #pragma once
 
 #include "advancedsearchhost.h"
@@ -37,17 +37,13 @@ public:
     QStringList TreeCaptions() const override;
     bool ReadSearchHistory(QStringList* lines) const override;
     void WriteSearchHistory(const QStringList& entries) override;
-    void Inform(const QString& text, const QString& title) override;
-    void Warn(const QString& text, const QString& title) override;
-    bool AskYesNo(const QString& text, const QString& title) override;
-    void Say(const QString& text) override;
     void MassEdit(int Index) override;
     void SetStatusText(int panel, const QString& text) override;
     QMenu* Menu(const QString& name) const override;
     void ShowFormModal(const QString& name) override;
     QString AskNewViewName() override;
 
-    // AdvancedSearchHost (with CatalogueFile and Warn above).
+    // AdvancedSearchHost (with CatalogueFile above).
     void ShowInMainWindow(QString& where, QString& display) override;
     QIcon SearchIcon() const override;
     // PlaybackHost.
@@ -56,7 +52,6 @@ public:
     qint32 GridRowTrackId(int row) const override { return MainWindowAnswers::GridRowTrackId(row); }
     QString GridCellText(int row, int col) const override;
     void ShowArtistInfoPanel(qint32 trackId) override;
-    int MsgBox(const QString& text, int flags, const QString& title) override;
     QString ShowOpenFileDialog(const QString& filter, const QString& title, int flags) override;
     bool OpenWithAssociatedProgram(const QString& path) override;
     QString ProgramFolder() const override;

@@ -1,7 +1,6 @@
 #include "mainwindowprinthost.h"
 
 #include "appglobals.h"
-#include "appmessage.h"
 #include "cataloguefiles.h"
 #include "mainwindow.h"
 #include "tracklistpane.h"
@@ -19,14 +18,6 @@ dao::DataControl& MainWindowPrintHost::Data200() {
 
 QString MainWindowPrintHost::CataloguePictureFolder() const {
     return ::CataloguePictureFolder(CurrentDatabasePath);
-}
-
-bool MainWindowPrintHost::AskYesNo(const QString& text, const QString& title) {
-    return AppMessage::MsgBox(text, vb::vbYesNo | vb::vbQuestion, title, &window_) == vb::vbYes;
-}
-
-void MainWindowPrintHost::Inform(const QString& text, const QString& title) {
-    AppMessage::MsgBox(text, vb::vbOKOnly | vb::vbInformation, title, &window_);
 }
 
 bool MainWindowPrintHost::ChoosePrinter(QPrinter& printer) {

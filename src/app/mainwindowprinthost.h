@@ -1,24 +1,23 @@
 // The main window's answers to the printing commands (PrintHost): its track
-// grid and data controls, the catalogue's picture folder, its message boxes
-// and the print dialog.
+// grid and data controls, the catalogue's picture folder and the print dialog
+// (messages: MainWindowAnswers).
 #pragma once
 
+#include "mainwindowanswers.h"
 #include "printhost.h"
 
 class Form1;
 class TrackListPane;
 
-class MainWindowPrintHost : public PrintHost {
+class MainWindowPrintHost : public PrintHost, public MainWindowAnswers {
 public:
     MainWindowPrintHost(Form1& window, TrackListPane& trackList, dao::DataControl& data1)
-        : window_(window), trackList_(trackList), data1_(data1) {}
+        : MainWindowAnswers(&window), window_(window), trackList_(trackList), data1_(data1) {}
 
     RozadGridControl* Grid() const override;
     dao::DataControl& Data1() override { return data1_; }
     dao::DataControl& Data200() override;
     QString CataloguePictureFolder() const override;
-    bool AskYesNo(const QString& text, const QString& title) override;
-    void Inform(const QString& text, const QString& title) override;
     bool ChoosePrinter(QPrinter& printer) override;
 
 private:

@@ -2,7 +2,6 @@
 
 #include "appglobals.h"
 #include "appinfo.h"
-#include "appmessage.h"
 #include "edittrackwindow.h"
 #include "mainwindow.h"
 #include "settingsstore.h"
@@ -42,10 +41,6 @@ QString MainWindowWebHost::MenuTag(const QString& menuName) const {
 
 QIcon MainWindowWebHost::ToolbarButtonIcon(int index) {
     return window_.ToolbarButtonIcon(index);
-}
-
-int MainWindowWebHost::MsgBox(const QString& text, int flags, const QString& title) {
-    return AppMessage::MsgBox(text, flags, title, &window_);
 }
 
 bool MainWindowWebHost::OpenAddress(const QString& address) {

@@ -20,7 +20,6 @@ public:
     void RefreshKeepingTicks() override;
     QString MenuTag(const QString& menuName) const override;
     QIcon ToolbarButtonIcon(int index) override;
-    int MsgBox(const QString& text, int flags, const QString& title) override;
     bool OpenAddress(const QString& address) override;
     void Sleep(int milliseconds) override;
     void SetBusyPointer(bool busy) override;

@@ -78,7 +78,7 @@ Form19* PlaybackCommands::VideoWindow() {
 int PlaybackCommands::message(const QString& text, int flags, const QString& title) {
     // The position timer stays away while the box waits for its answer.
     ++dispatching_;
-    const int answer = host_.MsgBox(text, flags, title);
+    const int answer = host_.ShowMessage(text, flags, title, nullptr);
     --dispatching_;
     return answer;
 }

@@ -5,6 +5,7 @@
 
 #include "opencatalogue.h"
 #include "trackselection.h"
+#include "usermessages.h"
 
 #include <QString>
 
@@ -13,7 +14,9 @@ namespace dao {
 class DataControl;
 }
 
-class PlaybackHost : public virtual OpenCatalogue, public virtual TrackSelection {
+class PlaybackHost : public virtual OpenCatalogue,
+                     public virtual TrackSelection,
+                     public virtual UserMessages {
 public:
     virtual ~PlaybackHost() = default;
 
@@ -35,10 +38,7 @@ public:
     // panel then follows the grid's row).
     virtual void ShowArtistInfoPanel(qint32 trackId) = 0;
 
-    // ---- Messages, files and the program around
-    // A message box with the design's flags (vb::...) and its answer; an empty title is the
-    // application's title.
-    virtual int MsgBox(const QString& text, int flags, const QString& title) = 0;
+    // ---- Files and the program around (messages to the user: UserMessages)
     // The open-file dialog (flags 0x80000: a new name may be typed); empty when cancelled.
     virtual QString ShowOpenFileDialog(const QString& filter, const QString& title, int flags) = 0;
     // Hands the file to the program the desktop opens it with; false when none took it.

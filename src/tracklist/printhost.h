@@ -1,8 +1,10 @@
 // What the printing commands need of the program around them: the track
 // grid, the data controls they point at the printed rows, the catalogue's
-// picture folder, a question or a message to the user and the choice of a printer. The
+// picture folder, questions and messages to the user (UserMessages) and the choice of a printer. The
 // main window answers it (MainWindowPrintHost); tests give their own.
 #pragma once
+
+#include "usermessages.h"
 
 #include <QString>
 
@@ -12,7 +14,7 @@ namespace dao {
 class DataControl;
 }
 
-class PrintHost {
+class PrintHost : public virtual UserMessages {
 public:
     virtual ~PrintHost() = default;
 
@@ -23,10 +25,6 @@ public:
     virtual dao::DataControl& Data200() = 0;
     // The open catalogue's picture folder (its Covers folder is below it).
     virtual QString CataloguePictureFolder() const = 0;
-    // A Yes/No question with the question icon; true for Yes.
-    virtual bool AskYesNo(const QString& text, const QString& title) = 0;
-    // A message with the information icon and an OK button.
-    virtual void Inform(const QString& text, const QString& title) = 0;
     // Lets the user choose the printer and its settings for one printout (the
     // printer arrives with the printout's orientation set); false when the
     // user cancels.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "opencatalogue.h"
+#include "usermessages.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,7 @@ namespace dao {
 class DataControl;
 }
 
-class TrackListHost : public virtual OpenCatalogue {
+class TrackListHost : public virtual OpenCatalogue, public virtual UserMessages {
 public:
     virtual ~TrackListHost() = default;
 
@@ -37,15 +38,7 @@ public:
     virtual bool ReadSearchHistory(QStringList* lines) const = 0;
     virtual void WriteSearchHistory(const QStringList& entries) = 0;
 
-    // ---- Messages and the status bar
-    // A message box with the information icon.
-    virtual void Inform(const QString& text, const QString& title) = 0;
-    // A message box with the exclamation icon.
-    virtual void Warn(const QString& text, const QString& title) = 0;
-    // A message box with the OK button only and no icon, titled with the program's name.
-    virtual void Say(const QString& text) = 0;
-    // A Yes/No question with the question icon; true for Yes.
-    virtual bool AskYesNo(const QString& text, const QString& title) = 0;
+    // ---- The status bar (messages to the user: UserMessages)
     // Panels 1 to 4 of the main window's status bar.
     virtual void SetStatusText(int panel, const QString& text) = 0;
 

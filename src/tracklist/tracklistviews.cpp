@@ -112,7 +112,7 @@ bool TrackListPane::SaveCurrentView() {
     takeColumnWidths();
     QString reason;
     if (writeView(path, &reason)) return true;
-    host_.Warn(files::WriteFailureText(QDir::toNativeSeparators(path), reason), QStringLiteral("Save View"));
+    host_.ReportWriteFailure(QDir::toNativeSeparators(path), reason, QStringLiteral("Save View"));
     return false;
 }
 
@@ -130,8 +130,7 @@ void TrackListPane::SaveView_Click() {
         return;
     QString reason;
     if (!writeView(path, &reason)) {
-        host_.Warn(files::WriteFailureText(QDir::toNativeSeparators(path), reason),
-                   QStringLiteral("Save View"));
+        host_.ReportWriteFailure(QDir::toNativeSeparators(path), reason, QStringLiteral("Save View"));
         return;
     }
     host_.SetCurrentView(fileName);

@@ -1,7 +1,6 @@
 #include "weblookupcommands.h"
 
 #include "appinfo.h"
-#include "appmessage.h"
 #include "button/tavbutton.h"
 #include "rowreads.h"
 #include "dao/dao.h"
@@ -195,12 +194,12 @@ QString WebLookupCommands::siteFor(const char* setting, bool tell) {
     if (!IsPlaceholderSite(site)) return site;
     // A request to the placeholder could only fail: the user is told what to set, and where.
     if (tell)
-        host_->MsgBox(QStringLiteral("The address of %1 is not set: the setting %2 still names %3.\n\n"
-                                     "Set %2 to the site's address (such as http://host:port) in %4.")
-                          .arg(siteRole(setting), QLatin1String(setting),
-                               site.trimmed().isEmpty() ? QStringLiteral("nothing") : site.trimmed(),
-                               host_->SettingsLocation()),
-                      vb::vbOKOnly | vb::vbExclamation, QString());
+        host_->Warn(QStringLiteral("The address of %1 is not set: the setting %2 still names %3.\n\n"
+                                   "Set %2 to the site's address (such as http://host:port) in %4.")
+                        .arg(siteRole(setting), QLatin1String(setting),
+                             site.trimmed().isEmpty() ? QStringLiteral("nothing") : site.trimmed(),
+                             host_->SettingsLocation()),
+                    QString());
     return {};
 }
 
@@ -212,7 +211,7 @@ std::shared_ptr<dao::Database> WebLookupCommands::startRun(const char* siteSetti
         return nullptr;
     }
     if (tickedRows() == 0) {
-        host_->MsgBox(QStringLiteral("No Selection"), vb::vbOKOnly, QString());
+        host_->Say(QStringLiteral("No Selection"));
         return nullptr;
     }
     *site = siteFor(siteSetting, true);
@@ -685,9 +684,9 @@ void WebLookupCommands::amazon_info_menu_Click() {
 }
 
 void WebLookupCommands::noProgram(const QString& address, const QString& title) {
-    host_->MsgBox(QStringLiteral("No program could be started to open:\n") + address +
-                      QStringLiteral("\n\nCheck that a web browser is set up to open addresses (xdg-open)."),
-                  vb::vbOKOnly | vb::vbExclamation, title);
+    host_->Warn(QStringLiteral("No program could be started to open:\n") + address +
+                    QStringLiteral("\n\nCheck that a web browser is set up to open addresses (xdg-open)."),
+                title);
 }
 
 // ---- Update check
@@ -706,8 +705,7 @@ void WebLookupCommands::check_for_updates_menu_Click() {
     if (!downloaded) {
         host_->SetBusyPointer(false);
         if (UpdateCheckVerbose_)
-            host_->MsgBox(QStringLiteral("Connection with server is not available."),
-                          vb::vbOKOnly | vb::vbCritical, QString());
+            host_->ReportError(QStringLiteral("Connection with server is not available."), QString());
         UpdateRunning_ = false;
         return;
     }
@@ -718,9 +716,10 @@ void WebLookupCommands::check_for_updates_menu_Click() {
     if (!record.valid || (!offered && !record.text.trimmed().isEmpty())) {
         host_->SetBusyPointer(false);
         if (UpdateCheckVerbose_)
-            host_->MsgBox(QStringLiteral("The version file %1 could not be read: it holds no version number.")
-                              .arg(address),
-                          vb::vbOKOnly | vb::vbCritical, QString());
+            host_->ReportError(
+                QStringLiteral("The version file %1 could not be read: it holds no version number.")
+                    .arg(address),
+                QString());
         UpdateRunning_ = false;
         return;
     }
@@ -733,13 +732,12 @@ void WebLookupCommands::check_for_updates_menu_Click() {
                               QStringLiteral(" is available.\n\n") + QStringLiteral("Your Version: ") + own +
                               QStringLiteral("\nNew Version: ") + record.text.trimmed() +
                               QStringLiteral("\n\nWould you like to download it now?");
-        if (host_->MsgBox(offer, vb::vbYesNo | vb::vbQuestion, QString()) == vb::vbYes) {
+        if (host_->AskYesNo(offer, QString())) {
             host_->SetBusyPointer(false);
             if (!host_->OpenAddress(site.trimmed())) noProgram(site.trimmed(), AppInfo::Title());
         }
     } else if (UpdateCheckVerbose_) {
-        host_->MsgBox(QStringLiteral("You have already the latest version of ") + AppInfo::Title(),
-                      vb::vbOKOnly, QString());
+        host_->Say(QStringLiteral("You have already the latest version of ") + AppInfo::Title());
     }
     UpdateRunning_ = false;
 }

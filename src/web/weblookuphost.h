@@ -9,6 +9,7 @@
 
 #include "opencatalogue.h"
 #include "trackselection.h"
+#include "usermessages.h"
 
 #include <memory>
 #include <QIcon>
@@ -16,7 +17,9 @@
 #include <QString>
 #include <QtGlobal>
 
-class WebLookupHost : public virtual OpenCatalogue, public virtual TrackSelection {
+class WebLookupHost : public virtual OpenCatalogue,
+                      public virtual TrackSelection,
+                      public virtual UserMessages {
 public:
     virtual ~WebLookupHost() = default;
 
@@ -38,8 +41,6 @@ public:
         return {};
     }
 
-    // A message box with the design's flags (vb::...); returns the answer.
-    virtual int MsgBox(const QString& text, int flags, const QString& title) = 0;
     // Opens an address in the default browser. False when no program could be started for it.
     virtual bool OpenAddress(const QString& address) = 0;
     // Waits that long, keeping windows painted (the pause between requests).

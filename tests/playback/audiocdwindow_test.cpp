@@ -31,7 +31,7 @@ namespace {
 
 struct Shown {
     QString text, title;
-    AudioCdHost::Icon icon;
+    int flags; // buttons and icon (vb::...)
 };
 
 class TestHost : public AudioCdHost {
@@ -46,8 +46,9 @@ public:
     QString CddbServer() const override { return server; }
     CDClass& AudioCD() override { return cd; }
     QStringList CdDrives() const override { return drives; }
-    void Message(QWidget*, const QString& text, const QString& title, Icon icon) override {
-        messages.push_back({text, title, icon});
+    int ShowMessage(const QString& text, int flags, const QString& title, QWidget*) override {
+        messages.push_back({text, title, flags});
+        return vb::vbOK;
     }
 };
 
@@ -221,24 +222,24 @@ TEST_F(AudioCdWindowTest, RepliesWithoutMatches) {
     const struct {
         QByteArray reply;
         const char* message;
-        AudioCdHost::Icon icon;
+        int icon;
     } cases[] = {
         {"211 Found inexact matches, list follows\r\n.\r\n", "No matches found for that CD.",
-         AudioCdHost::Icon::Information},
-        {"202 No match for disc ID 18027103.\r\n", "No Matches found", AudioCdHost::Icon::Exclamation},
-        {"<html><title>Hello</title></html>", "the reply was not understood", AudioCdHost::Icon::Exclamation},
+         vb::vbInformation},
+        {"202 No match for disc ID 18027103.\r\n", "No Matches found", vb::vbExclamation},
+        {"<html><title>Hello</title></html>", "the reply was not understood", vb::vbExclamation},
     };
     for (const auto& c : cases) {
         host_->messages.clear();
         answer = c.reply;
         w->TavButton2_Click();
         ASSERT_EQ(host_->messages.size(), 1u) << c.message;
-        const QString expected = c.icon == AudioCdHost::Icon::Information
+        const QString expected = c.icon == vb::vbInformation
                                      ? QString::fromLatin1(c.message)
                                      : "Failed to retrieve information from " + server_->Address() + ": " +
                                            QString::fromLatin1(c.message);
         EXPECT_EQ(host_->messages[0].text, expected);
-        EXPECT_EQ(host_->messages[0].icon, c.icon);
+        EXPECT_EQ(host_->messages[0].flags, vb::vbOKOnly | c.icon);
     }
     EXPECT_EQ(server_->Commands().size(), 3);
 }

@@ -39,7 +39,10 @@ public:
     QString CddbServer() const override { return QStringLiteral("http://127.0.0.1:1/"); }
     CDClass& AudioCD() override { return cd; }
     QStringList CdDrives() const override { return drives; }
-    void Message(QWidget*, const QString& text, const QString&, Icon) override { messages << text; }
+    int ShowMessage(const QString& text, int, const QString&, QWidget*) override {
+        messages << text;
+        return vb::vbOK;
+    }
 };
 
 // The sound output: frames heard are what the test says.

@@ -82,7 +82,7 @@ int Host::PosaEinaiSelect() const {
     return n;
 }
 
-int Host::MsgBox(const QString& text, int, const QString& title) {
+int Host::ShowMessage(const QString& text, int, const QString& title, QWidget*) {
     messages << title + QLatin1Char('|') + text;
     if (duringMessage) duringMessage();
     return vb::vbOK;

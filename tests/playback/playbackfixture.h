@@ -56,7 +56,7 @@ public:
     bool IsGridRowSelected(int row) const override;
     int PosaEinaiSelect() const override;
     void ShowArtistInfoPanel(qint32 trackId) override { artistPanels.push_back(trackId); }
-    int MsgBox(const QString& text, int flags, const QString& title) override;
+    int ShowMessage(const QString& text, int flags, const QString& title, QWidget* owner) override;
     QString ShowOpenFileDialog(const QString& filter, const QString& title, int flags) override;
     bool OpenWithAssociatedProgram(const QString& path) override {
         opened << path;

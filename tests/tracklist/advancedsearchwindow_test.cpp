@@ -41,7 +41,10 @@ public:
         applied << where;
         shown << display;
     }
-    void Warn(const QString& text, const QString& title) override { messages << title + ": " + text; }
+    int ShowMessage(const QString& text, int, const QString& title, QWidget*) override {
+        messages << title + ": " + text;
+        return vb::vbOK;
+    }
 
     QString catalogue;
     QStringList applied, shown, messages;

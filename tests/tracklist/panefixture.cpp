@@ -37,9 +37,10 @@ void RecordingHost::WriteSearchHistory(const QStringList& entries) {
     if (!historyFile.isEmpty()) WriteTextLines(historyFile, entries);
 }
 
-bool RecordingHost::AskYesNo(const QString& text, const QString& title) {
-    messages << title + ": " + text;
-    return answer;
+int RecordingHost::ShowMessage(const QString& text, int flags, const QString& title, QWidget*) {
+    messages << (flags == vb::vbOKOnly && title.isEmpty() ? text : title + ": " + text);
+    if ((flags & 0xF) == vb::vbYesNo) return answer ? vb::vbYes : vb::vbNo;
+    return vb::vbOK;
 }
 
 QAction* RecordingHost::MenuAction(const QString& name, int index) const {

@@ -41,10 +41,9 @@ public:
     // The lines of `historyFile`, read and written as the program's line files are.
     bool ReadSearchHistory(QStringList* lines) const override;
     void WriteSearchHistory(const QStringList& entries) override;
-    void Inform(const QString& text, const QString& title) override { messages << title + ": " + text; }
-    void Warn(const QString& text, const QString& title) override { messages << title + ": " + text; }
-    bool AskYesNo(const QString& text, const QString& title) override;
-    void Say(const QString& text) override { messages << text; }
+    // Kept as "title: text"; a plain box without a title as its text alone. A question is
+    // answered with `answer`.
+    int ShowMessage(const QString& text, int flags, const QString& title, QWidget* owner) override;
     void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
     // The Edit menu's three arrays, each with its item 0, when the test makes them.
     QAction* MenuAction(const QString& name, int index) const override;

@@ -46,11 +46,15 @@ public:
     dao::DataControl& Data1() override { return data1_; }
     dao::DataControl& Data200() override { return data200_; }
     QString CataloguePictureFolder() const override { return catalogue_ + QStringLiteral("_files"); }
-    bool AskYesNo(const QString& text, const QString&) override {
-        questions << text;
-        return answer;
+    // Questions and messages are kept apart.
+    int ShowMessage(const QString& text, int flags, const QString&, QWidget*) override {
+        if ((flags & 0xF) == vb::vbYesNo) {
+            questions << text;
+            return answer ? vb::vbYes : vb::vbNo;
+        }
+        messages << text;
+        return vb::vbOK;
     }
-    void Inform(const QString& text, const QString&) override { messages << text; }
     bool ChoosePrinter(QPrinter& printer) override {
         ++printersChosen;
         orientation = printer.pageLayout().orientation();

@@ -38,8 +38,7 @@ public:
     int GridSelectedRow() const override { return selected; }
     void RefreshKeepingTicks() override { ++refreshes; }
     QString MenuTag(const QString& menuName) const override { return tags.value(menuName); }
-    int MsgBox(const QString& text, int flags, const QString& title) override {
-        Q_UNUSED(title);
+    int ShowMessage(const QString& text, int flags, const QString&, QWidget*) override {
         messages << text;
         messageFlags << flags;
         return answer;

@@ -185,10 +185,6 @@ void Form4::UpdateFonts() {
     RozadGrid1->setFont(Frame2->font());
 }
 
-void Form4::message(const QString& text, const QString& title, AudioCdHost::Icon icon) {
-    host_->Message(this, text, title, icon);
-}
-
 void Form4::Combo1_Click() {
     CDClass& cd = host_->AudioCD();
     const QString drive = Combo1->currentText();
@@ -198,7 +194,7 @@ void Form4::Combo1_Click() {
     RozadGrid1->RemoveAllRows();
     const qint32 n = cd.getNumberTracks();
     if (n < 1) {
-        message(QStringLiteral("It's not a AudioCD"), QString(), AudioCdHost::Icon::None);
+        host_->Say(QStringLiteral("It's not a AudioCD"), QString(), this);
         return;
     }
     RozadGrid1->setRedraw(false);
@@ -240,8 +236,8 @@ void Form4::TavButton2_Click() {
     m_cFreeDb->setCommand(Text2->text());
     const long rc = m_cFreeDb->Start();
     if (rc != 0) {
-        message(QString::number(rc) + QLatin1Char('\t') + m_cFreeDb->LastErrorDescription(), QString(),
-                AudioCdHost::Icon::Critical);
+        host_->ReportError(QString::number(rc) + QLatin1Char('\t') + m_cFreeDb->LastErrorDescription(),
+                           QString(), this);
     } else {
         QElapsedTimer clock;
         clock.start();
@@ -259,9 +255,9 @@ void Form4::TavButton2_Click() {
         }
         if (self && timedOut) {
             m_cFreeDb->Abort();
-            message(QStringLiteral("Error. No response from the CDDB server ") + m_cFreeDb->Server() +
-                        QStringLiteral(" for 30 seconds. Query aborting"),
-                    QStringLiteral("No response"), AudioCdHost::Icon::Critical);
+            host_->ReportError(QStringLiteral("Error. No response from the CDDB server ") +
+                                   m_cFreeDb->Server() + QStringLiteral(" for 30 seconds. Query aborting"),
+                               QStringLiteral("No response"), this);
         }
     }
     QApplication::restoreOverrideCursor();
@@ -275,9 +271,9 @@ void Form4::m_cFreeDb_CommandReady() {
     const QString command = m_cFreeDb->Command();
     // Each failure names the server and why; nothing of a broken reply is used.
     const auto failed = [this](const QString& why) {
-        message(QStringLiteral("Failed to retrieve information from ") + m_cFreeDb->Server() +
-                    QStringLiteral(": ") + why,
-                QString(), AudioCdHost::Icon::Exclamation);
+        host_->Warn(QStringLiteral("Failed to retrieve information from ") + m_cFreeDb->Server() +
+                        QStringLiteral(": ") + why,
+                    QString(), this);
     };
     if (!m_cFreeDb->Failure().isEmpty()) {
         failed(m_cFreeDb->Failure());
@@ -313,8 +309,7 @@ void Form4::m_cFreeDb_CommandReady() {
                 m_cFreeDb->Start();
             }
         } else if (reply.ReturnCode() == 211) {
-            message(QStringLiteral("No matches found for that CD."), QString(),
-                    AudioCdHost::Icon::Information);
+            host_->Inform(QStringLiteral("No matches found for that CD."), QString(), this);
         } else {
             // 500 stands for a reply that carries no CDDB code at all.
             failed(reply.ReturnCode() == 500 && !m_cFreeDb->Response().startsWith(QLatin1String("500"))
@@ -344,19 +339,19 @@ void Form4::ShowCDDBTrackTitles(const cFreeDbRRes& reply) {
 void Form4::Command1_Click() {
     CDClass& cd = host_->AudioCD();
     if (cd.getNumberTracks() == 0) {
-        message(QStringLiteral("No Tracks to add"), QString(), AudioCdHost::Icon::Critical);
+        host_->ReportError(QStringLiteral("No Tracks to add"), QString(), this);
         return;
     }
     if (!openCatalogue()) {
-        message(QStringLiteral("The catalogue cannot be opened"), QString(), AudioCdHost::Icon::Critical);
+        host_->ReportError(QStringLiteral("The catalogue cannot be opened"), QString(), this);
         return;
     }
     const QString serial = volume::GetDriveInfo(Combo1->currentText()).SerialNumber;
     AudioCdRecordWriter writer(db_);
     if (writer.IsCatalogued(serial)) {
-        message(QStringLiteral("This AudioCD with [AudioCDSerial] = ") + serial + QLatin1Char('\r') +
-                    QStringLiteral("already exists in database"),
-                QStringLiteral("AudioCD exists"), AudioCdHost::Icon::Information);
+        host_->Inform(QStringLiteral("This AudioCD with [AudioCDSerial] = ") + serial + QLatin1Char('\r') +
+                          QStringLiteral("already exists in database"),
+                      QStringLiteral("AudioCD exists"), this);
         return;
     }
     Add_AudioCD_To_Database();
@@ -390,8 +385,7 @@ void Form4::Add_AudioCD_To_Database() {
     Text1[3]->setText(cd.Composer);
     Text1[4]->setText(cd.ID);
     if (result != AudioCdRecordWriter::Result::Added) {
-        message(QStringLiteral("The AudioCD was not added: ") + error, QString(),
-                AudioCdHost::Icon::Critical);
+        host_->ReportError(QStringLiteral("The AudioCD was not added: ") + error, QString(), this);
         return;
     }
     for (QLineEdit* box : Text1)

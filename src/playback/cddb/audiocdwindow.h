@@ -82,7 +82,6 @@ private:
     void FillCDDriveList();
     // The titles of a whole "cddb read" entry into the grid.
     void ShowCDDBTrackTitles(const cFreeDbRRes& reply);
-    void message(const QString& text, const QString& title, AudioCdHost::Icon icon);
     bool openCatalogue();
 
     std::shared_ptr<AudioCdHost> host_;

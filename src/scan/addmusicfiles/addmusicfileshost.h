@@ -1,10 +1,11 @@
 // What the Add Music Files window needs of the program around it: the
 // catalogue and settings of the moment, the main window's changed-data flag,
-// its message boxes and the Settings window. The program's start-up gives one
+// its messages to the user (UserMessages) and the Settings window. The program's start-up gives one
 // (addmusicfilesregistration.cpp); tests give their own.
 #pragma once
 
 #include "opencatalogue.h"
+#include "usermessages.h"
 
 #include <QIcon>
 #include <QString>
@@ -12,7 +13,7 @@
 
 class QWidget;
 
-class AddMusicFilesHost : public virtual OpenCatalogue {
+class AddMusicFilesHost : public virtual OpenCatalogue, public virtual UserMessages {
 public:
     virtual ~AddMusicFilesHost() = default;
 
@@ -20,10 +21,6 @@ public:
     // (SetDatabaseChanged) come from OpenCatalogue.
     // The scan patterns (FilesTypesForScan), in the order they are tried.
     virtual QStringList ScanPatterns() const = 0;
-    // A Yes/No question with the question icon; true for Yes.
-    virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& title) = 0;
-    // An error message (number, tab, description) with the critical icon.
-    virtual void ShowError(QWidget* parent, const QString& text) = 0;
     // Shows the Settings window modally on its page of scan patterns.
     virtual void ShowSettingsFiles(QWidget* owner) = 0;
     // The picture of the main window's toolbar button 1; a null icon leaves the window's own.

@@ -418,7 +418,8 @@ bool Form2::openCatalogue(bool quiet) {
         } catch (const dao::DaoError& e) {
             session_->writer.SetDatabase(nullptr);
             if (!quiet)
-                host_->ShowError(this, QString::number(e.number()) + QLatin1Char('\t') + e.description());
+                host_->ReportError(QString::number(e.number()) + QLatin1Char('\t') + e.description(),
+                                   QString(), this);
             return false;
         }
     }
@@ -684,7 +685,7 @@ void Form2::TavButton3_Click() {
     if (!self) return;
     refreshPanel(true);
     const bool yes =
-        host_->AskYesNo(this, QStringLiteral("Cancel search progress?"), QStringLiteral("Cancel Search"));
+        host_->AskYesNo(QStringLiteral("Cancel search progress?"), QStringLiteral("Cancel Search"), this);
     if (!self || !yes) return;
     session_->run.Cancel();
     QCoreApplication::processEvents();

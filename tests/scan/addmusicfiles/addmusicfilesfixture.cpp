@@ -116,11 +116,15 @@ public:
                            QStringLiteral("*.flac")};
     }
     void SetDatabaseChanged() override { ++reports_->databaseChanged; }
-    bool AskYesNo(QWidget*, const QString&, const QString&) override {
-        ++reports_->questions;
-        return reports_->answerYes;
+    // The window asks Yes/No questions and reports errors.
+    int ShowMessage(const QString& text, int flags, const QString&, QWidget*) override {
+        if ((flags & 0xF) == vb::vbYesNo) {
+            ++reports_->questions;
+            return reports_->answerYes ? vb::vbYes : vb::vbNo;
+        }
+        reports_->errors << text;
+        return vb::vbOK;
     }
-    void ShowError(QWidget*, const QString& text) override { reports_->errors << text; }
     void ShowSettingsFiles(QWidget*) override { ++reports_->settingsShown; }
 
 private:
