@@ -6,11 +6,15 @@
 // through WebLookupHost. The main window's handlers forward here in one line.
 #pragma once
 
+#include "pagecutters.h"
+
 #include <memory>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+class QNetworkReply;
 class WebLookupHost;
 namespace dao {
 class Database;
@@ -67,6 +71,24 @@ public:
     const QString& WebLookupArtist() const { return WebLookupArtist_; }
     const QString& WebLookupAlbum() const { return WebLookupAlbum_; }
     const QString& WebLookupFileName() const { return WebLookupFileName_; }
+    void SetWebLookupNames(const QString& artist, const QString& album) {
+        WebLookupArtist_ = artist;
+        WebLookupAlbum_ = album;
+    }
+
+    // The two transfer handlers, for an album-cover site and for keeping a
+    // page; no command starts a request on them. Each acts on a reply once it
+    // has finished. Inet_StateChanged: a 404 says "Artist/Album Not Found!"
+    // in the wait window; a 200 with "image/jpeg" saves the picture in the
+    // Covers folder as <artist>_<album>.jpg (WebLookupFileName names it); a
+    // 200 result page ("text/html") adds its candidates to CoverCandidates,
+    // anything else empties WebLookupFileName.
+    void Inet_StateChanged(QNetworkReply* reply);
+    // The page as text, with CR LF after it, replaces InetPageFile().
+    void SaveInet1PageToFile(QNetworkReply* reply);
+    const QList<webpages::CoverCandidate>& CoverCandidates() const { return CoverCandidates_; }
+    // "22.TXT" in the program folder.
+    static QString InetPageFile();
 
 private:
     // Says that no program could be started for the address.
@@ -100,4 +122,5 @@ private:
     QString WebLookupArtist_;
     QString WebLookupAlbum_;
     QString WebLookupFileName_;
+    QList<webpages::CoverCandidate> CoverCandidates_;
 };

@@ -7,8 +7,13 @@
 #include "webaddresses.h"
 #include "weblookupfixture.h"
 
+#include "controls.h"
+
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 
 namespace webtest {
 
@@ -169,6 +174,50 @@ TEST_F(WebLookupTest, ARequestNeverAnsweredTimesOut) {
         EXPECT_EQ(window->lbWait->text().toStdString(), "Finished, 1 failed");
         EXPECT_FALSE(window->FailureList->isHidden());
         EXPECT_EQ(window->FailureList->toPlainText(), line);
+    }
+}
+
+// A server that takes the request and never answers: Cancel, clicked in the
+// wait window a second into the request, ends the run within half a second
+// of the click, as a cancelled run with nothing counted as failed.
+TEST_F(WebLookupTest, CancelEndsARequestNeverAnswered) {
+    AddTrack({{"Artist", QStringLiteral("Slow")},
+              {"Album", QStringLiteral("Set")},
+              {"Title", QStringLiteral("Tune")}});
+    AddTrack({{"Artist", QStringLiteral("Next")},
+              {"Album", QStringLiteral("Set")},
+              {"Title", QStringLiteral("Tune")}});
+    commands_->setRequestTimeout(5000);
+    server_.silent = true;
+    QElapsedTimer sinceClick;
+    server_.onRequest = [&](const QByteArray&) {
+        QTimer::singleShot(1000, [&] {
+            ASSERT_TRUE(Form10::IsLoaded());
+            QTest::mouseClick(static_cast<QWidget*>(Form10::Instance()->Command1), Qt::LeftButton);
+            sinceClick.start();
+        });
+    };
+    const struct {
+        void (WebLookupCommands::*command)();
+        const char* path;
+    } runs[] = {
+        {&WebLookupCommands::Download_album_covers_Click, "/music/slow/set"},
+        {&WebLookupCommands::download_arist_menu_Click, "/music/slow/+images"},
+        {&WebLookupCommands::download_Biography_menu_Click, "/music/Slow/+wiki"},
+        {&WebLookupCommands::download_track_lyrics_Click, "/lyrics/slow/tune.html"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.path);
+        server_.requested.clear();
+        sinceClick.invalidate();
+        ((*commands_).*run.command)();
+        ASSERT_TRUE(sinceClick.isValid());
+        EXPECT_LT(sinceClick.elapsed(), 500);
+        EXPECT_EQ(server_.requested, QStringList{QString::fromLatin1(run.path)});
+        EXPECT_TRUE(commands_->LastRun().cancelled);
+        EXPECT_EQ(commands_->LastRun().failed, 0);
+        EXPECT_FALSE(Form10::IsLoaded());
+        EXPECT_FALSE(commands_->LookupRunning());
     }
 }
 
