@@ -165,6 +165,23 @@ void clearValues(Form10* window) {
         label->clear();
 }
 
+// "3 albums looked up, 2 covers stored", with the look-up's own words.
+QString doneText(WebLookupCommands::Lookup lookup, int looked, int found) {
+    struct Words {
+        const char *item, *items, *find, *finds;
+    };
+    static const Words words[] = {{"album", "albums", "cover", "covers"},
+                                  {"artist", "artists", "photo", "photos"},
+                                  {"artist", "artists", "biography", "biographies"},
+                                  {"track", "tracks", "track's lyrics", "tracks' lyrics"}};
+    const Words& w = words[int(lookup)];
+    return QStringLiteral("%1 %2 looked up, %3 %4 stored")
+        .arg(looked)
+        .arg(QLatin1String(looked == 1 ? w.item : w.items))
+        .arg(found)
+        .arg(QLatin1String(found == 1 ? w.find : w.finds));
+}
+
 QString finishedText(int failed) {
     if (failed == 0) return QStringLiteral("Finished");
     return QStringLiteral("Finished, %1 failed").arg(failed);
@@ -261,12 +278,22 @@ void WebLookupCommands::cancelRun() {
     host_->RefreshKeepingTicks();
 }
 
-void WebLookupCommands::finishRun(const QString& menu) {
+void WebLookupCommands::finishRun(Lookup lookup, const QString& menu) {
     Form10* window = Form10::Instance();
     window->lbWait->setText(finishedText(LastRun_.failed));
     clearValues(window);
     window->Image1->clear();
     window->ShowFailures(LastRun_.failures);
+    if (LastRun_.failures.isEmpty()) {
+        // The item rows say what the run did, in the place of the last item's empty captions.
+        window->Label1[0]->setText(QStringLiteral("Done:"));
+        window->Label2[0]->setText(doneText(lookup, LastRun_.looked, LastRun_.found));
+        for (int i = 1; i < 3; ++i) {
+            window->Label1[i]->hide();
+            window->Label2[i]->hide();
+        }
+    }
+    window->Label3->hide();
     window->TavButton1->show();
     showWaitWindow();
     yield();
@@ -548,7 +575,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
         }
     }
 
-    finishRun(menu);
+    finishRun(lookup, menu);
 }
 
 // ---- The transfer handlers
@@ -755,7 +782,7 @@ void WebLookupCommands::runTexts(Lookup lookup) {
         }
     }
 
-    finishRun(menu);
+    finishRun(lookup, menu);
 }
 
 // ---- Web-store search

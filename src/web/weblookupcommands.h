@@ -23,6 +23,9 @@ class Database;
 class WebLookupCommands : public QObject {
     Q_OBJECT
 public:
+    // The four look-ups of the wait window.
+    enum class Lookup { Covers, Photos, Biography, Lyrics };
+
     WebLookupCommands(std::unique_ptr<WebLookupHost> host, QObject* parent);
     ~WebLookupCommands() override;
 
@@ -93,7 +96,6 @@ public:
 private:
     // Says that no program could be started for the address.
     void noProgram(const QString& address, const QString& title);
-    enum class Lookup { Covers, Photos, Biography, Lyrics };
     void runPictures(Lookup lookup);
     void runTexts(Lookup lookup);
     // The catalogue a run works on and, in `site`, its site; nothing when the
@@ -108,7 +110,7 @@ private:
     // A cancelled run: the wait window goes, the list shows what was stored.
     void cancelRun();
     // The end of a run: the wait window reports it and stays, unless the menu's tag says "close".
-    void finishRun(const QString& menu);
+    void finishRun(Lookup lookup, const QString& menu);
     int tickedRows() const;
     void yield();
 
