@@ -8,11 +8,10 @@
 #include "appglobals.h"
 #include "appmain.h"
 #include "button/tavbutton.h"
-#include "dao/dao.h"
 #include "fixtureserver.h"
 #include "mainwindow.h"
 #include "paintcounter.h"
-#include "rownormaliser.h"
+#include "programtrack.h"
 #include "settingsstore.h"
 #include "waitwindow.h"
 #include "webaddresses.h"
@@ -59,24 +58,6 @@ struct XTest {
     }
 };
 
-void addTrack() {
-    auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
-    auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
-    rs->AddNew();
-    const qint32 id = rs->Value(QStringLiteral("ID")).toInt();
-    for (const char* column : {"Title", "Year", "Genre", "TrackNo", "Composer", "OriginalArtist",
-                               "TagComment", "Copyright", "LinkTo", "Encoder"})
-        rs->SetValue(QLatin1String(column), QString());
-    rs->SetValue(QStringLiteral("Artist"), QStringLiteral("Slow Artist"));
-    rs->SetValue(QStringLiteral("Album"), QStringLiteral("Never"));
-    rs->SetValue(QStringLiteral("Format"), QStringLiteral("MP3"));
-    rs->SetValue(QStringLiteral("FileName"), QStringLiteral("slow.mp3"));
-    rs->SetValue(QStringLiteral("FilePath"), QStringLiteral("/music"));
-    rs->SetValue(QStringLiteral("FriendlyFilePathID"), QStringLiteral("/music/slow.mp3"));
-    rs->Update();
-    scan::RowRenormaliser(db).Update_Mp3_To_Database(id);
-}
-
 int run(Form1& form, FixtureServer& server) {
     XTest xtest;
     if (!xtest.load()) {
@@ -84,7 +65,7 @@ int run(Form1& form, FixtureServer& server) {
         return 2;
     }
     SettingsStore::Write(QLatin1String(webpages::kMusicSiteSetting), server.base());
-    addTrack();
+    AddProgramTrack(QStringLiteral("Slow Artist"), QStringLiteral("Never"));
     form.refresh_database_Click();
     form.select_all_menu_Click();
     server.silent = true;
