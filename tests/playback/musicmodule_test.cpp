@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -165,6 +166,18 @@ TEST(MusicModuleRegistry, MyAppDefaultWritesTheTypeAndItsOpenCommand) {
                          QStringLiteral("HKEY_CLASSES_ROOT\\Cantorra.Track\\Shell\\Open\\Command"),
                          QStringLiteral("(Default)")),
               QStringLiteral("\"/opt/cantorra/cantorra\" \"%1\""));
+}
+
+} // namespace
+
+namespace {
+
+// TimeOut waits with the program answering: what is due meanwhile runs.
+TEST(MusicModuleWaits, TimeOutLetsTheProgramAnswer) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    MusicModule::TimeOut(0.05);
+    EXPECT_TRUE(ran);
 }
 
 } // namespace
