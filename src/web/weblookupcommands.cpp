@@ -21,6 +21,7 @@
 #include "weblookuphost.h"
 #include "writefile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -140,6 +141,12 @@ void showPicture(QLabel* target, const QString& path) {
 // The wait window, loaded again when it was closed meanwhile, shown and in front.
 Form10* showWaitWindow() {
     Form10* window = Form10::Instance();
+    // Over a modal window (the Edit Track window runs its own look-ups) the
+    // wait window is that window's own: otherwise the modal window would keep
+    // every click from its Cancel.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != window && window->parentWidget() != modal)
+        window->setParent(modal, window->windowFlags());
     window->show();
     // In front of the main window (the offscreen platform of the tests has no stacking).
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
