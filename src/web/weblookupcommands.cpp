@@ -143,10 +143,10 @@ Form10* showWaitWindow() {
     Form10* window = Form10::Instance();
     // Over a modal window (the Edit Track window runs its own look-ups) the
     // wait window is that window's own: otherwise the modal window would keep
-    // every click from its Cancel.
+    // every click from its Cancel. Otherwise it belongs to no window.
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != window && window->parentWidget() != modal)
-        window->setParent(modal, window->windowFlags());
+    QWidget* owner = modal != window ? modal : nullptr;
+    if (window->parentWidget() != owner) window->setParent(owner, window->windowFlags());
     window->show();
     // In front of the main window (the offscreen platform of the tests has no stacking).
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
