@@ -22,6 +22,8 @@ public:
     // The environment of a program shown on the display: DISPLAY, a scratch HOME and
     // XDG_CONFIG_HOME, and the xcb platform.
     QProcessEnvironment Environment() const { return env_; }
+    // A scratch folder that lives as long as the display.
+    QString Scratch() const { return scratch_.path(); }
 
 private:
     static void stop(QProcess& process);
