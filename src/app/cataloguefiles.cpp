@@ -486,7 +486,7 @@ void Form1::compact_database_Click() {
     BusyGuard busy;
     if (!busy.entered()) return;
     if (AppMessage::MsgBox(QStringLiteral("Are you sure you want to Compact and Repair Database [ ") +
-                               GetFileNameFromPath(CurrentDatabasePath, true) + QStringLiteral(" ];"),
+                               GetFileNameFromPath(CurrentDatabasePath, true) + QStringLiteral(" ]?"),
                            vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
         return;
     RunStep([] { Forms::Unload(QStringLiteral("Form3")); });

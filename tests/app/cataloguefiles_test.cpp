@@ -665,7 +665,7 @@ TEST_F(CatalogueFiles, CompactAnsweredNoChangesNothing) {
     form->compact_database_Click();
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(messages.texts[0],
-              QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ];"));
+              QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ]?"));
     EXPECT_EQ(messages.flags[0], vb::vbYesNo | vb::vbQuestion);
     EXPECT_EQ(inodeOf(music), inode);
     EXPECT_FALSE(QFileInfo::exists(music + QStringLiteral(".NEW")));
