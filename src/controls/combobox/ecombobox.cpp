@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStylePainter>
 #include <QTimer>
 
@@ -91,15 +93,19 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
     editable->setCompleter(nullptr); // completion is ours
     editable->setInsertPolicy(QComboBox::NoInsert);
     editable->setFrame(false);
-    editable->aboutToOpen = [this] {
-        listKeyed_ = false;
-        emit DropDown();
-        ApplyFocusLook(true);
+    auto opening = [this](QComboBox* box) {
+        return [this, box] {
+            listKeyed_ = false;
+            FitListWidth(box);
+            emit DropDown();
+            ApplyFocusLook(true);
+        };
     };
+    editable->aboutToOpen = opening(editable);
     auto* list = new InnerBox(this);
     list->setObjectName(QStringLiteral("cboUC2"));
     list->setFrame(false);
-    list->aboutToOpen = editable->aboutToOpen;
+    list->aboutToOpen = opening(list);
     cboUC_ = editable;
     cboUC2_ = list;
     for (QComboBox* box : {cboUC_, cboUC2_}) {
@@ -136,6 +142,15 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
     });
     ShowStyle();
     ApplyFocusLook(false);
+}
+
+void eCombobox::FitListWidth(QComboBox* box) {
+    // The open list is at least as wide as its longest item, which it then shows whole.
+    QAbstractItemView* view = box->view();
+    const int items = view->sizeHintForColumn(box->modelColumn());
+    const int frame = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width() + 8;
+    view->setMinimumWidth(
+        qMin(items + frame, screen() ? screen()->availableGeometry().width() : items + frame));
 }
 
 void eCombobox::setListLook(bool on) {

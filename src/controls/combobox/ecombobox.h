@@ -163,6 +163,7 @@ private:
     void OnTextChanged();
     void OnTextEdited();
     bool ListKey(QKeyEvent* ke);
+    void FitListWidth(QComboBox* box);
     void Changed(const QString& name) { emit PropertyChanged(name); }
     void ShowFillOverflow();
     void BeginFill();

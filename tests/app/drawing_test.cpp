@@ -1,0 +1,33 @@
+// What the main window draws under a real window manager with the program's own fonts: the
+// drawing probe started on a virtual display (Xvfb with openbox) in a new program folder, as a
+// first run. The closed view box shows the current view's name, the open view list a long name,
+// and the column captions of another language chosen in the Settings window are not cut.
+#include "virtualdisplay.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QProcess>
+
+namespace {
+
+TEST(Drawing, TheViewBoxAndTranslatedCaptionsAreDrawnWhole) {
+    VirtualDisplay display;
+    if (const QString why = display.Start(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    QProcessEnvironment env = display.Environment();
+    const QDir scratch(display.Scratch());
+    env.insert(QStringLiteral("CANTORRA_HOME"), scratch.filePath(QStringLiteral("program")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), scratch.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("CANTORRA_RESOURCE_DIR"), QStringLiteral(CANTORRA_RESOURCE_DIR));
+    env.remove(QStringLiteral("CANTORRA_AUTO_ANSWER"));
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(CANTORRA_DRAWING_PROBE_EXE), {});
+    ASSERT_TRUE(probe.waitForFinished(240000));
+    const QString said = QString::fromUtf8(probe.readAllStandardOutput());
+    EXPECT_EQ(probe.exitCode(), 0) << said.toStdString() << probe.readAllStandardError().toStdString();
+    // The view box, the view list and five captions.
+    EXPECT_EQ(said.count(QStringLiteral("whole: ")), 7) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("cut: "))) << said.toStdString();
+}
+
+} // namespace
