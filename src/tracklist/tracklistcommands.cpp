@@ -278,25 +278,27 @@ QString TrackListPane::DeletionQuestion(dao::Database& db, int what, const std::
         if (row->Eof()) continue;
         const qint32 artistId = row->Value(QStringLiteral("ArtistID")).toInt();
         const qint32 albumId = row->Value(QStringLiteral("AlbumID")).toInt();
-        const QString artist = quotedName(row->Value(QStringLiteral("Artist")), "no artist");
+        // "Help" by Beatles; "Help" (no artist).
+        const QString artistName = row->Value(QStringLiteral("Artist")).toString().trimmed();
+        const QString by =
+            artistName.isEmpty() ? QStringLiteral(" (no artist)") : QStringLiteral(" by ") + artistName;
         const QString title = quotedName(row->Value(QStringLiteral("Title")), "a track without a title");
         std::vector<qint32> taken{id};
-        QString group = QString::number(id), name = title + QStringLiteral(" (") + artist + QLatin1Char(')');
+        QString group = QString::number(id), name = title + by;
         if (what == int(DeleteWhat::Albums)) {
             if (albumId <= 0) continue;
             if (catalogue::IsKnownAlbum(row->Value(QStringLiteral("Album")))) {
                 taken = catalogue::TrackIdsWhere(db, catalogue::AlbumTracksCondition(albumId, artistId));
                 group = QStringLiteral("%1/%2").arg(albumId).arg(artistId);
-                name = quotedName(row->Value(QStringLiteral("Album")), "") + QStringLiteral(" (") + artist +
-                       QLatin1Char(')');
+                name = quotedName(row->Value(QStringLiteral("Album")), "") + by;
             } else {
-                name = title + QStringLiteral(", without an album (") + artist + QLatin1Char(')');
+                name = title + by + QStringLiteral(", without an album");
             }
         } else if (what == int(DeleteWhat::Artists)) {
             if (artistId <= 0) continue;
             taken = catalogue::TrackIdsWhere(db, QStringLiteral("[ArtistID] = ") + QString::number(artistId));
             group = QString::number(artistId);
-            name = artist;
+            name = quotedName(artistName, "no artist");
         }
         if (groups.contains(group)) continue;
         groups.insert(group);

@@ -215,24 +215,24 @@ TEST_F(PaneCommands, TheQuestionNamesWhatGoesAndCountsItsTracks) {
     } cases[] = {
         {&TrackListPane::del_album_Click,
          {"SOS"},
-         "Are you sure you want to delete the album \"Gold\" (\"Abba\") and its 2 tracks from the "
+         "Are you sure you want to delete the album \"Gold\" by Abba and its 2 tracks from the "
          "catalogue?"},
         {&TrackListPane::del_album_Click,
          {"Waterloo", "SOS", "Yesterday", "Paradise City"},
          "Are you sure you want to delete 3 albums and their 4 tracks from the catalogue?\n\n"
-         "\"Gold\" (\"Abba\")\n\"Yesterday\", without an album (\"Beatles\")\n"
-         "\"Appetite\" (\"Guns 'n' Roses\")"},
+         "\"Gold\" by Abba\n\"Yesterday\" by Beatles, without an album\n"
+         "\"Appetite\" by Guns 'n' Roses"},
         {&TrackListPane::del_artist_Click,
          {"Help", "Loose", "SOS"},
          "Are you sure you want to delete 2 artists and their 5 tracks from the catalogue?\n\n"
          "\"Abba\"\n\"Beatles\""},
         {&TrackListPane::del_track_Click,
          {"Help"},
-         "Are you sure you want to delete the track \"Help\" (\"Beatles\") from the catalogue?"},
+         "Are you sure you want to delete the track \"Help\" by Beatles from the catalogue?"},
         {&TrackListPane::del_track_Click,
          {"Help", "Paradise City"},
          "Are you sure you want to delete these 2 tracks from the catalogue?\n\n"
-         "\"Help\" (\"Beatles\")\n\"Paradise City\" (\"Guns 'n' Roses\")"},
+         "\"Help\" by Beatles\n\"Paradise City\" by Guns 'n' Roses"},
     };
     for (const auto& c : cases) {
         pane_->deselect_all_Click();
@@ -254,7 +254,7 @@ TEST_F(PaneCommands, DeleteTracksTakesTheTickedOnesAndNoLeavesThemAll) {
     EXPECT_EQ(stored("MediaFiles").size(), 6);
     EXPECT_EQ(host_->messages,
               QStringList{"Delete from Database: Are you sure you want to delete these 2 tracks from the "
-                          "catalogue?\n\n\"Help\" (\"Beatles\")\n\"Paradise City\" (\"Guns 'n' Roses\")"});
+                          "catalogue?\n\n\"Help\" by Beatles\n\"Paradise City\" by Guns 'n' Roses"});
 
     host_->answer = true;
     pane_->del_track_Click();
