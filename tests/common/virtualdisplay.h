@@ -57,6 +57,25 @@ public:
     // A folder of the display's own, gone with it.
     QString Scratch() const { return scratch_.path(); }
 
+    // What a probe program run on the display says: its standard output, and (when it did not
+    // end with 0, or did not end) its exit code and standard error after it.
+    struct Said {
+        bool ended = false;
+        int exitCode = -1;
+        QString out, err;
+    };
+    static Said Run(const QString& program, const QProcessEnvironment& env) {
+        QProcess probe;
+        probe.setProcessEnvironment(env);
+        probe.start(program, {});
+        Said said;
+        said.ended = probe.waitForFinished(240000);
+        said.exitCode = probe.exitCode();
+        said.out = QString::fromUtf8(probe.readAllStandardOutput());
+        said.err = QString::fromUtf8(probe.readAllStandardError());
+        return said;
+    }
+
 private:
     static void stop(QProcess& process) {
         if (process.state() == QProcess::NotRunning) return;
