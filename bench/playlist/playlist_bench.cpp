@@ -177,9 +177,9 @@ public:
         data1_.SetRecordSource(QStringLiteral("SELECT * FROM [MediaFiles]"));
     }
     QString CatalogueFile() const override { return catalogue_; }
-    dao::DataControl& Data1() override { return data1_; }
+    dao::DataControl& CurrentTrackRecord() override { return data1_; }
     QAction* MenuAction(const QString&, int) const override { return nullptr; }
-    void Form_Resize() override {}
+    void PlacePanels() override {}
     int GridRowCount() const override { return 0; }
     int GridColumnCount() const override { return 0; }
     int GridSelectedRow() const override { return 0; }
@@ -276,7 +276,7 @@ int child(const QString& kind, const QString& catalogue, const QString& file) {
     BenchHost host(catalogue, file);
     PlaybackCommands commands(host, c, nullptr);
     // The catalogue opened as the program has it open when the list loads.
-    host.Data1().Refresh();
+    host.CurrentTrackRecord().Refresh();
     window.show();
     QCoreApplication::processEvents();
     const double before = residentMegabytes();

@@ -12,7 +12,7 @@
 
 
 
-void MainWindowEditHost::deselect_all_Click() {
+void MainWindowEditHost::UntickAllRows() {
     window_.deselect_all_Click();
 }
 
@@ -28,18 +28,18 @@ void MainWindowEditHost::SetMenuTag(const QString& menuName, const QString& tag)
     if (QAction* item = window_.MenuAction(menuName)) item->setProperty("Tag", tag);
 }
 
-void MainWindowEditHost::download_arist_menu_Click() {
+void MainWindowEditHost::LookUpArtistPhotos() {
     window_.download_arist_menu_Click();
 }
 
-void MainWindowEditHost::download_Biography_menu_Click() {
+void MainWindowEditHost::LookUpBiography() {
     window_.download_Biography_menu_Click();
 }
 
-void MainWindowEditHost::download_track_lyrics_Click() {
+void MainWindowEditHost::LookUpLyrics() {
     window_.download_track_lyrics_Click();
 }
 
-void MainWindowEditHost::Download_album_covers_Click() {
+void MainWindowEditHost::LookUpAlbumCovers() {
     window_.Download_album_covers_Click();
 }

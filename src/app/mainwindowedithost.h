@@ -14,14 +14,14 @@ public:
     MainWindowEditHost(Form1& window, TrackListPane& trackList)
         : MainWindowAnswers(&window), window_(window), trackList_(trackList) {}
 
-    void deselect_all_Click() override;
+    void UntickAllRows() override;
     void TickGridRow(int row) override;
     QIcon TrackInfoIcon() const override;
     void SetMenuTag(const QString& menuName, const QString& tag) override;
-    void download_arist_menu_Click() override;
-    void download_Biography_menu_Click() override;
-    void download_track_lyrics_Click() override;
-    void Download_album_covers_Click() override;
+    void LookUpArtistPhotos() override;
+    void LookUpBiography() override;
+    void LookUpLyrics() override;
+    void LookUpAlbumCovers() override;
 
 private:
     Form1& window_;

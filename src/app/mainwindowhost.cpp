@@ -28,7 +28,7 @@ QAction* MainWindowHost::MenuAction(const QString& name, int index) const {
     return window_.MenuAction(name, index);
 }
 
-void MainWindowHost::Form_Resize() {
+void MainWindowHost::PlacePanels() {
     window_.Form_Resize();
 }
 

@@ -25,9 +25,9 @@ public:
     void SetTrackList(TrackListPane* trackList) { trackList_ = trackList; }
 
     // Both hosts.
-    dao::DataControl& Data1() override { return data1_; }
+    dao::DataControl& CurrentTrackRecord() override { return data1_; }
     QAction* MenuAction(const QString& name, int index) const override;
-    void Form_Resize() override;
+    void PlacePanels() override;
 
     // TrackListHost.
     QString CataloguePictureFolder() const override;

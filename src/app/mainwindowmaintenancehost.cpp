@@ -25,13 +25,13 @@ bool MainWindowMaintenanceHost::MassEditEntry(int index, QString* tag, QString* 
     return true;
 }
 
-void MainWindowMaintenanceHost::refresh_database_Click() {
+void MainWindowMaintenanceHost::RefreshListAndTree() {
     // The tool deleted or changed rows: the tree's categories and the list both follow.
     window_.Combo1_Click();
     window_.refresh_database_Click();
 }
 
-void MainWindowMaintenanceHost::delete_track(qint32 id) {
+void MainWindowMaintenanceHost::DeleteTrack(qint32 id) {
     window_.delete_track(id);
 }
 

@@ -17,8 +17,8 @@ public:
 
     QWidget* MainWindow() const override;
     bool MassEditEntry(int index, QString* tag, QString* caption) const override;
-    void refresh_database_Click() override;
-    void delete_track(qint32 id) override;
+    void RefreshListAndTree() override;
+    void DeleteTrack(qint32 id) override;
     QIcon Picture(const QString& key) const override;
 
 private:

@@ -8,11 +8,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-RozadGridControl* MainWindowPrintHost::Grid() const {
+RozadGridControl* MainWindowPrintHost::RowsInView() const {
     return trackList_.Controls().RozadGrid1;
 }
 
-dao::DataControl& MainWindowPrintHost::Data200() {
+dao::DataControl& MainWindowPrintHost::AlbumTracksRecord() {
     return trackList_.Data200();
 }
 

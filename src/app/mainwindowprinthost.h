@@ -14,9 +14,9 @@ public:
     MainWindowPrintHost(Form1& window, TrackListPane& trackList, dao::DataControl& data1)
         : MainWindowAnswers(&window), window_(window), trackList_(trackList), data1_(data1) {}
 
-    RozadGridControl* Grid() const override;
-    dao::DataControl& Data1() override { return data1_; }
-    dao::DataControl& Data200() override;
+    RozadGridControl* RowsInView() const override;
+    dao::DataControl& CurrentTrackRecord() override { return data1_; }
+    dao::DataControl& AlbumTracksRecord() override;
     QString CataloguePictureFolder() const override;
     bool ChoosePrinter(QPrinter& printer) override;
 

@@ -14,7 +14,7 @@
 
 
 
-bool MainWindowUpdateTracksHost::delete_track(qint32 id) {
+bool MainWindowUpdateTracksHost::DeleteTrack(qint32 id) {
     try {
         window_.delete_track(id);
         return true;
@@ -23,7 +23,7 @@ bool MainWindowUpdateTracksHost::delete_track(qint32 id) {
     }
 }
 
-void MainWindowUpdateTracksHost::refresh_database_Click() {
+void MainWindowUpdateTracksHost::RefreshListAndTree() {
     // The tool deleted or changed rows: the tree's categories and the list both follow.
     window_.Combo1_Click();
     window_.refresh_database_Click();

@@ -13,8 +13,8 @@ public:
     MainWindowUpdateTracksHost(Form1& window, TrackListPane& trackList)
         : MainWindowAnswers(&window), window_(window), trackList_(trackList) {}
 
-    bool delete_track(qint32 id) override;
-    void refresh_database_Click() override;
+    bool DeleteTrack(qint32 id) override;
+    void RefreshListAndTree() override;
     QWidget* MainWindow() const override;
     QFont GridFont() const override;
     QIcon UpdateTracksIcon() const override;

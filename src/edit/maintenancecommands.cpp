@@ -165,7 +165,7 @@ void MaintenanceCommands::delete_file_menu_Click() {
             if (path.isEmpty()) continue;
             if (!FileExists(path)) {
                 // A ticked row that named the same file trashed it already.
-                if (trashed.contains(path)) host->delete_track(id);
+                if (trashed.contains(path)) host->DeleteTrack(id);
                 continue;
             }
             if (DuplicateFinder::FileStillNamed(*db, path, leaving)) {
@@ -179,10 +179,10 @@ void MaintenanceCommands::delete_file_menu_Click() {
         // The row goes only once its file is verified gone.
         if (!FileExists(path)) {
             trashed.insert(path);
-            host->delete_track(id);
+            host->DeleteTrack(id);
         }
     }
-    host->refresh_database_Click();
+    host->RefreshListAndTree();
     if (!refused.isEmpty()) {
         // A box lists so many; the rest are counted.
         constexpr int kListed = 20;
@@ -369,7 +369,7 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     // A value the catalogue refuses (text in a number column, a text too long) is told once.
     if (!failure.isEmpty())
         AppMessage::MsgBox(failure, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Massive Edit"));
-    host_->refresh_database_Click();
+    host_->RefreshListAndTree();
 }
 
 void MaintenanceCommands::rename_files_Click() {
@@ -411,7 +411,7 @@ void MaintenanceCommands::rename_files_Click() {
     window.hide();
     window.exec();
     // Renamed files have new names in the list (read again only when the catalogue changed).
-    host_->refresh_database_Click();
+    host_->RefreshListAndTree();
 }
 
 void MaintenanceCommands::statistics_menu_Click() {
@@ -439,8 +439,8 @@ void MaintenanceCommands::find_duplicate_files_menu_Click() {
         MaintenanceHost* host = host_;
         Form20::Services services;
         services.catalogue = [host] { return host->CatalogueFile(); };
-        services.delete_track = [host](qint32 id) { host->delete_track(id); };
-        services.rows_changed = [host] { host->refresh_database_Click(); };
+        services.delete_track = [host](qint32 id) { host->DeleteTrack(id); };
+        services.rows_changed = [host] { host->RefreshListAndTree(); };
         window = new Form20(services, host_->Picture(QStringLiteral("DUPLICATE")), host_->MainWindow());
         window->setAttribute(Qt::WA_DeleteOnClose);
         duplicates_ = window;

@@ -32,9 +32,9 @@ public:
 
 
     // Reads the list and its category tree again after rows were deleted or changed.
-    virtual void refresh_database_Click() = 0;
-    // Deletes the track's row and the lookup rows no track uses any more (delete_track).
-    virtual void delete_track(qint32 id) = 0;
+    virtual void RefreshListAndTree() = 0;
+    // Deletes the track's row and the lookup rows no track uses any more.
+    virtual void DeleteTrack(qint32 id) = 0;
 
     // A picture of the main window's image list by key ("DUPLICATE", "RENAME_TRACKS").
     virtual QIcon Picture(const QString& key) const {

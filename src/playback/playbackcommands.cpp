@@ -97,7 +97,7 @@ void PlaybackCommands::playlist_menu_Click() {
     if (!a) return;
     a->setChecked(!a->isChecked());
     controls_.Picture10->setVisible(a->isChecked());
-    host_.Form_Resize();
+    host_.PlacePanels();
 }
 
 void PlaybackCommands::show_play_panel_menu_Click() {
@@ -105,7 +105,7 @@ void PlaybackCommands::show_play_panel_menu_Click() {
     if (!a) return;
     a->setChecked(!a->isChecked());
     controls_.Picture1->setVisible(a->isChecked());
-    host_.Form_Resize();
+    host_.PlacePanels();
 }
 
 void PlaybackCommands::play_menu_Click() {

@@ -22,12 +22,12 @@ public:
 
     // The open catalogue's file comes from OpenCatalogue, the grid's rows, current row and
     // ticks from TrackSelection.
-    // The main window's Data1, bound to the open catalogue.
-    virtual dao::DataControl& Data1() = 0;
+    // The current track's record (the main window's Data1), bound to the open catalogue.
+    virtual dao::DataControl& CurrentTrackRecord() = 0;
     // A menu entry by design name (and index for arrays); nullptr when there is none.
     virtual QAction* MenuAction(const QString& name, int index) const = 0;
     // The main window places its panels again (a panel was shown or hidden).
-    virtual void Form_Resize() = 0;
+    virtual void PlacePanels() = 0;
 
     // ---- The track grid's columns (rows and columns count from 1; the last column holds the ID)
     virtual int GridColumnCount() const = 0;

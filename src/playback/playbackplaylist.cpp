@@ -73,7 +73,7 @@ private:
 } // namespace
 
 dao::Database& PlaybackCommands::catalogueDb() {
-    dao::DataControl& data = host_.Data1();
+    dao::DataControl& data = host_.CurrentTrackRecord();
     if (!data.HasDatabase()) data.Refresh();
     auto db = data.Database();
     if (!db) throw std::runtime_error("no catalogue is open");

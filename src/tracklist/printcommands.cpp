@@ -66,7 +66,7 @@ QList<QPair<int, int>> PrintCommands::Pages(int items, int rowsPerPage) {
 }
 
 qint64 PrintCommands::currentTrackId() const {
-    const RozadGridControl* grid = host_.Grid();
+    const RozadGridControl* grid = host_.RowsInView();
     if (!grid) return 0;
     const int row = grid->SelectedRow();
     if (row < 1 || row > grid->Rows() || grid->Columns() < 1) return 0;
@@ -77,7 +77,7 @@ qint64 PrintCommands::currentTrackId() const {
 
 bool PrintCommands::pointData1At(qint64 id) {
     if (id <= 0) return false;
-    dao::DataControl& data1 = host_.Data1();
+    dao::DataControl& data1 = host_.CurrentTrackRecord();
     try {
         data1.SetRecordSource(catalogue::TrackRecordQuery(id));
         data1.Refresh();
@@ -147,7 +147,7 @@ void PrintCommands::printPages(QPrinter& printer, int rowsPerPage, const QString
 
 void PrintCommands::print_list_Click() {
     if (!host_.AskYesNo(QStringLiteral("Would you like to print tracks list?"), AppInfo::Title())) return;
-    const RozadGridControl* grid = host_.Grid();
+    const RozadGridControl* grid = host_.RowsInView();
     if (!grid) return;
     Form21* form = loadForm21();
     form->Clear();
@@ -185,9 +185,9 @@ void PrintCommands::print_album_tracks_Click() {
     form->AddColumn(QStringLiteral("Length"), 60);
     QString heading;
     if (pointData1At(id)) {
-        dao::DataControl& data200 = host_.Data200();
+        dao::DataControl& data200 = host_.AlbumTracksRecord();
         RunStep([&] {
-            auto record = host_.Data1().Recordset();
+            auto record = host_.CurrentTrackRecord().Recordset();
             // An album is one artist's: AlbumID alone also names other artists' albums of that name.
             data200.SetRecordSource(catalogue::AlbumTracksQuery(
                 QStringLiteral("Title,Artist,Album,Year,ID,Length"), record->Value(QStringLiteral("Album")),
@@ -222,7 +222,7 @@ void PrintCommands::print_album_cover_Click() {
     QString cover, album;
     if (track)
         RunStep([&] {
-            const auto rs = host_.Data1().Recordset();
+            const auto rs = host_.CurrentTrackRecord().Recordset();
             cover = FieldText(rs->Value(QStringLiteral("CoverPicture"))).trimmed();
             album = FieldText(rs->Value(QStringLiteral("Album")));
         });

@@ -18,11 +18,11 @@ class PrintHost : public virtual UserMessages {
 public:
     virtual ~PrintHost() = default;
 
-    // The main window's track grid.
-    virtual RozadGridControl* Grid() const = 0;
-    // Data1: the current track's record; Data200: the album's tracks.
-    virtual dao::DataControl& Data1() = 0;
-    virtual dao::DataControl& Data200() = 0;
+    // The rows the list shows now (the main window's track grid).
+    virtual RozadGridControl* RowsInView() const = 0;
+    // The current track's record (Data1) and the record the album's tracks are read into (Data200).
+    virtual dao::DataControl& CurrentTrackRecord() = 0;
+    virtual dao::DataControl& AlbumTracksRecord() = 0;
     // The open catalogue's picture folder (its Covers folder is below it).
     virtual QString CataloguePictureFolder() const = 0;
     // Lets the user choose the printer and its settings for one printout (the

@@ -122,7 +122,7 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    dao::DataControl& Data1 = host_.Data1();
+    dao::DataControl& Data1 = host_.CurrentTrackRecord();
     try {
         const QString id = trackId(*RozadGrid1, Row);
         if (id.isEmpty()) throw std::runtime_error("no track on this row");
@@ -189,7 +189,7 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
 
 void TrackListPane::ShowNextPreviousRecord(int Row, int Col) {
     Q_UNUSED(Col);
-    dao::DataControl& Data1 = host_.Data1();
+    dao::DataControl& Data1 = host_.CurrentTrackRecord();
     RunStep([&] {
         const QString id = trackId(*RozadGrid1, Row);
         if (id.isEmpty()) return;

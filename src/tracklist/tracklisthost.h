@@ -23,8 +23,8 @@ public:
     // ---- The open catalogue (its file and the view shown: OpenCatalogue)
     // The open catalogue's picture folder (its Covers and Artists folders are below it).
     virtual QString CataloguePictureFolder() const = 0;
-    // The main window's Data1: the current track's record, pointed at the row a command works on.
-    virtual dao::DataControl& Data1() = 0;
+    // The current track's record (the main window's Data1), pointed at the row a command works on.
+    virtual dao::DataControl& CurrentTrackRecord() = 0;
 
     // ---- Settings
     virtual QString ReadSetting(const QString& name, const QString& defaultValue) const = 0;
@@ -53,5 +53,5 @@ public:
     // Starts the bulk edit of the ticked tracks that the Mass Edit item Index names.
     virtual void MassEdit(int Index) = 0;
     // The main window places its panels again (a panel was shown or hidden).
-    virtual void Form_Resize() = 0;
+    virtual void PlacePanels() = 0;
 };

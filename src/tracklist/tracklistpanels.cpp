@@ -139,7 +139,7 @@ void TrackListPane::show_album_cover_Click() {
     if (!item) return;
     item->setChecked(!item->isChecked());
     panels_.Picture4->setVisible(item->isChecked());
-    host_.Form_Resize();
+    host_.PlacePanels();
 }
 
 void TrackListPane::show_grid_menu_Click() {

@@ -182,8 +182,8 @@ TEST(Dispatch, AToolThatChangedRowsRebuildsTheTreeAndReadsTheListAgain) {
     const struct {
         const char* host;
         std::function<void()> refresh;
-    } cases[] = {{"maintenance", [&] { maintenance.refresh_database_Click(); }},
-                 {"update tracks", [&] { updateTracks.refresh_database_Click(); }}};
+    } cases[] = {{"maintenance", [&] { maintenance.RefreshListAndTree(); }},
+                 {"update tracks", [&] { updateTracks.RefreshListAndTree(); }}};
     for (const auto& c : cases) {
         form.calls.clear();
         c.refresh();

@@ -38,8 +38,8 @@ public:
         return true;
     }
     QString DateFormat() const override { return dateFormat; }
-    void refresh_database_Click() override { ++refreshes; }
-    void delete_track(qint32 id) override {
+    void RefreshListAndTree() override { ++refreshes; }
+    void DeleteTrack(qint32 id) override {
         auto db = dao::DBEngine::OpenDatabase(path);
         catalogue::DeleteTrack(*db, id);
     }

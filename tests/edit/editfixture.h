@@ -33,7 +33,7 @@ public:
         return row >= 1 && row <= rows.size() ? rows[row - 1] : 0;
     }
     bool IsGridRowSelected(int row) const override { return ticked.contains(row); }
-    void deselect_all_Click() override {
+    void UntickAllRows() override {
         ticked.clear();
         calls << QStringLiteral("deselect");
     }
@@ -45,10 +45,10 @@ public:
         calls << QStringLiteral("tag %1=%2").arg(menu, tag);
     }
     QString DateFormat() const override { return dateFormat; }
-    void download_arist_menu_Click() override { lookup(QStringLiteral("download_arist_menu_Click")); }
-    void download_Biography_menu_Click() override { lookup(QStringLiteral("download_Biography_menu_Click")); }
-    void download_track_lyrics_Click() override { lookup(QStringLiteral("download_track_lyrics_Click")); }
-    void Download_album_covers_Click() override { lookup(QStringLiteral("Download_album_covers_Click")); }
+    void LookUpArtistPhotos() override { lookup(QStringLiteral("download_arist_menu_Click")); }
+    void LookUpBiography() override { lookup(QStringLiteral("download_Biography_menu_Click")); }
+    void LookUpLyrics() override { lookup(QStringLiteral("download_track_lyrics_Click")); }
+    void LookUpAlbumCovers() override { lookup(QStringLiteral("Download_album_covers_Click")); }
 
     QString path;
     QString dateFormat = QStringLiteral("mm/dd/yyyy");

@@ -60,7 +60,7 @@ public:
     qint32 GridRowTrackId(int row) const override {
         return row >= 1 && row <= rows.size() ? rows[row - 1] : 0;
     }
-    bool delete_track(qint32 id) override {
+    bool DeleteTrack(qint32 id) override {
         deleted << id;
         try {
             auto db = dao::DBEngine::OpenDatabase(path);
@@ -70,7 +70,7 @@ public:
             return e.number() == 3021;
         }
     }
-    void refresh_database_Click() override { ++refreshes; }
+    void RefreshListAndTree() override { ++refreshes; }
 
     QString path;
     QVector<qint32> rows;

@@ -45,9 +45,9 @@ public:
     ~Host() override;
 
     QString CatalogueFile() const override { return catalogue_; }
-    dao::DataControl& Data1() override { return data1_; }
+    dao::DataControl& CurrentTrackRecord() override { return data1_; }
     QAction* MenuAction(const QString& name, int index) const override;
-    void Form_Resize() override { ++resized; }
+    void PlacePanels() override { ++resized; }
     int GridRowCount() const override { return int(grid.size()); }
     int GridColumnCount() const override { return gridColumns; }
     int GridSelectedRow() const override { return selectedRow; }

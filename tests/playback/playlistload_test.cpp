@@ -170,8 +170,8 @@ TEST_F(PlaylistLoad, AListThatWasNotLoadedLeavesItsFileAsItWas) {
             ASSERT_TRUE(QDir().mkpath(fx_->DatFile()));
         else
             writeBytes(fx_->DatFile(), listed);
-        host().Data1().CloseDatabase();
-        host().Data1().SetDatabaseName(c.catalogueOpens ? fx_->catalogue : garbage);
+        host().CurrentTrackRecord().CloseDatabase();
+        host().CurrentTrackRecord().SetDatabaseName(c.catalogueOpens ? fx_->catalogue : garbage);
         cmd().OpenPlaylist();
         EXPECT_EQ(ui().ListView1->count(), 0);
         cmd().SavePlaylist();
@@ -183,8 +183,8 @@ TEST_F(PlaylistLoad, AListThatWasNotLoadedLeavesItsFileAsItWas) {
     // Once the catalogue opens, its list loads and saves again.
     QDir(fx_->DatFile()).removeRecursively();
     writeBytes(fx_->DatFile(), listed + listed);
-    host().Data1().CloseDatabase();
-    host().Data1().SetDatabaseName(fx_->catalogue);
+    host().CurrentTrackRecord().CloseDatabase();
+    host().CurrentTrackRecord().SetDatabaseName(fx_->catalogue);
     cmd().OpenPlaylist();
     cmd().SavePlaylist();
     EXPECT_EQ(fileBytes(fx_->DatFile()), listed + listed);

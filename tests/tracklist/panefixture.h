@@ -31,7 +31,7 @@ public:
 
     QString CatalogueFile() const override { return catalogue_; }
     QString CataloguePictureFolder() const override { return catalogue_ + QStringLiteral("_files"); }
-    dao::DataControl& Data1() override { return data1_; }
+    dao::DataControl& CurrentTrackRecord() override { return data1_; }
     QString ReadSetting(const QString& name, const QString& defaultValue) const override;
     int ReadWholeSetting(const QString& name, int defaultValue) const override;
     void WriteSetting(const QString& name, const QString& value) override { written[name] = value; }
@@ -52,7 +52,7 @@ public:
     // `newViewName`, as if typed into the name window (empty: cancelled).
     QString AskNewViewName() override { return newViewName; }
     void MassEdit(int Index) override { massEdits << Index; }
-    void Form_Resize() override {}
+    void PlacePanels() override {}
 
     void makeEditMenus();
     // The View menu's Columns menu with its item 0; the list adds the other items.

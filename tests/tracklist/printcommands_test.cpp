@@ -42,9 +42,9 @@ public:
     }
     ~PdfPrintHost() override { data1_.CloseDatabase(); }
 
-    RozadGridControl* Grid() const override { return grid_; }
-    dao::DataControl& Data1() override { return data1_; }
-    dao::DataControl& Data200() override { return data200_; }
+    RozadGridControl* RowsInView() const override { return grid_; }
+    dao::DataControl& CurrentTrackRecord() override { return data1_; }
+    dao::DataControl& AlbumTracksRecord() override { return data200_; }
     QString CataloguePictureFolder() const override { return catalogue_ + QStringLiteral("_files"); }
     // Questions and messages are kept apart.
     int ShowMessage(const QString& text, int flags, const QString&, QWidget*) override {

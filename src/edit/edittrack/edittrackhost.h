@@ -20,8 +20,8 @@ public:
     // The open catalogue and its date format (for DateModified) come from OpenCatalogue; the
     // main grid's rows and current row from TrackSelection.
 
-    // Unticks every row (deselect_all_Click).
-    virtual void deselect_all_Click() {}
+    // Unticks every row of the list (the main window's Deselect All).
+    virtual void UntickAllRows() {}
     // Gives the row's tick cell the "CHECK" icon.
     virtual void TickGridRow(int row) { Q_UNUSED(row); }
 
@@ -36,8 +36,10 @@ public:
         Q_UNUSED(menuName);
         Q_UNUSED(tag);
     }
-    virtual void download_arist_menu_Click() {}
-    virtual void download_Biography_menu_Click() {}
-    virtual void download_track_lyrics_Click() {}
-    virtual void Download_album_covers_Click() {}
+    // The artist's photo, the biography, the lyrics and the album's cover, looked up for the
+    // ticked rows.
+    virtual void LookUpArtistPhotos() {}
+    virtual void LookUpBiography() {}
+    virtual void LookUpLyrics() {}
+    virtual void LookUpAlbumCovers() {}
 };

@@ -62,7 +62,7 @@ namespace {
 // Ticks again the rows of the tracks that were ticked (by ID: a cancelled
 // look-up reads the list again), and only those.
 void restoreTicks(EditTrackHost* host, const QList<qint32>& tracks) {
-    host->deselect_all_Click();
+    host->UntickAllRows();
     if (tracks.isEmpty()) return;
     const QSet<qint32> wanted(tracks.begin(), tracks.end());
     const int rows = host->GridRowCount();
@@ -82,13 +82,13 @@ void Form3::runLookup(int which) {
         const char* none;
     };
     const Lookup lookups[4] = {
-        {Text3[9], Image2, "download_arist_menu", &EditTrackHost::download_arist_menu_Click,
+        {Text3[9], Image2, "download_arist_menu", &EditTrackHost::LookUpArtistPhotos,
          "Already exist Artist Photo. Please remove it first.", "No artist photo found"},
-        {Text3[7], nullptr, "download_Biography_menu", &EditTrackHost::download_Biography_menu_Click,
+        {Text3[7], nullptr, "download_Biography_menu", &EditTrackHost::LookUpBiography,
          "Already exist Artist Biography. Please delete it first.", "No artist biography found"},
-        {Text1[13], nullptr, "download_track_lyrics", &EditTrackHost::download_track_lyrics_Click,
+        {Text1[13], nullptr, "download_track_lyrics", &EditTrackHost::LookUpLyrics,
          "Already exist lyrics. Please delete lyrics first.", "No Track Lyrics found"},
-        {Text1[14], Image1, "Download_album_covers", &EditTrackHost::Download_album_covers_Click,
+        {Text1[14], Image1, "Download_album_covers", &EditTrackHost::LookUpAlbumCovers,
          "Already exist Cover Picture. Please remove it first.", "No album covers found"}};
     const Lookup& lookup = lookups[which];
     if (!BoxText(lookup.box).trimmed().isEmpty()) {
@@ -106,7 +106,7 @@ void Form3::runLookup(int which) {
     // The look-up works on the ticked rows: this track's alone. The user's
     // ticks come back afterwards, as the main window's look-ups keep them.
     const QList<qint32> ticked = host->TickedTrackIds();
-    host->deselect_all_Click();
+    host->UntickAllRows();
     host->TickGridRow(row);
     QCoreApplication::processEvents();
     const QString menu = QLatin1String(lookup.menu);

@@ -23,10 +23,10 @@ public:
 
     // Deletes the track's row and the lookup rows no track uses any more; false when it
     // could not (no such track, a catalogue error). Never touches the file.
-    virtual bool delete_track(qint32 id) = 0;
+    virtual bool DeleteTrack(qint32 id) = 0;
     // Reads the main list and its category tree again (the ticks go with it), after rows
     // were deleted or changed.
-    virtual void refresh_database_Click() = 0;
+    virtual void RefreshListAndTree() = 0;
 
     // The main window, owner of the dialogs; nullptr when there is none.
     virtual QWidget* MainWindow() const { return nullptr; }

@@ -403,7 +403,7 @@ void Form6::TavButton5_Click() {
                           EditHooks::vbInformation, QStringLiteral("Replace Path"));
     EndRun();
     // The main list shows the new folders.
-    if (replaced > 0 && Host()) Host()->refresh_database_Click();
+    if (replaced > 0 && Host()) Host()->RefreshListAndTree();
 }
 
 QString Form6::ReplacePathResult(int matched, int replaced, const QString& oldPart) {
@@ -444,14 +444,14 @@ void Form6::TavButton2_Click() {
         for (int row = RozadGrid1->Rows(); row >= 1; --row) {
             if (!IsGridRowSelected(row) || RozadGrid1->CellText(row, ColStatus) == kOk) continue;
             // A row whose track could not be deleted stays, so the grid shows what the catalogue holds.
-            if (Host() && Host()->delete_track(RozadGrid1->CellText(row, ColId).toInt()))
+            if (Host() && Host()->DeleteTrack(RozadGrid1->CellText(row, ColId).toInt()))
                 RozadGrid1->RemoveRow(row);
         }
         RozadGrid1->setRedraw(true);
     }
     EndRun();
     // The main list, its tree and its count drop the deleted tracks.
-    if (Host()) Host()->refresh_database_Click();
+    if (Host()) Host()->RefreshListAndTree();
 }
 
 void Form6::TavButton1_Click() {
