@@ -5,7 +5,9 @@
 // as the main window does (the grid query of the shown columns, walked by the list's fill) with
 // the default view's columns, then with the default view's columns and Date Added and Date
 // Modified. Runs take turns; each measure is the best of its runs. Prints both fills and the
-// ratio of the fill with the date columns over the fill without them (held to 1.2).
+// ratio of the fill with the date columns over the fill without them (held to 1.2). Besides,
+// the quick search's condition on Date Added for part of a date as the list shows it ("03/14")
+// against its condition on Title for a word, each counted over the whole catalogue.
 // The catalogue is plain: keying adds the same decryption to both fills, so a plain file gives
 // the larger ratio.
 //
@@ -75,6 +77,14 @@ double fill(dao::Database& db, const QStringList& columns) {
     return ms;
 }
 
+double count(dao::Database& db, const QString& where, int* found) {
+    QElapsedTimer t;
+    t.start();
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT Count(*) AS N FROM [MediaFiles]") + where);
+    *found = rs->Value(QStringLiteral("N")).toInt();
+    return t.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -99,11 +109,18 @@ int main(int argc, char** argv) {
         catalogue::CreateCatalogue(path);
         auto db = dao::DBEngine::OpenDatabase(path);
         build(*db, tracks, spread);
-        double without = 1e300, with = 1e300, plain = 1e300;
+        double without = 1e300, with = 1e300, plain = 1e300, byTitle = 1e300, byDate = 1e300;
+        const QString titleWhere =
+            *TrackListQuery::QuickSearchClause(QStringLiteral("Title"), QStringLiteral("night"));
+        const QString dateWhere = *TrackListQuery::QuickSearchClause(
+            QStringLiteral("DateAdded"), QStringLiteral("03/14"), QStringLiteral("mm/dd/yyyy"));
+        int titles = 0, dates = 0;
         for (int r = 0; r < runs; ++r) {
             without = std::min(without, fill(*db, kDefaultView));
             with = std::min(with, fill(*db, dated));
             plain = std::min(plain, fill(*db, texts));
+            byTitle = std::min(byTitle, count(*db, titleWhere, &titles));
+            byDate = std::min(byDate, count(*db, dateWhere, &dates));
         }
         db->Close();
         std::printf("%s\n", spread ? "dates changing from each row to the next (300 days):"
@@ -113,6 +130,9 @@ int main(int argc, char** argv) {
                     with / without);
         std::printf("  fill, default view + the same texts in text columns: %7.1f ms  (%.2f)\n", plain,
                     plain / without);
+        std::printf("  quick search, Title \"night\" (%d found):          %9.1f ms\n", titles, byTitle);
+        std::printf("  quick search, Date Added \"03/14\" (%d found):       %9.1f ms  (%.2f)\n", dates,
+                    byDate, byDate / byTitle);
         if (!spread) met = with / without <= 1.2;
     }
     std::printf("with dates over without, as scans leave them: target <= 1.20: %s\n",

@@ -834,8 +834,8 @@ TEST_F(CatalogueFiles, AnOpeningThatFailsForADiskOrAPermissionNamesItsCause) {
 }
 
 // An older catalogue keeps Date Added as text in the date format of its day: opening it reads
-// the texts with the format in force, and one message counts the texts that are no date.
-TEST_F(CatalogueFiles, AnOlderCataloguesTextDatesAreReadInTheDateFormatAndTheRestCounted) {
+// the texts with the format in force; a text that is no date stays as written, without a word.
+TEST_F(CatalogueFiles, AnOlderCataloguesTextDatesAreReadInTheDateFormatAndTheRestKept) {
     const QString old = db(QStringLiteral("Dated.mmf"));
     fixture::MakeCatalogue(old, [](const QString& table, catalogue::ColumnSchema& column) {
         if (table == QLatin1String("MediaFiles") && qstrcmp(column.name, "DateAdded") == 0) {
@@ -856,13 +856,12 @@ TEST_F(CatalogueFiles, AnOlderCataloguesTextDatesAreReadInTheDateFormatAndTheRes
     Messages messages;
     form->OpenDatabaseRozad(QStringLiteral("Dated.mmf"));
     CurrentDateFormatString = before;
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral(
-                                  "1 date of Dated.mmf could not be read as a date and was left empty.")});
+    EXPECT_EQ(messages.texts, QStringList());
     auto rs = form->Data1().Database()->OpenRecordset(
         QStringLiteral("SELECT DateAdded FROM MediaFiles ORDER BY ID"));
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->Value(QStringLiteral("DateAdded")).toDate(), QDate(2026, 4, 3)); // 3 April, not 4 March
     rs->MoveNext();
     ASSERT_FALSE(rs->Eof());
-    EXPECT_TRUE(rs->Value(QStringLiteral("DateAdded")).isNull());
+    EXPECT_EQ(rs->Value(QStringLiteral("DateAdded")), QVariant(QStringLiteral("yesterday")));
 }
