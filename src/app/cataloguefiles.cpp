@@ -363,7 +363,8 @@ void Form1::new_database_Click() {
     if (!SameFile(previous, CurrentDatabasePath)) RunStep([&] { SetDatabasePassword(previous); });
 }
 
-// A catalogue just opened shows all its tracks, as the status bar's filter says.
+// A catalogue just opened (or saved as another) shows all its tracks, as the status bar's filter
+// says.
 void Form1::ListEntireCatalogue() {
     trackList_->Remove_Filter_Menu_Click();
 }
@@ -451,6 +452,8 @@ void Form1::save_database_Click() {
         Combo1_Click();
         Form14::Unload();
         YieldNow();
+        // The copy is the open catalogue now: the list shows it, as after opening one.
+        RunStep([&] { ListEntireCatalogue(); });
         return;
     } catch (const FileError& e) {
         errorNumber = e.number;

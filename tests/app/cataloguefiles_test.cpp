@@ -540,6 +540,38 @@ TEST_F(CatalogueFiles, TheGridListsTheOpenedCatalogueAndCountsItsTracks) {
     }
 }
 
+// After Save As the list shows the copy, which is now the open catalogue: every track of it,
+// counted.
+TEST_F(CatalogueFiles, TheGridListsTheCopyAfterSaveAs) {
+    {
+        auto d = dao::DBEngine::OpenDatabase(music);
+        for (const char* title : {"One", "Two", "Three"})
+            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, ArtistID, AlbumID) "
+                                      "VALUES ('%1', '%1.mp3', '/m', 1, 1)")
+                           .arg(QLatin1String(title)),
+                       dao::dbFailOnError);
+        d->Close();
+    }
+    auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
+    auto* status = ControlOf<StatusBarPanels>(form.get(), "StatusBar1");
+    form->refresh_database_Click();
+    ASSERT_EQ(grid->Rows(), 3);
+    Messages messages;
+    saveAs(QStringLiteral("Copy"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(CurrentDatabasePath, db(QStringLiteral("Copy.mmf")));
+    EXPECT_EQ(grid->Rows(), 3);
+    EXPECT_EQ(status->panelText(1), QStringLiteral("3 tracks."));
+    EXPECT_EQ(status->panelText(4), QStringLiteral("Filter: Entire Database"));
+    // The rows listed are the copy's: a track added to it shows at the next refresh.
+    form->Data1().Database()->Execute(
+        QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, "
+                       "ArtistID, AlbumID) VALUES ('Four', 'Four.mp3', '/m', 1, 1)"),
+        dao::dbFailOnError);
+    form->refresh_database_Click();
+    EXPECT_EQ(grid->Rows(), 4);
+}
+
 // Help > Index that cannot show the help says so instead of doing nothing.
 TEST_F(CatalogueFiles, HelpIndexThatCannotOpenSaysSo) {
     Messages messages;
