@@ -169,8 +169,6 @@ public:
     virtual void GetViews();
     virtual void Combo5_Click();
     virtual void SaveView_Click();
-    // The shown columns into the current view's file (see TrackListPane::SaveCurrentView).
-    virtual bool SaveCurrentView();
     // Quick search.
     virtual void QuickSearch_Click();
     virtual void LoadSearchHistory();
@@ -334,9 +332,9 @@ private:
     QLabel* loadpl = nullptr;
     QLabel* Image9 = nullptr;
     PlaylistPositionList* List1 = nullptr; // hidden: the play-list position
-    QLabel* scroll = nullptr;     // the drawn scroll bar's thumb, in Frame8
-    QLabel* Image24 = nullptr;    // and its track
-    QWidget* Picture1 = nullptr; // play panel
+    QLabel* scroll = nullptr;              // the drawn scroll bar's thumb, in Frame8
+    QLabel* Image24 = nullptr;             // and its track
+    QWidget* Picture1 = nullptr;           // play panel
     QLabel* Image14 = nullptr;
     QLabel* Label13 = nullptr;
     QWidget* Frame3 = nullptr;
@@ -350,8 +348,8 @@ private:
     QLabel* Label15 = nullptr;
     QTextEdit* Text2 = nullptr;
     DMSlider* RozadSlider1 = nullptr;
-    QLabel* Imgbar = nullptr;     // the position bar's marker
-    QLabel* cbutton[5] = {};      // previous, play, pause, stop, next
+    QLabel* Imgbar = nullptr; // the position bar's marker
+    QLabel* cbutton[5] = {};  // previous, play, pause, stop, next
     QLabel* Image4[2] = {};   // close pictures: normal, hover
     QTimer* Timer1 = nullptr; // playback position
     QTimer* Timer2 = nullptr; // exit

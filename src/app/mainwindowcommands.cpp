@@ -216,9 +216,6 @@ void Form1::SaveView_Click() {
     trackList_->SaveView_Click();
 }
 
-bool Form1::SaveCurrentView() {
-    return trackList_->SaveCurrentView();
-}
 void Form1::QuickSearch_Click() {
     trackList_->QuickSearch_Click();
 }
@@ -441,17 +438,19 @@ void Form1::index_help_menu_Click() {
     const QString page = ProgramFolder() + QStringLiteral("/Help/contents.html");
     if (FileExists(page) && OpenWithAssociatedProgram(page)) return;
     // Without a program to show it (or without the page) the menu would do nothing at all.
-    AppMessage::MsgBox(QStringLiteral("The help could not be opened:\n") + page +
-                           QStringLiteral("\n\nCheck that the file exists and that a web browser is set up to "
-                                          "open HTML files (xdg-open)."),
-                       vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Help"));
+    AppMessage::MsgBox(
+        QStringLiteral("The help could not be opened:\n") + page +
+            QStringLiteral("\n\nCheck that the file exists and that a web browser is set up to "
+                           "open HTML files (xdg-open)."),
+        vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Help"));
 }
 
 void Form1::home_page_Click() {
     if (shell::OpenAddress(QUrl(AppInfo::HomePage()))) return;
-    AppMessage::MsgBox(QStringLiteral("No program could be started to open:\n") + AppInfo::HomePage() +
-                           QStringLiteral("\n\nCheck that a web browser is set up to open addresses (xdg-open)."),
-                       vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Home Page"));
+    AppMessage::MsgBox(
+        QStringLiteral("No program could be started to open:\n") + AppInfo::HomePage() +
+            QStringLiteral("\n\nCheck that a web browser is set up to open addresses (xdg-open)."),
+        vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Home Page"));
 }
 
 void Form1::ShowFormModal(const QString& name) {
