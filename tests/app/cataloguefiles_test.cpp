@@ -124,6 +124,17 @@ bool hasMark(const QString& path, const QString& artist, const QString& connect 
     }
 }
 
+// Adds tracks of these titles to the catalogue.
+void addTracks(const QString& path, std::initializer_list<const char*> titles) {
+    auto d = dao::DBEngine::OpenDatabase(path);
+    for (const char* title : titles)
+        d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, ArtistID, AlbumID) "
+                                  "VALUES ('%1', '%1.mp3', '/m', 1, 1)")
+                       .arg(QLatin1String(title)),
+                   dao::dbFailOnError);
+    d->Close();
+}
+
 // Records every message box and answers them: Yes/OK unless told otherwise.
 class Messages {
 public:
@@ -511,15 +522,7 @@ TEST_F(CatalogueFiles, OpenDatabaseListsCataloguesAndSwitchesToTheChosenOne) {
 // A catalogue just made or opened lists all its tracks at once, and the count panel says how
 // many are listed.
 TEST_F(CatalogueFiles, TheGridListsTheOpenedCatalogueAndCountsItsTracks) {
-    {
-        auto d = dao::DBEngine::OpenDatabase(music);
-        for (const char* title : {"One", "Two", "Three"})
-            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, ArtistID, AlbumID) "
-                                      "VALUES ('%1', '%1.mp3', '/m', 1, 1)")
-                           .arg(QLatin1String(title)),
-                       dao::dbFailOnError);
-        d->Close();
-    }
+    addTracks(music, {"One", "Two", "Three"});
     auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
     auto* status = ControlOf<StatusBarPanels>(form.get(), "StatusBar1");
     newDatabase(QStringLiteral("Empty"));
@@ -543,15 +546,7 @@ TEST_F(CatalogueFiles, TheGridListsTheOpenedCatalogueAndCountsItsTracks) {
 // After Save As the list shows the copy, which is now the open catalogue: every track of it,
 // counted.
 TEST_F(CatalogueFiles, TheGridListsTheCopyAfterSaveAs) {
-    {
-        auto d = dao::DBEngine::OpenDatabase(music);
-        for (const char* title : {"One", "Two", "Three"})
-            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, ArtistID, AlbumID) "
-                                      "VALUES ('%1', '%1.mp3', '/m', 1, 1)")
-                           .arg(QLatin1String(title)),
-                       dao::dbFailOnError);
-        d->Close();
-    }
+    addTracks(music, {"One", "Two", "Three"});
     auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
     auto* status = ControlOf<StatusBarPanels>(form.get(), "StatusBar1");
     form->refresh_database_Click();
@@ -869,13 +864,7 @@ TEST_F(CatalogueFiles, AnOpeningThatFailsForADiskOrAPermissionNamesItsCause) {
 // the texts with the format in force; a text that is no date stays as written, without a word.
 TEST_F(CatalogueFiles, AnOlderCataloguesTextDatesAreReadInTheDateFormatAndTheRestKept) {
     const QString old = db(QStringLiteral("Dated.mmf"));
-    fixture::MakeCatalogue(old, [](const QString& table, catalogue::ColumnSchema& column) {
-        if (table == QLatin1String("MediaFiles") && qstrcmp(column.name, "DateAdded") == 0) {
-            column.type = dao::dbText;
-            column.size = 255;
-        }
-        return true;
-    });
+    fixture::MakeTextDatesCatalogue(old, {QStringLiteral("DateAdded")});
     {
         auto d = dao::DBEngine::OpenDatabase(old);
         for (const char* added : {"03/04/2026", "yesterday"})

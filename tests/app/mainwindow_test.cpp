@@ -246,14 +246,7 @@ TEST_F(Form1Test, FirstStartReadsAnOlderCataloguesTextDatesInTheStoredDateFormat
     appenv::SetSetting(QStringLiteral("LastAccessDatabase"), QStringLiteral("Dated.mmf"));
     const QString old = home() + QStringLiteral("/Databases/Dated.mmf");
     QDir().mkpath(home() + QStringLiteral("/Databases"));
-    fixture::MakeCatalogue(old, [](const QString& table, catalogue::ColumnSchema& column) {
-        if (table == QLatin1String("MediaFiles") &&
-            (qstrcmp(column.name, "DateAdded") == 0 || qstrcmp(column.name, "DateModified") == 0)) {
-            column.type = dao::dbText;
-            column.size = 255;
-        }
-        return true;
-    });
+    fixture::MakeTextDatesCatalogue(old);
     const struct {
         const char* added;
         QVariant value; // as the catalogue reads it afterwards

@@ -240,14 +240,7 @@ TEST_F(Upgrade, NarrowColumnsWithIdAudioCdAreWidenedInPlace) {
 
 TEST_F(Upgrade, TextDatesBecomeDatesReadWithTheFormatInForceFirst) {
     // Date Added and Date Modified of an older layout: text in the display format of its day.
-    MakeCatalogue(c, [](const QString& table, catalogue::ColumnSchema& column) {
-        if (table == QLatin1String("MediaFiles") &&
-            (qstrcmp(column.name, "DateAdded") == 0 || qstrcmp(column.name, "DateModified") == 0)) {
-            column.type = dao::dbText;
-            column.size = 255;
-        }
-        return true;
-    });
+    fixture::MakeTextDatesCatalogue(c);
     const struct {
         const char* added;    // nullptr: Null
         const char* modified; // nullptr: Null
