@@ -64,9 +64,11 @@ RozadGridControl::Utf8Cell GridFill::dateText(size_t j, const dao::Recordset::Ut
     qsizetype size = stored ? stored->size : 0;
     if (!stored && !fields_[j]->Utf8(&data, &size)) data = nullptr;
     if (!data) return {" ", 1}; // Null
-    const QByteArray key = QByteArray::fromRawData(data, size);
     // Neighbouring rows mostly share their dates.
-    if (dateCells_[j].isNull() || dateKeys_[j] != key) {
+    const QByteArray& last = dateKeys_[j];
+    if (dateCells_[j].isNull() || last.size() != size ||
+        std::memcmp(last.constData(), data, size_t(size)) != 0) {
+        const QByteArray key = QByteArray::fromRawData(data, size);
         auto at = dateTexts_.constFind(key);
         if (at == dateTexts_.constEnd()) {
             if (dateTexts_.size() >= 4096) dateTexts_.clear();

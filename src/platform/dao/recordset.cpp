@@ -1069,11 +1069,12 @@ static bool cellUtf8(Recordset::Impl& d, int index, int type, const Cell& c, Rec
             std::memcmp(raw.constData(), bytes, size_t(c.size)) != 0) {
             const auto* stored = storedDate(d, c);
             if (!stored) return false;
-            raw = QByteArray(bytes, c.size);
+            raw.resize(c.size);
+            std::memcpy(raw.data(), bytes, size_t(c.size));
             shown = stored->text;
         }
         QByteArray& text = utf8Slot(d, index);
-        text = shown;
+        if (text.constData() != shown.constData()) text = shown; // else it holds that text already
         out.data = text.constData();
         out.size = text.size();
         return true;
