@@ -177,7 +177,7 @@ std::optional<QString> shownDateCondition(const QString& column, const QString& 
 } // namespace
 
 std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, const QString& text,
-                                                         const QString& dateFormat) {
+                                                         const QString& dateFormat, QString* display) {
     if (!canBracket(column)) return std::nullopt;
     if (!dateFormat.isEmpty()) {
         // A date column searched for a date: that day.
@@ -186,7 +186,14 @@ std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, 
                    day->toString(Qt::ISODate) + QLatin1Char('#');
         // Part of a date ("14/12", "/2026"): looked for in the dates as the list shows them.
         if (!text.isEmpty())
-            if (auto condition = shownDateCondition(column, text, dateFormat)) return condition;
+            if (auto condition = shownDateCondition(column, text, dateFormat)) {
+                // The patterns of the stored form mean nothing to the user: the status bar says
+                // what was looked for.
+                if (display)
+                    *display = QLatin1Char('[') + column + QStringLiteral("] like '*") +
+                               literalPattern(text) + QStringLiteral("*'");
+                return condition;
+            }
     }
     // The typed text is looked for as it stands.
     return QStringLiteral(" WHERE [") + column + QStringLiteral("] like '*") + literalPattern(text) +

@@ -113,6 +113,9 @@ TEST_F(SearchOnTheList, DateColumnIsSearchedInTheDatesAsShown) {
         found.removeAll(QString()); // the one empty row of a list that found nothing
         EXPECT_EQ(found, c.titles) << list().CurrentFilter().toStdString();
     }
+    // The status bar says what was looked for, not the patterns that find it.
+    search("DateAdded", QStringLiteral("14/202"));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: [DateAdded] like '*14/202*'"));
 }
 
 TEST_F(SearchHistoryOnTheList, HistoryIsNewestFirstAndLastsFromRunToRun) {
