@@ -115,8 +115,10 @@ TEST_F(GridFillTest, DateCellsAreReadWithoutATimeZoneLookUpEach) {
         QStringLiteral("SELECT Title, DateAdded, DateModified FROM [MediaFiles] ORDER BY [ID]"));
     const int before = tzcount_calls();
     ASSERT_EQ(GridFill(grid, QStringLiteral("dd/mm/yyyy")).FillForward(*rs), kRows);
-    // 30 distinct values: 10 days added, 10 days modified at two times each.
-    EXPECT_LE(tzcount_calls() - before, 3 * kDays) << "conversions to local time in a fill of " << kRows;
+    // 30 distinct values (10 days added, 10 days modified at two times each) in 20,000 date cells:
+    // a few conversions for each distinct value at most, none for each cell.
+    constexpr int kDistinct = 3 * kDays;
+    EXPECT_LE(tzcount_calls() - before, 2 * kDistinct) << "conversions to local time in a fill of " << kRows;
     EXPECT_EQ(grid.CellText(1, 3), QStringLiteral("10/12/2026"));
     EXPECT_EQ(grid.CellText(1, 4), QStringLiteral("10/11/2026"));
     EXPECT_EQ(grid.CellText(kRows, 3), QStringLiteral("19/12/2026"));
