@@ -158,6 +158,36 @@ TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     EXPECT_EQ(MciGetMode(), "ERROR");
 }
 
+// Qt's ffmpeg back end ends the program at the first play when there is no sound output. Named
+// in the environment, it plays where there is an output and is refused, in one message, where
+// there is none; either way the program runs on. A child process of its own, so the back end
+// Qt loads is the one the environment names.
+TEST_F(RealPlayback, TheFfmpegBackEndNamedInTheEnvironmentNeverEndsTheProgramAtPlay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TrackRow first{"First", "Tone"};
+    first.folder = folder_;
+    first.file = QStringLiteral("first.mp3");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
+    EXPECT_EXIT(
+        {
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+            PlaybackCommands& cmd = *fx_->commands;
+            cmd.setCurrentTrackID(ids[0]);
+            cmd.TavButton2_Click(2);
+            // The position moving is the play that would end the program; refused, it never moves.
+            const bool moved = waitFor([&] { return MciGetPosition() > 500; }, 3000);
+            const QStringList& said = fx_->host->messages;
+            const bool survived = mci::SoundOutputMissing()
+                                      ? !moved && said.size() == 1 &&
+                                            said[0].contains("ffmpeg media back end") &&
+                                            said[0].contains("without a sound output") &&
+                                            !fx_->panel->controls.Timer1->isActive()
+                                      : moved;
+            std::_Exit(survived ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
 
 namespace {
