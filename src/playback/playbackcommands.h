@@ -171,6 +171,8 @@ private:
     // The end of the playing track: the next entry with Repeat; without it a CD track stops
     // and a file stays at its end.
     void trackEnded();
+    // A file stands stopped at its end: the status, both clocks and the knob say so.
+    void showFileEnd();
     // Nothing plays: the artist panel follows the grid again.
     void releaseArtistPanel();
     bool playCdTrack(const QString& drive, const QString& serial, int track, const QString& length);

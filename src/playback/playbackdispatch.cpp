@@ -212,8 +212,8 @@ bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, 
     if (mm->Error() != 0) {
         const QString why = mm->ErrorMessage();
         mm->setCommand(QStringLiteral("close"));
-        cannotPlay(QStringLiteral("Track ") + QString::number(track) + QStringLiteral(" of the AudioCD in\r") +
-                       drive + QStringLiteral("\r"),
+        cannotPlay(QStringLiteral("Track ") + QString::number(track) +
+                       QStringLiteral(" of the AudioCD in\r") + drive + QStringLiteral("\r"),
                    why);
         return false;
     }
@@ -256,7 +256,12 @@ void PlaybackCommands::Timer1_Timer() {
             slider->setValue(position);
             placeKnob();
         } else if (!StoppedByUser_ && slider->MaxValue() > 0) {
-            trackEnded();
+            // An error is a device that is gone (another window closed it), not an end: playing
+            // stopped, and the displays say so.
+            if (mode == QLatin1String("error"))
+                TavButton2_Click(3);
+            else
+                trackEnded();
         }
         return;
     }
@@ -281,11 +286,24 @@ void PlaybackCommands::Timer1_Timer() {
 
 void PlaybackCommands::trackEnded() {
     const bool repeat = checked(host_, "toggle_repeat_menu");
-    // A file stays at its end without Repeat; a CD would play on into the next track.
-    if (!repeat && PlayingFormat_ != QLatin1String("AudioCD")) return;
+    // A file stays at its end without Repeat, and the displays say so; a CD would play on
+    // into the next track.
+    if (!repeat && PlayingFormat_ != QLatin1String("AudioCD")) {
+        showFileEnd();
+        return;
+    }
     ReportMissingFiles_ = false;
     TavButton2_Click(repeat ? 0 : 3);
     ReportMissingFiles_ = true;
+}
+
+void PlaybackCommands::showFileEnd() {
+    host_.SetStatusText(3, QStringLiteral("stopped ... ") + FileLengthText_ + QStringLiteral(" / ") +
+                               FileLengthText_);
+    controls_.Label5->setText(FileLengthText_);
+    controls_.Label8->setText(FileLengthText_);
+    controls_.RozadSlider1->setValue(controls_.RozadSlider1->MaxValue());
+    placeKnob();
 }
 
 void PlaybackCommands::RozadSlider1_Click() {
@@ -295,15 +313,9 @@ void PlaybackCommands::RozadSlider1_Click() {
     const bool toEnd = slider->MaxValue() > 0 && slider->Value() >= slider->MaxValue();
     if (SliderTag_ == QLatin1String("mp3")) {
         MciPlay(QString::number(qint64(std::nearbyint(slider->Value()))), QString());
-        if (toEnd) {
-            // The device stands at the end: the displays say so, and the next tick takes
-            // the end's action.
-            host_.SetStatusText(3, QStringLiteral("stopped ... ") + FileLengthText_ + QStringLiteral(" / ") +
-                                       FileLengthText_);
-            controls_.Label5->setText(FileLengthText_);
-            controls_.Label8->setText(FileLengthText_);
-            placeKnob();
-        }
+        // The device stands at the end: the displays say so, and the next tick takes the
+        // end's action.
+        if (toEnd) showFileEnd();
     } else if (toEnd && !StoppedByUser_) {
         trackEnded();
         return;

@@ -22,8 +22,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -260,13 +260,24 @@ TEST_F(AudioCdWindowTest, AFailedLookUpNamesTheServerAndWhyAndFillsNothing) {
         QString why;
     } cases[] = {
         {"HTTP status", {503, "busy"}, {}, "HTTP status 503 Error"},
-        {"query cut on the way", {200, kMatches.left(80), false, kMatches.size()}, {}, "the reply was cut off"},
-        {"query list without its end", {200, kMatches.left(kMatches.indexOf("jazz"))}, {}, "the reply was cut off"},
-        {"read not found", {200, oneMatch}, {200, "401 misc 18027104 No such CD entry in database.\r\n"},
+        {"query cut on the way",
+         {200, kMatches.left(80), false, kMatches.size()},
+         {},
+         "the reply was cut off"},
+        {"query list without its end",
+         {200, kMatches.left(kMatches.indexOf("jazz"))},
+         {},
+         "the reply was cut off"},
+        {"read not found",
+         {200, oneMatch},
+         {200, "401 misc 18027104 No such CD entry in database.\r\n"},
          "No CDDB Entry"},
         {"read not CDDB", {200, oneMatch}, {200, "<html>Hello</html>"}, "the reply was not understood"},
         {"read without its end", {200, oneMatch}, {200, cutEntry}, "the reply was cut off"},
-        {"read cut on the way", {200, oneMatch}, {200, cutEntry, false, kEntry.size()}, "the reply was cut off"},
+        {"read cut on the way",
+         {200, oneMatch},
+         {200, cutEntry, false, kEntry.size()},
+         "the reply was cut off"},
         {"read over the cap", {200, oneMatch}, {200, huge}, "larger than a CDDB entry can be (1 MiB)"},
     };
     for (const auto& c : cases) {
@@ -316,7 +327,8 @@ TEST_F(AudioCdWindowTest, AFailedLookUpNamesTheServerAndWhyAndFillsNothing) {
     host_->messages.clear();
     w->TavButton2_Click();
     ASSERT_EQ(host_->messages.size(), 1u);
-    EXPECT_TRUE(host_->messages[0].text.startsWith("Failed to retrieve information from " + closed + ": cannot connect"))
+    EXPECT_TRUE(host_->messages[0].text.startsWith("Failed to retrieve information from " + closed +
+                                                   ": cannot connect"))
         << host_->messages[0].text.toStdString();
 }
 

@@ -190,8 +190,9 @@ TEST_F(CdPlayback, AWrongDiscOrNoDiscAsksForTheCatalogued) {
     ASSERT_TRUE(QFile::rename(cue_, cue_ + QStringLiteral(".away")));
     EXPECT_EQ(mainHost.DriveSerialNumber(cue_), QString());
     play(1);
-    EXPECT_EQ(host().messages, QStringList({"AudioCD|AudioCD with serial:[12345678] required on Drive [/]",
-                                            "AudioCD|AudioCD with serial:[" + serial + "] required on Drive [/]"}));
+    EXPECT_EQ(host().messages,
+              QStringList({"AudioCD|AudioCD with serial:[12345678] required on Drive [/]",
+                           "AudioCD|AudioCD with serial:[" + serial + "] required on Drive [/]"}));
 }
 
 // No sound output: said once, and nothing moves on by itself.
@@ -200,7 +201,8 @@ TEST_F(CdPlayback, WithoutSoundOutputTheFailureIsSaidOnceAndNothingAdvances) {
     host().actions["toggle_repeat_menu"]->setChecked(true);
     play(0);
     ASSERT_EQ(host().messages.size(), 1);
-    EXPECT_TRUE(host().messages[0].startsWith("|Track 1 of the AudioCD in\r" + cue_ + "\rcould not be played: "))
+    EXPECT_TRUE(
+        host().messages[0].startsWith("|Track 1 of the AudioCD in\r" + cue_ + "\rcould not be played: "))
         << host().messages[0].toStdString();
     EXPECT_FALSE(ui().Timer1->isActive());
     for (int tick = 0; tick < 3; ++tick)

@@ -528,11 +528,15 @@ TEST_F(Playback, TheTimerShowsThePositionAndMovesOnAtTheEndOnlyWithRepeat) {
         ui().Image8->x() + int(83456.0 * (ui().Image8->width() - ui().Imgbar->width()) / 296000);
     EXPECT_EQ(ui().Imgbar->x(), expectedX);
 
-    // The end without repeat: nothing moves, the timer keeps running.
+    // The end without repeat: the track stays, the displays say it stopped at its end, the timer
+    // keeps running.
     fake_->Answer("status " + a + " mode", 0, "stopped");
     cmd().Timer1_Timer();
     EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
-    EXPECT_EQ(host().status[3], "playing ... 01:23 / 04:56");
+    EXPECT_EQ(host().status[3], "stopped ... 04:56 / 04:56");
+    EXPECT_EQ(ui().Label5->text(), "04:56");
+    EXPECT_EQ(ui().Label8->text(), "04:56");
+    EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x() + ui().Image8->width() - ui().Imgbar->width());
     EXPECT_TRUE(ui().Timer1->isActive());
     // With repeat the next entry plays.
     host().actions["toggle_repeat_menu"]->setChecked(true);

@@ -38,9 +38,17 @@ TEST(PlaylistFiles, TheDatFileSitsBesideTheCatalogue) {
 }
 
 TEST(PlaylistFiles, M3uReadingSkipsCommentsAndBlankLinesAndResolvesRelativePaths) {
-    const QStringList lines{"#EXTM3U",      "#EXTINF:123,Abba - SOS", "/music/a.mp3",       "#extm3u",
-                            "/music/b.mp3 ", "relative.mp3",           "  ",                 "",
-                            "../up/c.mp3",  "sub/./d.mp3",            "/music/after.mp3"};
+    const QStringList lines{"#EXTM3U",
+                            "#EXTINF:123,Abba - SOS",
+                            "/music/a.mp3",
+                            "#extm3u",
+                            "/music/b.mp3 ",
+                            "relative.mp3",
+                            "  ",
+                            "",
+                            "../up/c.mp3",
+                            "sub/./d.mp3",
+                            "/music/after.mp3"};
     EXPECT_EQ(ReadM3uPaths(lines, "/lists/mine"),
               QStringList({"/music/a.mp3", "/music/b.mp3 ", "/lists/mine/relative.mp3", "/lists/up/c.mp3",
                            "/lists/mine/sub/d.mp3", "/music/after.mp3"}));
@@ -65,7 +73,8 @@ TEST(PlaylistFiles, ExportLinesFollowTheBlankRuleAndNeverSplitARow) {
         {{"Tab\there", "two\r\nlines"}, "Tab here\ttwo  lines"},
         {{"\n", "X"}, "X"},
         // A bit rate, or a frequency without its mode, loses the scan's dangling separator.
-        {{"Song", "96 kbit / sec, ", "44100 hz, ", "44100 hz, stereo"}, "Song\t96 kbit / sec\t44100 hz\t44100 hz, stereo"},
+        {{"Song", "96 kbit / sec, ", "44100 hz, ", "44100 hz, stereo"},
+         "Song\t96 kbit / sec\t44100 hz\t44100 hz, stereo"},
         {{"Smith, ", "96 kbit / sec, x"}, "Smith, \t96 kbit / sec, x"},
     };
     for (const auto& c : cases) {

@@ -134,6 +134,32 @@ TEST_F(RealPlayback, ASeekToTheEndLeavesTheDeviceStoppedThere) {
     EXPECT_EQ(c.Label8->text().toStdString(), end);
 }
 
+// A file that ends by itself without Repeat: the window says it stopped at the end, as a seek
+// to the end does, and stays so.
+TEST_F(RealPlayback, ANaturalEndWithoutRepeatSaysStoppedAtTheEnd) {
+    TrackRow first{"First", "Tone"};
+    first.folder = folder_;
+    first.file = QStringLiteral("first.mp3");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
+    PlaybackCommands& cmd = *fx_->commands;
+    PlaybackControls& c = fx_->panel->controls;
+    cmd.setCurrentTrackID(ids[0]);
+    cmd.TavButton2_Click(2);
+    ASSERT_TRUE(waitFor([&] { return fx_->host->status[3].startsWith(QLatin1String("playing ... ")); }, 5000))
+        << fx_->host->status[3].toStdString();
+    const std::string end = cmd.FileLengthText().toStdString();
+    EXPECT_TRUE(waitFor([&] { return fx_->host->status[3].startsWith(QLatin1String("stopped")); }, 6000))
+        << fx_->host->status[3].toStdString();
+    EXPECT_EQ(fx_->host->status[3].toStdString(), "stopped ... " + end + " / " + end);
+    EXPECT_EQ(c.Label8->text().toStdString(), end);
+    EXPECT_EQ(c.Label5->text().toStdString(), end);
+    EXPECT_EQ(c.RozadSlider1->Value(), c.RozadSlider1->MaxValue());
+    EXPECT_EQ(c.Imgbar->x(), c.Image8->x() + c.Image8->width() - c.Imgbar->width());
+    EXPECT_EQ(c.Label9->text(), "First - [Tone]");
+    EXPECT_EQ(cmd.CurrentTrackID(), ids[0]);
+    EXPECT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
+}
+
 TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     const QString path = folder_ + "/first.mp3";
     EXPECT_EQ(MciOpenFile(0, path, QStringLiteral("MPEGVideo")), "Success");
