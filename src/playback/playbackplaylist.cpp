@@ -193,9 +193,14 @@ void PlaybackCommands::addtoplaylist_menu_Click() {
         return;
     }
     AddedPlaylistIndex_ = -1;
+    // An entry is the track of its key: two records alike in title and artist (two CDs added
+    // without titles, two copies of a song) are two entries. Title and artist stand for the
+    // key only in an entry that has none.
     const PlaylistModel& entries = controls_.ListView1->Model();
     for (int i = 1; i <= entryCount(); ++i) {
-        if (entries.Text(i - 1, 0) == title && entries.Text(i - 1, 1) == artist) {
+        const qint32 entry = entryId(i);
+        if (entry == id ||
+            (entry == 0 && entries.Text(i - 1, 0) == title && entries.Text(i - 1, 1) == artist)) {
             AddedPlaylistIndex_ = i;
             return;
         }

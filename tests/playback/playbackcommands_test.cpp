@@ -154,7 +154,7 @@ TEST_F(Playback, ASaveReplacesTheListFileByRenameNeverInPlace) {
 
 // ---- Adding, removing, emptying
 
-TEST_F(Playback, AddFindsAnEntryByTitleAndArtistOrAppendsOne) {
+TEST_F(Playback, AddFindsAnEntryByItsTrackOrAppendsOne) {
     const auto ids =
         playbackfixture::AddTracks(fx_->Db(), {{"Waterloo", "Abba"}, {"SOS", "Abba"}, {"Waterloo", "Abba"}});
     fx_->SetGrid(ids);
@@ -165,12 +165,15 @@ TEST_F(Playback, AddFindsAnEntryByTitleAndArtistOrAppendsOne) {
     host().selectedRow = 1;
     cmd().addtoplaylist_menu_Click();
     EXPECT_EQ(cmd().AddedPlaylistIndex(), 2);
-    // Another record with the same title and artist is taken for the first.
+    // Another record with the same title and artist is a track of its own.
     host().selectedRow = 3;
     cmd().addtoplaylist_menu_Click();
+    EXPECT_EQ(cmd().AddedPlaylistIndex(), 3);
+    host().selectedRow = 1;
+    cmd().addtoplaylist_menu_Click();
     EXPECT_EQ(cmd().AddedPlaylistIndex(), 2);
-    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[1], ids[0]}));
-    EXPECT_EQ(ui().List1->count(), 2);
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[1], ids[0], ids[2]}));
+    EXPECT_EQ(ui().List1->count(), 3);
     // The file is written only at a save.
     EXPECT_FALSE(QFile::exists(fx_->DatFile()));
 }

@@ -160,6 +160,29 @@ TEST_F(RealPlayback, ANaturalEndWithoutRepeatSaysStoppedAtTheEnd) {
     EXPECT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
 }
 
+// Two files alike in title and artist are two tracks: Play Track on the second plays the second
+// file, also when the first is already in the play list.
+TEST_F(RealPlayback, PlayTrackPlaysTheChosenRecordNotOneAlikeInTitleAndArtist) {
+    TrackRow first{"Same", "Tone"};
+    first.folder = folder_;
+    first.file = QStringLiteral("first.mp3");
+    TrackRow second = first;
+    second.file = QStringLiteral("second.mp3");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first, second});
+    fx_->SetGrid(ids);
+    PlaybackCommands& cmd = *fx_->commands;
+    fx_->host->selectedRow = 1;
+    cmd.play_menu_Click();
+    ASSERT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, 5000));
+    fx_->host->selectedRow = 2;
+    cmd.play_menu_Click();
+    EXPECT_EQ(cmd.CurrentTrackID(), ids[1]);
+    EXPECT_EQ(MciDeviceName(), "\"" + folder_ + "/second.mp3\"");
+    EXPECT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, 5000));
+    EXPECT_EQ(cmd.PlaylistIds(), QList<qint32>({ids[0], ids[1]}));
+    EXPECT_EQ(cmd.CurrentPlaylistIndex(), 2);
+}
+
 TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     const QString path = folder_ + "/first.mp3";
     EXPECT_EQ(MciOpenFile(0, path, QStringLiteral("MPEGVideo")), "Success");
