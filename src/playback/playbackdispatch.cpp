@@ -207,7 +207,9 @@ bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, 
     mm->setTrack(track);
     mm->setCommand(QStringLiteral("Open"));
     mm->setTimeFormat(0);
+    // The track to its last sector, and no further.
     mm->setFrom(mm->TrackPosition());
+    if (mm->Error() == 0) mm->setTo(mm->From() + mm->TrackLength());
     if (mm->Error() == 0) mm->setCommand(QStringLiteral("Play"));
     if (mm->Error() != 0) {
         const QString why = mm->ErrorMessage();
@@ -266,6 +268,17 @@ void PlaybackCommands::Timer1_Timer() {
         return;
     }
     MMControl* mm = controls_.MMControl1;
+    const QString mode = mm->Mode();
+    if (!StoppedByUser_ && mode != QLatin1String("playing") && mode != QLatin1String("paused")) {
+        // Stopped where the track ends: its end. A device that no longer answers, or has no
+        // disc, was taken away (another window closed it): playing stopped, and the displays
+        // say so.
+        if (mode == QLatin1String("stopped"))
+            trackEnded();
+        else
+            TavButton2_Click(3);
+        return;
+    }
     mm->setTimeFormat(10);
     const qint64 tmsf = mm->Position();
     const int track = int(tmsf & 0xFF);
@@ -281,7 +294,6 @@ void PlaybackCommands::Timer1_Timer() {
                                CDTrackLengthText_);
     controls_.Label5->setText(positionText);
     controls_.Label8->setText(positionText);
-    if (!StoppedByUser_ && slider->Value() + 1 > slider->MaxValue()) trackEnded();
 }
 
 void PlaybackCommands::trackEnded() {

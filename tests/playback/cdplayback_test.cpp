@@ -10,6 +10,7 @@
 #include "cueimage.h"
 #include "dao/dao.h"
 #include "dao/datacontrol.h"
+#include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "mainwindowhost.h"
 #include "mcicdaudio.h"
@@ -45,8 +46,10 @@ public:
 // The sound output: frames heard are what the test says.
 class CountedOutput : public volume::CdAudioOutput {
 public:
-    CountedOutput(int* heard, bool works) : heard_(heard), works_(works) {}
+    CountedOutput(int* heard, bool works, QList<QPair<int, int>>* spans)
+        : heard_(heard), works_(works), spans_(spans) {}
     bool Start(const QString&, int from, int to) override {
+        spans_->append({from, to});
         *heard_ = 0;
         length_ = to - from;
         return works_;
@@ -60,6 +63,7 @@ public:
 private:
     int* heard_;
     bool works_;
+    QList<QPair<int, int>>* spans_;
     int length_ = 0;
 };
 
@@ -69,7 +73,8 @@ protected:
         mci::SetBackend(std::make_unique<mci::RecordingBackend>());
         MciResetDeviceName();
         mci::SetCdAudioHandler(volume::CdAudioSendString);
-        volume::SetCdAudioOutput([this] { return std::make_unique<CountedOutput>(&heard_, soundWorks_); });
+        volume::SetCdAudioOutput(
+            [this] { return std::make_unique<CountedOutput>(&heard_, soundWorks_, &spans_); });
         fx_ = std::make_unique<playbackfixture::Fixture>();
         cue_ = cdtest::WriteCueImage(fx_->dir.path(), QStringLiteral("disc"), cdtest::Seconds({20, 15, 30}));
         ASSERT_FALSE(cue_.isEmpty());
@@ -124,6 +129,7 @@ protected:
     std::vector<qint32> ids_;
     int heard_ = 0;
     bool soundWorks_ = true;
+    QList<QPair<int, int>> spans_; // the frames [from, to) of each play
 };
 
 TEST_F(CdPlayback, ATrackPlaysItsPositionMovesASeekLandsAndItsEndPlaysTheNextEntry) {
@@ -134,6 +140,8 @@ TEST_F(CdPlayback, ATrackPlaysItsPositionMovesASeekLandsAndItsEndPlaysTheNextEnt
     EXPECT_EQ(ui().RozadSlider1->MaxValue(), 20);
     EXPECT_TRUE(ui().Timer1->isActive());
     EXPECT_TRUE(ui().MMControl1->IsOpen());
+    // The track's own frames, its first sector to its last: 20 s after the two-second lead-in.
+    EXPECT_EQ(spans_, (QList<QPair<int, int>>{{150, 150 + 20 * 75}}));
 
     heard_ = 75 * 5;
     cmd().Timer1_Timer();
@@ -149,9 +157,17 @@ TEST_F(CdPlayback, ATrackPlaysItsPositionMovesASeekLandsAndItsEndPlaysTheNextEnt
     EXPECT_EQ(ui().Label8->text(), "00:14");
     EXPECT_EQ(ui().RozadSlider1->Value(), 14);
 
-    // The track's last second with Repeat: the next entry plays, from its own start.
+    // The track's last second still plays, to its last sector; then, with Repeat, the next
+    // entry plays, from its own start.
     host().actions["toggle_repeat_menu"]->setChecked(true);
     heard_ = 75 * 8 - 20;
+    cmd().Timer1_Timer();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids_[0]);
+    EXPECT_EQ(host().status[3], "playing ... 00:19 / 00:20");
+    heard_ = 75 * 8 - 1;
+    cmd().Timer1_Timer();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids_[0]);
+    heard_ = 75 * 8;
     cmd().Timer1_Timer();
     EXPECT_EQ(cmd().CurrentTrackID(), ids_[1]);
     EXPECT_EQ(cmd().CurrentPlaylistIndex(), 2);
@@ -159,14 +175,50 @@ TEST_F(CdPlayback, ATrackPlaysItsPositionMovesASeekLandsAndItsEndPlaysTheNextEnt
     heard_ = 75 * 3;
     cmd().Timer1_Timer();
     EXPECT_EQ(ui().Label8->text(), "00:03");
+    // A seek plays on to the end of the track, no further; the second track starts where the
+    // first ends.
+    EXPECT_EQ(spans_.size(), 3);
+    EXPECT_EQ(spans_[1], qMakePair(150 + 12 * 75, 150 + 20 * 75));
+    EXPECT_EQ(spans_[2], qMakePair(150 + 20 * 75, 150 + 35 * 75));
 
     // Without Repeat the end stops.
     host().actions["toggle_repeat_menu"]->setChecked(false);
     heard_ = 75 * 15 - 20;
     cmd().Timer1_Timer();
+    EXPECT_EQ(host().status[3], "playing ... 00:14 / 00:15");
+    heard_ = 75 * 15;
+    cmd().Timer1_Timer();
     EXPECT_EQ(host().status[3], "Ready");
     EXPECT_TRUE(cmd().StoppedByUser());
     EXPECT_TRUE(host().messages.isEmpty());
+}
+
+// Choosing a drive in Add New AudioCD closes the program's devices, the playing disc's too: the
+// play panel says that playing stopped, and with Repeat the list does not move on.
+TEST_F(CdPlayback, ChoosingADriveInAddNewAudioCdStopsThePlayingTrackAndSaysSo) {
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    play(0);
+    heard_ = 75 * 5;
+    cmd().Timer1_Timer();
+    ASSERT_EQ(host().status[3], "playing ... 00:05 / 00:20");
+
+    auto addHost = std::make_shared<AddHost>();
+    addHost->catalogue = fx_->catalogue;
+    addHost->drives = {cue_};
+    auto* w = new Form4(addHost);
+    w->Form_Load();
+    w->Combo1->setCurrentIndex(0);
+    w->Combo1_Click();
+    EXPECT_EQ(w->RozadGrid1->Rows(), 3);
+    delete w;
+
+    for (int tick = 0; tick < 3; ++tick)
+        cmd().Timer1_Timer();
+    EXPECT_EQ(host().status[3], "Ready");
+    EXPECT_EQ(ui().Label8->text(), "00:00");
+    EXPECT_FALSE(ui().Timer1->isActive());
+    EXPECT_EQ(cmd().CurrentTrackID(), ids_[0]);
+    EXPECT_TRUE(host().messages.isEmpty()) << host().messages.join('|').toStdString();
 }
 
 // Another disc in the drive, or none, gives the message that names the serial wanted.

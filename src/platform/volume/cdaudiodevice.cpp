@@ -164,7 +164,9 @@ unsigned long parseTime(const Device& d, const QString& text, int& frame) {
     switch (d.format) {
     case TimeFormat::Ms:
         if (v.size() != 1) return kCdErrBadInteger;
-        frame = static_cast<int>(qint64(v[0]) * kFramesPerSecond / 1000);
+        // To the nearest frame: a time read back in milliseconds names the frame it came from
+        // (a track's last sector too), not the one before.
+        frame = static_cast<int>((qint64(v[0]) * kFramesPerSecond + 500) / 1000);
         if (v[0] < 0) return kCdErrOutOfRange;
         break;
     case TimeFormat::Msf:
