@@ -168,6 +168,8 @@ private:
     bool playFile(const QString& path);
     // Says that `what` could not be played and why, once, and leaves playback stopped.
     void cannotPlay(const QString& what, const QString& reason);
+    // Playback stops after a track could not be played; nothing moves on by itself.
+    void stopAfterFailure();
     // The end of the playing track: the next entry with Repeat; without it a CD track stops
     // and a file stays at its end.
     void trackEnded();
@@ -175,7 +177,10 @@ private:
     void showFileEnd();
     // Nothing plays: the artist panel follows the grid again.
     void releaseArtistPanel();
-    bool playCdTrack(const QString& drive, const QString& serial, int track, const QString& length);
+    // False (and said, naming the drive or image and the disc) when the drive holds another disc
+    // or none, or the track cannot be played.
+    bool playCdTrack(const QString& drive, const QString& serial, const QString& album, int track,
+                     const QString& length);
     int message(const QString& text, int flags, const QString& title);
     void recomputeScrollScale();
     void pressLook(QLabel* picture, bool down);

@@ -112,8 +112,8 @@ void PlaybackCommands::TavButton2_Click(int Index) {
     controls_.MMControl1->setCommand(QStringLiteral("stop"));
     if (serial.isEmpty()) {
         if (!playFile(path)) return;
-    } else if (!playCdTrack(value("FilePath").toString(), serial, value("TrackNo").toString().toInt(),
-                            value("Length").toString())) {
+    } else if (!playCdTrack(value("FilePath").toString(), serial, value("Album").toString(),
+                            value("TrackNo").toString().toInt(), value("Length").toString())) {
         return;
     }
 
@@ -135,6 +135,11 @@ void PlaybackCommands::TavButton2_Click(int Index) {
 }
 
 void PlaybackCommands::cannotPlay(const QString& what, const QString& reason) {
+    stopAfterFailure();
+    message(what + QStringLiteral("could not be played: ") + reason, vb::vbExclamation, QString());
+}
+
+void PlaybackCommands::stopAfterFailure() {
     // Nothing plays now, and nothing moves on by itself: the timer would take the failed
     // track for an ended one and try the next, and the next, each with its message.
     StoppedByUser_ = true;
@@ -143,7 +148,6 @@ void PlaybackCommands::cannotPlay(const QString& what, const QString& reason) {
     if (Form19_) Form19_->hide();
     host_.SetStatusText(3, QStringLiteral("Ready"));
     releaseArtistPanel();
-    message(what + QStringLiteral("could not be played: ") + reason, vb::vbExclamation, QString());
 }
 
 void PlaybackCommands::releaseArtistPanel() {
@@ -187,12 +191,21 @@ bool PlaybackCommands::playFile(const QString& path) {
     return true;
 }
 
-bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, int track,
-                                   const QString& length) {
+bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, const QString& album,
+                                   int track, const QString& length) {
     if (Form19_) Form19_->hide();
-    if (host_.DriveSerialNumber(drive) != serial) {
-        message(QStringLiteral("AudioCD with serial:[") + serial + QStringLiteral("] required on Drive [") +
-                    drive.left(1) + QLatin1Char(']'),
+    const QString inDrive = host_.DriveSerialNumber(drive);
+    if (inDrive != serial) {
+        // Asked once: the list does not move on to ask again for the next track of the disc.
+        stopAfterFailure();
+        const QString disc = album.trimmed().isEmpty()
+                                 ? QStringLiteral("The AudioCD")
+                                 : QStringLiteral("The AudioCD \"") + album + QLatin1Char('"');
+        message(disc + QStringLiteral(" (serial ") + serial + QStringLiteral(") is needed in\r") + drive +
+                    QStringLiteral("\r\r") +
+                    (inDrive.isEmpty() ? QStringLiteral("It holds no AudioCD.")
+                                       : QStringLiteral("It holds another AudioCD (serial ") + inDrive +
+                                             QStringLiteral(").")),
                 vb::vbInformation, QStringLiteral("AudioCD"));
         return false;
     }

@@ -230,8 +230,10 @@ TEST_F(CdPlayback, AWrongDiscOrNoDiscAsksForTheCatalogued) {
             ->Value(QStringLiteral("AudioCDSerial"))
             .toString();
     ASSERT_FALSE(serial.isEmpty());
-    fx_->Db().Execute(QStringLiteral("UPDATE [MediaFiles] SET [AudioCDSerial] = '12345678' WHERE [ID] = ") +
-                      QString::number(ids_[0]));
+    fx_->Db().Execute(
+        QStringLiteral(
+            "UPDATE [MediaFiles] SET [AudioCDSerial] = '12345678', [Album] = 'Blue Hour' WHERE [ID] = ") +
+        QString::number(ids_[0]));
     // The main window's host reads the disc in the drive as this test's host does.
     Form1 window;
     dao::DataControl data;
@@ -242,9 +244,30 @@ TEST_F(CdPlayback, AWrongDiscOrNoDiscAsksForTheCatalogued) {
     ASSERT_TRUE(QFile::rename(cue_, cue_ + QStringLiteral(".away")));
     EXPECT_EQ(mainHost.DriveSerialNumber(cue_), QString());
     play(1);
+    // The message names the image (or drive) and the disc, by its title where the catalogue has one.
     EXPECT_EQ(host().messages,
-              QStringList({"AudioCD|AudioCD with serial:[12345678] required on Drive [/]",
-                           "AudioCD|AudioCD with serial:[" + serial + "] required on Drive [/]"}));
+              QStringList({"AudioCD|The AudioCD \"Blue Hour\" (serial 12345678) is needed in\r" + cue_ +
+                               "\r\rIt holds another AudioCD (serial " + serial + ").",
+                           "AudioCD|The AudioCD \"Unknown\" (serial " + serial + ") is needed in\r" + cue_ +
+                               "\r\rIt holds no AudioCD."}));
+    EXPECT_EQ(host().status[3], "Ready");
+}
+
+// With Repeat, the list reaching tracks of a disc that is not there asks once and stops; it does
+// not go round the list asking for each track.
+TEST_F(CdPlayback, RepeatAsksOnceForAnAbsentDiscAndStops) {
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    play(0);
+    ASSERT_TRUE(host().messages.isEmpty()) << host().messages.join('|').toStdString();
+    ASSERT_TRUE(QFile::rename(cue_, cue_ + QStringLiteral(".away")));
+    heard_ = 75 * 20;
+    for (int tick = 0; tick < 6; ++tick)
+        cmd().Timer1_Timer();
+    ASSERT_EQ(host().messages.size(), 1) << host().messages.join('|').toStdString();
+    EXPECT_TRUE(host().messages[0].endsWith("It holds no AudioCD.")) << host().messages[0].toStdString();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids_[1]);
+    EXPECT_FALSE(ui().Timer1->isActive());
+    EXPECT_EQ(host().status[3], "Ready");
 }
 
 // No sound output: said once, and nothing moves on by itself.
