@@ -4,18 +4,19 @@
 #include "appmessage.h"
 #include "audiocdregistration.h"
 #include "cataloguefiles.h"
+#include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
+#include "mci/mcibackend.h"
+#include "playback/cdclass.h"
 #include "programfolder.h"
 #include "settingsstore.h"
+#include "shellhelpers.h"
 #include "statusbarpanels.h"
 #include "textlines.h"
-#include "writefile.h"
-#include "grid/rozadgridcontrol.h"
-#include "playback/cdclass.h"
-#include "shellhelpers.h"
 #include "tracklistpane.h"
 #include "viewnamedialog.h"
 #include "windowhelpers.h"
+#include "writefile.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ QString searchHistoryFile() {
 }
 
 } // namespace
-
 
 QAction* MainWindowHost::MenuAction(const QString& name, int index) const {
     return window_.MenuAction(name, index);
@@ -50,8 +50,6 @@ int MainWindowHost::ReadWholeSetting(const QString& name, int defaultValue) cons
 void MainWindowHost::WriteSetting(const QString& name, const QString& value) {
     SettingsStore::Write(name, value);
 }
-
-
 
 QStringList MainWindowHost::TreeCaptions() const {
     return {CaptionLast200Tracks, CaptionTracksWithoutArtist, CaptionTracksWithoutAlbum,
@@ -114,20 +112,15 @@ QIcon MainWindowHost::SearchIcon() const {
     return window_.ilsIcons2().Icon(QStringLiteral("SEARCH"));
 }
 
-
 int MainWindowHost::GridColumnCount() const {
     return trackList_->Controls().RozadGrid1->Columns();
 }
-
-
 
 QString MainWindowHost::GridCellText(int row, int col) const {
     const RozadGridControl* grid = trackList_->Controls().RozadGrid1;
     if (row < 1 || row > grid->Rows() || col < 1 || col > grid->Columns()) return QString();
     return grid->CellText(row, col);
 }
-
-
 
 void MainWindowHost::ShowArtistInfoPanel(qint32 trackId) {
     trackList_->ShowArtistInfoPanel(trackId);
@@ -151,6 +144,10 @@ QString MainWindowHost::ProgramFolder() const {
 
 QString MainWindowHost::DriveSerialNumber(const QString& drive) {
     return AudioCdSerialInDrive(drive);
+}
+
+bool MainWindowHost::SoundOutputMissing() const {
+    return mci::SoundOutputMissing();
 }
 
 void MainWindowHost::StopAudioCD() {

@@ -191,6 +191,7 @@ private:
 
     bool StoppedByUser_ = true;
     bool ReportMissingFiles_ = true;
+    bool noSoundSaid_ = false; // the missing sound output was said
     qint32 CurrentTrackID_ = 0;
     int CurrentPlaylistIndex_ = -1;
     int AddedPlaylistIndex_ = -1;

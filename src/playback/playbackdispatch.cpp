@@ -117,6 +117,12 @@ void PlaybackCommands::TavButton2_Click(int Index) {
         return;
     }
 
+    // Without a sound output a track plays in silence, a file's and a CD's alike: said once.
+    if (!noSoundSaid_ && host_.SoundOutputMissing()) {
+        noSoundSaid_ = true;
+        message(QStringLiteral("There is no sound output on this computer: tracks play without sound."),
+                vb::vbInformation, QStringLiteral("No sound output"));
+    }
     PlayingFormat_ = value("Format").toString();
     const QString title = text(value("Title"), QStringLiteral(" "));
     const QString artist = text(value("Artist"), QStringLiteral(" "));

@@ -270,6 +270,29 @@ TEST_F(CdPlayback, RepeatAsksOnceForAnAbsentDiscAndStops) {
     EXPECT_EQ(host().status[3], "Ready");
 }
 
+// Without a sound output a CD track and a file give the same answer: they play in silence, and
+// that is said once.
+TEST_F(CdPlayback, WithoutASoundOutputCdTracksAndFilesPlayAndItIsSaidOnce) {
+    host().noSoundOutput = true;
+    const QString file = fx_->dir.filePath(QStringLiteral("Quiet.mp3"));
+    QFile(file).open(QIODevice::WriteOnly);
+    playbackfixture::TrackRow row{"Quiet", "Nobody"};
+    row.folder = fx_->dir.path();
+    const qint32 fileId = playbackfixture::AddTracks(fx_->Db(), {row})[0];
+    play(0);
+    EXPECT_EQ(cmd().PlayingFormat(), "AudioCD");
+    EXPECT_TRUE(ui().Timer1->isActive());
+    const QStringList said = {
+        "No sound output|There is no sound output on this computer: tracks play without sound."};
+    EXPECT_EQ(host().messages, said);
+    cmd().setCurrentTrackID(fileId);
+    cmd().TavButton2_Click(2);
+    EXPECT_EQ(cmd().SliderTag(), "mp3");
+    EXPECT_TRUE(ui().Timer1->isActive());
+    play(1);
+    EXPECT_EQ(host().messages, said);
+}
+
 // No sound output: said once, and nothing moves on by itself.
 TEST_F(CdPlayback, WithoutSoundOutputTheFailureIsSaidOnceAndNothingAdvances) {
     soundWorks_ = false;

@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace volume;
 
@@ -272,6 +276,23 @@ TEST_F(VolumeTest, ATrackPlayedByItsMillisecondsIsItsFramesExactly) {
         EXPECT_EQ(from, starts[t - 1]) << "track " << t;
         EXPECT_EQ(to, starts[t]) << "track " << t;
     }
+}
+
+// The program's own sound output on a computer without one plays the frames in silence, in real
+// time, as the media player plays a file there; it is not a failure of the device.
+TEST_F(VolumeTest, WithoutASoundOutputTheSinkPlaysInSilenceInRealTime) {
+    if (!QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "this computer has a sound output";
+    SetCdAudioOutput(MakeCdAudioSink);
+    ASSERT_EQ(send(QStringLiteral("open \"") + cue_ + QStringLiteral("\" alias cd")), kCdOk);
+    ask(QStringLiteral("set cd time format ms"));
+    ASSERT_EQ(send(QStringLiteral("play cd from 2000 to 2400")), kCdOk);
+    EXPECT_EQ(ask(QStringLiteral("status cd mode")), QStringLiteral("playing"));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ask(QStringLiteral("status cd mode")) == QLatin1String("stopped"); }, 5000));
+    EXPECT_GE(clock.elapsed(), 350);
+    EXPECT_EQ(ask(QStringLiteral("status cd position")), QStringLiteral("2400"));
 }
 
 TEST_F(VolumeTest, SectorStreamReadsTheChosenFramesOfTheImage) {
