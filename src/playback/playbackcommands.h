@@ -177,6 +177,9 @@ private:
     void showFileEnd();
     // Nothing plays: the artist panel follows the grid again.
     void releaseArtistPanel();
+    // Nothing plays: the track's labels are empty, the clocks and the knob at the start, the
+    // artist panel follows the grid.
+    void showNoTrack();
     // False (and said, naming the drive or image and the disc) when the drive holds another disc
     // or none, or the track cannot be played.
     bool playCdTrack(const QString& drive, const QString& serial, const QString& album, int track,

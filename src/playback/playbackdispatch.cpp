@@ -69,11 +69,8 @@ void PlaybackCommands::TavButton2_Click(int Index) {
         if (Form19_) Form19_->hide();
         host_.StopAudioCD();
         controls_.Timer1->stop();
-        controls_.RozadSlider1->setValue(0);
         host_.SetStatusText(3, QStringLiteral("Ready"));
-        controls_.Label8->setText(QStringLiteral("00:00"));
-        placeKnob();
-        releaseArtistPanel();
+        showNoTrack();
         return;
     default:
         return;
@@ -153,6 +150,20 @@ void PlaybackCommands::stopAfterFailure() {
     controls_.Timer1->stop();
     if (Form19_) Form19_->hide();
     host_.SetStatusText(3, QStringLiteral("Ready"));
+    showNoTrack();
+}
+
+void PlaybackCommands::showNoTrack() {
+    // The panel shows one track or none: no title, artist, album or lyrics of the last one
+    // beside clocks at 00:00, and the artist panel follows the grid again.
+    controls_.Label9->clear();
+    controls_.Label4->clear();
+    controls_.Label15->clear();
+    controls_.Text2->clear();
+    controls_.Label5->setText(QStringLiteral("00:00"));
+    controls_.Label8->setText(QStringLiteral("00:00"));
+    controls_.RozadSlider1->setValue(0);
+    placeKnob();
     releaseArtistPanel();
 }
 

@@ -15,6 +15,7 @@
 #include "textlines.h"
 #include "videowindow.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -567,6 +568,44 @@ TEST_F(Playback, PauseAndStopAreNotTakenForTheEndOfTheTrack) {
     EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x());
     EXPECT_FALSE(ui().Timer1->isActive());
     EXPECT_GE(host().cdStops, 1);
+}
+
+// After Stop, or a track that cannot be played, the panel shows no track: not the last one's
+// title and clock beside the grid's artist.
+TEST_F(Playback, AfterStopOrAFailureThePanelShowsNoTrack) {
+    const auto ids = addPlayable({"Good", "Bad"});
+    fake_->Answer("status", 0, "5000");
+    fake_->Answer("open \"" + music_ + "/Bad.mp3\"", mci::kErrInvalidFile);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"Stop", [&] { cmd().stop_menu_Click(); }},
+        {"the panel's stop", [&] { cmd().cbutton_Click(3); }},
+        {"a failure",
+         [&] {
+             cmd().setCurrentTrackID(ids[1]);
+             cmd().TavButton2_Click(2);
+         }},
+    };
+    for (const auto& c : cases) {
+        cmd().setCurrentTrackID(ids[0]);
+        cmd().TavButton2_Click(2);
+        fake_->Answer("status \"" + music_ + "/Good.mp3\" mode", 0, "playing");
+        fake_->Answer("status \"" + music_ + "/Good.mp3\" position", 0, "3000");
+        cmd().Timer1_Timer();
+        ASSERT_EQ(ui().Label9->text(), "Good - [Artist Good]") << c.what;
+        ASSERT_EQ(ui().Label5->text(), "00:03") << c.what;
+        c.act();
+        EXPECT_EQ(host().status[3], "Ready") << c.what;
+        for (QLabel* l : {ui().Label9, ui().Label4, ui().Label15})
+            EXPECT_EQ(l->text(), "") << c.what;
+        EXPECT_EQ(ui().Text2->toPlainText(), "") << c.what;
+        EXPECT_EQ(ui().Label5->text(), "00:00") << c.what;
+        EXPECT_EQ(ui().Label8->text(), "00:00") << c.what;
+        EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x()) << c.what;
+        EXPECT_EQ(host().artistPanels.back(), 0) << c.what;
+    }
 }
 
 TEST_F(Playback, StopWhileNothingPlaysStillResetsTheDisplays) {
