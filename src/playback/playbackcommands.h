@@ -180,6 +180,10 @@ private:
     // Nothing plays: the track's labels are empty, the clocks and the knob at the start, the
     // artist panel follows the grid.
     void showNoTrack();
+    // A track label (title line, artist, album) shows `text`, cut with an ellipsis to its width
+    // (again whenever its size or font changes); its tip holds the whole text.
+    void showTrackText(QLabel* label, const QString& text);
+    void fitTrackText(QLabel* label);
     // False (and said, naming the drive or image and the disc) when the drive holds another disc
     // or none, or the track cannot be played.
     bool playCdTrack(const QString& drive, const QString& serial, const QString& album, int track,

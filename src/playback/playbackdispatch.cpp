@@ -123,11 +123,10 @@ void PlaybackCommands::TavButton2_Click(int Index) {
     PlayingFormat_ = value("Format").toString();
     const QString title = text(value("Title"), QStringLiteral(" "));
     const QString artist = text(value("Artist"), QStringLiteral(" "));
-    controls_.Label9->setText(title);
     VideoWindow()->setWindowTitle(title);
-    controls_.Label4->setText(artist);
-    controls_.Label9->setText(controls_.Label9->text() + QStringLiteral(" - [") + artist + QLatin1Char(']'));
-    controls_.Label15->setText(text(value("Album"), QStringLiteral("Album: - ")));
+    showTrackText(controls_.Label9, title + QStringLiteral(" - [") + artist + QLatin1Char(']'));
+    showTrackText(controls_.Label4, artist);
+    showTrackText(controls_.Label15, text(value("Album"), QStringLiteral("Album: - ")));
     controls_.Text2->setPlainText(text(value("Lyrics"), QStringLiteral(" ")));
     try {
         host_.ShowArtistInfoPanel(CurrentTrackID_);
@@ -156,9 +155,8 @@ void PlaybackCommands::stopAfterFailure() {
 void PlaybackCommands::showNoTrack() {
     // The panel shows one track or none: no title, artist, album or lyrics of the last one
     // beside clocks at 00:00, and the artist panel follows the grid again.
-    controls_.Label9->clear();
-    controls_.Label4->clear();
-    controls_.Label15->clear();
+    for (QLabel* label : {controls_.Label9, controls_.Label4, controls_.Label15})
+        showTrackText(label, QString());
     controls_.Text2->clear();
     controls_.Label5->setText(QStringLiteral("00:00"));
     controls_.Label8->setText(QStringLiteral("00:00"));

@@ -3,15 +3,19 @@
 // clicks, and the toolbar's stop and the menu's toggles reach the commands.
 #include "appglobals.h"
 #include "appmessage.h"
+#include "dao/dao.h"
 #include "mainwindow.h"
+#include "mcibackend.h"
 #include "playback/playlistfiles.h"
 #include "playback/playlistpositionlist.h"
 #include "playback/playlistview.h"
+#include "recordingbackend.h"
 #include "tracklistwindow.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -77,6 +81,48 @@ TEST_F(PlaybackWindow, APlayedFileThatIsMissingIsReportedAndTheStopPictureResets
     control<QLabel>("Label8")->setText("01:00");
     form->McToolBar1_Click(22);
     EXPECT_EQ(control<QLabel>("Label8")->text(), "00:00");
+}
+
+// A long title, artist and album are cut with an ellipsis to their labels, which lie apart; the
+// whole text is the label's tip. Stop empties them.
+TEST_F(PlaybackWindow, LongTrackTextsAreCutWithAnEllipsisAndTheirLabelsLieApart) {
+    mci::SetBackend(std::make_unique<mci::RecordingBackend>());
+    QTemporaryDir music;
+    QFile(music.filePath(QStringLiteral("long.mp3"))).open(QIODevice::WriteOnly);
+    const QString title = QStringLiteral("Variations on a Theme that Goes On ").repeated(6).left(200);
+    const QString artist = QStringLiteral("The Orchestra of the Long Name and Its Friends ").repeated(3);
+    const QString album = QStringLiteral("Collected Recordings of Every Year ").repeated(3);
+    const auto ids = add({Track{title, artist, album}});
+    db->Execute(
+        QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = 'long.mp3' WHERE [ID] = %2")
+            .arg(music.path())
+            .arg(ids[0]));
+    fill(QString());
+    grid()->setSelectedRow(1);
+    form->play_menu_Click();
+    // Played: at most the word that this computer has no sound output.
+    for (const QString& m : messages)
+        ASSERT_TRUE(m.startsWith("No sound output|")) << m.toStdString();
+    const struct {
+        const char* name;
+        QString whole;
+    } labels[] = {{"Label9", title + " - [" + artist + "]"}, {"Label4", artist}, {"Label15", album}};
+    for (const auto& l : labels) {
+        QLabel* label = control<QLabel>(l.name);
+        ASSERT_NE(label, nullptr) << l.name;
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << l.name << ": " << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << l.name;
+        EXPECT_EQ(label->toolTip(), l.whole) << l.name;
+    }
+    EXPECT_LE(control<QLabel>("Label4")->geometry().right(), control<QLabel>("Label15")->geometry().left());
+    EXPECT_LE(control<QLabel>("Label9")->geometry().bottom(), control<QLabel>("Label4")->geometry().top());
+    form->stop_menu_Click();
+    for (const auto& l : labels) {
+        EXPECT_EQ(control<QLabel>(l.name)->text(), "") << l.name;
+        EXPECT_EQ(control<QLabel>(l.name)->toolTip(), "") << l.name;
+    }
+    mci::SetBackend(nullptr);
 }
 
 // The play list's four buttons lie apart, each with its tip.
