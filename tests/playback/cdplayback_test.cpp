@@ -102,7 +102,8 @@ protected:
             w->Combo1->setCurrentIndex(0);
             w->Combo1_Click();
             w->Command1_Click();
-            ASSERT_TRUE(host->messages.isEmpty()) << host->messages.join('|').toStdString();
+            ASSERT_EQ(host->messages,
+                      QStringList({"3 tracks of the AudioCD \"Unknown\" were added to the catalogue."}));
             delete w;
         }
         host->cd.closeAll();
@@ -193,9 +194,9 @@ TEST_F(CdPlayback, ATrackPlaysItsPositionMovesASeekLandsAndItsEndPlaysTheNextEnt
     EXPECT_TRUE(host().messages.isEmpty());
 }
 
-// Choosing a drive in Add New AudioCD closes the program's devices, the playing disc's too: the
-// play panel says that playing stopped, and with Repeat the list does not move on.
-TEST_F(CdPlayback, ChoosingADriveInAddNewAudioCdStopsThePlayingTrackAndSaysSo) {
+// Reading a disc in Add New AudioCD (the only image, read as the window opens, and chosen again)
+// leaves the disc that plays alone: it plays on, and the panel follows it.
+TEST_F(CdPlayback, AddNewAudioCdLeavesThePlayingDiscAlone) {
     host().actions["toggle_repeat_menu"]->setChecked(true);
     play(0);
     heard_ = 75 * 5;
@@ -207,11 +208,31 @@ TEST_F(CdPlayback, ChoosingADriveInAddNewAudioCdStopsThePlayingTrackAndSaysSo) {
     addHost->drives = {cue_};
     auto* w = new Form4(addHost);
     w->Form_Load();
+    EXPECT_EQ(w->RozadGrid1->Rows(), 3);
     w->Combo1->setCurrentIndex(0);
     w->Combo1_Click();
     EXPECT_EQ(w->RozadGrid1->Rows(), 3);
     delete w;
 
+    heard_ = 75 * 6;
+    cmd().Timer1_Timer();
+    EXPECT_EQ(host().status[3], "playing ... 00:06 / 00:20");
+    EXPECT_EQ(ui().Label8->text(), "00:06");
+    EXPECT_TRUE(ui().Timer1->isActive());
+    EXPECT_EQ(cmd().CurrentTrackID(), ids_[0]);
+    EXPECT_TRUE(host().messages.isEmpty()) << host().messages.join('|').toStdString();
+}
+
+// A CD device that another part of the program closes (every device closes at once) stops the
+// track, and the panel says so; with Repeat the list does not move on.
+TEST_F(CdPlayback, ACdDeviceClosedUnderneathStopsAndSaysSo) {
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    play(0);
+    heard_ = 75 * 5;
+    cmd().Timer1_Timer();
+    ASSERT_EQ(host().status[3], "playing ... 00:05 / 00:20");
+    CDClass other;
+    other.closeAll();
     for (int tick = 0; tick < 3; ++tick)
         cmd().Timer1_Timer();
     EXPECT_EQ(host().status[3], "Ready");
