@@ -102,7 +102,7 @@ void PlaybackCommands::TavButton2_Click(int Index) {
     if (serial.isEmpty() && !FileExists(path)) {
         if (ReportMissingFiles_)
             message(QStringLiteral("File \r") + path + QStringLiteral("\rdoesn't exist."), vb::vbCritical,
-                    QStringLiteral("FilePath"));
+                    QStringLiteral("File not found"));
         return;
     }
     MciClose();

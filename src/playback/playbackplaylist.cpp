@@ -349,9 +349,11 @@ void PlaybackCommands::export_playlist_Click() {
         message(QStringLiteral("No Selection"), vb::vbOKOnly, QString());
         return;
     }
-    const QString file = host_.ShowOpenFileDialog(QStringLiteral("*.txt|*.txt"),
-                                                  QStringLiteral("Export to Text File"), kExplorerDialog);
+    QString file = host_.ShowOpenFileDialog(QStringLiteral("*.txt|*.txt"),
+                                            QStringLiteral("Export to Text File"), kExplorerDialog);
     if (file.trimmed().isEmpty()) return;
+    // A bare name is a text file, as the dialog offers.
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".txt");
     QStringList lines;
     const int columns = host_.GridColumnCount();
     for (int row = 1; row <= host_.GridRowCount(); ++row) {

@@ -215,7 +215,7 @@ TEST_F(AudioCdWindowTest, LookUpChooseAddAndRefuseTheSecondAdd) {
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].title, QStringLiteral("AudioCD exists"));
     EXPECT_EQ(host_->messages[0].text,
-              QStringLiteral("This AudioCD with [AudioCDSerial] = 93303300\ralready exists in database"));
+              QStringLiteral("This AudioCD (serial 93303300) is already in the catalogue."));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM MediaFiles")).size(), 3u);
 }
 

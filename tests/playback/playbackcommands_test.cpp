@@ -341,9 +341,16 @@ TEST_F(Playback, TheExportWritesShownCellsByTheBlankRuleAndSaysSoOnlyWhenWritten
                    {"", "skip", "me", "", "3"},
                    {"", "Tab\tin", "two\r\nlines", "", "4"}};
     host().ticked = {true, true, false, true};
+    // A bare name gets the text file's extension; a name with one keeps it.
     host().nextFile = fx_->dir.filePath(QStringLiteral("export"));
     cmd().export_playlist_Click();
-    EXPECT_EQ(fileBytes(host().nextFile), QByteArray("A\t\tB\r\nX\tY\r\nTab in\ttwo  lines\t\r\n"));
+    EXPECT_FALSE(QFile::exists(host().nextFile));
+    EXPECT_EQ(fileBytes(host().nextFile + ".txt"), QByteArray("A\t\tB\r\nX\tY\r\nTab in\ttwo  lines\t\r\n"));
+    host().nextFile = fx_->dir.filePath(QStringLiteral("export.tsv"));
+    cmd().export_playlist_Click();
+    EXPECT_TRUE(QFile::exists(host().nextFile));
+    EXPECT_FALSE(QFile::exists(host().nextFile + ".txt"));
+    host().messages.removeLast();
     EXPECT_EQ(host().messages, QStringList({"|Data successfully exported."}));
     EXPECT_EQ(host().dialogs.last(), "Export to Text File|*.txt|*.txt|80000");
 
@@ -484,7 +491,7 @@ TEST_F(Playback, AMissingFileIsReportedAndTheListStillFollows) {
     ui().Text2->setPlainText("old lyrics");
     cmd().setCurrentTrackID(ids[0]);
     cmd().TavButton2_Click(2);
-    EXPECT_EQ(host().messages, QStringList({"FilePath|File \r/music/Lost.mp3\rdoesn't exist."}));
+    EXPECT_EQ(host().messages, QStringList({"File not found|File \r/music/Lost.mp3\rdoesn't exist."}));
     EXPECT_TRUE(ui().Text2->toPlainText().isEmpty());
     EXPECT_EQ(cmd().CurrentPlaylistIndex(), 1);
     EXPECT_TRUE(opens().isEmpty());

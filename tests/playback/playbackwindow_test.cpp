@@ -67,7 +67,7 @@ TEST_F(PlaybackWindow, APlayedFileThatIsMissingIsReportedAndTheStopPictureResets
     grid()->setSelectedRow(1);
     form->play_menu_Click();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("FilePath|File \r/music/"));
+    EXPECT_TRUE(messages[0].startsWith("File not found|File \r/music/"));
     EXPECT_TRUE(messages[0].endsWith("\rdoesn't exist."));
 
     control<QLabel>("Label8")->setText("01:00");

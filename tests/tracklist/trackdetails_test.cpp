@@ -29,7 +29,7 @@ protected:
         Track waterloo("Waterloo", "Abba", "Gold");
         waterloo.cover = QStringLiteral("gold.png");
         waterloo.length = QStringLiteral("2:47");
-        waterloo.bitrate = QStringLiteral("192");
+        waterloo.bitrate = QStringLiteral("192 kbit / sec, "); // as the scan stores it
         Track quiet("Quiet", "Unknown", "Unknown");
         Track lost("Lost", "Gone", "Unknown");
         lost.cover = QStringLiteral("../Artists/abba.jpg"); // a name that leaves its folder
@@ -69,7 +69,7 @@ protected:
 TEST_F(TrackDetails, ATrackWithCoverAndArtistShowsThemAll) {
     select("Waterloo");
     EXPECT_EQ(label("Label1", 1)->text(), QStringLiteral("2:47"));
-    EXPECT_EQ(label("Label1", 0)->text(), QStringLiteral("192"));
+    EXPECT_EQ(label("Label1", 0)->text(), QStringLiteral("192 kbit / sec")); // no dangling separator
     EXPECT_TRUE(hasPicture("Image3"));
     EXPECT_TRUE(label("lbWait", 0)->isHidden());
 

@@ -63,7 +63,8 @@ void writeStore(QSettings& store) {
 QSettings* batchStore(const QString& appName) {
     if (batchDepth == 0) return nullptr;
     auto& slot = batchStores()[appName];
-    if (!slot) slot = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName);
+    if (!slot)
+        slot = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName);
     return slot.get();
 }
 
@@ -72,7 +73,8 @@ QSettings* batchStore(const QString& appName) {
 QString GetSetting(const QString& appName, const QString& section, const QString& key, const QString& def) {
     std::unique_ptr<QSettings> own;
     QSettings* batch = batchStore(appName);
-    if (!batch) own = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName);
+    if (!batch)
+        own = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName);
     QSettings& store = batch ? *batch : *own;
     store.beginGroup(section);
     const QString name = storedName(store, key);
@@ -82,7 +84,7 @@ QString GetSetting(const QString& appName, const QString& section, const QString
         // A hand-edited line such as "a, b" comes back as a list; the registry
         // only knows strings.
         value = v.userType() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", "))
-                                                        : v.toString();
+                                                       : v.toString();
     }
     store.endGroup();
     return value;
@@ -90,6 +92,24 @@ QString GetSetting(const QString& appName, const QString& section, const QString
 
 QString SettingsFilePath(const QString& appName) {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName).fileName();
+}
+
+QString StoredSectionName(const QString& section) {
+    // The INI store's own escape of a group name.
+    QString out;
+    for (const QChar c : section) {
+        const ushort u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+            u == '-' || u == '.')
+            out += c;
+        else if (u == '/')
+            out += QLatin1Char('\\');
+        else if (u <= 0xFF)
+            out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += QStringLiteral("%U%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
 }
 
 void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value) {

@@ -25,7 +25,7 @@ QString CdAudioErrorText(unsigned long code) {
         return QStringLiteral("There is a problem with your media device. Make sure it is working correctly "
                               "or contact the device manufacturer.");
     case kCdErrInvalidDeviceName:
-        return QStringLiteral("The specified device is not open or is not recognized by MCI.");
+        return QStringLiteral("The specified device is not open or is not recognized.");
     case kCdErrMissingCommandString:
         return QStringLiteral("No command was specified.");
     case kCdErrBadInteger:
@@ -33,7 +33,7 @@ QString CdAudioErrorText(unsigned long code) {
     case kCdErrMissingParameter:
         return QStringLiteral("The specified command requires a parameter. Please supply one.");
     case kCdErrUnsupportedFunction:
-        return QStringLiteral("The MCI device you are using does not support the specified command.");
+        return QStringLiteral("The device you are using does not support the specified command.");
     case kCdErrDeviceNotReady:
         return QStringLiteral("The device is not ready.");
     case kCdErrOutOfRange:

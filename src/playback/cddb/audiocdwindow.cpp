@@ -384,8 +384,8 @@ void Form4::Command1_Click() {
     const QString serial = volume::GetDriveInfo(Combo1->currentText()).SerialNumber;
     AudioCdRecordWriter writer(db_);
     if (writer.IsCatalogued(serial)) {
-        message(QStringLiteral("This AudioCD with [AudioCDSerial] = ") + serial + QLatin1Char('\r') +
-                    QStringLiteral("already exists in database"),
+        message(QStringLiteral("This AudioCD (serial ") + serial +
+                    QStringLiteral(") is already in the catalogue."),
                 QStringLiteral("AudioCD exists"), AudioCdHost::Icon::Information);
         return;
     }
