@@ -11,10 +11,13 @@
 #include "playback/playlistview.h"
 #include "recordingbackend.h"
 #include "tracklistwindow.h"
+#include "xvfbsession.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,6 +126,56 @@ TEST_F(PlaybackWindow, LongTrackTextsAreCutWithAnEllipsisAndTheirLabelsLieApart)
         EXPECT_EQ(control<QLabel>(l.name)->toolTip(), "") << l.name;
     }
     mci::SetBackend(nullptr);
+}
+
+// The real program under a window manager with its own fonts: a 200-character title and a long
+// artist and album are cut with an ellipsis inside their labels, which lie apart.
+TEST(PlayPanelDrawn, LongTextsAreCutWithAnEllipsisUnderAWindowManager) {
+    XvfbSession session;
+    if (session.ToolsMissing()) GTEST_SKIP() << session.Problem().toStdString();
+    ASSERT_TRUE(session.Problem().isEmpty()) << session.Problem().toStdString();
+    QTemporaryDir scratch;
+    const QString music = scratch.filePath(QStringLiteral("music"));
+    QDir().mkpath(music);
+    const QString longTitle =
+        QStringLiteral("A title of two hundred characters that goes on and on ").repeated(5).left(200);
+    const struct {
+        const char* file;
+        QString title, artist, album;
+        int seconds;
+    } files[] = {{"01.mp3", "Short tone", "Some Artist", "An Album", 2},
+                 {"02.mp3", "Other song", "Another Artist", "Another Album", 2},
+                 {"03.mp3", longTitle, "The Orchestra of the Very Long Name and All Its Friends Together",
+                  "Collected Recordings of Every Single Year of the Orchestra", 20}};
+    for (const auto& f : files) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                      QStringLiteral("sine=frequency=440:duration=%1").arg(f.seconds), "-metadata",
+                      "title=" + f.title, "-metadata", "artist=" + f.artist, "-metadata", "album=" + f.album,
+                      music + QLatin1Char('/') + QLatin1String(f.file)});
+        if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0)
+            GTEST_SKIP() << "ffmpeg could not write the files";
+    }
+    QProcessEnvironment env = session.Environment();
+    for (const char* dir : {"home", "config", "data", "shots"})
+        QDir().mkpath(scratch.filePath(QLatin1String(dir)));
+    env.insert(QStringLiteral("HOME"), scratch.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("CANTORRA_HOME"), scratch.filePath(QStringLiteral("home/cantorra")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), scratch.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("CANTORRA_AUTO_ANSWER"), QStringLiteral("yes"));
+    env.insert(QStringLiteral("CANTORRA_SHOTS_DIR"), scratch.filePath(QStringLiteral("shots")));
+    env.insert(QStringLiteral("CANTORRA_SHOTS_MUSIC"), music);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(CANTORRA_PLAYBACK_SCREENS_EXE), {});
+    ASSERT_TRUE(program.waitForFinished(240000));
+    const QString said = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_EQ(said.count(QStringLiteral("fits: ")), 3)
+        << said.toStdString() << program.readAllStandardError().toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("does not fit"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("apart\n"))) << said.toStdString();
 }
 
 // The play list's four buttons lie apart, each with its tip.

@@ -1,8 +1,10 @@
-// Pictures of the play panel for a person to look at (not a test): the real
-// program on the display it is given, a track that ends by itself, the panel
-// after Stop with another row of the list selected, and a track whose title
-// is 200 characters long. The folder CANTORRA_SHOTS_MUSIC is added first
-// (its files made by the caller); PNG files go to CANTORRA_SHOTS_DIR.
+// Pictures of the play panel for a person to look at: the real program on the
+// display it is given, a track that ends by itself, the panel after Stop with
+// another row of the list selected, and a track whose title is 200 characters
+// long. The folder CANTORRA_SHOTS_MUSIC is added first (its files made by the
+// caller); PNG files go to CANTORRA_SHOTS_DIR. It says on standard output how
+// the long texts fit their labels ("fits: " or "does not fit: "), which the
+// play panel test reads.
 #include "addmusicfileswindow.h"
 #include "appmain.h"
 #include "foldertree/rozadviewfolder.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -95,6 +98,21 @@ void run(Form1& form) {
     waitForStatus(form, "playing", 5000);
     QTest::qWait(300);
     shoot(form, QStringLiteral("long-title"));
+    // Each label's text is cut with an ellipsis inside its own width, the artist's beside the
+    // album's, the title line above both.
+    const auto* title = ControlOf<QLabel>(&form, "Label9");
+    const auto* artist = ControlOf<QLabel>(&form, "Label4");
+    const auto* album = ControlOf<QLabel>(&form, "Label15");
+    for (const QLabel* l : {title, artist, album}) {
+        const bool fits = l->text().endsWith(QChar(0x2026)) &&
+                          l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width();
+        printf("%s: %s %s\n", fits ? "fits" : "does not fit", qPrintable(l->objectName()),
+               qPrintable(l->text()));
+    }
+    const bool apart = artist->geometry().right() < album->geometry().left() &&
+                       title->geometry().bottom() < artist->geometry().top();
+    printf("%s\n", apart ? "apart" : "overlapping");
+    fflush(stdout);
     form.stop_menu_Click();
     form.close();
 }

@@ -59,17 +59,21 @@ protected:
         mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
         MciResetDeviceName();
     }
+    // A catalogue row for one of the generated files.
+    TrackRow tone(const char* title, const char* file) const {
+        TrackRow row{QString::fromLatin1(title), QStringLiteral("Tone")};
+        row.folder = folder_;
+        row.file = QString::fromLatin1(file);
+        return row;
+    }
+
     std::unique_ptr<playbackfixture::Fixture> fx_;
     QString folder_;
 };
 
 TEST_F(RealPlayback, AGeneratedMp3PlaysItsPositionMovesAndTheNextEntryFollowsAtItsEnd) {
-    TrackRow first{"First", "Tone"};
-    first.folder = folder_;
-    first.file = QStringLiteral("first.mp3");
-    TrackRow second{"Second", "Tone"};
-    second.folder = folder_;
-    second.file = QStringLiteral("second.mp3");
+    const TrackRow first = tone("First", "first.mp3");
+    const TrackRow second = tone("Second", "second.mp3");
     const auto ids = playbackfixture::AddTracks(fx_->Db(), {first, second});
     fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
     PlaybackCommands& cmd = *fx_->commands;
@@ -112,9 +116,7 @@ TEST_F(RealPlayback, AGeneratedMp3PlaysItsPositionMovesAndTheNextEntryFollowsAtI
 // A click on the bar's last pixel plays from the end: the real device stands stopped at the
 // end, and the position timer's next tick leaves the displays saying so, not "playing".
 TEST_F(RealPlayback, ASeekToTheEndLeavesTheDeviceStoppedThere) {
-    TrackRow first{"First", "Tone"};
-    first.folder = folder_;
-    first.file = QStringLiteral("first.mp3");
+    const TrackRow first = tone("First", "first.mp3");
     const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
     PlaybackCommands& cmd = *fx_->commands;
     PlaybackControls& c = fx_->panel->controls;
@@ -137,9 +139,7 @@ TEST_F(RealPlayback, ASeekToTheEndLeavesTheDeviceStoppedThere) {
 // A file that ends by itself without Repeat: the window says it stopped at the end, as a seek
 // to the end does, and stays so.
 TEST_F(RealPlayback, ANaturalEndWithoutRepeatSaysStoppedAtTheEnd) {
-    TrackRow first{"First", "Tone"};
-    first.folder = folder_;
-    first.file = QStringLiteral("first.mp3");
+    const TrackRow first = tone("First", "first.mp3");
     const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
     PlaybackCommands& cmd = *fx_->commands;
     PlaybackControls& c = fx_->panel->controls;
@@ -163,9 +163,7 @@ TEST_F(RealPlayback, ANaturalEndWithoutRepeatSaysStoppedAtTheEnd) {
 // Two files alike in title and artist are two tracks: Play Track on the second plays the second
 // file, also when the first is already in the play list.
 TEST_F(RealPlayback, PlayTrackPlaysTheChosenRecordNotOneAlikeInTitleAndArtist) {
-    TrackRow first{"Same", "Tone"};
-    first.folder = folder_;
-    first.file = QStringLiteral("first.mp3");
+    const TrackRow first = tone("Same", "first.mp3");
     TrackRow second = first;
     second.file = QStringLiteral("second.mp3");
     const auto ids = playbackfixture::AddTracks(fx_->Db(), {first, second});
@@ -213,9 +211,7 @@ TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
 // Qt loads is the one the environment names.
 TEST_F(RealPlayback, TheFfmpegBackEndNamedInTheEnvironmentNeverEndsTheProgramAtPlay) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TrackRow first{"First", "Tone"};
-    first.folder = folder_;
-    first.file = QStringLiteral("first.mp3");
+    const TrackRow first = tone("First", "first.mp3");
     const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
     EXPECT_EXIT(
         {
@@ -247,9 +243,7 @@ namespace {
 // back end Qt loads is chosen afresh.
 TEST_F(RealPlayback, WithoutAMediaBackEndPlaySaysSoAndTheProgramRunsOn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TrackRow first{"First", "Tone"};
-    first.folder = folder_;
-    first.file = QStringLiteral("first.mp3");
+    const TrackRow first = tone("First", "first.mp3");
     const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
     EXPECT_EXIT(
         {
