@@ -8,6 +8,7 @@
 #include "playbackfixture.h"
 #include "slider/dmslider.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -113,51 +114,46 @@ TEST_F(RealPlayback, AGeneratedMp3PlaysItsPositionMovesAndTheNextEntryFollowsAtI
     EXPECT_EQ(cmd.CurrentPlaylistIndex(), 2);
 }
 
-// A click on the bar's last pixel plays from the end: the real device stands stopped at the
-// end, and the position timer's next tick leaves the displays saying so, not "playing".
-TEST_F(RealPlayback, ASeekToTheEndLeavesTheDeviceStoppedThere) {
-    const TrackRow first = tone("First", "first.mp3");
-    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
+// The end of a file, reached by a click on the bar's last pixel or by playing to it with Repeat
+// off: the real device stands stopped at the end, and the displays say so (status, both clocks,
+// the knob), not "playing" short of the end; the track stays shown.
+TEST_F(RealPlayback, TheEndOfAFileBySeekOrByItselfSaysStoppedAtTheEnd) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {tone("First", "first.mp3")});
     PlaybackCommands& cmd = *fx_->commands;
     PlaybackControls& c = fx_->panel->controls;
-    cmd.setCurrentTrackID(ids[0]);
-    cmd.TavButton2_Click(2);
-    ASSERT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
-    ASSERT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, 5000))
-        << MciGetMode().toStdString();
-
-    cmd.Image8_MouseDown(c.Image8->width() - 1);
-    EXPECT_EQ(MciGetMode().toStdString(), "stopped");
-    EXPECT_EQ(MciGetPosition(), qint32(c.RozadSlider1->MaxValue()));
-    cmd.Timer1_Timer();
-    EXPECT_EQ(MciGetMode().toStdString(), "stopped");
-    const std::string end = cmd.FileLengthText().toStdString();
-    EXPECT_EQ(fx_->host->status[3].toStdString(), "stopped ... " + end + " / " + end);
-    EXPECT_EQ(c.Label8->text().toStdString(), end);
-}
-
-// A file that ends by itself without Repeat: the window says it stopped at the end, as a seek
-// to the end does, and stays so.
-TEST_F(RealPlayback, ANaturalEndWithoutRepeatSaysStoppedAtTheEnd) {
-    const TrackRow first = tone("First", "first.mp3");
-    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
-    PlaybackCommands& cmd = *fx_->commands;
-    PlaybackControls& c = fx_->panel->controls;
-    cmd.setCurrentTrackID(ids[0]);
-    cmd.TavButton2_Click(2);
-    ASSERT_TRUE(waitFor([&] { return fx_->host->status[3].startsWith(QLatin1String("playing ... ")); }, 5000))
-        << fx_->host->status[3].toStdString();
-    const std::string end = cmd.FileLengthText().toStdString();
-    EXPECT_TRUE(waitFor([&] { return fx_->host->status[3].startsWith(QLatin1String("stopped")); }, 6000))
-        << fx_->host->status[3].toStdString();
-    EXPECT_EQ(fx_->host->status[3].toStdString(), "stopped ... " + end + " / " + end);
-    EXPECT_EQ(c.Label8->text().toStdString(), end);
-    EXPECT_EQ(c.Label5->text().toStdString(), end);
-    EXPECT_EQ(c.RozadSlider1->Value(), c.RozadSlider1->MaxValue());
-    EXPECT_EQ(c.Imgbar->x(), c.Image8->x() + c.Image8->width() - c.Imgbar->width());
-    EXPECT_EQ(c.Label9->text(), "First - [Tone]");
-    EXPECT_EQ(cmd.CurrentTrackID(), ids[0]);
-    EXPECT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
+    const struct {
+        const char* what;
+        std::function<void()> reachTheEnd;
+    } ends[] = {{"a seek to the end",
+                 [&] {
+                     cmd.Image8_MouseDown(c.Image8->width() - 1);
+                     EXPECT_EQ(MciGetMode().toStdString(), "stopped");
+                     EXPECT_EQ(MciGetPosition(), qint32(c.RozadSlider1->MaxValue()));
+                     cmd.Timer1_Timer();
+                 }},
+                {"its own end", [&] {
+                     EXPECT_TRUE(waitFor(
+                         [&] { return fx_->host->status[3].startsWith(QLatin1String("stopped")); }, 6000))
+                         << fx_->host->status[3].toStdString();
+                 }}};
+    for (const auto& e : ends) {
+        cmd.setCurrentTrackID(ids[0]);
+        cmd.TavButton2_Click(2);
+        ASSERT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
+        ASSERT_TRUE(
+            waitFor([&] { return fx_->host->status[3].startsWith(QLatin1String("playing ... ")); }, 5000))
+            << e.what << ": " << fx_->host->status[3].toStdString();
+        e.reachTheEnd();
+        EXPECT_EQ(MciGetMode().toStdString(), "stopped") << e.what;
+        const std::string end = cmd.FileLengthText().toStdString();
+        EXPECT_EQ(fx_->host->status[3].toStdString(), "stopped ... " + end + " / " + end) << e.what;
+        EXPECT_EQ(c.Label8->text().toStdString(), end) << e.what;
+        EXPECT_EQ(c.Label5->text().toStdString(), end) << e.what;
+        EXPECT_EQ(c.RozadSlider1->Value(), c.RozadSlider1->MaxValue()) << e.what;
+        EXPECT_EQ(c.Imgbar->x(), c.Image8->x() + c.Image8->width() - c.Imgbar->width()) << e.what;
+        EXPECT_EQ(c.Label9->text(), "First - [Tone]") << e.what;
+        EXPECT_EQ(cmd.CurrentTrackID(), ids[0]) << e.what;
+    }
 }
 
 // Two files alike in title and artist are two tracks: Play Track on the second plays the second
