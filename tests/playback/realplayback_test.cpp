@@ -201,57 +201,38 @@ TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     EXPECT_EQ(MciGetMode(), "ERROR");
 }
 
-// Qt's ffmpeg back end ends the program at the first play when there is no sound output. Named
-// in the environment, it plays where there is an output and is refused, in one message, where
-// there is none; either way the program runs on. A child process of its own, so the back end
-// Qt loads is the one the environment names.
-TEST_F(RealPlayback, TheFfmpegBackEndNamedInTheEnvironmentNeverEndsTheProgramAtPlay) {
+// Whatever back end the environment names, Play never takes the program down. One that is not
+// installed (Qt would end the program when a player is made) and Qt's ffmpeg back end without a
+// sound output (it ends the program at the first play) are refused in one message, and nothing
+// moves on; ffmpeg with a sound output plays. Each in a child process of its own, so the back
+// end Qt loads is the one the environment names.
+TEST_F(RealPlayback, NoBackEndNamedInTheEnvironmentEndsTheProgramAtPlay) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const TrackRow first = tone("First", "first.mp3");
-    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
-    EXPECT_EXIT(
-        {
-            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-            PlaybackCommands& cmd = *fx_->commands;
-            cmd.setCurrentTrackID(ids[0]);
-            cmd.TavButton2_Click(2);
-            // The position moving is the play that would end the program; refused, it never moves.
-            const bool moved = waitFor([&] { return MciGetPosition() > 500; }, 3000);
-            const QStringList& said = fx_->host->messages;
-            const bool survived = mci::SoundOutputMissing()
-                                      ? !moved && said.size() == 1 &&
-                                            said[0].contains("ffmpeg media back end") &&
-                                            said[0].contains("without a sound output") &&
-                                            !fx_->panel->controls.Timer1->isActive()
-                                      : moved;
-            std::_Exit(survived ? 0 : 3);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
-} // namespace
-
-namespace {
-
-// Qt Multimedia without a back end (QT_MEDIA_BACKEND names none that exists, as on a machine
-// without the plugin) would end the program when a player is made. Play says that no audio
-// back end is available, and the program runs on. Run in a child process of its own, so the
-// back end Qt loads is chosen afresh.
-TEST_F(RealPlayback, WithoutAMediaBackEndPlaySaysSoAndTheProgramRunsOn) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const TrackRow first = tone("First", "first.mp3");
-    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
-    EXPECT_EXIT(
-        {
-            qputenv("QT_MEDIA_BACKEND", "bogus");
-            fx_->commands->setCurrentTrackID(ids[0]);
-            fx_->commands->TavButton2_Click(2);
-            const QStringList& said = fx_->host->messages;
-            const bool once =
-                said.size() == 1 && said[0].contains("could not be played: no audio back end is available");
-            std::_Exit(once && !fx_->panel->controls.Timer1->isActive() ? 0 : 3);
-        },
-        ::testing::ExitedWithCode(0), "");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {tone("First", "first.mp3")});
+    const struct {
+        const char* backEnd;
+        const char* refusal;
+    } cases[] = {{"bogus", "could not be played: no audio back end is available"},
+                 {"ffmpeg", "could not be played: the ffmpeg media back end named in QT_MEDIA_BACKEND cannot "
+                            "play without a sound output"}};
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                qputenv("QT_MEDIA_BACKEND", c.backEnd);
+                const bool refused = QByteArray(c.backEnd) == "bogus" || mci::SoundOutputMissing();
+                fx_->commands->setCurrentTrackID(ids[0]);
+                fx_->commands->TavButton2_Click(2);
+                // The position moving is the play that would end the program; refused, it never moves.
+                const bool moved = waitFor([&] { return MciGetPosition() > 500; }, refused ? 2000 : 5000);
+                const QStringList& said = fx_->host->messages;
+                const bool survived = refused ? !moved && said.size() == 1 && said[0].contains(c.refusal) &&
+                                                    !fx_->panel->controls.Timer1->isActive()
+                                              : moved;
+                std::_Exit(survived ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.backEnd;
+    }
 }
 
 } // namespace
