@@ -152,7 +152,7 @@ void Form4::Form_Load() {
     // The only drive or image there is is the one to read: chosen at once, its tracks listed.
     if (Combo1->count() == 1) {
         Combo1->setCurrentIndex(0);
-        Combo1_Click();
+        readDrive(false);
     }
 }
 
@@ -195,6 +195,10 @@ void Form4::message(const QString& text, const QString& title, AudioCdHost::Icon
 }
 
 void Form4::Combo1_Click() {
+    readDrive(true);
+}
+
+void Form4::readDrive(bool chosen) {
     CDClass& cd = host_->AudioCD();
     const QString drive = Combo1->currentText();
     // Only the window's own device is closed: a disc or a file the main window plays plays on.
@@ -209,7 +213,8 @@ void Form4::Combo1_Click() {
     queryFilled_ = {};
     const qint32 n = cd.getNumberTracks();
     if (n < 1) {
-        message(QStringLiteral("It's not a AudioCD"), QString(), AudioCdHost::Icon::None);
+        // Said when the user chose the drive, not when an empty drive was read as the window opened.
+        if (chosen) message(QStringLiteral("It's not a AudioCD"), QString(), AudioCdHost::Icon::None);
         return;
     }
     RozadGrid1->setRedraw(false);

@@ -87,6 +87,8 @@ private:
     // A look-up that failed or found no match empties the artist, album and genre that an
     // earlier answer filled in, unless the user changed them since.
     void forgetQueryFill();
+    // Lists the tracks of the disc in the drive Combo1 shows; `chosen` when the user chose it.
+    void readDrive(bool chosen);
     void message(const QString& text, const QString& title, AudioCdHost::Icon icon);
     bool openCatalogue();
 
