@@ -92,26 +92,31 @@ protected:
         qunsetenv("CANTORRA_CD_IMAGES");
     }
     // Adds the image's tracks through the Add New AudioCD window, as a user does.
-    void addDisc() {
+    // Adds the image's tracks through the Add New AudioCD window, as a user does; their IDs.
+    void addDisc(const QString& image, int tracks, std::vector<qint32>* added) {
         auto host = std::make_shared<AddHost>();
         host->catalogue = fx_->catalogue;
-        host->drives = {cue_};
+        host->drives = {image};
         {
             auto* w = new Form4(host);
             w->Form_Load();
             w->Combo1->setCurrentIndex(0);
             w->Combo1_Click();
             w->Command1_Click();
-            ASSERT_EQ(host->messages,
-                      QStringList({"3 tracks of the AudioCD \"Unknown\" were added to the catalogue."}));
+            ASSERT_EQ(host->messages, QStringList({QStringLiteral("%1 tracks of the AudioCD \"Unknown\" were "
+                                                                  "added to the catalogue.")
+                                                       .arg(tracks)}));
             delete w;
         }
         host->cd.closeAll();
         auto rs = fx_->Db().OpenRecordset(
-            QStringLiteral("SELECT ID FROM [MediaFiles] WHERE [AudioCDSerial] IS NOT NULL ORDER BY [ID]"));
+            QStringLiteral("SELECT ID FROM [MediaFiles] WHERE [FilePath] = '%1' ORDER BY [ID]").arg(image));
         for (; !rs->Eof(); rs->MoveNext())
-            ids_.push_back(rs->Value(QStringLiteral("ID")).toInt());
-        ASSERT_EQ(ids_.size(), 3u);
+            added->push_back(rs->Value(QStringLiteral("ID")).toInt());
+        ASSERT_EQ(int(added->size()), tracks);
+    }
+    void addDisc() {
+        addDisc(cue_, 3, &ids_);
         QStringList lines;
         for (qint32 id : ids_)
             lines << QString::number(id);
@@ -240,6 +245,28 @@ TEST_F(CdPlayback, ACdDeviceClosedUnderneathStopsAndSaysSo) {
     EXPECT_FALSE(ui().Timer1->isActive());
     EXPECT_EQ(cmd().CurrentTrackID(), ids_[0]);
     EXPECT_TRUE(host().messages.isEmpty()) << host().messages.join('|').toStdString();
+}
+
+// Two discs added without CDDB titles have tracks alike in title and artist ("Track 1",
+// "Unknown"): Play Track on the second disc's first track plays that disc, not the first's.
+TEST_F(CdPlayback, PlayTrackPlaysTheChosenDiscNotOneAlikeInTitleAndArtist) {
+    const QString other =
+        cdtest::WriteCueImage(fx_->dir.path(), QStringLiteral("other"), cdtest::Seconds({12, 9}));
+    // Both images stand in a drive of their own.
+    qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue_ + QLatin1Char(':') + other));
+    std::vector<qint32> second;
+    addDisc(other, 2, &second);
+    fx_->SetGrid({ids_[0], second[0]});
+    host().selectedRow = 1;
+    cmd().play_menu_Click();
+    ASSERT_EQ(ui().MMControl1->FileName(), cue_);
+    host().selectedRow = 2;
+    cmd().play_menu_Click();
+    EXPECT_TRUE(host().messages.isEmpty()) << host().messages.join('|').toStdString();
+    EXPECT_EQ(cmd().CurrentTrackID(), second[0]);
+    EXPECT_EQ(ui().MMControl1->FileName(), other);
+    EXPECT_EQ(ui().RozadSlider1->MaxValue(), 12);
+    EXPECT_EQ(spans_.last(), qMakePair(150, 150 + 12 * 75));
 }
 
 // Another disc in the drive, or none, gives the message that names the serial wanted.
