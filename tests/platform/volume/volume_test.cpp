@@ -7,10 +7,10 @@
 #include "driveinfo.h"
 
 #include <gtest/gtest.h>
+#include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QStorageInfo>
 #include <QTemporaryDir>
