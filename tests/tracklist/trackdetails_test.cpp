@@ -154,6 +154,16 @@ TEST_F(TrackDetails, WhileATrackPlaysTheWholeArtistPanelIsItsArtist) {
     EXPECT_EQ(box(7), QStringLiteral("Swedish pop group."));
     EXPECT_TRUE(hasPicture("Image5"));
 
+    // A name longer than its box shows its start.
+    db->Execute(
+        QStringLiteral("UPDATE [Artist] SET WebPage = 'https://a-very-long-address.example/of/the/artist/"
+                       "and/all/of/their/records/and/friends' WHERE Artist = 'Abba'"));
+    form->ShowArtistInfoPanel(playing);
+    auto* page = control<QLineEdit>("Text30", 4);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->fontMetrics().horizontalAdvance(page->text()), page->width());
+    EXPECT_EQ(page->cursorPosition(), 0);
+
     qint32 stopped = 0;
     form->ShowArtistInfoPanel(stopped);
     EXPECT_EQ(box(0), QString());
