@@ -149,6 +149,11 @@ void Form4::Form_Load() {
     Combo2->setEditText(QString());
     TranslateForm(this, Current_Language);
     FormHooks::CenterForm(this);
+    // The only drive or image there is is the one to read: chosen at once, its tracks listed.
+    if (Combo1->count() == 1) {
+        Combo1->setCurrentIndex(0);
+        readDrive(false);
+    }
 }
 
 bool Form4::openCatalogue() {
@@ -186,15 +191,26 @@ void Form4::UpdateFonts() {
 }
 
 void Form4::Combo1_Click() {
+    readDrive(true);
+}
+
+void Form4::readDrive(bool chosen) {
     CDClass& cd = host_->AudioCD();
     const QString drive = Combo1->currentText();
+    // Only the window's own device is closed: a disc or a file the main window plays plays on.
     cd.stopCD();
-    cd.closeAll();
+    cd.closeCD();
     cd.startCD(drive);
     RozadGrid1->RemoveAllRows();
+    // What the boxes held belongs to the disc read before.
+    for (QLineEdit* box : Text1)
+        box->clear();
+    Combo2->setEditText(QString());
+    queryFilled_ = {};
     const qint32 n = cd.getNumberTracks();
     if (n < 1) {
-        host_->Say(QStringLiteral("It's not a AudioCD"), QString(), this);
+        // Said when the user chose the drive, not when an empty drive was read as the window opened.
+        if (chosen) host_->Say(QStringLiteral("It's not a AudioCD"), QString(), this);
         return;
     }
     RozadGrid1->setRedraw(false);
@@ -271,9 +287,10 @@ void Form4::m_cFreeDb_CommandReady() {
     const QString command = m_cFreeDb->Command();
     // Each failure names the server and why; nothing of a broken reply is used.
     const auto failed = [this](const QString& why) {
+        forgetQueryFill();
         host_->Warn(QStringLiteral("Failed to retrieve information from ") + m_cFreeDb->Server() +
-                        QStringLiteral(": ") + why,
-                    QString(), this);
+                    QStringLiteral(": ") + why,
+                QString(), this);
     };
     if (!m_cFreeDb->Failure().isEmpty()) {
         failed(m_cFreeDb->Failure());
@@ -304,11 +321,14 @@ void Form4::m_cFreeDb_CommandReady() {
                 Text1[0]->setText(reply.Artist(choice));
                 Text1[1]->setText(reply.Title(choice));
                 Combo2->setEditText(reply.Category(choice));
+                queryFilled_ = {reply.Artist(choice), reply.Title(choice), reply.Category(choice)};
                 m_cFreeDb->setCommand(QStringLiteral("cddb read ") + reply.Category(choice) +
                                       QLatin1Char(' ') + reply.DiscID(choice));
                 m_cFreeDb->Start();
             }
-        } else if (reply.ReturnCode() == 211) {
+        } else if (reply.ReturnCode() == 211 || reply.ReturnCode() == 202) {
+            // No match is an answer, not a failure.
+            forgetQueryFill();
             host_->Inform(QStringLiteral("No matches found for that CD."), QString(), this);
         } else {
             // 500 stands for a reply that carries no CDDB code at all.
@@ -327,6 +347,21 @@ void Form4::m_cFreeDb_CommandReady() {
         else
             ShowCDDBTrackTitles(reply);
     }
+}
+
+void Form4::forgetQueryFill() {
+    // What an earlier answer put in the boxes is not this answer's; what the user typed stays.
+    QWidget* boxes[3] = {Text1[0], Text1[1], Combo2};
+    for (int i = 0; i < 3; ++i) {
+        const bool combo = boxes[i] == Combo2;
+        const QString shown = combo ? Combo2->currentText() : Text1[i]->text();
+        if (queryFilled_[i].isEmpty() || shown != queryFilled_[i]) continue;
+        if (combo)
+            Combo2->setEditText(QString());
+        else
+            Text1[i]->clear();
+    }
+    queryFilled_ = {};
 }
 
 void Form4::ShowCDDBTrackTitles(const cFreeDbRRes& reply) {
@@ -349,9 +384,9 @@ void Form4::Command1_Click() {
     const QString serial = volume::GetDriveInfo(Combo1->currentText()).SerialNumber;
     AudioCdRecordWriter writer(db_);
     if (writer.IsCatalogued(serial)) {
-        host_->Inform(QStringLiteral("This AudioCD with [AudioCDSerial] = ") + serial + QLatin1Char('\r') +
-                          QStringLiteral("already exists in database"),
-                      QStringLiteral("AudioCD exists"), this);
+        host_->Inform(QStringLiteral("This AudioCD (serial ") + serial +
+                    QStringLiteral(") is already in the catalogue."),
+                QStringLiteral("AudioCD exists"), this);
         return;
     }
     Add_AudioCD_To_Database();
@@ -388,9 +423,17 @@ void Form4::Add_AudioCD_To_Database() {
         host_->ReportError(QStringLiteral("The AudioCD was not added: ") + error, QString(), this);
         return;
     }
+    const int added = int(cd.Tracks.size());
     for (QLineEdit* box : Text1)
         box->clear();
     RozadGrid1->RemoveAllRows();
+    queryFilled_ = {};
+    host_->Inform(QString::number(added) +
+                (added == 1 ? QStringLiteral(" track of the AudioCD \"")
+                            : QStringLiteral(" tracks of the AudioCD \"")) +
+                cd.Album + (added == 1 ? QStringLiteral("\" was added") : QStringLiteral("\" were added")) +
+                QStringLiteral(" to the catalogue."),
+            QStringLiteral("Add New AudioCD"), this);
 }
 
 void Form4::TavButton1_Click() {
