@@ -1,6 +1,6 @@
 // What the playback commands need of the program around them: the open
-// catalogue, the track grid, the menus, messages, files and the window's
-// layout. The main window implements it and hands it to PlaybackCommands.
+// catalogue, the track grid, the menus, messages to the user (UserMessages),
+// files and the window's layout. The main window implements it and hands it to PlaybackCommands.
 #pragma once
 
 #include "opencatalogue.h"

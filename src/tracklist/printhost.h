@@ -1,7 +1,8 @@
-// What the printing commands need of the program around them: the track
-// grid, the data controls they point at the printed rows, the catalogue's
-// picture folder, questions and messages to the user (UserMessages) and the choice of a printer. The
-// main window answers it (MainWindowPrintHost); tests give their own.
+// What the printing commands need of the program around them: the rows in
+// view, the records they point at the printed rows, the catalogue's picture
+// folder, questions and messages to the user (UserMessages) and the choice of
+// a printer. The main window answers it (MainWindowPrintHost); tests give
+// their own.
 #pragma once
 
 #include "usermessages.h"

@@ -1,5 +1,5 @@
 // What the track list needs of the program around it: the open catalogue,
-// the settings, message boxes, the status bar, the menus and the other
+// the settings, messages to the user (UserMessages), the status bar, the menus and the other
 // windows. The main window implements it and hands it to TrackListPane;
 // the list reaches nothing of the application except through here.
 #pragma once

@@ -1,6 +1,6 @@
 // What the web look-ups and the update check need of the program around them:
 // the open catalogue, the track grid's ticked rows, the menu entries' tags,
-// settings (the sites), messages, the browser, the pause between requests and
+// settings (the sites), messages (UserMessages), the browser, the pause between requests and
 // the Edit Track window's photo choice. The main window implements it
 // (MainWindowWebHost); tests give their own.
 //

@@ -1,7 +1,7 @@
 // What the Add New AudioCD window needs of the program around it: the open
 // catalogue, the settings of the moment, the program's one audio-CD object,
-// the CD drives and its messages to the user (UserMessages). The program gives one
-// (src/app/audiocdregistration.cpp); tests give their own.
+// the CD drives and its messages to the user (UserMessages). The program
+// gives one (src/app/audiocdregistration.cpp); tests give their own.
 #pragma once
 
 #include "opencatalogue.h"

@@ -1,7 +1,8 @@
 // What the Add Music Files window needs of the program around it: the
 // catalogue and settings of the moment, the main window's changed-data flag,
-// its messages to the user (UserMessages) and the Settings window. The program's start-up gives one
-// (addmusicfilesregistration.cpp); tests give their own.
+// its messages to the user (UserMessages) and the Settings window. The
+// program's start-up gives one (addmusicfilesregistration.cpp); tests give
+// their own.
 #pragma once
 
 #include "opencatalogue.h"
