@@ -1,10 +1,13 @@
 #include "duplicatefinder.h"
 
+#include "binaryfilestream.h"
+#include "crc32.h"
 #include "dao/dao.h"
 #include "rowreads.h"
 #include "texthelpers.h"
 #include "trackqueries.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -55,7 +58,21 @@ bool DuplicateFinder::PreTicked(const Criteria& criteria, const Record& first, c
         const QString x = FieldText(a).trimmed(), y = FieldText(b).trimmed();
         return !x.isEmpty() && x.compare(y, Qt::CaseInsensitive) == 0;
     };
-    return same(first.CRC, other.CRC) || (same(first.Title, other.Title) && same(first.Artist, other.Artist));
+    return (same(first.Title, other.Title) && same(first.Artist, other.Artist)) ||
+           SameFileContent(first, other);
+}
+
+bool DuplicateFinder::SameFileContent(const Record& a, const Record& b) {
+    auto path = [](const Record& r) {
+        return QFile::encodeName(FieldText(r.FilePath) + QLatin1Char('/') + FieldText(r.FileName))
+            .toStdString();
+    };
+    cBinaryFileStream x, y;
+    x.setFile(path(a));
+    y.setFile(path(b));
+    if (!x.IsOpen() || !y.IsOpen() || x.Length() != y.Length()) return false;
+    const cCRC32 crc;
+    return crc.GetFileCrc32(x) == crc.GetFileCrc32(y);
 }
 
 QString DuplicateFinder::GroupQuery(const Criteria& c, const Record& r) {

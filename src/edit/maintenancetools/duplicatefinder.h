@@ -32,9 +32,15 @@ public:
     using Group = QList<Record>;
 
     // Whether a group's `other` row is listed ticked for deletion: always when a criterion
-    // other than the size matched; under "Same File Size." alone only when it has the first
-    // row's CRC or both its title and its artist (letter case ignored, blanks never agreeing).
+    // other than the size matched; under "Same File Size." alone only when its file holds the
+    // same bytes as the first row's, or when it has both the first row's title and artist
+    // (letter case ignored, blanks never agreeing). The CRC column says nothing of the content
+    // (it holds the MPEG header's protection flag).
     static bool PreTicked(const Criteria& criteria, const Record& first, const Record& other);
+
+    // Whether the files the two rows name (FilePath "/" FileName) are both there and hold the
+    // same bytes: one length and one CRC-32.
+    static bool SameFileContent(const Record& a, const Record& b);
 
     // The design's group query for a record: "SELECT * FROM [MediaFiles]
     // WHERE [FileName] = 'a.mp3' AND ... [ID] <> 12"; empty when it cannot be

@@ -4,6 +4,7 @@
 #include "duplicatefileswindow.h"
 #include "grid/rozadgridcontrol.h"
 #include "masseditdialog.h"
+#include "progresswindow.h"
 #include "renamefileswindow.h"
 #include "statisticswindow.h"
 #include "toolsfixture.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -199,23 +201,42 @@ TEST_F(DuplicateWindowTest, AGroupOfThreeListsItsFirstRowUntickedAndKeepsItOnDel
 }
 
 TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameContentOrSongIsTicked) {
-    const qint32 first = AddTrack(
-        {{"FileName", "a.mp3"}, {"FileSize", 10}, {"Title", "Song"}, {"Artist", "Abba"}, {"CRC", "1A2B"}});
-    const qint32 sameCrc =
-        AddTrack({{"FileName", "b.mp3"}, {"FileSize", 10}, {"Title", "x"}, {"CRC", "1a2b"}});
-    const qint32 sameSong =
-        AddTrack({{"FileName", "c.mp3"}, {"FileSize", 10}, {"Title", "SONG"}, {"Artist", "abba"}});
-    const qint32 titleOnly = AddTrack({{"FileName", "d.mp3"}, {"FileSize", 10}, {"Title", "Song"}});
-    const qint32 unrelated = AddTrack({{"FileName", "e.mp3"}, {"FileSize", 10}, {"Title", "Other"}});
+    // Ten bytes each. The CRC column holds the MPEG header's protection flag, "No" on every
+    // row of a normal collection: it says nothing of the content.
+    WriteFile(QStringLiteral("a.mp3"), "0123456789");
+    WriteFile(QStringLiteral("b.mp3"), "0123456789");
+    WriteFile(QStringLiteral("c.mp3"), "abcdefghij");
+    WriteFile(QStringLiteral("d.mp3"), "ABCDEFGHIJ");
+    WriteFile(QStringLiteral("e.mp3"), "0123456788");
+    const struct {
+        const char* file;
+        const char* title;
+        const char* artist;
+        bool ticked;
+    } rows[] = {
+        {"a.mp3", "Song", "Abba", false},  // the group's first row
+        {"b.mp3", "x", "", true},          // a byte copy of its file
+        {"c.mp3", "SONG", "abba", true},   // the same song, another file
+        {"d.mp3", "Song", "", false},      // the title alone
+        {"e.mp3", "Other", "Abba", false}, // an unrelated song of the same size
+        {"gone.mp3", "x", "", false},      // a file that is not there proves nothing
+    };
+    QList<qint32> ids;
+    for (const auto& r : rows)
+        ids << AddTrack({{"FilePath", files_},
+                         {"FileName", r.file},
+                         {"FileSize", 10},
+                         {"Title", r.title},
+                         {"Artist", r.artist},
+                         {"CRC", "No"}});
     Form20 w(Services(), QIcon());
     for (QCheckBox* box : {w.Check1, w.Check2, w.Check3, w.Check4})
         box->setChecked(false);
     w.Check5->setChecked(true); // "Same File Size." alone
     w.TavButton4_Click();
-    ASSERT_EQ(Ids(w), (QList<qint32>{first, sameCrc, sameSong, titleOnly, unrelated}));
-    const bool expected[] = {false, true, true, false, false};
-    for (int row = 1; row <= 5; ++row)
-        EXPECT_EQ(w.IsGridRowSelected(row), expected[row - 1]) << row;
+    ASSERT_EQ(Ids(w), ids);
+    for (int row = 1; row <= int(std::size(rows)); ++row)
+        EXPECT_EQ(w.IsGridRowSelected(row), rows[row - 1].ticked) << rows[row - 1].file;
 }
 
 TEST_F(DuplicateWindowTest, NoCriteriaEmptyCatalogueAndNoDuplicates) {
@@ -287,6 +308,34 @@ TEST_F(DuplicateWindowTest, ASecondSearchCannotStartWhileOneRuns) {
     EXPECT_EQ(w.RozadGrid1->Rows(), 40);
     EXPECT_TRUE(deleted.isEmpty());
     EXPECT_TRUE(w.TavButton4->isEnabled());
+}
+
+TEST_F(DuplicateWindowTest, TheSearchShowsItsProgressByTimeNotByRecord) {
+    // Thousands of records: the window answers while the search runs (the events run at its
+    // start and then at least every so often), but no more often than the time asks for.
+    const int tracks = 4000;
+    db_->BeginTrans();
+    for (int i = 0; i < tracks; ++i)
+        db_->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([FileName], [FileSize], [Title]) "
+                                    "VALUES ('f%1.mp3', %2, 't')")
+                         .arg(i % (tracks / 2))
+                         .arg(1000 + i % (tracks / 2)));
+    db_->CommitTrans();
+    Form20 w(Services(), QIcon());
+    for (QCheckBox* box : {w.Check2, w.Check3, w.Check4})
+        box->setChecked(false); // the file's name and size
+    int runs = 0;
+    QTimer counter;
+    QObject::connect(&counter, &QTimer::timeout, &w, [&] { ++runs; });
+    counter.start(0);
+    QElapsedTimer clock;
+    clock.start();
+    w.TavButton4_Click();
+    const qint64 took = clock.elapsed();
+    counter.stop();
+    EXPECT_EQ(w.RozadGrid1->Rows(), tracks);
+    EXPECT_GE(runs, 1);
+    EXPECT_LE(runs, took / ProgressPace::IntervalMs + 3) << took << " ms";
 }
 
 TEST_F(DuplicateWindowTest, HeaderClicksSortAscendingThenDescending) {
