@@ -9,6 +9,7 @@
 #include "statisticswindow.h"
 #include "toolsfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -67,6 +68,39 @@ TEST_F(ToolWindowsTest, StatisticsWindowShowsItsLines) {
     ASSERT_EQ(window.ListView1->topLevelItemCount(), 1);
     EXPECT_EQ(window.ListView1->headerItem()->text(1), QStringLiteral("Quantity"));
     EXPECT_EQ(window.ListView1->topLevelItem(0)->text(1), QStringLiteral("12"));
+}
+
+TEST_F(ToolWindowsTest, EnterPressesEachDialogsDefaultButton) {
+    {
+        // The value typed, Enter goes to Update, which shows itself the default, and Enter
+        // there presses it.
+        Form5 dialog(catalogue_);
+        dialog.Combo2->setCurrentIndex(dialog.Combo2->findText(QStringLiteral("Album")));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTRY_VERIFY(dialog.Text1->hasFocus());
+        EXPECT_TRUE(dialog.TavButton1->DisplayAsDefault());
+        MassEditField = MassEditValue = QString();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Gold"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), dialog.TavButton1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(MassEditField, QStringLiteral("Album"));
+        EXPECT_EQ(MassEditValue, QStringLiteral("Gold"));
+    }
+    {
+        Form22 window;
+        window.AddLine(QStringLiteral("Media Files"), QStringLiteral("12"));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(window.TavButton2->DisplayAsDefault());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Return);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
 }
 
 class RenameWindowTest : public ToolsTest {
