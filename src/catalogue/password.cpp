@@ -46,10 +46,13 @@ bool changePassword(const QString& path, const QString& password, const QString&
     return true;
 }
 
-// The exclusive open's error with the password, or 0 when it opens (and so carries it, or none).
-int openError(const QString& path, const QString& password) {
+// The exclusive open's error with the password, or 0 when it opens (and so carries it, or none);
+// `oldPages` tells whether it is keyed in the engine's old page form.
+int openError(const QString& path, const QString& password, bool* oldPages = nullptr) {
     try {
-        dao::DBEngine::OpenDatabase(path, true, false, connectWith(password))->Close();
+        auto db = dao::DBEngine::OpenDatabase(path, true, false, connectWith(password));
+        if (oldPages) *oldPages = db->OldCipherPages();
+        db->Close();
     } catch (const dao::DaoError& e) {
         return e.number();
     }
@@ -91,7 +94,11 @@ void RemoveDatabasePassword(const QString& path) {
         changePassword(path, inUse, inUse);
         return;
     }
-    if (openError(path, inUse) != dao::DaoError::notValidPassword().number()) return;
+    bool oldPages = false;
+    const int error = openError(path, inUse, &oldPages);
+    // A file keyed in the old page form moves to the present one through the same copy.
+    if (error == 0 && oldPages) changePassword(path, inUse, inUse);
+    if (error != dao::DaoError::notValidPassword().number()) return;
     // Another password: one the program used before gives way to the one in use.
     for (const QString& before : {DatabasePassword(), QString::fromLatin1(kDefaultPassword)})
         if (before != inUse && changePassword(path, before, inUse)) return;
