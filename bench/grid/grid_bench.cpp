@@ -46,6 +46,7 @@
 #include "dao/dao.h"
 #include "dao/jetsql.h"
 #include "dao/sqlfunctions.h"
+#include "duplicatefileswindow.h"
 #include "exitwindow.h"
 #include "fieldtable.h"
 #include "forms.h"
@@ -55,6 +56,7 @@
 #include "mainwindow.h"
 #include "password.h"
 #include "programfolder.h"
+#include "rowreads.h"
 #include "schema.h"
 #include "statusbarpanels.h"
 #include "tracklistpane.h"
@@ -71,6 +73,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <sqlcipher/sqlite3.h>
@@ -367,8 +370,7 @@ sqlite3* openRaw(const QString& path, const RawOptions& o) {
                  nullptr, nullptr);
     dao::registerJetFunctions(db);
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "grid_bench: %s does not open: %s\n", qPrintable(path), sqlite3_errmsg(db));
-        sqlite3_close_v2(db);
+        sqlite3_close_v2(db); // not of this form
         return nullptr;
     }
     return db;
@@ -1006,6 +1008,38 @@ int main(int argc, char** argv) {
         "slowest mode %.0f/%.0f ms = %.2fx; longest pause %.1f ms; peak %.0f MB\n",
         fillTime, fillBase, fillTime / fillBase, searchTime, searchBase, searchTime / searchBase, treeTime,
         treeBase, treeTime / treeBase, modeTimes[slowest], modeTimes[0], modesRatio, longestPause, peak);
+
+    // Duplicate Files, as the Tools menu opens it and "Check" runs with the criteria it comes
+    // with, against the bare read of the rows it reads (every field of every record).
+    {
+        Form20::Services services;
+        services.catalogue = [&] { return path; };
+        Form20 duplicates(services, QIcon());
+        duplicates.show();
+        QCoreApplication::processEvents();
+        PauseWatch checkPauses;
+        double checkPause = 0;
+        int read = 0;
+        const auto [readTime, checkTime] = bestOfPairs(
+            std::min(kRuns, 2),
+            [&] {
+                auto rs = catalogue::OpenDuplicateSearchRows(*db);
+                read = 0;
+                for (; !rs->Eof(); rs->MoveNext(), ++read)
+                    for (int j = 0; j < rs->Fields().Count(); ++j)
+                        (void)rs->Fields(j).Value();
+            },
+            [&] {
+                checkPauses.start();
+                duplicates.TavButton4_Click();
+                checkPause = std::max(checkPause, checkPauses.stop());
+            });
+        std::printf(
+            "duplicates: %d tracks  Check %.0f ms (%.1f us a track)  the read of its rows %.0f ms  ratio "
+            "%.2f; longest pause %.1f ms; \"%s\"\n",
+            read, checkTime, checkTime * 1000 / std::max(1, read), readTime, checkTime / readTime, checkPause,
+            qPrintable(duplicates.StatusBar1->currentMessage()));
+    }
     db->Close();
     Form1::ReleaseInstanceLock();
     return 0;

@@ -98,11 +98,16 @@ QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const C
     if (!criteria.any()) return groups;
     // One read of the catalogue; the groups are then found in memory, as the
     // group query of each record would find them.
+    // The walk is reported in two halves, the read and the grouping, so that the window
+    // answers while a large catalogue is read too.
     QList<Record> records;
     {
         auto rs = catalogue::OpenDuplicateSearchRows(db);
+        const int rows = rs->RecordCount();
+        records.reserve(rows);
         dao::Fields& f = rs->Fields();
         for (; !rs->Eof(); rs->MoveNext()) {
+            if (progress && !progress(int(records.size()), 2 * rows)) return groups;
             Record r;
             r.ID = f.Item(0).Value().toInt();
             r.FileName = f.Item(1).Value();
@@ -125,7 +130,7 @@ QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const C
     QSet<qint32> listed;
     const int count = int(records.size());
     for (int i = 0; i < count; ++i) {
-        if (progress && !progress(i, count)) break;
+        if (progress && !progress(count + i, 2 * count)) break;
         const Record& r = records[i];
         if (listed.contains(r.ID)) continue;
         QString key;

@@ -47,10 +47,11 @@ public:
     // built (no file size under "Same File Size.").
     static QString GroupQuery(const Criteria& criteria, const Record& record);
 
-    // Walks the catalogue in table order. `progress(position, count)` is
-    // called for every record of the walk; it returns false to stop the
-    // search, which then returns the groups found so far. Errors of the
-    // catalogue reach the caller as dao::DaoError.
+    // Walks the catalogue in table order: reads its records, then groups them.
+    // `progress(position, count)` is called for every record of each half
+    // (count is twice the records); it returns false to stop the search, which
+    // then returns the groups found so far. Errors of the catalogue reach the
+    // caller as dao::DaoError.
     static QList<Group> Search(dao::Database& db, const Criteria& criteria,
                                const std::function<bool(int position, int count)>& progress = {});
 
