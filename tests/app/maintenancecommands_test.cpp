@@ -143,33 +143,24 @@ TEST_F(MaintenanceCommandsTest, MassEditShowsItsProgressByTimeNotByTrack) {
     // Thousands of tracks: the events run (the window answers) at the start and then every so
     // often, never at every track; every ticked track is edited.
     const int tracks = 3000;
-    db_->BeginTrans();
-    for (int i = 0; i < tracks; ++i)
-        db_->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([FileName], [Album], [AlbumID]) "
-                                    "VALUES ('f%1.mp3', 'Old', 1)")
-                         .arg(i));
-    db_->CommitTrans();
+    InsertTracks(tracks, QStringLiteral("[FileName], [Album], [AlbumID]"),
+                 [](int i) { return QStringLiteral("'f%1.mp3', 'Old', 1").arg(i); });
     QList<qint32> ids;
     for (int id = 1; id <= tracks; ++id)
         ids << id;
     host_.List(ids);
     host_.entries = {{QStringLiteral("Album"), QStringLiteral("[Album]")}};
-    int runs = 0;
-    QTimer counter;
-    QObject::connect(&counter, &QTimer::timeout, &commands_, [&] { ++runs; });
-    QElapsedTimer clock;
+    LoopTurns loop;
     OnModal<Form5>([&](Form5* d) {
         d->Text1->setText(QStringLiteral("New"));
         d->TavButton1_Click();
-        counter.start(0);
-        clock.start();
+        loop.start();
     });
     commands_.mass_edit_subs_Click(0);
-    const qint64 took = clock.elapsed();
-    counter.stop();
+    const qint64 took = loop.stop();
     EXPECT_EQ(Count(QStringLiteral("MediaFiles"), QStringLiteral("WHERE [Album] = 'New'")), tracks);
-    EXPECT_GE(runs, 1);
-    EXPECT_LE(runs, took / ProgressPace::IntervalMs + 3) << took << " ms";
+    EXPECT_GE(loop.turns, 1);
+    EXPECT_LE(loop.turns, took / ProgressPace::IntervalMs + 3) << took << " ms";
 }
 
 TEST_F(MaintenanceCommandsTest, MassEditLeavesATrackItCannotEditWholeAndEditsTheOthers) {

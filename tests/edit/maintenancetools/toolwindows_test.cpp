@@ -348,28 +348,19 @@ TEST_F(DuplicateWindowTest, TheSearchShowsItsProgressByTimeNotByRecord) {
     // Thousands of records: the window answers while the search runs (the events run at its
     // start and then at least every so often), but no more often than the time asks for.
     const int tracks = 4000;
-    db_->BeginTrans();
-    for (int i = 0; i < tracks; ++i)
-        db_->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([FileName], [FileSize], [Title]) "
-                                    "VALUES ('f%1.mp3', %2, 't')")
-                         .arg(i % (tracks / 2))
-                         .arg(1000 + i % (tracks / 2)));
-    db_->CommitTrans();
+    InsertTracks(tracks, QStringLiteral("[FileName], [FileSize], [Title]"), [](int i) {
+        return QStringLiteral("'f%1.mp3', %2, 't'").arg(i % (tracks / 2)).arg(1000 + i % (tracks / 2));
+    });
     Form20 w(Services(), QIcon());
     for (QCheckBox* box : {w.Check2, w.Check3, w.Check4})
         box->setChecked(false); // the file's name and size
-    int runs = 0;
-    QTimer counter;
-    QObject::connect(&counter, &QTimer::timeout, &w, [&] { ++runs; });
-    counter.start(0);
-    QElapsedTimer clock;
-    clock.start();
+    LoopTurns loop;
+    loop.start();
     w.TavButton4_Click();
-    const qint64 took = clock.elapsed();
-    counter.stop();
+    const qint64 took = loop.stop();
     EXPECT_EQ(w.RozadGrid1->Rows(), tracks);
-    EXPECT_GE(runs, 1);
-    EXPECT_LE(runs, took / ProgressPace::IntervalMs + 3) << took << " ms";
+    EXPECT_GE(loop.turns, 1);
+    EXPECT_LE(loop.turns, took / ProgressPace::IntervalMs + 3) << took << " ms";
 }
 
 TEST_F(DuplicateWindowTest, HeaderClicksSortAscendingThenDescending) {
