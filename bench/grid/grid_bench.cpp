@@ -750,10 +750,14 @@ int main(int argc, char** argv) {
         longestPause = std::max(longestPause, f.pause);
         return f;
     };
+    showColumns(defaultColumns);
+    const FillFigures fill = measureFill("default view");
+    // What the window holds at its peak after start-up and a full list: the figure to set
+    // beside the program's own (the measures below add copies and caches of their own).
+    const double fillPeak = peakMegabytes();
     showColumns(datedColumns);
     const FillFigures dated = measureFill("with the dates");
     showColumns(defaultColumns);
-    const FillFigures fill = measureFill("default view");
     const double fillTime = fill.fill, fillFloor = fill.floor, fillBase = fill.query, fillPause = fill.pause;
     const int rows = fill.rows;
     std::printf(
@@ -989,7 +993,10 @@ int main(int argc, char** argv) {
     // start-up near an empty catalogue's, and the window never waiting long (longer at a
     // million tracks than at a hundred thousand).
     const double pauseLimit = tracks >= 1000000 ? 250.0 : 100.0;
-    std::printf("peak memory of the process: %.0f MB\n", peak);
+    std::printf(
+        "peak memory of the process: %.0f MB; after the start-up and the full list of the default view: "
+        "%.0f MB\n",
+        peak, fillPeak);
     std::printf("target fill <= 2x the floor: %s (%.2fx)\n", fillTime / fillFloor <= 2.0 ? "met" : "NOT met",
                 fillTime / fillFloor);
     std::printf("target peak memory <= 700 MB: %s\n", peak <= 700.0 ? "met" : "NOT met");
