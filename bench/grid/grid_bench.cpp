@@ -34,6 +34,7 @@
 //   grid_bench [tracks]        (default 100000)
 //   grid_bench [tracks] --startup-only   (stops after the start-up figures: for a profiler)
 //   grid_bench [tracks] --fill-only      (stops after the fill's figures)
+//   grid_bench [tracks] --duplicates-only (after the start-up, Duplicate Files' figures alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)
 //   grid_bench --keyed-run ROOT (a child: start-up and exit on the catalogue of the run in ROOT)
@@ -573,6 +574,40 @@ double measureEmptyStartup() {
     return measureKeyedRun(QString(), true).startup;
 }
 
+// Duplicate Files, as the Tools menu opens it and "Check" runs with the criteria it comes
+// with, against the bare read of the rows it reads (every field of every record).
+void measureDuplicates(dao::Database& db, const QString& path) {
+    {
+        Form20::Services services;
+        services.catalogue = [&] { return path; };
+        Form20 duplicates(services, QIcon());
+        duplicates.show();
+        QCoreApplication::processEvents();
+        PauseWatch checkPauses;
+        double checkPause = 0;
+        int read = 0;
+        const auto [readTime, checkTime] = bestOfPairs(
+            std::min(kRuns, 2),
+            [&] {
+                auto rs = catalogue::OpenDuplicateSearchRows(db);
+                read = 0;
+                for (; !rs->Eof(); rs->MoveNext(), ++read)
+                    for (int j = 0; j < rs->Fields().Count(); ++j)
+                        (void)rs->Fields(j).Value();
+            },
+            [&] {
+                checkPauses.start();
+                duplicates.TavButton4_Click();
+                checkPause = std::max(checkPause, checkPauses.stop());
+            });
+        std::printf(
+            "duplicates: %d tracks  Check %.0f ms (%.1f us a track)  the read of its rows %.0f ms  ratio "
+            "%.2f; longest pause %.1f ms; \"%s\"; peak of the process so far %.0f MB\n",
+            read, checkTime, checkTime * 1000 / std::max(1, read), readTime, checkTime / readTime, checkPause,
+            qPrintable(duplicates.StatusBar1->currentMessage()), peakMegabytes());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -599,10 +634,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(scratch.filePath("home/Databases"));
     const QString path = scratch.filePath("home/Databases/music.mmf");
     QString kept;
-    bool startupOnly = false, fillOnly = false;
+    bool startupOnly = false, fillOnly = false, duplicatesOnly = false;
     for (int i = 2; i < argc; ++i) {
         if (QLatin1String(argv[i]) == QLatin1String("--startup-only")) startupOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--fill-only")) fillOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--duplicates-only")) duplicatesOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--catalogue") && i + 1 < argc)
             kept = QString::fromLocal8Bit(argv[++i]);
     }
@@ -690,6 +726,13 @@ int main(int argc, char** argv) {
             emptyStart, startup - emptyStart, controls.vbalTreeView1->NodeCount());
     }
     if (startupOnly) {
+        Form1::ReleaseInstanceLock();
+        return 0;
+    }
+    if (duplicatesOnly) {
+        auto db = dao::DBEngine::OpenDatabase(path);
+        measureDuplicates(*db, path);
+        db->Close();
         Form1::ReleaseInstanceLock();
         return 0;
     }
@@ -1016,37 +1059,7 @@ int main(int argc, char** argv) {
         fillTime, fillBase, fillTime / fillBase, searchTime, searchBase, searchTime / searchBase, treeTime,
         treeBase, treeTime / treeBase, modeTimes[slowest], modeTimes[0], modesRatio, longestPause, peak);
 
-    // Duplicate Files, as the Tools menu opens it and "Check" runs with the criteria it comes
-    // with, against the bare read of the rows it reads (every field of every record).
-    {
-        Form20::Services services;
-        services.catalogue = [&] { return path; };
-        Form20 duplicates(services, QIcon());
-        duplicates.show();
-        QCoreApplication::processEvents();
-        PauseWatch checkPauses;
-        double checkPause = 0;
-        int read = 0;
-        const auto [readTime, checkTime] = bestOfPairs(
-            std::min(kRuns, 2),
-            [&] {
-                auto rs = catalogue::OpenDuplicateSearchRows(*db);
-                read = 0;
-                for (; !rs->Eof(); rs->MoveNext(), ++read)
-                    for (int j = 0; j < rs->Fields().Count(); ++j)
-                        (void)rs->Fields(j).Value();
-            },
-            [&] {
-                checkPauses.start();
-                duplicates.TavButton4_Click();
-                checkPause = std::max(checkPause, checkPauses.stop());
-            });
-        std::printf(
-            "duplicates: %d tracks  Check %.0f ms (%.1f us a track)  the read of its rows %.0f ms  ratio "
-            "%.2f; longest pause %.1f ms; \"%s\"\n",
-            read, checkTime, checkTime * 1000 / std::max(1, read), readTime, checkTime / readTime, checkPause,
-            qPrintable(duplicates.StatusBar1->currentMessage()));
-    }
+    measureDuplicates(*db, path);
     db->Close();
     Form1::ReleaseInstanceLock();
     return 0;

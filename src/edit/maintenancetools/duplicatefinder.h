@@ -47,11 +47,12 @@ public:
     // built (no file size under "Same File Size.").
     static QString GroupQuery(const Criteria& criteria, const Record& record);
 
-    // Walks the catalogue in table order: reads its records, then groups them.
-    // `progress(position, count)` is called for every record of each half
-    // (count is twice the records); it returns false to stop the search, which
-    // then returns the groups found so far. Errors of the catalogue reach the
-    // caller as dao::DaoError.
+    // Walks the catalogue in table order: reads the keys of its records, then
+    // the records that may have duplicates, then groups them.
+    // `progress(position, count)` is called for every record of each walk
+    // (count is three times the records); it returns false to stop the search,
+    // which then returns the groups found so far. Errors of the catalogue reach
+    // the caller as dao::DaoError.
     static QList<Group> Search(dao::Database& db, const Criteria& criteria,
                                const std::function<bool(int position, int count)>& progress = {});
 
