@@ -798,6 +798,17 @@ int main(int argc, char** argv) {
     // What the window holds at its peak after start-up and a full list: the figure to set
     // beside the program's own (the measures below add copies and caches of their own).
     const double fillPeak = peakMegabytes();
+    {
+        // How each column keeps its texts: distinct texts pooled, or each row's own.
+        const GridRowStore& store = controls.RozadGrid1->gridModel()->store();
+        std::printf("        columns:");
+        for (int c = 0; c < store.columnCount(); ++c) {
+            const int distinct = store.distinctCount(c);
+            std::printf(" %s=%s", qPrintable(controls.RozadGrid1->ColumnKey(c + 1)),
+                        distinct < 0 ? "own" : qPrintable(QString::number(distinct)));
+        }
+        std::printf("\n");
+    }
     showColumns(datedColumns);
     const FillFigures dated = measureFill("with the dates");
     showColumns(defaultColumns);
@@ -822,17 +833,6 @@ int main(int argc, char** argv) {
         "longest pause %.1f ms; with the dates / without = %.2f (target <= 1.2: %s)\n",
         int(datedColumns.size()), dated.fill, dated.floor, dated.fill / dated.floor, dated.pause,
         dated.fill / fillTime, dated.fill / fillTime <= 1.2 ? "met" : "NOT met");
-    {
-        // How each column keeps its texts: distinct texts pooled, or each row's own.
-        const GridRowStore& store = controls.RozadGrid1->gridModel()->store();
-        std::printf("        columns:");
-        for (int c = 0; c < store.columnCount(); ++c) {
-            const int distinct = store.distinctCount(c);
-            std::printf(" %s=%s", qPrintable(controls.RozadGrid1->ColumnKey(c + 1)),
-                        distinct < 0 ? "own" : qPrintable(QString::number(distinct)));
-        }
-        std::printf("\n");
-    }
     if (fillOnly) {
         Form1::ReleaseInstanceLock();
         return 0;

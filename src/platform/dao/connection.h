@@ -43,7 +43,7 @@ public:
 
     // A keyed file is written in pages of kCipherPageSize bytes, each decrypted and
     // authenticated on its own: larger pages than the engine's old default of
-    // kOldCipherPageSize cost a third as much to read. A file of the old form still opens
+    // kOldCipherPageSize take about half the time to read. A file of the old form still opens
     // (oldCipherPages), and the keying copy (exportTo, rekey) writes the present form.
     static constexpr int kCipherPageSize = 4096;
     static constexpr int kOldCipherPageSize = 1024;
