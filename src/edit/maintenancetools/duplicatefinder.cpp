@@ -166,6 +166,8 @@ QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const C
     // and those others.
     QSet<qint32> wanted;
     for (int i = 0; i < int(keys.size()); ++i) {
+        // A look-up each: the window is let answer every so often.
+        if (progress && i % 1024 == 0 && !progress(rows, 3 * rows)) return groups;
         if (!keys[i].valid) continue;
         const auto [from, to] = candidatesOf(keys[i].search);
         bool other = false;
