@@ -1,41 +1,51 @@
-// playlist_bench: what loading a play list costs against the one query that reads its keys.
+// playlist_bench: what loading and showing a play list costs, against baselines measured in the
+// same run.
 //
-// Builds a catalogue of 1,000,000 tracks (the program's schema, realistic paths and titles),
-// writes the catalogue's play list <name>.dat with every track's ID in a shuffled order and an
-// .m3u of 100,000 of its paths (every tenth line a comment, as players write them), and
-// measures in one run:
+// Builds a keyed catalogue of 1,000,000 tracks (the program's schema, realistic paths and titles,
+// the password the program uses), writes the catalogue's play list <name>.dat with every track's
+// ID in a shuffled order and an .m3u of 100,000 of its paths (every tenth line a comment, as
+// players write them), and measures in one run:
 //   - the .dat loaded by the playback commands' OpenPlaylist into the play-list panel's
 //     controls (ListView1, List1), against one SELECT of ID, Title, Artist, Length with every
 //     ID in one IN list, stepped by SQLite itself;
 //   - the .m3u loaded by OpenPlaylist_general, against one SELECT of the same columns with
-//     every path key in one IN list.
+//     every path key in one IN list;
+//   - scrolling the million-entry panel: jumps to rows all over the list, each timed until the
+//     panel has drawn the rows it then shows (worst and median);
+//   - three hostile files on a catalogue of 1,000 tracks: a 200 MB .m3u of blank lines, a 200 MB
+//     .dat of lines that name no catalogued track, an .m3u of 64 lines of 1 MB: the peak memory
+//     of each load and when its progress window appeared;
+//   - the real program started on the million catalogue with its million-entry list and without
+//     a list (the same catalogue, the list file removed), each until its window is shown; the
+//     difference is what the list costs the start.
 // Each load runs in a child process of its own (started by this one), so the peak memory it
 // prints is the load's: the catalogue built here and the baseline's rows are not in it (the
 // peak is the child's own high-water mark, VmHWM, which an exec starts afresh). A load's time
 // runs until the shown panel has been drawn with the list, as the user waits for it. Each
-// measure is the best of a few runs, the load and its query alternating. Prints the times, the ratios against
-// the query, the peak memory of each load, and whether the figures the play list is held to are met (each
-// load at most twice its query; the .dat's peak under 300 MB).
+// measure is the best of a few runs, the load and its baseline alternating.
 //
 //   playlist_bench [tracks] [m3u lines]            (defaults 1000000 and 100000)
 //   playlist_bench ... --catalogue FILE            (builds the catalogue in FILE once and
 //                                                   reuses it afterwards)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 3).
-//   playlist_bench --child dat|m3u CATALOGUE FILE  (the child: loads and prints its figures)
+//   playlist_bench --child dat|m3u|scroll CATALOGUE FILE  (the child: loads and prints its figures)
 
 #include "dao/connection.h"
 #include "dao/dao.h"
 #include "dao/datacontrol.h"
 #include "mmcontrol.h"
+#include "password.h"
 #include "playbackcommands.h"
 #include "playbackhost.h"
 #include "playlistpositionlist.h"
 #include "playlistview.h"
+#include "progresswindow.h"
 #include "schema.h"
 #include "slider/dmslider.h"
 #include "textlines.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <QApplication>
 #include <QDir>
@@ -45,6 +55,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -196,6 +207,50 @@ private:
     dao::DataControl data1_{QStringLiteral("MediaFiles")};
 };
 
+// When the progress window of a load first appears, in ms since `clock` started; -1 before.
+class ProgressWatch : public QObject {
+public:
+    explicit ProgressWatch(const QElapsedTimer& clock) : clock_(clock) { qApp->installEventFilter(this); }
+    qint64 shownAt = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (shownAt < 0 && event->type() == QEvent::Show && qobject_cast<Form14*>(watched))
+            shownAt = clock_.elapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer& clock_;
+};
+
+// Jumps to rows all over the list, each timed until the panel has drawn what it then shows: the
+// worst and the median, in ms.
+std::pair<double, double> scrollFigures(PlaylistView* view) {
+    std::mt19937 rng(77);
+    std::vector<double> times;
+    const int count = view->count();
+    for (int i = 0; i < 60 && count > 0; ++i) {
+        const int row = int(rng() % unsigned(count));
+        QElapsedTimer clock;
+        clock.start();
+        view->scrollTo(view->Model().index(row, 0), QAbstractItemView::PositionAtTop);
+        view->viewport()->repaint();
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    // Then a page at a time, as the wheel and Page Down go.
+    for (int i = 0; i < 40; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() +
+                                            view->verticalScrollBar()->pageStep());
+        view->viewport()->repaint();
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times.empty() ? 0 : times.back(), times.empty() ? 0 : times[times.size() / 2]};
+}
+
 int child(const QString& kind, const QString& catalogue, const QString& file) {
     // The play-list panel as the main window places it, shown.
     QWidget window;
@@ -227,17 +282,21 @@ int child(const QString& kind, const QString& catalogue, const QString& file) {
     const double before = residentMegabytes();
     QElapsedTimer clock;
     clock.start();
-    if (kind == QLatin1String("dat"))
-        commands.OpenPlaylist();
-    else
+    ProgressWatch progress(clock);
+    if (kind == QLatin1String("m3u"))
         commands.OpenPlaylist_general();
+    else
+        commands.OpenPlaylist();
     // The views' layouts the load left pending run, and the panel is drawn with the list.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const QPixmap drawn = window.grab();
     const double seconds = clock.nsecsElapsed() / 1e9;
-    std::printf("%.3f %.1f %d %.1f\n", seconds, peakMegabytes(), drawn.isNull() ? -1 : c.ListView1->count(),
-                before);
+    std::pair<double, double> scroll{0, 0};
+    if (kind == QLatin1String("scroll")) scroll = scrollFigures(c.ListView1);
+    std::printf("%.3f %.1f %d %.1f %lld %.1f %.1f\n", seconds, peakMegabytes(),
+                drawn.isNull() ? -1 : c.ListView1->count(), before, progress.shownAt, scroll.first,
+                scroll.second);
     std::fflush(stdout);
     host.close();
     return 0;
@@ -248,6 +307,9 @@ struct Load {
     double peak = 0;
     int entries = 0;
     double before = 0; // held before the load began (the open catalogue)
+    qint64 progressShownMs = -1;
+    double worstScrollMs = 0;
+    double medianScrollMs = 0;
 };
 
 Load runChild(const QString& kind, const QString& catalogue, const QString& file) {
@@ -265,15 +327,82 @@ Load runChild(const QString& kind, const QString& catalogue, const QString& file
     load.peak = figures[1].toDouble();
     load.entries = figures[2].toInt();
     load.before = figures.value(3).toDouble();
+    load.progressShownMs = figures.value(4).toLongLong();
+    load.worstScrollMs = figures.value(5).toDouble();
+    load.medianScrollMs = figures.value(6).toDouble();
     return load;
+}
+
+// Writes `bytes` again and again until the file holds `size` bytes.
+bool writeRepeated(const QString& path, const QByteArray& bytes, qint64 size) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QByteArray block;
+    while (block.size() < (1 << 20))
+        block += bytes;
+    for (qint64 written = 0; written < size; written += block.size())
+        if (f.write(block) != block.size()) return false;
+    return true;
+}
+
+// The real program started in the scratch world until its window is shown (its ready file
+// written), then closed as the user closes it; seconds, or -1 when it did not show.
+double startProgram(const QString& root) {
+    const QString ready = root + QStringLiteral("/ready");
+    QFile::remove(ready);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CANTORRA_READY_FILE"), ready);
+    env.insert(QStringLiteral("CANTORRA_AUTO_ANSWER"), QStringLiteral("yes"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral(CANTORRA_PROGRAM), {});
+    if (!p.waitForStarted(10000)) return -1;
+    double seconds = -1;
+    while (p.state() == QProcess::Running && clock.elapsed() < 120000) {
+        if (QFileInfo::exists(ready)) {
+            seconds = clock.nsecsElapsed() / 1e9;
+            break;
+        }
+        p.waitForFinished(5);
+    }
+    ::kill(pid_t(p.processId()), SIGTERM);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished(-1);
+    }
+    return seconds;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool isChild = argc == 5 && qstrcmp(argv[1], "--child") == 0;
+    // The program's world for this run (settings, program folder, catalogues), made before anything
+    // reads the settings; the children and the started program inherit it.
+    QTemporaryDir world(QDir::tempPath() + QStringLiteral("/playlist-bench-XXXXXX"));
+    if (!isChild) {
+        for (const char* sub : {"/config", "/data", "/home/Databases"})
+            QDir().mkpath(world.path() + QLatin1String(sub));
+        qputenv("XDG_CONFIG_HOME", (world.path() + QStringLiteral("/config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (world.path() + QStringLiteral("/data")).toLocal8Bit());
+        qputenv("CANTORRA_HOME", (world.path() + QStringLiteral("/home")).toLocal8Bit());
+        if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+            QDir().mkpath(world.path() + QStringLiteral("/runtime"));
+            QFile::setPermissions(world.path() + QStringLiteral("/runtime"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", (world.path() + QStringLiteral("/runtime")).toLocal8Bit());
+        }
+    }
     QApplication app(argc, argv);
+    // Catalogues are keyed with the password the program uses, as the user's file is.
+    UseDatabasePassword();
     QStringList args = app.arguments().mid(1);
-    if (args.size() == 4 && args[0] == QLatin1String("--child")) return child(args[1], args[2], args[3]);
+    if (isChild) return child(args[1], args[2], args[3]);
 
     QString keep;
     if (const qsizetype at = args.indexOf(QStringLiteral("--catalogue")); at >= 0 && at + 1 < args.size()) {
@@ -283,7 +412,8 @@ int main(int argc, char** argv) {
     const int tracks = args.size() > 0 ? args[0].toInt() : 1000000;
     const int lines = args.size() > 1 ? args[1].toInt() : 100000;
     QTemporaryDir dir;
-    const QString catalogue = dir.filePath(QStringLiteral("music.mmf"));
+    const QString databases = world.path() + QStringLiteral("/home/Databases");
+    const QString catalogue = databases + QStringLiteral("/music.mmf");
     QElapsedTimer clock;
     clock.start();
     if (!keep.isEmpty() && QFileInfo::exists(keep)) {
@@ -292,7 +422,7 @@ int main(int argc, char** argv) {
         if (!buildCatalogue(catalogue, tracks)) return 1;
         if (!keep.isEmpty()) QFile::copy(catalogue, keep);
     }
-    std::printf("catalogue of %d tracks ready in %.1f s\n", tracks, clock.nsecsElapsed() / 1e9);
+    std::printf("keyed catalogue of %d tracks ready in %.1f s\n", tracks, clock.nsecsElapsed() / 1e9);
 
     // The play lists: every ID in a shuffled order; 100,000 paths with a comment every tenth line.
     std::mt19937 rng(4242);
@@ -306,7 +436,7 @@ int main(int argc, char** argv) {
         datLines << QStringLiteral(" %1 ").arg(t + 1);
         idLiterals << QString::number(t + 1);
     }
-    const QString dat = dir.filePath(QStringLiteral("music.dat"));
+    const QString dat = databases + QStringLiteral("/music.dat");
     WriteTextLines(dat, datLines);
     datLines.clear();
     QStringList m3uLines{QStringLiteral("#EXTM3U")}, keyLiterals;
@@ -327,9 +457,10 @@ int main(int argc, char** argv) {
         double query = 1e9;
         int queryRows = 0;
         Load load;
-    } measures[] = {{".dat", QStringLiteral("dat"), dat, QStringLiteral("ID"), &idLiterals, 1e9, 0, Load{}},
-                    {".m3u", QStringLiteral("m3u"), m3u, QStringLiteral("FriendlyFilePathID"), &keyLiterals,
-                     1e9, 0, Load{}}};
+    } measures[] = {
+        {".dat", QStringLiteral("scroll"), dat, QStringLiteral("ID"), &idLiterals, 1e9, 0, Load{}},
+        {".m3u", QStringLiteral("m3u"), m3u, QStringLiteral("FriendlyFilePathID"), &keyLiterals, 1e9, 0,
+         Load{}}};
     for (Measure& m : measures) {
         for (int run = 0; run < kRuns; ++run) {
             int rows = 0;
@@ -346,13 +477,80 @@ int main(int argc, char** argv) {
                     m.name, m.load.entries, m.load.seconds, m.load.peak, m.load.before, m.queryRows, m.query,
                     m.load.seconds / m.query);
     }
+    idLiterals.clear();
+    keyLiterals.clear();
     const Measure& d = measures[0];
     const Measure& m = measures[1];
+    std::printf(
+        "scrolling the %d-entry panel (100 jumps and pages, best run): worst %.1f ms, median %.1f ms\n",
+        d.load.entries, d.load.worstScrollMs, d.load.medianScrollMs);
+
+    // Hostile files on a small catalogue: what a load holds at its peak, and when it shows progress.
+    const QString small = dir.filePath(QStringLiteral("small.mmf"));
+    if (!buildCatalogue(small, 1000)) return 1;
+    const QString blankM3u = dir.filePath(QStringLiteral("blank.m3u"));
+    const QString longM3u = dir.filePath(QStringLiteral("long.m3u"));
+    const qint64 hostileSize = 200LL << 20;
+    if (!writeRepeated(blankM3u, "\r\n", hostileSize) ||
+        !writeRepeated(dir.filePath(QStringLiteral("small.dat")), " 0 \r\nabc\r\n 999999999 \r\n",
+                       hostileSize) ||
+        !writeRepeated(longM3u, "/" + QByteArray((1 << 20) - 3, 'x') + "\r\n", 64LL << 20))
+        return 1;
+    const struct {
+        const char* name;
+        const char* kind;
+        QString file;
+    } hostile[] = {{"200 MB .m3u of blank lines", "m3u", blankM3u},
+                   {"200 MB .dat of lines naming no track", "dat", QString()},
+                   {".m3u of 64 lines of 1 MB", "m3u", longM3u}};
+    bool hostileOk = true;
+    for (const auto& h : hostile) {
+        Load best;
+        for (int run = 0; run < kRuns; ++run) {
+            const Load l = runChild(QString::fromLatin1(h.kind), small, h.file);
+            if (l.seconds >= 0 && (best.seconds < 0 || l.peak < best.peak)) best = l;
+        }
+        // A load over before the window's half second needs no window.
+        const bool shownInTime =
+            best.progressShownMs >= 0 ? best.progressShownMs <= 1000 : best.seconds < 1.0;
+        const bool ok = best.seconds >= 0 && best.peak < 100 && shownInTime;
+        hostileOk = hostileOk && ok;
+        std::printf(
+            "%s: loaded in %.2f s, peak %.0f MB (%.0f MB held before the load), progress window shown "
+            "after %lld ms; peak < 100 MB and progress within 1 s: %s\n",
+            h.name, best.seconds, best.peak, best.before, best.progressShownMs, ok ? "met" : "NOT met");
+    }
+
+    // The real program's start on the million catalogue, with its list and without one.
+    const QString away = dat + QStringLiteral(".away");
+    const QString root = world.path();
+    double with = 1e9, without = 1e9;
+    startProgram(root); // the first start of a program folder makes its files; not counted
+    for (int run = 0; run < kRuns; ++run) {
+        const double w = startProgram(root);
+        if (w >= 0) with = qMin(with, w);
+        QFile::remove(away);
+        QFile::rename(dat, away);
+        const double wo = startProgram(root);
+        if (wo >= 0) without = qMin(without, wo);
+        QFile::remove(dat);
+        QFile::rename(away, dat);
+    }
+    const bool startOk = with < 1e9 && without < 1e9 && with - without <= 1.0;
+    std::printf("program start to its window: with the %d-entry list %.2f s, without a list %.2f s; "
+                "the list costs %.2f s (ratio %.2f)\n",
+                d.load.entries, with, without, with - without, with / without);
+
     const bool datOk = d.load.seconds >= 0 && d.load.seconds <= 2 * d.query && d.load.peak < 300;
     const bool m3uOk = m.load.seconds >= 0 && m.load.seconds <= 2 * m.query;
-    std::printf("targets: .dat load <= 2x query and peak < 300 MB: %s; .m3u load <= 2x query: %s\n",
-                datOk ? "met" : "NOT met", m3uOk ? "met" : "NOT met");
-    std::printf("dat_ratio=%.2f dat_peak_mb=%.0f m3u_ratio=%.2f\n", d.load.seconds / d.query, d.load.peak,
-                m.load.seconds / m.query);
-    return datOk && m3uOk ? 0 : 2;
+    const bool scrollOk = d.load.worstScrollMs <= 100;
+    std::printf("targets: .dat load <= 2x query and peak < 300 MB: %s; .m3u load <= 2x query: %s; scroll "
+                "within 100 ms: %s; hostile files: %s; start with the list <= 1 s more: %s\n",
+                datOk ? "met" : "NOT met", m3uOk ? "met" : "NOT met", scrollOk ? "met" : "NOT met",
+                hostileOk ? "met" : "NOT met", startOk ? "met" : "NOT met");
+    std::printf("dat_ratio=%.2f dat_peak_mb=%.0f m3u_ratio=%.2f scroll_worst_ms=%.1f start_with_s=%.2f "
+                "start_without_s=%.2f\n",
+                d.load.seconds / d.query, d.load.peak, m.load.seconds / m.query, d.load.worstScrollMs, with,
+                without);
+    return datOk && m3uOk && scrollOk && hostileOk && startOk ? 0 : 2;
 }

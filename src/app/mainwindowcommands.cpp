@@ -160,6 +160,9 @@ int Form1::GridColumnWidth(const QString& key) const {
 void Form1::setGRID() {
     trackList_->setGRID();
 }
+void Form1::FitHeadersToFont() {
+    trackList_->FitHeadersToFont();
+}
 void Form1::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter) {
     trackList_->UpdateRecords_RozadGrid(sWHEREcluse, DisplayFilter);
 }
@@ -216,9 +219,6 @@ void Form1::SaveView_Click() {
     trackList_->SaveView_Click();
 }
 
-bool Form1::SaveCurrentView() {
-    return trackList_->SaveCurrentView();
-}
 void Form1::QuickSearch_Click() {
     trackList_->QuickSearch_Click();
 }
@@ -439,19 +439,22 @@ void Form1::amazon_info_menu_Click() {
 
 void Form1::index_help_menu_Click() {
     const QString page = ProgramFolder() + QStringLiteral("/Help/contents.html");
-    if (FileExists(page) && OpenWithAssociatedProgram(page)) return;
-    // Without a program to show it (or without the page) the menu would do nothing at all.
-    AppMessage::MsgBox(QStringLiteral("The help could not be opened:\n") + page +
-                           QStringLiteral("\n\nCheck that the file exists and that a web browser is set up to "
-                                          "open HTML files (xdg-open)."),
-                       vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Help"));
+    // The hand-over is watched: an opener that finds no program for the page ends quietly, and
+    // the menu would then do nothing at all.
+    QString why;
+    if (shell::OpenDocumentWatched(page, &why)) return;
+    AppMessage::MsgBox(
+        QStringLiteral("The help could not be opened:\n") + page + QStringLiteral("\n\n") + why +
+            QStringLiteral("\n\nCheck that a web browser is set up to open HTML files (xdg-open)."),
+        vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Help"));
 }
 
 void Form1::home_page_Click() {
     if (shell::OpenAddress(QUrl(AppInfo::HomePage()))) return;
-    AppMessage::MsgBox(QStringLiteral("No program could be started to open:\n") + AppInfo::HomePage() +
-                           QStringLiteral("\n\nCheck that a web browser is set up to open addresses (xdg-open)."),
-                       vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Home Page"));
+    AppMessage::MsgBox(
+        QStringLiteral("No program could be started to open:\n") + AppInfo::HomePage() +
+            QStringLiteral("\n\nCheck that a web browser is set up to open addresses (xdg-open)."),
+        vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Home Page"));
 }
 
 void Form1::ShowFormModal(const QString& name) {

@@ -4,18 +4,18 @@
 #include "appmessage.h"
 #include "audiocdregistration.h"
 #include "cataloguefiles.h"
+#include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
+#include "playback/cdclass.h"
 #include "programfolder.h"
 #include "settingsstore.h"
+#include "shellhelpers.h"
 #include "statusbarpanels.h"
 #include "textlines.h"
-#include "writefile.h"
-#include "grid/rozadgridcontrol.h"
-#include "playback/cdclass.h"
-#include "shellhelpers.h"
 #include "tracklistpane.h"
 #include "viewnamedialog.h"
 #include "windowhelpers.h"
+#include "writefile.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ QString searchHistoryFile() {
 }
 
 } // namespace
-
 
 QAction* MainWindowHost::MenuAction(const QString& name, int index) const {
     return window_.MenuAction(name, index);
@@ -51,8 +50,6 @@ void MainWindowHost::WriteSetting(const QString& name, const QString& value) {
     SettingsStore::Write(name, value);
 }
 
-
-
 QStringList MainWindowHost::TreeCaptions() const {
     return {CaptionLast200Tracks, CaptionTracksWithoutArtist, CaptionTracksWithoutAlbum,
             CaptionEntireDatabase};
@@ -73,7 +70,11 @@ void MainWindowHost::Inform(const QString& text, const QString& title) {
 }
 
 void MainWindowHost::Warn(const QString& text, const QString& title) {
-    AppMessage::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title, &window_);
+    Warn(text, title, &window_);
+}
+
+void MainWindowHost::Warn(const QString& text, const QString& title, QWidget* window) {
+    AppMessage::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title, window);
 }
 
 bool MainWindowHost::AskYesNo(const QString& text, const QString& title) {
@@ -114,20 +115,15 @@ QIcon MainWindowHost::SearchIcon() const {
     return window_.ilsIcons2().Icon(QStringLiteral("SEARCH"));
 }
 
-
 int MainWindowHost::GridColumnCount() const {
     return trackList_->Controls().RozadGrid1->Columns();
 }
-
-
 
 QString MainWindowHost::GridCellText(int row, int col) const {
     const RozadGridControl* grid = trackList_->Controls().RozadGrid1;
     if (row < 1 || row > grid->Rows() || col < 1 || col > grid->Columns()) return QString();
     return grid->CellText(row, col);
 }
-
-
 
 void MainWindowHost::ShowArtistInfoPanel(qint32 trackId) {
     trackList_->ShowArtistInfoPanel(trackId);

@@ -47,8 +47,9 @@ public:
     void ShowFormModal(const QString& name) override;
     QString AskNewViewName() override;
 
-    // AdvancedSearchHost (with CatalogueFile and Warn above).
+    // AdvancedSearchHost (with CatalogueFile above).
     void ShowInMainWindow(QString& where, QString& display) override;
+    void Warn(const QString& text, const QString& title, QWidget* window) override;
     QIcon SearchIcon() const override;
     // PlaybackHost.
     int GridColumnCount() const override;

@@ -31,6 +31,11 @@ bool ticked(Form1* form, const char* name) {
 
 } // namespace
 
+QString Form1::DateFormatSetting() const {
+    if (settingsLoaded_) return CurrentDateFormatString;
+    return S::Read(QStringLiteral("CurrentDateFormatString"), QStringLiteral("mm/dd/yyyy"));
+}
+
 void Form1::LoadProgramSettings() {
     RunStep([] { VisibleFields = S::ReadVisibleFields(S::VisibleFieldsFile()); });
     RunStep([this] { LoadSearchHistory(); });
@@ -178,5 +183,10 @@ void Form1::SaveProgramSettings() {
         S::Write(QStringLiteral("Current_Language"), Current_Language);
         S::Write(QStringLiteral("SORTBY_USER"), trackList_->SortColumnKey());
         S::Write(QStringLiteral("SORT_ASCEND"), S::BoolText(trackList_->SortAscending()));
+    });
+    // The values above reach the store's file here, once.
+    RunStep([&] {
+        QString path, reason;
+        if (!batch.commit(&path, &reason)) warnUnwritten(path, reason);
     });
 }

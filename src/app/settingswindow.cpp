@@ -14,6 +14,7 @@
 #include "inihelpers.h"
 #include "lookvalues.h"
 #include "mainwindow.h"
+#include "mediarecordwriter.h"
 #include "programfolder.h"
 #include "runstep.h"
 #include "scan/scanpatterns.h"
@@ -27,6 +28,7 @@
 #include <exception>
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -149,9 +151,11 @@ void Form17::buildControls() {
     TavButton10 = makeButton(Picture4, "TavButton10", QString(), QRect(240, 30, 36, 28),
                              QStringLiteral("Add File Extension"));
     ListView3 =
-        makeList(Picture4, "ListView3", {QStringLiteral("File Extension"), QStringLiteral("Description")},
+        makeList(Picture4, "ListView3",
+                 {QStringLiteral("File Extension"), QStringLiteral("Description"), QStringLiteral("Reader")},
                  QRect(12, 66, 480, 262));
-    ListView3->header()->resizeSection(0, 140);
+    ListView3->header()->resizeSection(0, 110);
+    ListView3->header()->resizeSection(1, 170);
     TavButton9 = makeButton(Picture4, "TavButton9", QString(), QRect(500, 66, 36, 28),
                             QStringLiteral("Remove Selected"));
     TavButton2 =
@@ -419,7 +423,16 @@ void Form17::TavButton10_Click() {
             Text2->selectAll();
             return;
         }
-        new QTreeWidgetItem(ListView3, {pattern, GetFileTypeDescription(pattern.mid(2))});
+        // Whether the scan can read the files: the others are added by name, without tags or length.
+        const QString reader = scan::PatternReader(pattern);
+        auto* item = new QTreeWidgetItem(
+            ListView3, {pattern, GetFileTypeDescription(pattern.mid(2)),
+                        reader.isEmpty() ? QStringLiteral("No reader: name only") : reader});
+        if (reader.isEmpty()) {
+            item->setForeground(2, QColor(0xB0, 0x00, 0x00));
+            item->setToolTip(2, QStringLiteral("Files of this kind are added with their name only: no tags, "
+                                               "length or bit rate are read from them."));
+        }
         Text2->clear();
     });
 }
@@ -488,7 +501,8 @@ void Form17::SAVE_COMMAND_OLD() {
 void Form17::Command1_Click() {
     SAVE_COMMAND_OLD();
     Current_Language = Combo3->currentIndex() >= 0 ? Combo3->currentText() : QString();
-    if (Current_Language.compare(loadedLanguage_, Qt::CaseInsensitive) != 0)
+    const bool newLanguage = Current_Language.compare(loadedLanguage_, Qt::CaseInsensitive) != 0;
+    if (newLanguage)
         AppMessage::MsgBox(QStringLiteral("Cantorra Database must be restarted to load new language."),
                            vb::vbInformation, QStringLiteral("New Language"), this);
     VisibleFields = ShownColumns();
@@ -501,11 +515,12 @@ void Form17::Command1_Click() {
     }
     if (main_) {
         main_->setGRID();
+        // The headers read in the new language; a caption longer than the width its column
+        // was given for the old one widens it.
+        if (newLanguage) main_->FitHeadersToFont();
         QString where = QStringLiteral("last_command");
         QString display;
         main_->UpdateRecords_RozadGrid(where, display);
-        // Start-up loads the current view: it is to hold the choice, or the next start undoes it.
-        main_->SaveCurrentView();
     }
     Unload();
 }

@@ -276,10 +276,13 @@ bool AsfHeaderWriter::writeFile(const std::string& fName, io::ByteSource& source
 
 int AsfHeaderWriter::RemoveLeftovers(const std::string& fName) {
     // The new file is as long as the old one (the padding takes up the tags' growth): a
-    // leftover of ours is at most that long.
+    // leftover of ours is at most that long, and begins with the header the save writes first.
     struct stat st {};
     if (fName.empty() || ::stat(fName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    return files::SafeFile::RemoveLeftovers(fName, static_cast<std::uint64_t>(st.st_size));
+    Conversions::GuidBytes header{};
+    Conversions::GuidTextToBytes(asfguid::kHeader, header);
+    return files::SafeFile::RemoveLeftovers(fName, static_cast<std::uint64_t>(st.st_size),
+                                            std::string(header.begin(), header.end()));
 }
 
 // ---------------------------------------------------------------------------

@@ -61,8 +61,8 @@ public:
 
     // Removes the hidden copies of fName that a save killed before its rename
     // left beside it (the writer's temporary names, owned by this user, no
-    // longer than fName). Done by every save; the scans call it for each file
-    // they find. The number removed.
+    // longer than fName, empty or beginning with an ASF header). Done by every
+    // save; the scans call it for each file they find. The number removed.
     static int RemoveLeftovers(const std::string& fName);
 
     // The header objects and the Data Object's 50-byte header, in file order;

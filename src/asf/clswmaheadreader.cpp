@@ -150,9 +150,9 @@ std::string valueText(const AsfValue& v) {
     return std::string();
 }
 
-// The track number of an attribute value. False, leaving the number as it
-// was, for a text that is not plain digits ("3/12") and for kinds that hold
-// no number.
+// The track number of an attribute value. A text gives the number before a
+// "/" ("3/12" is track 3 of 12). False, leaving the number as it was, for a
+// text that does not start with plain digits and for kinds that hold no number.
 bool valueTrackNumber(const AsfValue& v, std::int32_t& out) {
     switch (v.kind) {
     case AsfValue::Kind::Empty:
@@ -167,7 +167,8 @@ bool valueTrackNumber(const AsfValue& v, std::int32_t& out) {
         out = static_cast<std::int32_t>(v.qword);
         return true;
     case AsfValue::Kind::Text: {
-        const std::string t = trimBlanks(v.text);
+        std::string t = trimBlanks(v.text);
+        if (const auto slash = t.find('/'); slash != std::string::npos) t = trimBlanks(t.substr(0, slash));
         if (t.empty() || t.size() > 10) return false;
         std::int64_t n = 0;
         for (char c : t) {

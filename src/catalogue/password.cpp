@@ -11,6 +11,10 @@ namespace {
 const char* const kAppName = "Rozad";
 const char* const kSection = "Cantorra Database";
 const char* const kKey = "DatabasePassword";
+// The password the catalogue files carried when a run last opened one: what a file still carries
+// when a change of the setting was cut short (killed before its copy took the file's place, or
+// killed before it began). Kept in the same private settings file as the setting itself.
+const char* const kOnFileKey = "DatabasePasswordOnFile";
 // Built-in default of the setting: 13 printable characters, none of them ";" or "=", which
 // would end the value inside the connect string.
 const char* const kDefaultPassword = "kT7#qz2Rw9mXc";
@@ -26,8 +30,8 @@ bool isPlain(const QString& path) {
 }
 
 // Opens the file exclusively with the password (a file without one opens as well), gives it
-// the new one, closes. Every failing step is skipped, as both callers expect. False when the
-// file does not open with that password.
+// the new one, closes. Every failing step is skipped, as both callers expect. True when the file
+// carries the new password afterwards.
 bool changePassword(const QString& path, const QString& password, const QString& newPassword) {
     std::shared_ptr<dao::Database> db;
     try {
@@ -35,15 +39,28 @@ bool changePassword(const QString& path, const QString& password, const QString&
     } catch (const dao::DaoError&) {
         return false; // missing, not a catalogue, another password, or open elsewhere
     }
+    bool changed = false;
     try {
         db->NewPassword(isPlain(path) ? QString() : password, newPassword);
+        changed = true;
     } catch (const dao::DaoError&) {
     }
     try {
         db->Close();
     } catch (const dao::DaoError&) {
     }
-    return true;
+    return changed;
+}
+
+QString setting(const char* key) {
+    return GetSetting(QLatin1String(kAppName), QLatin1String(kSection), QLatin1String(key));
+}
+
+// The catalogue just opened carries `password`: from now on a change of the setting can be cut
+// short by a kill, and the next start still knows the password the file carries.
+void recordPasswordOnFile(const QString& password) {
+    if (setting(kOnFileKey) != password)
+        SaveSetting(QLatin1String(kAppName), QLatin1String(kSection), QLatin1String(kOnFileKey), password);
 }
 
 // The exclusive open's error with the password, or 0 when it opens (and so carries it, or none);
@@ -91,15 +108,21 @@ void RemoveDatabasePassword(const QString& path) {
     const QString inUse = UseDatabasePassword();
     if (!QFileInfo(path).isFile()) return;
     if (isPlain(path)) {
-        changePassword(path, inUse, inUse);
+        if (changePassword(path, inUse, inUse)) recordPasswordOnFile(inUse);
         return;
     }
     bool oldPages = false;
     const int error = openError(path, inUse, &oldPages);
+    if (error == 0) recordPasswordOnFile(inUse);
     // A file keyed in the old page form moves to the present one through the same copy.
     if (error == 0 && oldPages) changePassword(path, inUse, inUse);
     if (error != dao::DaoError::notValidPassword().number()) return;
-    // Another password: one the program used before gives way to the one in use.
-    for (const QString& before : {DatabasePassword(), QString::fromLatin1(kDefaultPassword)})
-        if (before != inUse && changePassword(path, before, inUse)) return;
+    // Another password: one the program used before gives way to the one in use. The one the
+    // file carried at the last opening finishes a change that a kill cut short.
+    for (const QString& before :
+         {DatabasePassword(), setting(kOnFileKey), QString::fromLatin1(kDefaultPassword)}) {
+        if (before.isEmpty() || before == inUse || !changePassword(path, before, inUse)) continue;
+        recordPasswordOnFile(inUse);
+        return;
+    }
 }

@@ -25,7 +25,10 @@ void SetDatabasePassword(const QString& path);
 // Before a catalogue is opened: afterwards the file carries the password the connections use.
 // A file without a password (an older catalogue, one made by another program) is keyed, and
 // one that carries a password the program knew before (the built-in default, a setting changed
-// since) is rekeyed, each once, through a copy that takes the file's place (a kill midway leaves
-// the file as it was). A file that carries the password is not touched. The same rules as
-// SetDatabasePassword otherwise.
+// since, the password the catalogue carried at the last opening) is rekeyed, each once, through
+// a copy that takes the file's place (a kill midway leaves the file as it was). A file that
+// carries the password is not touched. The password the file carries now is kept in the
+// settings ("DatabasePasswordOnFile"), so that a change of the setting cut short by a kill,
+// before or while the file was rekeyed, is finished here. The same rules as SetDatabasePassword
+// otherwise.
 void RemoveDatabasePassword(const QString& path);

@@ -72,6 +72,18 @@ std::shared_ptr<dao::Recordset> OpenArtistRow(dao::Database& db, qint64 id, cons
     return openRow(db, QStringLiteral("Artist"), id, columns);
 }
 
+std::vector<qint32> ReadTrackIds(dao::Database& db) {
+    std::vector<qint32> ids;
+    // Without an order the engine takes a covering index (every index holds the row's ID); the
+    // sort is done here, in a fraction of the time the table's own order would cost.
+    db.ReadRowsUtf8(QStringLiteral("SELECT [ID] FROM [MediaFiles]"), {},
+                    [&ids](const std::vector<dao::Recordset::Utf8Text>& cells) {
+                        ids.push_back(view(cells[0]).toInt());
+                    });
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 bool ReadTrackListings(dao::Database& db, QList<qint32> ids,
                        const std::function<void(const TrackListing&)>& row, const ReadProgress& progress) {
     std::sort(ids.begin(), ids.end());

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace dao {
 class Database;
@@ -33,6 +34,10 @@ qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key);
 // Every track with the columns the Duplicate Files search compares and lists, in ID order:
 // ID, FileName, FilePath, FileSize, Title, Artist, Album, Year, Genre, CRC.
 std::shared_ptr<dao::Recordset> OpenDuplicateSearchRows(dao::Database& db);
+
+// Every MediaFiles ID, in ascending order. Read from the smallest index that holds them, not
+// from the rows: at a million tracks this is a few megabytes of the file, not all of it.
+std::vector<qint32> ReadTrackIds(dao::Database& db);
 
 // What a play list shows of a track, as the row holds it in UTF-8; valid during the call that
 // hands it over.

@@ -151,6 +151,8 @@ private:
 
     // An entry for the track, appended to ListView1 and List1; false when there is no such row.
     bool appendEntry(qint32 id);
+    // Texts of play-list entries that read their tracks from the open catalogue when shown.
+    QExplicitlySharedDataPointer<PlaylistTexts> catalogueTexts();
     // The play list becomes these entries of the texts, in order; the first is the position.
     void setEntries(const QExplicitlySharedDataPointer<PlaylistTexts>& texts,
                     std::vector<PlaylistModel::Entry> entries);
@@ -195,6 +197,8 @@ private:
     // Set while the dispatcher, a play-list load or a message box runs: a timer tick then does
     // nothing.
     int dispatching_ = 0;
+    // The play list is the open catalogue's, read from its file: only such a list is saved to it.
+    bool playlistLoaded_ = false;
 
     int scrollTop_ = 10;
     int ScrollItemCount_ = 0;

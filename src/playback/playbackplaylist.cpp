@@ -22,39 +22,51 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kExplorerDialog = 0x80000;
 
-// The progress window of a long load: it appears once the load has taken a second, so a
-// short list never flashes it. Steps run from 0 to `total`.
+// The progress window of a long load: it appears once the load has taken half a second, so a
+// short list never flashes it and a long one shows it within a second. A load runs in stages
+// (reading the file, finding its tracks); each stage fills its share of the bar.
 class LoadProgress {
 public:
-    explicit LoadProgress(qsizetype total) : total_(qMax<qsizetype>(1, total)) { clock_.start(); }
-    ~LoadProgress() {
-        if (window_) Form14::Unload();
+    LoadProgress() { clock_.start(); }
+    ~LoadProgress() { close(); }
+    // The stage now running: its share of the bar follows those before it.
+    void stage(double share) {
+        from_ += share_;
+        share_ = share;
     }
-    void step(qsizetype done) {
+    void step(qint64 done, qint64 total) {
         const qint64 now = clock_.elapsed();
-        if (now < 1000 || now - drawnAt_ < 100) return;
+        if (now < 500 || now - drawnAt_ < 100) return;
         drawnAt_ = now;
         if (!window_) {
             window_ = Form14::Instance();
             window_->Label1->setText(QStringLiteral("Loading Playlist"));
             window_->Label2->setText(QStringLiteral("Please wait while the play list is loaded...."));
-            window_->RozadBar1->setMax(int(qMin<qsizetype>(total_, 1 << 30)));
+            window_->RozadBar1->setMax(kSteps);
             window_->show();
         }
-        window_->RozadBar1->setValue(int(qMin(done, total_)));
+        const double part = total > 0 ? double(qMin(done, total)) / double(total) : 1.0;
+        window_->RozadBar1->setValue(int(kSteps * (from_ + share_ * part)));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void close() {
+        if (window_) Form14::Unload();
+        window_ = nullptr;
     }
 
 private:
-    qsizetype total_;
+    static constexpr int kSteps = 1000;
     QElapsedTimer clock_;
     qint64 drawnAt_ = -1000;
+    double from_ = 0;
+    double share_ = 0;
     Form14* window_ = nullptr;
 };
 
@@ -125,48 +137,58 @@ QString PlaybackCommands::trackPath(qint32 id) {
     }
 }
 
+QExplicitlySharedDataPointer<PlaylistTexts> PlaybackCommands::catalogueTexts() {
+    // The texts come when the list's rows are first shown, from the catalogue open then.
+    const QPointer<PlaybackCommands> self(this);
+    return QExplicitlySharedDataPointer<PlaylistTexts>(
+        new PlaylistTexts([self](const std::vector<qint32>& ids, const PlaylistTexts::Found& found) {
+            if (!self) return;
+            try {
+                catalogue::ReadTrackListings(
+                    self->catalogueDb(), QList<qint32>(ids.begin(), ids.end()),
+                    [&found](const catalogue::TrackListing& t) { found(t.id, t.title, t.artist, t.length); });
+            } catch (const std::exception&) {
+            }
+        }));
+}
+
 void PlaybackCommands::OpenPlaylist() {
     Busy busy(dispatching_);
-    QList<qint32> ids;
-    {
-        QStringList lines;
-        if (ReadTextLines(playlistfiles::PlaylistFileFor(host_.CatalogueFile()), &lines))
-            ids = playlistfiles::ReadPlaylistIds(lines);
-    }
-    LoadProgress progress(ids.size());
-    // Rows come in ascending ID order, once each: an ID's entry is found by a binary search.
-    QExplicitlySharedDataPointer<PlaylistTexts> texts(new PlaylistTexts);
-    texts->Reserve(ids.size(), ids.size() * 48);
-    std::vector<qint32> found;
-    found.reserve(size_t(ids.size()));
+    // Until this catalogue's list has been read, a save must not write over its file: a
+    // catalogue that does not open, or a list file that cannot be read, keeps its file as it is.
+    playlistLoaded_ = false;
+    setEntries(QExplicitlySharedDataPointer<PlaylistTexts>(new PlaylistTexts), {});
+    LoadProgress progress;
+    std::vector<qint32> known;
     try {
-        if (!ids.isEmpty())
-            catalogue::ReadTrackListings(
-                catalogueDb(), ids,
-                [&](const catalogue::TrackListing& t) {
-                    texts->Append(t.title, t.artist, t.length);
-                    found.push_back(t.id);
-                },
-                [&](qsizetype done) {
-                    progress.step(done);
-                    return true;
-                });
+        known = catalogue::ReadTrackIds(catalogueDb());
     } catch (const std::exception&) {
+        return;
     }
+    // Only the IDs are read now, and only those of catalogued tracks are kept (a track deleted
+    // since drops out); the texts follow the rows into view.
+    const QString file = playlistfiles::PlaylistFileFor(host_.CatalogueFile());
     std::vector<PlaylistModel::Entry> entries;
-    entries.reserve(size_t(ids.size()));
-    for (const qint32 id : std::as_const(ids)) {
-        const auto at = std::lower_bound(found.begin(), found.end(), id);
-        if (at != found.end() && *at == id) entries.push_back({quint32(at - found.begin()), id});
-    }
-    ids = {};
-    found = {};
-    setEntries(texts, std::move(entries));
+    progress.stage(1);
+    if (QFileInfo::exists(file) && !playlistfiles::ReadLines(
+                                       file,
+                                       [&](QStringView line) {
+                                           const qint32 id = playlistfiles::PlaylistId(line);
+                                           if (id < 0) return false;
+                                           if (id > 0 && std::binary_search(known.begin(), known.end(), id))
+                                               entries.push_back({PlaylistTexts::kUnread, id});
+                                           return true;
+                                       },
+                                       [&](qint64 done, qint64 total) { progress.step(done, total); }))
+        return;
+    known = {};
+    setEntries(catalogueTexts(), std::move(entries));
+    playlistLoaded_ = true;
 }
 
 void PlaybackCommands::SavePlaylist() {
     const QString file = playlistfiles::PlaylistFileFor(host_.CatalogueFile());
-    if (file.isEmpty()) return;
+    if (file.isEmpty() || !playlistLoaded_) return;
     // A failed save leaves the old list as it was; the user hears of it.
     QString reason;
     if (!WriteTextLines(file, playlistfiles::PlaylistLines(PlaylistIds()), &reason))
@@ -237,17 +259,29 @@ void PlaybackCommands::OpenPlaylist_general() {
     // Cancelled: the list stays as it was.
     if (file.trimmed().isEmpty()) return;
     const QString title = QStringLiteral("Load Playlist");
-    QStringList lines;
-    if (!ReadTextLines(file, &lines)) {
+    Busy busy(dispatching_);
+    LoadProgress progress;
+    // The file is read a line at a time and only its path lines are kept: a hostile file of
+    // blank or endless lines costs the memory of one line.
+    QStringList keys;
+    const QString folder = QFileInfo(file).absolutePath();
+    progress.stage(0.5);
+    if (!playlistfiles::ReadLines(
+            file,
+            [&](QStringView line) {
+                QString key = playlistfiles::M3uPath(line, folder);
+                if (!key.isEmpty()) {
+                    ReplaceApostrophes(key);
+                    keys.append(std::move(key));
+                }
+                return true;
+            },
+            [&](qint64 done, qint64 total) { progress.step(done, total); })) {
+        progress.close();
         message(QStringLiteral("The file could not be read:\r") + file, vb::vbExclamation, title);
         return;
     }
-    Busy busy(dispatching_);
-    QStringList keys = playlistfiles::ReadM3uPaths(lines, QFileInfo(file).absolutePath());
-    lines.clear();
-    for (QString& key : keys)
-        ReplaceApostrophes(key);
-    LoadProgress progress(keys.size());
+    progress.stage(0.5);
     // Each line's entry, in the order of the lines; an ID of 0 where no track has the key.
     QExplicitlySharedDataPointer<PlaylistTexts> texts(new PlaylistTexts);
     std::vector<PlaylistModel::Entry> lineEntries(size_t(keys.size()), PlaylistModel::Entry{0, 0});
@@ -265,10 +299,11 @@ void PlaybackCommands::OpenPlaylist_general() {
                 lineEntries[size_t(at)] = {lastText, t.id};
             },
             [&](qsizetype done) {
-                progress.step(done);
+                progress.step(done, keys.size());
                 return true;
             });
     } catch (const std::exception& e) {
+        progress.close();
         message(QStringLiteral("The play list could not be loaded:\r") + file + QStringLiteral("\r") +
                     QString::fromUtf8(e.what()),
                 vb::vbExclamation, title);
@@ -280,6 +315,7 @@ void PlaybackCommands::OpenPlaylist_general() {
         if (entry.id != 0) entries.push_back(entry);
     lineEntries = {};
     const qsizetype missing = keys.size() - qsizetype(entries.size());
+    progress.close();
     // A file that names no catalogued track leaves the list as it was.
     if (entries.empty()) {
         message(QStringLiteral("No line of\r") + file +

@@ -77,9 +77,32 @@ qint32 PlaylistModel::Id(int row) const {
     return row >= 0 && row < Count() ? entries_[size_t(row)].id : 0;
 }
 
+quint32 PlaylistModel::textIndex(int row) const {
+    Entry& entry = entries_[size_t(row)];
+    if (entry.text != PlaylistTexts::kUnread) return entry.text;
+    // A view asks for its rows one after another, and scrolls on from them: the rows of a few
+    // screens around are read in one go.
+    constexpr int kBefore = 64, kAfter = 448;
+    const int first = qMax(0, row - kBefore), end = qMin(Count(), row + kAfter);
+    std::vector<qint32> unread;
+    for (int r = first; r < end; ++r) {
+        Entry& e = entries_[size_t(r)];
+        if (e.text == PlaylistTexts::kUnread) e.text = texts_->IndexOf(e.id);
+        if (e.text == PlaylistTexts::kUnread) unread.push_back(e.id);
+    }
+    if (!unread.empty()) {
+        texts_->Read(unread);
+        for (int r = first; r < end; ++r) {
+            Entry& e = entries_[size_t(r)];
+            if (e.text == PlaylistTexts::kUnread) e.text = texts_->IndexOf(e.id);
+        }
+    }
+    return entry.text;
+}
+
 QString PlaylistModel::Text(int row, int column) const {
     if (row < 0 || row >= Count()) return QString();
-    const quint32 text = entries_[size_t(row)].text;
+    const quint32 text = textIndex(row);
     switch (column) {
     case 0:
         return texts_->Title(text);

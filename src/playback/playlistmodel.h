@@ -1,6 +1,8 @@
 // PlaylistModel: the entries of a play list over compact storage: each entry
 // is its track ID and the index of its texts in a shared PlaylistTexts, eight
 // bytes an entry, so a list of a million entries holds no object per entry.
+// An entry whose texts are not read yet has them read, with the rows around
+// it, when they are first asked for (PlaylistTexts' source).
 // One shape shows the play list's columns (Title, Artist, Length; the track ID
 // as column 0's Qt::UserRole); the other the hidden position list's lines
 // ("title - artist").
@@ -17,7 +19,7 @@ class PlaylistModel : public QAbstractTableModel {
 public:
     enum Shape { Columns, Lines };
     struct Entry {
-        quint32 text; // the entry's index in the texts
+        quint32 text; // the entry's index in the texts; PlaylistTexts::kUnread until read
         qint32 id;    // the track's MediaFiles ID
     };
 
@@ -43,7 +45,11 @@ public:
     QString Text(int row, int column) const;
 
 private:
+    // The row's index in the texts, reading the texts of the unread rows around it first.
+    quint32 textIndex(int row) const;
+
     Shape shape_;
     QExplicitlySharedDataPointer<PlaylistTexts> texts_;
-    std::vector<Entry> entries_;
+    // Entries take the index of their texts when these are read, also from a const view.
+    mutable std::vector<Entry> entries_;
 };

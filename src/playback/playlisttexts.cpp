@@ -24,3 +24,20 @@ void PlaylistTexts::Squeeze() {
     starts_.shrink_to_fit();
     utf8_.squeeze();
 }
+
+quint32 PlaylistTexts::IndexOf(qint32 id) const {
+    const auto at = read_.find(id);
+    return at == read_.end() ? kUnread : at->second;
+}
+
+void PlaylistTexts::Read(const std::vector<qint32>& ids) {
+    if (source_)
+        source_(ids, [this](qint32 id, QByteArrayView title, QByteArrayView artist, QByteArrayView length) {
+            read_.emplace(id, Append(title, artist, length));
+        });
+    for (const qint32 id : ids) {
+        if (read_.count(id)) continue;
+        if (none_ == kUnread) none_ = Append({}, {}, {});
+        read_.emplace(id, none_);
+    }
+}

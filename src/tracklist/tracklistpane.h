@@ -145,12 +145,10 @@ public:
     void GetViews();
     void Combo5_Click();
     void SaveView_Click();
-    // Writes the shown columns and their widths into the current view's file, so that the
-    // view start-up loads keeps them; false (after a message naming the file) when it
-    // cannot be written.
-    bool SaveCurrentView();
-    // Selects the view list's current item again, which loads that view (or loads it
-    // directly when nothing is selected).
+    // At start-up: selects the view list's current item again, which loads that view (or
+    // loads it directly when nothing is selected). The columns shown stay the ones the user
+    // last chose (the stored list, read before) when any of them is a column here; the view
+    // gives the rest. A view's file changes only when the user saves it.
     void ReloadView();
 
     // ---- Quick search
@@ -250,6 +248,9 @@ private:
     enum class DeleteWhat { Tracks, Albums, Artists };
     // The body of the three deletion commands.
     void deleteTicked(DeleteWhat what);
+    // The question before a deletion (`what` a DeleteWhat): what goes, by name, and how many
+    // tracks with it.
+    static QString DeletionQuestion(dao::Database& db, int what, const std::vector<qint32>& ticked);
     // The track IDs of the ticked rows, in grid order.
     std::vector<qint32> tickedTrackIds() const;
     // Ticks the rows of these tracks.
@@ -292,9 +293,18 @@ private:
     QString SortColumnKey_;
     bool SortAscending_ = false;
     bool TreeRebuilding_ = false;
+    // What the tree showed: the catalogue and mode it was built for, its open nodes and its
+    // current node, by key; a rebuild of the same catalogue and mode shows them again.
+    struct TreeView {
+        QString catalogue;
+        int mode = -1;
+        QStringList expanded;
+        QString current;
+    } treeShown_;
     QString TreeParentLinkField_;
     QString TreeChildLinkField_;
     bool ViewLoadEnabled_ = false;
+    bool keepShownColumns_ = false; // a view loaded now keeps the shown columns
     bool QuickSearchBusy_ = false;
     bool TreeClickBusy_ = false;
     // The catalogue as it was when the list shown now was read: the same filter is read

@@ -12,6 +12,7 @@
 #include "faultvfs.h"
 #include "forms.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "opencataloguedialog.h"
 #include "password.h"
 #include "progresswindow.h"
@@ -27,11 +28,13 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDate>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
@@ -124,6 +127,17 @@ bool hasMark(const QString& path, const QString& artist, const QString& connect 
     }
 }
 
+// Adds tracks of these titles to the catalogue.
+void addTracks(const QString& path, std::initializer_list<const char*> titles) {
+    auto d = dao::DBEngine::OpenDatabase(path);
+    for (const char* title : titles)
+        d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, ArtistID, AlbumID) "
+                                  "VALUES ('%1', '%1.mp3', '/m', 1, 1)")
+                       .arg(QLatin1String(title)),
+                   dao::dbFailOnError);
+    d->Close();
+}
+
 // Records every message box and answers them: Yes/OK unless told otherwise.
 class Messages {
 public:
@@ -181,6 +195,15 @@ std::unique_ptr<DialogDriver> answerName(const QString& name) {
         ASSERT_NE(f, nullptr);
         f->Text1->setText(name);
         QTest::keyClick(f->Text1, Qt::Key_Return);
+    });
+}
+
+// Chooses the catalogue in the Open Database dialog and presses OK.
+std::unique_ptr<DialogDriver> chooseCatalogue(const QString& name) {
+    return std::make_unique<DialogDriver>(QStringLiteral("Form16"), [name](QWidget* w) {
+        auto* f = qobject_cast<Form16*>(w);
+        f->Combo1->setCurrentIndex(f->Combo1->findText(name));
+        emit f->cmdOK->Click();
     });
 }
 
@@ -496,30 +519,70 @@ TEST_F(CatalogueFiles, OpenDatabaseListsCataloguesAndSwitchesToTheChosenOne) {
     EXPECT_TRUE(keyed(jazz));
 
     // Choosing the open catalogue again keeps it open and readable.
-    DialogDriver again(QStringLiteral("Form16"), [](QWidget* w) {
-        auto* f = qobject_cast<Form16*>(w);
-        f->Combo1->setCurrentIndex(f->Combo1->findText(QStringLiteral("music.mmf")));
-        emit f->cmdOK->Click();
-    });
+    auto again = chooseCatalogue(QStringLiteral("music.mmf"));
     form->open_database_Click();
-    ASSERT_TRUE(again.done());
+    ASSERT_TRUE(again->done());
     EXPECT_EQ(CurrentDatabasePath, music);
     expectBoundTo(music);
     EXPECT_TRUE(keyed(music));
 }
 
+// A catalogue that does not open with the password the settings hold leaves its play list file
+// byte for byte: through a start and an exit, and through opening another catalogue from it,
+// whose own list then loads and is saved as usual.
+TEST(CatalogueWithAnotherPassword, KeepsItsPlayListFileThroughAStartAnExitAndAnotherOpening) {
+    appenv::NewProgramFolder();
+    appenv::ClearSettings();
+    VisibleFields.clear();
+    const QString locked = db(QStringLiteral("music.mmf"));
+    const QString lockedList = db(QStringLiteral("music.dat"));
+    ASSERT_TRUE(QDir().mkpath(databases()));
+    {
+        const QString inUse = dao::DBEngine::DefaultPassword();
+        dao::DBEngine::SetDefaultPassword(QStringLiteral("a password of another day"));
+        catalogue::CreateCatalogue(locked);
+        dao::DBEngine::SetDefaultPassword(inUse);
+    }
+    const QByteArray list = " 12 \r\n 34567 \r\n";
+    ASSERT_EQ(list.size(), 15);
+    writeFile(lockedList, list);
+    {
+        Messages messages; // the catalogue that does not open is reported, and the report answered
+        mainwindowfixture::ExitWatch watch;
+        auto form = mainwindowfixture::StartAtOnce();
+        EXPECT_FALSE(form->Data1().HasDatabase());
+        mainwindowfixture::Leave(*form, watch);
+    }
+    EXPECT_EQ(readFile(lockedList), list);
+
+    const QString other = db(QStringLiteral("Other.mmf"));
+    catalogue::CreateCatalogue(other);
+    {
+        auto d = dao::DBEngine::OpenDatabase(other);
+        d->Execute(
+            QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FilePath, FileName, FriendlyFilePathID) "
+                           "VALUES ('Song', 'Band', '/music', 'Song.mp3', '/music/Song.mp3')"),
+            dao::dbFailOnError);
+        d->Close();
+    }
+    writeFile(db(QStringLiteral("Other.dat")), " 1 \r\n");
+    Messages messages;
+    mainwindowfixture::ExitWatch watch;
+    auto form = mainwindowfixture::StartAtOnce();
+    auto driver = chooseCatalogue(QStringLiteral("Other.mmf"));
+    form->open_database_Click();
+    ASSERT_TRUE(driver->done());
+    EXPECT_EQ(CurrentDatabasePath, other);
+    EXPECT_EQ(readFile(lockedList), list);
+    mainwindowfixture::Leave(*form, watch);
+    EXPECT_EQ(readFile(lockedList), list);
+    EXPECT_EQ(readFile(db(QStringLiteral("Other.dat"))), QByteArray(" 1 \r\n"));
+}
+
 // A catalogue just made or opened lists all its tracks at once, and the count panel says how
 // many are listed.
 TEST_F(CatalogueFiles, TheGridListsTheOpenedCatalogueAndCountsItsTracks) {
-    {
-        auto d = dao::DBEngine::OpenDatabase(music);
-        for (const char* title : {"One", "Two", "Three"})
-            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, ArtistID, AlbumID) "
-                                      "VALUES ('%1', '%1.mp3', '/m', 1, 1)")
-                           .arg(QLatin1String(title)),
-                       dao::dbFailOnError);
-        d->Close();
-    }
+    addTracks(music, {"One", "Two", "Three"});
     auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
     auto* status = ControlOf<StatusBarPanels>(form.get(), "StatusBar1");
     newDatabase(QStringLiteral("Empty"));
@@ -540,6 +603,52 @@ TEST_F(CatalogueFiles, TheGridListsTheOpenedCatalogueAndCountsItsTracks) {
     }
 }
 
+// A catalogue that cannot be opened at the start (here bytes of no catalogue) is named in the
+// start-up's message with the engine's reason, and the program starts on.
+TEST_F(CatalogueFiles, ACatalogueThatCannotBeOpenedAtStartIsNamedWithTheReason) {
+    form->Form_Unload();
+    form.reset();
+    Form1::ReleaseInstanceLock();
+    {
+        QFile file(music);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, '\x5a'));
+    }
+    Messages messages;
+    form = std::make_unique<Form1>();
+    ASSERT_TRUE(form->Form_Initialize());
+    ASSERT_TRUE(form->Form_Load());
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("The catalogue could not be opened:\n") + music +
+                                             QStringLiteral("\n\n")))
+        << messages.texts[0].toStdString();
+    EXPECT_EQ(messages.flags[0], vb::vbOKOnly | vb::vbCritical);
+}
+
+// After Save As the list shows the copy, which is now the open catalogue: every track of it,
+// counted.
+TEST_F(CatalogueFiles, TheGridListsTheCopyAfterSaveAs) {
+    addTracks(music, {"One", "Two", "Three"});
+    auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
+    auto* status = ControlOf<StatusBarPanels>(form.get(), "StatusBar1");
+    form->refresh_database_Click();
+    ASSERT_EQ(grid->Rows(), 3);
+    Messages messages;
+    saveAs(QStringLiteral("Copy"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(CurrentDatabasePath, db(QStringLiteral("Copy.mmf")));
+    EXPECT_EQ(grid->Rows(), 3);
+    EXPECT_EQ(status->panelText(1), QStringLiteral("3 tracks."));
+    EXPECT_EQ(status->panelText(4), QStringLiteral("Filter: Entire Database"));
+    // The rows listed are the copy's: a track added to it shows at the next refresh.
+    form->Data1().Database()->Execute(
+        QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, "
+                       "ArtistID, AlbumID) VALUES ('Four', 'Four.mp3', '/m', 1, 1)"),
+        dao::dbFailOnError);
+    form->refresh_database_Click();
+    EXPECT_EQ(grid->Rows(), 4);
+}
+
 // Help > Index that cannot show the help says so instead of doing nothing.
 TEST_F(CatalogueFiles, HelpIndexThatCannotOpenSaysSo) {
     Messages messages;
@@ -548,6 +657,44 @@ TEST_F(CatalogueFiles, HelpIndexThatCannotOpenSaysSo) {
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.contains(QStringLiteral("The help could not be opened")));
     EXPECT_TRUE(messages.contains(QStringLiteral("/Help/contents.html")));
+}
+
+// The desktop takes the page (as a display's desktop service does by starting its opener), but
+// the opener finds no program for it: the menu says so. An opener that shows the page says
+// nothing. The opener here is one of the test's own, first on the PATH.
+TEST_F(CatalogueFiles, HelpIndexThatNoProgramShowsSaysSo) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString said = bin.filePath(QStringLiteral("said"));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    QObject desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    const struct {
+        int exitCode;
+        bool message;
+    } cases[] = {{3, true}, {4, true}, {0, false}};
+    for (const auto& c : cases) {
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write(
+            QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n").arg(said).arg(c.exitCode).toUtf8());
+        opener.close();
+        opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+        QFile::remove(said);
+        Messages messages;
+        form->index_help_menu_Click();
+        EXPECT_EQ(messages.texts.size(), c.message ? 1 : 0) << c.exitCode;
+        if (c.message) {
+            EXPECT_TRUE(messages.contains(QStringLiteral("The help could not be opened")));
+            EXPECT_TRUE(messages.contains(QStringLiteral("code %1").arg(c.exitCode)));
+        }
+        QFile page(said);
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << c.exitCode; // the opener was handed the page
+        EXPECT_TRUE(page.readAll().trimmed().endsWith("/Help/contents.html"));
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    qputenv("PATH", path);
 }
 
 // A catalogue of an older layout must be rebuilt from the template when it is opened; when the
@@ -665,7 +812,7 @@ TEST_F(CatalogueFiles, CompactAnsweredNoChangesNothing) {
     form->compact_database_Click();
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(messages.texts[0],
-              QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ];"));
+              QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ]?"));
     EXPECT_EQ(messages.flags[0], vb::vbYesNo | vb::vbQuestion);
     EXPECT_EQ(inodeOf(music), inode);
     EXPECT_FALSE(QFileInfo::exists(music + QStringLiteral(".NEW")));
@@ -834,16 +981,10 @@ TEST_F(CatalogueFiles, AnOpeningThatFailsForADiskOrAPermissionNamesItsCause) {
 }
 
 // An older catalogue keeps Date Added as text in the date format of its day: opening it reads
-// the texts with the format in force, and one message counts the texts that are no date.
-TEST_F(CatalogueFiles, AnOlderCataloguesTextDatesAreReadInTheDateFormatAndTheRestCounted) {
+// the texts with the format in force; a text that is no date stays as written, without a word.
+TEST_F(CatalogueFiles, AnOlderCataloguesTextDatesAreReadInTheDateFormatAndTheRestKept) {
     const QString old = db(QStringLiteral("Dated.mmf"));
-    fixture::MakeCatalogue(old, [](const QString& table, catalogue::ColumnSchema& column) {
-        if (table == QLatin1String("MediaFiles") && qstrcmp(column.name, "DateAdded") == 0) {
-            column.type = dao::dbText;
-            column.size = 255;
-        }
-        return true;
-    });
+    fixture::MakeTextDatesCatalogue(old, {QStringLiteral("DateAdded")});
     {
         auto d = dao::DBEngine::OpenDatabase(old);
         for (const char* added : {"03/04/2026", "yesterday"})
@@ -856,13 +997,12 @@ TEST_F(CatalogueFiles, AnOlderCataloguesTextDatesAreReadInTheDateFormatAndTheRes
     Messages messages;
     form->OpenDatabaseRozad(QStringLiteral("Dated.mmf"));
     CurrentDateFormatString = before;
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral(
-                                  "1 date of Dated.mmf could not be read as a date and was left empty.")});
+    EXPECT_EQ(messages.texts, QStringList());
     auto rs = form->Data1().Database()->OpenRecordset(
         QStringLiteral("SELECT DateAdded FROM MediaFiles ORDER BY ID"));
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->Value(QStringLiteral("DateAdded")).toDate(), QDate(2026, 4, 3)); // 3 April, not 4 March
     rs->MoveNext();
     ASSERT_FALSE(rs->Eof());
-    EXPECT_TRUE(rs->Value(QStringLiteral("DateAdded")).isNull());
+    EXPECT_EQ(rs->Value(QStringLiteral("DateAdded")), QVariant(QStringLiteral("yesterday")));
 }

@@ -156,8 +156,8 @@ ino_t inodeOf(const QString& path) {
 // connections' key); -1 when it does not open with it.
 int artistCount(const World& w, const QString& catalogue) {
     try {
-        auto db = dao::DBEngine::OpenDatabase(catalogue, false, false,
-                                              QStringLiteral(";pwd=") + w.setting(QStringLiteral("DatabasePassword")));
+        auto db = dao::DBEngine::OpenDatabase(
+            catalogue, false, false, QStringLiteral(";pwd=") + w.setting(QStringLiteral("DatabasePassword")));
         const int n = db->OpenRecordset(QStringLiteral("Artist"))->RecordCount();
         db->Close();
         return n;
@@ -166,25 +166,29 @@ int artistCount(const World& w, const QString& catalogue) {
     }
 }
 
+// The program's catalogue with 50 artists, written by this test process without a key, as an
+// older version left it.
+QString olderCatalogue(const World& w) {
+    const QString music = w.home + QStringLiteral("/Databases/music.mmf");
+    QDir().mkpath(w.home + QStringLiteral("/Databases"));
+    const QString inUse = dao::DBEngine::DefaultPassword();
+    dao::DBEngine::SetDefaultPassword(QString());
+    catalogue::CreateCatalogue(music);
+    auto db = dao::DBEngine::OpenDatabase(music);
+    for (int i = 0; i < 50; ++i)
+        db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Band %1')").arg(i));
+    db->Close();
+    dao::DBEngine::SetDefaultPassword(inUse);
+    return music;
+}
+
 // An older catalogue without a password is keyed at its first opening and keeps every row;
 // from then on the file never starts with the plain header: while the program runs, after a
 // kill, after an exit. A password changed in the settings is put on once, and the next start
 // leaves the file alone. The settings file holding it is the user's alone.
 TEST(Process, TheCatalogueIsNeverReadableWithoutThePasswordRunningKilledOrExited) {
     World w;
-    const QString music = w.home + QStringLiteral("/Databases/music.mmf");
-    ASSERT_TRUE(QDir().mkpath(w.home + QStringLiteral("/Databases")));
-    {
-        // Written by this test process without a key, as an older version left it.
-        const QString inUse = dao::DBEngine::DefaultPassword();
-        dao::DBEngine::SetDefaultPassword(QString());
-        catalogue::CreateCatalogue(music);
-        auto db = dao::DBEngine::OpenDatabase(music);
-        for (int i = 0; i < 50; ++i)
-            db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Band %1')").arg(i));
-        db->Close();
-        dao::DBEngine::SetDefaultPassword(inUse);
-    }
+    const QString music = olderCatalogue(w);
     ASSERT_FALSE(protectedCatalogue(music));
     auto run = [&](const QString& tag, int sig) {
         QProcess p;
@@ -218,6 +222,53 @@ TEST(Process, TheCatalogueIsNeverReadableWithoutThePasswordRunningKilledOrExited
     EXPECT_EQ(w.setting(QStringLiteral("DatabasePassword")), QStringLiteral("a new value"));
     run(QStringLiteral("after the change"), SIGTERM);
     EXPECT_EQ(inodeOf(music), rekeyed);
+}
+
+// The password setting changed while the program runs; the exit, giving the catalogue the new
+// password, is killed as the keyed copy is about to take the catalogue's place. The next start
+// opens the catalogue with every row, and the file carries the setting's password.
+TEST(Process, APasswordChangeKilledAtExitIsFinishedAtTheNextStart) {
+    World w;
+    const QString music = olderCatalogue(w);
+    const QString folder = QFileInfo(music).path();
+    const auto stop = [&](QProcess& p, const QString& tag) {
+        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
+        signal(p, SIGTERM);
+        EXPECT_TRUE(p.waitForFinished(30000));
+    };
+    const QString settings = w.config + QStringLiteral("/Rozad/Cantorra Database.ini");
+    const auto setPassword = [&](const QString& value) {
+        QSettings store(settings, QSettings::IniFormat);
+        store.setValue(QStringLiteral("Cantorra Database/DatabasePassword"), value);
+    };
+    setPassword(QStringLiteral("the user's own")); // not the built-in one, which a start tries anyway
+    {
+        QProcess first;
+        start(first, kProgram, w.env(QStringLiteral("first")));
+        stop(first, QStringLiteral("first"));
+    }
+    ASSERT_EQ(artistCount(w, music), 50);
+
+    QProcessEnvironment killed = w.env(QStringLiteral("killed"));
+    killed.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+    killed.insert(QStringLiteral("CANTORRA_KILL_AT"), QStringLiteral("rename:/music.mmf"));
+    QProcess p;
+    start(p, kProgram, killed);
+    ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("killed")), 30000))
+        << p.readAllStandardError().toStdString();
+    setPassword(QStringLiteral("changed while running"));
+    signal(p, SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(w.setting(QStringLiteral("DatabasePassword")), QStringLiteral("changed while running"));
+    EXPECT_EQ(artistCount(w, music), -1); // the file still carries the old password
+
+    QProcess next;
+    start(next, kProgram, w.env(QStringLiteral("next")));
+    stop(next, QStringLiteral("next"));
+    EXPECT_EQ(artistCount(w, music), 50);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".music.mmf*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 TEST(Process, EndDuringAYieldingOperationNeverReturnsIntoIt) {

@@ -12,6 +12,7 @@
 #include "mainwindow.h"
 #include "playbackfixture.h"
 #include "programfolder.h"
+#include "registry.h"
 #include "scan/scanpatterns.h"
 #include "settingsstore.h"
 #include "textlines.h"
@@ -267,6 +268,36 @@ TEST_F(SaveFaults, EveryKindOfFileSurvivesAFailingDisk) {
             EXPECT_TRUE(named) << qPrintable(told.join(QStringLiteral(" | ")));
         }
     }
+}
+
+// The settings store at exit: the window's state, the sort, the column widths and the last
+// catalogue go to it in one write. On a failing disk its file stays as it was and the user is told
+// which file and why, as for the other saves. (A failed sync is found only once the store has
+// put its file in place: the user is told, the file is not compared.)
+TEST_F(SaveFaults, TheSettingsStoreSaysItCouldNotBeWritten) {
+    const QString path = SettingsFilePath(QStringLiteral("Rozad"));
+    form->SaveProgramSettings();
+    const QByteArray old = readAll(path);
+    ASSERT_TRUE(old.contains("LastAccessDatabase")) << old.constData();
+    for (const FaultIo fault : {FaultIoFull, FaultIoIoError, FaultIoShortWrite, FaultIoSyncError}) {
+        SCOPED_TRACE(faultio_name(fault));
+        forget();
+        faultio_arm(fault, QFile::encodeName(QFileInfo(path).absolutePath() + QLatin1Char('/')).constData());
+        form->SaveProgramSettings();
+        faultio_disarm();
+        EXPECT_GT(faultio_failures(), 0);
+        if (fault != FaultIoSyncError) {
+            EXPECT_EQ(readAll(path), old);
+        }
+        const QString reason = QString::fromLocal8Bit(
+            std::strerror(fault == FaultIoIoError || fault == FaultIoSyncError ? EIO : ENOSPC));
+        EXPECT_TRUE(seen().contains(QStringLiteral("The file could not be written:\r") + path +
+                                    QLatin1Char('\r') + reason))
+            << qPrintable(seen().join(QStringLiteral(" | ")));
+    }
+    forget();
+    form->SaveProgramSettings();
+    EXPECT_TRUE(seen().isEmpty()) << qPrintable(seen().join(QStringLiteral(" | ")));
 }
 
 } // namespace

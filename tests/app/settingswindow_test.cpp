@@ -280,6 +280,16 @@ TEST_F(SettingsWindow, TypedExtensionsBecomePatternsOnceEach) {
     }
     // The description column names the file type.
     EXPECT_FALSE(settings->ListView3->topLevelItem(0)->text(1).isEmpty());
+    // The reader column says how the scan reads each pattern's files; files no reader knows are
+    // catalogued by name only, and their pattern says so.
+    type(settings->Text2, QStringLiteral("m4a"));
+    QStringList readers;
+    for (int i = 0; i < settings->ListView3->topLevelItemCount(); ++i)
+        readers << settings->ListView3->topLevelItem(i)->text(2);
+    EXPECT_EQ(readers, (QStringList{"ID3 tags, MPEG audio", "FLAC", "Ogg Vorbis", "ASF (WMA)",
+                                    "No reader: name only"}));
+    select(settings->ListView3, 4);
+    settings->TavButton9_Click();
     // Remove Selected, then Remove All after Yes.
     select(settings->ListView3, 1);
     settings->TavButton9_Click();
@@ -357,6 +367,54 @@ TEST_F(SettingsWindow, ShownColumnsMoveAddAndRemoveAsTheButtonsSay) {
     leave();
 }
 
+// The columns the user last chose, from the grid header's menu or in this window, are what the
+// next start shows; the saved view the start loads is not written behind the user's back.
+TEST_F(SettingsWindow, ChosenColumnsLastToTheNextStartAndTheSavedViewStaysAsSaved) {
+    enum Route { HeaderMenu, SettingsOk };
+    for (const Route route : {HeaderMenu, SettingsOk}) {
+        SCOPED_TRACE(route == HeaderMenu ? "header menu" : "Settings window");
+        appenv::NewProgramFolder();
+        appenv::ClearSettings();
+        VisibleFields.clear();
+        start();
+        const QStringList views =
+            QDir(home() + QStringLiteral("/Views")).entryList({QStringLiteral("*.vin")}, QDir::Files);
+        ASSERT_FALSE(views.isEmpty());
+        const QString view = home() + QStringLiteral("/Views/") + views.first();
+        const QByteArray saved = readFile(view);
+        QStringList chosen;
+        if (route == HeaderMenu) {
+            // A column the view does not show, ticked in the menu the header pops up.
+            int k = 0;
+            while (k < int(FieldTable.size()) && FieldTable[size_t(k)].Visible)
+                ++k;
+            ASSERT_LT(k, int(FieldTable.size()));
+            chosen = gridKeys() << FieldTable[size_t(k)].Name;
+            form_->MenuAction(QStringLiteral("SubColumns_menu"), k)->trigger();
+        } else {
+            Form17* settings = open();
+            settings->TavButton6_Click(); // remove all
+            for (const char* name : {"Artist", "Title"}) {
+                for (int i = 0; i < settings->ListView1->topLevelItemCount(); ++i)
+                    if (settings->ListView1->topLevelItem(i)->data(0, Qt::UserRole).toString() ==
+                        QLatin1String(name))
+                        select(settings->ListView1, i);
+                settings->TavButton1_Click();
+            }
+            QTest::mouseClick(static_cast<QWidget*>(settings->Command1), Qt::LeftButton);
+            chosen = QStringList{"Artist", "Title"};
+        }
+        EXPECT_EQ(gridKeys(), chosen);
+        mainwindowfixture::Leave(*form_); // each leave watched on its own
+        VisibleFields.clear();
+        start();
+        EXPECT_EQ(gridKeys(), chosen);
+        EXPECT_EQ(readFile(view), saved);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+        mainwindowfixture::Leave(*form_);
+    }
+}
+
 TEST_F(SettingsWindow, TheLanguageListMatchesWithoutCaseAndAChangeAsksForARestart) {
     start();
     const QString folder = home() + QStringLiteral("/Language/");
@@ -379,6 +437,26 @@ TEST_F(SettingsWindow, TheLanguageListMatchesWithoutCaseAndAChangeAsksForARestar
     EXPECT_EQ(Current_Language, QStringLiteral("Greek.ini"));
     leave();
     EXPECT_EQ(appenv::Setting(QStringLiteral("Current_Language")), QStringLiteral("Greek.ini"));
+}
+
+// A first run installs the skins and nothing else in their folder, and the list offers skin
+// files only: not a folder, a note or a placeholder the user put there.
+TEST_F(SettingsWindow, TheSkinListOffersSkinFilesOnly) {
+    start();
+    const QString folder = home() + QStringLiteral("/Skins/");
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Default.ini"});
+    writeFile(folder + QStringLiteral("Night.ini"), "[Colors]\r\n");
+    writeFile(folder + QStringLiteral("readme.txt"), "notes\r\n");
+    writeFile(folder + QStringLiteral(".keep"), "");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("old")));
+    Form17* settings = open();
+    QStringList offered;
+    for (int i = 0; i < settings->Combo2->count(); ++i)
+        offered << settings->Combo2->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"Default.ini", "Night.ini"}));
+    EXPECT_EQ(settings->Combo2->currentText(), QStringLiteral("Default.ini"));
+    settings->TavButton11_Click();
 }
 
 TEST_F(SettingsWindow, TheAddMusicFilesOpenerShowsTheFilesPage) {

@@ -363,7 +363,7 @@ TEST(AsfObjects, ExtendedContentValueTypes) {
     readCase(r, "ext_types");
     const auto& d = r.ExtContDescriptors();
     ASSERT_EQ(d.size(), 15u);
-    EXPECT_EQ(tag.TrackNumber(), 7); // "7/12" after the DWORD leaves it
+    EXPECT_EQ(tag.TrackNumber(), 7); // "7/12" after the DWORD: the number before the "/"
     EXPECT_EQ(d[1].value.text, "7/12");
     EXPECT_EQ(d[2].value.kind, AsfValue::Kind::Bool);
     EXPECT_EQ(d[2].value.number, 1);

@@ -156,6 +156,35 @@ TEST(AsfTools, AgreesWithMutagenAndFfprobe) {
     std::cout << table.str() << notes.str();
 }
 
+// A track number written as text, as taggers write "track of tracks": the
+// number before the "/"; a text that starts with no number leaves 0. Both the
+// Extended Content Description and a Metadata Object record (tied to a stream).
+TEST(AsfTools, TextTrackNumbersGiveTheNumberBeforeTheSlash) {
+    if (!asftest::HaveProgram("ffmpeg") || !asftest::HaveMutagen())
+        GTEST_SKIP() << "ffmpeg and mutagen are needed";
+    const struct {
+        const char* text;
+        std::int32_t track;
+    } cases[] = {{"2/6", 2}, {"11 / 12", 11}, {"7", 7}, {" 3/", 3}, {"/6", 0}, {"x/6", 0}, {"2a/6", 0}};
+    ToolCase base{"track_text_base", nullptr, "-t 1 -ac 1 -ar 22050 -c:a wmav2 -b:a 32k -map_metadata -1"};
+    const std::string basePath = makeFile(base);
+    ASSERT_FALSE(basePath.empty());
+    for (const bool onStream : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string path = ScratchDir() + "/tools/track_text.wma";
+            std::filesystem::copy_file(basePath, path, std::filesystem::copy_options::overwrite_existing);
+            const std::string script = std::string("from mutagen.asf import ASF, ASFUnicodeAttribute\n") +
+                                       "f = ASF(" + Quote(path) + ")\n" +
+                                       "f['WM/TrackNumber'] = [ASFUnicodeAttribute(" + Quote(c.text) +
+                                       (onStream ? ", stream=1" : "") + ")]\nf.save()\n";
+            ASSERT_TRUE(asftest::Run("/usr/bin/python3 -c " + Quote(script))) << c.text;
+            InfoTag tag;
+            ASSERT_TRUE(tag.Find_Header_Tags(path)) << c.text;
+            EXPECT_EQ(tag.TrackNumber(), c.track) << '"' << c.text << '"' << (onStream ? " on a stream" : "");
+        }
+    }
+}
+
 TEST(AsfTools, FfmpegPrerollIsNotPartOfTheLength) {
     if (!asftest::HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is needed";
     const std::string path = makeFile(kCases[0]);

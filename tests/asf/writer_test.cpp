@@ -537,7 +537,7 @@ TEST(AsfWriter, ValuesLeftAloneAreWrittenAsReadAndAChangedOneReplacesEveryAttrib
     clsWMAHeadReader r;
     InfoTag tag;
     readFile(r, path);
-    ASSERT_EQ(tag.TrackNumber(), 0); // "3/12" is no number
+    ASSERT_EQ(tag.TrackNumber(), 3); // "3/12": track 3 of 12
     ASSERT_EQ(tag.Genre(), "Pop");   // the last of two
     tag.setTitle("Only the title");
     ASSERT_TRUE(r.SaveWMAHeader(path)) << r.SaveError().description;
@@ -729,16 +729,20 @@ TEST(AsfWriter, TheNextSaveRemovesTheCopyAKilledSaveLeft) {
     const std::string leftover = names[0];
     ASSERT_EQ(leftover.rfind(".song.wma.", 0), 0u);
     ASSERT_EQ(ReadAll(dir + "/" + leftover), bytes);
-    // Alike in name only: longer than the file, or a link.
+    // Alike in name only: longer than the file, a link, or the user's own copy of the file
+    // (named as mkstemp would, without the writer's marker).
     auto longer = bytes;
     longer.push_back(0);
-    asftest::WriteAll(dir + "/.song.wma.Zz9Zz9", longer);
-    std::filesystem::create_symlink(path, dir + "/.song.wma.Ln9Ln9");
+    const std::string marked = leftover.substr(0, leftover.size() - 6);
+    asftest::WriteAll(dir + "/" + marked + "Zz9Zz9", longer);
+    std::filesystem::create_symlink(path, dir + "/" + marked + "Ln9Ln9");
+    asftest::WriteAll(dir + "/.song.wma.Ab12Cd", bytes);
 
     clsWMAHeadReader r;
     InfoTag tag;
     readFile(r, path);
     tag.setTitle("Saved");
     ASSERT_TRUE(r.SaveWMAHeader(path)) << r.SaveError().description;
-    EXPECT_EQ(Entries(dir), (std::vector<std::string>{".song.wma.Ln9Ln9", ".song.wma.Zz9Zz9", "song.wma"}));
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{".song.wma.Ab12Cd", marked + "Ln9Ln9",
+                                                      marked + "Zz9Zz9", "song.wma"}));
 }

@@ -34,6 +34,7 @@ const QString kApp = QStringLiteral("Rozad");
 const QString kSection = QStringLiteral("Cantorra Database");
 const QString kSettingName = QStringLiteral("DatabasePassword");
 const QString kBuiltIn = QStringLiteral("kT7#qz2Rw9mXc");
+const QString kOnFile = QStringLiteral("DatabasePasswordOnFile");
 
 bool plainHeader(const QString& path) {
     return FileBytes(path).left(16) == QByteArray("SQLite format 3\0", 16);
@@ -64,6 +65,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         dao::DBEngine::SetDefaultPassword(QString());
         SaveSetting(kApp, kSection, kSettingName, QString());
+        SaveSetting(kApp, kSection, kOnFile, QString());
         path = dir.filePath(QStringLiteral("music.mmf"));
         catalogue::CreateCatalogue(path);
         FillSampleRows(path);
@@ -257,6 +259,65 @@ TEST_F(Password, AKillWhileKeyingLeavesACatalogueThatOpensWhole) {
               QStringList{QStringLiteral("music.mmf")});
 }
 
+// The child process of the kill tests, killed at `at` ("<step>:<text>", see killatrename.c).
+bool runKilled(const QStringList& arguments, const QString& at) {
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+    env.insert(QStringLiteral("CANTORRA_KILL_AT"), at);
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(UPGRADE_PROBE), arguments);
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::CrashExit;
+}
+
+// The setting changed while the program runs; the exit gives the catalogue the new password and
+// is killed at a step of it, or the next start, finishing the change, is. The start after that
+// opens the catalogue with every row, and the file carries the setting's password.
+TEST_F(Password, APasswordChangeKilledAtAnyStepIsFinishedAtTheNextStart) {
+    const QString first = QStringLiteral("first value"), second = QStringLiteral("second value");
+    const struct {
+        const char* step;
+        const char* at;
+        const char* nextStartAt; // the next start killed too
+    } cases[] = {
+        {"before the copy", "temporary:/.music.mmf.", nullptr},
+        {"after the copy", "chmod:/.music.mmf.", nullptr},
+        {"before the rename", "rename:/music.mmf", nullptr},
+        {"after the rename", "renamed:/music.mmf", nullptr},
+        {"the next start before its rename", "temporary:/.music.mmf.", "rename:/music.mmf"},
+        {"the next start after its rename", "rename:/music.mmf", "renamed:/music.mmf"},
+        {"the next start before the setting is written", "chmod:/.music.mmf.",
+         "rename:/Cantorra Database.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        QTemporaryDir caseDir;
+        const QString file = caseDir.filePath(QStringLiteral("music.mmf"));
+        ASSERT_TRUE(QFile::copy(path, file));
+        newRun();
+        SaveSetting(kApp, kSection, kOnFile, QString());
+        SaveSetting(kApp, kSection, kSettingName, first);
+        UseDatabasePassword();
+        RemoveDatabasePassword(file); // the first run keys it
+        ASSERT_TRUE(opensWith(file, first));
+
+        ASSERT_TRUE(runKilled({QStringLiteral("--change"), file, second}, QString::fromLatin1(c.at)));
+        EXPECT_EQ(GetSetting(kApp, kSection, kSettingName), second);
+        if (c.nextStartAt) {
+            ASSERT_TRUE(runKilled({QStringLiteral("--key"), file}, QString::fromLatin1(c.nextStartAt)));
+        }
+
+        newRun();
+        EXPECT_EQ(UseDatabasePassword(), second);
+        RemoveDatabasePassword(file);
+        EXPECT_TRUE(opensWith(file, second));
+        EXPECT_EQ(ReadAll(file), rows);
+        EXPECT_EQ(GetSetting(kApp, kSection, kOnFile), second);
+        EXPECT_EQ(QDir(caseDir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("music.mmf")});
+    }
+}
+
 TEST_F(Password, AKeyedCatalogueNeedsTheKeyInOtherTools) {
     RemoveDatabasePassword(path);
     int code = 0;
@@ -323,14 +384,7 @@ TEST_F(Password, ACatalogueKeyedInTheOldPageFormOpensAndMovesToThePresentOneWhol
     EXPECT_EQ(ReadAll(path), rows) << "the old form opens as it is";
 
     // A kill while the copy takes the file's place leaves the old file whole.
-    QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
-    env.insert(QStringLiteral("CANTORRA_KILL_AT_RENAME"), QStringLiteral("/music.mmf"));
-    probe.setProcessEnvironment(env);
-    probe.start(QStringLiteral(UPGRADE_PROBE), {QStringLiteral("--key"), path});
-    ASSERT_TRUE(probe.waitForFinished(60000));
-    ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit) << probe.readAllStandardError().toStdString();
+    ASSERT_TRUE(runKilled({QStringLiteral("--key"), path}, QStringLiteral("rename:/music.mmf")));
     EXPECT_TRUE(pagesOpen(1024));
     EXPECT_EQ(ReadAll(path), rows);
 

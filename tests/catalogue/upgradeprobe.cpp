@@ -1,8 +1,11 @@
-// Runs the upgrade check on a catalogue, or gives it the password, as an opening does; the kill
-// tests' child process.
+// Runs the upgrade check on a catalogue, or gives it the password, as an opening does, or runs
+// a password change as a run of the program makes it; the kill tests' child process.
 //   catalogue_upgrade_probe CATALOGUE PROGRAMFOLDER
 //   catalogue_upgrade_probe --key CATALOGUE
+//   catalogue_upgrade_probe --change CATALOGUE NEWPASSWORD
+//     (start and opening; the user changes the setting meanwhile; exit)
 #include "password.h"
+#include "registry.h"
 #include "upgrade.h"
 
 #include <cstdio>
@@ -10,6 +13,15 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--change")) {
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        UseDatabasePassword();
+        RemoveDatabasePassword(path);
+        SaveSetting(QStringLiteral("Rozad"), QStringLiteral("Cantorra Database"),
+                    QStringLiteral("DatabasePassword"), QString::fromLocal8Bit(argv[3]));
+        SetDatabasePassword(path);
+        return 0;
+    }
     if (argc != 3) return 2;
     if (QLatin1String(argv[1]) == QLatin1String("--key")) {
         UseDatabasePassword();

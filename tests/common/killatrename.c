@@ -1,39 +1,91 @@
 /* Preloaded into a child process by tests: the process is killed (SIGKILL, as by a crash or a
  * power cut) at the moment it asks to rename a file onto a name that ends with the value of
- * CANTORRA_KILL_AT_RENAME, before the rename happens. */
+ * CANTORRA_KILL_AT_RENAME, before the rename happens.
+ *
+ * Or at another step, named by CANTORRA_KILL_AT="<step>:<text>":
+ *   temporary - when it asks for a temporary file (mkstemp) whose name holds the text;
+ *   chmod     - when it sets the mode of a file whose path holds the text;
+ *   rename    - when it asks to rename a file onto a name that ends with the text;
+ *   renamed   - just after such a rename has happened. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-static void killIfTarget(const char* target) {
+static void die(void) {
+    kill(getpid(), SIGKILL);
+}
+
+static int endsWith(const char* text, const char* suffix) {
+    const size_t n = strlen(text), m = strlen(suffix);
+    return n >= m && strcmp(text + n - m, suffix) == 0;
+}
+
+/* Whether CANTORRA_KILL_AT names `step` and `path` fits its text. */
+static int atStep(const char* step, const char* path) {
+    const char* setting = getenv("CANTORRA_KILL_AT");
+    const char* colon = setting ? strchr(setting, ':') : NULL;
+    if (!colon || !path || (size_t)(colon - setting) != strlen(step) ||
+        strncmp(setting, step, strlen(step)) != 0)
+        return 0;
+    const int ending = strcmp(step, "rename") == 0 || strcmp(step, "renamed") == 0;
+    return ending ? endsWith(path, colon + 1) : strstr(path, colon + 1) != NULL;
+}
+
+static void beforeRename(const char* target) {
     const char* suffix = getenv("CANTORRA_KILL_AT_RENAME");
-    if (!suffix || !*suffix || !target) return;
-    const size_t n = strlen(target), m = strlen(suffix);
-    if (n >= m && strcmp(target + n - m, suffix) == 0) kill(getpid(), SIGKILL);
+    if (target && suffix && *suffix && endsWith(target, suffix)) die();
+    if (atStep("rename", target)) die();
+}
+
+static int afterRename(const char* target, int result) {
+    if (result == 0 && atStep("renamed", target)) die();
+    return result;
 }
 
 int rename(const char* from, const char* to) {
     static int (*real)(const char*, const char*) = NULL;
     if (!real) real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
-    killIfTarget(to);
-    return real(from, to);
+    beforeRename(to);
+    return afterRename(to, real(from, to));
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
     static int (*real)(int, const char*, int, const char*) = NULL;
     if (!real) real = (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
-    killIfTarget(to);
-    return real(fromDir, from, toDir, to);
+    beforeRename(to);
+    return afterRename(to, real(fromDir, from, toDir, to));
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
     static int (*real)(int, const char*, int, const char*, unsigned int) = NULL;
     if (!real)
         real = (int (*)(int, const char*, int, const char*, unsigned int))dlsym(RTLD_NEXT, "renameat2");
-    killIfTarget(to);
-    return real(fromDir, from, toDir, to, flags);
+    beforeRename(to);
+    return afterRename(to, real(fromDir, from, toDir, to, flags));
+}
+
+int mkstemp(char* name) {
+    static int (*real)(char*) = NULL;
+    if (!real) real = (int (*)(char*))dlsym(RTLD_NEXT, "mkstemp");
+    if (atStep("temporary", name)) die();
+    return real(name);
+}
+
+int mkostemp(char* name, int flags) {
+    static int (*real)(char*, int) = NULL;
+    if (!real) real = (int (*)(char*, int))dlsym(RTLD_NEXT, "mkostemp");
+    if (atStep("temporary", name)) die();
+    return real(name, flags);
+}
+
+int chmod(const char* path, mode_t mode) {
+    static int (*real)(const char*, mode_t) = NULL;
+    if (!real) real = (int (*)(const char*, mode_t))dlsym(RTLD_NEXT, "chmod");
+    if (atStep("chmod", path)) die();
+    return real(path, mode);
 }

@@ -32,6 +32,7 @@ public:
     qint32 GridRowTrackId(int row) const override {
         return row >= 1 && row <= rows.size() ? rows[row - 1] : 0;
     }
+    bool IsGridRowSelected(int row) const override { return ticked.contains(row); }
     void deselect_all_Click() override {
         ticked.clear();
         calls << QStringLiteral("deselect");
@@ -43,12 +44,14 @@ public:
     void SetMenuTag(const QString& menu, const QString& tag) override {
         calls << QStringLiteral("tag %1=%2").arg(menu, tag);
     }
+    QString DateFormat() const override { return dateFormat; }
     void download_arist_menu_Click() override { lookup(QStringLiteral("download_arist_menu_Click")); }
     void download_Biography_menu_Click() override { lookup(QStringLiteral("download_Biography_menu_Click")); }
     void download_track_lyrics_Click() override { lookup(QStringLiteral("download_track_lyrics_Click")); }
     void Download_album_covers_Click() override { lookup(QStringLiteral("Download_album_covers_Click")); }
 
     QString path;
+    QString dateFormat = QStringLiteral("mm/dd/yyyy");
     QVector<qint32> rows; // track ID per grid row
     int selected = 1;
     QVector<int> ticked;

@@ -22,9 +22,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace edittest;
 
@@ -366,15 +368,21 @@ TEST_F(Form3Test, AnInvalidArtistDateIsRefused) {
     QTest::keyClicks(f->Text3[4], QStringLiteral("someday"));
     f->Text3[5]->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [DateDied]")));
+    EXPECT_EQ(messages_,
+              QStringList(QStringLiteral("Date|Not Valid Date in Field [DateDied]. Type the date as "
+                                         "mm/dd/yyyy, for example 12/31/1960.")));
     EXPECT_EQ(text(f->Text3[4]), QString());
 
     // So does the save, which then writes the emptied box.
     messages_.clear();
     Form3::SetBoxText(f->Text3[3], QStringLiteral("31/02/1950"));
     Form3::SetBoxText(f->Text3[4], QStringLiteral("March 12, 2001"));
+    // The format in force, and an example written with it.
+    host_.dateFormat = QStringLiteral("dd.mm.yyyy");
     f->TavButton1_Click();
-    EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [DateBorn]")));
+    EXPECT_EQ(messages_,
+              QStringList(QStringLiteral("Date|Not Valid Date in Field [DateBorn]. Type the date as "
+                                         "dd.mm.yyyy, for example 31.12.1960.")));
     EXPECT_EQ(ArtistValue(QStringLiteral("A"), QStringLiteral("DateBorn")).toString(), QString());
     EXPECT_EQ(ArtistValue(QStringLiteral("A"), QStringLiteral("DateDied")).toString(),
               QStringLiteral("March 12, 2001"));
@@ -518,7 +526,9 @@ TEST_F(Form3Test, LookupButtonsRunForTheShownTrackAlone) {
 
     messages_.clear();
     f->TavButton6_Click();
+    QVector<int> tickedDuringLookup;
     host_.onLookup = [&](const QString&) {
+        tickedDuringLookup = host_.ticked;
         db_->Execute(
             QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = 'found.jpg' WHERE [ID] = %1").arg(t2));
     };
@@ -526,8 +536,11 @@ TEST_F(Form3Test, LookupButtonsRunForTheShownTrackAlone) {
     EXPECT_EQ(host_.calls, QStringList({QStringLiteral("deselect"), QStringLiteral("tick 2"),
                                         QStringLiteral("tag Download_album_covers=close"),
                                         QStringLiteral("Download_album_covers_Click"),
-                                        QStringLiteral("tag Download_album_covers=")}));
-    EXPECT_EQ(host_.ticked, QVector<int>({2}));
+                                        QStringLiteral("tag Download_album_covers="),
+                                        QStringLiteral("deselect"), QStringLiteral("tick 1")}));
+    EXPECT_EQ(tickedDuringLookup, QVector<int>({2}));
+    // Afterwards the grid has the user's ticks again, as after the main window's look-ups.
+    EXPECT_EQ(host_.ticked, QVector<int>({1}));
     EXPECT_EQ(text(f->Text1[14]), QStringLiteral("found.jpg")); // the record was read again
     EXPECT_TRUE(messages_.isEmpty());
 
@@ -657,7 +670,9 @@ TEST_F(Form3Test, TranslatedCaptionsKeepTheColumnBinding) {
     Form3::SetBoxText(f->Text3[3], QStringLiteral("nie"));
     f->TavButton1_Click();
     // The message names the caption the user sees.
-    EXPECT_EQ(messages_, QStringList(QStringLiteral("Date|Not Valid Date in Field [Geboren]")));
+    EXPECT_EQ(messages_,
+              QStringList(QStringLiteral("Date|Not Valid Date in Field [Geboren]. Type the date as "
+                                         "mm/dd/yyyy, for example 12/31/1960.")));
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Title")).toString(),
               QStringLiteral("Neues Lied"));
 }
@@ -938,4 +953,27 @@ TEST_F(Form3Test, EveryPageReadsWellInTheDefaultSkin) {
         const QString failing = contrast::Failing(pairs, 4.5);
         EXPECT_TRUE(failing.isEmpty()) << pages[i] << ":\n" << failing.toStdString();
     }
+}
+
+// Typing a rating opens the picker's list; the user's next click on Save and Close both closes
+// that list and saves and closes the window. Mouse events go through the window, as the display
+// sends them, so the open list sees them first.
+TEST_F(Form3Test, SaveAndCloseTakesTheFirstClickAfterARatingWasTyped) {
+    const qint32 id = AddTrack({{"Title", "Rated"}, {"Artist", "A"}});
+    QPointer<Form3> f = shown(id);
+    f->eCombobox2->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier); // over the "0" shown
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    ASSERT_EQ(f->eCombobox2->text(), QStringLiteral("3"));
+    auto* inner = f->eCombobox2->findChild<QComboBox*>(QStringLiteral("cboUC"));
+    ASSERT_NE(inner, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inner->view()->isVisible(); }, 5000)) << "typing opens the list";
+
+    QWindow* window = f->windowHandle();
+    const QPoint at = f->TavButton8->mapTo(f, f->TavButton8->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() || !f->isVisible(); }, 2000)) << "the window stays open";
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Rating")).toInt(), 3);
 }

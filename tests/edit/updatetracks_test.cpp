@@ -23,6 +23,7 @@
 #include <functional>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 QT_BEGIN_NAMESPACE
@@ -418,6 +420,81 @@ TEST_F(UpdateTracksTest, UpdatePathAsksPerRowAndACancelStopsTheRun) {
     EXPECT_EQ(Grid()->CellText(3, Form6::ColStatus), QStringLiteral("Missed"));
 }
 
+TEST_F(UpdateTracksTest, UpdatePathAsksOnlyForMissingFilesAndNamesTheTrackAndTheFileItSeeks) {
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/here.mp3"))));
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("moved/gone.mp3"))));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("elsewhere"))));
+    const qint32 here = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "here.mp3"}});
+    // Its last folder is gone; the folder above it is still there.
+    const qint32 gone = AddTrack({{"Title", "Night Song"},
+                                  {"Artist", "Ångström"},
+                                  {"FilePath", Path(QStringLiteral("music/old disc"))},
+                                  {"FileName", "gone.mp3"}});
+    const qint32 back = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "back.mp3"}});
+    host_.rows = {here, gone, back};
+    host_.ticked = {1, 2, 3};
+    commands_.update_path_menu_Click();
+    ASSERT_EQ(Grid()->Rows(), 3);
+    Window6()->select_all_menu_Click(); // the "OK" row ticked as well
+    ASSERT_EQ(Grid()->CellText(3, Form6::ColStatus), QStringLiteral("Missed"));
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/back.mp3")))); // back where the catalogue has it
+
+    QStringList asked;
+    QString startedAt, pathBox;
+    bool stayedOpen = false;
+    // Every question is counted; the first is answered, any further one cancelled.
+    std::function<void(dialogfrm*)> answer = [&](dialogfrm* d) {
+        asked << d->Label1->text();
+        whenModal<dialogfrm>(answer);
+        if (asked.size() > 1) {
+            d->TavButton1_Click();
+            return;
+        }
+        startedAt = d->FolderTreeview1->path();
+        pathBox = d->Drive1->currentText();
+        chooseFolder(d, Path(QStringLiteral("elsewhere"))); // does not hold the file
+        stayedOpen = !d->isHidden();
+        if (stayedOpen) chooseFolder(d, Path(QStringLiteral("moved")));
+    };
+    whenModal<dialogfrm>(answer);
+    Window6()->TavButton3_Click();
+
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("Track: Ångström - Night Song\nFile sought: gone.mp3\nLast folder: ") +
+                            Path(QStringLiteral("music/old disc")));
+    EXPECT_EQ(startedAt, Path(QStringLiteral("music")));
+    EXPECT_EQ(pathBox, Path(QStringLiteral("music")));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(messages_,
+              QStringList({QStringLiteral("Update Folder|The folder \"%1\" does not hold \"gone.mp3\". "
+                                          "Choose the folder that holds the file, or Cancel.")
+                               .arg(Path(QStringLiteral("elsewhere")))}));
+    EXPECT_EQ(Grid()->CellText(1, Form6::ColNewPath), QString()); // the "OK" row is left alone
+    EXPECT_EQ(Grid()->CellText(2, Form6::ColStatus), QStringLiteral("OK"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), gone, QStringLiteral("FilePath")).toString(),
+              Path(QStringLiteral("moved")));
+    EXPECT_EQ(Grid()->CellText(3, Form6::ColStatus), QStringLiteral("OK")); // found, not asked for
+}
+
+TEST_F(UpdateTracksTest, UpdatePathSaysWhichFilesTheFolderChosenForAllDoesNotHold) {
+    for (const char* name : {"old/a.mp3", "old/b.mp3", "old/c.mp3"})
+        ASSERT_TRUE(MakeMp3(Path(QLatin1String(name))));
+    Scan(Path(QStringLiteral("old")));
+    ASSERT_TRUE(QDir().rename(Path(QStringLiteral("old")), Path(QStringLiteral("moved"))));
+    ASSERT_TRUE(QFile::remove(Path(QStringLiteral("moved/b.mp3"))));
+    Window6()->TavButton4_Click();
+    ASSERT_EQ(Grid()->Rows(), 3);
+    whenModal<dialogfrm>([&](dialogfrm* d) { chooseFolder(d, Path(QStringLiteral("moved")), true); });
+    Window6()->TavButton3_Click();
+    const char* status[] = {"OK", "Missed", "OK"};
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(Grid()->CellText(r, Form6::ColStatus), QLatin1String(status[r - 1])) << r;
+    EXPECT_EQ(messages_,
+              QStringList({QStringLiteral("Update Path|The folder \"%1\" does not hold this file; its "
+                                          "track stays Missed:\nb.mp3")
+                               .arg(Path(QStringLiteral("moved")))}));
+}
+
 TEST_F(UpdateTracksTest, DeleteMissedFilesDeletesTickedMissedRowsOnly) {
     ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/here.mp3"))));
     const qint32 here = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "here.mp3"}});
@@ -472,6 +549,37 @@ TEST_F(UpdateTracksTest, TicksToggleInTheTickColumnAndTheHeaderSortsAlternately)
     EXPECT_EQ(titles(), QStringLiteral("cba"));
     Window6()->RozadGrid1_ColumnClick(Form6::ColTitle);
     EXPECT_EQ(titles(), QStringLiteral("abc"));
+}
+
+// The user's clicks and keys: the highlighted row's tick box toggles like every other row's.
+TEST_F(UpdateTracksTest, ClicksAndSpaceToggleTheTickOfTheHighlightedRowToo) {
+    for (const char* name : {"1.mp3", "2.mp3", "3.mp3"})
+        AddTrack({{"FilePath", "/none"}, {"FileName", name}});
+    Window6()->show();
+    Window6()->TavButton4_Click();
+    ASSERT_EQ(Grid()->Rows(), 3);
+    auto click = [this](int row) {
+        const QRect cell = Grid()->visualRect(Grid()->model()->index(row - 1, Form6::ColTick - 1));
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int row;
+        bool ticked;
+    } steps[] = {
+        {"click on row 2", [&] { click(2); }, 2, false},
+        {"again on the highlighted row 2", [&] { click(2); }, 2, true},
+        {"and once more", [&] { click(2); }, 2, false},
+        {"Space on the highlighted row 2", [&] { QTest::keyClick(Grid(), Qt::Key_Space); }, 2, true},
+        {"click on row 3", [&] { click(3); }, 3, false},
+        {"Space on row 3", [&] { QTest::keyClick(Grid(), Qt::Key_Space); }, 3, true},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(Window6()->IsGridRowSelected(step.row), step.ticked) << step.what;
+    }
+    EXPECT_TRUE(Window6()->IsGridRowSelected(1)); // never touched
 }
 
 // ---- The main window's commands

@@ -127,6 +127,8 @@ Fixture::Fixture() {
     // As the main window does: the position timer's tick is the commands' handler.
     QObject::connect(panel->controls.Timer1, &QTimer::timeout, commands.get(),
                      [this] { commands->Timer1_Timer(); });
+    // As the program's start does once the catalogue is open: its play list is loaded.
+    commands->OpenPlaylist();
 }
 
 Fixture::~Fixture() {

@@ -38,9 +38,17 @@ TEST(PlaylistFiles, TheDatFileSitsBesideTheCatalogue) {
 }
 
 TEST(PlaylistFiles, M3uReadingSkipsCommentsAndBlankLinesAndResolvesRelativePaths) {
-    const QStringList lines{"#EXTM3U",      "#EXTINF:123,Abba - SOS", "/music/a.mp3",       "#extm3u",
-                            "/music/b.mp3 ", "relative.mp3",           "  ",                 "",
-                            "../up/c.mp3",  "sub/./d.mp3",            "/music/after.mp3"};
+    const QStringList lines{"#EXTM3U",
+                            "#EXTINF:123,Abba - SOS",
+                            "/music/a.mp3",
+                            "#extm3u",
+                            "/music/b.mp3 ",
+                            "relative.mp3",
+                            "  ",
+                            "",
+                            "../up/c.mp3",
+                            "sub/./d.mp3",
+                            "/music/after.mp3"};
     EXPECT_EQ(ReadM3uPaths(lines, "/lists/mine"),
               QStringList({"/music/a.mp3", "/music/b.mp3 ", "/lists/mine/relative.mp3", "/lists/up/c.mp3",
                            "/lists/mine/sub/d.mp3", "/music/after.mp3"}));
@@ -65,7 +73,8 @@ TEST(PlaylistFiles, ExportLinesFollowTheBlankRuleAndNeverSplitARow) {
         {{"Tab\there", "two\r\nlines"}, "Tab here\ttwo  lines"},
         {{"\n", "X"}, "X"},
         // A bit rate, or a frequency without its mode, loses the scan's dangling separator.
-        {{"Song", "96 kbit / sec, ", "44100 hz, ", "44100 hz, stereo"}, "Song\t96 kbit / sec\t44100 hz\t44100 hz, stereo"},
+        {{"Song", "96 kbit / sec, ", "44100 hz, ", "44100 hz, stereo"},
+         "Song\t96 kbit / sec\t44100 hz\t44100 hz, stereo"},
         {{"Smith, ", "96 kbit / sec, x"}, "Smith, \t96 kbit / sec, x"},
     };
     for (const auto& c : cases) {
@@ -73,4 +82,56 @@ TEST(PlaylistFiles, ExportLinesFollowTheBlankRuleAndNeverSplitARow) {
         EXPECT_EQ(line, QString::fromLatin1(c.line)) << c.cells.join('|').toStdString();
         EXPECT_EQ(SplitTextLines(line + "\r\n").size(), 1);
     }
+}
+
+namespace {
+
+// The lines a LineReader hands on for these bytes, fed in blocks of `block` bytes (0: whole).
+QStringList linesOf(const QByteArray& bytes, qsizetype block, int stopAfter = -1) {
+    QStringList lines;
+    LineReader reader([&](QStringView line) {
+        lines << line.toString();
+        return stopAfter < 0 || lines.size() < stopAfter;
+    });
+    const qsizetype step = block > 0 ? block : qMax<qsizetype>(1, bytes.size());
+    bool more = true;
+    for (qsizetype at = 0; at < bytes.size() && more; at += step)
+        more = reader.Feed(QByteArrayView(bytes).sliced(at, qMin(step, bytes.size() - at)));
+    reader.Finish();
+    return lines;
+}
+
+} // namespace
+
+// Each line is decoded on its own, a byte-order mark is dropped, every kind of line end ends a
+// line once, and a line longer than a path can be is dropped whole: the same however the bytes
+// arrive.
+TEST(PlaylistFiles, TheLineReaderSplitsAndDecodesEachLineOnItsOwn) {
+    const QByteArray overlong = "/" + QByteArray(kMaxLineBytes, 'x');
+    const QByteArray longest = "/" + QByteArray(kMaxLineBytes - 1, 'y');
+    const struct {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"\xEF\xBB\xBF/a.mp3\r\n/b.mp3", {"/a.mp3", "/b.mp3"}},
+        {"/caf\xC3\xA9.mp3\r\n/na\xEFve.mp3\r\n/\xC3\x96lung.mp3\r\n",
+         {"/café.mp3", "/naïve.mp3", "/Ölung.mp3"}},
+        {"/\x93quoted\x94\n/\xE2\x80\x9Cquoted\xE2\x80\x9D\n", {"/“quoted”", "/“quoted”"}},
+        {"a\r\rb\n\nc\r\n\r\nd", {"a", "", "b", "", "c", "", "d"}},
+        {"\r\n", {""}},
+        {"", {}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB", {"ï»"}},
+        {"first\n" + overlong + "\n" + longest + "\r\n" + overlong, {"first", QString::fromLatin1(longest)}},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "x",
+         {"\uFEFFx"}},
+    };
+    for (const auto& c : cases)
+        for (const qsizetype block :
+             {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(4096)})
+            EXPECT_EQ(linesOf(c.bytes, block), c.lines)
+                << c.bytes.left(40).toPercentEncoding().toStdString() << " in blocks of " << block;
+    // A reader told to stop takes nothing more.
+    EXPECT_EQ(linesOf("1\n2\n3\n", 1, 2), QStringList({"1", "2"}));
 }

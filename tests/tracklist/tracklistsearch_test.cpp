@@ -6,6 +6,8 @@
 #include "panefixture.h"
 #include "tracklistpane.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -84,6 +86,40 @@ TEST_F(SearchOnTheList, SearchListsTheTracksWhoseColumnHoldsTheText) {
     EXPECT_FALSE(list().QuickSearchBusy());
 }
 
+// A date column is searched in the text the list shows, in the date format in force (here
+// mm/dd/yyyy), not in the form the catalogue stores; a value that is no date, as it stands.
+TEST_F(SearchOnTheList, DateColumnIsSearchedInTheDatesAsShown) {
+    const char* const added[] = {"2026-12-14", "2026-01-05", "2025-12-14 10:30:00", "not yet, 12/14"};
+    for (int i = 0; i < 4; ++i)
+        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [DateAdded] = '%1' WHERE [ID] = %2")
+                        .arg(QLatin1String(added[i]))
+                        .arg(i + 1),
+                    dao::dbFailOnError);
+    const struct {
+        const char* typed;
+        QStringList titles;
+    } cases[] = {
+        {"12/14", {"Welcome to the Jungle", "Rock Lobster", "Let It Be"}},
+        {"/2026", {"Welcome to the Jungle", "Paradise City"}},
+        {"14/202", {"Welcome to the Jungle", "Rock Lobster"}},
+        {"01/05/", {"Paradise City"}},
+        {"2026-12", {}}, // the stored form is not what the list shows
+        {"12-14", {}},
+        {"yet", {"Let It Be"}},
+        {"01/05/2026", {"Paradise City"}}, // a whole date: that day
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        search("DateAdded", QString::fromUtf8(c.typed));
+        QStringList found = titles();
+        found.removeAll(QString()); // the one empty row of a list that found nothing
+        EXPECT_EQ(found, c.titles) << list().CurrentFilter().toStdString();
+    }
+    // The status bar says what was looked for, not the patterns that find it.
+    search("DateAdded", QStringLiteral("14/202"));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: [DateAdded] like '*14/202*'"));
+}
+
 TEST_F(SearchHistoryOnTheList, HistoryIsNewestFirstAndLastsFromRunToRun) {
     search("Title", "rock");
     search("Title", "beatles");
@@ -108,6 +144,47 @@ TEST_F(SearchHistoryOnTheList, HistoryIsNewestFirstAndLastsFromRunToRun) {
     EXPECT_EQ(control<eCombobox>("Combo3")->ListCount(), 32);
     EXPECT_TRUE(searchIni().startsWith("s29\r\ns28\r\n"));
     EXPECT_TRUE(searchIni().endsWith("Beatles\r\nrock\r\n"));
+}
+
+// Typing opens the history at the box, where the pointer may rest on an entry and highlight it;
+// Enter then searches the text the box shows. An entry the arrow keys reached is taken, and the
+// box shows it.
+TEST_F(SearchHistoryOnTheList, EnterSearchesWhatTheBoxShows) {
+    search("Title", "rock");
+    search("Title", "lobster");
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    auto* box = control<eCombobox>("Combo3");
+    auto* inner = box->findChild<QComboBox*>(QStringLiteral("cboUC"));
+    ASSERT_TRUE(inner);
+    const struct {
+        const char* typed;
+        bool pointerOnFirst; // the pointer rests on the first entry of the open list
+        int downs;           // Down presses after typing
+        const char* shown;   // the box completes the start of an entry
+        QStringList titles;
+    } cases[] = {{"let", true, 0, "let", {"Let It Be"}},
+                 {"paradise", true, 0, "paradise", {"Paradise City"}},
+                 {"ro", false, 0, "rock", {"Rock Lobster"}},
+                 {"zzz", false, 2, "paradise", {"Paradise City"}}};
+    for (const auto& c : cases) {
+        inner->lineEdit()->setFocus();
+        inner->lineEdit()->selectAll();
+        QTest::keyClicks(inner->lineEdit(), QLatin1String(c.typed));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inner->view()->isVisible(); })) << c.typed;
+        if (c.pointerOnFirst) {
+            QAbstractItemView* view = inner->view();
+            QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(1, 0)).center());
+            QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentIndex().row() == 0; })) << c.typed;
+        }
+        for (int i = 0; i < c.downs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(titles(), c.titles) << c.typed;
+        EXPECT_EQ(history().value(0), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(box->text(), QLatin1String(c.shown)) << c.typed;
+    }
 }
 
 TEST_F(SearchHistoryOnTheList, BlankLinesOfTheFileAreDroppedAndNotWrittenBack) {

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStylePainter>
 #include <QTimer>
 
@@ -82,6 +84,39 @@ Qt::PenStyle PenFor(int pattern) {
 
 const QString kDenied = QStringLiteral("Denied");
 
+// Hands the release of a press that closed a list to the widget the press was handed to: the
+// toolkit drops the release of the button that closed a popup. Ends itself after that release
+// (or at the next press, should the release never come).
+class ReleaseRelay : public QObject {
+public:
+    ReleaseRelay(QWidget* target, Qt::MouseButton button) : QObject(qApp), target_(target), button_(button) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (!watched->isWindowType()) return false;
+        if (e->type() == QEvent::MouseButtonPress) {
+            deleteLater();
+            return false;
+        }
+        auto* release = static_cast<QMouseEvent*>(e);
+        if (e->type() != QEvent::MouseButtonRelease || release->button() != button_) return false;
+        qApp->removeEventFilter(this);
+        deleteLater();
+        if (!target_) return false;
+        QMouseEvent copy(QEvent::MouseButtonRelease, target_->mapFromGlobal(release->globalPosition()),
+                         release->globalPosition(), release->button(), release->buttons(),
+                         release->modifiers());
+        QCoreApplication::sendEvent(target_, &copy);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> target_;
+    Qt::MouseButton button_;
+};
+
 } // namespace
 
 eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
@@ -91,14 +126,19 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
     editable->setCompleter(nullptr); // completion is ours
     editable->setInsertPolicy(QComboBox::NoInsert);
     editable->setFrame(false);
-    editable->aboutToOpen = [this] {
-        emit DropDown();
-        ApplyFocusLook(true);
+    auto opening = [this](QComboBox* box) {
+        return [this, box] {
+            listKeyed_ = false;
+            FitListWidth(box);
+            emit DropDown();
+            ApplyFocusLook(true);
+        };
     };
+    editable->aboutToOpen = opening(editable);
     auto* list = new InnerBox(this);
     list->setObjectName(QStringLiteral("cboUC2"));
     list->setFrame(false);
-    list->aboutToOpen = editable->aboutToOpen;
+    list->aboutToOpen = opening(list);
     cboUC_ = editable;
     cboUC2_ = list;
     for (QComboBox* box : {cboUC_, cboUC2_}) {
@@ -135,6 +175,15 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
     });
     ShowStyle();
     ApplyFocusLook(false);
+}
+
+void eCombobox::FitListWidth(QComboBox* box) {
+    // The open list is at least as wide as its longest item, which it then shows whole.
+    QAbstractItemView* view = box->view();
+    const int items = view->sizeHintForColumn(box->modelColumn());
+    const int frame = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width() + 8;
+    view->setMinimumWidth(
+        qMin(items + frame, screen() ? screen()->availableGeometry().width() : items + frame));
 }
 
 void eCombobox::setListLook(bool on) {
@@ -348,17 +397,21 @@ bool eCombobox::ListKey(QKeyEvent* ke) {
     // The open list takes the keyboard; typing goes on in the edit field.
     // Arrows, paging and Escape move in the list or close it; Enter takes
     // the item the arrows reached and then acts as Enter in the edit field.
+    // With an edit field, an item the pointer merely rests on is not taken: the text shown is.
+    // With the list look the list is the only choice, however its item was highlighted.
     switch (ke->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+        if (ke->type() == QEvent::KeyPress) listKeyed_ = true;
+        return false;
     case Qt::Key_Escape:
         return false;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (ke->type() == QEvent::KeyPress) {
-            const QModelIndex at = cboUC_->view()->currentIndex();
+            const QModelIndex at = listKeyed_ || ListLook() ? cboUC_->view()->currentIndex() : QModelIndex();
             cboUC_->hidePopup();
             if (at.isValid() && at.row() != cboUC_->currentIndex()) {
                 armed_ = false;
@@ -376,11 +429,52 @@ bool eCombobox::ListKey(QKeyEvent* ke) {
     return true;
 }
 
+bool eCombobox::pressPassesList(QMouseEvent* press) {
+    // The list opens by itself as the user types, so a click elsewhere is rarely meant for it: it
+    // closes the list and goes on to what it was aimed at ("Save and Close" saves and closes), at
+    // once. The toolkit's own replay of the press comes after the release when both arrive
+    // together, and drops the release, so the click would be lost.
+    QWidget* list = cboUC_->view()->window();
+    const QPoint global = press->globalPosition().toPoint();
+    if (list->rect().contains(list->mapFromGlobal(global)) || rect().contains(mapFromGlobal(global)))
+        return false; // within the list, or on the box (its button closes the list as before)
+    list->setAttribute(Qt::WA_NoMouseReplay);
+    cboUC_->hidePopup();
+    QPointer<QWidget> target = QApplication::widgetAt(global);
+    if (target && target->window() == window()) {
+        // The focus goes where a click gives it.
+        for (QWidget* w = target; w && w != window(); w = w->parentWidget())
+            if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+                w->setFocus(Qt::MouseFocusReason);
+                break;
+            }
+        if (target) {
+            QMouseEvent copy(QEvent::MouseButtonPress, target->mapFromGlobal(press->globalPosition()),
+                             press->globalPosition(), press->button(), press->buttons(), press->modifiers());
+            QCoreApplication::sendEvent(target, &copy);
+            if (target) new ReleaseRelay(target, press->button());
+        }
+    }
+    return true;
+}
+
 bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
     if (watched == cboUC_->view() && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease))
         return ListKey(static_cast<QKeyEvent*>(e));
+    // The list's own window takes Enter before it is a key press and picks the highlighted
+    // item, which may be only where the pointer rests; Enter is left to ListKey.
+    if (watched == cboUC_->view() && e->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            e->accept();
+            return true;
+        }
+    }
     if (watched == cboUC_->view()->window() && e->type() == QEvent::Hide)
         static_cast<InnerBox*>(cboUC_)->listOpen = false;
+    if (watched == cboUC_->view()->window() && e->type() == QEvent::MouseButtonPress &&
+        pressPassesList(static_cast<QMouseEvent*>(e)))
+        return true;
     QComboBox* box = nullptr;
     if (watched == cboUC_ || watched == cboUC_->lineEdit())
         box = cboUC_;

@@ -21,6 +21,7 @@
 
 class QComboBox;
 class QKeyEvent;
+class QMouseEvent;
 class QTimer;
 class PropertyRecord;
 
@@ -148,6 +149,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A press outside the open list: closes the list and hands the press to the widget under the
+    // pointer in the control's window. False for a press within the list or on the box.
+    bool pressPassesList(QMouseEvent* press);
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -163,6 +167,7 @@ private:
     void OnTextChanged();
     void OnTextEdited();
     bool ListKey(QKeyEvent* ke);
+    void FitListWidth(QComboBox* box);
     void Changed(const QString& name) { emit PropertyChanged(name); }
     void ShowFillOverflow();
     void BeginFill();
@@ -198,6 +203,8 @@ private:
     QString foundText_;
     bool armed_ = true; // false while the control writes the edit text itself
     bool eraseKeyDown_ = false;
+    // The open list's highlight was moved by the keys (not only by the pointer resting on it).
+    bool listKeyed_ = false;
 
     clsDoEvents inputYield_;
     bool filling_ = false;

@@ -4,9 +4,12 @@
 
 #include "controls.h"
 #include "datecheck.h"
+#include "datetexts.h"
 #include "edithooks.h"
+#include "edittrackhost.h"
 #include "skin.h"
 
+#include <QDate>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,6 +84,13 @@ void Form3::connectPickers() {
     connect(eCombobox2, &eCombobox::Click, this, [this] {
         takeChoice(Combo2, eCombobox2);
         SetBoxText(Text1[12], Combo2.text);
+    });
+    connect(eCombobox2, &eCombobox::Change, this, [this] {
+        // A rating typed as the list holds it is chosen: the save takes what the box shows.
+        const QString typed = eCombobox2->text().trimmed();
+        if (!Combo2.items.contains(typed)) return;
+        takeChoice(Combo2, eCombobox2);
+        SetBoxText(Text1[12], typed);
     });
     connect(eCombobox2, &eCombobox::KeyPress, this, [this](int& key) {
         if (key == kEnter) focusTo(Text1[15]);
@@ -201,8 +211,11 @@ void Form3::Text3_LostFocus(int Index) {
 void Form3::checkArtistDate(int Index) {
     const QString text = BoxText(Text3[Index]);
     if (text.isEmpty() || IsDateText(text)) return;
+    // The example is a day after the twelfth, so the order of day and month reads from it.
+    const QString format = Host() ? Host()->DateFormat() : QStringLiteral("mm/dd/yyyy");
     EditHooks::MsgBox(this,
-                      QStringLiteral("Not Valid Date in Field [") + Label3[Index]->text() + QLatin1Char(']'),
+                      QStringLiteral("Not Valid Date in Field [%1]. Type the date as %2, for example %3.")
+                          .arg(Label3[Index]->text(), format, DateValueText(QDate(1960, 12, 31), format)),
                       EditHooks::vbCritical, QStringLiteral("Date"));
     SetBoxText(Text3[Index], QString());
 }

@@ -2,6 +2,7 @@
 
 #include "button/tavbutton.h"
 #include "dialogparts.h"
+#include "edithooks.h"
 #include "folderdialogresults.h"
 #include "foldertree/rozadviewfolder.h"
 #include "gradcontainer/ucgradcontainer.h"
@@ -14,6 +15,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QTreeWidget>
@@ -27,12 +30,22 @@ dialogfrm::dialogfrm(QWidget* parent) : QDialog(parent) {
 
     ucGradContainer1 = DialogParts::Background(this, /*grey=*/false);
 
+    Label1 = new QLabel(ucGradContainer1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(12, 8, 396, 0);
+    Label1->setWordWrap(true);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->hide();
     Drive1 = new QComboBox(ucGradContainer1);
     Drive1->setObjectName(QStringLiteral("Drive1"));
     Drive1->setGeometry(12, 12, 396, 26);
+    Drive1->setEditable(true);
+    Drive1->setInsertPolicy(QComboBox::NoInsert);
     FolderTreeview1 = new RozadViewFolder(ucGradContainer1);
     FolderTreeview1->setObjectName(QStringLiteral("FolderTreeview1"));
     FolderTreeview1->setGeometry(12, 46, 396, 306);
+    // The chosen folder stays marked while the path box or a button has the focus.
+    FolderTreeview1->setHideSelection(false);
     Check1 = new QCheckBox(QStringLiteral("All Selected Files have the same New Folder."), ucGradContainer1);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(12, 360, 396, 24);
@@ -48,6 +61,12 @@ dialogfrm::dialogfrm(QWidget* parent) : QDialog(parent) {
     connect(TavButton2, &TavButton::Click, this, &dialogfrm::TavButton2_Click);
     connect(TavButton1, &TavButton::Click, this, &dialogfrm::TavButton1_Click);
     connect(Drive1, qOverload<int>(&QComboBox::activated), this, [this](int) { Drive1_Change(); });
+    connect(FolderTreeview1, &RozadViewFolder::Change, this,
+            [this] { Drive1->setEditText(FolderTreeview1->path()); });
+    connect(Drive1->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        const QString typed = Drive1->currentText().trimmed();
+        if (QFileInfo(typed).isAbsolute() && QFileInfo(typed).isDir()) FolderTreeview1->setPath(typed);
+    });
 
     Form_Load();
 }
@@ -84,9 +103,44 @@ void dialogfrm::showEvent(QShowEvent* event) {
     Form_Activate();
 }
 
+QString dialogfrm::NearestExistingFolder(const QString& folder) {
+    QString at = QDir::cleanPath(folder);
+    while (!at.isEmpty() && QFileInfo(at).isAbsolute()) {
+        if (QFileInfo(at).isDir()) return at;
+        const QString up = QFileInfo(at).path();
+        if (up == at) break;
+        at = up;
+    }
+    return QString();
+}
+
+QString dialogfrm::startFolder() const {
+    return soughtStart_.isEmpty() ? LastDialogFolder : soughtStart_;
+}
+
+void dialogfrm::SetSoughtFile(const QString& track, const QString& fileName, const QString& lastFolder) {
+    soughtFile_ = fileName;
+    soughtStart_ = NearestExistingFolder(lastFolder);
+    Label1->setText(
+        QStringLiteral("Track: %1\nFile sought: %2\nLast folder: %3").arg(track, fileName, lastFolder));
+    // Room for the lines above the volume box, with the ink below the last line (the "_" of a
+    // path); every control moves down by as much.
+    const int lines = Label1->heightForWidth(396) + Label1->fontMetrics().descent();
+    Label1->setGeometry(12, 10, 396, lines);
+    Label1->show();
+    const int shift = lines + 10;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Drive1, FolderTreeview1, Check1, Command1, TavButton2, TavButton1})
+        w->move(w->x(), w->y() + shift);
+    setFixedSize(width(), height() + shift);
+    ucGradContainer1->resize(size());
+    if (!soughtStart_.isEmpty()) Drive1->setCurrentIndex(driveIndexOf(soughtStart_));
+}
+
 void dialogfrm::Form_Activate() {
-    if (QFileInfo(LastDialogFolder).isDir()) {
-        FolderTreeview1->setPath(LastDialogFolder);
+    const QString start = startFolder();
+    if (QFileInfo(start).isDir()) {
+        FolderTreeview1->setPath(start);
         // Once the tree has its size: the chosen folder in the middle, not at an edge.
         QTimer::singleShot(0, FolderTreeview1, [tree = FolderTreeview1->TreeView1] {
             if (tree->currentItem())
@@ -108,7 +162,18 @@ QString dialogfrm::SelectedFolder() const {
 }
 
 void dialogfrm::Command1_Click() {
-    UpdateFolderPath = SelectedFolder();
+    const QString folder = SelectedFolder();
+    if (!soughtFile_.isEmpty() && !folder.isEmpty() &&
+        !QFileInfo(QDir(folder).filePath(soughtFile_)).isFile()) {
+        EditHooks::MsgBox(
+            this,
+            QStringLiteral("The folder \"%1\" does not hold \"%2\". Choose the folder that holds "
+                           "the file, or Cancel.")
+                .arg(QDir::toNativeSeparators(folder), soughtFile_),
+            EditHooks::vbInformation, windowTitle());
+        return;
+    }
+    UpdateFolderPath = folder;
     UpdateFolderForAll = Check1->isChecked();
     close();
 }

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class RozadViewFolder;
 class TavButton;
 class ucGradContainer;
@@ -21,6 +22,12 @@ public:
 
     // Copy mode: "OK" stands in place of "Update Folder", the box is hidden.
     void SetCopyMode(const QString& caption);
+    // Update Path asks for one missing file: the dialog names the track and the file, opens at
+    // the file's last folder (or its nearest parent that still exists) and takes only a folder
+    // that holds the file.
+    void SetSoughtFile(const QString& track, const QString& fileName, const QString& lastFolder);
+    // `folder` or the nearest folder above it that exists; "" when none does.
+    static QString NearestExistingFolder(const QString& folder);
 
     void Form_Activate();
     void Drive1_Change();
@@ -33,6 +40,9 @@ public:
     QString SelectedFolder() const;
 
     ucGradContainer* ucGradContainer1;
+    QLabel* Label1; // the track and file asked for (Update Path only)
+    // The volumes to choose from; its box shows the folder the tree has selected, and a folder
+    // typed into it and confirmed with Enter is selected in the tree.
     QComboBox* Drive1;
     RozadViewFolder* FolderTreeview1;
     QCheckBox* Check1;
@@ -47,4 +57,9 @@ private:
     void Form_Load();
     // The list entry of the volume that holds `folder`.
     int driveIndexOf(const QString& folder) const;
+    // The folder the dialog opens at: LastDialogFolder unless a sought file gives its own.
+    QString startFolder() const;
+
+    QString soughtFile_;
+    QString soughtStart_;
 };

@@ -28,8 +28,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 
 namespace {
@@ -129,6 +131,8 @@ Form6::Form6() : QWidget(nullptr, Qt::Window) {
     connect(RozadGrid1, &RozadGridControl::ColumnClick, this, &Form6::RozadGrid1_ColumnClick);
     connect(RozadGrid1, &RozadGridControl::SelectionChange, this, &Form6::RozadGrid1_SelectionChange);
     connect(RozadGrid1, &RozadGridControl::MouseDown, this, &Form6::RozadGrid1_MouseDown);
+    connect(RozadGrid1, &RozadGridControl::KeyDown, this, &Form6::RozadGrid1_KeyDown);
+    RozadGrid1->viewport()->installEventFilter(this);
     connect(select_all_menu, &QAction::triggered, this, &Form6::select_all_menu_Click);
     connect(deselect_all_menu, &QAction::triggered, this, &Form6::deselect_all_menu_Click);
 }
@@ -311,16 +315,32 @@ void Form6::TavButton3_Click() {
     UpdateFolderPath.clear();
     UpdateFolderForAll = false;
     bool shown = false;
+    QStringList notThere; // files the folder chosen for every row does not hold
     for (int row = 1; row <= RozadGrid1->Rows() && !cancel_; ++row) {
         if (!IsGridRowSelected(row)) continue;
+        const QString name = RozadGrid1->CellText(row, ColFileName);
+        const QString lastFolder = RozadGrid1->CellText(row, ColExistingPath);
+        // Only a missing file needs a new folder: an "OK" row was found or relinked already, and
+        // a file that is back where the catalogue has it is found now.
+        if (RozadGrid1->CellText(row, ColStatus) == kOk) continue;
+        if (FileExists(lastFolder + QLatin1Char('/') + name)) {
+            RozadGrid1->setCellText(row, ColStatus, kOk);
+            continue;
+        }
         if (!shown || !UpdateFolderForAll) {
             UpdateFolderPath.clear();
-            showDialog<dialogfrm>(this, [](dialogfrm&) {});
+            const QString title = RozadGrid1->CellText(row, ColTitle);
+            const QString artist = RozadGrid1->CellText(row, ColArtist);
+            const QString track = artist.isEmpty() ? title : QStringLiteral("%1 - %2").arg(artist, title);
+            showDialog<dialogfrm>(this, [&](dialogfrm& d) { d.SetSoughtFile(track, name, lastFolder); });
             shown = true;
         }
         if (UpdateFolderPath.trimmed().isEmpty()) break; // cancelled
         const QString folder = relink::WithoutTrailingSlash(UpdateFolderPath);
-        if (!FileExists(folder + QLatin1Char('/') + RozadGrid1->CellText(row, ColFileName))) continue;
+        if (!FileExists(folder + QLatin1Char('/') + name)) {
+            notThere << name;
+            continue;
+        }
         try {
             if (!db_ || !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), folder))
                 continue;
@@ -330,7 +350,22 @@ void Form6::TavButton3_Click() {
         RozadGrid1->setCellText(row, ColNewPath, folder);
         RozadGrid1->setCellText(row, ColStatus, kOk);
     }
+    if (!cancel_ && !notThere.isEmpty())
+        EditHooks::MsgBox(this, NotInFolderMessage(UpdateFolderPath, notThere), EditHooks::vbInformation,
+                          QStringLiteral("Update Path"));
     EndRun();
+}
+
+QString Form6::NotInFolderMessage(const QString& folder, const QStringList& names) {
+    constexpr int kNamed = 10;
+    QString list = names.mid(0, kNamed).join(QLatin1Char('\n'));
+    if (names.size() > kNamed) list += QStringLiteral("\n... and %1 more").arg(names.size() - kNamed);
+    const QString shown = QDir::toNativeSeparators(relink::WithoutTrailingSlash(folder));
+    if (names.size() == 1)
+        return QStringLiteral("The folder \"%1\" does not hold this file; its track stays Missed:\n%2")
+            .arg(shown, list);
+    return QStringLiteral("The folder \"%1\" does not hold these %2 files; their tracks stay Missed:\n%3")
+        .arg(shown, QString::number(names.size()), list);
 }
 
 // ---- Replace Path
@@ -425,12 +460,34 @@ void Form6::TavButton1_Click() {
 
 // ---- Ticks, the popup menu and sorting
 
-void Form6::RozadGrid1_SelectionChange(int lRow, int lCol) {
-    if (lCol != ColTick || lRow < 1 || lRow > RozadGrid1->Rows()) return;
+void Form6::toggleTick(int row) {
+    if (row < 1 || row > RozadGrid1->Rows()) return;
     const int check = iconIndexForKey(QStringLiteral("CHECK"));
     RozadGrid1->setCellIcon(
-        lRow, ColTick,
-        RozadGrid1->CellIcon(lRow, ColTick) == check ? iconIndexForKey(QStringLiteral("UNCHECK")) : check);
+        row, ColTick,
+        RozadGrid1->CellIcon(row, ColTick) == check ? iconIndexForKey(QStringLiteral("UNCHECK")) : check);
+}
+
+void Form6::RozadGrid1_SelectionChange(int lRow, int lCol) {
+    if (lCol == ColTick) toggleTick(lRow);
+}
+
+void Form6::RozadGrid1_KeyDown(int KeyCode, int Shift) {
+    constexpr int kSpace = 32;
+    const QModelIndex current = RozadGrid1->currentIndex();
+    if (KeyCode == kSpace && Shift == 0 && current.isValid()) toggleTick(current.row() + 1);
+}
+
+bool Form6::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == RozadGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QModelIndex at = RozadGrid1->indexAt(press->position().toPoint());
+        // Any other cell becomes the current one and raises SelectionChange, which toggles.
+        if (press->button() == Qt::LeftButton && at.isValid() && at.column() + 1 == ColTick &&
+            at == RozadGrid1->currentIndex())
+            toggleTick(at.row() + 1);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form6::RozadGrid1_MouseDown(int Button, int, int, int) {

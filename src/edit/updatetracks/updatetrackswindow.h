@@ -71,6 +71,8 @@ public:
 
     void TavButton4_Click(); // Check
     void TavButton3_Click(); // Update Path
+    // What Update Path says when the folder chosen for every ticked row lacks some of their files.
+    static QString NotInFolderMessage(const QString& folder, const QStringList& names);
     void TavButton5_Click(); // Replace Path
     // What Replace Path says afterwards: how many of the ticked paths held `oldPart` and how
     // many of those were replaced (the file was found at the new path).
@@ -80,6 +82,8 @@ public:
     void RozadGrid1_ColumnClick(int lCol);
     void RozadGrid1_SelectionChange(int lRow, int lCol);
     void RozadGrid1_MouseDown(int Button, int Shift, int x, int y);
+    // Space toggles the tick of the highlighted row.
+    void RozadGrid1_KeyDown(int KeyCode, int Shift);
     void select_all_menu_Click();
     void deselect_all_menu_Click();
 
@@ -98,11 +102,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A click in the tick column of the highlighted row changes no selection: it toggles here.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Form6();
     void Form_Load();
     void setTicks(int iconKey);
+    void toggleTick(int row);
     void setActionButtons(bool enabled);
 
     std::shared_ptr<dao::Database> db_;

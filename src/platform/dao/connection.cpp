@@ -5,6 +5,7 @@
 #include "dao/jetsql.h"
 #include "dao/recordset.h"
 #include "nocasefunctions.h"
+#include "safefile.h"
 #include "sqlfunctions.h"
 
 #include <algorithm>
@@ -257,51 +258,48 @@ bool Connection::lockFile(bool exclusive) {
     return true;
 }
 
-namespace {
-
-// The scratch copy of a password change: "." & the file's name & "." & six letters or digits
-// (mkstemp), and the engine's journal files of that copy.
-bool isScratchCopyName(const char* entry, const QByteArray& prefix, bool& companion) {
-    if (std::strncmp(entry, prefix.constData(), static_cast<size_t>(prefix.size())) != 0) return false;
-    const char* rest = entry + prefix.size();
-    for (int i = 0; i < 6; ++i) {
-        const char c = rest[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    }
-    rest += 6;
-    companion = *rest != 0;
-    return !companion || std::strcmp(rest, "-journal") == 0 || std::strcmp(rest, "-wal") == 0 ||
-           std::strcmp(rest, "-shm") == 0;
-}
-
-} // namespace
-
 // A password change killed before its scratch copy took the file's place leaves that copy
 // behind, in clear when the password was being removed. The copy is made only while the file
 // is held exclusively, so whoever holds the file's lock may remove it: nobody is working on it.
-// Only what the layer itself makes is touched: our own regular files of that name whose size
-// is a whole number of pages (or nothing was written yet), and their journal files.
+// Only what the layer itself made is touched: our own regular files named as the program names
+// its temporaries (a user's ".music.mmf.backup" never is) whose size is a whole number of pages
+// (or nothing was written yet), and their engine files. (An encrypted copy has no header to
+// know it by without its key, which may be the one of a change that was given up.)
 void Connection::removeStaleCopies() const {
     if (lockFd_ < 0) return;
     const QFileInfo fi(path_);
+    const std::string name = QFile::encodeName(fi.fileName()).toStdString();
     const QByteArray folder = QFile::encodeName(fi.absolutePath());
-    const QByteArray prefix = "." + QFile::encodeName(fi.fileName()) + ".";
     DIR* dir = ::opendir(folder.constData());
     if (!dir) return;
     const int fd = ::dirfd(dir);
-    std::vector<QByteArray> stale;
+    const auto ownFile = [fd](const char* entry, struct stat& st) {
+        return ::fstatat(fd, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+               st.st_uid == ::geteuid();
+    };
+    std::vector<std::string> copies, companions;
     while (const dirent* e = ::readdir(dir)) {
-        bool companion = false;
-        if (!isScratchCopyName(e->d_name, prefix, companion)) continue;
-        struct stat st {};
-        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
-            continue;
-        if (!companion && st.st_size % 512 != 0) continue;
-        stale.emplace_back(e->d_name);
+        if (files::SafeFile::IsTemporaryName(e->d_name, name)) copies.emplace_back(e->d_name);
+        // The engine's files beside a copy: its journal, its log and the log's index.
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            if (files::SafeFile::IsTemporaryName(e->d_name, name, suffix)) companions.emplace_back(e->d_name);
     }
-    for (const QByteArray& name : stale)
-        ::unlinkat(fd, name.constData(), 0);
+    std::vector<std::string> kept;
+    for (const std::string& copy : copies) {
+        struct stat st {};
+        if (ownFile(copy.c_str(), st) && st.st_size % 512 == 0)
+            ::unlinkat(fd, copy.c_str(), 0);
+        else
+            kept.push_back(copy);
+    }
+    // An engine file goes with its copy; one whose copy stays, stays too.
+    for (const std::string& companion : companions) {
+        const bool ofKept = std::any_of(kept.begin(), kept.end(), [&](const std::string& copy) {
+            return companion.compare(0, copy.size(), copy) == 0;
+        });
+        struct stat st {};
+        if (!ofKept && ownFile(companion.c_str(), st)) ::unlinkat(fd, companion.c_str(), 0);
+    }
     ::closedir(dir);
 }
 
@@ -450,9 +448,10 @@ void Connection::openHandle(const QString& password, bool readOnly) {
     if (!readOnly_) renewSizeTriggers();
 }
 
-// Size checks made by an older version stop with ABORT, or measure every row, also the rows the
-// layer has measured (see refreshSizeTriggers): made again in the present form. A file that
-// cannot be changed now keeps them; they check the same.
+// Size checks made by an older version stop with ABORT, measure every row, also the rows the
+// layer has measured, or measure a text only up to a NUL character in it (see
+// refreshSizeTriggers): made again in the present form. A file that cannot be changed now keeps
+// them.
 void Connection::renewSizeTriggers() {
     try {
         QStringList tables;
@@ -460,7 +459,8 @@ void Connection::renewSizeTriggers() {
             Query q(*this,
                     QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'trigger' AND "
                                    "substr(name, 1, 11) = '__dao_size_' AND (instr(sql, 'RAISE(ABORT') > 0 "
-                                   "OR instr(sql, '%1()') = 0)")
+                                   "OR instr(sql, '%1()') = 0 OR instr(sql, '(length(NEW.') > 0 OR "
+                                   "instr(sql, ' length(NEW.') > 0)")
                         .arg(QLatin1String(kUncheckedFunction)));
             while (q.next())
                 tables << q.value(0).toString();
@@ -888,7 +888,8 @@ void Connection::refreshSizeTriggers(const QString& table) {
     for (const ColumnInfo& c : columns(table)) {
         if (c.type != dbText || c.size <= 0) continue;
         const QString col = JetSql::quoteIdentifier(c.name);
-        conditions << QStringLiteral("length(NEW.%1) > %2").arg(col).arg(c.size);
+        conditions
+            << QStringLiteral("%1(NEW.%2) > %3").arg(QLatin1String(kTextLengthFunction), col).arg(c.size);
         names << col;
     }
     if (conditions.isEmpty()) return;
@@ -1095,8 +1096,8 @@ void Connection::rekey(const QString& newKey) {
     if (transDepth_ > 0)
         throw DaoError(3621, QStringLiteral("Cannot change password on a shared open database."));
     const QFileInfo fi(path_);
-    QByteArray tmpl = QFile::encodeName(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
-                                        QStringLiteral(".XXXXXX"));
+    QByteArray tmpl = QByteArray::fromStdString(
+        files::SafeFile::TemporaryTemplate(QFile::encodeName(fi.absoluteFilePath()).toStdString()));
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) throw DaoError(3043, QStringLiteral("Disk or network error."));
     ::close(fd);

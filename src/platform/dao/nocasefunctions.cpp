@@ -57,6 +57,26 @@ void uncheckedFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_int(ctx, 1);
 }
 
+void textLengthFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_BLOB:
+        sqlite3_result_int(ctx, sqlite3_value_bytes(v));
+        return;
+    default: {
+        const auto* p = sqlite3_value_text(v);
+        const int bytes = sqlite3_value_bytes(v);
+        int characters = 0;
+        for (int i = 0; i < bytes; ++i)
+            characters += (p[i] & 0xC0) != 0x80; // every byte but a UTF-8 continuation byte
+        sqlite3_result_int(ctx, characters);
+    }
+    }
+}
+
 } // namespace
 
 int registerNoCaseFunctions(sqlite3* db) {
@@ -71,6 +91,9 @@ int registerNoCaseFunctions(sqlite3* db) {
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, kUncheckedFunction, 0, SQLITE_UTF8, nullptr, uncheckedFunction,
                                         nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, kTextLengthFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                        nullptr, textLengthFunction, nullptr, nullptr, nullptr);
     return rc;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace files {
 
@@ -30,11 +31,33 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporary's name without its random part: "." name ".", the name cut so
-// that the whole fits in a folder entry.
+// What sets the program's temporaries apart from the user's own files named
+// alike (".music.mmf.backup", ".song.wma.202412"): nobody names a file so.
+constexpr char kMarker[] = "~cantorra-tmp~";
+constexpr std::size_t kMarkerChars = sizeof kMarker - 1;
+
+// The temporary's name without its random part: "." name "." marker, the name
+// cut so that the whole fits in a folder entry.
 std::string tempPrefix(const std::string& name) {
-    const std::size_t room = kNameMax - 2 - kRandomChars;
-    return "." + name.substr(0, room) + ".";
+    const std::size_t room = kNameMax - 2 - kMarkerChars - kRandomChars;
+    return "." + name.substr(0, room) + "." + kMarker;
+}
+
+// Whether `name` holds mkstemp's random letters and digits from `at` on, and nothing after.
+bool randomTail(const std::string& name, std::size_t at) {
+    if (name.size() != at + kRandomChars) return false;
+    for (std::size_t i = at; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
 }
 
 // Follows symbolic links (a dangling one too) to the file they name.
@@ -82,6 +105,13 @@ bool SafeFile::fail(Step step, int error) {
     return false;
 }
 
+bool SafeFile::fail(Step step, std::string reason) {
+    failed_ = step;
+    error_ = std::move(reason);
+    abandon();
+    return false;
+}
+
 void SafeFile::abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -102,10 +132,14 @@ bool SafeFile::open() {
     struct stat old {};
     const bool exists = ::stat(target_.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) return fail(Step::Open, EISDIR);
+    // A pipe or a device would be replaced by a regular file, and its reader or its
+    // driver would never get the bytes.
+    if (exists && !S_ISREG(old.st_mode))
+        return fail(Step::Open, std::string("It is ") + kindOf(old.st_mode) + ", not a regular file");
     // A file the user made read-only stays as it is, as it would when written in place.
     if (exists && ::access(target_.c_str(), W_OK) != 0) return fail(Step::ReadOnly, EACCES);
 
-    std::string name = folderOf(target_) + "/" + tempPrefix(nameOf(target_)) + std::string(kRandomChars, 'X');
+    std::string name = TemporaryTemplate(target_);
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return fail(Step::Open, errno);
     fd_ = fd;
@@ -151,31 +185,55 @@ bool SafeFile::commit() {
     return true;
 }
 
-int SafeFile::RemoveLeftovers(const std::string& target, std::uint64_t maxSize) {
+std::string SafeFile::TemporaryTemplate(const std::string& target) {
+    return folderOf(target) + "/" + tempPrefix(nameOf(target)) + std::string(kRandomChars, 'X');
+}
+
+bool SafeFile::IsTemporaryName(const std::string& entry, const std::string& targetName,
+                               const std::string& suffix) {
+    const std::string prefix = tempPrefix(targetName);
+    if (entry.size() != prefix.size() + kRandomChars + suffix.size() ||
+        entry.compare(0, prefix.size(), prefix) != 0 ||
+        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    return randomTail(entry.substr(0, entry.size() - suffix.size()), prefix.size());
+}
+
+std::string SafeFile::TargetOfTemporary(const std::string& entry) {
+    const std::string marker = std::string(".") + kMarker;
+    const std::size_t at = entry.rfind(marker);
+    if (at == std::string::npos || at < 2 || entry[0] != '.' || !randomTail(entry, at + marker.size()))
+        return std::string();
+    return entry.substr(1, at - 1);
+}
+
+int SafeFile::RemoveLeftovers(const std::string& target, std::uint64_t maxSize, const std::string& start) {
     const std::string file = resolveLinks(target);
     const std::string folder = folderOf(file);
-    const std::string prefix = tempPrefix(nameOf(file));
+    const std::string name = nameOf(file);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return 0;
-    int removed = 0;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name.size() != prefix.size() + kRandomChars || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        bool random = true;
-        for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(name[i]);
-            random = random && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
-        }
-        if (!random) continue;
-        const std::string path = folder + "/" + name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-            static_cast<std::uint64_t>(st.st_size) > maxSize)
-            continue;
-        if (::unlink(path.c_str()) == 0) ++removed;
-    }
+    std::vector<std::string> found;
+    while (const dirent* e = ::readdir(dir))
+        if (IsTemporaryName(e->d_name, name)) found.emplace_back(e->d_name);
     ::closedir(dir);
+    int removed = 0;
+    for (const std::string& entry : found) {
+        const std::string path = folder + "/" + entry;
+        // Opened without following a link, and checked on what was opened.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                    static_cast<std::uint64_t>(st.st_size) <= maxSize;
+        if (ours && st.st_size > 0) {
+            std::string head(start.size(), '\0');
+            ours = ::pread(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
+                   head == start;
+        }
+        ::close(fd);
+        if (ours && ::unlink(path.c_str()) == 0) ++removed;
+    }
     return removed;
 }
 

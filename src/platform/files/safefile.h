@@ -1,5 +1,5 @@
 // Saves a file whole or not at all. The bytes go to a hidden temporary file
-// beside the target (".<name>.XXXXXX"); every write is checked, the file is
+// beside the target (".<name>.~cantorra-tmp~XXXXXX"); every write is checked, the file is
 // synced to disk and only then renamed over the target. On any failure the
 // target is byte for byte as it was, the temporary is removed, and error()
 // holds the system's reason. Standard library and POSIX only, so the tag
@@ -27,9 +27,10 @@ public:
     SafeFile& operator=(const SafeFile&) = delete;
 
     // Makes the temporary. A symbolic link keeps pointing at the file: its
-    // target is what gets replaced. An existing target that the user may not
-    // write is refused; the new file takes an existing target's permissions
-    // (and owner, where allowed).
+    // target is what gets replaced. An existing target that is not a regular
+    // file (a folder, a named pipe, a device, a socket) or that the user may
+    // not write is refused; the new file takes an existing target's
+    // permissions (and owner, where allowed).
     bool open();
     // Writes all `size` bytes (a short write goes on with the rest).
     bool write(const void* data, std::size_t size);
@@ -45,12 +46,27 @@ public:
 
     // Removes what an earlier save of `target` left behind when the process
     // died before its rename: regular files named as this class names its
-    // temporaries, owned by this user, of at most `maxSize` bytes. The number
-    // removed.
-    static int RemoveLeftovers(const std::string& target, std::uint64_t maxSize);
+    // temporaries (the program's marker in the name; a user's ".<name>.backup"
+    // is never one), owned by this user, of at most `maxSize` bytes, that are
+    // empty or begin with `start` (the header the save writes first). The
+    // number removed.
+    static int RemoveLeftovers(const std::string& target, std::uint64_t maxSize, const std::string& start);
+
+    // A path in `target`'s folder for a temporary of its own made elsewhere
+    // (mkstemp's template: it ends in "XXXXXX"), named as this class names its
+    // temporaries.
+    static std::string TemporaryTemplate(const std::string& target);
+    // Whether a folder entry is named as a temporary of `targetName` (a name,
+    // not a path); with `suffix`, also such a name followed by it.
+    static bool IsTemporaryName(const std::string& entry, const std::string& targetName,
+                                const std::string& suffix = std::string());
+    // The name of the file whose temporary the folder entry would be, or ""
+    // when the entry is not named as a temporary.
+    static std::string TargetOfTemporary(const std::string& entry);
 
 private:
     bool fail(Step step, int error);
+    bool fail(Step step, std::string reason);
     void abandon();
 
     std::string path_;

@@ -1,5 +1,9 @@
 #include "registry.h"
 
+#include "safefile.h"
+
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -54,16 +58,44 @@ void makePrivate(const QString& fileName) {
     }
 }
 
-void writeStore(QSettings& store) {
+// Why the store's file cannot be written. QSettings keeps the system's error to itself: the
+// reason is learnt by writing as much again beside the file through the safe writer, which
+// never replaces it here. Empty when that write passes.
+QString whyUnwritable(const QString& fileName) {
+    QFile old(fileName);
+    QByteArray bytes = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
+    if (bytes.isEmpty()) bytes = QByteArray(4096, '\n');
+    files::SafeFile probe(QFile::encodeName(fileName).toStdString());
+    if (probe.open() && probe.write(bytes.constData(), std::size_t(bytes.size()))) return QString();
+    return QString::fromLocal8Bit(probe.error());
+}
+
+// False when the store's file could not be written; the store then leaves the old file as it
+// was.
+bool writeStore(QSettings& store, QString* reason) {
     makePrivate(store.fileName());
     store.sync();
+    if (store.status() == QSettings::AccessError) {
+        if (reason) *reason = whyUnwritable(store.fileName());
+        return false;
+    }
+    // QSettings syncs its file but does not look at the result: a disk that failed to keep the
+    // new file is found here (the new file may be in place; the user is told all the same).
+    const int fd = ::open(QFile::encodeName(store.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced && reason) *reason = QString::fromLocal8Bit(std::strerror(error));
+    return synced;
 }
 
 // The batch's store of the application, or nullptr outside a batch.
 QSettings* batchStore(const QString& appName) {
     if (batchDepth == 0) return nullptr;
     auto& slot = batchStores()[appName];
-    if (!slot) slot = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName);
+    if (!slot)
+        slot = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName);
     return slot.get();
 }
 
@@ -72,7 +104,8 @@ QSettings* batchStore(const QString& appName) {
 QString GetSetting(const QString& appName, const QString& section, const QString& key, const QString& def) {
     std::unique_ptr<QSettings> own;
     QSettings* batch = batchStore(appName);
-    if (!batch) own = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName);
+    if (!batch)
+        own = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName);
     QSettings& store = batch ? *batch : *own;
     store.beginGroup(section);
     const QString name = storedName(store, key);
@@ -82,7 +115,7 @@ QString GetSetting(const QString& appName, const QString& section, const QString
         // A hand-edited line such as "a, b" comes back as a list; the registry
         // only knows strings.
         value = v.userType() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", "))
-                                                        : v.toString();
+                                                       : v.toString();
     }
     store.endGroup();
     return value;
@@ -92,18 +125,19 @@ QString SettingsFilePath(const QString& appName) {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName).fileName();
 }
 
-void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value) {
+bool SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value,
+                 QString* reason) {
     if (QSettings* batch = batchStore(appName)) {
         batch->beginGroup(section);
         batch->setValue(storedName(*batch, key), value);
         batch->endGroup();
-        return;
+        return true;
     }
     QSettings store(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName);
     store.beginGroup(section);
     store.setValue(storedName(store, key), value);
     store.endGroup();
-    writeStore(store);
+    return writeStore(store, reason);
 }
 
 SettingsBatch::SettingsBatch() {
@@ -111,8 +145,20 @@ SettingsBatch::SettingsBatch() {
 }
 
 SettingsBatch::~SettingsBatch() {
-    if (--batchDepth > 0) return;
-    for (auto& entry : batchStores())
-        writeStore(*entry.second);
+    if (batchDepth == 1) commit();
+    --batchDepth;
+}
+
+bool SettingsBatch::commit(QString* path, QString* reason) {
+    if (batchDepth != 1) return true;
+    bool written = true;
+    for (auto& entry : batchStores()) {
+        QString why;
+        if (writeStore(*entry.second, &why) || !written) continue;
+        written = false;
+        if (path) *path = entry.second->fileName();
+        if (reason) *reason = why;
+    }
     batchStores().clear();
+    return written;
 }

@@ -17,9 +17,11 @@ QString GetSetting(const QString& appName, const QString& section, const QString
                    const QString& def = QString());
 
 // Writes the value at once (the file is replaced atomically), or, inside a
-// SettingsBatch, when the batch ends. Failures are ignored: the program runs past
-// a settings store it cannot write.
-void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value);
+// SettingsBatch, when the batch ends. False when the file could not be written
+// (the file is then as it was), with the system's reason in `reason` where it is
+// known; the program runs past a settings store it cannot write.
+bool SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value,
+                 QString* reason = nullptr);
 
 // While one lives, SaveSetting keeps the values in memory (GetSetting reads them
 // back) and the end writes each store file once, with one sync, rather than once
@@ -28,6 +30,10 @@ class SettingsBatch {
 public:
     SettingsBatch();
     ~SettingsBatch();
+    // Writes the values kept so far now, when this is the outermost batch (values
+    // saved later wait for its end). False when a store file could not be written,
+    // with its path and the system's reason where it is known.
+    bool commit(QString* path = nullptr, QString* reason = nullptr);
     SettingsBatch(const SettingsBatch&) = delete;
     SettingsBatch& operator=(const SettingsBatch&) = delete;
 };

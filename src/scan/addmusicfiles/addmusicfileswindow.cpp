@@ -352,6 +352,10 @@ void Form2::createControls() {
     Label4->setTextFormat(Qt::PlainText);
     Label4->setGeometry(460, 264, 276, 20);
     Label4->hide();
+    Label5 = named(new QLabel(Picture1), "Label5");
+    Label5->setTextFormat(Qt::PlainText);
+    Label5->setGeometry(460, 286, 276, 20);
+    Label5->hide();
     Text6 = named(new QLineEdit(Picture1), "Text6");
     Text6->setReadOnly(true);
     Text6->setGeometry(8, 334, 580, 24);
@@ -397,6 +401,8 @@ void Form2::Form_Load() {
         ReadLanguageString(QStringLiteral("FilesUpdated_Variant"), QStringLiteral("Files Updated"));
     refusedCaption_ =
         ReadLanguageString(QStringLiteral("FilesRefused_Variant"), QStringLiteral("Files Refused"));
+    unreadableCaption_ =
+        ReadLanguageString(QStringLiteral("FilesUnreadable_Variant"), QStringLiteral("Files Not Readable"));
     FormHooks::CenterForm(this);
 }
 
@@ -515,6 +521,9 @@ void Form2::showCounters() {
     Label3->setText(updatedCaption_ + gap + QString::number(run.ScanFilesUpdated()));
     Label4->setText(refusedCaption_ + gap + QString::number(run.ScanFilesRefused()));
     Label4->setVisible(run.ScanFilesRefused() > 0);
+    Label5->setText(unreadableCaption_ + gap + QString::number(run.ScanFilesUnreadable()));
+    Label5->move(Label4->x(), run.ScanFilesRefused() > 0 ? Label4->y() + 22 : Label4->y());
+    Label5->setVisible(run.ScanFilesUnreadable() > 0);
     Picture1->show();
     Picture1->raise();
 }
@@ -534,10 +543,10 @@ void Form2::refreshPanel(bool now) {
     // Row by row, so each is announced as before, and scrolled to once.
     bool added = false;
     while (!waitingRows_.empty()) {
-        std::vector<std::pair<QString, QString>> rows;
+        std::vector<WaitingRow> rows;
         rows.swap(waitingRows_);
-        for (auto& [file, action] : rows)
-            ListView1->Results().Append(std::move(file), std::move(action));
+        for (WaitingRow& row : rows)
+            ListView1->Results().Append(std::move(row.file), std::move(row.action), row.unreadable);
         added = true;
     }
     if (added) ListView1->ShowLastRow();
@@ -613,10 +622,13 @@ void Form2::runScan(const RunBody& body) {
     events.ShowPath = [self](const QString& path) {
         if (self) self->Text6->setText(path);
     };
-    events.FileDone = [self](const QString& file, scan::WriteAction action) {
-        const QString text = scan::WriteActionText(action);
+    events.FileDone = [self](const QString& file, scan::WriteAction action, bool unreadable) {
+        QString text = scan::WriteActionText(action);
         if (!self || text.isEmpty()) return;
-        self->waitingRows_.emplace_back(file, text);
+        // The row is kept, as for any file the patterns take in (the counters count it as added or
+        // updated); the list says that nothing could be read from the file.
+        if (unreadable) text = QStringLiteral("Not readable");
+        self->waitingRows_.push_back({file, text, unreadable});
     };
     session->run.SetEvents(events);
 

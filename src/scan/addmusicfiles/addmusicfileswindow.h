@@ -121,6 +121,7 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr; // files refused for their name; shown when there are any
+    QLabel* Label5 = nullptr; // files added or updated that could not be read; shown when there are any
     QLabel* Image1 = nullptr;
     QLabel* Image2[7] = {};
     TavButton* TavButton3 = nullptr; // Cancel / OK of a run
@@ -161,10 +162,15 @@ private:
     QString addedCaption_;
     QString updatedCaption_;
     QString refusedCaption_;
+    QString unreadableCaption_;
     int frame_ = 0;
-    std::vector<std::pair<QString, QString>> waitingRows_; // file, action: listed at the next refresh
-    QElapsedTimer refreshed_;                              // since the last refresh
-    int refreshInterval_ = 100;                            // ms
+    struct WaitingRow {
+        QString file, action;
+        bool unreadable;
+    };
+    std::vector<WaitingRow> waitingRows_; // listed at the next refresh
+    QElapsedTimer refreshed_;             // since the last refresh
+    int refreshInterval_ = 100;           // ms
     bool refreshing_ = false;
     bool cancelShown_ = false; // TavButton3 says "Cancel" for a run in progress
     int busy_ = 0;             // runs and fills in progress

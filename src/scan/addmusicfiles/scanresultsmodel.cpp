@@ -1,6 +1,7 @@
 #include "scanresultsmodel.h"
 
 #include <algorithm>
+#include <QColor>
 #include <utility>
 
 namespace {
@@ -12,14 +13,15 @@ constexpr int kBlockSize = 32 * 1024;
 
 ScanResultsModel::ScanResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ScanResultsModel::Append(QString file, QString action) {
+void ScanResultsModel::Append(QString file, QString action, bool marked) {
     const auto length = int(file.size());
     if (blocks_.empty() || blocks_.back().size() + length > blocks_.back().capacity()) {
         blocks_.emplace_back();
         blocks_.back().reserve(std::max(kBlockSize, length));
     }
     QString& block = blocks_.back();
-    const Row entry{int(blocks_.size() - 1), int(block.size()), length, actionNumber(std::move(action))};
+    const Row entry{int(blocks_.size() - 1), int(block.size()), length, actionNumber(std::move(action)),
+                    marked};
     block.append(file);
     const int row = RowCount();
     beginInsertRows(QModelIndex(), row, row);
@@ -54,6 +56,10 @@ QString ScanResultsModel::Action(int row) const {
     return row >= 0 && row < RowCount() ? actions_[std::size_t(rows_[std::size_t(row)].action)] : QString();
 }
 
+bool ScanResultsModel::Marked(int row) const {
+    return row >= 0 && row < RowCount() && rows_[std::size_t(row)].marked;
+}
+
 int ScanResultsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : RowCount();
 }
@@ -63,7 +69,15 @@ int ScanResultsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ScanResultsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+    if (!index.isValid()) return QVariant();
+    if (role == Qt::ForegroundRole)
+        return Marked(index.row()) ? QVariant(QColor(0xB0, 0x00, 0x00)) : QVariant(); // dark red
+    if (role == Qt::ToolTipRole)
+        return Marked(index.row())
+                   ? QVariant(QStringLiteral("Catalogued by its name only: no tags, length or bit "
+                                             "rate could be read from this file."))
+                   : QVariant();
+    if (role != Qt::DisplayRole) return QVariant();
     return index.column() == 0 ? File(index.row()) : Action(index.row());
 }
 

@@ -1,7 +1,8 @@
 // The rows of the Add Music Files window's results list (ListView1): one per
 // file a run saved or refused, in the order the run met them, with the file's
 // path and what was done ("Added", "Updated", ...). Columns "File" and
-// "Action".
+// "Action". A file the readers could read nothing of is marked: its row is
+// drawn in a warning colour, with a tip that says why.
 //
 // A run lists thousands of files: a row is appended at the end without
 // touching the others, so the view lays out and paints only what it shows.
@@ -21,12 +22,13 @@ public:
     explicit ScanResultsModel(QObject* parent = nullptr);
 
     // One row at the end, announced on its own.
-    void Append(QString file, QString action);
+    void Append(QString file, QString action, bool marked = false);
     void Clear();
 
     int RowCount() const { return int(rows_.size()); }
     QString File(int row) const;
     QString Action(int row) const;
+    bool Marked(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -42,6 +44,7 @@ private:
         int start;
         int length;
         int action; // in actions_
+        bool marked;
     };
     std::vector<Row> rows_;
     std::vector<QString> blocks_;

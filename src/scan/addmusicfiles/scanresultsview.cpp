@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -68,7 +69,15 @@ void ScanResultsView::fitRowHeight() {
     initViewItemOption(&option);
     option.features |= QStyleOptionViewItem::HasDisplay;
     option.text = QStringLiteral("Xg");
-    const int height = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+    int height = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+    // The marks above accented capitals ("Ä", "Ё", "Ñ") and the tails below may reach past the
+    // font's line, which that size counts alone; the line is centred in the row, so the row
+    // grows by the larger overhang on both sides. Measured in the font as this display has it.
+    const QFontMetrics metrics = fontMetrics();
+    const QRect ink =
+        metrics.boundingRect(QStringLiteral("\u00C4\u00C5\u00C9\u00D1\u00D6\u0401\u0419gjpy\u0429"));
+    const int over = std::max({0, -ink.top() - metrics.ascent(), ink.bottom() + 1 - metrics.descent()});
+    height += 2 * over;
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(std::max(1, height));
 }

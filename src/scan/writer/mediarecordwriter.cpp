@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStringList>
 #include <sys/stat.h>
 
 namespace scan {
@@ -37,6 +38,44 @@ bool IsAsfName(const QString& name) {
     const QString ending = name.right(4).toLower();
     return ending == QLatin1String(".wma") || ending == QLatin1String(".wmv") ||
            ending == QLatin1String(".asf");
+}
+
+namespace {
+
+enum class Reader { Asf, Ogg, Flac, Mpeg };
+
+// The reader a file goes to, by its name; every ending not named goes to the MPEG path.
+Reader ReaderOf(const QString& path) {
+    if (IsAsfName(path)) return Reader::Asf;
+    const QString ending = path.right(4).toLower();
+    if (ending == QLatin1String(".ogg")) return Reader::Ogg;
+    if (ending == QLatin1String("flac") || ending == QLatin1String(".fla")) return Reader::Flac;
+    return Reader::Mpeg;
+}
+
+} // namespace
+
+QString PatternReader(const QString& pattern) {
+    const QString trimmed = pattern.trimmed();
+    const qsizetype dot = trimmed.lastIndexOf(QLatin1Char('.'));
+    const QString ending = dot >= 0 ? trimmed.mid(dot + 1).toLower() : QString();
+    if (ending.isEmpty() || ending.contains(QLatin1Char('*')) || ending.contains(QLatin1Char('?')) ||
+        ending.contains(QLatin1Char('[')))
+        return QStringLiteral("Depends on the file");
+    switch (ReaderOf(QStringLiteral("x.") + ending)) {
+    case Reader::Asf:
+        return QStringLiteral("ASF (WMA)");
+    case Reader::Ogg:
+        return QStringLiteral("Ogg Vorbis");
+    case Reader::Flac:
+        return QStringLiteral("FLAC");
+    case Reader::Mpeg:
+        break;
+    }
+    // The MPEG path reads any file, but finds tags and audio only in MPEG audio files.
+    static const QStringList mpeg = {QStringLiteral("mp3"), QStringLiteral("mp2"), QStringLiteral("mp1"),
+                                     QStringLiteral("mpa"), QStringLiteral("mpga")};
+    return mpeg.contains(ending) ? QStringLiteral("ID3 tags, MPEG audio") : QString();
 }
 
 // The working values of one file.
@@ -314,9 +353,9 @@ WriteAction MediaRecordWriter::WriteCanonicalFile(const QString& path) {
 void MediaRecordWriter::readTags(const QString& path, Values& v) {
     const std::string file = QFile::encodeName(path).toStdString();
     tags::TagRecord& tag = v.tag;
-    const QString ending = path.right(4).toLower();
+    const Reader reader = ReaderOf(path);
 
-    if (IsAsfName(path)) {
+    if (reader == Reader::Asf) {
         tags::ClearID3Tag(tag);
         infoTag_ = std::make_unique<InfoTag>();
         if (infoTag_->Find_Header_Tags(file)) {
@@ -344,11 +383,10 @@ void MediaRecordWriter::readTags(const QString& path, Values& v) {
     tags::FileSource source(file);
     if (source.isOpen()) v.fileSize = static_cast<qint64>(source.size());
 
-    if (ending == QLatin1String(".ogg") || ending == QLatin1String("flac") ||
-        ending == QLatin1String(".fla")) {
+    if (reader == Reader::Ogg || reader == Reader::Flac) {
         tags::ClearID3Tag(tag);
         const tags::VorbisTag c =
-            ending == QLatin1String(".ogg") ? tags::ReadOggComments(source) : tags::ReadFlacComments(source);
+            reader == Reader::Ogg ? tags::ReadOggComments(source) : tags::ReadFlacComments(source);
         if (c.Found) {
             v.hasOgg = true;
             tag.Title = c.Title;
@@ -391,6 +429,7 @@ void MediaRecordWriter::readTags(const QString& path, Values& v) {
 }
 
 WriteAction MediaRecordWriter::write(const QString& path) {
+    lastUnreadable_ = false;
     // A path decoded from bytes that are not UTF-8 holds U+FFFD and names no file: stored, it
     // would stand for every file whose name differs in those bytes.
     if (path.contains(QChar::ReplacementCharacter)) {
@@ -402,6 +441,8 @@ WriteAction MediaRecordWriter::write(const QString& path) {
     }
     Values v;
     readTags(path, v);
+    // No length, bit rate or sample rate: no audio was found, whatever tag the file may start with.
+    lastUnreadable_ = v.length <= 0 && v.bitrate <= 0 && v.sampleRate <= 0;
 
     // Normalise.
     const tags::TagRecord& tag = v.tag;
@@ -506,8 +547,9 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         setTag(cYear, cutAtNul(v.year));
         setTag(cTagComment, cutAtNul(v.comment));
         setTag(cGenre, v.genre);
+        // An ID3v1 block holds a track number too (version 1.1), but none of the other tag-only texts.
+        if (anyTag || v.hasV1) setTag(cTrackNo, cutAtNul(v.track));
         if (anyTag) {
-            setTag(cTrackNo, cutAtNul(v.track));
             setTag(cComposer, cutAtNul(v.composer));
             setTag(cOriginalArtist, cutAtNul(v.performer));
             setTag(cCopyright, cutAtNul(v.copyright));

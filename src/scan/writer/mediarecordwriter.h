@@ -49,6 +49,11 @@ enum class WriteAction {
 // "Added", "Updated", "Refused (name not UTF-8)", or empty for the others.
 QString WriteActionText(WriteAction action);
 
+// What reads the files a scan pattern takes in ("*.mp3"): "ID3 tags, MPEG audio", "ASF (WMA)",
+// "Ogg Vorbis", "FLAC"; "Depends on the file" for an ending with wildcards; "" for an ending
+// no reader knows (those files are catalogued by name, with no tags or length).
+QString PatternReader(const QString& pattern);
+
 // Whether a file name ends as an ASF file does (".wma", ".wmv", ".asf", any letter case).
 bool IsAsfName(const QString& name);
 
@@ -77,6 +82,9 @@ public:
     qint32 AlreadyExistInDatabase(const QString& sFile, const QString& sPath);
 
     QString LastFilePath() const { return lastFilePath_; }
+    // The readers found no audio in the last file written: no length, bit rate or sample rate
+    // (empty, cut short, not audio, or a kind no reader knows). Its row is written all the same.
+    bool LastFileUnreadable() const { return lastUnreadable_; }
 
     // The path is known to be canonical already (the folder walk builds it
     // from a canonical folder and a plain file entry), so the look-up of its
@@ -97,6 +105,7 @@ private:
     QDate todayDate_;
     qint64 todayFrom_ = 0, todayUntil_ = 0; // clock seconds in which todayDate_ holds
     QString lastFilePath_;
+    bool lastUnreadable_ = false;
     std::unique_ptr<InfoTag> infoTag_; // the window-level tag bag, renewed for each WMA file
     std::shared_ptr<dao::Recordset> newRows_;
     const dao::Database* newRowsDb_ = nullptr;

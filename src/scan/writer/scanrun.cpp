@@ -3,6 +3,7 @@
 #include "asfheaderwriter.h"
 #include "dao/dao.h"
 #include "pathhelpers.h"
+#include "safefile.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -137,9 +138,11 @@ void ScanRun::finishGroup(bool report) {
         switch (outcome.action) {
         case WriteAction::Added:
             ++added_;
+            unreadable_ += outcome.unreadable ? 1 : 0;
             break;
         case WriteAction::Updated:
             ++updated_;
+            unreadable_ += outcome.unreadable ? 1 : 0;
             break;
         case WriteAction::Failed:
             ++failed_;
@@ -153,7 +156,7 @@ void ScanRun::finishGroup(bool report) {
     }
     if (!report) return;
     for (const Outcome& outcome : done)
-        if (events_.FileDone) events_.FileDone(outcome.file, outcome.action);
+        if (events_.FileDone) events_.FileDone(outcome.file, outcome.action, outcome.unreadable);
     if (!done.empty()) updateScanForm();
 }
 
@@ -165,7 +168,7 @@ void ScanRun::begin() {
     running_ = true;
     cancel_ = false;
     changed_ = false;
-    found_ = added_ = updated_ = failed_ = refused_ = 0;
+    found_ = added_ = updated_ = failed_ = refused_ = unreadable_ = 0;
     visited_.clear();
     pending_.clear();
     // Look-ups repeat from file to file; nothing else writes the lookup tables during a run.
@@ -311,20 +314,17 @@ void ScanRun::ScanFolderFiles(const QString& sFolder) {
     scanFiles(sFolder, listing, rootCanonical_);
 }
 
-// A tag save killed before its rename leaves a hidden copy of the file beside it,
-// ".<name>.XXXXXX"; the scan that meets one beside its ASF file removes it.
+// A tag save killed before its rename leaves a hidden copy of the file beside it, named as
+// the safe writer names its temporaries; the scan that meets one beside its ASF file removes it.
 void ScanRun::removeAsfLeftovers(const QString& folder, const Listing& listing) {
-    constexpr qsizetype kRandom = 6;
     QSet<QString> names, done;
     for (const Listing::Entry& file : listing.files)
         if (file.valid) names.insert(file.name);
     for (const Listing::Entry& file : listing.files) {
-        const QString& n = file.name;
-        if (!file.valid || !file.plain || !n.startsWith(QLatin1Char('.')) || n.size() < kRandom + 3 ||
-            n.at(n.size() - kRandom - 1) != QLatin1Char('.'))
-            continue;
-        const QString base = n.mid(1, n.size() - kRandom - 2);
-        if (!IsAsfName(base) || !names.contains(base) || done.contains(base)) continue;
+        if (!file.valid || !file.plain || !file.name.startsWith(QLatin1Char('.'))) continue;
+        const QString base = QFile::decodeName(
+            files::SafeFile::TargetOfTemporary(QFile::encodeName(file.name).toStdString()).c_str());
+        if (base.isEmpty() || !IsAsfName(base) || !names.contains(base) || done.contains(base)) continue;
         done.insert(base);
         AsfHeaderWriter::RemoveLeftovers(QFile::encodeName(beforeNul(folder + base)).toStdString());
     }
@@ -366,7 +366,7 @@ void ScanRun::writeOne(const QString& path, bool canonical) {
     }
     ++groupFiles_;
     // Skipped files are neither counted nor listed.
-    if (action != WriteAction::Skipped) pending_.push_back({file, action});
+    if (action != WriteAction::Skipped) pending_.push_back({file, action, writer_.LastFileUnreadable()});
     if (group_)
         commitIfDue();
     else

@@ -61,9 +61,10 @@ struct ScanEvents {
     // when the run ends.
     std::function<void(const QString& path)> ShowPath;
     // One file was handed to the writer and its group committed: its folder &
-    // "/" & name and what became of it. The results list shows the Added,
+    // "/" & name, what became of it, and whether the readers could read nothing of it
+    // (MediaRecordWriter::LastFileUnreadable). The results list shows the Added,
     // Updated and Refused ones (WriteActionText gives their caption).
-    std::function<void(const QString& file, WriteAction action)> FileDone;
+    std::function<void(const QString& file, WriteAction action, bool unreadable)> FileDone;
 };
 
 class ScanRun {
@@ -107,6 +108,8 @@ public:
     qint32 ScanFilesFailed() const { return failed_; }
     // Files (and folders) refused for a name that is not valid UTF-8.
     qint32 ScanFilesRefused() const { return refused_; }
+    // Files added or updated although the readers could read nothing of them.
+    qint32 ScanFilesUnreadable() const { return unreadable_; }
     // The last run added or updated at least one row (the caller then sets
     // DatabaseChanged; a run never clears it).
     bool ChangedRows() const { return changed_; }
@@ -121,6 +124,7 @@ private:
     struct Outcome {
         QString file;
         WriteAction action;
+        bool unreadable = false;
     };
     bool list(const QString& folder, Listing& out, bool wantFolders);
     void scanFiles(const QString& folder, const Listing& listing, bool canonical);
@@ -147,6 +151,7 @@ private:
     qint32 updated_ = 0;
     qint32 failed_ = 0;
     qint32 refused_ = 0;
+    qint32 unreadable_ = 0;
     int groupLimit_ = 1000;
     qint64 groupMilliseconds_ = 100;
     std::shared_ptr<dao::Database> group_; // the catalogue whose transaction holds the group

@@ -131,6 +131,26 @@ TEST_F(CatalogueSql, TextSizeIsEnforcedOnEveryWrite) {
     EXPECT_EQ(db->RecordsAffected(), 1);
 }
 
+// A NUL character inside a text does not end it for the size checks: the whole value is measured.
+TEST_F(CatalogueSql, ATextWithANulCharacterIsMeasuredWhole) {
+    db->Execute(QStringLiteral("INSERT INTO MediaFiles (Title) VALUES ('short')"));
+    const struct {
+        const char* sql;
+        int error;
+    } cases[] = {
+        {"INSERT INTO MediaFiles (Title) VALUES ('a' & Chr(0) & Space(100000))", 3163},
+        {"UPDATE MediaFiles SET Title = 'a' & Chr(0) & Space(100000)", 3163},
+        {"INSERT INTO MediaFiles (IDAudioCD) VALUES ('1' & Chr(0) & '1234567890123')", 3163},
+        {"INSERT INTO MediaFiles (IDAudioCD) VALUES ('1' & Chr(0) & '1234567890')", 0}, // 12: fits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(daoErrorOf([&] { db->Execute(QString::fromLatin1(c.sql)); }), c.error);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM MediaFiles WHERE Len(Title) > 255")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM MediaFiles")), 2);
+}
+
 // A statement of many rows that the size check stops at its second row changes nothing, the
 // first row included.
 TEST_F(CatalogueSql, AStatementRefusedAtALaterRowChangesNoRow) {
@@ -204,17 +224,28 @@ TEST_F(CatalogueSql, SizeChecksOfAnOlderVersionAreMadeAgainAtOpening) {
         const auto at = sql.find("RAISE(FAIL");
         if (at != std::string::npos) sql.replace(at, 10, "RAISE(ABORT");
     };
+    // Measured with length() alone, which stops at a NUL character.
+    const auto toNul = [](std::string& sql) {
+        const std::string measure = std::string(dao::kTextLengthFunction) + "(";
+        for (std::size_t at; (at = sql.find(measure)) != std::string::npos;)
+            sql.replace(at, measure.size(), "length(");
+    };
     for (const auto& older :
-         {std::function<void(std::string&)>(aborting), std::function<void(std::string&)>(withoutGuard)}) {
+         {std::function<void(std::string&)>(aborting), std::function<void(std::string&)>(withoutGuard),
+          std::function<void(std::string&)>(toNul)}) {
         const std::string made = triggers(older);
-        ASSERT_TRUE(made == "ABORT ABORT ABORT ABORT " || made == "FAIL FAIL FAIL FAIL ") << made;
+        ASSERT_TRUE(made == "ABORT ABORT ABORT ABORT " || made == "FAIL FAIL FAIL FAIL " ||
+                    made == "FAIL+ FAIL+ FAIL+ FAIL+ ")
+            << made;
         db = dao::DBEngine::OpenDatabase(path);
         EXPECT_EQ(triggers(nullptr), "FAIL+ FAIL+ FAIL+ FAIL+ ");
-        EXPECT_EQ(daoErrorOf([&] {
-                      db->Execute(
-                          QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1234567890123')"));
-                  }),
-                  3163);
+        for (const char* value : {"'1234567890123'", "'1' & Chr(0) & '1234567890123'"})
+            EXPECT_EQ(daoErrorOf([&] {
+                          db->Execute(QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES (%1)")
+                                          .arg(QLatin1String(value)));
+                      }),
+                      3163)
+                << value;
         db->Close();
         db.reset();
         dao::CloseAllConnections(path);

@@ -164,19 +164,37 @@ TEST_F(Durability, APasswordChangeKeepsThePermissionsAndAKilledOneLeavesNoCopyFo
     const QStringList copies =
         QDir(dir.path()).entryList({QStringLiteral(".music.mmf.*")}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(copies.size(), 1) << copies.join(QLatin1Char(' ')).toStdString();
-    // A file of the user's with a name of that shape but another content stays.
-    const QString users = dir.filePath(QStringLiteral(".music.mmf.notes1"));
-    {
-        QFile f(users);
+    const QString copy = copies.first();
+    const QString marked = copy.chopped(6);
+    // The user's own files named like such a copy stay, whatever their size: only a name that
+    // carries the program's marker is its copy.
+    const struct {
+        QString name;
+        int size;
+        bool removed;
+    } cases[] = {
+        {copy, -1, true},                                       // the killed change's copy
+        {marked + QStringLiteral("Ab12Cd-journal"), 512, true}, // and an engine file of one
+        {marked + QStringLiteral("Ab12Cd"), 0, true},           // killed before it was written
+        {marked + QStringLiteral("Cd34Ef"), 513, false},        // not pages: not the engine's
+        {QStringLiteral(".music.mmf.backup"), 4096, false},     // the user's
+        {QStringLiteral(".music.mmf.202412"), 4096, false},
+        {QStringLiteral(".music.mmf.notes1"), 13, false},
+        {QStringLiteral(".music.mmf.202412-journal"), 512, false},
+        {QStringLiteral(".other.mmf") + marked.mid(10) + QStringLiteral("Ab12Cd"), 512, false},
+    };
+    for (const auto& c : cases) {
+        if (c.size < 0) continue;
+        QFile f(dir.filePath(c.name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("my own notes\n");
+        f.write(QByteArray(c.size, 'u'));
     }
 
     // The catalogue is as it was, and its next opening removes the copy.
     db = dao::DBEngine::OpenDatabase(path);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Artist WHERE Artist = 'Secret Band'")), 1);
-    EXPECT_FALSE(QFile::exists(dir.filePath(copies.first())));
-    EXPECT_TRUE(QFile::exists(users));
+    for (const auto& c : cases)
+        EXPECT_EQ(QFile::exists(dir.filePath(c.name)), !c.removed) << c.name.toStdString();
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -137,31 +140,102 @@ TEST(SafeFile, AnAbandonedSaveTakesItsTemporaryWithIt) {
     EXPECT_EQ(readAll(path), QByteArray("old"));
 }
 
-TEST(SafeFile, LeftoversOfAKilledSaveGoOthersStay) {
+// What a save killed before its rename leaves: its temporary, as the writer named it.
+std::string killedSave(const QString& path, const QByteArray& bytes) {
+    const std::string target = QFile::encodeName(path).toStdString();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        files::SafeFile out(target);
+        if (!out.open() || !out.write(bytes.constData(), std::size_t(bytes.size()))) ::_exit(1);
+        ::_exit(0); // no destructor: as killed
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::string();
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const QString& name : entries(folder))
+        if (files::SafeFile::IsTemporaryName(QFile::encodeName(name).toStdString(),
+                                             QFile::encodeName(QFileInfo(path).fileName()).toStdString()))
+            return QFile::encodeName(name).toStdString();
+    return std::string();
+}
+
+// Only what the writer itself left is removed: its marked name, the header the save writes
+// first, no larger than the file. A user's files named alike stay, whatever their size.
+TEST(SafeFile, LeftoversOfAKilledSaveGoTheUsersLookAlikesStay) {
     QTemporaryDir dir;
     const QString song = dir.filePath(QStringLiteral("song.wma"));
-    put(song, QByteArray(1000, 's'));
+    const QByteArray header("HDR:");
+    put(song, header + QByteArray(996, 's'));
+    const std::string own = killedSave(song, header + QByteArray(996, 'n'));
+    ASSERT_FALSE(own.empty()) << entries(dir.path()).join(' ').toStdString();
+    const std::string ownEmpty = killedSave(song, QByteArray()); // killed before its first write
+    ASSERT_FALSE(ownEmpty.empty());
+    const std::string marked = files::SafeFile::TemporaryTemplate("x/song.wma").substr(2, std::string::npos);
+    const std::string markedPrefix = marked.substr(0, marked.size() - 6);
     const struct {
-        const char* name;
-        int size;
+        std::string name;
+        QByteArray bytes; // empty: made by the killed save above
         bool removed;
     } cases[] = {
-        {".song.wma.Ab3xZ9", 1000, true},  // killed just before the rename
-        {".song.wma.000000", 10, true},    // killed while writing
-        {".song.wma.Ab3xZ8", 1001, false}, // larger than anything the save makes
-        {".song.wma.Ab3xZ", 10, false},    // not the writer's name
-        {".song.wma.Ab3xZ99", 10, false},  {".song.wma.Ab-xZ9", 10, false},
-        {".other.wma.Ab3xZ9", 10, false}, // another file's
-        {"song.wma.Ab3xZ9", 10, false},   // not hidden
+        {own, {}, true},
+        {ownEmpty, {}, true},
+        {".song.wma.Ab3xZ9", header + "x", false}, // the user's, named as mkstemp would
+        {".song.wma.202412", header + "x", false},
+        {".song.wma.backup", header + "x", false},
+        {markedPrefix + "Ab3xZ8", header + QByteArray(997, 'x'), false}, // larger than the file
+        {markedPrefix + "Ab3xZ7", QByteArray("not the header"), false},
+        {markedPrefix + "Ab3xZ", header, false}, // not the writer's name
+        {markedPrefix + "Ab3xZ99", header, false},
+        {markedPrefix + "Ab-xZ9", header, false},
+        {".other.wma" + markedPrefix.substr(9) + "Ab3xZ9", header, false}, // another file's
+        {markedPrefix.substr(1) + "Ab3xZ9", header, false},                // not hidden
     };
     for (const auto& c : cases)
-        put(dir.filePath(QString::fromLatin1(c.name)), QByteArray(c.size, 'x'));
-    ASSERT_TRUE(QFile::link(song, dir.filePath(QStringLiteral(".song.wma.LinkZ9")))); // not a file
-    EXPECT_EQ(files::SafeFile::RemoveLeftovers(QFile::encodeName(song).toStdString(), 1000), 2);
+        if (!c.bytes.isEmpty()) put(dir.filePath(QString::fromStdString(c.name)), c.bytes);
+    const QString link = dir.filePath(QString::fromStdString(markedPrefix + "LinkZ9"));
+    ASSERT_TRUE(QFile::link(song, link)); // not a file
+    EXPECT_EQ(
+        files::SafeFile::RemoveLeftovers(QFile::encodeName(song).toStdString(), 1000, header.toStdString()),
+        2);
     for (const auto& c : cases)
-        EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromLatin1(c.name))), !c.removed) << c.name;
-    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".song.wma.LinkZ9"))).isSymLink());
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromStdString(c.name))), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readAll(song).size(), 1000);
+}
+
+// A named pipe or a device is not replaced by a regular file: the save is refused with the
+// reason, and the pipe stays a pipe. (The device is a node of its own in the scratch folder, made
+// where the user may: a save that went wrong must never reach the system's own.)
+TEST(SafeFile, APipeOrADeviceIsNotSavedOver) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.m3u"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString toFifo = dir.filePath(QStringLiteral("to-pipe.m3u"));
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    const QString device = dir.filePath(QStringLiteral("null.m3u"));
+    const bool haveDevice =
+        ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    struct Case {
+        QString path;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {fifo, "It is a named pipe, not a regular file"},
+        {toFifo, "It is a named pipe, not a regular file"},
+    };
+    if (haveDevice) cases.push_back({device, "It is a device, not a regular file"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString reason;
+        EXPECT_FALSE(files::WriteFile(c.path, "entry\n", &reason));
+        EXPECT_EQ(reason, QString::fromLatin1(c.reason));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(c.path).constData(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
+    EXPECT_TRUE(QFileInfo(toFifo).isSymLink());
+    EXPECT_EQ(entries(dir.path()).size(), haveDevice ? 3 : 2);
 }
 
 TEST(SafeFile, ALongNameStillGetsATemporaryInItsFolder) {

@@ -166,6 +166,56 @@ TEST_F(Form2Window, AddFolderCataloguesEveryMusicFileOfTheTree) {
     EXPECT_TRUE(form_->Picture1->isHidden());
 }
 
+// Files with no audio the readers can find are still catalogued, but the window counts them and
+// marks their rows; a real MP3 beside them is neither.
+TEST_F(Form2Window, FilesThatCannotBeReadAreCountedAndMarked) {
+    const QString folder = Path(QStringLiteral("broken"));
+    QFile real(tree_ + QStringLiteral("/top level.MP3"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray mp3 = real.readAll();
+    QByteArray noise(3000, '\0');
+    quint32 x = 12345; // a fixed sequence of bytes that holds no MPEG frame header (no 0xFF)
+    for (char& c : noise)
+        c = char((x = x * 1103515245u + 12345u) >> 24 & 0x7F);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool unreadable;
+    } files[] = {{"a good.mp3", mp3, false},
+                 {"b empty.mp3", QByteArray(), true},
+                 {"c noise.mp3", noise, true},
+                 {"d cut short.mp3", mp3.left(400), true}}; // within its ID3 tag
+    for (const auto& f : files)
+        ASSERT_TRUE(WriteFile(folder + QLatin1Char('/') + QLatin1String(f.name), f.bytes));
+    open();
+    form_->RozadViewFolder1->setPath(folder);
+    form_->Command1_Click();
+
+    EXPECT_EQ(counters(), counterTexts(4, 4, 0));
+    EXPECT_TRUE(form_->Label5->isVisibleTo(form_->Picture1));
+    EXPECT_EQ(form_->Label5->text(), QStringLiteral("Files Not Readable:   3"));
+    ASSERT_EQ(resultCount(), 4);
+    const ScanResultsModel& rows = form_->ListView1->Results();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(rows.File(i).endsWith(QLatin1String(files[i].name))) << rows.File(i).toStdString();
+        EXPECT_EQ(rows.Action(i),
+                  files[i].unreadable ? QStringLiteral("Not readable") : QStringLiteral("Added"))
+            << files[i].name;
+        EXPECT_EQ(rows.Marked(i), files[i].unreadable) << files[i].name;
+        EXPECT_EQ(form_->ListView1->model()->index(i, 0).data(Qt::ForegroundRole).isValid(),
+                  files[i].unreadable);
+    }
+    EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 4); // every row is kept
+
+    // A run where every file is read hides the counter again.
+    for (const auto& f : files)
+        if (f.unreadable) {
+            ASSERT_TRUE(QFile::remove(folder + QLatin1Char('/') + QLatin1String(f.name)));
+        }
+    form_->Command1_Click();
+    EXPECT_FALSE(form_->Label5->isVisibleTo(form_->Picture1));
+}
+
 TEST_F(Form2Window, DuplicateOptionsDecideWhatASecondScanDoes) {
     const struct {
         int option;
@@ -311,7 +361,7 @@ TEST_F(Form2Window, AFileNamedInAnotherEncodingIsRefusedAndReported) {
     EXPECT_TRUE(form_->Label4->isVisibleTo(form_->Picture1));
     EXPECT_EQ(form_->Label4->text(), QStringLiteral("Files Refused:   1"));
     EXPECT_EQ(listed(form_->ListView1, 1),
-              (QStringList{QStringLiteral("Refused (name not UTF-8)"), QStringLiteral("Added")}));
+              (QStringList{QStringLiteral("Refused (name not UTF-8)"), QStringLiteral("Not readable")}));
     EXPECT_TRUE(listed(form_->ListView1).first().endsWith(QStringLiteral("/caf\uFFFD.mp3")));
     EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
 
@@ -338,7 +388,7 @@ TEST_F(Form2Window, TheResultsListShowsEveryRowAndEndsOnTheLast) {
 
     ScanResultsView* list = form_->ListView1;
     EXPECT_EQ(listed(list), files);
-    EXPECT_EQ(listed(list, 1), QStringList(40, QStringLiteral("Added")));
+    EXPECT_EQ(listed(list, 1), QStringList(40, QStringLiteral("Not readable"))); // zero bytes
     EXPECT_EQ(counters(), counterTexts(40, 40, 0));
     EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File"));
     EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Action"));

@@ -121,13 +121,30 @@ TEST_F(CatalogueShellTest, ChecksOrdersFindsAndExports) {
 }
 
 // The file's own size checks hold in the shell too: a text longer than its column is refused,
-// one that fits is written.
+// a NUL character in it included, one that fits is written.
 TEST_F(CatalogueShellTest, TheShellWritesOnlyTextsThatFit) {
-    const QString out = Shell(
-        CataloguePath(), {KeyLine(kKey), LoadLine(),
-                          QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1234567890123');"),
-                          QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('123456789012');"),
-                          QStringLiteral("SELECT count(*) FROM MediaFiles WHERE IDAudioCD IS NOT NULL;")});
-    EXPECT_TRUE(out.startsWith(QStringLiteral("1\nERR:"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("__dao_3163"))) << out.toStdString();
+    for (const char* longer : {"'1234567890123'", "'1' || char(0) || '1234567890123'"}) {
+        const QString out = Shell(
+            CataloguePath(),
+            {KeyLine(kKey), LoadLine(),
+             QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES (%1);").arg(QLatin1String(longer)),
+             QStringLiteral("INSERT INTO MediaFiles (Title) VALUES ('a' || char(0) || printf('%.*c', 100000, "
+                            "'x'));"),
+             QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('123456789012');"),
+             QStringLiteral("SELECT count(*) FROM MediaFiles WHERE IDAudioCD IS NOT NULL;"),
+             QStringLiteral("DELETE FROM MediaFiles WHERE IDAudioCD IS NOT NULL;")});
+        EXPECT_TRUE(out.startsWith(QStringLiteral("1\nERR:"))) << out.toStdString();
+        EXPECT_EQ(out.count(QStringLiteral("__dao_3163")), 2) << out.toStdString();
+    }
+}
+
+// Without the extension the shell reads rows, but writes none: the size checks call a function
+// only the extension (or the program) gives.
+TEST_F(CatalogueShellTest, WithoutTheExtensionTheShellReadsButWritesNothing) {
+    const QString out =
+        Shell(CataloguePath(), {KeyLine(kKey), QStringLiteral("SELECT count(*) FROM MediaFiles;"),
+                                QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1');"),
+                                QStringLiteral("SELECT count(*) FROM MediaFiles;")});
+    EXPECT_TRUE(out.startsWith(QStringLiteral("11\n11\nERR:"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("no such function: __dao_unchecked"))) << out.toStdString();
 }

@@ -126,7 +126,7 @@ TEST_F(WriterTest, Mp3WithBothTagsTakesTheSecondVersionOnly) {
     EXPECT_EQ(album[0].at("ArtistID"), r.at("ArtistID"));
 }
 
-TEST_F(WriterTest, Id3v1OnlyLeavesTheTagOnlyColumnsUnset) {
+TEST_F(WriterTest, Id3v1OnlyGivesTheTrackNumberAndLeavesTheTagOnlyColumnsUnset) {
     Mp3 m;
     m.v1 = true;
     m.v1Title = "Old";
@@ -143,7 +143,8 @@ TEST_F(WriterTest, Id3v1OnlyLeavesTheTagOnlyColumnsUnset) {
     EXPECT_EQ(r.at("Genre").toString(), QStringLiteral("Rock"));
     EXPECT_EQ(r.at("HasMP3TagV1").toString(), QStringLiteral("Yes"));
     EXPECT_EQ(r.at("HasMP3TagV2").toString(), QStringLiteral("No"));
-    for (const char* column : {"TrackNo", "Composer", "OriginalArtist", "Copyright", "LinkTo", "Encoder"})
+    EXPECT_EQ(r.at("TrackNo").toString(), QStringLiteral("7")); // version 1.1
+    for (const char* column : {"Composer", "OriginalArtist", "Copyright", "LinkTo", "Encoder"})
         EXPECT_TRUE(r.at(column).isNull()) << column;
 }
 
@@ -260,7 +261,8 @@ TEST_F(WriterTest, AnUpdateRemovesLookupRowsNoTrackUsesAnyMore) {
     const QString moved = Path(QStringLiteral("moved.mp3"));
     const QString other = Path(QStringLiteral("other.mp3"));
     Mp3 m;
-    m.v2 = {{"TIT2", "Zebra"}, {"TPE1", "Old Artist"}, {"TALB", "Old Album"}, {"TYER", "1999"}, {"TCON", "Jazz"}};
+    m.v2 = {
+        {"TIT2", "Zebra"}, {"TPE1", "Old Artist"}, {"TALB", "Old Album"}, {"TYER", "1999"}, {"TCON", "Jazz"}};
     ASSERT_TRUE(WriteMp3(moved, m));
     ASSERT_EQ(Write(moved), scan::WriteAction::Added);
     m.v2 = {{"TIT2", "Other"}, {"TPE1", "Kept"}, {"TALB", "Kept Album"}, {"TYER", "1999"}, {"TCON", "Jazz"}};
@@ -268,7 +270,8 @@ TEST_F(WriterTest, AnUpdateRemovesLookupRowsNoTrackUsesAnyMore) {
     ASSERT_EQ(Write(other), scan::WriteAction::Added);
 
     writer.SetDuplicateOption(scan::DuplicateOption::Update);
-    m.v2 = {{"TIT2", "Apple"}, {"TPE1", "New Artist"}, {"TALB", "New Album"}, {"TYER", "2001"}, {"TCON", "Pop"}};
+    m.v2 = {
+        {"TIT2", "Apple"}, {"TPE1", "New Artist"}, {"TALB", "New Album"}, {"TYER", "2001"}, {"TCON", "Pop"}};
     ASSERT_TRUE(WriteMp3(moved, m));
     ASSERT_EQ(Write(moved), scan::WriteAction::Updated);
     auto sorted = [this](const QString& table) {

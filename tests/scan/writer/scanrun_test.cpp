@@ -1,6 +1,7 @@
 // The scan run: walk order, patterns, what is never handed over, counters,
 // re-entry, cancel, and a kill in the middle of a scan.
 #include "faultvfs.h"
+#include "safefile.h"
 #include "scanrun.h"
 #include "writerfixture.h"
 
@@ -37,7 +38,7 @@ protected:
         };
         events.Yield = [this] { ++yields; };
         events.ShowPath = [this](const QString& p) { shown << p; };
-        events.FileDone = [this](const QString& file, scan::WriteAction action) {
+        events.FileDone = [this](const QString& file, scan::WriteAction action, bool) {
             done << file.mid(Path(QString()).size());
             actions << scan::WriteActionText(action);
             if (onFile) onFile();
@@ -89,20 +90,27 @@ TEST_F(ScanRunTest, WalksOwnFilesFirstThenSubfoldersAndSkipsWhatIsNoFile) {
     EXPECT_EQ(run.ScanFilesAdded(), 1);
 }
 
-// A tag save killed before its rename leaves a hidden copy ".<name>.XXXXXX" beside a WMA file:
-// the scan that meets it removes it; look-alikes that are not such a copy stay.
+// A tag save killed before its rename leaves a hidden copy beside a WMA file, named as the safe
+// writer names its temporaries: the scan that meets it removes it; the user's files named
+// alike, and look-alikes that are not such a copy, stay.
 TEST_F(ScanRunTest, AScanRemovesTheCopiesAKilledTagSaveLeft) {
-    const QByteArray music(4000, 'w');
-    for (const char* f : {"root/song.wma", "root/.song.wma.Ab12Cd", "root/.song.wma.Ef34Gh", "root/tune.mp3",
-                          "root/.tune.mp3.Ab12Cd", "root/.gone.wma.Ab12Cd"})
-        ASSERT_TRUE(WriteFile(Path(QString::fromLatin1(f)), music));
-    ASSERT_TRUE(
-        WriteFile(Path(QStringLiteral("root/.song.wma.Ij56Kl")), music + "x")); // longer than the file
+    // An ASF file begins with its header object's GUID.
+    const QByteArray music = QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c") + QByteArray(3984, 'w');
+    const QString marked =
+        QString::fromStdString(files::SafeFile::TemporaryTemplate("root/song.wma")).chopped(6);
+    const QString own1 = marked + QStringLiteral("Ab12Cd"), own2 = marked + QStringLiteral("Ef34Gh");
+    for (const QString& f :
+         {QStringLiteral("root/song.wma"), own1, own2, QStringLiteral("root/.song.wma.Ab12Cd"),
+          QStringLiteral("root/.song.wma.backup"), QStringLiteral("root/tune.mp3"),
+          QStringLiteral("root/.tune.mp3.Ab12Cd"), QStringLiteral("root/.gone.wma.Ab12Cd")})
+        ASSERT_TRUE(WriteFile(Path(f), music));
+    ASSERT_TRUE(WriteFile(Path(marked + QStringLiteral("Ij56Kl")), music + "x")); // longer than the file
     run.SetPatterns({QStringLiteral("*.wma")});
     run.Start(Path(QStringLiteral("root")), true);
-    EXPECT_EQ(
-        QDir(Path(QStringLiteral("root"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-        (QStringList{".gone.wma.Ab12Cd", ".song.wma.Ij56Kl", ".tune.mp3.Ab12Cd", "song.wma", "tune.mp3"}));
+    EXPECT_EQ(QDir(Path(QStringLiteral("root"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".gone.wma.Ab12Cd", ".song.wma.Ab12Cd", ".song.wma.backup",
+                           QFileInfo(marked).fileName() + QStringLiteral("Ij56Kl"), ".tune.mp3.Ab12Cd",
+                           "song.wma", "tune.mp3"}));
 }
 
 TEST_F(ScanRunTest, PatternsMatchWithoutLetterCase) {
@@ -320,7 +328,7 @@ TEST_F(ScanRunFaults, CommittedGroupsArePresentAndFailedOnesAbsent) {
                        },
                        {},
                        {},
-                       [&](const QString& file, scan::WriteAction action) {
+                       [&](const QString& file, scan::WriteAction action, bool) {
                            done << file.mid(Path(QString()).size());
                            actions << scan::WriteActionText(action);
                        }});
@@ -521,7 +529,7 @@ TEST_F(ScanRunTest, AScanWritesExactlyTheseRows) {
         "2|02 b.mp3|River|New One|Other||Rock||||0:01|128 kbit / s|44100 hz, "
         "jo|MP3|2|5|5|0|2|2|1|5|No|Yes|added|"
         "modified",
-        "3|03 c.mp3|V1 Song|Solo|Alone|2001||<null>|<null>||0:01|128 kbit / s|44100 hz, "
+        "3|03 c.mp3|V1 Song|Solo|Alone|2001|||<null>||0:01|128 kbit / s|44100 hz, "
         "jo|MP3|3|2|2|2|0|2|1|2|"
         "Yes|No|added|modified",
         "4|04 d.mp3|04 d|Unknown|Unknown|||<null>|<null>||0:01|128 kbit / s|44100 hz, "

@@ -40,7 +40,7 @@ protected:
 TEST_F(ToolTreeTest, EveryFormatGivesItsRowAndLookupRows) {
     QStringList done;
     scan::ScanEvents events;
-    events.FileDone = [&](const QString& f, scan::WriteAction) {
+    events.FileDone = [&](const QString& f, scan::WriteAction, bool) {
         done << f.mid(Path(QStringLiteral("tree/")).size());
     };
     run.SetEvents(events);
@@ -71,7 +71,7 @@ TEST_F(ToolTreeTest, EveryFormatGivesItsRowAndLookupRows) {
     EXPECT_EQ(v1.at("Album").toString(), QStringLiteral("Old Album"));
     EXPECT_EQ(v1.at("Year").toString(), QStringLiteral("1985"));
     EXPECT_EQ(v1.at("Genre").toString(), QStringLiteral("Rock"));
-    EXPECT_TRUE(v1.at("TrackNo").isNull());
+    EXPECT_EQ(v1.at("TrackNo").toString(), QStringLiteral("7")); // lame writes ID3v1.1
     EXPECT_EQ(v1.at("HasMP3TagV1").toString(), QStringLiteral("Yes"));
     EXPECT_EQ(v1.at("Frequency").toString(), QStringLiteral("44100 hz, mono"));
 

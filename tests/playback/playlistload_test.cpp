@@ -1,0 +1,193 @@
+// Loading play lists on the playback commands: .m3u lines decoded each on its
+// own, hostile files read in the memory of what they name, the catalogue's
+// list shown without reading every entry's texts, and a list that was never
+// loaded never written over its file.
+#include "dao/dao.h"
+#include "playback/playlistfiles.h"
+#include "playback/playlistpositionlist.h"
+#include "playback/playlistview.h"
+#include "playbackfixture.h"
+#include "textlines.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using playbackfixture::TrackRow;
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A figure of /proc/self/status, in kB.
+qint64 statusKb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+class PlaylistLoad : public ::testing::Test {
+protected:
+    void SetUp() override { fx_ = std::make_unique<playbackfixture::Fixture>(); }
+    PlaybackCommands& cmd() { return *fx_->commands; }
+    PlaybackControls& ui() { return fx_->panel->controls; }
+    playbackfixture::Host& host() { return *fx_->host; }
+    QString path(const QString& name) const { return fx_->dir.filePath(name); }
+
+    std::unique_ptr<playbackfixture::Fixture> fx_;
+};
+
+// A list written by hand often mixes the encodings: each line is read as UTF-8 when it is valid
+// UTF-8 and as Windows-1252 otherwise, so every catalogued line is found.
+TEST_F(PlaylistLoad, AnM3uOfUtf8LinesAndOneWindows1252LineFindsEveryTrack) {
+    const auto ids =
+        playbackfixture::AddTracks(fx_->Db(), {{"Café", "A"}, {"Ölung", "B"}, {"Ñandú", "C"}, {"Zoë", "D"}});
+    const QString file = path(QStringLiteral("mixed.m3u"));
+    writeBytes(file, "#EXTM3U\r\n/music/Caf\xC3\xA9.mp3\r\n/music/\xC3\x96lung.mp3\r\n"
+                     "/music/\xC3\x91"
+                     "and\xC3\xBA.mp3\r\n/music/Zo\xEB.mp3\r\n");
+    host().nextFile = file;
+    cmd().OpenPlaylist_general();
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[1], ids[2], ids[3]}));
+    EXPECT_EQ(host().messages, QStringList());
+    EXPECT_EQ(ui().ListView1->Model().Text(3, 0), QStringLiteral("Zoë"));
+}
+
+// Blank lines and lines longer than any path are never kept: a file of millions of them is read
+// in little more memory than its entries, and the lines around them still count.
+TEST_F(PlaylistLoad, AHostileM3uIsReadInTheMemoryOfTheLinesItKeeps) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}});
+    const QString file = path(QStringLiteral("hostile.m3u"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("/music/One.mp3\r\n");
+        const QByteArray blanks(1 << 20, '\n');
+        for (int i = 0; i < 24; ++i)
+            f.write(blanks);
+        const QByteArray megabyteLine = "/" + QByteArray(1 << 20, 'x') + "\r\n";
+        for (int i = 0; i < 4; ++i)
+            f.write(megabyteLine);
+        f.write("/" + QByteArray(playlistfiles::kMaxLineBytes, 'p') + "\n"); // one byte too long
+        f.write("/" + QByteArray(playlistfiles::kMaxLineBytes - 1, 'q') + "\n");
+        f.write("/music/Two.mp3");
+    }
+    // The high-water mark starts again at what the process holds now.
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        ASSERT_TRUE(clear.open(QIODevice::WriteOnly));
+        ASSERT_EQ(clear.write("5"), 1);
+    }
+    const qint64 before = statusKb("VmRSS:");
+    host().nextFile = file;
+    cmd().OpenPlaylist_general();
+    const qint64 grown = statusKb("VmHWM:") - before;
+    EXPECT_LT(grown, 8 * 1024) << grown << " kB more at the peak";
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[1]}));
+    // The longest line a path can be is looked up like any other; the longer ones name nothing.
+    EXPECT_EQ(host().messages, QStringList({"Load Playlist|1 of 3 lines of\r" + file +
+                                            "\rwere not found in this catalogue."}));
+}
+
+// The catalogue's list keeps only its entries' IDs at the load; the texts of any row are read
+// when shown, and every command works on the whole list as before.
+TEST_F(PlaylistLoad, TheCataloguesListShowsTheTextsOfAnyRowAndItsCommandsCoverEveryEntry) {
+    std::vector<TrackRow> rows;
+    for (int i = 0; i < 1500; ++i)
+        rows.push_back({QStringLiteral("Title %1").arg(i), QStringLiteral("Artist %1").arg(i)});
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), rows);
+    fx_->Db().Execute(QStringLiteral("DELETE * FROM [MediaFiles] WHERE [ID]=") + QString::number(ids[700]));
+    // Backwards, with the deleted track and a track listed twice.
+    QStringList lines;
+    for (int i = 1499; i >= 0; --i)
+        lines << QStringLiteral(" %1 ").arg(ids[size_t(i)]);
+    lines << QString::number(ids[3]);
+    fx_->LoadDat(lines);
+    PlaylistModel& shown = ui().ListView1->Model();
+    ASSERT_EQ(shown.Count(), 1500);
+    EXPECT_EQ(ui().List1->count(), 1500);
+    EXPECT_EQ(cmd().ScrollItemCount(), 1500);
+    const struct {
+        int row;
+        int track;
+    } cases[] = {{0, 1499}, {1, 1498}, {798, 701}, {799, 699}, {1498, 0}, {1499, 3}, {600, 899}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(shown.Id(c.row), ids[size_t(c.track)]);
+        EXPECT_EQ(shown.Text(c.row, 0), QStringLiteral("Title %1").arg(c.track));
+        EXPECT_EQ(shown.Text(c.row, 1), QStringLiteral("Artist %1").arg(c.track));
+        EXPECT_EQ(shown.Text(c.row, 2), QStringLiteral("3:00"));
+        EXPECT_EQ(ui().List1->LineText(c.row), QStringLiteral("Title %1 - Artist %1").arg(c.track));
+    }
+    // Removing a far entry and adding one; the save writes every ID in order.
+    ui().ListView1->setCurrentRow(1200);
+    cmd().ListView1_Click();
+    cmd().deletetrack_Click();
+    fx_->SetGrid({ids[700 + 1]});
+    host().selectedRow = 1;
+    cmd().addtoplaylist_menu_Click();
+    EXPECT_EQ(cmd().AddedPlaylistIndex(), 799);
+    EXPECT_EQ(shown.Text(1200, 0), QStringLiteral("Title 297"));
+    cmd().SavePlaylist();
+    QStringList expected;
+    for (int i = 1499; i >= 0; --i)
+        if (i != 700 && i != 298) expected << QStringLiteral(" %1 ").arg(ids[size_t(i)]);
+    expected << QStringLiteral(" %1 ").arg(ids[3]);
+    EXPECT_EQ(fileBytes(fx_->DatFile()),
+              (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+}
+
+// A list that was not loaded, because the catalogue did not open or its list file could not be
+// read, is never saved over that file.
+TEST_F(PlaylistLoad, AListThatWasNotLoadedLeavesItsFileAsItWas) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}});
+    const QByteArray listed = QStringLiteral(" %1 \r\n").arg(ids[0]).toLatin1();
+    const QString garbage = path(QStringLiteral("garbage.mmf"));
+    writeBytes(garbage, QByteArray(4096, 'g'));
+    const struct {
+        const char* name;
+        bool catalogueOpens;
+        bool listIsFolder;
+    } cases[] = {{"the catalogue does not open", false, false}, {"the list file cannot be read", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fx_->DatFile());
+        QDir(fx_->DatFile()).removeRecursively();
+        if (c.listIsFolder)
+            ASSERT_TRUE(QDir().mkpath(fx_->DatFile()));
+        else
+            writeBytes(fx_->DatFile(), listed);
+        host().Data1().CloseDatabase();
+        host().Data1().SetDatabaseName(c.catalogueOpens ? fx_->catalogue : garbage);
+        cmd().OpenPlaylist();
+        EXPECT_EQ(ui().ListView1->count(), 0);
+        cmd().SavePlaylist();
+        if (c.listIsFolder)
+            EXPECT_TRUE(QFileInfo(fx_->DatFile()).isDir());
+        else
+            EXPECT_EQ(fileBytes(fx_->DatFile()), listed);
+    }
+    // Once the catalogue opens, its list loads and saves again.
+    QDir(fx_->DatFile()).removeRecursively();
+    writeBytes(fx_->DatFile(), listed + listed);
+    host().Data1().CloseDatabase();
+    host().Data1().SetDatabaseName(fx_->catalogue);
+    cmd().OpenPlaylist();
+    cmd().SavePlaylist();
+    EXPECT_EQ(fileBytes(fx_->DatFile()), listed + listed);
+}
+
+} // namespace
