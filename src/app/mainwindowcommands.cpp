@@ -10,12 +10,14 @@
 #include "controlnames.h"
 #include "controls.h"
 #include "edit/maintenancecommands.h"
+#include "edittrackwindow.h"
 #include "forms.h"
 #include "menutree.h"
 #include "pathhelpers.h"
 #include "playback/playbackcommands.h"
 #include "printcommands.h"
 #include "programfolder.h"
+#include "runstep.h"
 #include "shell/documents.h"
 #include "shellhelpers.h"
 #include "tickicons.h"
@@ -250,7 +252,8 @@ void Form1::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) 
     trackList_->OpenEditTab(Row, Col, TabIndex, TabKey);
 }
 void Form1::ShowNextPreviousRecord(int Row, int Col) {
-    trackList_->ShowNextPreviousRecord(Row, Col);
+    const qint32 id = trackList_->ShowNextPreviousRecord(Row, Col);
+    if (id != 0 && Form3::IsLoaded()) RunStep([&] { Form3::Instance()->ShowTrack(id); });
 }
 void Form1::ShowAlbumCoverPanel() {
     trackList_->ShowAlbumCoverPanel();
@@ -441,17 +444,19 @@ void Form1::index_help_menu_Click() {
     const QString page = ProgramFolder() + QStringLiteral("/Help/contents.html");
     if (FileExists(page) && OpenWithAssociatedProgram(page)) return;
     // Without a program to show it (or without the page) the menu would do nothing at all.
-    AppMessage::MsgBox(QStringLiteral("The help could not be opened:\n") + page +
-                           QStringLiteral("\n\nCheck that the file exists and that a web browser is set up to "
-                                          "open HTML files (xdg-open)."),
-                       vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Help"));
+    AppMessage::MsgBox(
+        QStringLiteral("The help could not be opened:\n") + page +
+            QStringLiteral("\n\nCheck that the file exists and that a web browser is set up to "
+                           "open HTML files (xdg-open)."),
+        vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Help"));
 }
 
 void Form1::home_page_Click() {
     if (shell::OpenAddress(QUrl(AppInfo::HomePage()))) return;
-    AppMessage::MsgBox(QStringLiteral("No program could be started to open:\n") + AppInfo::HomePage() +
-                           QStringLiteral("\n\nCheck that a web browser is set up to open addresses (xdg-open)."),
-                       vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Home Page"));
+    AppMessage::MsgBox(
+        QStringLiteral("No program could be started to open:\n") + AppInfo::HomePage() +
+            QStringLiteral("\n\nCheck that a web browser is set up to open addresses (xdg-open)."),
+        vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Home Page"));
 }
 
 void Form1::ShowFormModal(const QString& name) {

@@ -4,18 +4,21 @@
 #include "appmessage.h"
 #include "audiocdregistration.h"
 #include "cataloguefiles.h"
+#include "dialoganswer.h"
+#include "edittrackwindow.h"
+#include "forms.h"
+#include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
+#include "playback/cdclass.h"
 #include "programfolder.h"
 #include "settingsstore.h"
+#include "shellhelpers.h"
 #include "statusbarpanels.h"
 #include "textlines.h"
-#include "writefile.h"
-#include "grid/rozadgridcontrol.h"
-#include "playback/cdclass.h"
-#include "shellhelpers.h"
 #include "tracklistpane.h"
 #include "viewnamedialog.h"
 #include "windowhelpers.h"
+#include "writefile.h"
 
 namespace {
 
@@ -24,7 +27,6 @@ QString searchHistoryFile() {
 }
 
 } // namespace
-
 
 QAction* MainWindowHost::MenuAction(const QString& name, int index) const {
     return window_.MenuAction(name, index);
@@ -50,8 +52,6 @@ int MainWindowHost::ReadWholeSetting(const QString& name, int defaultValue) cons
 void MainWindowHost::WriteSetting(const QString& name, const QString& value) {
     SettingsStore::Write(name, value);
 }
-
-
 
 QStringList MainWindowHost::TreeCaptions() const {
     return {CaptionLast200Tracks, CaptionTracksWithoutArtist, CaptionTracksWithoutAlbum,
@@ -101,9 +101,14 @@ void MainWindowHost::ShowFormModal(const QString& name) {
 }
 
 QString MainWindowHost::AskNewViewName() {
-    NewViewName.clear();
-    window_.ShowFormModal(QStringLiteral("Form11"));
-    return NewViewName;
+    return AskDialog(qobject_cast<Form11*>(Forms::Load(QStringLiteral("Form11"))),
+                     [this] { window_.ShowFormModal(QStringLiteral("Form11")); })
+        .value_or(QString());
+}
+
+qint32 MainWindowHost::EditTrack(qint32 trackId, const QString& tab, int tabIndex) {
+    Form3::OpenEditTab(trackId, tab, tabIndex);
+    return Form3::LastTrackId();
 }
 
 void MainWindowHost::ShowInMainWindow(QString& where, QString& display) {
@@ -114,20 +119,15 @@ QIcon MainWindowHost::SearchIcon() const {
     return window_.ilsIcons2().Icon(QStringLiteral("SEARCH"));
 }
 
-
 int MainWindowHost::GridColumnCount() const {
     return trackList_->Controls().RozadGrid1->Columns();
 }
-
-
 
 QString MainWindowHost::GridCellText(int row, int col) const {
     const RozadGridControl* grid = trackList_->Controls().RozadGrid1;
     if (row < 1 || row > grid->Rows() || col < 1 || col > grid->Columns()) return QString();
     return grid->CellText(row, col);
 }
-
-
 
 void MainWindowHost::ShowArtistInfoPanel(qint32 trackId) {
     trackList_->ShowArtistInfoPanel(trackId);

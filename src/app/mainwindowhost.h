@@ -46,6 +46,7 @@ public:
     QMenu* Menu(const QString& name) const override;
     void ShowFormModal(const QString& name) override;
     QString AskNewViewName() override;
+    qint32 EditTrack(qint32 trackId, const QString& tab, int tabIndex) override;
 
     // AdvancedSearchHost (with CatalogueFile and Warn above).
     void ShowInMainWindow(QString& where, QString& display) override;
