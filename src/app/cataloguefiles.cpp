@@ -131,8 +131,9 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         // A catalogue that cannot be opened at all (no permission, a full or failing disk,
         // another password, damage): the user learns which file and why, not an empty window.
         if (result.status == catalogue::UpgradeResult::NotOpened)
-            AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
-                                   result.errorDescription,
+            AppMessage::MsgBox(QStringLiteral("The catalogue could not be opened:\n") + CurrentDatabasePath +
+                                   QStringLiteral("\n\n") + QString::number(result.errorNumber) +
+                                   QLatin1Char('\t') + result.errorDescription,
                                vb::vbOKOnly | vb::vbCritical);
     });
     RunStep([&] { trackList_->ClearGridRows(); });
@@ -484,7 +485,7 @@ void Form1::compact_database_Click() {
     BusyGuard busy;
     if (!busy.entered()) return;
     if (AppMessage::MsgBox(QStringLiteral("Are you sure you want to Compact and Repair Database [ ") +
-                               GetFileNameFromPath(CurrentDatabasePath, true) + QStringLiteral(" ];"),
+                               GetFileNameFromPath(CurrentDatabasePath, true) + QStringLiteral(" ]?"),
                            vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
         return;
     RunStep([] { Forms::Unload(QStringLiteral("Form3")); });

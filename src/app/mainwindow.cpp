@@ -378,8 +378,10 @@ void Form1::createSearchBar() {
     place(TavButton4, {5520, 225, 420, 345});
 
     trackList_->CreateViewControls(Picture9);
-    place(list.Combo5, {60, 240, 2520, 315});
-    place(list.TavButton3, {2640, 225, 420, 345});
+    // Asked again: the view box and its button exist only now.
+    const TrackListControls views = trackList_->Controls();
+    place(views.Combo5, {60, 240, 2520, 315});
+    place(views.TavButton3, {2640, 225, 420, 345});
 
     connect(TavButton4, &TavButton::Click, this, &Form1::TavButton4_Click);
 }

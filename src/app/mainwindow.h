@@ -144,6 +144,8 @@ public:
     int GridColumnWidth(const QString& key) const;
     // Grid columns and rows.
     virtual void setGRID();
+    // Widens the columns whose caption does not fit in them.
+    void FitHeadersToFont();
     virtual void UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter);
     virtual void UpdateRecords_RozadGrid_LastAdded(QString& sWHEREcluse, QString& DisplayFilter,
                                                    int PosaTracks);
@@ -331,9 +333,9 @@ private:
     QLabel* loadpl = nullptr;
     QLabel* Image9 = nullptr;
     PlaylistPositionList* List1 = nullptr; // hidden: the play-list position
-    QLabel* scroll = nullptr;     // the drawn scroll bar's thumb, in Frame8
-    QLabel* Image24 = nullptr;    // and its track
-    QWidget* Picture1 = nullptr; // play panel
+    QLabel* scroll = nullptr;              // the drawn scroll bar's thumb, in Frame8
+    QLabel* Image24 = nullptr;             // and its track
+    QWidget* Picture1 = nullptr;           // play panel
     QLabel* Image14 = nullptr;
     QLabel* Label13 = nullptr;
     QWidget* Frame3 = nullptr;
@@ -347,8 +349,8 @@ private:
     QLabel* Label15 = nullptr;
     QTextEdit* Text2 = nullptr;
     DMSlider* RozadSlider1 = nullptr;
-    QLabel* Imgbar = nullptr;     // the position bar's marker
-    QLabel* cbutton[5] = {};      // previous, play, pause, stop, next
+    QLabel* Imgbar = nullptr; // the position bar's marker
+    QLabel* cbutton[5] = {};  // previous, play, pause, stop, next
     QLabel* Image4[2] = {};   // close pictures: normal, hover
     QTimer* Timer1 = nullptr; // playback position
     QTimer* Timer2 = nullptr; // exit

@@ -162,6 +162,9 @@ int Form1::GridColumnWidth(const QString& key) const {
 void Form1::setGRID() {
     trackList_->setGRID();
 }
+void Form1::FitHeadersToFont() {
+    trackList_->FitHeadersToFont();
+}
 void Form1::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& DisplayFilter) {
     trackList_->UpdateRecords_RozadGrid(sWHEREcluse, DisplayFilter);
 }
@@ -442,12 +445,13 @@ void Form1::amazon_info_menu_Click() {
 
 void Form1::index_help_menu_Click() {
     const QString page = ProgramFolder() + QStringLiteral("/Help/contents.html");
-    if (FileExists(page) && OpenWithAssociatedProgram(page)) return;
-    // Without a program to show it (or without the page) the menu would do nothing at all.
+    // The hand-over is watched: an opener that finds no program for the page ends quietly, and
+    // the menu would then do nothing at all.
+    QString why;
+    if (shell::OpenDocumentWatched(page, &why)) return;
     AppMessage::MsgBox(
-        QStringLiteral("The help could not be opened:\n") + page +
-            QStringLiteral("\n\nCheck that the file exists and that a web browser is set up to "
-                           "open HTML files (xdg-open)."),
+        QStringLiteral("The help could not be opened:\n") + page + QStringLiteral("\n\n") + why +
+            QStringLiteral("\n\nCheck that a web browser is set up to open HTML files (xdg-open)."),
         vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Help"));
 }
 

@@ -73,7 +73,11 @@ void MainWindowHost::Inform(const QString& text, const QString& title) {
 }
 
 void MainWindowHost::Warn(const QString& text, const QString& title) {
-    AppMessage::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title, &window_);
+    Warn(text, title, &window_);
+}
+
+void MainWindowHost::Warn(const QString& text, const QString& title, QWidget* window) {
+    AppMessage::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title, window);
 }
 
 bool MainWindowHost::AskYesNo(const QString& text, const QString& title) {

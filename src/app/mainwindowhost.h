@@ -48,8 +48,9 @@ public:
     QString AskNewViewName() override;
     qint32 EditTrack(qint32 trackId, const QString& tab, int tabIndex) override;
 
-    // AdvancedSearchHost (with CatalogueFile and Warn above).
+    // AdvancedSearchHost (with CatalogueFile above).
     void ShowInMainWindow(QString& where, QString& display) override;
+    void Warn(const QString& text, const QString& title, QWidget* window) override;
     QIcon SearchIcon() const override;
     // PlaybackHost.
     int GridColumnCount() const override;

@@ -46,7 +46,7 @@ void Form1::Form_Resize() {
 
 void Form1::FontsChanged() {
     Form_Resize();
-    trackList_->FitHeadersToFont();
+    FitHeadersToFont();
 }
 
 void Form1::ArrangeMainPanels() {

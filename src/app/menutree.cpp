@@ -37,7 +37,7 @@ std::vector<MenuNode> buildTree() {
                   item("exit_menu", "Exit")}});
     t.push_back({"database_menu",
                  "Database",
-                 {item("add_files_folder_to_database_menu", "Add Files(s)/Folder to Database"),
+                 {item("add_files_folder_to_database_menu", "Add File(s)/Folder to Database"),
                   item("add_audiocd_menu", "Add AudioCD"), sep("sepdsfgsdf2345"),
                   item("advanced_search_menu", "Advanced Search"), sep("SEPHSDHF234"),
                   item("empty_database", "Empty Database"), item("compact_database", "Compact Database"),
@@ -73,7 +73,7 @@ std::vector<MenuNode> buildTree() {
                   {"del_tracks_main_menu",
                    "Delete Track(s)",
                    {item("del_track", "Delete Track(s) from Database"),
-                    item("delete_file_menu", "Delete File(s)  from Hard Disk")}},
+                    item("delete_file_menu", "Delete File(s) from Hard Disk")}},
                   item("del_album", "Delete Album(s)"),
                   item("del_artist", "Delete Artist(s)"),
                   sep("sepkjjh34333"),

@@ -47,13 +47,8 @@ QStringList LanguageFiles(const QString& folder) {
 }
 
 QStringList SkinFiles(const QString& folder) {
-    QDir dir(folder);
-    dir.setFilter(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    QStringList names;
-    for (const QString& name : dir.entryList())
-        if (!name.endsWith(QLatin1Char('.'))) names << name;
-    return names;
+    // A skin is a colours file; folders and other files (notes, placeholders) are none.
+    return LanguageFiles(folder);
 }
 
 int MoveUp(QStringList& shown, int selected) {

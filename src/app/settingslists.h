@@ -23,8 +23,8 @@ bool HasPattern(const QStringList& patterns, const QString& pattern);
 // first; -1 for an empty list.
 int LanguageIndex(const QStringList& files, const QString& current);
 
-// The language files (*.ini) of the folder, and the entries of the skins
-// folder (files and folders, without "." and ".."), by name.
+// The language files of the folder and the skin files of the skins folder
+// (the *.ini files of each, not its folders or other files), by name.
 QStringList LanguageFiles(const QString& folder);
 QStringList SkinFiles(const QString& folder);
 

@@ -501,7 +501,8 @@ void Form17::SAVE_COMMAND_OLD() {
 void Form17::Command1_Click() {
     SAVE_COMMAND_OLD();
     Current_Language = Combo3->currentIndex() >= 0 ? Combo3->currentText() : QString();
-    if (Current_Language.compare(loadedLanguage_, Qt::CaseInsensitive) != 0)
+    const bool newLanguage = Current_Language.compare(loadedLanguage_, Qt::CaseInsensitive) != 0;
+    if (newLanguage)
         AppMessage::MsgBox(QStringLiteral("Cantorra Database must be restarted to load new language."),
                            vb::vbInformation, QStringLiteral("New Language"), this);
     VisibleFields = ShownColumns();
@@ -514,6 +515,9 @@ void Form17::Command1_Click() {
     }
     if (main_) {
         main_->setGRID();
+        // The headers read in the new language; a caption longer than the width its column
+        // was given for the old one widens it.
+        if (newLanguage) main_->FitHeadersToFont();
         QString where = QStringLiteral("last_command");
         QString display;
         main_->UpdateRecords_RozadGrid(where, display);

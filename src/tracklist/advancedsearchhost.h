@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QString>
 
+class QWidget;
+
 class AdvancedSearchHost : public virtual OpenCatalogue {
 public:
     virtual ~AdvancedSearchHost() = default;
@@ -16,8 +18,9 @@ public:
     // Shows the tracks of the WHERE text in the main window's grid, with the display text in
     // its status bar (the main window's UpdateRecords_RozadGrid).
     virtual void ShowInMainWindow(QString& where, QString& display) = 0;
-    // A message box with the exclamation icon.
-    virtual void Warn(const QString& text, const QString& title) = 0;
+    // A message box with the exclamation icon, over `window` (the Advanced Search window), which
+    // is in front again when the box closes.
+    virtual void Warn(const QString& text, const QString& title, QWidget* window) = 0;
     // The window's icon ("SEARCH" of the program's icons).
     virtual QIcon SearchIcon() const { return QIcon(); }
 };

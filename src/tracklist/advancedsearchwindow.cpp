@@ -43,6 +43,7 @@ template <typename W> W* named(W* w, const char* name, int index = -1) {
 }
 
 const QString kTitle = QStringLiteral("Advanced Search");
+const QString kNotRun = QStringLiteral("The search did not run.");
 constexpr int kIconCheck = 8;
 constexpr int kIconUncheck = 9;
 constexpr int kYieldEvery = 200;
@@ -205,11 +206,13 @@ void Form9::followCatalogue() {
     // Nothing stays open: the catalogue may be compacted, copied or locked meanwhile.
     Data1_.CloseDatabase();
     fillFieldLists();
-    if (switched) {
-        RozadGrid1->Clear();
-        resultRows_ = 0;
-        TavButton3->setEnabled(false);
-    }
+    if (switched) clearResult();
+}
+
+void Form9::clearResult() {
+    RozadGrid1->Clear();
+    resultRows_ = 0;
+    TavButton3->setEnabled(false);
 }
 
 void Form9::fillFieldLists() {
@@ -283,12 +286,12 @@ bool Form9::UpdateRecords_RozadGrid(const QString& sWHEREcluse) {
     } catch (const dao::DaoError& e) {
         Data11_.CloseDatabase();
         RozadGrid1->setRedraw(true);
-        host_.Warn(e.description(), QCoreApplication::applicationName());
+        host_.Warn(e.description(), QCoreApplication::applicationName(), this);
         return false;
     } catch (const std::exception& e) {
         Data11_.CloseDatabase();
         RozadGrid1->setRedraw(true);
-        host_.Warn(QString::fromLocal8Bit(e.what()), QCoreApplication::applicationName());
+        host_.Warn(QString::fromLocal8Bit(e.what()), QCoreApplication::applicationName(), this);
         return false;
     }
 
@@ -333,7 +336,10 @@ QString Form9::BuildSearchCondition() {
     SearchDisplay_ = built.display;
     refused_ = built.refused();
     if (refused_) {
-        host_.Warn(built.message, kTitle);
+        // The rows shown answered other conditions: none stays as if it answered these.
+        clearResult();
+        setStatusText(kNotRun);
+        host_.Warn(built.message, kTitle, this);
         if (built.missingField) {
             Combo1[built.refusedRow]->setFocus(Qt::OtherFocusReason);
         } else {
@@ -375,9 +381,17 @@ void Form9::Search_Click() {
         busy_ = false;
         return;
     }
+    bool ran = false;
     {
         WaitCursor wait;
-        UpdateRecords_RozadGrid(SearchWhere_);
+        ran = UpdateRecords_RozadGrid(SearchWhere_);
+    }
+    if (!ran) {
+        // The engine refused the query: the rows of the last search are not its answer.
+        clearResult();
+        setStatusText(kNotRun);
+        busy_ = false;
+        return;
     }
     TavButton3->setEnabled(resultRows_ > 0);
     setStatusText(resultRows_ == 1 ? QStringLiteral("1 match found.")
@@ -408,9 +422,7 @@ void Form9::ClearConditions_Click() {
         Text1[i]->clear();
         Text1[i]->setEnabled(true);
     }
-    TavButton3->setEnabled(false);
-    RozadGrid1->Clear();
-    resultRows_ = 0;
+    clearResult();
     BuildSearchCondition();
 }
 

@@ -96,6 +96,8 @@ private:
     void fitOperatorLists();
     void fillFieldLists();
     void setStatusText(const QString& text);
+    // Empties the grid and disables "Apply Filter": no result is shown.
+    void clearResult();
 
     AdvancedSearchHost& host_;
     dao::DataControl Data1_{QStringLiteral("MediaFiles")};

@@ -31,6 +31,12 @@ QString rowName(int row) {
     return QStringLiteral(" in row ") + QString::number(row + 1);
 }
 
+// Today in the date format in force (ISO when none is set), as a date to type.
+QString dateExample(const QString& dateFormat) {
+    const QDate today = QDate::currentDate();
+    return dateFormat.isEmpty() ? today.toString(Qt::ISODate) : DateValueText(today, dateFormat);
+}
+
 } // namespace
 
 const QStringList& SearchCondition::Operators() {
@@ -154,7 +160,8 @@ SearchConditionResult SearchCondition::Build(const std::vector<SearchConditionRo
                 const auto d = DateValue(typed, dateFormat);
                 if (!d)
                     return refuse(i, QStringLiteral("Please, type a date for ") + field + rowName(i) +
-                                         QStringLiteral(" (for example #2020-05-12#)."));
+                                         QStringLiteral(" (for example ") + dateExample(dateFormat) +
+                                         QStringLiteral(")."));
                 value = *d;
             } else if (type == YesNo && (op == kEqual || op == kNotEqual)) {
                 const auto b = YesNoValue(typed);

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <vector>
 
 namespace {
@@ -244,27 +245,114 @@ void TrackListPane::del_artist_Click() {
     deleteTicked(DeleteWhat::Artists);
 }
 
+namespace {
+
+// "1 track", "3 tracks".
+QString counted(int n, const char* one, const char* many) {
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+}
+
+// The names a question lists, the first ten of them.
+QString nameLines(const QStringList& names) {
+    constexpr int kShown = 10;
+    QString lines = QStringLiteral("\n\n") + names.mid(0, kShown).join(QLatin1Char('\n'));
+    if (names.size() > kShown) lines += QStringLiteral("\n... and %1 more").arg(names.size() - kShown);
+    return lines;
+}
+
+QString quotedName(const QVariant& value, const char* none) {
+    const QString name = value.toString().trimmed();
+    return name.isEmpty() ? QLatin1String(none) : QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+} // namespace
+
+QString TrackListPane::DeletionQuestion(dao::Database& db, int what, const std::vector<qint32>& ticked) {
+    // What each ticked row takes with it, as the deletion reads it: its track, its album's
+    // tracks (a track without a known album goes alone) or its artist's tracks.
+    QStringList names;
+    QSet<QString> groups;
+    QSet<qint32> tracks;
+    for (const qint32 id : ticked) {
+        auto row = catalogue::OpenTrackRow(db, id, QStringLiteral("Title,Artist,Album,AlbumID,ArtistID"));
+        if (row->Eof()) continue;
+        const qint32 artistId = row->Value(QStringLiteral("ArtistID")).toInt();
+        const qint32 albumId = row->Value(QStringLiteral("AlbumID")).toInt();
+        // "Help" by Beatles; "Help" (no artist).
+        const QString artistName = row->Value(QStringLiteral("Artist")).toString().trimmed();
+        const QString by =
+            artistName.isEmpty() ? QStringLiteral(" (no artist)") : QStringLiteral(" by ") + artistName;
+        const QString title = quotedName(row->Value(QStringLiteral("Title")), "a track without a title");
+        std::vector<qint32> taken{id};
+        QString group = QString::number(id), name = title + by;
+        if (what == int(DeleteWhat::Albums)) {
+            if (albumId <= 0) continue;
+            if (catalogue::IsKnownAlbum(row->Value(QStringLiteral("Album")))) {
+                taken = catalogue::TrackIdsWhere(db, catalogue::AlbumTracksCondition(albumId, artistId));
+                group = QStringLiteral("%1/%2").arg(albumId).arg(artistId);
+                name = quotedName(row->Value(QStringLiteral("Album")), "") + by;
+            } else {
+                name = title + by + QStringLiteral(", without an album");
+            }
+        } else if (what == int(DeleteWhat::Artists)) {
+            if (artistId <= 0) continue;
+            taken = catalogue::TrackIdsWhere(db, QStringLiteral("[ArtistID] = ") + QString::number(artistId));
+            group = QString::number(artistId);
+            name = quotedName(artistName, "no artist");
+        }
+        if (groups.contains(group)) continue;
+        groups.insert(group);
+        names << name;
+        for (const qint32 track : taken)
+            tracks.insert(track);
+    }
+    const int n = int(names.size()), t = int(tracks.size());
+    const QString catalogueEnd = QStringLiteral(" from the catalogue?");
+    const QString ask = QStringLiteral("Are you sure you want to delete ");
+    if (what == int(DeleteWhat::Tracks))
+        return n == 1 ? ask + QStringLiteral("the track ") + names.value(0) + catalogueEnd
+                      : ask + QStringLiteral("these ") + counted(n, "track", "tracks") + catalogueEnd +
+                            nameLines(names);
+    const bool albums = what == int(DeleteWhat::Albums);
+    if (n == 1)
+        return ask + (albums ? QStringLiteral("the album ") : QStringLiteral("the artist ")) +
+               names.value(0) + QStringLiteral(" and ") +
+               (albums ? QStringLiteral("its ") : QStringLiteral("their ")) + counted(t, "track", "tracks") +
+               catalogueEnd;
+    return ask + (albums ? counted(n, "album", "albums") : counted(n, "artist", "artists")) +
+           QStringLiteral(" and their ") + counted(t, "track", "tracks") + catalogueEnd + nameLines(names);
+}
+
 void TrackListPane::deleteTicked(DeleteWhat what) {
     if (DeleteBusy_) return;
     // The ticked rows are read once: the grid may be filled again while the deletion yields.
     const std::vector<qint32> ticked = tickedTrackIds();
-    if (ticked.empty()) {
-        host_.Say(QStringLiteral("No Selection"));
-        return;
-    }
     struct Texts {
-        const char* question;
+        const char* untickedHint;
         const char* title;
         const char* progress;
     };
     static const Texts texts[] = {
-        {"Are you sure you want to delete from database all selected tracks?", "Delete from Database",
-         "Delete Track(s)"},
-        {"Are you sure you want to delete all tracks from selected Album(s)?", "Delete", "Delete Album(s)"},
-        {"Are you sure you want to delete all tracks from selected Artist(s)?", "Delete",
-         "Delete Artist(s)"}};
+        {"Tick the tracks to delete first", "Delete from Database", "Delete Track(s)"},
+        {"Tick a track of each album to delete first", "Delete", "Delete Album(s)"},
+        {"Tick a track of each artist to delete first", "Delete", "Delete Artist(s)"}};
     const Texts& t = texts[int(what)];
-    if (!host_.AskYesNo(QLatin1String(t.question), QLatin1String(t.title))) return;
+    if (ticked.empty()) {
+        // A highlighted row is not a choice to delete: the user learns how to make one.
+        host_.Inform(
+            QLatin1String(t.untickedHint) +
+                QStringLiteral(": click the box in a row's first column, or press Space on the row."),
+            QStringLiteral("No Selection"));
+        return;
+    }
+    QString question;
+    try {
+        question = DeletionQuestion(*dao::DBEngine::OpenDatabase(host_.CatalogueFile()), int(what), ticked);
+    } catch (const std::exception& e) {
+        host_.Warn(errorText(e), QLatin1String(t.progress));
+        return;
+    }
+    if (!host_.AskYesNo(question, QLatin1String(t.title))) return;
 
     DeleteBusy_ = true;
     bool deleted = false;

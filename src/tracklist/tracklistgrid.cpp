@@ -484,7 +484,8 @@ void TrackListPane::listChanged(int tracks) {
 
 // The count panel says how many tracks are listed; an empty list's blank row is no track.
 void TrackListPane::ShowTrackCount(int tracks) {
-    host_.SetStatusText(1, QString::number(tracks) + QStringLiteral(" tracks."));
+    host_.SetStatusText(1, tracks == 1 ? QStringLiteral("1 track.")
+                                       : QString::number(tracks) + QStringLiteral(" tracks."));
 }
 
 void TrackListPane::ListSearchFields(dao::Recordset& rs) {

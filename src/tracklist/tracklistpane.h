@@ -252,6 +252,9 @@ private:
     enum class DeleteWhat { Tracks, Albums, Artists };
     // The body of the three deletion commands.
     void deleteTicked(DeleteWhat what);
+    // The question before a deletion (`what` a DeleteWhat): what goes, by name, and how many
+    // tracks with it.
+    static QString DeletionQuestion(dao::Database& db, int what, const std::vector<qint32>& ticked);
     // The track IDs of the ticked rows, in grid order.
     std::vector<qint32> tickedTrackIds() const;
     // Ticks the rows of these tracks.
@@ -294,6 +297,14 @@ private:
     QString SortColumnKey_;
     bool SortAscending_ = false;
     bool TreeRebuilding_ = false;
+    // What the tree showed: the catalogue and mode it was built for, its open nodes and its
+    // current node, by key; a rebuild of the same catalogue and mode shows them again.
+    struct TreeView {
+        QString catalogue;
+        int mode = -1;
+        QStringList expanded;
+        QString current;
+    } treeShown_;
     QString TreeParentLinkField_;
     QString TreeChildLinkField_;
     bool ViewLoadEnabled_ = false;

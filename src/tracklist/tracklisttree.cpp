@@ -28,6 +28,16 @@ void TrackListPane::FillTreeModeList() {
 void TrackListPane::Combo1_Click() {
     if (TreeRebuilding_) return;
     TreeRebuilding_ = true;
+    // A rebuild after a save or a refresh keeps what the user opened and where they were;
+    // another mode or catalogue gives keys another meaning.
+    TreeView before = treeShown_;
+    before.expanded.clear();
+    for (int i = 0; i < vbalTreeView1->topLevelItemCount(); ++i)
+        if (auto* node = static_cast<vbalTreeNode*>(vbalTreeView1->topLevelItem(i)); node->isExpanded())
+            before.expanded << node->Key();
+    if (auto* node = vbalTreeView1->SelectedItem()) before.current = node->Key();
+    treeShown_ = {host_.CatalogueFile(), Combo1->currentIndex(), {}, {}};
+    const bool same = before.catalogue == treeShown_.catalogue && before.mode == treeShown_.mode;
     vbalTreeView1->setRedraw(false);
     // A fill that lets window messages run keeps its own redraw switch.
     const bool grid = !GridLoading_;
@@ -36,8 +46,20 @@ void TrackListPane::Combo1_Click() {
         CategoryTree(*vbalTreeView1, Data12_, TreeParentLinkField_, TreeChildLinkField_)
             .Build(Combo1->currentIndex(), Combo1->currentText(), host_.TreeCaptions());
     });
-    TreeRebuilding_ = false;
     vbalTreeView1->setRedraw(true);
+    if (same) {
+        RunStep([&] {
+            vbalTreeNodes nodes = vbalTreeView1->Nodes();
+            for (const QString& key : before.expanded)
+                if (nodes.Exists(key)) nodes.Item(key)->setExpanded(true);
+            if (!before.current.isEmpty() && nodes.Exists(before.current)) {
+                vbalTreeNode* node = nodes.Item(before.current);
+                vbalTreeView1->setSelectedItem(node);
+                node->EnsureVisible();
+            }
+        });
+    }
+    TreeRebuilding_ = false;
     vbalTreeView1->setFocus(Qt::OtherFocusReason);
     if (grid) RozadGrid1->setRedraw(true);
 }

@@ -201,6 +201,14 @@ QList<CoverCandidate> CutCoverSiteCandidates(const QString& page, const QString&
     return candidates;
 }
 
+bool CutCoverSiteReply(const QString& page, const QByteArray& contentType, const QString& site,
+                       QList<CoverCandidate>* candidates) {
+    if (!contentType.contains("text/html") || !page.contains(QStringLiteral("class=\"texto9\">&nbsp;")))
+        return false;
+    candidates->append(CutCoverSiteCandidates(page, site));
+    return true;
+}
+
 QString MakeUrlName(const QString& text) {
     QStringList words;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))

@@ -8,6 +8,7 @@
 // Qt Core only, so that the rules can be fuzzed alone.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,11 @@ struct CoverCandidate {
     QString address;
 };
 QList<CoverCandidate> CutCoverSiteCandidates(const QString& page, const QString& site);
+// A reply of the cover site as its transfer handler takes it: a result page
+// only when its content type holds "text/html" and the page holds the cell
+// marker; then its candidates are appended to `candidates` and true returned.
+bool CutCoverSiteReply(const QString& page, const QByteArray& contentType, const QString& site,
+                       QList<CoverCandidate>* candidates);
 
 // The name part of the cover site's picture addresses: every word with its
 // first letter upper-cased and the rest lower-cased, joined by "_"

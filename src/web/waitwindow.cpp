@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QWindow>
 
 bool WebLookupCancel = false;
 
@@ -37,6 +38,43 @@ QLabel* makeLabel(QWidget* parent, const char* name, int index, const QString& t
 }
 
 } // namespace
+
+WaitWindowInputOnly::WaitWindowInputOnly() {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+WaitWindowInputOnly::~WaitWindowInputOnly() {
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool WaitWindowInputOnly::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        break;
+    default:
+        return false;
+    }
+    const Form10* window = Loaded().data();
+    if (!window) return true;
+    if (const auto* widget = qobject_cast<const QWidget*>(watched)) return widget->window() != window;
+    if (const auto* handle = qobject_cast<const QWindow*>(watched)) return handle != window->windowHandle();
+    return true;
+}
 
 Form10* Form10::Instance() {
     if (!Loaded()) {

@@ -17,6 +17,19 @@ class ucGradContainer;
 // by the run after each item.
 extern bool WebLookupCancel;
 
+// While one lives, keyboard and mouse input reaches the wait window alone
+// (when it is loaded) and is dropped for every other window: a look-up's
+// request waits with the window movable and its Cancel live, and no other
+// command can start meanwhile.
+class WaitWindowInputOnly : public QObject {
+public:
+    WaitWindowInputOnly();
+    ~WaitWindowInputOnly() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 class Form10 : public QWidget {
     Q_OBJECT
 public:

@@ -12,6 +12,7 @@
 #include "picture.h"
 #include "picturecheck.h"
 #include "picturefolders.h"
+#include "programfolder.h"
 #include "texthelpers.h"
 #include "trackqueries.h"
 #include "versionfile.h"
@@ -20,15 +21,18 @@
 #include "weblookuphost.h"
 #include "writefile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QPixmap>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QVariant>
 
 using namespace webpages;
@@ -40,6 +44,15 @@ net::DownloadOptions webOptions(int timeoutMs) {
     net::DownloadOptions options;
     options.timeoutMs = timeoutMs;
     options.maxBytes = 8 * 1024 * 1024;
+    return options;
+}
+
+// A look-up's request: the wait window takes input while it is out, and its
+// Cancel ends it at once.
+net::DownloadOptions lookupOptions(int timeoutMs) {
+    net::DownloadOptions options = webOptions(timeoutMs);
+    options.waitFlags = QEventLoop::AllEvents;
+    options.cancelled = [] { return WebLookupCancel; };
     return options;
 }
 
@@ -59,6 +72,8 @@ QString downloadFailure(int result, int httpStatus) {
     case net::DownloadBadAddress:
     case net::DownloadUnsupportedScheme:
         return QStringLiteral("not a web address");
+    case net::DownloadCancelled:
+        return QStringLiteral("cancelled");
     default:
         return QStringLiteral("cannot connect");
     }
@@ -72,6 +87,7 @@ bool fetchPage(const QString& address, const net::DownloadOptions& options, QStr
     QByteArray contentType;
     int status = 0;
     page->clear();
+    const WaitWindowInputOnly inputToTheWaitWindow;
     const int result = net::DownloadToBytes(address, &bytes, options, &status, &contentType);
     if (result != net::DownloadOk) {
         *reason = downloadFailure(result, status);
@@ -90,6 +106,7 @@ bool fetchPicture(const QString& address, const net::DownloadOptions& options, Q
         return false;
     }
     int status = 0;
+    const WaitWindowInputOnly inputToTheWaitWindow;
     const int result = net::DownloadToBytes(address, bytes, options, &status);
     if (result != net::DownloadOk) {
         *reason = downloadFailure(result, status);
@@ -103,13 +120,14 @@ bool fetchPicture(const QString& address, const net::DownloadOptions& options, Q
 
 // Puts the checked picture into the folder under a clean name; the name it
 // got there (another one when the folder holds a different picture of that
-// name), or "" when it could not be written.
-QString storePicture(const QByteArray& bytes, const QString& folder, const QString& name) {
+// name, or when the name is `avoid`), or "" when it could not be written.
+QString storePicture(const QByteArray& bytes, const QString& folder, const QString& name,
+                     const QString& avoid) {
     QTemporaryDir scratch;
     if (!scratch.isValid()) return {};
     const QString staged = scratch.filePath(name);
     if (!files::WriteFile(staged, bytes)) return {};
-    return PictureFolders::StorePicture(staged, folder);
+    return PictureFolders::StorePicture(staged, folder, nullptr, avoid);
 }
 
 void showPicture(QLabel* target, const QString& path) {
@@ -123,6 +141,12 @@ void showPicture(QLabel* target, const QString& path) {
 // The wait window, loaded again when it was closed meanwhile, shown and in front.
 Form10* showWaitWindow() {
     Form10* window = Form10::Instance();
+    // Over a modal window (the Edit Track window runs its own look-ups) the
+    // wait window is that window's own: otherwise the modal window would keep
+    // every click from its Cancel. Otherwise it belongs to no window.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* owner = modal != window ? modal : nullptr;
+    if (window->parentWidget() != owner) window->setParent(owner, window->windowFlags());
     window->show();
     // In front of the main window (the offscreen platform of the tests has no stacking).
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
@@ -146,6 +170,23 @@ void startWaitWindow(Form10* window, const QStringList& captions, bool picture) 
 void clearValues(Form10* window) {
     for (QLabel* label : window->Label2)
         label->clear();
+}
+
+// "3 albums looked up, 2 covers stored", with the look-up's own words.
+QString doneText(WebLookupCommands::Lookup lookup, int looked, int found) {
+    struct Words {
+        const char *item, *items, *find, *finds;
+    };
+    static const Words words[] = {{"album", "albums", "cover", "covers"},
+                                  {"artist", "artists", "photo", "photos"},
+                                  {"artist", "artists", "biography", "biographies"},
+                                  {"track", "tracks", "track's lyrics", "tracks' lyrics"}};
+    const Words& w = words[int(lookup)];
+    return QStringLiteral("%1 %2 looked up, %3 %4 stored")
+        .arg(looked)
+        .arg(QLatin1String(looked == 1 ? w.item : w.items))
+        .arg(found)
+        .arg(QLatin1String(found == 1 ? w.find : w.finds));
 }
 
 QString finishedText(int failed) {
@@ -225,6 +266,8 @@ std::shared_ptr<dao::Database> WebLookupCommands::startRun(const char* siteSetti
 }
 
 void WebLookupCommands::noteFailure(const QString& item, const QString& reason, const QString& address) {
+    // A request cut short by Cancel is no failure: the run ends at its cancel test.
+    if (WebLookupCancel) return;
     ++LastRun_.failed;
     QString line = item + QStringLiteral(": ") + reason;
     if (!address.isEmpty()) line += QStringLiteral(" (") + address + QLatin1Char(')');
@@ -242,12 +285,22 @@ void WebLookupCommands::cancelRun() {
     host_->RefreshKeepingTicks();
 }
 
-void WebLookupCommands::finishRun(const QString& menu) {
+void WebLookupCommands::finishRun(Lookup lookup, const QString& menu) {
     Form10* window = Form10::Instance();
     window->lbWait->setText(finishedText(LastRun_.failed));
     clearValues(window);
     window->Image1->clear();
     window->ShowFailures(LastRun_.failures);
+    if (LastRun_.failures.isEmpty()) {
+        // The item rows say what the run did, in the place of the last item's empty captions.
+        window->Label1[0]->setText(QStringLiteral("Done:"));
+        window->Label2[0]->setText(doneText(lookup, LastRun_.looked, LastRun_.found));
+        for (int i = 1; i < 3; ++i) {
+            window->Label1[i]->hide();
+            window->Label2[i]->hide();
+        }
+    }
+    window->Label3->hide();
     window->TavButton1->show();
     showWaitWindow();
     yield();
@@ -416,7 +469,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                 QStringList candidates;
                 const QString pageAddress = covers ? CoverPageAddress(site, WebLookupArtist_, WebLookupAlbum_)
                                                    : PhotoPageAddress(site, WebLookupArtist_);
-                bool failed = !fetchPage(pageAddress, webOptions(requestTimeoutMs_), &page, &reason);
+                bool failed = !fetchPage(pageAddress, lookupOptions(requestTimeoutMs_), &page, &reason);
                 if (covers) {
                     if (!failed) {
                         address = CutCoverAddress(page);
@@ -432,6 +485,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                         // A gallery without photos is no failure: the artist has none there.
                         if (!section) failed = true, reason = kNotInShape;
                     }
+                    QImage image;
                     if (choose && replaceStored) {
                         // The Edit Track window shows the first photo and waits for OK.
                         yield();
@@ -439,10 +493,13 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                         const qsizetype small = preview.indexOf(QStringLiteral("60x60"));
                         if (small >= 0) preview.replace(small, 5, QStringLiteral("ar0"));
                         QByteArray bytes;
-                        QImage image;
                         QString previewFailure;
-                        if (fetchPicture(preview, webOptions(requestTimeoutMs_), &bytes, &previewFailure))
+                        if (fetchPicture(preview, lookupOptions(requestTimeoutMs_), &bytes, &previewFailure))
                             image.loadFromData(bytes);
+                    }
+                    if (choose && replaceStored && WebLookupCancel) {
+                        choose = false; // cancelled while the preview came: nothing to choose from
+                    } else if (choose && replaceStored) {
                         host_->ShowPhotoChoice(image);
                         yield();
                         host_->SetBusyPointer(false);
@@ -472,11 +529,17 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                 QString failedAddress = failed ? pageAddress : QString();
                 if (!failed && !name.isEmpty()) {
                     QByteArray bytes;
-                    if (!fetchPicture(address, webOptions(requestTimeoutMs_), &bytes, &reason)) {
+                    if (!fetchPicture(address, lookupOptions(requestTimeoutMs_), &bytes, &reason)) {
                         failed = true;
                         failedAddress = address;
                     } else {
-                        WebLookupFileName_ = storePicture(bytes, folder, name);
+                        // The Edit Track window shows the picture it replaces as removed: the
+                        // new one never takes its name, or it would read as nothing found.
+                        const QString removed =
+                            replaceStored ? FieldText(covers ? track->Value(QStringLiteral("CoverPicture"))
+                                                             : artist->Value(QStringLiteral("ArtistPicture")))
+                                          : QString();
+                        WebLookupFileName_ = storePicture(bytes, folder, name, removed);
                         if (WebLookupFileName_.isEmpty()) {
                             failed = true;
                             reason = QStringLiteral("could not be written to ") + folder;
@@ -519,7 +582,76 @@ void WebLookupCommands::runPictures(Lookup lookup) {
         }
     }
 
-    finishRun(menu);
+    finishRun(lookup, menu);
+}
+
+// ---- The transfer handlers
+
+namespace {
+
+// The body of a finished reply, read in chunks of at most 1024 bytes until
+// one comes back empty, at most `cap` bytes (`cut` says when there was more).
+QByteArray readBody(QNetworkReply* reply, qint64 cap, bool* cut, bool yieldEach) {
+    QByteArray body;
+    *cut = false;
+    for (;;) {
+        const QByteArray chunk = reply->read(1024);
+        if (chunk.isEmpty()) break;
+        if (body.size() + chunk.size() > cap) {
+            *cut = true;
+            break;
+        }
+        body += chunk;
+        if (yieldEach) QCoreApplication::processEvents();
+    }
+    return body;
+}
+
+constexpr qint64 kMaxTransferBytes = 8 * 1024 * 1024;
+
+} // namespace
+
+void WebLookupCommands::Inet_StateChanged(QNetworkReply* reply) {
+    if (!reply || !reply->isFinished()) return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 404) {
+        Form10::Instance()->lbWait->setText(QStringLiteral("Artist/Album Not Found!"));
+        reply->abort();
+        return;
+    }
+    if (status != 200) return;
+    const QByteArray contentType = reply->rawHeader("Content-type");
+    bool cut = false;
+    const QByteArray body = readBody(reply, kMaxTransferBytes, &cut, false);
+    if (contentType == "image/jpeg") {
+        // Only a whole picture is kept, under the cover look-up's name rules.
+        WebLookupFileName_.clear();
+        if (cut) return;
+        const PictureInfo info = CheckPictureBytes(reinterpret_cast<const unsigned char*>(body.constData()),
+                                                   std::size_t(body.size()), false);
+        if (!info.ok) return;
+        const QString name =
+            CleanFileName(WebLookupArtist_ + QLatin1Char('_') + WebLookupAlbum_ + QStringLiteral(".jpg"));
+        WebLookupFileName_ =
+            storePicture(body, PictureFolders(host_->CatalogueFile()).Covers(), name, QString());
+        return;
+    }
+    const QUrl site = reply->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (!CutCoverSiteReply(DecodePage(body, contentType), contentType, site.toString(), &CoverCandidates_))
+        WebLookupFileName_.clear();
+}
+
+QString WebLookupCommands::InetPageFile() {
+    return ProgramFolder() + QStringLiteral("/22.TXT");
+}
+
+void WebLookupCommands::SaveInet1PageToFile(QNetworkReply* reply) {
+    if (!reply || !reply->isFinished()) return;
+    bool cut = false;
+    const QByteArray body = readBody(reply, kMaxTransferBytes, &cut, true);
+    if (cut) return; // never half a page in the file
+    const QString page = DecodePage(body, reply->rawHeader("Content-Type")) + QStringLiteral("\r\n");
+    files::WriteFile(InetPageFile(), page.toUtf8());
 }
 
 // ---- Biographies and lyrics
@@ -614,7 +746,7 @@ void WebLookupCommands::runTexts(Lookup lookup) {
                                                           FieldText(track->Value(QStringLiteral("Title"))));
                         QString page;
                         QString reason;
-                        bool failed = !fetchPage(address, webOptions(requestTimeoutMs_), &page, &reason);
+                        bool failed = !fetchPage(address, lookupOptions(requestTimeoutMs_), &page, &reason);
                         QString found = biography ? CutBiography(page) : CutLyrics(page);
                         // A page without the markers is not the page the look-up knows.
                         if (!failed && found.isEmpty()) failed = true, reason = kNotInShape;
@@ -657,7 +789,7 @@ void WebLookupCommands::runTexts(Lookup lookup) {
         }
     }
 
-    finishRun(menu);
+    finishRun(lookup, menu);
 }
 
 // ---- Web-store search

@@ -6,11 +6,15 @@
 // through WebLookupHost. The main window's handlers forward here in one line.
 #pragma once
 
+#include "pagecutters.h"
+
 #include <memory>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+class QNetworkReply;
 class WebLookupHost;
 namespace dao {
 class Database;
@@ -19,6 +23,9 @@ class Database;
 class WebLookupCommands : public QObject {
     Q_OBJECT
 public:
+    // The four look-ups of the wait window.
+    enum class Lookup { Covers, Photos, Biography, Lyrics };
+
     WebLookupCommands(std::unique_ptr<WebLookupHost> host, QObject* parent);
     ~WebLookupCommands() override;
 
@@ -67,11 +74,28 @@ public:
     const QString& WebLookupArtist() const { return WebLookupArtist_; }
     const QString& WebLookupAlbum() const { return WebLookupAlbum_; }
     const QString& WebLookupFileName() const { return WebLookupFileName_; }
+    void SetWebLookupNames(const QString& artist, const QString& album) {
+        WebLookupArtist_ = artist;
+        WebLookupAlbum_ = album;
+    }
+
+    // The two transfer handlers, for an album-cover site and for keeping a
+    // page; no command starts a request on them. Each acts on a reply once it
+    // has finished. Inet_StateChanged: a 404 says "Artist/Album Not Found!"
+    // in the wait window; a 200 with "image/jpeg" saves the picture in the
+    // Covers folder as <artist>_<album>.jpg (WebLookupFileName names it); a
+    // 200 result page ("text/html") adds its candidates to CoverCandidates,
+    // anything else empties WebLookupFileName.
+    void Inet_StateChanged(QNetworkReply* reply);
+    // The page as text, with CR LF after it, replaces InetPageFile().
+    void SaveInet1PageToFile(QNetworkReply* reply);
+    const QList<webpages::CoverCandidate>& CoverCandidates() const { return CoverCandidates_; }
+    // "22.TXT" in the program folder.
+    static QString InetPageFile();
 
 private:
     // Says that no program could be started for the address.
     void noProgram(const QString& address, const QString& title);
-    enum class Lookup { Covers, Photos, Biography, Lyrics };
     void runPictures(Lookup lookup);
     void runTexts(Lookup lookup);
     // The catalogue a run works on and, in `site`, its site; nothing when the
@@ -86,7 +110,7 @@ private:
     // A cancelled run: the wait window goes, the list shows what was stored.
     void cancelRun();
     // The end of a run: the wait window reports it and stays, unless the menu's tag says "close".
-    void finishRun(const QString& menu);
+    void finishRun(Lookup lookup, const QString& menu);
     int tickedRows() const;
     void yield();
 
@@ -100,4 +124,5 @@ private:
     QString WebLookupArtist_;
     QString WebLookupAlbum_;
     QString WebLookupFileName_;
+    QList<webpages::CoverCandidate> CoverCandidates_;
 };

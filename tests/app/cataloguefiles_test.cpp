@@ -28,11 +28,13 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDate>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
@@ -597,6 +599,28 @@ TEST_F(CatalogueFiles, TheGridListsTheOpenedCatalogueAndCountsItsTracks) {
     }
 }
 
+// A catalogue that cannot be opened at the start (here bytes of no catalogue) is named in the
+// start-up's message with the engine's reason, and the program starts on.
+TEST_F(CatalogueFiles, ACatalogueThatCannotBeOpenedAtStartIsNamedWithTheReason) {
+    form->Form_Unload();
+    form.reset();
+    Form1::ReleaseInstanceLock();
+    {
+        QFile file(music);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, '\x5a'));
+    }
+    Messages messages;
+    form = std::make_unique<Form1>();
+    ASSERT_TRUE(form->Form_Initialize());
+    ASSERT_TRUE(form->Form_Load());
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("The catalogue could not be opened:\n") + music +
+                                             QStringLiteral("\n\n")))
+        << messages.texts[0].toStdString();
+    EXPECT_EQ(messages.flags[0], vb::vbOKOnly | vb::vbCritical);
+}
+
 // Help > Index that cannot show the help says so instead of doing nothing.
 TEST_F(CatalogueFiles, HelpIndexThatCannotOpenSaysSo) {
     Messages messages;
@@ -605,6 +629,44 @@ TEST_F(CatalogueFiles, HelpIndexThatCannotOpenSaysSo) {
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.contains(QStringLiteral("The help could not be opened")));
     EXPECT_TRUE(messages.contains(QStringLiteral("/Help/contents.html")));
+}
+
+// The desktop takes the page (as a display's desktop service does by starting its opener), but
+// the opener finds no program for it: the menu says so. An opener that shows the page says
+// nothing. The opener here is one of the test's own, first on the PATH.
+TEST_F(CatalogueFiles, HelpIndexThatNoProgramShowsSaysSo) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString said = bin.filePath(QStringLiteral("said"));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    QObject desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    const struct {
+        int exitCode;
+        bool message;
+    } cases[] = {{3, true}, {4, true}, {0, false}};
+    for (const auto& c : cases) {
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write(
+            QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n").arg(said).arg(c.exitCode).toUtf8());
+        opener.close();
+        opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+        QFile::remove(said);
+        Messages messages;
+        form->index_help_menu_Click();
+        EXPECT_EQ(messages.texts.size(), c.message ? 1 : 0) << c.exitCode;
+        if (c.message) {
+            EXPECT_TRUE(messages.contains(QStringLiteral("The help could not be opened")));
+            EXPECT_TRUE(messages.contains(QStringLiteral("code %1").arg(c.exitCode)));
+        }
+        QFile page(said);
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << c.exitCode; // the opener was handed the page
+        EXPECT_TRUE(page.readAll().trimmed().endsWith("/Help/contents.html"));
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    qputenv("PATH", path);
 }
 
 // A catalogue of an older layout must be rebuilt from the template when it is opened; when the
@@ -721,7 +783,7 @@ TEST_F(CatalogueFiles, CompactAnsweredNoChangesNothing) {
     form->compact_database_Click();
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(messages.texts[0],
-              QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ];"));
+              QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ]?"));
     EXPECT_EQ(messages.flags[0], vb::vbYesNo | vb::vbQuestion);
     EXPECT_EQ(inodeOf(music), inode);
     EXPECT_FALSE(QFileInfo::exists(music + QStringLiteral(".NEW")));

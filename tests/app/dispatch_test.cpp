@@ -287,6 +287,24 @@ TEST(Dispatch, EveryMenuEntryReachesItsCommand) {
     EXPECT_EQ(checked, expected.size());
 }
 
+// The menus' English captions read as written words: one blank between words, and a plural
+// mark only where a word is singular.
+TEST(Dispatch, MenuCaptionsReadAsWords) {
+    int captions = 0;
+    std::function<void(const std::vector<MenuNode>&)> walk = [&](const std::vector<MenuNode>& nodes) {
+        for (const MenuNode& n : nodes) {
+            walk(n.children);
+            const QString caption = QString::fromUtf8(n.caption).trimmed();
+            if (caption.isEmpty() || caption == QLatin1String("-")) continue;
+            ++captions;
+            EXPECT_FALSE(caption.contains(QLatin1String("  "))) << n.name << ": " << n.caption;
+            EXPECT_FALSE(caption.contains(QLatin1String("s(s)"))) << n.name << ": " << n.caption;
+        }
+    };
+    walk(MenuTree());
+    EXPECT_GT(captions, 50);
+}
+
 TEST(Dispatch, SearchBarButtonOpensAdvancedSearchModeless) {
     RecordingForm1 form;
     form.TavButton4_Click();

@@ -391,6 +391,26 @@ TEST_F(SettingsWindow, TheLanguageListMatchesWithoutCaseAndAChangeAsksForARestar
     EXPECT_EQ(appenv::Setting(QStringLiteral("Current_Language")), QStringLiteral("Greek.ini"));
 }
 
+// A first run installs the skins and nothing else in their folder, and the list offers skin
+// files only: not a folder, a note or a placeholder the user put there.
+TEST_F(SettingsWindow, TheSkinListOffersSkinFilesOnly) {
+    start();
+    const QString folder = home() + QStringLiteral("/Skins/");
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Default.ini"});
+    writeFile(folder + QStringLiteral("Night.ini"), "[Colors]\r\n");
+    writeFile(folder + QStringLiteral("readme.txt"), "notes\r\n");
+    writeFile(folder + QStringLiteral(".keep"), "");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("old")));
+    Form17* settings = open();
+    QStringList offered;
+    for (int i = 0; i < settings->Combo2->count(); ++i)
+        offered << settings->Combo2->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"Default.ini", "Night.ini"}));
+    EXPECT_EQ(settings->Combo2->currentText(), QStringLiteral("Default.ini"));
+    settings->TavButton11_Click();
+}
+
 TEST_F(SettingsWindow, TheAddMusicFilesOpenerShowsTheFilesPage) {
     start();
     Form17* settings = open();

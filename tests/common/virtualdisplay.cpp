@@ -61,3 +61,15 @@ bool VirtualDisplay::Start(QString* why) {
     env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     return true;
 }
+
+VirtualDisplay::Said VirtualDisplay::Run(const QString& program, const QProcessEnvironment& env) {
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(program, {});
+    Said said;
+    said.ended = probe.waitForFinished(240000);
+    said.exitCode = probe.exitCode();
+    said.out = QString::fromUtf8(probe.readAllStandardOutput());
+    said.err = QString::fromUtf8(probe.readAllStandardError());
+    return said;
+}

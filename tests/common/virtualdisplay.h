@@ -22,6 +22,17 @@ public:
     // The environment of a program shown on the display: DISPLAY, a scratch HOME and
     // XDG_CONFIG_HOME, and the xcb platform.
     QProcessEnvironment Environment() const { return env_; }
+    // A scratch folder that lives as long as the display.
+    QString Scratch() const { return scratch_.path(); }
+
+    // What a probe program run on the display says: its standard output, and (when it did not
+    // end with 0, or did not end) its exit code and standard error after it.
+    struct Said {
+        bool ended = false;
+        int exitCode = -1;
+        QString out, err;
+    };
+    static Said Run(const QString& program, const QProcessEnvironment& env);
 
 private:
     static void stop(QProcess& process);

@@ -4,7 +4,6 @@
 #include "virtualdisplay.h"
 
 #include <gtest/gtest.h>
-#include <QProcess>
 
 namespace {
 
@@ -16,15 +15,13 @@ TEST(TitleBar, MessageBoxesShowTheirWholeTitleUnderAWindowManager) {
     QString why;
     ASSERT_TRUE(display.Start(&why)) << why.toStdString();
 
-    QProcess probe;
-    probe.setProcessEnvironment(display.Environment());
-    probe.start(QStringLiteral(CANTORRA_TITLEBAR_PROBE_EXE), {});
-    ASSERT_TRUE(probe.waitForFinished(240000));
-    const QString said = QString::fromUtf8(probe.readAllStandardOutput());
+    const VirtualDisplay::Said said =
+        VirtualDisplay::Run(QStringLiteral(CANTORRA_TITLEBAR_PROBE_EXE), display.Environment());
+    ASSERT_TRUE(said.ended);
     // Every kind of box was seen with its title whole.
-    EXPECT_EQ(probe.exitCode(), 0) << said.toStdString() << probe.readAllStandardError().toStdString();
-    EXPECT_EQ(said.count(QStringLiteral("whole: ")), 6) << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("cut: "))) << said.toStdString();
+    EXPECT_EQ(said.exitCode, 0) << said.out.toStdString() << said.err.toStdString();
+    EXPECT_EQ(said.out.count(QStringLiteral("whole: ")), 6) << said.out.toStdString();
+    EXPECT_FALSE(said.out.contains(QStringLiteral("cut: "))) << said.out.toStdString();
 }
 
 } // namespace

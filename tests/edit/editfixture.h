@@ -32,6 +32,7 @@ public:
     qint32 GridRowTrackId(int row) const override {
         return row >= 1 && row <= rows.size() ? rows[row - 1] : 0;
     }
+    bool IsGridRowSelected(int row) const override { return ticked.contains(row); }
     void deselect_all_Click() override {
         ticked.clear();
         calls << QStringLiteral("deselect");

@@ -490,7 +490,9 @@ TEST_F(Form3Test, LookupButtonsRunForTheShownTrackAlone) {
 
     messages_.clear();
     f->TavButton6_Click();
+    QVector<int> tickedDuringLookup;
     host_.onLookup = [&](const QString&) {
+        tickedDuringLookup = host_.ticked;
         db_->Execute(
             QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = 'found.jpg' WHERE [ID] = %1").arg(t2));
     };
@@ -498,8 +500,11 @@ TEST_F(Form3Test, LookupButtonsRunForTheShownTrackAlone) {
     EXPECT_EQ(host_.calls, QStringList({QStringLiteral("deselect"), QStringLiteral("tick 2"),
                                         QStringLiteral("tag Download_album_covers=close"),
                                         QStringLiteral("Download_album_covers_Click"),
-                                        QStringLiteral("tag Download_album_covers=")}));
-    EXPECT_EQ(host_.ticked, QVector<int>({2}));
+                                        QStringLiteral("tag Download_album_covers="),
+                                        QStringLiteral("deselect"), QStringLiteral("tick 1")}));
+    EXPECT_EQ(tickedDuringLookup, QVector<int>({2}));
+    // Afterwards the grid has the user's ticks again, as after the main window's look-ups.
+    EXPECT_EQ(host_.ticked, QVector<int>({1}));
     EXPECT_EQ(text(f->Text1[14]), QStringLiteral("found.jpg")); // the record was read again
     EXPECT_TRUE(messages_.isEmpty());
 

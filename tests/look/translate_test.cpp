@@ -263,7 +263,8 @@ TEST(ShippedFiles, EnglishLanguageAndDefaultSkinRead) {
         const char* text;
     } captions[] = {{"Form1.Label13", " P l a y   P a n e l"},
                     {"Form1.Label12", " P l a y l i s t"},
-                    {"Form1.delete_file_menu", "Delete File(s)  from Hard Disk"},
+                    {"Form1.delete_file_menu", "Delete File(s) from Hard Disk"},
+                    {"Form1.add_files_folder_to_database_menu", "Add File(s)/Folder to Database"},
                     {"Form1.Last200Tracks", "Last 200 tracks added"},
                     {"Form1.TracksWithoutArtist", "Tracks Without Artist"},
                     {"Form1.TracksWithoutAlbum", "Tracks Without Album"},

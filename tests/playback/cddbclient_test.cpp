@@ -94,3 +94,30 @@ TEST(CddbClientTest, OnlyHttpServersAreAsked) {
 }
 
 } // namespace
+
+namespace {
+
+// The network check: true for a server that takes the connection, false for
+// a port where nothing listens and for a name that cannot resolve.
+TEST(CddbClientTest, CanConnectOnlyToAServerThatAnswers) {
+    CddbServer answering([](const QString&) { return CddbServer::Answer{200, "200 ok\r\n"}; });
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refusing = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+    const struct {
+        QString server;
+        bool can;
+    } cases[] = {{answering.Address(), true},
+                 {refusing, false},
+                 {QStringLiteral("http://cddb.invalid/"), false},
+                 {QStringLiteral("ftp://127.0.0.1/"), false}};
+    for (const auto& c : cases) {
+        cFreeDB client;
+        client.setServer(c.server);
+        EXPECT_EQ(client.CanConnect(), c.can) << c.server.toStdString();
+    }
+    EXPECT_TRUE(answering.Commands().isEmpty()); // only a connection, no request
+}
+
+} // namespace

@@ -41,10 +41,14 @@ public:
         applied << where;
         shown << display;
     }
-    void Warn(const QString& text, const QString& title) override { messages << title + ": " + text; }
+    void Warn(const QString& text, const QString& title, QWidget* window) override {
+        messages << title + ": " + text;
+        over << window;
+    }
 
     QString catalogue;
     QStringList applied, shown, messages;
+    QList<QWidget*> over; // the window each message was shown over
 };
 
 class AdvancedSearch : public ::testing::Test {
@@ -215,8 +219,11 @@ TEST_F(AdvancedSearch, AValueNotOfItsColumnsKindIsReportedAndNoQueryRuns) {
     ASSERT_EQ(host_.messages.size(), 1);
     EXPECT_TRUE(
         host_.messages[0].startsWith(QLatin1String("Advanced Search: Please, type a number for Rating")));
-    EXPECT_EQ(gridColumn("Title"), QStringList{"Help"}); // the last result stays
-    EXPECT_EQ(f.StatusText(), QStringLiteral("1 match found."));
+    EXPECT_EQ(host_.over, QList<QWidget*>{&f});
+    // The last result answered other conditions: it goes, and nothing can be applied.
+    EXPECT_EQ(f.RozadGrid1->Rows(), 0);
+    EXPECT_FALSE(f.TavButton3->isEnabled());
+    EXPECT_EQ(f.StatusText(), QStringLiteral("The search did not run."));
 
     // "Like" on a number column turns into "=" in the row's list.
     setRow(0, "Rating", "Like", "0");
@@ -240,7 +247,7 @@ TEST_F(AdvancedSearch, ARowWithoutItsFieldIsNamedAndItsFieldBoxTakesTheFocus) {
     EXPECT_EQ(f.RozadGrid1->Rows(), 0);
 }
 
-TEST_F(AdvancedSearch, AQueryTheEngineRejectsIsReportedAndKeepsThePreviousResult) {
+TEST_F(AdvancedSearch, AQueryTheEngineRejectsIsReportedAndThePreviousResultGoes) {
     Form9& f = *form_;
     setRow(0, "Artist", "=", "Beatles");
     f.Search_Click();
@@ -251,8 +258,10 @@ TEST_F(AdvancedSearch, AQueryTheEngineRejectsIsReportedAndKeepsThePreviousResult
     // The engine's own description, titled with the program's name.
     EXPECT_EQ(host_.messages[0],
               QCoreApplication::applicationName() + QStringLiteral(": Too few parameters. Expected 1."));
-    EXPECT_EQ(gridColumn("Title"), QStringList{"Help"});
-    EXPECT_EQ(f.StatusText(), QStringLiteral("1 match found."));
+    EXPECT_EQ(host_.over, QList<QWidget*>{&f});
+    EXPECT_EQ(f.RozadGrid1->Rows(), 0);
+    EXPECT_FALSE(f.TavButton3->isEnabled());
+    EXPECT_EQ(f.StatusText(), QStringLiteral("The search did not run."));
     EXPECT_TRUE(f.RozadGrid1->Redraw());
 }
 
@@ -319,6 +328,26 @@ TEST_F(AdvancedSearchInWindow, ApplyFilterFillsTheMainListAndItsStatusBar) {
     search->ShowInMainWindow_Click();
     EXPECT_EQ(titles(), (QStringList{"Waterloo", "SOS"}));
     EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Artist Like '*ab*'"));
+}
+
+// The message of a refused value is the Advanced Search window's own, so that window, not the
+// main window, is in front when it closes.
+TEST_F(AdvancedSearchInWindow, ARefusedValueIsSaidOverTheAdvancedSearchWindow) {
+    add({Track{"Waterloo", "Abba"}});
+    auto* search = qobject_cast<Form9*>(Forms::Load(QStringLiteral("Form9")));
+    ASSERT_TRUE(search);
+    search->show();
+    QList<QWidget*> parents;
+    auto previous = AppMessage::SetHandler([&](const MessageRequest& r) {
+        parents << r.parent;
+        return vb::vbOK;
+    });
+    search->Combo1[0]->setCurrentIndex(search->Combo1[0]->findText("Rating"));
+    search->Combo2[0]->setCurrentIndex(search->Combo2[0]->findText("="));
+    search->Text1[0]->setText(QStringLiteral("high"));
+    search->Search_Click();
+    AppMessage::SetHandler(previous);
+    EXPECT_EQ(parents, QList<QWidget*>{search});
 }
 
 TEST_F(AdvancedSearchInWindow, TheDevelopmentCommandAppendsTheWindowsKeysToEnglishIniInTheProgramFolder) {

@@ -7,6 +7,7 @@
 #include "trackfixture.h"
 
 #include <gtest/gtest.h>
+#include <QDate>
 #include <QTemporaryDir>
 
 namespace {
@@ -253,11 +254,25 @@ TEST_F(SearchOnCatalogue, EachOperatorOnEachKindOfColumn) {
     }
 }
 
+// The message shows a date as the format in force writes it, which is how the user is to type it.
 TEST_F(SearchOnCatalogue, AWordThatIsNoDateIsRefusedOnADateColumn) {
-    const SearchConditionResult r = build({{"DateAdded", "=", "yesterday", "and"}});
-    EXPECT_TRUE(r.refused());
-    EXPECT_EQ(r.message,
-              QStringLiteral("Please, type a date for DateAdded in row 1 (for example #2020-05-12#)."));
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* format;
+        QString example;
+    } cases[] = {{"dd-mm-yyyy", today.toString(QStringLiteral("dd-MM-yyyy"))},
+                 {"mm/dd/yy", today.toString(QStringLiteral("MM/dd/yy"))},
+                 {"", today.toString(Qt::ISODate)}};
+    for (const auto& c : cases) {
+        const SearchConditionResult r = SearchCondition::Build(
+            {{"DateAdded", "=", "yesterday", "and"}}, [this](const QString& name) { return typeOf(name); },
+            QLatin1String(c.format));
+        EXPECT_TRUE(r.refused());
+        EXPECT_EQ(
+            r.message,
+            QStringLiteral("Please, type a date for DateAdded in row 1 (for example %1).").arg(c.example))
+            << c.format;
+    }
 }
 
 TEST_F(SearchOnCatalogue, ARefusedValueLeavesNoQueryAndTheCatalogueAsItWas) {

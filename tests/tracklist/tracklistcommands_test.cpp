@@ -87,14 +87,18 @@ TEST_F(CommandsWindow, ARatingMenuEntryRatesTheCurrentRow) {
 TEST_F(CommandsWindow, DeletingAnArtistAsksThenRebuildsTheTreeAndTheList) {
     choose("del_artist");
     EXPECT_EQ(boxes,
-              QStringList{"0|Cantorra Database|No Selection"}); // OK only, no icon, the program's title
+              QStringList{QStringLiteral("%1|No Selection|Tick a track of each artist to delete first: "
+                                         "click the box in a row's first column, or press Space on "
+                                         "the row.")
+                              .arg(vb::vbInformation)});
     boxes.clear();
 
     list().TickGridRow(rowOf("Waterloo"));
     choose("del_artist");
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("%1|Delete|Are you sure you want to delete all tracks from "
-                                                "selected Artist(s)?")
-                                     .arg(vb::vbYesNo | vb::vbQuestion)});
+    EXPECT_EQ(boxes,
+              QStringList{QStringLiteral("%1|Delete|Are you sure you want to delete the artist \"Abba\" "
+                                         "and their 2 tracks from the catalogue?")
+                              .arg(vb::vbYesNo | vb::vbQuestion)});
     EXPECT_EQ(titles(), (QStringList{"Help", "Roxanne"}));
     EXPECT_FALSE(treeTexts().contains(QStringLiteral("Abba")));
     EXPECT_TRUE(treeTexts().contains(QStringLiteral("Beatles")));

@@ -17,10 +17,10 @@
 #include "tracklistwindow.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
-#include <QAction>
 #include <QTimer>
 
 namespace {
@@ -47,7 +47,7 @@ TEST_F(TrackListWindow, FirstRunShowsTheDefaultViewAndNeverCountsTheBlankRow) {
     for (int c = 2; c < grid()->Columns(); ++c)
         EXPECT_GE(grid()->ColumnWidth(c), metrics.horizontalAdvance(grid()->ColumnHeader(c)) + margins)
             << grid()->ColumnHeader(c).toStdString();
-    EXPECT_EQ(grid()->ColumnHeaderIcon(1), 2);    // CHECKHEADER
+    EXPECT_EQ(grid()->ColumnHeaderIcon(1), 2); // CHECKHEADER
     EXPECT_EQ(list().CurrentFilter(), QStringLiteral("Last 200 tracks added"));
     EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Last 200 tracks added"));
     // An empty list has one blank row, and it is no ticked track, even once ticked.
@@ -308,7 +308,7 @@ TEST_F(TrackListOnItsOwn, AFillAskedForDuringAnotherFollowsItAndNeverMixesRows) 
     EXPECT_FALSE(Form14::IsLoaded()); // unloaded at the end
     EXPECT_EQ(list().CurrentFilter(), QStringLiteral(" WHERE [Artist] = 'Abba'"));
     EXPECT_EQ(titles(), (QStringList{"Waterloo"}));
-    EXPECT_EQ(statusBar()->panelText(1), QStringLiteral("1 tracks."));
+    EXPECT_EQ(statusBar()->panelText(1), QStringLiteral("1 track."));
     EXPECT_FALSE(list().GridLoading());
     // Two hundred rows or fewer never prepare it.
     fill(" WHERE [Artist] = 'Many' AND [Title] like 'Long 1*'");

@@ -131,8 +131,10 @@ TEST_F(PaneCommands, AnArtistsLastTrackTakesItsLookupRowsAndSharedRowsStay) {
     host_->answer = true;
     tick("SOS");
     pane_->del_artist_Click();
-    EXPECT_EQ(host_->messages,
-              QStringList{"Delete: Are you sure you want to delete all tracks from selected Artist(s)?"});
+    EXPECT_EQ(
+        host_->messages,
+        QStringList{"Delete: Are you sure you want to delete the artist \"Abba\" and their 2 tracks from "
+                    "the catalogue?"});
     EXPECT_EQ(stored("MediaFiles"), (QStringList{"Help", "Yesterday", "Loose", "Paradise City"}));
     EXPECT_EQ(stored("Artist"), (QStringList{"Beatles", "Guns 'n' Roses"}));
     EXPECT_EQ(stored("ArtistFirstLetter"), (QStringList{"B", "G"}));
@@ -176,24 +178,71 @@ TEST_F(PaneCommands, TwoTickedRowsOfOneAlbumDeleteItOnce) {
     EXPECT_EQ(host_->messages.size(), 1) << host_->messages.join('|').toStdString(); // the question, no error
 }
 
+// A highlighted row is no choice to delete: the message says how to tick one.
 TEST_F(PaneCommands, WithoutATickedTrackNothingIsAskedOrDeleted) {
     host_->answer = true;
-    const auto commands = {&TrackListPane::del_track_Click, &TrackListPane::del_album_Click,
-                           &TrackListPane::del_artist_Click};
-    for (auto command : commands) {
+    grid()->setSelectedRow(rowOf("Waterloo"));
+    const QString how = QStringLiteral(": click the box in a row's first column, or press Space on the row.");
+    const std::pair<void (TrackListPane::*)(), QString> commands[] = {
+        {&TrackListPane::del_track_Click, "No Selection: Tick the tracks to delete first" + how},
+        {&TrackListPane::del_album_Click, "No Selection: Tick a track of each album to delete first" + how},
+        {&TrackListPane::del_artist_Click,
+         "No Selection: Tick a track of each artist to delete first" + how}};
+    for (const auto& [command, said] : commands) {
         host_->messages.clear();
         (pane_->*command)();
-        EXPECT_EQ(host_->messages, QStringList{"No Selection"});
+        EXPECT_EQ(host_->messages, QStringList{said});
     }
     // The blank row of an empty list counts as ticked in the grid, but holds no track.
     QString where = QStringLiteral(" WHERE [Title] = 'Nothing'"), display;
     pane_->UpdateRecords_RozadGrid(where, display);
     ASSERT_EQ(grid()->Rows(), 1);
     pane_->TickGridRow(1);
-    for (auto command : commands) {
+    for (const auto& [command, said] : commands) {
         host_->messages.clear();
         (pane_->*command)();
-        EXPECT_EQ(host_->messages, QStringList{"No Selection"});
+        EXPECT_EQ(host_->messages, QStringList{said});
+    }
+    EXPECT_EQ(stored("MediaFiles").size(), 6);
+}
+
+// Each question names what goes and counts the tracks that go with it.
+TEST_F(PaneCommands, TheQuestionNamesWhatGoesAndCountsItsTracks) {
+    const struct {
+        void (TrackListPane::*command)();
+        QStringList ticked;
+        QString question;
+    } cases[] = {
+        {&TrackListPane::del_album_Click,
+         {"SOS"},
+         "Are you sure you want to delete the album \"Gold\" by Abba and its 2 tracks from the "
+         "catalogue?"},
+        {&TrackListPane::del_album_Click,
+         {"Waterloo", "SOS", "Yesterday", "Paradise City"},
+         "Are you sure you want to delete 3 albums and their 4 tracks from the catalogue?\n\n"
+         "\"Gold\" by Abba\n\"Yesterday\" by Beatles, without an album\n"
+         "\"Appetite\" by Guns 'n' Roses"},
+        {&TrackListPane::del_artist_Click,
+         {"Help", "Loose", "SOS"},
+         "Are you sure you want to delete 2 artists and their 5 tracks from the catalogue?\n\n"
+         "\"Abba\"\n\"Beatles\""},
+        {&TrackListPane::del_track_Click,
+         {"Help"},
+         "Are you sure you want to delete the track \"Help\" by Beatles from the catalogue?"},
+        {&TrackListPane::del_track_Click,
+         {"Help", "Paradise City"},
+         "Are you sure you want to delete these 2 tracks from the catalogue?\n\n"
+         "\"Help\" by Beatles\n\"Paradise City\" by Guns 'n' Roses"},
+    };
+    for (const auto& c : cases) {
+        pane_->deselect_all_Click();
+        for (const QString& title : c.ticked)
+            tick(title);
+        host_->messages.clear();
+        (pane_->*c.command)(); // answered No
+        ASSERT_EQ(host_->messages.size(), 1);
+        EXPECT_EQ(host_->messages[0].section(QStringLiteral(": "), 1), c.question)
+            << c.ticked.join(',').toStdString();
     }
     EXPECT_EQ(stored("MediaFiles").size(), 6);
 }
@@ -203,10 +252,9 @@ TEST_F(PaneCommands, DeleteTracksTakesTheTickedOnesAndNoLeavesThemAll) {
     tick("Paradise City");
     pane_->del_track_Click(); // answered No
     EXPECT_EQ(stored("MediaFiles").size(), 6);
-    EXPECT_EQ(
-        host_->messages,
-        QStringList{
-            "Delete from Database: Are you sure you want to delete from database all selected tracks?"});
+    EXPECT_EQ(host_->messages,
+              QStringList{"Delete from Database: Are you sure you want to delete these 2 tracks from the "
+                          "catalogue?\n\n\"Help\" by Beatles\n\"Paradise City\" by Guns 'n' Roses"});
 
     host_->answer = true;
     pane_->del_track_Click();

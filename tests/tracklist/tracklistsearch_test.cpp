@@ -6,6 +6,8 @@
 #include "panefixture.h"
 #include "tracklistpane.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -108,6 +110,47 @@ TEST_F(SearchHistoryOnTheList, HistoryIsNewestFirstAndLastsFromRunToRun) {
     EXPECT_EQ(control<eCombobox>("Combo3")->ListCount(), 32);
     EXPECT_TRUE(searchIni().startsWith("s29\r\ns28\r\n"));
     EXPECT_TRUE(searchIni().endsWith("Beatles\r\nrock\r\n"));
+}
+
+// Typing opens the history at the box, where the pointer may rest on an entry and highlight it;
+// Enter then searches the text the box shows. An entry the arrow keys reached is taken, and the
+// box shows it.
+TEST_F(SearchHistoryOnTheList, EnterSearchesWhatTheBoxShows) {
+    search("Title", "rock");
+    search("Title", "lobster");
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    auto* box = control<eCombobox>("Combo3");
+    auto* inner = box->findChild<QComboBox*>(QStringLiteral("cboUC"));
+    ASSERT_TRUE(inner);
+    const struct {
+        const char* typed;
+        bool pointerOnFirst; // the pointer rests on the first entry of the open list
+        int downs;           // Down presses after typing
+        const char* shown;   // the box completes the start of an entry
+        QStringList titles;
+    } cases[] = {{"let", true, 0, "let", {"Let It Be"}},
+                 {"paradise", true, 0, "paradise", {"Paradise City"}},
+                 {"ro", false, 0, "rock", {"Rock Lobster"}},
+                 {"zzz", false, 2, "paradise", {"Paradise City"}}};
+    for (const auto& c : cases) {
+        inner->lineEdit()->setFocus();
+        inner->lineEdit()->selectAll();
+        QTest::keyClicks(inner->lineEdit(), QLatin1String(c.typed));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inner->view()->isVisible(); })) << c.typed;
+        if (c.pointerOnFirst) {
+            QAbstractItemView* view = inner->view();
+            QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(1, 0)).center());
+            QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentIndex().row() == 0; })) << c.typed;
+        }
+        for (int i = 0; i < c.downs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(titles(), c.titles) << c.typed;
+        EXPECT_EQ(history().value(0), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(box->text(), QLatin1String(c.shown)) << c.typed;
+    }
 }
 
 TEST_F(SearchHistoryOnTheList, BlankLinesOfTheFileAreDroppedAndNotWrittenBack) {

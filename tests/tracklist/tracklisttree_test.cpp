@@ -148,6 +148,40 @@ TEST_F(TreeWindow, StoredModeIsTheStartMode) {
     EXPECT_EQ(unknown->Children().Item(1)->Image(), 3);
 }
 
+// A save or a refresh builds the tree again: the nodes the user opened stay open and the
+// highlighted node stays highlighted where they still exist; another mode starts closed.
+TEST_F(TreeOnTheList, ARebuildKeepsTheOpenNodesAndTheHighlightedNode) {
+    auto* tree = control<vbalTreeView>("vbalTreeView1");
+    const QString beatles = "@" + id("Artist", "Beatles"), abba = "@" + id("Artist", "Abba");
+    const QString help = beatles + "_" + id("Album", "Help");
+    node(beatles)->setExpanded(true);
+    node(abba)->setExpanded(true);
+    tree->setSelectedItem(node(help));
+    add({Track{"Taxman", "Beatles", "Revolver"}});
+    list().Combo1_Click();
+    EXPECT_TRUE(node(beatles)->isExpanded());
+    EXPECT_TRUE(node(abba)->isExpanded());
+    ASSERT_TRUE(tree->SelectedItem());
+    EXPECT_EQ(tree->SelectedItem()->Key(), help);
+    EXPECT_EQ(node(beatles)->Children().Count(), 3); // the saved album is among them
+
+    // A node that is gone is passed over; the others stay open.
+    tree->setSelectedItem(node(abba));
+    for (const char* table : {"MediaFiles", "Album"})
+        db->Execute(QStringLiteral("DELETE FROM [%1] WHERE [ArtistID] = ").arg(QLatin1String(table)) +
+                        abba.mid(1),
+                    dao::dbFailOnError);
+    db->Execute(QStringLiteral("DELETE FROM [Artist] WHERE [ID] = ") + abba.mid(1), dao::dbFailOnError);
+    list().Combo1_Click();
+    EXPECT_FALSE(tree->Nodes().Exists(abba));
+    EXPECT_TRUE(node(beatles)->isExpanded());
+
+    // Another mode's keys mean other things: nothing of the last tree is restored.
+    chooseMode(1);
+    chooseMode(0);
+    EXPECT_FALSE(node(beatles)->isExpanded());
+}
+
 TEST_F(TreeOnTheList, AStoredModeOutOfRangeGivesTheFirst) {
     host_->written[QStringLiteral("TreeIndex")] = QStringLiteral("3");
     restart();

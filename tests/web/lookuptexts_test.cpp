@@ -7,8 +7,13 @@
 #include "webaddresses.h"
 #include "weblookupfixture.h"
 
+#include "controls.h"
+
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 
 namespace webtest {
 
@@ -172,6 +177,50 @@ TEST_F(WebLookupTest, ARequestNeverAnsweredTimesOut) {
     }
 }
 
+// A server that takes the request and never answers: Cancel, clicked in the
+// wait window a second into the request, ends the run within half a second
+// of the click, as a cancelled run with nothing counted as failed.
+TEST_F(WebLookupTest, CancelEndsARequestNeverAnswered) {
+    AddTrack({{"Artist", QStringLiteral("Slow")},
+              {"Album", QStringLiteral("Set")},
+              {"Title", QStringLiteral("Tune")}});
+    AddTrack({{"Artist", QStringLiteral("Next")},
+              {"Album", QStringLiteral("Set")},
+              {"Title", QStringLiteral("Tune")}});
+    commands_->setRequestTimeout(5000);
+    server_.silent = true;
+    QElapsedTimer sinceClick;
+    server_.onRequest = [&](const QByteArray&) {
+        QTimer::singleShot(1000, [&] {
+            ASSERT_TRUE(Form10::IsLoaded());
+            QTest::mouseClick(static_cast<QWidget*>(Form10::Instance()->Command1), Qt::LeftButton);
+            sinceClick.start();
+        });
+    };
+    const struct {
+        void (WebLookupCommands::*command)();
+        const char* path;
+    } runs[] = {
+        {&WebLookupCommands::Download_album_covers_Click, "/music/slow/set"},
+        {&WebLookupCommands::download_arist_menu_Click, "/music/slow/+images"},
+        {&WebLookupCommands::download_Biography_menu_Click, "/music/Slow/+wiki"},
+        {&WebLookupCommands::download_track_lyrics_Click, "/lyrics/slow/tune.html"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.path);
+        server_.requested.clear();
+        sinceClick.invalidate();
+        ((*commands_).*run.command)();
+        ASSERT_TRUE(sinceClick.isValid());
+        EXPECT_LT(sinceClick.elapsed(), 500);
+        EXPECT_EQ(server_.requested, QStringList{QString::fromLatin1(run.path)});
+        EXPECT_TRUE(commands_->LastRun().cancelled);
+        EXPECT_EQ(commands_->LastRun().failed, 0);
+        EXPECT_FALSE(Form10::IsLoaded());
+        EXPECT_FALSE(commands_->LookupRunning());
+    }
+}
+
 // A site still at its placeholder is named, with where it is set, before
 // anything starts.
 TEST_F(WebLookupTest, PlaceholderSitesAreNamedBeforeAnyRequest) {
@@ -220,6 +269,66 @@ TEST_F(WebLookupTest, OneBiographyRequestPerArtist) {
     EXPECT_EQ(commands_->LastRun().looked, 2);
     EXPECT_EQ(commands_->LastRun().failed, 2);
     EXPECT_EQ(Form10::Instance()->Label5->text().toStdString(), "2");
+}
+
+// At the end of a run without failures the rows say what it did: no empty
+// item captions, no picture caption without a picture.
+TEST_F(WebLookupTest, AFinishedRunSaysWhatItDid) {
+    AddTrack({{"Artist", QStringLiteral("One")}, {"Album", QStringLiteral("X")}, {"Title", QStringLiteral("T")}});
+    AddTrack({{"Artist", QStringLiteral("Two")}, {"Album", QStringLiteral("Y")}, {"Title", QStringLiteral("U")}});
+    const QByteArray base = server_.base().toUtf8();
+    server_.serve("/music/one/x", "<div class=\"header-avatar-inner-wrap\"><img src=\"" + base + "/c/x.jpg\">");
+    server_.serve("/c/x.jpg", PngBytes(0x336699), "image/png");
+    server_.serve("/music/one/+images", "<ul class=\"gallery-section\"><li><img src=\"" + base + "/p/a.jpg\"></ul>");
+    server_.serve("/p/a.jpg", PngBytes(0x996633), "image/png");
+    server_.serve("/music/Two/+wiki", "<div class=\"wiki\">Bio.</div>");
+    server_.serve("/music/One/+wiki", "<div class=\"wiki\">Bio.</div>");
+    server_.serve("/lyrics/one/t.html", "RINGTONE <B>\"Words<script>");
+    server_.serve("/lyrics/two/u.html", "<html>nothing here</html>");
+    const struct {
+        void (WebLookupCommands::*command)();
+        const char* done;
+        bool failures;
+    } runs[] = {
+        {&WebLookupCommands::Download_album_covers_Click, "2 albums looked up, 1 cover stored", true},
+        {&WebLookupCommands::download_arist_menu_Click, "2 artists looked up, 1 photo stored", true},
+        {&WebLookupCommands::download_Biography_menu_Click, "2 artists looked up, 2 biographies stored", false},
+        {&WebLookupCommands::download_track_lyrics_Click, "2 tracks looked up, 1 track's lyrics stored", true},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.done);
+        ((*commands_).*run.command)();
+        Form10* w = Form10::Instance();
+        EXPECT_TRUE(w->Label3->isHidden());
+        if (run.failures) {
+            // The list of failures stands in the rows' place.
+            EXPECT_FALSE(w->FailureList->isHidden());
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(w->Label1[i]->isHidden());
+            continue;
+        }
+        EXPECT_EQ(w->Label1[0]->text().toStdString(), "Done:");
+        EXPECT_EQ(w->Label2[0]->text().toStdString(), run.done);
+        for (int i = 1; i < 3; ++i) {
+            EXPECT_TRUE(w->Label1[i]->isHidden());
+            EXPECT_TRUE(w->Label2[i]->isHidden());
+        }
+    }
+    // The same with nothing failed: the second tracks' pages now give their finds.
+    server_.serve("/music/two/y", "<div class=\"header-avatar-inner-wrap\"><img src=\"" + base + "/c/y.jpg\">");
+    server_.serve("/c/y.jpg", PngBytes(0x123456), "image/png");
+    server_.serve("/lyrics/two/u.html", "RINGTONE <B>\"More<script>");
+    db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = Null, [Lyrics] = Null"));
+    for (const auto& [command, done] :
+         {std::pair{&WebLookupCommands::Download_album_covers_Click, "2 albums looked up, 2 covers stored"},
+          std::pair{&WebLookupCommands::download_track_lyrics_Click, "2 tracks looked up, 2 tracks' lyrics stored"}}) {
+        ((*commands_).*command)();
+        Form10* w = Form10::Instance();
+        EXPECT_EQ(w->Label1[0]->text().toStdString(), "Done:");
+        EXPECT_EQ(w->Label2[0]->text().toStdString(), done);
+        EXPECT_TRUE(w->Label1[2]->isHidden());
+        EXPECT_TRUE(w->Label3->isHidden());
+    }
 }
 
 // A biography run names the artist alone: no track, album or picture rows.

@@ -8,7 +8,7 @@
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
 #include "picturefolders.h"
-#include "rownormaliser.h"
+#include "programtrack.h"
 #include "settingsstore.h"
 #include "waitwindow.h"
 #include "webaddresses.h"
@@ -18,25 +18,6 @@
 #include <QDir>
 
 namespace {
-
-qint32 addTrack(const QString& artist, const QString& album) {
-    auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
-    auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
-    rs->AddNew();
-    const qint32 id = rs->Value(QStringLiteral("ID")).toInt();
-    for (const char* column : {"Title", "Year", "Genre", "TrackNo", "Composer", "OriginalArtist",
-                               "TagComment", "Copyright", "LinkTo", "Encoder"})
-        rs->SetValue(QLatin1String(column), QString());
-    rs->SetValue(QStringLiteral("Artist"), artist);
-    rs->SetValue(QStringLiteral("Album"), album);
-    rs->SetValue(QStringLiteral("Format"), QStringLiteral("MP3"));
-    rs->SetValue(QStringLiteral("FileName"), QStringLiteral("t%1.mp3").arg(id));
-    rs->SetValue(QStringLiteral("FilePath"), QStringLiteral("/music"));
-    rs->SetValue(QStringLiteral("FriendlyFilePathID"), QStringLiteral("/music/t%1.mp3").arg(id));
-    rs->Update();
-    scan::RowRenormaliser(db).Update_Mp3_To_Database(id);
-    return id;
-}
 
 QString coverOf(qint32 id) {
     auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
@@ -64,8 +45,8 @@ TEST(MainWindowRoute, MenuEntriesRunTheLookupsOnTheWindowsGrid) {
         ASSERT_TRUE(form.Form_Load());
         SettingsStore::Write(QLatin1String(webpages::kMusicSiteSetting), server.base());
         SettingsStore::Write(QLatin1String(webpages::kUpdateSiteSetting), UnreachableBase());
-        const qint32 first = addTrack(QStringLiteral("Artist One"), QStringLiteral("First Album"));
-        const qint32 second = addTrack(QStringLiteral("Artist One"), QStringLiteral("First Album"));
+        const qint32 first = AddProgramTrack(QStringLiteral("Artist One"), QStringLiteral("First Album"));
+        const qint32 second = AddProgramTrack(QStringLiteral("Artist One"), QStringLiteral("First Album"));
         server.serve("/music/artist+one/first+album", "<div class=\"header-avatar-inner-wrap\"><img src=\"" +
                                                           server.base().toUtf8() + "/c/one.jpg\">");
         server.serve("/c/one.jpg", PngBytes(0x123456), "image/png");

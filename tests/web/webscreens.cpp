@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -114,21 +115,29 @@ void run(Form1& form, FixtureServer& server) {
     bool shotChoice = false;
     QObject::disconnect(&watch, nullptr, nullptr, nullptr);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (shotChoice || !Form3::IsLoaded()) return;
+        if (!Form3::IsLoaded()) return;
         Form3* edit = Form3::Instance();
         if (!edit->Picture1->isVisible()) return;
-        shotChoice = true;
-        settle(100);
-        shoot(edit, QStringLiteral("edittrack-photo-choice"));
-        if (Form10::IsLoaded()) shoot(Form10::Instance(), QStringLiteral("waitwindow-photo"));
+        if (!shotChoice) {
+            shotChoice = true;
+            settle(100);
+            shoot(edit, QStringLiteral("edittrack-photo-choice"));
+            if (Form10::IsLoaded()) shoot(Form10::Instance(), QStringLiteral("waitwindow-photo"));
+        }
+        edit->ListView1->setCurrentRow(0);
         edit->TavButton14_Click();
     });
     QTimer::singleShot(400, &form, [] { Form3::Instance()->TavButton11_Click(); });
     QTimer::singleShot(4000, &form, [] {
-        if (Form3::IsLoaded()) {
-            shoot(Form3::Instance(), QStringLiteral("edittrack-photo-stored"));
-            Form3::Instance()->cmdCancel_Click();
-        }
+        if (!Form3::IsLoaded()) return;
+        shoot(Form3::Instance(), QStringLiteral("edittrack-photo-stored"));
+        // The photo removed and downloaded again: the same picture, under a new name.
+        Form3::Instance()->TavButton7_Click();
+        Form3::Instance()->TavButton11_Click();
+        settle(200);
+        if (!Form3::IsLoaded()) return;
+        shoot(Form3::Instance(), QStringLiteral("edittrack-photo-fetched-again"));
+        Form3::Instance()->cmdCancel_Click();
     });
     int row = 1;
     form.OpenEditTab(row, 1, 5, QStringLiteral("artist_info"));

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStylePainter>
 #include <QTimer>
 
@@ -124,14 +126,19 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
     editable->setCompleter(nullptr); // completion is ours
     editable->setInsertPolicy(QComboBox::NoInsert);
     editable->setFrame(false);
-    editable->aboutToOpen = [this] {
-        emit DropDown();
-        ApplyFocusLook(true);
+    auto opening = [this](QComboBox* box) {
+        return [this, box] {
+            listKeyed_ = false;
+            FitListWidth(box);
+            emit DropDown();
+            ApplyFocusLook(true);
+        };
     };
+    editable->aboutToOpen = opening(editable);
     auto* list = new InnerBox(this);
     list->setObjectName(QStringLiteral("cboUC2"));
     list->setFrame(false);
-    list->aboutToOpen = editable->aboutToOpen;
+    list->aboutToOpen = opening(list);
     cboUC_ = editable;
     cboUC2_ = list;
     for (QComboBox* box : {cboUC_, cboUC2_}) {
@@ -168,6 +175,15 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
     });
     ShowStyle();
     ApplyFocusLook(false);
+}
+
+void eCombobox::FitListWidth(QComboBox* box) {
+    // The open list is at least as wide as its longest item, which it then shows whole.
+    QAbstractItemView* view = box->view();
+    const int items = view->sizeHintForColumn(box->modelColumn());
+    const int frame = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width() + 8;
+    view->setMinimumWidth(
+        qMin(items + frame, screen() ? screen()->availableGeometry().width() : items + frame));
 }
 
 void eCombobox::setListLook(bool on) {
@@ -381,17 +397,21 @@ bool eCombobox::ListKey(QKeyEvent* ke) {
     // The open list takes the keyboard; typing goes on in the edit field.
     // Arrows, paging and Escape move in the list or close it; Enter takes
     // the item the arrows reached and then acts as Enter in the edit field.
+    // With an edit field, an item the pointer merely rests on is not taken: the text shown is.
+    // With the list look the list is the only choice, however its item was highlighted.
     switch (ke->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+        if (ke->type() == QEvent::KeyPress) listKeyed_ = true;
+        return false;
     case Qt::Key_Escape:
         return false;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (ke->type() == QEvent::KeyPress) {
-            const QModelIndex at = cboUC_->view()->currentIndex();
+            const QModelIndex at = listKeyed_ || ListLook() ? cboUC_->view()->currentIndex() : QModelIndex();
             cboUC_->hidePopup();
             if (at.isValid() && at.row() != cboUC_->currentIndex()) {
                 armed_ = false;
@@ -441,6 +461,15 @@ bool eCombobox::pressPassesList(QMouseEvent* press) {
 bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
     if (watched == cboUC_->view() && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease))
         return ListKey(static_cast<QKeyEvent*>(e));
+    // The list's own window takes Enter before it is a key press and picks the highlighted
+    // item, which may be only where the pointer rests; Enter is left to ListKey.
+    if (watched == cboUC_->view() && e->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            e->accept();
+            return true;
+        }
+    }
     if (watched == cboUC_->view()->window() && e->type() == QEvent::Hide)
         static_cast<InnerBox*>(cboUC_)->listOpen = false;
     if (watched == cboUC_->view()->window() && e->type() == QEvent::MouseButtonPress &&

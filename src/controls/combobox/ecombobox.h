@@ -167,6 +167,7 @@ private:
     void OnTextChanged();
     void OnTextEdited();
     bool ListKey(QKeyEvent* ke);
+    void FitListWidth(QComboBox* box);
     void Changed(const QString& name) { emit PropertyChanged(name); }
     void ShowFillOverflow();
     void BeginFill();
@@ -202,6 +203,8 @@ private:
     QString foundText_;
     bool armed_ = true; // false while the control writes the edit text itself
     bool eraseKeyDown_ = false;
+    // The open list's highlight was moved by the keys (not only by the pointer resting on it).
+    bool listKeyed_ = false;
 
     clsDoEvents inputYield_;
     bool filling_ = false;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QSet>
 
 namespace {
 
@@ -56,6 +57,21 @@ void Form3::TavButton7_Click() {
     clearPicture(Image2);
 }
 
+namespace {
+
+// Ticks again the rows of the tracks that were ticked (by ID: a cancelled
+// look-up reads the list again), and only those.
+void restoreTicks(EditTrackHost* host, const QList<qint32>& tracks) {
+    host->deselect_all_Click();
+    if (tracks.isEmpty()) return;
+    const QSet<qint32> wanted(tracks.begin(), tracks.end());
+    const int rows = host->GridRowCount();
+    for (int row = 1; row <= rows; ++row)
+        if (wanted.contains(host->GridRowTrackId(row))) host->TickGridRow(row);
+}
+
+} // namespace
+
 void Form3::runLookup(int which) {
     struct Lookup {
         QWidget* box;
@@ -87,7 +103,9 @@ void Form3::runLookup(int which) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QPointer<Form3> self(this);
     const int row = host->GridSelectedRow();
-    // The look-up works on the ticked rows: this track's alone.
+    // The look-up works on the ticked rows: this track's alone. The user's
+    // ticks come back afterwards, as the main window's look-ups keep them.
+    const QList<qint32> ticked = host->TickedTrackIds();
     host->deselect_all_Click();
     host->TickGridRow(row);
     QCoreApplication::processEvents();
@@ -97,6 +115,7 @@ void Form3::runLookup(int which) {
     host->SetMenuTag(menu, QString());
     QCoreApplication::processEvents();
     QApplication::restoreOverrideCursor();
+    restoreTicks(host, ticked);
     if (!self) return; // closed while the look-up ran
     host->SetGridSelectedRow(row);
     ShowGridRow(row);

@@ -48,7 +48,8 @@ QString PictureFolders::PathIn(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
-QString PictureFolders::StorePicture(const QString& source, const QString& folder, QString* error) {
+QString PictureFolders::StorePicture(const QString& source, const QString& folder, QString* error,
+                                     const QString& avoid) {
     const QFileInfo from(source);
     const QString name = from.fileName();
     if (!from.isFile() || !IsBareName(name)) {
@@ -65,6 +66,7 @@ QString PictureFolders::StorePicture(const QString& source, const QString& folde
         const QString candidate =
             n == 1 ? FitFileName(name)
                    : FitFileName(name, QStringLiteral(" (") + QString::number(n) + QLatin1Char(')'));
+        if (!avoid.isEmpty() && candidate == avoid) continue;
         const QString target = folder + QLatin1Char('/') + candidate;
         if (QFileInfo(target).canonicalFilePath() == canonicalSource && !QFileInfo(target).isSymLink())
             return candidate; // the chosen file lies in the folder already

@@ -24,8 +24,10 @@ public:
     // when that file has the same bytes, or when the chosen file is that
     // file; otherwise a new name ("cover (2).jpg", ...) so that the record
     // never names another picture. "" with the reason in `error` when the copy
-    // fails.
-    static QString StorePicture(const QString& source, const QString& folder, QString* error = nullptr);
+    // fails. `avoid`, when given, is a name the picture never takes: that of
+    // a picture the user removed, which the record no longer names.
+    static QString StorePicture(const QString& source, const QString& folder, QString* error = nullptr,
+                                const QString& avoid = QString());
 
 private:
     QString covers_;

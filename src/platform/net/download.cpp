@@ -78,10 +78,23 @@ int fetch(const QString& address, const DownloadOptions& options, int* httpStatu
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { fail(DownloadTimedOut); });
+    // Well inside the half second in which a Cancel is expected to act.
+    QTimer cancelPoll;
+    if (options.cancelled) {
+        cancelPoll.setInterval(40);
+        QObject::connect(&cancelPoll, &QTimer::timeout, &loop, [&] {
+            if (options.cancelled()) fail(DownloadCancelled);
+        });
+        cancelPoll.start();
+    }
 
     deadline.start(options.timeoutMs);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (options.cancelled && options.cancelled())
+        fail(DownloadCancelled); // cancelled before the request went out
+    else if (!reply->isFinished())
+        loop.exec(options.waitFlags);
     deadline.stop();
+    cancelPoll.stop();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (httpStatus) *httpStatus = status;

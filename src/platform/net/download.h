@@ -1,10 +1,15 @@
 // Fetches one address into one file and waits for it, as URLDownloadToFile
 // does. The program is single-threaded: the wait runs a local event loop that
-// keeps windows painted but leaves out keyboard and mouse input, so no command
-// can start while a download is in progress.
+// keeps windows painted and by default leaves out keyboard and mouse input, so
+// no command can start while a download is in progress. A caller that shows a
+// window with a Cancel button lets input through (and filters it itself) and
+// gives a cancel test, which ends the wait at once.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
+#include <QEventLoop>
 #include <QString>
 #include <QtGlobal>
 
@@ -20,12 +25,18 @@ enum DownloadResult : int {
     DownloadTooLarge = 5,  // more bytes than the cap
     DownloadNetworkError = 6,
     DownloadWriteError = 7, // the target could not be written
+    DownloadCancelled = 8,  // the caller's cancel test said so
 };
 
 struct DownloadOptions {
     int timeoutMs = 60000;              // the whole transfer, redirects included
     qint64 maxBytes = 32 * 1024 * 1024; // pages and pictures are far smaller
     int maxRedirects = 10;
+    // What the wait's event loop processes; the default leaves out user input.
+    QEventLoop::ProcessEventsFlags waitFlags = QEventLoop::ExcludeUserInputEvents;
+    // Asked every few tens of milliseconds while the request is out; true
+    // aborts it with DownloadCancelled.
+    std::function<bool()> cancelled;
 };
 
 // Downloads `url` into `localPath`. The bytes go to a private temporary file

@@ -15,4 +15,10 @@ bool OpenDocument(const QString& path);
 // Opens an address (web page, mail link) in the user's program for it.
 bool OpenAddress(const QUrl& url);
 
+// Opens a local file as OpenDocument does, and learns whether a program took it: the desktop's
+// opener (xdg-open) is started and watched until it ends or has run for a few seconds (the
+// program it started then shows the file). False, with `why` for the user, when the opener
+// ended with a failure or could not be started; without an opener, as OpenDocument.
+bool OpenDocumentWatched(const QString& path, QString* why);
+
 } // namespace shell

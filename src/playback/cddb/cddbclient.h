@@ -30,6 +30,13 @@ public:
     explicit cFreeDB(QObject* parent = nullptr);
     ~cFreeDB() override;
 
+    // Whether the server of Server + Url can be reached now: the system can
+    // tell network state (Qt's network information back end loads), a
+    // connection is up, and the server's name resolves and a connection to
+    // its port opens within kReachLimitMs. Nothing in the program asks it.
+    bool CanConnect() const;
+    static constexpr int kReachLimitMs = 3000;
+
     QString Server() const { return server_; }
     void setServer(const QString& v) { server_ = v; }
     QString Url() const { return url_; }

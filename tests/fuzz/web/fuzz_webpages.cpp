@@ -43,8 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QChar c : lyrics)
         if (c.unicode() < 32 && c != QLatin1Char('\r') && c != QLatin1Char('\n')) abort();
 
-    for (const CoverCandidate& candidate : CutCoverSiteCandidates(page, QStringLiteral("http://c")))
+    const QList<CoverCandidate> cells = CutCoverSiteCandidates(page, QStringLiteral("http://c"));
+    for (const CoverCandidate& candidate : cells)
         if (!candidate.address.endsWith(QStringLiteral("-Frontal.jpg"))) abort();
+    // The transfer handler's reading of the same reply: the cut's candidates, or none.
+    QList<CoverCandidate> taken;
+    const bool parsed = CutCoverSiteReply(page, contentType, QStringLiteral("http://c"), &taken);
+    if (taken.size() != (parsed ? cells.size() : 0) || (parsed && !contentType.contains("text/html")))
+        abort();
 
     QString text = page;
     FixBiographyText(text);

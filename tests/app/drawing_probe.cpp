@@ -1,0 +1,198 @@
+// Starts the program on a virtual display with its own fonts and says, for each text of the
+// main window that a user reads, whether the screen shows it whole: the current view's name in
+// the closed view box, a long view name in the open view list, and the grid's column captions
+// after the language is switched in the Settings window.
+//
+// A text's ink is where the screen with the text differs from the screen with the text blank;
+// the same text drawn in a wide label is the text drawn whole, and the two inks must be of one
+// size (a text cut short, or hidden under another control, is drawn narrower).
+//
+// Run by the drawing test with CANTORRA_HOME pointing at a new program folder. Prints one line
+// per text ("whole: ..." or "cut: ...") and exits 0 when every text is whole, 1 when one is cut,
+// 2 when a text cannot be measured.
+#include "appmessage.h"
+#include "combobox/ecombobox.h"
+#include "fonts.h"
+#include "forms.h"
+#include "grid/rozadgridcontrol.h"
+#include "mainwindow.h"
+#include "mainwindowfixture.h"
+#include "settingswindow.h"
+
+#include <cstdio>
+#include <functional>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+constexpr int kWait = 10000;
+
+// The screen under `rect` of `w` (in w's coordinates), as the display shows it now.
+QImage shot(QWidget* w, const QRect& rect) {
+    const QPoint at = w->mapToGlobal(rect.topLeft());
+    return w->screen()
+        ->grabWindow(0, at.x(), at.y(), rect.width(), rect.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The screen once it differs from `before` (unless `before` is null) and five pictures in a row
+// are alike (a window just mapped may show what was under it for a moment); null when it does
+// not settle.
+QImage settled(const std::function<QImage()>& take, const QImage& before) {
+    QImage last, now;
+    int alike = 0;
+    const bool done = QTest::qWaitFor(
+        [&] {
+            now = take();
+            alike = !now.isNull() && now == last && (before.isNull() || now != before) ? alike + 1 : 0;
+            last = now;
+            return alike >= 4;
+        },
+        kWait);
+    return done ? now : QImage();
+}
+
+// The bounds of the pixels where the two pictures differ; empty when they are alike.
+QRect inkBox(const QImage& a, const QImage& b) {
+    QRect box;
+    if (a.size() != b.size()) return box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The ink of a text on the screen: `setText(true)` shows it, `setText(false)` blanks it.
+QSize ink(QWidget* w, const std::function<QRect()>& rect, const std::function<void(bool)>& setText) {
+    auto take = [&] { return shot(w, rect()); };
+    const QImage shown = settled(take, QImage());
+    setText(false);
+    const QImage blank = settled(take, shown);
+    setText(true);
+    settled(take, blank);
+    if (shown.isNull() || blank.isNull()) return {};
+    return inkBox(shown, blank).size();
+}
+
+// The ink of the text drawn in a wide label of that font.
+QSize wholeInk(const QString& text, const QFont& font) {
+    QLabel wide;
+    wide.setFont(font);
+    wide.setTextFormat(Qt::PlainText);
+    wide.setText(text);
+    wide.resize(1000, 60);
+    wide.show();
+    if (!QTest::qWaitForWindowExposed(&wide)) return {};
+    return ink(
+        &wide, [&] { return wide.rect(); }, [&](bool on) { wide.setText(on ? text : QString()); });
+}
+
+int status = 0;
+
+void report(const QString& what, const QString& text, const QSize& drawn, const QSize& whole) {
+    // A text the screen does not show at all (hidden under another control) is drawn 0x0.
+    if (whole.isEmpty()) {
+        std::printf("unmeasured: %s \"%s\"\n", qPrintable(what), qPrintable(text));
+        status = 2;
+        return;
+    }
+    const bool same = qAbs(drawn.width() - whole.width()) <= 1 && qAbs(drawn.height() - whole.height()) <= 1;
+    std::printf("%s: %s \"%s\", drawn %dx%d of %dx%d\n", same ? "whole" : "cut", qPrintable(what),
+                qPrintable(text), drawn.width(), drawn.height(), whole.width(), whole.height());
+    if (!same && status == 0) status = 1;
+}
+
+bool write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    UseProgramFaces();
+    AppMessage::SetHandler([](const MessageRequest&) { return vb::vbOK; });
+    // A second language, whose captions are longer than the columns' stored widths, and a view
+    // whose name is longer than the view box.
+    const QString home = qEnvironmentVariable("CANTORRA_HOME");
+    const QString longView = QStringLiteral("Ratings and play counts of the whole year");
+    if (!write(home + QStringLiteral("/Language/Deutsch.ini"),
+               "[Info]\r\nLanguage=Deutsch\r\n[Language]\r\nColumn.TrackNo=Titelnummer\r\n"
+               "Column.Year=Erscheinungsjahr\r\nColumn.Genre=Musikrichtung\r\nColumn.Length=Spieldauer\r\n"
+               "Column.Rating=Bewertung\r\n") ||
+        !QDir().mkpath(home + QStringLiteral("/Views")) ||
+        !QFile::copy(qEnvironmentVariable("CANTORRA_RESOURCE_DIR") + QStringLiteral("/Views/Default.vin"),
+                     home + QStringLiteral("/Views/") + longView + QStringLiteral(".vin")))
+        return 2;
+
+    std::unique_ptr<Form1> form = mainwindowfixture::StartAtOnce();
+    if (!QTest::qWaitForWindowExposed(form.get())) return 2;
+
+    // The view box, closed: the current view's name.
+    auto* views = form->findChild<eCombobox*>(QStringLiteral("Combo5"));
+    auto* box = views ? views->findChild<QComboBox*>(QStringLiteral("cboUC")) : nullptr;
+    if (!box) return 2;
+    const QString current = box->currentText();
+    report(QStringLiteral("view box"), current,
+           ink(
+               views, [&] { return views->rect(); },
+               [&](bool on) { box->lineEdit()->setText(on ? current : QString()); }),
+           wholeInk(current, box->lineEdit()->font()));
+
+    // The view list, open: a name longer than the box. The label is measured first: nothing
+    // else shows while the list is open.
+    QAbstractItemView* list = box->view();
+    const QSize wholeName = wholeInk(longView, list->font());
+    box->showPopup();
+    const int row = box->findText(longView);
+    if (row < 0 || !QTest::qWaitForWindowExposed(list->window(), kWait)) return 2;
+    const QModelIndex item = box->model()->index(row, box->modelColumn());
+
+    report(QStringLiteral("view list"), longView,
+           ink(
+               list->viewport(), [&] { return list->visualRect(item); },
+               [&](bool on) { box->setItemText(row, on ? longView : QString()); }),
+           wholeName);
+    box->hidePopup();
+
+    // The column captions after the language is switched in the Settings window.
+    auto* settings = qobject_cast<Form17*>(Forms::Load(QStringLiteral("Form17")));
+    if (!settings) return 2;
+    settings->Combo3->setCurrentIndex(settings->Combo3->findText(QStringLiteral("Deutsch.ini")));
+    settings->Command1_Click();
+    auto* grid = form->findChild<RozadGridControl*>(QStringLiteral("RozadGrid1"));
+    QHeaderView* header = grid->horizontalHeader();
+    for (const char* key : {"TrackNo", "Year", "Genre", "Length", "Rating"}) {
+        const int column = grid->ColumnIndex(QLatin1String(key));
+        if (column < 1) continue;
+        const QString caption = grid->ColumnHeader(column);
+        const int section = column - 1;
+        grid->horizontalScrollBar()->setValue(header->sectionPosition(section)); // in sight
+        report(QStringLiteral("column caption"), caption,
+               ink(
+                   header->viewport(),
+                   [&] {
+                       return QRect(header->sectionViewportPosition(section), 0, header->sectionSize(section),
+                                    header->height());
+                   },
+                   [&](bool on) { grid->setColumnHeader(column, on ? caption : QString()); }),
+               wholeInk(caption, header->font()));
+    }
+    std::fflush(stdout);
+    form->hide();
+    return status;
+}
