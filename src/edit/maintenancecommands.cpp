@@ -143,7 +143,7 @@ void MaintenanceCommands::delete_file_menu_Click() {
         return;
     std::shared_ptr<dao::Database> db;
     try {
-        db = dao::DBEngine::OpenDatabase(host->CatalogueFile());
+        db = host->CatalogueConnection();
     } catch (const dao::DaoError&) {
         db.reset();
     }
@@ -229,7 +229,7 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     yieldOnce();
     int done = 0, copied = 0;
     try {
-        const std::shared_ptr<dao::Database> db = dao::DBEngine::OpenDatabase(host->CatalogueFile());
+        const std::shared_ptr<dao::Database> db = host->CatalogueConnection();
         // From the bottom of the grid up, as designed.
         for (int row = host->GridRowCount(); row >= 1; --row) {
             // The list may have been read again meanwhile (the copy lets messages through).
@@ -317,7 +317,7 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     // A date column takes a date typed as the list shows dates (or in another of the formats).
     bool date = false;
     try {
-        date = MassEditor::IsDateColumn(*dao::DBEngine::OpenDatabase(host_->CatalogueFile()), field);
+        date = MassEditor::IsDateColumn(*host_->CatalogueConnection(), field);
     } catch (const dao::DaoError&) {
     }
     if (date && !value.trimmed().isEmpty()) {
@@ -348,7 +348,7 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
 
     QString failure;
     try {
-        MassEditor editor(dao::DBEngine::OpenDatabase(host_->CatalogueFile()));
+        MassEditor editor(host_->CatalogueConnection());
         int done = 0;
         for (qint32 id : ids) {
             const MassEditor::Result r = editor.EditTrack(id, field, value);
@@ -387,7 +387,7 @@ void MaintenanceCommands::rename_files_Click() {
     window.show();
     QCoreApplication::processEvents();
     try {
-        auto db = dao::DBEngine::OpenDatabase(host_->CatalogueFile());
+        auto db = host_->CatalogueConnection();
         for (int row = 1; row <= host_->GridRowCount(); ++row) {
             if (!host_->IsGridRowSelected(row)) continue;
             const qint32 id = host_->GridRowTrackId(row);
@@ -418,7 +418,7 @@ void MaintenanceCommands::statistics_menu_Click() {
     if (!host_) return;
     Form22 window(host_->MainWindow());
     try {
-        auto db = dao::DBEngine::OpenDatabase(host_->CatalogueFile());
+        auto db = host_->CatalogueConnection();
         for (const CatalogueCounts::Line& line : CatalogueCounts::Count(*db))
             window.AddLine(line.category, line.ok ? QString::number(line.count) : line.error);
     } catch (const dao::DaoError& e) {
