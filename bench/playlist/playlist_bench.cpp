@@ -198,6 +198,7 @@ public:
     void SetStatusText(int, const QString&) override {}
     QString DriveSerialNumber(const QString&) override { return QString(); }
     void StopAudioCD() override {}
+    bool SoundOutputMissing() const override { return false; }
     void close() { data1_.CloseDatabase(); }
     QString said;
 

@@ -40,15 +40,6 @@ QString CataloguePath(const QString& fileName) {
     return DatabasesFolder() + QLatin1Char('/') + fileName;
 }
 
-QString UndatedValuesMessage(int count, const QString& path) {
-    const QString name = GetFileNameFromPath(path, true);
-    return count == 1
-               ? QStringLiteral("1 date of %1 could not be read as a date and was left empty.").arg(name)
-               : QStringLiteral("%1 dates of %2 could not be read as dates and were left empty.")
-                     .arg(count)
-                     .arg(name);
-}
-
 QString CataloguePictureFolder(const QString& path) {
     return DatabasesFolder() + QLatin1Char('/') + GetFileNameFromPath(path, true) + QStringLiteral("_files");
 }
@@ -117,17 +108,13 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
     RunStep([&] {
         WindowUpgradeProgress progress(this);
         const catalogue::UpgradeResult result = catalogue::CheckDatabaseVersionForUpgrade(
-            CurrentDatabasePath, ProgramFolder(), progress, CurrentDateFormatString);
+            CurrentDatabasePath, ProgramFolder(), progress, DateFormatSetting());
         // A rebuild that could not be finished (a full disk) kept the catalogue as it was; the
         // user learns why it was not upgraded.
         if (result.status == catalogue::UpgradeResult::Failed)
             AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
                                    result.errorDescription,
                                vb::vbOKOnly | vb::vbCritical, QStringLiteral("Upgrading Database"));
-        // The dates became dates; a text that was none is now empty, and the user learns how many.
-        if (result.ok() && result.undatedValues > 0)
-            AppMessage::MsgBox(UndatedValuesMessage(result.undatedValues, CurrentDatabasePath),
-                               vb::vbOKOnly | vb::vbInformation, QStringLiteral("Upgrading Database"));
         // A catalogue that cannot be opened at all (no permission, a full or failing disk,
         // another password, damage): the user learns which file and why, not an empty window.
         if (result.status == catalogue::UpgradeResult::NotOpened)
@@ -377,7 +364,8 @@ void Form1::new_database_Click() {
     if (!SameFile(previous, CurrentDatabasePath)) RunStep([&] { SetDatabasePassword(previous); });
 }
 
-// A catalogue just opened shows all its tracks, as the status bar's filter says.
+// A catalogue just opened (or saved as another) shows all its tracks, as the status bar's filter
+// says.
 void Form1::ListEntireCatalogue() {
     trackList_->Remove_Filter_Menu_Click();
 }
@@ -463,6 +451,8 @@ void Form1::save_database_Click() {
         Combo1_Click();
         Form14::Unload();
         YieldNow();
+        // The copy is the open catalogue now: the list shows it, as after opening one.
+        RunStep([&] { ListEntireCatalogue(); });
         return;
     } catch (const FileError& e) {
         errorNumber = e.number;

@@ -35,10 +35,6 @@ void Delete_All_Eggrafes();
 // upgrade stopped between its renames left beside its name.
 bool CatalogueFileThere(const QString& path);
 
-// What opening a catalogue says when `count` of its Date Added / Date Modified texts were no
-// date and are now empty: the count and the catalogue's file name.
-QString UndatedValuesMessage(int count, const QString& path);
-
 // True for a catalogue file name that stays inside the Databases folder
 // (no path separator, not "." or "..", no control character).
 bool IsPlainCatalogueName(const QString& fileName);

@@ -93,6 +93,9 @@ public:
     void LoadProgramSettings();
     void SaveProgramSettings();
     bool SettingsLoaded() const { return settingsLoaded_; }
+    // The date format the user's settings hold: the one in force once the settings are loaded,
+    // the stored one before (the start-up opens the catalogue before it loads the settings).
+    QString DateFormatSetting() const;
 
     // ---- Command dispatch and menu icons (mainwindowcommands.cpp)
     Q_INVOKABLE void McToolBar1_Click(int ButtonIndex);
@@ -168,8 +171,6 @@ public:
     virtual void GetViews();
     virtual void Combo5_Click();
     virtual void SaveView_Click();
-    // The shown columns into the current view's file (see TrackListPane::SaveCurrentView).
-    virtual bool SaveCurrentView();
     // Quick search.
     virtual void QuickSearch_Click();
     virtual void LoadSearchHistory();

@@ -221,9 +221,6 @@ void Form1::SaveView_Click() {
     trackList_->SaveView_Click();
 }
 
-bool Form1::SaveCurrentView() {
-    return trackList_->SaveCurrentView();
-}
 void Form1::QuickSearch_Click() {
     trackList_->QuickSearch_Click();
 }

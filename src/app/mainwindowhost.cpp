@@ -9,6 +9,7 @@
 #include "forms.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
+#include "mci/mcibackend.h"
 #include "playback/cdclass.h"
 #include "programfolder.h"
 #include "settingsstore.h"
@@ -155,6 +156,10 @@ QString MainWindowHost::ProgramFolder() const {
 
 QString MainWindowHost::DriveSerialNumber(const QString& drive) {
     return AudioCdSerialInDrive(drive);
+}
+
+bool MainWindowHost::SoundOutputMissing() const {
+    return mci::SoundOutputMissing();
 }
 
 void MainWindowHost::StopAudioCD() {

@@ -64,6 +64,7 @@ public:
     QString ProgramFolder() const override;
     QString DriveSerialNumber(const QString& drive) override;
     void StopAudioCD() override;
+    bool SoundOutputMissing() const override;
 
 private:
     Form1& window_;

@@ -31,6 +31,11 @@ bool ticked(Form1* form, const char* name) {
 
 } // namespace
 
+QString Form1::DateFormatSetting() const {
+    if (settingsLoaded_) return CurrentDateFormatString;
+    return S::Read(QStringLiteral("CurrentDateFormatString"), QStringLiteral("mm/dd/yyyy"));
+}
+
 void Form1::LoadProgramSettings() {
     RunStep([] { VisibleFields = S::ReadVisibleFields(S::VisibleFieldsFile()); });
     RunStep([this] { LoadSearchHistory(); });

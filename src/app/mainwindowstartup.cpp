@@ -4,16 +4,17 @@
 // earlier ones leave behind, so the order is kept as designed.
 #include "mainwindow.h"
 
+#include "mci/mcibackend.h"
 #include "mci/mcicdaudio.h"
 #include "mci/mcisend.h"
 #include "runstep.h"
 
 #include "addmusicfilesregistration.h"
-#include "audiocdregistration.h"
-#include "cdaudiosink.h"
 #include "appglobals.h"
 #include "appmessage.h"
+#include "audiocdregistration.h"
 #include "cataloguefiles.h"
+#include "cdaudiosink.h"
 #include "controls.h"
 #include "exitwindow.h"
 #include "fonts.h"
@@ -178,7 +179,7 @@ bool Form1::Form_Load() {
         Yield();
     };
 
-    RunStep([&] { // 13
+    RunStep([&] {              // 13
         UseDatabasePassword(); // every connection of the run carries it
         RozadSlider1->setCaption(QStringLiteral(" "));
         RozadSlider1->setValue(0);
@@ -198,10 +199,10 @@ bool Form1::Form_Load() {
         // CD commands go through the MCI layer like the files' commands; its cdaudio devices
         // are the drives and images of the volume layer.
         mci::SetCdAudioHandler(volume::CdAudioSendString);
+        mci::ChooseMediaBackend(); // before the CD's sound or a file first uses Qt Multimedia
         if (!AudioCD) AudioCD = new CDClass();
-        AudioCD->SetSender([](const QString& command, QString& reply) {
-            return mci::mciSendString(command, &reply, 255);
-        });
+        AudioCD->SetSender(
+            [](const QString& command, QString& reply) { return mci::mciSendString(command, &reply, 255); });
         volume::SetCdAudioOutput(volume::MakeCdAudioSink); // CD tracks play on the default output
         AudioCD->SetMessageBox([](const QString& text, const QString& title) {
             AppMessage::MsgBox(text, vb::vbCritical, title);

@@ -17,7 +17,7 @@ void SettingsStore::Write(const QString& name, const QString& value) {
 
 QString SettingsStore::Location() {
     return QStringLiteral("the section [%1] of %2")
-        .arg(AppTitle(), SettingsFilePath(QString::fromLatin1(kSettingsApp)));
+        .arg(StoredSectionName(AppTitle()), SettingsFilePath(QString::fromLatin1(kSettingsApp)));
 }
 
 std::optional<bool> SettingsStore::ParseBool(const QString& text) {

@@ -12,7 +12,8 @@ class SettingsStore {
 public:
     static QString Read(const QString& name, const QString& defaultValue);
     static void Write(const QString& name, const QString& value);
-    // Where a person edits a value: "the section [<title>] of <file>".
+    // Where a person edits a value: "the section [<title>] of <file>", the title as the file
+    // writes it ("Cantorra%20Database").
     static QString Location();
 
     // A Boolean written as "True"/"False" or as a number ("0" false, any

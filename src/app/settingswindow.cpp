@@ -521,8 +521,6 @@ void Form17::Command1_Click() {
         QString where = QStringLiteral("last_command");
         QString display;
         main_->UpdateRecords_RozadGrid(where, display);
-        // Start-up loads the current view: it is to hold the choice, or the next start undoes it.
-        main_->SaveCurrentView();
     }
     Unload();
 }

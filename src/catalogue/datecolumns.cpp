@@ -4,6 +4,10 @@
 #include "datetexts.h"
 #include "texthelpers.h"
 
+#include <algorithm>
+#include <QStringList>
+#include <vector>
+
 namespace catalogue {
 
 namespace {
@@ -37,9 +41,22 @@ DateConversion ConvertTextDates(dao::Database& db, const QString& formatInForce)
                 texts.push_back(
                     {rs->Value(QStringLiteral("D")).toString(), rs->Value(QStringLiteral("N")).toInt()});
         }
+        // A text that is no date is the user's own: it stays as written. The column becomes a
+        // date column only when it holds dates alone, so such rows are emptied for the change
+        // and given their text back after it.
+        std::vector<std::pair<QString, std::vector<qint64>>> kept;
         for (const Text& t : texts) {
             const auto date = ReadDateTextAnyFormat(t.text, formatInForce);
-            if (!date && !t.text.trimmed().isEmpty()) result.undated += t.rows;
+            const bool blank = t.text.trimmed().isEmpty();
+            if (!date && !blank) {
+                result.keptAsWritten += t.rows;
+                std::vector<qint64> ids;
+                auto rs = db.OpenRecordset(QStringLiteral("SELECT [ID] FROM [MediaFiles] WHERE [%1] = %2")
+                                               .arg(column, quoted(t.text)));
+                for (; !rs->Eof(); rs->MoveNext())
+                    ids.push_back(rs->Value(QStringLiteral("ID")).toLongLong());
+                kept.emplace_back(t.text, std::move(ids));
+            }
             const QString value =
                 date ? quoted(date->toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("Null");
             db.Execute(QStringLiteral("UPDATE [MediaFiles] SET [%1] = %2 WHERE [%1] = %3")
@@ -48,6 +65,17 @@ DateConversion ConvertTextDates(dao::Database& db, const QString& formatInForce)
         }
         db.Execute(QStringLiteral("ALTER TABLE [MediaFiles] ALTER COLUMN [%1] DATETIME").arg(column),
                    dao::dbFailOnError);
+        for (const auto& [text, ids] : kept) {
+            constexpr size_t kChunk = 500;
+            for (size_t from = 0; from < ids.size(); from += kChunk) {
+                QStringList list;
+                for (size_t k = from; k < std::min(ids.size(), from + kChunk); ++k)
+                    list << QString::number(ids[k]);
+                db.Execute(QStringLiteral("UPDATE [MediaFiles] SET [%1] = %2 WHERE [ID] IN (%3)")
+                               .arg(column, quoted(text), list.join(QLatin1Char(','))),
+                           dao::dbFailOnError);
+            }
+        }
         result.converted = true;
     }
     return result;

@@ -14,12 +14,12 @@ namespace catalogue {
 
 struct DateConversion {
     bool converted = false; // a column was text and is now a date column
-    int undated = 0;        // values that read as no date: left empty
+    int keptAsWritten = 0;  // values that read as no date: kept as they were written
 };
 
 // Turns MediaFiles' DateAdded and DateModified into date columns when they are text: each
 // text read with `formatInForce`, then with the other seven formats of the setting, then as
-// ISO; a text that is none of these becomes empty (Null) and is counted, a blank one becomes
+// ISO; a text that is none of these is kept as written and counted, a blank one becomes
 // empty uncounted. Columns that are dates already are left alone. Runs in the caller's
 // transaction; a catalogue error (dao::DaoError) reaches the caller.
 DateConversion ConvertTextDates(dao::Database& db, const QString& formatInForce);

@@ -220,7 +220,7 @@ public:
         // their day: they become dates, read with the format in force first.
         try {
             const DateConversion dates = ConvertTextDates(*db_, dateFormat_);
-            result_.undatedValues = dates.undated;
+            result_.undatedValues = dates.keptAsWritten;
             if (dates.converted) widened = true;
         } catch (const dao::DaoError&) {
             error = true;

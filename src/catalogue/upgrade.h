@@ -24,7 +24,7 @@ struct UpgradeResult {
     int skippedRows = 0;   // rows that could not be copied during a rebuild
     int skippedValues = 0; // single values that could not be copied into a copied row
     int skippedTables = 0; // tables that could not be opened or had no partner in the template
-    int undatedValues = 0; // Date Added / Date Modified texts that were no date: now empty
+    int undatedValues = 0; // Date Added / Date Modified texts that are no date: kept as written
     int errorNumber = 0;   // for NotOpened and Failed: the engine's error
     QString errorDescription;
 
@@ -41,7 +41,8 @@ struct UpgradeResult {
 // replaced. A rebuild whose copy fails for lack of space or a disk error stops, keeps the
 // catalogue as it is and reports Failed with that error.
 // Date Added and Date Modified kept as text are read with `dateFormat` (the setting in force)
-// first, then with the other formats; the texts that are no date are counted in undatedValues.
+// first, then with the other formats; the texts that are no date are kept as written and counted
+// in undatedValues.
 UpgradeResult CheckDatabaseVersionForUpgrade(const QString& catalogue, const QString& programFolder,
                                              UpgradeProgress& progress,
                                              const QString& dateFormat = QStringLiteral("mm/dd/yyyy"));

@@ -78,5 +78,6 @@ QString DateValueText(const QVariant& value, const QString& format) {
     else
         date = QDate::fromString(value.toString().left(10), Qt::ISODate);
     if (!date.isValid()) return value.toString();
-    return FormatDateVb(QDateTime(date, QTime(0, 0)), format);
+    // Only the day's fields are written: no local time (and no time-zone look-up) is needed.
+    return FormatDateVb(QDateTime(date, QTime(0, 0), Qt::UTC), format);
 }

@@ -1,5 +1,7 @@
 #include "texthelpers.h"
 
+#include <QRegularExpression>
+
 QString QuoteForSql(const QString& text, bool wrap) {
     QString out = text;
     out.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -27,6 +29,12 @@ bool IsCleanText(const QString& text) {
 
 QString FieldText(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
+}
+
+QString AudioFigureText(const QString& stored) {
+    static const QRegularExpression dangling(QStringLiteral("^(\\d+ (?:kbit / sec|hz)), $"));
+    const QRegularExpressionMatch m = dangling.match(stored);
+    return m.hasMatch() ? m.captured(1) : stored;
 }
 
 QString ErrorLine(int number, const QString& description) {

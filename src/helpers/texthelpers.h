@@ -29,6 +29,11 @@ QString FormatMilliseconds(int milliseconds);
 // The text of a field's value; "" for Null.
 QString FieldText(const QVariant& value);
 
+// A bit rate or sample rate as a reader sees it: the catalogue keeps "96 kbit / sec, " (and
+// "44100 hz, " without a channel mode) with the separator the scan leaves for a mode, which is
+// dropped here; any other text is returned as it is.
+QString AudioFigureText(const QString& stored);
+
 // "number<TAB>description", as the program shows an error it did not expect.
 QString ErrorLine(int number, const QString& description);
 

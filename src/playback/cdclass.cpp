@@ -82,6 +82,10 @@ void CDClass::stopCD() {
     send(QStringLiteral("stop cd"));
 }
 
+void CDClass::closeCD() {
+    send(QStringLiteral("close cd"));
+}
+
 void CDClass::closeAll() {
     send(QStringLiteral("close all"));
 }

@@ -29,6 +29,8 @@ public:
     void seekToBeginning();
     void seekToEnd();
     void stopCD();
+    // Closes this object's own device (alias "cd"); what else plays stays open.
+    void closeCD();
     void closeAll();
     qint32 getCurrentTrack();
     qint32 getPositionSeconds();

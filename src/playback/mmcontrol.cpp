@@ -49,7 +49,8 @@ void MMControl::setCommand(const QString& command) {
         open_ = false;
     } else if (verb == QLatin1String("play")) {
         send(QStringLiteral("set ") + kAlias + QStringLiteral(" time format ms"));
-        send(QStringLiteral("play ") + kAlias + QStringLiteral(" from ") + QString::number(from_));
+        send(QStringLiteral("play ") + kAlias + QStringLiteral(" from ") + QString::number(from_) +
+             (to_ > 0 ? QStringLiteral(" to ") + QString::number(to_) : QString()));
         const unsigned long played = error_;
         const QString why = errorMessage_;
         setTimeFormat(timeFormat_);
@@ -88,7 +89,8 @@ qint64 MMControl::TrackPosition() {
 qint64 MMControl::Position() const {
     if (!open_) return 0;
     QString reply;
-    if (mci::mciSendString(QStringLiteral("status ") + kAlias + QStringLiteral(" position"), &reply, 256) != 0)
+    if (mci::mciSendString(QStringLiteral("status ") + kAlias + QStringLiteral(" position"), &reply, 256) !=
+        0)
         return 0;
     if (timeFormat_ != 10) return reply.toLongLong();
     // "tt:mm:ss:ff": the track in the lowest byte, then minutes, seconds and frames.
@@ -97,4 +99,12 @@ qint64 MMControl::Position() const {
     for (int i = 0; i < parts.size() && i < 4; ++i)
         packed |= (parts.at(i).toLongLong() & 0xFF) << (8 * i);
     return packed;
+}
+
+QString MMControl::Mode() const {
+    if (!open_) return QString();
+    QString reply;
+    if (mci::mciSendString(QStringLiteral("status ") + kAlias + QStringLiteral(" mode"), &reply, 256) != 0)
+        return QString();
+    return reply;
 }

@@ -2,8 +2,8 @@
 // are turned into cdaudio command strings of the MCI layer (mcisend.h), which
 // the volume layer's CD device carries out on a drive or a CUE image: "Open"
 // opens the drive named by FileName under the control's own alias, "Play"
-// plays from From to the end of the disc, and the position and track members
-// are status queries. Every command given is kept in History; a command that
+// plays from From to To (to the end of the disc while To is 0), and the
+// position, mode and track members are status queries. Every command given is kept in History; a command that
 // fails leaves its number and text in Error and ErrorMessage.
 #pragma once
 
@@ -43,6 +43,9 @@ public:
     // Where the next "Play" starts, in milliseconds of the disc's addresses.
     void setFrom(qint64 from) { from_ = from; }
     qint64 From() const { return from_; }
+    // Where "Play" stops, in milliseconds of the disc's addresses; 0 plays to the end of the disc.
+    void setTo(qint64 to) { to_ = to; }
+    qint64 To() const { return to_; }
     // The selected track's length and start, in milliseconds; 0 without a disc. (The device
     // is asked in milliseconds, then set back to the control's time format.)
     qint64 TrackLength();
@@ -50,6 +53,9 @@ public:
     // The current position in the current time format: milliseconds, or the track in the
     // lowest byte, then the minutes, seconds and frames; 0 without a disc.
     qint64 Position() const;
+    // The device's mode: "playing", "paused", "stopped" or "not ready"; empty when the device
+    // does not answer (never opened, or closed by another part of the program).
+    QString Mode() const;
 
 private:
     // Sends "<verb> <alias> <rest>"; the reply, or nothing on an error (kept in Error).
@@ -68,4 +74,5 @@ private:
     int track_ = 0;
     int timeFormat_ = 0;
     qint64 from_ = 0;
+    qint64 to_ = 0;
 };

@@ -63,6 +63,8 @@ PlaybackCommands::PlaybackCommands(PlaybackHost& host, const PlaybackControls& c
     }
     if (controls_.RozadSlider1)
         connect(controls_.RozadSlider1, &DMSlider::Click, this, [this] { RozadSlider1_Click(); });
+    for (QLabel* label : {controls_.Label9, controls_.Label4, controls_.Label15})
+        if (label) label->installEventFilter(this);
     if (controls_.scroll) setScrollTop(scrollTop_);
 }
 
@@ -207,8 +209,27 @@ void PlaybackCommands::Image8_MouseDown(int x) {
     RozadSlider1_Click();
 }
 
+void PlaybackCommands::showTrackText(QLabel* label, const QString& text) {
+    label->setTextFormat(Qt::PlainText);
+    label->setProperty("trackText", text);
+    label->setToolTip(text.trimmed().isEmpty() ? QString() : text);
+    fitTrackText(label);
+}
+
+void PlaybackCommands::fitTrackText(QLabel* label) {
+    // Cut with an ellipsis to the label's own width, never running on under its neighbour;
+    // the tip holds the whole text.
+    const QString text = label->property("trackText").toString();
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width()));
+}
+
 bool PlaybackCommands::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if ((type == QEvent::Resize || type == QEvent::FontChange) &&
+        (watched == controls_.Label9 || watched == controls_.Label4 || watched == controls_.Label15)) {
+        fitTrackText(static_cast<QLabel*>(watched));
+        return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);

@@ -170,12 +170,26 @@ private:
     bool playFile(const QString& path);
     // Says that `what` could not be played and why, once, and leaves playback stopped.
     void cannotPlay(const QString& what, const QString& reason);
+    // Playback stops after a track could not be played; nothing moves on by itself.
+    void stopAfterFailure();
     // The end of the playing track: the next entry with Repeat; without it a CD track stops
     // and a file stays at its end.
     void trackEnded();
+    // A file stands stopped at its end: the status, both clocks and the knob say so.
+    void showFileEnd();
     // Nothing plays: the artist panel follows the grid again.
     void releaseArtistPanel();
-    bool playCdTrack(const QString& drive, const QString& serial, int track, const QString& length);
+    // Nothing plays: the track's labels are empty, the clocks and the knob at the start, the
+    // artist panel follows the grid.
+    void showNoTrack();
+    // A track label (title line, artist, album) shows `text`, cut with an ellipsis to its width
+    // (again whenever its size or font changes); its tip holds the whole text.
+    void showTrackText(QLabel* label, const QString& text);
+    void fitTrackText(QLabel* label);
+    // False (and said, naming the drive or image and the disc) when the drive holds another disc
+    // or none, or the track cannot be played.
+    bool playCdTrack(const QString& drive, const QString& serial, const QString& album, int track,
+                     const QString& length);
     int message(const QString& text, int flags, const QString& title);
     void recomputeScrollScale();
     void pressLook(QLabel* picture, bool down);
@@ -186,6 +200,7 @@ private:
 
     bool StoppedByUser_ = true;
     bool ReportMissingFiles_ = true;
+    bool noSoundSaid_ = false; // the missing sound output was said
     qint32 CurrentTrackID_ = 0;
     int CurrentPlaylistIndex_ = -1;
     int AddedPlaylistIndex_ = -1;

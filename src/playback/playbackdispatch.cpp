@@ -69,11 +69,8 @@ void PlaybackCommands::TavButton2_Click(int Index) {
         if (Form19_) Form19_->hide();
         host_.StopAudioCD();
         controls_.Timer1->stop();
-        controls_.RozadSlider1->setValue(0);
         host_.SetStatusText(3, QStringLiteral("Ready"));
-        controls_.Label8->setText(QStringLiteral("00:00"));
-        placeKnob();
-        releaseArtistPanel();
+        showNoTrack();
         return;
     default:
         return;
@@ -105,26 +102,31 @@ void PlaybackCommands::TavButton2_Click(int Index) {
     if (serial.isEmpty() && !FileExists(path)) {
         if (ReportMissingFiles_)
             message(QStringLiteral("File \r") + path + QStringLiteral("\rdoesn't exist."), vb::vbCritical,
-                    QStringLiteral("FilePath"));
+                    QStringLiteral("File not found"));
         return;
     }
     MciClose();
     controls_.MMControl1->setCommand(QStringLiteral("stop"));
     if (serial.isEmpty()) {
         if (!playFile(path)) return;
-    } else if (!playCdTrack(value("FilePath").toString(), serial, value("TrackNo").toString().toInt(),
-                            value("Length").toString())) {
+    } else if (!playCdTrack(value("FilePath").toString(), serial, value("Album").toString(),
+                            value("TrackNo").toString().toInt(), value("Length").toString())) {
         return;
     }
 
+    // Without a sound output a track plays in silence, a file's and a CD's alike: said once.
+    if (!noSoundSaid_ && host_.SoundOutputMissing()) {
+        noSoundSaid_ = true;
+        message(QStringLiteral("There is no sound output on this computer: tracks play without sound."),
+                vb::vbInformation, QStringLiteral("No sound output"));
+    }
     PlayingFormat_ = value("Format").toString();
     const QString title = text(value("Title"), QStringLiteral(" "));
     const QString artist = text(value("Artist"), QStringLiteral(" "));
-    controls_.Label9->setText(title);
     VideoWindow()->setWindowTitle(title);
-    controls_.Label4->setText(artist);
-    controls_.Label9->setText(controls_.Label9->text() + QStringLiteral(" - [") + artist + QLatin1Char(']'));
-    controls_.Label15->setText(text(value("Album"), QStringLiteral("Album: - ")));
+    showTrackText(controls_.Label9, title + QStringLiteral(" - [") + artist + QLatin1Char(']'));
+    showTrackText(controls_.Label4, artist);
+    showTrackText(controls_.Label15, text(value("Album"), QStringLiteral("Album: - ")));
     controls_.Text2->setPlainText(text(value("Lyrics"), QStringLiteral(" ")));
     try {
         host_.ShowArtistInfoPanel(CurrentTrackID_);
@@ -135,6 +137,11 @@ void PlaybackCommands::TavButton2_Click(int Index) {
 }
 
 void PlaybackCommands::cannotPlay(const QString& what, const QString& reason) {
+    stopAfterFailure();
+    message(what + QStringLiteral("could not be played: ") + reason, vb::vbExclamation, QString());
+}
+
+void PlaybackCommands::stopAfterFailure() {
     // Nothing plays now, and nothing moves on by itself: the timer would take the failed
     // track for an ended one and try the next, and the next, each with its message.
     StoppedByUser_ = true;
@@ -142,8 +149,20 @@ void PlaybackCommands::cannotPlay(const QString& what, const QString& reason) {
     controls_.Timer1->stop();
     if (Form19_) Form19_->hide();
     host_.SetStatusText(3, QStringLiteral("Ready"));
+    showNoTrack();
+}
+
+void PlaybackCommands::showNoTrack() {
+    // The panel shows one track or none: no title, artist, album or lyrics of the last one
+    // beside clocks at 00:00, and the artist panel follows the grid again.
+    for (QLabel* label : {controls_.Label9, controls_.Label4, controls_.Label15})
+        showTrackText(label, QString());
+    controls_.Text2->clear();
+    controls_.Label5->setText(QStringLiteral("00:00"));
+    controls_.Label8->setText(QStringLiteral("00:00"));
+    controls_.RozadSlider1->setValue(0);
+    placeKnob();
     releaseArtistPanel();
-    message(what + QStringLiteral("could not be played: ") + reason, vb::vbExclamation, QString());
 }
 
 void PlaybackCommands::releaseArtistPanel() {
@@ -187,12 +206,21 @@ bool PlaybackCommands::playFile(const QString& path) {
     return true;
 }
 
-bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, int track,
-                                   const QString& length) {
+bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, const QString& album,
+                                   int track, const QString& length) {
     if (Form19_) Form19_->hide();
-    if (host_.DriveSerialNumber(drive) != serial) {
-        message(QStringLiteral("AudioCD with serial:[") + serial + QStringLiteral("] required on Drive [") +
-                    drive.left(1) + QLatin1Char(']'),
+    const QString inDrive = host_.DriveSerialNumber(drive);
+    if (inDrive != serial) {
+        // Asked once: the list does not move on to ask again for the next track of the disc.
+        stopAfterFailure();
+        const QString disc = album.trimmed().isEmpty()
+                                 ? QStringLiteral("The AudioCD")
+                                 : QStringLiteral("The AudioCD \"") + album + QLatin1Char('"');
+        message(disc + QStringLiteral(" (serial ") + serial + QStringLiteral(") is needed in\r") + drive +
+                    QStringLiteral("\r\r") +
+                    (inDrive.isEmpty() ? QStringLiteral("It holds no AudioCD.")
+                                       : QStringLiteral("It holds another AudioCD (serial ") + inDrive +
+                                             QStringLiteral(").")),
                 vb::vbInformation, QStringLiteral("AudioCD"));
         return false;
     }
@@ -207,13 +235,15 @@ bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, 
     mm->setTrack(track);
     mm->setCommand(QStringLiteral("Open"));
     mm->setTimeFormat(0);
+    // The track to its last sector, and no further.
     mm->setFrom(mm->TrackPosition());
+    if (mm->Error() == 0) mm->setTo(mm->From() + mm->TrackLength());
     if (mm->Error() == 0) mm->setCommand(QStringLiteral("Play"));
     if (mm->Error() != 0) {
         const QString why = mm->ErrorMessage();
         mm->setCommand(QStringLiteral("close"));
-        cannotPlay(QStringLiteral("Track ") + QString::number(track) + QStringLiteral(" of the AudioCD in\r") +
-                       drive + QStringLiteral("\r"),
+        cannotPlay(QStringLiteral("Track ") + QString::number(track) +
+                       QStringLiteral(" of the AudioCD in\r") + drive + QStringLiteral("\r"),
                    why);
         return false;
     }
@@ -256,11 +286,27 @@ void PlaybackCommands::Timer1_Timer() {
             slider->setValue(position);
             placeKnob();
         } else if (!StoppedByUser_ && slider->MaxValue() > 0) {
-            trackEnded();
+            // An error is a device that is gone (another window closed it), not an end: playing
+            // stopped, and the displays say so.
+            if (mode == QLatin1String("error"))
+                TavButton2_Click(3);
+            else
+                trackEnded();
         }
         return;
     }
     MMControl* mm = controls_.MMControl1;
+    const QString mode = mm->Mode();
+    if (!StoppedByUser_ && mode != QLatin1String("playing") && mode != QLatin1String("paused")) {
+        // Stopped where the track ends: its end. A device that no longer answers, or has no
+        // disc, was taken away (another window closed it): playing stopped, and the displays
+        // say so.
+        if (mode == QLatin1String("stopped"))
+            trackEnded();
+        else
+            TavButton2_Click(3);
+        return;
+    }
     mm->setTimeFormat(10);
     const qint64 tmsf = mm->Position();
     const int track = int(tmsf & 0xFF);
@@ -276,16 +322,28 @@ void PlaybackCommands::Timer1_Timer() {
                                CDTrackLengthText_);
     controls_.Label5->setText(positionText);
     controls_.Label8->setText(positionText);
-    if (!StoppedByUser_ && slider->Value() + 1 > slider->MaxValue()) trackEnded();
 }
 
 void PlaybackCommands::trackEnded() {
     const bool repeat = checked(host_, "toggle_repeat_menu");
-    // A file stays at its end without Repeat; a CD would play on into the next track.
-    if (!repeat && PlayingFormat_ != QLatin1String("AudioCD")) return;
+    // A file stays at its end without Repeat, and the displays say so; a CD would play on
+    // into the next track.
+    if (!repeat && PlayingFormat_ != QLatin1String("AudioCD")) {
+        showFileEnd();
+        return;
+    }
     ReportMissingFiles_ = false;
     TavButton2_Click(repeat ? 0 : 3);
     ReportMissingFiles_ = true;
+}
+
+void PlaybackCommands::showFileEnd() {
+    host_.SetStatusText(3, QStringLiteral("stopped ... ") + FileLengthText_ + QStringLiteral(" / ") +
+                               FileLengthText_);
+    controls_.Label5->setText(FileLengthText_);
+    controls_.Label8->setText(FileLengthText_);
+    controls_.RozadSlider1->setValue(controls_.RozadSlider1->MaxValue());
+    placeKnob();
 }
 
 void PlaybackCommands::RozadSlider1_Click() {
@@ -295,15 +353,9 @@ void PlaybackCommands::RozadSlider1_Click() {
     const bool toEnd = slider->MaxValue() > 0 && slider->Value() >= slider->MaxValue();
     if (SliderTag_ == QLatin1String("mp3")) {
         MciPlay(QString::number(qint64(std::nearbyint(slider->Value()))), QString());
-        if (toEnd) {
-            // The device stands at the end: the displays say so, and the next tick takes
-            // the end's action.
-            host_.SetStatusText(3, QStringLiteral("stopped ... ") + FileLengthText_ + QStringLiteral(" / ") +
-                                       FileLengthText_);
-            controls_.Label5->setText(FileLengthText_);
-            controls_.Label8->setText(FileLengthText_);
-            placeKnob();
-        }
+        // The device stands at the end: the displays say so, and the next tick takes the
+        // end's action.
+        if (toEnd) showFileEnd();
     } else if (toEnd && !StoppedByUser_) {
         trackEnded();
         return;

@@ -52,4 +52,6 @@ public:
     virtual QString DriveSerialNumber(const QString& drive) = 0;
     // The audio-CD object's stopCD and closeAll (the latter closes every MCI device).
     virtual void StopAudioCD() = 0;
+    // True when the computer has no sound output: files and CD tracks then play without sound.
+    virtual bool SoundOutputMissing() const = 0;
 };

@@ -215,9 +215,14 @@ void PlaybackCommands::addtoplaylist_menu_Click() {
         return;
     }
     AddedPlaylistIndex_ = -1;
+    // An entry is the track of its key: two records alike in title and artist (two CDs added
+    // without titles, two copies of a song) are two entries. Title and artist stand for the
+    // key only in an entry that has none.
     const PlaylistModel& entries = controls_.ListView1->Model();
     for (int i = 1; i <= entryCount(); ++i) {
-        if (entries.Text(i - 1, 0) == title && entries.Text(i - 1, 1) == artist) {
+        const qint32 entry = entryId(i);
+        if (entry == id ||
+            (entry == 0 && entries.Text(i - 1, 0) == title && entries.Text(i - 1, 1) == artist)) {
             AddedPlaylistIndex_ = i;
             return;
         }
@@ -380,9 +385,11 @@ void PlaybackCommands::export_playlist_Click() {
         message(QStringLiteral("No Selection"), vb::vbOKOnly, QString());
         return;
     }
-    const QString file = host_.ShowOpenFileDialog(QStringLiteral("*.txt|*.txt"),
-                                                  QStringLiteral("Export to Text File"), kExplorerDialog);
+    QString file = host_.ShowOpenFileDialog(QStringLiteral("*.txt|*.txt"),
+                                            QStringLiteral("Export to Text File"), kExplorerDialog);
     if (file.trimmed().isEmpty()) return;
+    // A bare name is a text file, as the dialog offers.
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".txt");
     QStringList lines;
     const int columns = host_.GridColumnCount();
     for (int row = 1; row <= host_.GridRowCount(); ++row) {

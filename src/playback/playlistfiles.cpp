@@ -1,6 +1,7 @@
 #include "playlistfiles.h"
 
 #include "cp1252.h"
+#include "texthelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,12 +154,9 @@ QString WithM3uExtension(const QString& fileName) {
 }
 
 QString ExportLine(const QStringList& cells) {
-    // The catalogue keeps "96 kbit / sec, " (and "44100 hz, " without a channel mode) with the
-    // separator the scan leaves for a mode; a text file gets the value without it.
-    static const QRegularExpression dangling(QStringLiteral("^(\\d+ (?:kbit / sec|hz)), $"));
     QString line;
     for (QString cell : cells) {
-        if (const auto m = dangling.match(cell); m.hasMatch()) cell = m.captured(1);
+        cell = AudioFigureText(cell);
         for (QChar& c : cell)
             if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
                 c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85))

@@ -55,19 +55,43 @@ void GridFill::setRating(int row, size_t j) {
     grid_.setCellItemData(row, col, stars);
 }
 
+RozadGridControl::Utf8Cell GridFill::dateText(size_t j, const dao::Recordset::Utf8Text* stored) {
+    if (dateCells_.size() < fields_.size()) {
+        dateCells_.resize(fields_.size());
+        dateKeys_.resize(fields_.size());
+    }
+    const char* data = stored ? stored->data : nullptr;
+    qsizetype size = stored ? stored->size : 0;
+    if (!stored && !fields_[j]->Utf8(&data, &size)) data = nullptr;
+    if (!data) return {" ", 1}; // Null
+    // Neighbouring rows mostly share their dates.
+    const QByteArray& last = dateKeys_[j];
+    if (dateCells_[j].isNull() || last.size() != size ||
+        std::memcmp(last.constData(), data, size_t(size)) != 0) {
+        const QByteArray key = QByteArray::fromRawData(data, size);
+        auto at = dateTexts_.constFind(key);
+        if (at == dateTexts_.constEnd()) {
+            if (dateTexts_.size() >= 4096) dateTexts_.clear();
+            at = dateTexts_.insert(QByteArray(data, size),
+                                   CellText(fields_[j]->Value(), dateFormat_).toUtf8());
+        }
+        dateKeys_[j] = at.key();
+        dateCells_[j] = *at;
+    }
+    return {dateCells_[j].constData(), dateCells_[j].size()};
+}
+
 void GridFill::addRowTexts(int row) {
     rs_->RecordUtf8(texts_);
     cells_.resize(fields_.size());
     for (size_t j = 0; j < fields_.size(); ++j)
-        cells_[j] =
-            rating_[j] || date_[j] ? RozadGridControl::Utf8Cell{} : shownText(texts_[j].data, texts_[j].size);
+        cells_[j] = rating_[j] ? RozadGridControl::Utf8Cell{}
+                    : date_[j] ? dateText(j, &texts_[j]) // the engine's ISO text in the date format
+                               : shownText(texts_[j].data, texts_[j].size);
     grid_.setCellIcon(row, 1, TickIcons::Uncheck);
     grid_.setRowTextUtf8(row, 2, cells_.data(), int(cells_.size()));
-    for (size_t j = 0; j < fields_.size(); ++j) {
+    for (size_t j = 0; j < fields_.size(); ++j)
         if (rating_[j]) setRating(row, j);
-        // The engine keeps a date as ISO text: it is shown in the date format.
-        if (date_[j]) grid_.setCellText(row, int(j) + 2, CellText(fields_[j]->Value(), dateFormat_));
-    }
 }
 
 int GridFill::AddRow(bool skipErrors) {
@@ -96,7 +120,8 @@ int GridFill::AddRow(bool skipErrors) {
                 return;
             }
             if (date_[j]) {
-                grid_.setCellText(row, int(j) + 2, CellText(fields_[j]->Value(), dateFormat_));
+                const RozadGridControl::Utf8Cell shown = dateText(j);
+                grid_.setCellTextUtf8(row, int(j) + 2, shown.data, shown.size);
                 return;
             }
             // The text as CellText gives it, straight from the record's bytes.

@@ -10,6 +10,8 @@
 #include "grid/rozadgridcontrol.h"
 
 #include <functional>
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -46,6 +48,9 @@ private:
     void addRowTexts(int row);
     // Field j's rating: its icon and number in column j + 2, with no text.
     void setRating(int row, size_t j);
+    // Field j's date as its cell shows it, valid until the field's next date. `stored`: the
+    // field's text as the record gave it, when the caller has it (the same date, the same text).
+    RozadGridControl::Utf8Cell dateText(size_t j, const dao::Recordset::Utf8Text* stored = nullptr);
 
     RozadGridControl& grid_;
     QString dateFormat_;
@@ -55,4 +60,8 @@ private:
     std::vector<char> date_;
     std::vector<dao::Recordset::Utf8Text> texts_;
     std::vector<RozadGridControl::Utf8Cell> cells_;
+    // The shown text of each date met, by the record's text of it: a list holds few distinct dates.
+    QHash<QByteArray, QByteArray> dateTexts_;
+    std::vector<QByteArray> dateCells_; // each date field's current text
+    std::vector<QByteArray> dateKeys_;  // and the record's text it was shown for
 };

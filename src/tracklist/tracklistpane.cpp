@@ -51,7 +51,10 @@ private:
 
 void TrackListPanels::SetText30(int index, const QString& text) const {
     if (index < 0 || index >= 8 || !Text30[index]) return;
-    if (auto* line = qobject_cast<QLineEdit*>(Text30[index])) line->setText(text);
+    if (auto* line = qobject_cast<QLineEdit*>(Text30[index])) {
+        line->setText(text);
+        line->setCursorPosition(0); // a long name shows its start, not its end
+    }
     if (auto* box = qobject_cast<QTextEdit*>(Text30[index])) box->setPlainText(text);
 }
 

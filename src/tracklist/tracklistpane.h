@@ -145,12 +145,10 @@ public:
     void GetViews();
     void Combo5_Click();
     void SaveView_Click();
-    // Writes the shown columns and their widths into the current view's file, so that the
-    // view start-up loads keeps them; false (after a message naming the file) when it
-    // cannot be written.
-    bool SaveCurrentView();
-    // Selects the view list's current item again, which loads that view (or loads it
-    // directly when nothing is selected).
+    // At start-up: selects the view list's current item again, which loads that view (or
+    // loads it directly when nothing is selected). The columns shown stay the ones the user
+    // last chose (the stored list, read before) when any of them is a column here; the view
+    // gives the rest. A view's file changes only when the user saves it.
     void ReloadView();
 
     // ---- Quick search
@@ -308,6 +306,7 @@ private:
     QString TreeParentLinkField_;
     QString TreeChildLinkField_;
     bool ViewLoadEnabled_ = false;
+    bool keepShownColumns_ = false; // a view loaded now keeps the shown columns
     bool QuickSearchBusy_ = false;
     bool TreeClickBusy_ = false;
     // The catalogue as it was when the list shown now was read: the same filter is read

@@ -64,7 +64,8 @@ void TrackListPane::ShowAlbumCoverPanel() {
         // A row without a track (the empty list's blank row) shows nothing of the last one.
         const bool found = rs && !rs->Eof();
         panels_.Label1[1]->setText(found ? FieldText(rs->Value(QStringLiteral("Length"))) : QString());
-        panels_.Label1[0]->setText(found ? FieldText(rs->Value(QStringLiteral("Bitrate"))) : QString());
+        panels_.Label1[0]->setText(found ? AudioFigureText(FieldText(rs->Value(QStringLiteral("Bitrate"))))
+                                         : QString());
         panels_.lbWait->show();
         panels_.Image3->clear();
         if (!found) return;

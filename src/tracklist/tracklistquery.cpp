@@ -4,6 +4,9 @@
 #include "texthelpers.h"
 #include "trackqueries.h"
 
+#include <QSet>
+#include <vector>
+
 namespace {
 
 bool isPlainName(const QString& name) {
@@ -84,15 +87,11 @@ QString TrackListQuery::CellFilterClause(const QString& column, const QString& c
     return name + (equal ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + QuoteForSql(cellText, true);
 }
 
-std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, const QString& text,
-                                                         const QString& dateFormat) {
-    if (!canBracket(column)) return std::nullopt;
-    // A date column searched for a date: that day.
-    if (!dateFormat.isEmpty())
-        if (const auto day = ReadDateTextAnyFormat(text, dateFormat))
-            return QStringLiteral(" WHERE [") + column + QStringLiteral("] = #") +
-                   day->toString(Qt::ISODate) + QLatin1Char('#');
-    // The typed text is looked for as it stands: its own wildcards become one-character sets.
+namespace {
+
+// The typed text as a pattern that finds it as it stands: its own wildcards become one-character
+// sets, its apostrophes are doubled.
+QString literalPattern(const QString& text) {
     QString literal;
     literal.reserve(text.size());
     for (const QChar c : text) {
@@ -101,6 +100,102 @@ std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, 
         else
             literal += c;
     }
-    return QStringLiteral(" WHERE [") + column + QStringLiteral("] like '*") + QuoteForSql(literal, false) +
+    return QuoteForSql(literal, false);
+}
+
+// A date as the catalogue stores it: "yyyy-mm-dd", a time after it when it has one.
+const QLatin1String kStoredDate("####-##-##*");
+
+// Where each character of a date shown in `format` comes from in the stored text: a position of
+// "yyyy-mm-dd", or -1 for the format's own separator (kept in `shown`). Nothing for a format
+// that is not made of two-digit days and months, two- or four-digit years and separators.
+std::optional<std::vector<int>> shownPositions(const QString& format, QString& shown) {
+    std::vector<int> at;
+    shown.clear();
+    const QString f = format.toLower();
+    for (int i = 0; i < f.size();) {
+        const QChar c = f[i];
+        int run = 0;
+        while (i + run < f.size() && f[i + run] == c)
+            ++run;
+        if (c == QLatin1Char('d') || c == QLatin1Char('m')) {
+            if (run != 2) return std::nullopt;
+            const int first = c == QLatin1Char('d') ? 8 : 5;
+            at.insert(at.end(), {first, first + 1});
+        } else if (c == QLatin1Char('y')) {
+            if (run != 2 && run != 4) return std::nullopt;
+            for (int k = 4 - run; k < 4; ++k)
+                at.push_back(k);
+        } else if (c.isLetterOrNumber()) {
+            return std::nullopt;
+        } else {
+            at.insert(at.end(), size_t(run), -1);
+        }
+        shown += QString(run, c);
+        i += run;
+    }
+    if (at.empty()) return std::nullopt;
+    return at;
+}
+
+// The condition that finds `text` in a date column's cells as the list shows them: a stored
+// date by the patterns of the stored text that show the text somewhere (each place the text
+// can stand in the shown date fixes some of the stored digits), a value that is no date by its
+// own text. Nothing when the format is not one these patterns can follow.
+std::optional<QString> shownDateCondition(const QString& column, const QString& text, const QString& format) {
+    QString shown;
+    const auto at = shownPositions(format, shown);
+    if (!at) return std::nullopt;
+    const QString name = QLatin1Char('[') + column + QLatin1Char(']');
+    QStringList conditions;
+    QSet<QString> seen;
+    const int length = int(at->size());
+    for (int from = 0; from + text.size() <= length; ++from) {
+        QString stored = kStoredDate;
+        bool fits = true;
+        for (int j = 0; j < text.size() && fits; ++j) {
+            const int position = (*at)[size_t(from + j)];
+            const QChar c = text[j];
+            if (position < 0)
+                fits = c == shown[from + j];
+            else if (c.unicode() >= '0' && c.unicode() <= '9')
+                stored[position] = c;
+            else
+                fits = false;
+        }
+        if (fits && !seen.contains(stored)) {
+            seen.insert(stored);
+            conditions << name + QStringLiteral(" like '") + stored + QLatin1Char('\'');
+        }
+    }
+    conditions << QStringLiteral("(Not ") + name + QStringLiteral(" like '") + kStoredDate +
+                      QStringLiteral("' And ") + name + QStringLiteral(" like '*") + literalPattern(text) +
+                      QStringLiteral("*')");
+    return QStringLiteral(" WHERE (") + conditions.join(QStringLiteral(" Or ")) + QLatin1Char(')');
+}
+
+} // namespace
+
+std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, const QString& text,
+                                                         const QString& dateFormat, QString* display) {
+    if (!canBracket(column)) return std::nullopt;
+    if (!dateFormat.isEmpty()) {
+        // A date column searched for a date: that day.
+        if (const auto day = ReadDateTextAnyFormat(text, dateFormat))
+            return QStringLiteral(" WHERE [") + column + QStringLiteral("] = #") +
+                   day->toString(Qt::ISODate) + QLatin1Char('#');
+        // Part of a date ("14/12", "/2026"): looked for in the dates as the list shows them.
+        if (!text.isEmpty())
+            if (auto condition = shownDateCondition(column, text, dateFormat)) {
+                // The patterns of the stored form mean nothing to the user: the status bar says
+                // what was looked for.
+                if (display)
+                    *display = QLatin1Char('[') + column + QStringLiteral("] like '*") +
+                               literalPattern(text) + QStringLiteral("*'");
+                return condition;
+            }
+    }
+    // The typed text is looked for as it stands.
+    return QStringLiteral(" WHERE [") + column + QStringLiteral("] like '*") + literalPattern(text) +
            QStringLiteral("*'");
 }

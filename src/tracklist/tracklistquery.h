@@ -32,9 +32,12 @@ public:
     static QString StatusFilter(const QString& where, const QString& display);
     // " WHERE [column] like '*text*'" with the text's apostrophes doubled (the Jet pattern
     // characters keep their meaning). Nothing for a column name that cannot be bracketed.
-    // Given the date format of a date column, a text that reads as a date finds that day.
+    // Given the date format of a date column, a text that reads as a date finds that day, and
+    // part of a date finds the dates that show it in that format; for the latter `display`
+    // gets what the status bar says of the search ("[column] like '*text*'").
     static std::optional<QString> QuickSearchClause(const QString& column, const QString& text,
-                                                    const QString& dateFormat = QString());
+                                                    const QString& dateFormat = QString(),
+                                                    QString* display = nullptr);
     // The Edit menu's filter by a cell: "[column] = 'text'" ("<>" when not `equal`). A date
     // column's cell shows its date in `dateFormat`: it is compared as that date, and a blank
     // one as Null.

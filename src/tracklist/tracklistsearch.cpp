@@ -17,10 +17,10 @@ void TrackListPane::QuickSearch_Click() {
         const QString column = Combo2->text();
         const QString text = Combo3->text();
         const bool date = GetSortTypeField(column) == FieldSort::Date;
-        if (const auto clause =
-                TrackListQuery::QuickSearchClause(column, text, date ? host_.DateFormat() : QString())) {
+        QString display;
+        if (const auto clause = TrackListQuery::QuickSearchClause(
+                column, text, date ? host_.DateFormat() : QString(), &display)) {
             QString where = *clause;
-            QString display;
             UpdateRecords_RozadGrid(where, display);
         }
         if (SearchHistory::IsRecorded(text)) {

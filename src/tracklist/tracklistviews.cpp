@@ -66,10 +66,14 @@ void TrackListPane::Combo5_Click() {
     const auto view = ViewFile::Read(file.readAll(), FieldTable);
     if (!view) return;
     FieldTable = view->table;
+    if (keepShownColumns_)
+        for (FieldInfo& f : FieldTable)
+            f.Visible = VisibleFields.contains(f.Name);
+    else
+        VisibleFields = view->visible;
     for (int i = 0; i < int(FieldTable.size()); ++i)
         if (QAction* item = host_.MenuAction(QStringLiteral("SubColumns_menu"), i))
             item->setChecked(FieldTable[size_t(i)].Visible);
-    VisibleFields = view->visible;
     host_.SetCurrentView(name);
     Combo5->MarkItem(int(viewFiles_.indexOf(name)));
     setGRID();
@@ -106,16 +110,6 @@ bool TrackListPane::writeView(const QString& path, QString* reason) {
     return files::WriteFile(path, bytes, reason);
 }
 
-bool TrackListPane::SaveCurrentView() {
-    const QString path = ViewFile::PathIn(viewsFolder(), host_.CurrentView());
-    if (path.isEmpty()) return true; // no view is current: start-up loads none over the choice
-    takeColumnWidths();
-    QString reason;
-    if (writeView(path, &reason)) return true;
-    host_.Warn(files::WriteFailureText(QDir::toNativeSeparators(path), reason), QStringLiteral("Save View"));
-    return false;
-}
-
 void TrackListPane::SaveView_Click() {
     takeColumnWidths();
     const QString newViewName = host_.AskNewViewName();
@@ -141,9 +135,14 @@ void TrackListPane::SaveView_Click() {
 }
 
 void TrackListPane::ReloadView() {
+    // What the user last chose is what the start shows, whichever way it was chosen.
+    keepShownColumns_ = false;
+    for (const FieldInfo& f : FieldTable)
+        keepShownColumns_ = keepShownColumns_ || f.Visible;
     const int current = Combo5->ListIndex();
     if (current >= 0)
         Combo5->setListIndex(current);
     else
         Combo5_Click();
+    keepShownColumns_ = false;
 }

@@ -127,6 +127,17 @@ bool hasMark(const QString& path, const QString& artist, const QString& connect 
     }
 }
 
+// Adds tracks of these titles to the catalogue.
+void addTracks(const QString& path, std::initializer_list<const char*> titles) {
+    auto d = dao::DBEngine::OpenDatabase(path);
+    for (const char* title : titles)
+        d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, ArtistID, AlbumID) "
+                                  "VALUES ('%1', '%1.mp3', '/m', 1, 1)")
+                       .arg(QLatin1String(title)),
+                   dao::dbFailOnError);
+    d->Close();
+}
+
 // Records every message box and answers them: Yes/OK unless told otherwise.
 class Messages {
 public:
@@ -570,15 +581,7 @@ TEST(CatalogueWithAnotherPassword, KeepsItsPlayListFileThroughAStartAnExitAndAno
 // A catalogue just made or opened lists all its tracks at once, and the count panel says how
 // many are listed.
 TEST_F(CatalogueFiles, TheGridListsTheOpenedCatalogueAndCountsItsTracks) {
-    {
-        auto d = dao::DBEngine::OpenDatabase(music);
-        for (const char* title : {"One", "Two", "Three"})
-            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, ArtistID, AlbumID) "
-                                      "VALUES ('%1', '%1.mp3', '/m', 1, 1)")
-                           .arg(QLatin1String(title)),
-                       dao::dbFailOnError);
-        d->Close();
-    }
+    addTracks(music, {"One", "Two", "Three"});
     auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
     auto* status = ControlOf<StatusBarPanels>(form.get(), "StatusBar1");
     newDatabase(QStringLiteral("Empty"));
@@ -619,6 +622,30 @@ TEST_F(CatalogueFiles, ACatalogueThatCannotBeOpenedAtStartIsNamedWithTheReason) 
                                              QStringLiteral("\n\n")))
         << messages.texts[0].toStdString();
     EXPECT_EQ(messages.flags[0], vb::vbOKOnly | vb::vbCritical);
+}
+
+// After Save As the list shows the copy, which is now the open catalogue: every track of it,
+// counted.
+TEST_F(CatalogueFiles, TheGridListsTheCopyAfterSaveAs) {
+    addTracks(music, {"One", "Two", "Three"});
+    auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
+    auto* status = ControlOf<StatusBarPanels>(form.get(), "StatusBar1");
+    form->refresh_database_Click();
+    ASSERT_EQ(grid->Rows(), 3);
+    Messages messages;
+    saveAs(QStringLiteral("Copy"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(CurrentDatabasePath, db(QStringLiteral("Copy.mmf")));
+    EXPECT_EQ(grid->Rows(), 3);
+    EXPECT_EQ(status->panelText(1), QStringLiteral("3 tracks."));
+    EXPECT_EQ(status->panelText(4), QStringLiteral("Filter: Entire Database"));
+    // The rows listed are the copy's: a track added to it shows at the next refresh.
+    form->Data1().Database()->Execute(
+        QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, "
+                       "ArtistID, AlbumID) VALUES ('Four', 'Four.mp3', '/m', 1, 1)"),
+        dao::dbFailOnError);
+    form->refresh_database_Click();
+    EXPECT_EQ(grid->Rows(), 4);
 }
 
 // Help > Index that cannot show the help says so instead of doing nothing.
@@ -952,16 +979,10 @@ TEST_F(CatalogueFiles, AnOpeningThatFailsForADiskOrAPermissionNamesItsCause) {
 }
 
 // An older catalogue keeps Date Added as text in the date format of its day: opening it reads
-// the texts with the format in force, and one message counts the texts that are no date.
-TEST_F(CatalogueFiles, AnOlderCataloguesTextDatesAreReadInTheDateFormatAndTheRestCounted) {
+// the texts with the format in force; a text that is no date stays as written, without a word.
+TEST_F(CatalogueFiles, AnOlderCataloguesTextDatesAreReadInTheDateFormatAndTheRestKept) {
     const QString old = db(QStringLiteral("Dated.mmf"));
-    fixture::MakeCatalogue(old, [](const QString& table, catalogue::ColumnSchema& column) {
-        if (table == QLatin1String("MediaFiles") && qstrcmp(column.name, "DateAdded") == 0) {
-            column.type = dao::dbText;
-            column.size = 255;
-        }
-        return true;
-    });
+    fixture::MakeTextDatesCatalogue(old, {QStringLiteral("DateAdded")});
     {
         auto d = dao::DBEngine::OpenDatabase(old);
         for (const char* added : {"03/04/2026", "yesterday"})
@@ -974,13 +995,12 @@ TEST_F(CatalogueFiles, AnOlderCataloguesTextDatesAreReadInTheDateFormatAndTheRes
     Messages messages;
     form->OpenDatabaseRozad(QStringLiteral("Dated.mmf"));
     CurrentDateFormatString = before;
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral(
-                                  "1 date of Dated.mmf could not be read as a date and was left empty.")});
+    EXPECT_EQ(messages.texts, QStringList());
     auto rs = form->Data1().Database()->OpenRecordset(
         QStringLiteral("SELECT DateAdded FROM MediaFiles ORDER BY ID"));
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->Value(QStringLiteral("DateAdded")).toDate(), QDate(2026, 4, 3)); // 3 April, not 4 March
     rs->MoveNext();
     ASSERT_FALSE(rs->Eof());
-    EXPECT_TRUE(rs->Value(QStringLiteral("DateAdded")).isNull());
+    EXPECT_EQ(rs->Value(QStringLiteral("DateAdded")), QVariant(QStringLiteral("yesterday")));
 }

@@ -5,6 +5,8 @@
 #include "accentmarks.h"
 #include "appenv.h"
 #include "appglobals.h"
+#include "appmessage.h"
+#include "catalogue_fixture.h"
 #include "controls.h"
 #include "dao/dao.h"
 #include "exitwindow.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -134,7 +137,6 @@ TEST_F(Form1Test, FirstRunCreatesTheCatalogueShowsReadyAndLocksItOnExit) {
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/cantorra-database.lock")));
 }
 
-
 TEST_F(Form1Test, SettingsChangedDuringARunAreThereAtTheNextStart) {
     ResourcesWithoutViews noViews;
     {
@@ -234,6 +236,57 @@ TEST_F(Form1Test, StoredCatalogueIsOpenedWhenItExists) {
     EXPECT_TRUE(form->Data1().HasRecordset());
     Leave(*form, watch);
     EXPECT_FALSE(plainOnDisk(home() + QStringLiteral("/Databases/Rock.mmf")));
+}
+
+// The start-up opens the last catalogue before it loads the rest of the settings; an older
+// catalogue's text dates are still read in the date format the user's settings hold, and a text
+// that is no date stays as written.
+TEST_F(Form1Test, FirstStartReadsAnOlderCataloguesTextDatesInTheStoredDateFormat) {
+    appenv::SetSetting(QStringLiteral("CurrentDateFormatString"), QStringLiteral("dd/mm/yyyy"));
+    appenv::SetSetting(QStringLiteral("LastAccessDatabase"), QStringLiteral("Dated.mmf"));
+    const QString old = home() + QStringLiteral("/Databases/Dated.mmf");
+    QDir().mkpath(home() + QStringLiteral("/Databases"));
+    fixture::MakeTextDatesCatalogue(old);
+    const struct {
+        const char* added;
+        QVariant value; // as the catalogue reads it afterwards
+    } rows[] = {
+        {"03/04/2026", QDate(2026, 4, 3)},   // 3 April, not 4 March
+        {"12/01/2026", QDate(2026, 1, 12)},  // 12 January
+        {"25/12/2025", QDate(2025, 12, 25)}, // read in either order, the same day
+        {"not yet", QStringLiteral("not yet")},
+    };
+    {
+        auto d = dao::DBEngine::OpenDatabase(old);
+        for (const auto& r : rows)
+            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, DateAdded) VALUES ('t', '%1')")
+                           .arg(QLatin1String(r.added)),
+                       dao::dbFailOnError);
+        d->Close();
+    }
+    QStringList messages;
+    const AppMessage::Handler previous = AppMessage::SetHandler([&](const MessageRequest& r) {
+        messages << r.text;
+        return int(vb::vbOK);
+    });
+    ExitWatch watch;
+    auto form = Start();
+    AppMessage::SetHandler(previous);
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(CurrentDateFormatString, QStringLiteral("dd/mm/yyyy"));
+    auto rs = form->Data1().Database()->OpenRecordset(
+        QStringLiteral("SELECT DateAdded FROM MediaFiles ORDER BY ID"));
+    for (const auto& r : rows) {
+        ASSERT_FALSE(rs->Eof());
+        const QVariant value = rs->Value(QStringLiteral("DateAdded"));
+        if (r.value.typeId() == QMetaType::QDate)
+            EXPECT_EQ(value.toDate(), r.value.toDate()) << r.added;
+        else
+            EXPECT_EQ(value, r.value) << r.added;
+        rs->MoveNext();
+    }
+    rs->Close();
+    Leave(*form, watch);
 }
 
 TEST_F(Form1Test, MissingLanguageFileKeepsTheFixedTreeCaptions) {

@@ -5,6 +5,7 @@
 #include "settingsstore.h"
 #include "textlines.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QFile>
 
@@ -55,6 +56,22 @@ TEST(SettingsStore, VisibleFieldsStopAtTheFirstBlankLineAndAreTrimmed) {
     ASSERT_TRUE(SettingsStore::WriteVisibleFields(path, SettingsStore::ReadVisibleFields(path)));
     EXPECT_EQ(readBytes(path), QByteArray("Title\r\nArtist\r\n"));
     EXPECT_TRUE(SettingsStore::ReadVisibleFields(appenv::Root() + QStringLiteral("/missing.dat")).isEmpty());
+}
+
+// The section a message names is the one a person finds in the file.
+TEST(SettingsStore, TheLocationNamesTheSectionAsTheFileWritesIt) {
+    appenv::SetSetting(QStringLiteral("ShowPlaylist"), QStringLiteral("1"));
+    const QString where = SettingsStore::Location();
+    const qsizetype open = where.indexOf(QLatin1Char('[')), close = where.indexOf(QLatin1Char(']'));
+    ASSERT_GE(open, 0);
+    ASSERT_GT(close, open);
+    const QByteArray section = where.mid(open, close - open + 1).toUtf8();
+    const QString file = where.mid(where.indexOf(QStringLiteral(" of ")) + 4);
+    const QList<QByteArray> lines = readBytes(file).split('\n');
+    EXPECT_TRUE(
+        std::any_of(lines.begin(), lines.end(), [&](const QByteArray& l) { return l.trimmed() == section; }))
+        << where.toStdString() << "\n"
+        << readBytes(file).toStdString();
 }
 
 TEST(TextLines, Windows1252FilesAreReadAsSuch) {

@@ -367,6 +367,54 @@ TEST_F(SettingsWindow, ShownColumnsMoveAddAndRemoveAsTheButtonsSay) {
     leave();
 }
 
+// The columns the user last chose, from the grid header's menu or in this window, are what the
+// next start shows; the saved view the start loads is not written behind the user's back.
+TEST_F(SettingsWindow, ChosenColumnsLastToTheNextStartAndTheSavedViewStaysAsSaved) {
+    enum Route { HeaderMenu, SettingsOk };
+    for (const Route route : {HeaderMenu, SettingsOk}) {
+        SCOPED_TRACE(route == HeaderMenu ? "header menu" : "Settings window");
+        appenv::NewProgramFolder();
+        appenv::ClearSettings();
+        VisibleFields.clear();
+        start();
+        const QStringList views =
+            QDir(home() + QStringLiteral("/Views")).entryList({QStringLiteral("*.vin")}, QDir::Files);
+        ASSERT_FALSE(views.isEmpty());
+        const QString view = home() + QStringLiteral("/Views/") + views.first();
+        const QByteArray saved = readFile(view);
+        QStringList chosen;
+        if (route == HeaderMenu) {
+            // A column the view does not show, ticked in the menu the header pops up.
+            int k = 0;
+            while (k < int(FieldTable.size()) && FieldTable[size_t(k)].Visible)
+                ++k;
+            ASSERT_LT(k, int(FieldTable.size()));
+            chosen = gridKeys() << FieldTable[size_t(k)].Name;
+            form_->MenuAction(QStringLiteral("SubColumns_menu"), k)->trigger();
+        } else {
+            Form17* settings = open();
+            settings->TavButton6_Click(); // remove all
+            for (const char* name : {"Artist", "Title"}) {
+                for (int i = 0; i < settings->ListView1->topLevelItemCount(); ++i)
+                    if (settings->ListView1->topLevelItem(i)->data(0, Qt::UserRole).toString() ==
+                        QLatin1String(name))
+                        select(settings->ListView1, i);
+                settings->TavButton1_Click();
+            }
+            QTest::mouseClick(static_cast<QWidget*>(settings->Command1), Qt::LeftButton);
+            chosen = QStringList{"Artist", "Title"};
+        }
+        EXPECT_EQ(gridKeys(), chosen);
+        mainwindowfixture::Leave(*form_); // each leave watched on its own
+        VisibleFields.clear();
+        start();
+        EXPECT_EQ(gridKeys(), chosen);
+        EXPECT_EQ(readFile(view), saved);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+        mainwindowfixture::Leave(*form_);
+    }
+}
+
 TEST_F(SettingsWindow, TheLanguageListMatchesWithoutCaseAndAChangeAsksForARestart) {
     start();
     const QString folder = home() + QStringLiteral("/Language/");

@@ -37,6 +37,16 @@ void MakeCatalogue(const QString& path, const ColumnFilter& keepColumn, const Ta
     db->Close();
 }
 
+void MakeTextDatesCatalogue(const QString& path, const QStringList& dateColumns) {
+    MakeCatalogue(path, [&](const QString& table, catalogue::ColumnSchema& column) {
+        if (table == QLatin1String("MediaFiles") && dateColumns.contains(QLatin1String(column.name))) {
+            column.type = dao::dbText;
+            column.size = 255;
+        }
+        return true;
+    });
+}
+
 void MakeNarrowCatalogue(const QString& path) {
     MakeCatalogue(
         path,

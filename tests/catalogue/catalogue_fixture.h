@@ -25,6 +25,12 @@ using TableFilter = std::function<bool(const QString& table)>;
 void MakeCatalogue(const QString& path, const ColumnFilter& keepColumn = {},
                    const TableFilter& keepTable = {}, bool withIndexes = true);
 
+// The layout of an older program version whose MediaFiles kept the named date columns
+// (DateAdded, DateModified) as text.
+void MakeTextDatesCatalogue(const QString& path,
+                            const QStringList& dateColumns = {QStringLiteral("DateAdded"),
+                                                              QStringLiteral("DateModified")});
+
 // The layout of an older program version: Artist, Album, Genre, Composer and OriginalArtist
 // Text(50), no IDAudioCD, no Options table, no indexes.
 void MakeNarrowCatalogue(const QString& path);

@@ -240,25 +240,19 @@ TEST_F(Upgrade, NarrowColumnsWithIdAudioCdAreWidenedInPlace) {
 
 TEST_F(Upgrade, TextDatesBecomeDatesReadWithTheFormatInForceFirst) {
     // Date Added and Date Modified of an older layout: text in the display format of its day.
-    MakeCatalogue(c, [](const QString& table, catalogue::ColumnSchema& column) {
-        if (table == QLatin1String("MediaFiles") &&
-            (qstrcmp(column.name, "DateAdded") == 0 || qstrcmp(column.name, "DateModified") == 0)) {
-            column.type = dao::dbText;
-            column.size = 255;
-        }
-        return true;
-    });
+    fixture::MakeTextDatesCatalogue(c);
     const struct {
         const char* added;    // nullptr: Null
         const char* modified; // nullptr: Null
-        QDate addedDate;      // invalid: empty afterwards
-        QDate modifiedDate;
+        QVariant addedValue;  // Null: empty afterwards
+        QVariant modifiedValue;
     } rows[] = {
         {"03/04/2026", nullptr, QDate(2026, 4, 3), {}}, // the format in force: dd/mm/yyyy
-        {"12-01-2026", "12/14/2026", QDate(2026, 12, 1), QDate(2026, 12, 14)}, // the others
-        {"14-12-26", "2026-12-14", QDate(2026, 12, 14), QDate(2026, 12, 14)},  // two digits, ISO
-        {"yesterday", "no date", {}, {}},                                      // no date: empty, counted
-        {"", "  ", {}, {}},                                                    // blank: empty, not counted
+        {"12-01-2026", "12/14/2026", QDate(2026, 12, 1), QDate(2026, 12, 14)},            // the others
+        {"14-12-26", "2026-12-14", QDate(2026, 12, 14), QDate(2026, 12, 14)},             // two digits, ISO
+        {"yesterday", "no date", QStringLiteral("yesterday"), QStringLiteral("no date")}, // kept, counted
+        {"31/02/2026", nullptr, QStringLiteral("31/02/2026"), {}}, // no such day: kept, counted
+        {"", "  ", {}, {}},                                        // blank: empty, not counted
     };
     {
         auto db = dao::DBEngine::OpenDatabase(c);
@@ -275,7 +269,7 @@ TEST_F(Upgrade, TextDatesBecomeDatesReadWithTheFormatInForceFirst) {
     const UpgradeResult result =
         catalogue::CheckDatabaseVersionForUpgrade(c, dir.path(), *progress, QStringLiteral("dd/mm/yyyy"));
     EXPECT_EQ(result.status, UpgradeResult::Widened) << result.errorDescription.toStdString();
-    EXPECT_EQ(result.undatedValues, 2);
+    EXPECT_EQ(result.undatedValues, 3);
     EXPECT_EQ(Layout(c), SchemaLayout());
     auto db = dao::DBEngine::OpenDatabase(c);
     auto rs = db->OpenRecordset(QStringLiteral("SELECT DateAdded, DateModified FROM MediaFiles ORDER BY ID"));
@@ -283,16 +277,23 @@ TEST_F(Upgrade, TextDatesBecomeDatesReadWithTheFormatInForceFirst) {
         ASSERT_FALSE(rs->Eof());
         const QVariant added = rs->Value(QStringLiteral("DateAdded"));
         const QVariant modified = rs->Value(QStringLiteral("DateModified"));
-        EXPECT_EQ(added.isNull(), !r.addedDate.isValid()) << r.added;
-        EXPECT_EQ(added.toDate(), r.addedDate) << r.added;
-        EXPECT_EQ(modified.isNull(), !r.modifiedDate.isValid()) << (r.modified ? r.modified : "Null");
-        EXPECT_EQ(modified.toDate(), r.modifiedDate) << (r.modified ? r.modified : "Null");
+        // A date reads as a date, a text as the text it was.
+        auto same = [](const QVariant& value, const QVariant& expected) {
+            if (expected.isNull()) return value.isNull();
+            if (expected.typeId() == QMetaType::QDate) return value.toDate() == expected.toDate();
+            return value.typeId() == QMetaType::QString && value.toString() == expected.toString();
+        };
+        EXPECT_TRUE(same(added, r.addedValue)) << r.added << " read as " << added.toString().toStdString();
+        EXPECT_TRUE(same(modified, r.modifiedValue))
+            << (r.modified ? r.modified : "Null") << " read as " << modified.toString().toStdString();
         rs->MoveNext();
     }
     // Dates compare as dates now.
-    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT ID FROM MediaFiles WHERE DateAdded > #2026-11-30#"))
-                  ->RecordCount(),
-              2);
+    EXPECT_EQ(
+        db->OpenRecordset(QStringLiteral("SELECT ID FROM MediaFiles WHERE DateAdded Between #2026-11-30# "
+                                         "And #2027-01-01#"))
+            ->RecordCount(),
+        2);
     db->Close();
     // Opened again: nothing left to convert.
     const UpgradeResult again = check();

@@ -51,11 +51,15 @@ TEST(SliderGeometry, HandlePlaceAndValueUnderThePointer) {
     EXPECT_EQ(SliderGeometry::HandleY(29, 13), 8);
     EXPECT_FALSE(SliderGeometry::Step(197, 7, 0).has_value());
 
-    EXPECT_EQ(*SliderGeometry::ValueAt(57, step, 10), 3.0); // 57 / 19 = 3
-    EXPECT_EQ(*SliderGeometry::ValueAt(56.9, step, 10), 2.0);
-    EXPECT_EQ(*SliderGeometry::ValueAt(-40, step, 10), 0.0);
-    EXPECT_EQ(*SliderGeometry::ValueAt(500, step, 10), 10.0);
-    EXPECT_FALSE(SliderGeometry::ValueAt(10, 0, 10).has_value());
+    // The value under the pointer: the whole width is the range, the last pixel the maximum.
+    EXPECT_EQ(*SliderGeometry::ValueAt(58.8, 197, 10), 3.0); // 58.8 * 10 / 196 = 3
+    EXPECT_EQ(*SliderGeometry::ValueAt(58.7, 197, 10), 2.0);
+    EXPECT_EQ(*SliderGeometry::ValueAt(195, 197, 10), 9.0);
+    EXPECT_EQ(*SliderGeometry::ValueAt(196, 197, 10), 10.0);
+    EXPECT_EQ(*SliderGeometry::ValueAt(-40, 197, 10), 0.0);
+    EXPECT_EQ(*SliderGeometry::ValueAt(500, 197, 10), 10.0);
+    EXPECT_FALSE(SliderGeometry::ValueAt(10, 197, 0).has_value());
+    EXPECT_FALSE(SliderGeometry::ValueAt(0, 1, 10).has_value());
 
     EXPECT_EQ(SliderGeometry::ClampedHandleX(10, step, 197, 7), 190);
     EXPECT_EQ(SliderGeometry::ClampedHandleX(10, 20, 197, 7), 190); // kept inside the control

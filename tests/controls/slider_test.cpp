@@ -97,6 +97,27 @@ TEST(DMSlider, HandlersChangeWhatTheSliderGoesOnWith) {
     EXPECT_EQ(slider->Value(), 2); // floor(40 / 19)
 }
 
+// The play panel's position slider, 64 pixels with the built-in 14-pixel handle, on a 75-second
+// track: every pixel of the width is its own place, the end only on the last one.
+TEST(DMSlider, AClickFindsTheValueUnderThePointerAcrossTheWholeWidth) {
+    DMSlider slider;
+    slider.resize(64, 17);
+    slider.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+    slider.setMaxValue(75);
+    const struct {
+        int x;
+        double value;
+    } cases[] = {{0, 0}, {21, 25}, {40, 47}, {50, 59}, {56, 66}, {62, 73}, {63, 75}};
+    for (const auto& c : cases) {
+        QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(c.x, 8));
+        EXPECT_EQ(slider.Value(), c.value) << "x = " << c.x;
+        // The handle stays under the pointer and inside the control.
+        EXPECT_LE(slider.HandlePos().x(), c.x) << "x = " << c.x;
+        EXPECT_GT(slider.HandlePos().x() + 14, c.x) << "x = " << c.x;
+    }
+}
+
 TEST(DMSlider, ZeroStepMovesNothingAndDividesByNothing) {
     struct Case {
         const char* what;

@@ -22,8 +22,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -170,7 +170,12 @@ TEST_F(AudioCdWindowTest, LookUpChooseAddAndRefuseTheSecondAdd) {
 
     w->Text1[2]->setText(QStringLiteral("1999"));
     w->Command1_Click();
-    ASSERT_TRUE(host_->messages.empty()) << host_->messages[0].text.toStdString();
+    // Add says what it added.
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text,
+              "3 tracks of the AudioCD \"Second Album\" were added to the catalogue.");
+    EXPECT_EQ(host_->messages[0].icon, AudioCdHost::Icon::Information);
+    host_->messages.clear();
     EXPECT_EQ(w->RozadGrid1->Rows(), 0);
     EXPECT_TRUE(w->Text1[0]->text().isEmpty());
     const auto tracks = rows(QStringLiteral(
@@ -210,7 +215,7 @@ TEST_F(AudioCdWindowTest, LookUpChooseAddAndRefuseTheSecondAdd) {
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].title, QStringLiteral("AudioCD exists"));
     EXPECT_EQ(host_->messages[0].text,
-              QStringLiteral("This AudioCD with [AudioCDSerial] = 93303300\ralready exists in database"));
+              QStringLiteral("This AudioCD (serial 93303300) is already in the catalogue."));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM MediaFiles")).size(), 3u);
 }
 
@@ -225,7 +230,9 @@ TEST_F(AudioCdWindowTest, RepliesWithoutMatches) {
     } cases[] = {
         {"211 Found inexact matches, list follows\r\n.\r\n", "No matches found for that CD.",
          AudioCdHost::Icon::Information},
-        {"202 No match for disc ID 18027103.\r\n", "No Matches found", AudioCdHost::Icon::Exclamation},
+        // No match is an answer, not a failure.
+        {"202 No match for disc ID 18027103.\r\n", "No matches found for that CD.",
+         AudioCdHost::Icon::Information},
         {"<html><title>Hello</title></html>", "the reply was not understood", AudioCdHost::Icon::Exclamation},
     };
     for (const auto& c : cases) {
@@ -241,6 +248,48 @@ TEST_F(AudioCdWindowTest, RepliesWithoutMatches) {
         EXPECT_EQ(host_->messages[0].icon, c.icon);
     }
     EXPECT_EQ(server_->Commands().size(), 3);
+}
+
+// The only image is read as the window opens. The artist, album and genre boxes hold what belongs
+// to the disc read: an earlier answer's values go when a look-up fails or finds no match (what the
+// user typed stays), and everything goes when a drive is chosen again.
+TEST_F(AudioCdWindowTest, TheBoxesFollowTheDiscAndTheLastAnswer) {
+    QByteArray query;
+    startServer([&query](const QString& command) {
+        if (command.startsWith(QLatin1String("cddb query"))) return CddbServer::Answer{200, query};
+        return CddbServer::Answer{200, kEntry};
+    });
+    std::unique_ptr<Form4> w(new Form4(host_));
+    w->Form_Load();
+    EXPECT_EQ(w->Combo1->currentIndex(), 0);
+    EXPECT_EQ(w->RozadGrid1->Rows(), 3);
+    EXPECT_EQ(w->Label2->text(), QStringLiteral("93303300"));
+
+    query = "200 misc 18027104 Band Two / Second Album\r\n";
+    w->TavButton2_Click();
+    ASSERT_EQ(w->Text1[0]->text(), QStringLiteral("Band Two"));
+    ASSERT_EQ(w->Combo2->currentText(), QStringLiteral("misc"));
+    const struct {
+        const char* what;
+        QByteArray reply;
+    } answers[] = {{"no match", "202 No match for disc ID 18027103.\r\n"},
+                   {"a failure", "403 Database entry is corrupt.\r\n"}};
+    for (const auto& a : answers) {
+        query = "200 misc 18027104 Band Two / Second Album\r\n";
+        w->TavButton2_Click();
+        w->Text1[1]->setText(QStringLiteral("Typed Album"));
+        query = a.reply;
+        w->TavButton2_Click();
+        EXPECT_EQ(w->Text1[0]->text(), QString()) << a.what;
+        EXPECT_EQ(w->Combo2->currentText(), QString()) << a.what;
+        EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("Typed Album")) << a.what;
+    }
+    w->Text1[0]->setText(QStringLiteral("Typed Artist"));
+    w->Text1[2]->setText(QStringLiteral("1999"));
+    w->Combo1_Click();
+    for (QLineEdit* box : w->Text1)
+        EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(w->Combo2->currentText(), QString());
 }
 
 // A failed look-up names the server and why, and nothing of a broken reply reaches the grid:
@@ -260,13 +309,24 @@ TEST_F(AudioCdWindowTest, AFailedLookUpNamesTheServerAndWhyAndFillsNothing) {
         QString why;
     } cases[] = {
         {"HTTP status", {503, "busy"}, {}, "HTTP status 503 Error"},
-        {"query cut on the way", {200, kMatches.left(80), false, kMatches.size()}, {}, "the reply was cut off"},
-        {"query list without its end", {200, kMatches.left(kMatches.indexOf("jazz"))}, {}, "the reply was cut off"},
-        {"read not found", {200, oneMatch}, {200, "401 misc 18027104 No such CD entry in database.\r\n"},
+        {"query cut on the way",
+         {200, kMatches.left(80), false, kMatches.size()},
+         {},
+         "the reply was cut off"},
+        {"query list without its end",
+         {200, kMatches.left(kMatches.indexOf("jazz"))},
+         {},
+         "the reply was cut off"},
+        {"read not found",
+         {200, oneMatch},
+         {200, "401 misc 18027104 No such CD entry in database.\r\n"},
          "No CDDB Entry"},
         {"read not CDDB", {200, oneMatch}, {200, "<html>Hello</html>"}, "the reply was not understood"},
         {"read without its end", {200, oneMatch}, {200, cutEntry}, "the reply was cut off"},
-        {"read cut on the way", {200, oneMatch}, {200, cutEntry, false, kEntry.size()}, "the reply was cut off"},
+        {"read cut on the way",
+         {200, oneMatch},
+         {200, cutEntry, false, kEntry.size()},
+         "the reply was cut off"},
         {"read over the cap", {200, oneMatch}, {200, huge}, "larger than a CDDB entry can be (1 MiB)"},
     };
     for (const auto& c : cases) {
@@ -316,7 +376,8 @@ TEST_F(AudioCdWindowTest, AFailedLookUpNamesTheServerAndWhyAndFillsNothing) {
     host_->messages.clear();
     w->TavButton2_Click();
     ASSERT_EQ(host_->messages.size(), 1u);
-    EXPECT_TRUE(host_->messages[0].text.startsWith("Failed to retrieve information from " + closed + ": cannot connect"))
+    EXPECT_TRUE(host_->messages[0].text.startsWith("Failed to retrieve information from " + closed +
+                                                   ": cannot connect"))
         << host_->messages[0].text.toStdString();
 }
 

@@ -25,7 +25,9 @@ CddbServer::CddbServer(Script script, QObject* parent) : QObject(parent), script
                 const Answer a = script_(command);
                 if (a.silent) return;
                 QByteArray reply = "HTTP/1.1 " + QByteArray::number(a.status) +
-                                   (a.status == 200 ? " OK" : a.status == 404 ? " Not Found" : " Error") +
+                                   (a.status == 200   ? " OK"
+                                    : a.status == 404 ? " Not Found"
+                                                      : " Error") +
                                    "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
                                    QByteArray::number(a.announced >= 0 ? a.announced : a.body.size()) +
                                    "\r\n\r\n" + a.body;

@@ -10,6 +10,7 @@
 #include "cueimage.h"
 #include "dao/dao.h"
 #include "dao/datacontrol.h"
+#include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "mainwindowhost.h"
 #include "mcicdaudio.h"
@@ -45,8 +46,10 @@ public:
 // The sound output: frames heard are what the test says.
 class CountedOutput : public volume::CdAudioOutput {
 public:
-    CountedOutput(int* heard, bool works) : heard_(heard), works_(works) {}
+    CountedOutput(int* heard, bool works, QList<QPair<int, int>>* spans)
+        : heard_(heard), works_(works), spans_(spans) {}
     bool Start(const QString&, int from, int to) override {
+        spans_->append({from, to});
         *heard_ = 0;
         length_ = to - from;
         return works_;
@@ -60,6 +63,7 @@ public:
 private:
     int* heard_;
     bool works_;
+    QList<QPair<int, int>>* spans_;
     int length_ = 0;
 };
 
@@ -69,7 +73,8 @@ protected:
         mci::SetBackend(std::make_unique<mci::RecordingBackend>());
         MciResetDeviceName();
         mci::SetCdAudioHandler(volume::CdAudioSendString);
-        volume::SetCdAudioOutput([this] { return std::make_unique<CountedOutput>(&heard_, soundWorks_); });
+        volume::SetCdAudioOutput(
+            [this] { return std::make_unique<CountedOutput>(&heard_, soundWorks_, &spans_); });
         fx_ = std::make_unique<playbackfixture::Fixture>();
         cue_ = cdtest::WriteCueImage(fx_->dir.path(), QStringLiteral("disc"), cdtest::Seconds({20, 15, 30}));
         ASSERT_FALSE(cue_.isEmpty());
@@ -87,25 +92,31 @@ protected:
         qunsetenv("CANTORRA_CD_IMAGES");
     }
     // Adds the image's tracks through the Add New AudioCD window, as a user does.
-    void addDisc() {
+    // Adds the image's tracks through the Add New AudioCD window, as a user does; their IDs.
+    void addDisc(const QString& image, int tracks, std::vector<qint32>* added) {
         auto host = std::make_shared<AddHost>();
         host->catalogue = fx_->catalogue;
-        host->drives = {cue_};
+        host->drives = {image};
         {
             auto* w = new Form4(host);
             w->Form_Load();
             w->Combo1->setCurrentIndex(0);
             w->Combo1_Click();
             w->Command1_Click();
-            ASSERT_TRUE(host->messages.isEmpty()) << host->messages.join('|').toStdString();
+            ASSERT_EQ(host->messages, QStringList({QStringLiteral("%1 tracks of the AudioCD \"Unknown\" were "
+                                                                  "added to the catalogue.")
+                                                       .arg(tracks)}));
             delete w;
         }
         host->cd.closeAll();
         auto rs = fx_->Db().OpenRecordset(
-            QStringLiteral("SELECT ID FROM [MediaFiles] WHERE [AudioCDSerial] IS NOT NULL ORDER BY [ID]"));
+            QStringLiteral("SELECT ID FROM [MediaFiles] WHERE [FilePath] = '%1' ORDER BY [ID]").arg(image));
         for (; !rs->Eof(); rs->MoveNext())
-            ids_.push_back(rs->Value(QStringLiteral("ID")).toInt());
-        ASSERT_EQ(ids_.size(), 3u);
+            added->push_back(rs->Value(QStringLiteral("ID")).toInt());
+        ASSERT_EQ(int(added->size()), tracks);
+    }
+    void addDisc() {
+        addDisc(cue_, 3, &ids_);
         QStringList lines;
         for (qint32 id : ids_)
             lines << QString::number(id);
@@ -124,6 +135,7 @@ protected:
     std::vector<qint32> ids_;
     int heard_ = 0;
     bool soundWorks_ = true;
+    QList<QPair<int, int>> spans_; // the frames [from, to) of each play
 };
 
 TEST_F(CdPlayback, ATrackPlaysItsPositionMovesASeekLandsAndItsEndPlaysTheNextEntry) {
@@ -134,6 +146,8 @@ TEST_F(CdPlayback, ATrackPlaysItsPositionMovesASeekLandsAndItsEndPlaysTheNextEnt
     EXPECT_EQ(ui().RozadSlider1->MaxValue(), 20);
     EXPECT_TRUE(ui().Timer1->isActive());
     EXPECT_TRUE(ui().MMControl1->IsOpen());
+    // The track's own frames, its first sector to its last: 20 s after the two-second lead-in.
+    EXPECT_EQ(spans_, (QList<QPair<int, int>>{{150, 150 + 20 * 75}}));
 
     heard_ = 75 * 5;
     cmd().Timer1_Timer();
@@ -149,9 +163,17 @@ TEST_F(CdPlayback, ATrackPlaysItsPositionMovesASeekLandsAndItsEndPlaysTheNextEnt
     EXPECT_EQ(ui().Label8->text(), "00:14");
     EXPECT_EQ(ui().RozadSlider1->Value(), 14);
 
-    // The track's last second with Repeat: the next entry plays, from its own start.
+    // The track's last second still plays, to its last sector; then, with Repeat, the next
+    // entry plays, from its own start.
     host().actions["toggle_repeat_menu"]->setChecked(true);
     heard_ = 75 * 8 - 20;
+    cmd().Timer1_Timer();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids_[0]);
+    EXPECT_EQ(host().status[3], "playing ... 00:19 / 00:20");
+    heard_ = 75 * 8 - 1;
+    cmd().Timer1_Timer();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids_[0]);
+    heard_ = 75 * 8;
     cmd().Timer1_Timer();
     EXPECT_EQ(cmd().CurrentTrackID(), ids_[1]);
     EXPECT_EQ(cmd().CurrentPlaylistIndex(), 2);
@@ -159,14 +181,92 @@ TEST_F(CdPlayback, ATrackPlaysItsPositionMovesASeekLandsAndItsEndPlaysTheNextEnt
     heard_ = 75 * 3;
     cmd().Timer1_Timer();
     EXPECT_EQ(ui().Label8->text(), "00:03");
+    // A seek plays on to the end of the track, no further; the second track starts where the
+    // first ends.
+    EXPECT_EQ(spans_.size(), 3);
+    EXPECT_EQ(spans_[1], qMakePair(150 + 12 * 75, 150 + 20 * 75));
+    EXPECT_EQ(spans_[2], qMakePair(150 + 20 * 75, 150 + 35 * 75));
 
     // Without Repeat the end stops.
     host().actions["toggle_repeat_menu"]->setChecked(false);
     heard_ = 75 * 15 - 20;
     cmd().Timer1_Timer();
+    EXPECT_EQ(host().status[3], "playing ... 00:14 / 00:15");
+    heard_ = 75 * 15;
+    cmd().Timer1_Timer();
     EXPECT_EQ(host().status[3], "Ready");
     EXPECT_TRUE(cmd().StoppedByUser());
     EXPECT_TRUE(host().messages.isEmpty());
+}
+
+// Reading a disc in Add New AudioCD (the only image, read as the window opens, and chosen again)
+// leaves the disc that plays alone: it plays on, and the panel follows it.
+TEST_F(CdPlayback, AddNewAudioCdLeavesThePlayingDiscAlone) {
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    play(0);
+    heard_ = 75 * 5;
+    cmd().Timer1_Timer();
+    ASSERT_EQ(host().status[3], "playing ... 00:05 / 00:20");
+
+    auto addHost = std::make_shared<AddHost>();
+    addHost->catalogue = fx_->catalogue;
+    addHost->drives = {cue_};
+    auto* w = new Form4(addHost);
+    w->Form_Load();
+    EXPECT_EQ(w->RozadGrid1->Rows(), 3);
+    w->Combo1->setCurrentIndex(0);
+    w->Combo1_Click();
+    EXPECT_EQ(w->RozadGrid1->Rows(), 3);
+    delete w;
+
+    heard_ = 75 * 6;
+    cmd().Timer1_Timer();
+    EXPECT_EQ(host().status[3], "playing ... 00:06 / 00:20");
+    EXPECT_EQ(ui().Label8->text(), "00:06");
+    EXPECT_TRUE(ui().Timer1->isActive());
+    EXPECT_EQ(cmd().CurrentTrackID(), ids_[0]);
+    EXPECT_TRUE(host().messages.isEmpty()) << host().messages.join('|').toStdString();
+}
+
+// A CD device that another part of the program closes (every device closes at once) stops the
+// track, and the panel says so; with Repeat the list does not move on.
+TEST_F(CdPlayback, ACdDeviceClosedUnderneathStopsAndSaysSo) {
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    play(0);
+    heard_ = 75 * 5;
+    cmd().Timer1_Timer();
+    ASSERT_EQ(host().status[3], "playing ... 00:05 / 00:20");
+    CDClass other;
+    other.closeAll();
+    for (int tick = 0; tick < 3; ++tick)
+        cmd().Timer1_Timer();
+    EXPECT_EQ(host().status[3], "Ready");
+    EXPECT_EQ(ui().Label8->text(), "00:00");
+    EXPECT_FALSE(ui().Timer1->isActive());
+    EXPECT_EQ(cmd().CurrentTrackID(), ids_[0]);
+    EXPECT_TRUE(host().messages.isEmpty()) << host().messages.join('|').toStdString();
+}
+
+// Two discs added without CDDB titles have tracks alike in title and artist ("Track 1",
+// "Unknown"): Play Track on the second disc's first track plays that disc, not the first's.
+TEST_F(CdPlayback, PlayTrackPlaysTheChosenDiscNotOneAlikeInTitleAndArtist) {
+    const QString other =
+        cdtest::WriteCueImage(fx_->dir.path(), QStringLiteral("other"), cdtest::Seconds({12, 9}));
+    // Both images stand in a drive of their own.
+    qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue_ + QLatin1Char(':') + other));
+    std::vector<qint32> second;
+    addDisc(other, 2, &second);
+    fx_->SetGrid({ids_[0], second[0]});
+    host().selectedRow = 1;
+    cmd().play_menu_Click();
+    ASSERT_EQ(ui().MMControl1->FileName(), cue_);
+    host().selectedRow = 2;
+    cmd().play_menu_Click();
+    EXPECT_TRUE(host().messages.isEmpty()) << host().messages.join('|').toStdString();
+    EXPECT_EQ(cmd().CurrentTrackID(), second[0]);
+    EXPECT_EQ(ui().MMControl1->FileName(), other);
+    EXPECT_EQ(ui().RozadSlider1->MaxValue(), 12);
+    EXPECT_EQ(spans_.last(), qMakePair(150, 150 + 12 * 75));
 }
 
 // Another disc in the drive, or none, gives the message that names the serial wanted.
@@ -178,8 +278,10 @@ TEST_F(CdPlayback, AWrongDiscOrNoDiscAsksForTheCatalogued) {
             ->Value(QStringLiteral("AudioCDSerial"))
             .toString();
     ASSERT_FALSE(serial.isEmpty());
-    fx_->Db().Execute(QStringLiteral("UPDATE [MediaFiles] SET [AudioCDSerial] = '12345678' WHERE [ID] = ") +
-                      QString::number(ids_[0]));
+    fx_->Db().Execute(
+        QStringLiteral(
+            "UPDATE [MediaFiles] SET [AudioCDSerial] = '12345678', [Album] = 'Blue Hour' WHERE [ID] = ") +
+        QString::number(ids_[0]));
     // The main window's host reads the disc in the drive as this test's host does.
     Form1 window;
     dao::DataControl data;
@@ -190,8 +292,53 @@ TEST_F(CdPlayback, AWrongDiscOrNoDiscAsksForTheCatalogued) {
     ASSERT_TRUE(QFile::rename(cue_, cue_ + QStringLiteral(".away")));
     EXPECT_EQ(mainHost.DriveSerialNumber(cue_), QString());
     play(1);
-    EXPECT_EQ(host().messages, QStringList({"AudioCD|AudioCD with serial:[12345678] required on Drive [/]",
-                                            "AudioCD|AudioCD with serial:[" + serial + "] required on Drive [/]"}));
+    // The message names the image (or drive) and the disc, by its title where the catalogue has one.
+    EXPECT_EQ(host().messages,
+              QStringList({"AudioCD|The AudioCD \"Blue Hour\" (serial 12345678) is needed in\r" + cue_ +
+                               "\r\rIt holds another AudioCD (serial " + serial + ").",
+                           "AudioCD|The AudioCD \"Unknown\" (serial " + serial + ") is needed in\r" + cue_ +
+                               "\r\rIt holds no AudioCD."}));
+    EXPECT_EQ(host().status[3], "Ready");
+}
+
+// With Repeat, the list reaching tracks of a disc that is not there asks once and stops; it does
+// not go round the list asking for each track.
+TEST_F(CdPlayback, RepeatAsksOnceForAnAbsentDiscAndStops) {
+    host().actions["toggle_repeat_menu"]->setChecked(true);
+    play(0);
+    ASSERT_TRUE(host().messages.isEmpty()) << host().messages.join('|').toStdString();
+    ASSERT_TRUE(QFile::rename(cue_, cue_ + QStringLiteral(".away")));
+    heard_ = 75 * 20;
+    for (int tick = 0; tick < 6; ++tick)
+        cmd().Timer1_Timer();
+    ASSERT_EQ(host().messages.size(), 1) << host().messages.join('|').toStdString();
+    EXPECT_TRUE(host().messages[0].endsWith("It holds no AudioCD.")) << host().messages[0].toStdString();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids_[1]);
+    EXPECT_FALSE(ui().Timer1->isActive());
+    EXPECT_EQ(host().status[3], "Ready");
+}
+
+// Without a sound output a CD track and a file give the same answer: they play in silence, and
+// that is said once.
+TEST_F(CdPlayback, WithoutASoundOutputCdTracksAndFilesPlayAndItIsSaidOnce) {
+    host().noSoundOutput = true;
+    const QString file = fx_->dir.filePath(QStringLiteral("Quiet.mp3"));
+    QFile(file).open(QIODevice::WriteOnly);
+    playbackfixture::TrackRow row{"Quiet", "Nobody"};
+    row.folder = fx_->dir.path();
+    const qint32 fileId = playbackfixture::AddTracks(fx_->Db(), {row})[0];
+    play(0);
+    EXPECT_EQ(cmd().PlayingFormat(), "AudioCD");
+    EXPECT_TRUE(ui().Timer1->isActive());
+    const QStringList said = {
+        "No sound output|There is no sound output on this computer: tracks play without sound."};
+    EXPECT_EQ(host().messages, said);
+    cmd().setCurrentTrackID(fileId);
+    cmd().TavButton2_Click(2);
+    EXPECT_EQ(cmd().SliderTag(), "mp3");
+    EXPECT_TRUE(ui().Timer1->isActive());
+    play(1);
+    EXPECT_EQ(host().messages, said);
 }
 
 // No sound output: said once, and nothing moves on by itself.
@@ -200,7 +347,8 @@ TEST_F(CdPlayback, WithoutSoundOutputTheFailureIsSaidOnceAndNothingAdvances) {
     host().actions["toggle_repeat_menu"]->setChecked(true);
     play(0);
     ASSERT_EQ(host().messages.size(), 1);
-    EXPECT_TRUE(host().messages[0].startsWith("|Track 1 of the AudioCD in\r" + cue_ + "\rcould not be played: "))
+    EXPECT_TRUE(
+        host().messages[0].startsWith("|Track 1 of the AudioCD in\r" + cue_ + "\rcould not be played: "))
         << host().messages[0].toStdString();
     EXPECT_FALSE(ui().Timer1->isActive());
     for (int tick = 0; tick < 3; ++tick)

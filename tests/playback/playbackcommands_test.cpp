@@ -15,6 +15,7 @@
 #include "textlines.h"
 #include "videowindow.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -154,7 +155,7 @@ TEST_F(Playback, ASaveReplacesTheListFileByRenameNeverInPlace) {
 
 // ---- Adding, removing, emptying
 
-TEST_F(Playback, AddFindsAnEntryByTitleAndArtistOrAppendsOne) {
+TEST_F(Playback, AddFindsAnEntryByItsTrackOrAppendsOne) {
     const auto ids =
         playbackfixture::AddTracks(fx_->Db(), {{"Waterloo", "Abba"}, {"SOS", "Abba"}, {"Waterloo", "Abba"}});
     fx_->SetGrid(ids);
@@ -165,12 +166,15 @@ TEST_F(Playback, AddFindsAnEntryByTitleAndArtistOrAppendsOne) {
     host().selectedRow = 1;
     cmd().addtoplaylist_menu_Click();
     EXPECT_EQ(cmd().AddedPlaylistIndex(), 2);
-    // Another record with the same title and artist is taken for the first.
+    // Another record with the same title and artist is a track of its own.
     host().selectedRow = 3;
     cmd().addtoplaylist_menu_Click();
+    EXPECT_EQ(cmd().AddedPlaylistIndex(), 3);
+    host().selectedRow = 1;
+    cmd().addtoplaylist_menu_Click();
     EXPECT_EQ(cmd().AddedPlaylistIndex(), 2);
-    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[1], ids[0]}));
-    EXPECT_EQ(ui().List1->count(), 2);
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[1], ids[0], ids[2]}));
+    EXPECT_EQ(ui().List1->count(), 3);
     // The file is written only at a save.
     EXPECT_FALSE(QFile::exists(fx_->DatFile()));
 }
@@ -337,9 +341,16 @@ TEST_F(Playback, TheExportWritesShownCellsByTheBlankRuleAndSaysSoOnlyWhenWritten
                    {"", "skip", "me", "", "3"},
                    {"", "Tab\tin", "two\r\nlines", "", "4"}};
     host().ticked = {true, true, false, true};
+    // A bare name gets the text file's extension; a name with one keeps it.
     host().nextFile = fx_->dir.filePath(QStringLiteral("export"));
     cmd().export_playlist_Click();
-    EXPECT_EQ(fileBytes(host().nextFile), QByteArray("A\t\tB\r\nX\tY\r\nTab in\ttwo  lines\t\r\n"));
+    EXPECT_FALSE(QFile::exists(host().nextFile));
+    EXPECT_EQ(fileBytes(host().nextFile + ".txt"), QByteArray("A\t\tB\r\nX\tY\r\nTab in\ttwo  lines\t\r\n"));
+    host().nextFile = fx_->dir.filePath(QStringLiteral("export.tsv"));
+    cmd().export_playlist_Click();
+    EXPECT_TRUE(QFile::exists(host().nextFile));
+    EXPECT_FALSE(QFile::exists(host().nextFile + ".txt"));
+    host().messages.removeLast();
     EXPECT_EQ(host().messages, QStringList({"|Data successfully exported."}));
     EXPECT_EQ(host().dialogs.last(), "Export to Text File|*.txt|*.txt|80000");
 
@@ -480,7 +491,7 @@ TEST_F(Playback, AMissingFileIsReportedAndTheListStillFollows) {
     ui().Text2->setPlainText("old lyrics");
     cmd().setCurrentTrackID(ids[0]);
     cmd().TavButton2_Click(2);
-    EXPECT_EQ(host().messages, QStringList({"FilePath|File \r/music/Lost.mp3\rdoesn't exist."}));
+    EXPECT_EQ(host().messages, QStringList({"File not found|File \r/music/Lost.mp3\rdoesn't exist."}));
     EXPECT_TRUE(ui().Text2->toPlainText().isEmpty());
     EXPECT_EQ(cmd().CurrentPlaylistIndex(), 1);
     EXPECT_TRUE(opens().isEmpty());
@@ -528,11 +539,15 @@ TEST_F(Playback, TheTimerShowsThePositionAndMovesOnAtTheEndOnlyWithRepeat) {
         ui().Image8->x() + int(83456.0 * (ui().Image8->width() - ui().Imgbar->width()) / 296000);
     EXPECT_EQ(ui().Imgbar->x(), expectedX);
 
-    // The end without repeat: nothing moves, the timer keeps running.
+    // The end without repeat: the track stays, the displays say it stopped at its end, the timer
+    // keeps running.
     fake_->Answer("status " + a + " mode", 0, "stopped");
     cmd().Timer1_Timer();
     EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
-    EXPECT_EQ(host().status[3], "playing ... 01:23 / 04:56");
+    EXPECT_EQ(host().status[3], "stopped ... 04:56 / 04:56");
+    EXPECT_EQ(ui().Label5->text(), "04:56");
+    EXPECT_EQ(ui().Label8->text(), "04:56");
+    EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x() + ui().Image8->width() - ui().Imgbar->width());
     EXPECT_TRUE(ui().Timer1->isActive());
     // With repeat the next entry plays.
     host().actions["toggle_repeat_menu"]->setChecked(true);
@@ -560,6 +575,44 @@ TEST_F(Playback, PauseAndStopAreNotTakenForTheEndOfTheTrack) {
     EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x());
     EXPECT_FALSE(ui().Timer1->isActive());
     EXPECT_GE(host().cdStops, 1);
+}
+
+// After Stop, or a track that cannot be played, the panel shows no track: not the last one's
+// title and clock beside the grid's artist.
+TEST_F(Playback, AfterStopOrAFailureThePanelShowsNoTrack) {
+    const auto ids = addPlayable({"Good", "Bad"});
+    fake_->Answer("status", 0, "5000");
+    fake_->Answer("open \"" + music_ + "/Bad.mp3\"", mci::kErrInvalidFile);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"Stop", [&] { cmd().stop_menu_Click(); }},
+        {"the panel's stop", [&] { cmd().cbutton_Click(3); }},
+        {"a failure",
+         [&] {
+             cmd().setCurrentTrackID(ids[1]);
+             cmd().TavButton2_Click(2);
+         }},
+    };
+    for (const auto& c : cases) {
+        cmd().setCurrentTrackID(ids[0]);
+        cmd().TavButton2_Click(2);
+        fake_->Answer("status \"" + music_ + "/Good.mp3\" mode", 0, "playing");
+        fake_->Answer("status \"" + music_ + "/Good.mp3\" position", 0, "3000");
+        cmd().Timer1_Timer();
+        ASSERT_EQ(ui().Label9->text(), "Good - [Artist Good]") << c.what;
+        ASSERT_EQ(ui().Label5->text(), "00:03") << c.what;
+        c.act();
+        EXPECT_EQ(host().status[3], "Ready") << c.what;
+        for (QLabel* l : {ui().Label9, ui().Label4, ui().Label15})
+            EXPECT_EQ(l->text(), "") << c.what;
+        EXPECT_EQ(ui().Text2->toPlainText(), "") << c.what;
+        EXPECT_EQ(ui().Label5->text(), "00:00") << c.what;
+        EXPECT_EQ(ui().Label8->text(), "00:00") << c.what;
+        EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x()) << c.what;
+        EXPECT_EQ(host().artistPanels.back(), 0) << c.what;
+    }
 }
 
 TEST_F(Playback, StopWhileNothingPlaysStillResetsTheDisplays) {

@@ -109,6 +109,10 @@ Panel::Panel(QWidget* window) {
     c.Imgbar->setGeometry(8, 62, 8, 17);
     for (QLabel** l : {&c.Label4, &c.Label5, &c.Label8, &c.Label9, &c.Label15})
         *l = new QLabel(c.Picture1);
+    // As the main window places them.
+    c.Label9->setGeometry(8, 20, 560, 17);
+    c.Label4->setGeometry(8, 40, 272, 17);
+    c.Label15->setGeometry(288, 40, 280, 17);
     c.Text2 = new QTextEdit(c.Picture1);
     for (QLabel*& b : c.cbutton)
         b = new QLabel(c.Picture1);

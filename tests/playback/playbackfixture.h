@@ -67,6 +67,7 @@ public:
     // The program's own answer: the disc in a CD drive or in an image of CANTORRA_CD_IMAGES.
     QString DriveSerialNumber(const QString& drive) override;
     void StopAudioCD() override { ++cdStops; }
+    bool SoundOutputMissing() const override { return noSoundOutput; }
 
     void close() { data1_.CloseDatabase(); }
 
@@ -87,6 +88,7 @@ public:
     std::vector<qint32> artistPanels;
     int resized = 0;
     int cdStops = 0;
+    bool noSoundOutput = false; // the computer's answer; a test sets it
 
 private:
     QString catalogue_;

@@ -3,15 +3,22 @@
 // clicks, and the toolbar's stop and the menu's toggles reach the commands.
 #include "appglobals.h"
 #include "appmessage.h"
+#include "dao/dao.h"
 #include "mainwindow.h"
+#include "mcibackend.h"
 #include "playback/playlistfiles.h"
 #include "playback/playlistpositionlist.h"
 #include "playback/playlistview.h"
+#include "recordingbackend.h"
 #include "tracklistwindow.h"
+#include "virtualdisplay.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -63,7 +70,7 @@ TEST_F(PlaybackWindow, APlayedFileThatIsMissingIsReportedAndTheStopPictureResets
     grid()->setSelectedRow(1);
     form->play_menu_Click();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("FilePath|File \r/music/"));
+    EXPECT_TRUE(messages[0].startsWith("File not found|File \r/music/"));
     EXPECT_TRUE(messages[0].endsWith("\rdoesn't exist."));
 
     control<QLabel>("Label8")->setText("01:00");
@@ -77,6 +84,99 @@ TEST_F(PlaybackWindow, APlayedFileThatIsMissingIsReportedAndTheStopPictureResets
     control<QLabel>("Label8")->setText("01:00");
     form->McToolBar1_Click(22);
     EXPECT_EQ(control<QLabel>("Label8")->text(), "00:00");
+}
+
+// A long title, artist and album are cut with an ellipsis to their labels, which lie apart; the
+// whole text is the label's tip. Stop empties them.
+TEST_F(PlaybackWindow, LongTrackTextsAreCutWithAnEllipsisAndTheirLabelsLieApart) {
+    mci::SetBackend(std::make_unique<mci::RecordingBackend>());
+    QTemporaryDir music;
+    QFile(music.filePath(QStringLiteral("long.mp3"))).open(QIODevice::WriteOnly);
+    const QString title = QStringLiteral("Variations on a Theme that Goes On ").repeated(6).left(200);
+    const QString artist = QStringLiteral("The Orchestra of the Long Name and Its Friends ").repeated(3);
+    const QString album = QStringLiteral("Collected Recordings of Every Year ").repeated(3);
+    const auto ids = add({Track{title, artist, album}});
+    db->Execute(
+        QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = 'long.mp3' WHERE [ID] = %2")
+            .arg(music.path())
+            .arg(ids[0]));
+    fill(QString());
+    grid()->setSelectedRow(1);
+    form->play_menu_Click();
+    // Played: at most the word that this computer has no sound output.
+    for (const QString& m : messages)
+        ASSERT_TRUE(m.startsWith("No sound output|")) << m.toStdString();
+    const struct {
+        const char* name;
+        QString whole;
+    } labels[] = {{"Label9", title + " - [" + artist + "]"}, {"Label4", artist}, {"Label15", album}};
+    for (const auto& l : labels) {
+        QLabel* label = control<QLabel>(l.name);
+        ASSERT_NE(label, nullptr) << l.name;
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << l.name << ": " << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << l.name;
+        EXPECT_EQ(label->toolTip(), l.whole) << l.name;
+    }
+    EXPECT_LE(control<QLabel>("Label4")->geometry().right(), control<QLabel>("Label15")->geometry().left());
+    EXPECT_LE(control<QLabel>("Label9")->geometry().bottom(), control<QLabel>("Label4")->geometry().top());
+    form->stop_menu_Click();
+    for (const auto& l : labels) {
+        EXPECT_EQ(control<QLabel>(l.name)->text(), "") << l.name;
+        EXPECT_EQ(control<QLabel>(l.name)->toolTip(), "") << l.name;
+    }
+    mci::SetBackend(nullptr);
+}
+
+// The real program under a window manager with its own fonts: a 200-character title and a long
+// artist and album are cut with an ellipsis inside their labels, which lie apart.
+TEST(PlayPanelDrawn, LongTextsAreCutWithAnEllipsisUnderAWindowManager) {
+    if (VirtualDisplay::Missing()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/deps.sh --test installs them)";
+    VirtualDisplay session;
+    QString why;
+    ASSERT_TRUE(session.Start(&why)) << why.toStdString();
+    QTemporaryDir scratch;
+    const QString music = scratch.filePath(QStringLiteral("music"));
+    QDir().mkpath(music);
+    const QString longTitle =
+        QStringLiteral("A title of two hundred characters that goes on and on ").repeated(5).left(200);
+    const struct {
+        const char* file;
+        QString title, artist, album;
+        int seconds;
+    } files[] = {{"01.mp3", "Short tone", "Some Artist", "An Album", 2},
+                 {"02.mp3", "Other song", "Another Artist", "Another Album", 2},
+                 {"03.mp3", longTitle, "The Orchestra of the Very Long Name and All Its Friends Together",
+                  "Collected Recordings of Every Single Year of the Orchestra", 20}};
+    for (const auto& f : files) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                      QStringLiteral("sine=frequency=440:duration=%1").arg(f.seconds), "-metadata",
+                      "title=" + f.title, "-metadata", "artist=" + f.artist, "-metadata", "album=" + f.album,
+                      music + QLatin1Char('/') + QLatin1String(f.file)});
+        if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0)
+            GTEST_SKIP() << "ffmpeg could not write the files";
+    }
+    QProcessEnvironment env = session.Environment();
+    for (const char* dir : {"home", "config", "data", "shots"})
+        QDir().mkpath(scratch.filePath(QLatin1String(dir)));
+    env.insert(QStringLiteral("HOME"), scratch.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("CANTORRA_HOME"), scratch.filePath(QStringLiteral("home/cantorra")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), scratch.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("CANTORRA_AUTO_ANSWER"), QStringLiteral("yes"));
+    env.insert(QStringLiteral("CANTORRA_SHOTS_DIR"), scratch.filePath(QStringLiteral("shots")));
+    env.insert(QStringLiteral("CANTORRA_SHOTS_MUSIC"), music);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(CANTORRA_PLAYBACK_SCREENS_EXE), {});
+    ASSERT_TRUE(program.waitForFinished(240000));
+    const QString said = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_EQ(said.count(QStringLiteral("fits: ")), 3)
+        << said.toStdString() << program.readAllStandardError().toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("does not fit"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("apart\n"))) << said.toStdString();
 }
 
 // The play list's four buttons lie apart, each with its tip.

@@ -8,6 +8,7 @@
 #include "playbackfixture.h"
 #include "slider/dmslider.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,17 +60,21 @@ protected:
         mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
         MciResetDeviceName();
     }
+    // A catalogue row for one of the generated files.
+    TrackRow tone(const char* title, const char* file) const {
+        TrackRow row{QString::fromLatin1(title), QStringLiteral("Tone")};
+        row.folder = folder_;
+        row.file = QString::fromLatin1(file);
+        return row;
+    }
+
     std::unique_ptr<playbackfixture::Fixture> fx_;
     QString folder_;
 };
 
 TEST_F(RealPlayback, AGeneratedMp3PlaysItsPositionMovesAndTheNextEntryFollowsAtItsEnd) {
-    TrackRow first{"First", "Tone"};
-    first.folder = folder_;
-    first.file = QStringLiteral("first.mp3");
-    TrackRow second{"Second", "Tone"};
-    second.folder = folder_;
-    second.file = QStringLiteral("second.mp3");
+    const TrackRow first = tone("First", "first.mp3");
+    const TrackRow second = tone("Second", "second.mp3");
     const auto ids = playbackfixture::AddTracks(fx_->Db(), {first, second});
     fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
     PlaybackCommands& cmd = *fx_->commands;
@@ -109,29 +114,67 @@ TEST_F(RealPlayback, AGeneratedMp3PlaysItsPositionMovesAndTheNextEntryFollowsAtI
     EXPECT_EQ(cmd.CurrentPlaylistIndex(), 2);
 }
 
-// A click on the bar's last pixel plays from the end: the real device stands stopped at the
-// end, and the position timer's next tick leaves the displays saying so, not "playing".
-TEST_F(RealPlayback, ASeekToTheEndLeavesTheDeviceStoppedThere) {
-    TrackRow first{"First", "Tone"};
-    first.folder = folder_;
-    first.file = QStringLiteral("first.mp3");
-    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
+// The end of a file, reached by a click on the bar's last pixel or by playing to it with Repeat
+// off: the real device stands stopped at the end, and the displays say so (status, both clocks,
+// the knob), not "playing" short of the end; the track stays shown.
+TEST_F(RealPlayback, TheEndOfAFileBySeekOrByItselfSaysStoppedAtTheEnd) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {tone("First", "first.mp3")});
     PlaybackCommands& cmd = *fx_->commands;
     PlaybackControls& c = fx_->panel->controls;
-    cmd.setCurrentTrackID(ids[0]);
-    cmd.TavButton2_Click(2);
-    ASSERT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
-    ASSERT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, 5000))
-        << MciGetMode().toStdString();
+    const struct {
+        const char* what;
+        std::function<void()> reachTheEnd;
+    } ends[] = {{"a seek to the end",
+                 [&] {
+                     cmd.Image8_MouseDown(c.Image8->width() - 1);
+                     EXPECT_EQ(MciGetMode().toStdString(), "stopped");
+                     EXPECT_EQ(MciGetPosition(), qint32(c.RozadSlider1->MaxValue()));
+                     cmd.Timer1_Timer();
+                 }},
+                {"its own end", [&] {
+                     EXPECT_TRUE(waitFor(
+                         [&] { return fx_->host->status[3].startsWith(QLatin1String("stopped")); }, 6000))
+                         << fx_->host->status[3].toStdString();
+                 }}};
+    for (const auto& e : ends) {
+        cmd.setCurrentTrackID(ids[0]);
+        cmd.TavButton2_Click(2);
+        ASSERT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
+        ASSERT_TRUE(
+            waitFor([&] { return fx_->host->status[3].startsWith(QLatin1String("playing ... ")); }, 5000))
+            << e.what << ": " << fx_->host->status[3].toStdString();
+        e.reachTheEnd();
+        EXPECT_EQ(MciGetMode().toStdString(), "stopped") << e.what;
+        const std::string end = cmd.FileLengthText().toStdString();
+        EXPECT_EQ(fx_->host->status[3].toStdString(), "stopped ... " + end + " / " + end) << e.what;
+        EXPECT_EQ(c.Label8->text().toStdString(), end) << e.what;
+        EXPECT_EQ(c.Label5->text().toStdString(), end) << e.what;
+        EXPECT_EQ(c.RozadSlider1->Value(), c.RozadSlider1->MaxValue()) << e.what;
+        EXPECT_EQ(c.Imgbar->x(), c.Image8->x() + c.Image8->width() - c.Imgbar->width()) << e.what;
+        EXPECT_EQ(c.Label9->text(), "First - [Tone]") << e.what;
+        EXPECT_EQ(cmd.CurrentTrackID(), ids[0]) << e.what;
+    }
+}
 
-    cmd.Image8_MouseDown(c.Image8->width() - 1);
-    EXPECT_EQ(MciGetMode().toStdString(), "stopped");
-    EXPECT_EQ(MciGetPosition(), qint32(c.RozadSlider1->MaxValue()));
-    cmd.Timer1_Timer();
-    EXPECT_EQ(MciGetMode().toStdString(), "stopped");
-    const std::string end = cmd.FileLengthText().toStdString();
-    EXPECT_EQ(fx_->host->status[3].toStdString(), "stopped ... " + end + " / " + end);
-    EXPECT_EQ(c.Label8->text().toStdString(), end);
+// Two files alike in title and artist are two tracks: Play Track on the second plays the second
+// file, also when the first is already in the play list.
+TEST_F(RealPlayback, PlayTrackPlaysTheChosenRecordNotOneAlikeInTitleAndArtist) {
+    const TrackRow first = tone("Same", "first.mp3");
+    TrackRow second = first;
+    second.file = QStringLiteral("second.mp3");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first, second});
+    fx_->SetGrid(ids);
+    PlaybackCommands& cmd = *fx_->commands;
+    fx_->host->selectedRow = 1;
+    cmd.play_menu_Click();
+    ASSERT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, 5000));
+    fx_->host->selectedRow = 2;
+    cmd.play_menu_Click();
+    EXPECT_EQ(cmd.CurrentTrackID(), ids[1]);
+    EXPECT_EQ(MciDeviceName(), "\"" + folder_ + "/second.mp3\"");
+    EXPECT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, 5000));
+    EXPECT_EQ(cmd.PlaylistIds(), QList<qint32>({ids[0], ids[1]}));
+    EXPECT_EQ(cmd.CurrentPlaylistIndex(), 2);
 }
 
 TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
@@ -158,31 +201,38 @@ TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     EXPECT_EQ(MciGetMode(), "ERROR");
 }
 
-} // namespace
-
-namespace {
-
-// Qt Multimedia without a back end (QT_MEDIA_BACKEND names none that exists, as on a machine
-// without the plugin) would end the program when a player is made. Play says that no audio
-// back end is available, and the program runs on. Run in a child process of its own, so the
-// back end Qt loads is chosen afresh.
-TEST_F(RealPlayback, WithoutAMediaBackEndPlaySaysSoAndTheProgramRunsOn) {
+// Whatever back end the environment names, Play never takes the program down. One that is not
+// installed (Qt would end the program when a player is made) and Qt's ffmpeg back end without a
+// sound output (it ends the program at the first play) are refused in one message, and nothing
+// moves on; ffmpeg with a sound output plays. Each in a child process of its own, so the back
+// end Qt loads is the one the environment names.
+TEST_F(RealPlayback, NoBackEndNamedInTheEnvironmentEndsTheProgramAtPlay) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TrackRow first{"First", "Tone"};
-    first.folder = folder_;
-    first.file = QStringLiteral("first.mp3");
-    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first});
-    EXPECT_EXIT(
-        {
-            qputenv("QT_MEDIA_BACKEND", "bogus");
-            fx_->commands->setCurrentTrackID(ids[0]);
-            fx_->commands->TavButton2_Click(2);
-            const QStringList& said = fx_->host->messages;
-            const bool once =
-                said.size() == 1 && said[0].contains("could not be played: no audio back end is available");
-            std::_Exit(once && !fx_->panel->controls.Timer1->isActive() ? 0 : 3);
-        },
-        ::testing::ExitedWithCode(0), "");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {tone("First", "first.mp3")});
+    const struct {
+        const char* backEnd;
+        const char* refusal;
+    } cases[] = {{"bogus", "could not be played: no audio back end is available"},
+                 {"ffmpeg", "could not be played: the ffmpeg media back end named in QT_MEDIA_BACKEND cannot "
+                            "play without a sound output"}};
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                qputenv("QT_MEDIA_BACKEND", c.backEnd);
+                const bool refused = QByteArray(c.backEnd) == "bogus" || mci::SoundOutputMissing();
+                fx_->commands->setCurrentTrackID(ids[0]);
+                fx_->commands->TavButton2_Click(2);
+                // The position moving is the play that would end the program; refused, it never moves.
+                const bool moved = waitFor([&] { return MciGetPosition() > 500; }, refused ? 2000 : 5000);
+                const QStringList& said = fx_->host->messages;
+                const bool survived = refused ? !moved && said.size() == 1 && said[0].contains(c.refusal) &&
+                                                    !fx_->panel->controls.Timer1->isActive()
+                                              : moved;
+                std::_Exit(survived ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.backEnd;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "gridfill.h"
 #include "schema.h"
 #include "trackfixture.h"
+#include "tzcount.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -92,6 +93,38 @@ TEST_F(GridFillTest, NewestFirstWalkTakesAtMostTheCountAndYieldsEveryThreeHundre
     rs->MoveLast();
     EXPECT_EQ(GridFill(grid_, kFormat).FillBackward(*rs, 1000), 650);
     EXPECT_EQ(grid_.CellText(650, 2), QStringLiteral("T0"));
+}
+
+// A date is stored in one form; its cell is read without asking the C library for the time zone
+// (with TZ unset, each conversion to local time looks at /etc/localtime again): a list of many
+// rows converts each distinct date at most once, not each cell.
+TEST_F(GridFillTest, DateCellsAreReadWithoutATimeZoneLookUpEach) {
+    constexpr int kRows = 10000, kDays = 10;
+    db_->BeginTrans();
+    for (int i = 0; i < kRows; ++i)
+        db_->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, DateAdded, DateModified) "
+                                    "VALUES ('T%1', '2026-12-%2', '2026-11-%2 10:30:0%3')")
+                         .arg(i)
+                         .arg(10 + i % kDays)
+                         .arg(i % 2));
+    db_->CommitTrans();
+    RozadGridControl grid;
+    for (const char* c : {"Complete", "Title", "DateAdded", "DateModified"})
+        grid.AddColumn(QLatin1String(c), QLatin1String(c));
+    auto rs = db_->OpenRecordset(
+        QStringLiteral("SELECT Title, DateAdded, DateModified FROM [MediaFiles] ORDER BY [ID]"));
+    const int before = tzcount_calls();
+    ASSERT_EQ(GridFill(grid, QStringLiteral("dd/mm/yyyy")).FillForward(*rs), kRows);
+    // 30 distinct values (10 days added, 10 days modified at two times each) in 20,000 date cells:
+    // a few conversions for each distinct value at most, none for each cell.
+    constexpr int kDistinct = 3 * kDays;
+    EXPECT_LE(tzcount_calls() - before, 2 * kDistinct) << "conversions to local time in a fill of " << kRows;
+    EXPECT_EQ(grid.CellText(1, 3), QStringLiteral("10/12/2026"));
+    EXPECT_EQ(grid.CellText(1, 4), QStringLiteral("10/11/2026"));
+    EXPECT_EQ(grid.CellText(kRows, 3), QStringLiteral("19/12/2026"));
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Fields(QStringLiteral("DateModified")).Value().toDateTime(),
+              QDateTime(QDate(2026, 11, 10), QTime(10, 30, 0)));
 }
 
 TEST(GridFillText, NullEmptyAndLineBreaks) {

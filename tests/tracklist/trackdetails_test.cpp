@@ -29,7 +29,7 @@ protected:
         Track waterloo("Waterloo", "Abba", "Gold");
         waterloo.cover = QStringLiteral("gold.png");
         waterloo.length = QStringLiteral("2:47");
-        waterloo.bitrate = QStringLiteral("192");
+        waterloo.bitrate = QStringLiteral("192 kbit / sec, "); // as the scan stores it
         Track quiet("Quiet", "Unknown", "Unknown");
         Track lost("Lost", "Gone", "Unknown");
         lost.cover = QStringLiteral("../Artists/abba.jpg"); // a name that leaves its folder
@@ -69,7 +69,7 @@ protected:
 TEST_F(TrackDetails, ATrackWithCoverAndArtistShowsThemAll) {
     select("Waterloo");
     EXPECT_EQ(label("Label1", 1)->text(), QStringLiteral("2:47"));
-    EXPECT_EQ(label("Label1", 0)->text(), QStringLiteral("192"));
+    EXPECT_EQ(label("Label1", 0)->text(), QStringLiteral("192 kbit / sec")); // no dangling separator
     EXPECT_TRUE(hasPicture("Image3"));
     EXPECT_TRUE(label("lbWait", 0)->isHidden());
 
@@ -153,6 +153,16 @@ TEST_F(TrackDetails, WhileATrackPlaysTheWholeArtistPanelIsItsArtist) {
     EXPECT_EQ(box(0), QStringLiteral("Abba"));
     EXPECT_EQ(box(7), QStringLiteral("Swedish pop group."));
     EXPECT_TRUE(hasPicture("Image5"));
+
+    // A name longer than its box shows its start.
+    db->Execute(
+        QStringLiteral("UPDATE [Artist] SET WebPage = 'https://a-very-long-address.example/of/the/artist/"
+                       "and/all/of/their/records/and/friends' WHERE Artist = 'Abba'"));
+    form->ShowArtistInfoPanel(playing);
+    auto* page = control<QLineEdit>("Text30", 4);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->fontMetrics().horizontalAdvance(page->text()), page->width());
+    EXPECT_EQ(page->cursorPosition(), 0);
 
     qint32 stopped = 0;
     form->ShowArtistInfoPanel(stopped);

@@ -56,7 +56,12 @@ TEST(TrackListQuery, ACellFilterComparesADateColumnAsTheDateItShows) {
 TEST(TrackListQuery, QuickSearchOnADateColumnFindsTheDayTyped) {
     EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "14-12-2026", "mm/dd/yyyy"),
               QStringLiteral(" WHERE [DateAdded] = #2026-12-14#"));
-    EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "2026", "mm/dd/yyyy"),
+    // Part of a date: the stored dates that show it, and the values that are no date holding it.
+    EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "/2026", "mm/dd/yyyy"),
+              QStringLiteral(" WHERE ([DateAdded] like '2026-##-##*' Or (Not [DateAdded] like '####-##-##*' "
+                             "And [DateAdded] like '*/2026*'))"));
+    // A format the patterns cannot follow: the text as it stands.
+    EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "2026", "d mmmm yyyy"),
               QStringLiteral(" WHERE [DateAdded] like '*2026*'"));
 }
 

@@ -86,6 +86,40 @@ TEST_F(SearchOnTheList, SearchListsTheTracksWhoseColumnHoldsTheText) {
     EXPECT_FALSE(list().QuickSearchBusy());
 }
 
+// A date column is searched in the text the list shows, in the date format in force (here
+// mm/dd/yyyy), not in the form the catalogue stores; a value that is no date, as it stands.
+TEST_F(SearchOnTheList, DateColumnIsSearchedInTheDatesAsShown) {
+    const char* const added[] = {"2026-12-14", "2026-01-05", "2025-12-14 10:30:00", "not yet, 12/14"};
+    for (int i = 0; i < 4; ++i)
+        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [DateAdded] = '%1' WHERE [ID] = %2")
+                        .arg(QLatin1String(added[i]))
+                        .arg(i + 1),
+                    dao::dbFailOnError);
+    const struct {
+        const char* typed;
+        QStringList titles;
+    } cases[] = {
+        {"12/14", {"Welcome to the Jungle", "Rock Lobster", "Let It Be"}},
+        {"/2026", {"Welcome to the Jungle", "Paradise City"}},
+        {"14/202", {"Welcome to the Jungle", "Rock Lobster"}},
+        {"01/05/", {"Paradise City"}},
+        {"2026-12", {}}, // the stored form is not what the list shows
+        {"12-14", {}},
+        {"yet", {"Let It Be"}},
+        {"01/05/2026", {"Paradise City"}}, // a whole date: that day
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        search("DateAdded", QString::fromUtf8(c.typed));
+        QStringList found = titles();
+        found.removeAll(QString()); // the one empty row of a list that found nothing
+        EXPECT_EQ(found, c.titles) << list().CurrentFilter().toStdString();
+    }
+    // The status bar says what was looked for, not the patterns that find it.
+    search("DateAdded", QStringLiteral("14/202"));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: [DateAdded] like '*14/202*'"));
+}
+
 TEST_F(SearchHistoryOnTheList, HistoryIsNewestFirstAndLastsFromRunToRun) {
     search("Title", "rock");
     search("Title", "beatles");

@@ -200,15 +200,15 @@ TEST_F(ViewsOnTheList, MissingViewsFolderIsCreatedAndNamesStayInIt) {
 }
 
 TEST_F(ViewsOnTheList, MalformedViewLeavesTheColumnSetAsItIs) {
-    const QStringList before = VisibleFields;
-    const auto table = FieldTable;
     {
         QFile f(viewsFolder() + QStringLiteral("/Broken.vin"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(record(QStringLiteral("Title@7"), 100, 0, true)); // past the one shown column
     }
     views()->Clear();
-    list().GetViews();
+    list().GetViews(); // loads the current view again
+    const QStringList before = VisibleFields;
+    const auto table = FieldTable;
     choose(QStringLiteral("Broken"));
     EXPECT_EQ(VisibleFields, before);
     EXPECT_TRUE(FieldTable == table);

@@ -190,7 +190,8 @@ void DMSlider::PointerInput(void (DMSlider::*event)(int&, int&, float&, float&),
     if (!self || button != 1) return; // the left button alone
     // A zero step (MaxValue 0, or no room beside the handle) has no value
     // under the pointer: the handle stays.
-    const std::optional<double> v = SliderGeometry::ValueAt(x, step_, maxValue_);
+    if (step_ == 0) return;
+    const std::optional<double> v = SliderGeometry::ValueAt(x, ClientWidth(), maxValue_);
     if (!v) return;
     value_ = *v;
     emit Change(value_);

@@ -17,9 +17,10 @@ int SliderGeometry::HandleY(int clientHeight, int handleHeight) {
     return int(controls::RoundHalfEven(clientHeight / 2.0 - handleHeight / 2.0));
 }
 
-std::optional<double> SliderGeometry::ValueAt(double x, double step, double maxValue) {
-    if (step == 0 || !std::isfinite(x / step)) return std::nullopt;
-    double v = std::floor(x / step);
+std::optional<double> SliderGeometry::ValueAt(double x, int clientWidth, double maxValue) {
+    if (maxValue == 0 || clientWidth < 2) return std::nullopt;
+    double v = std::floor(x * maxValue / (clientWidth - 1));
+    if (!std::isfinite(v)) return std::nullopt;
     if (v < 0) v = 0;
     if (v > maxValue) v = maxValue;
     return v;

@@ -12,9 +12,10 @@ public:
     static int HandleX(double value, double step);
     // The handle centred vertically (it may start above the control).
     static int HandleY(int clientHeight, int handleHeight);
-    // The whole value whose handle starts at x, clamped to 0..maxValue;
-    // nothing when step is 0 (a control no wider than its handle).
-    static std::optional<double> ValueAt(double x, double step, double maxValue);
+    // The whole value under the pointer at x: the control's whole width is the
+    // range, its first pixel 0 and its last maxValue; clamped to 0..maxValue.
+    // Nothing for a maxValue of 0 or a control of less than two pixels.
+    static std::optional<double> ValueAt(double x, int clientWidth, double maxValue);
     // HandleX for a value set by the pointer, kept inside the control.
     static int ClampedHandleX(double value, double step, int clientWidth, int handleWidth);
 };

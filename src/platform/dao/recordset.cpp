@@ -9,11 +9,13 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <sqlcipher/sqlite3.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace dao {
@@ -88,6 +90,15 @@ struct Recordset::Impl {
     void dropWindow() { windowVersion = -1; }
     // Field texts made for Utf8 when a value is not stored as its text: valid until the next call.
     std::vector<QByteArray> utf8;
+    // Dates read so far, by day and second: making a local time asks the C library for the time
+    // zone (a look at /etc/localtime when TZ is unset), and a list holds few distinct dates.
+    struct StoredDate {
+        QDateTime value;
+        QByteArray text; // the value's own text, as Utf8 gives it
+    };
+    mutable std::unordered_map<qint64, StoredDate> localTimes;
+    // Each field's last stored date and its text: neighbouring rows mostly share their dates.
+    std::vector<std::pair<QByteArray, QByteArray>> lastDates;
 
     int editMode = dbEditNone;
     std::vector<QVariant> buffer;
@@ -115,6 +126,37 @@ bool looksLikeSql(const QString& s) {
     return rx.match(s).hasMatch();
 }
 
+// The stored form of a date, "yyyy-MM-dd" with " HH:mm:ss" or "THH:mm:ss" after it when it
+// has a time, read by hand; false for anything else.
+bool readStoredDate(const char* s, qsizetype n, QDate& date, QTime& time) {
+    if (n != 10 && n != 19) return false;
+    auto digits = [s](int at, int count, int& value) {
+        value = 0;
+        for (int k = 0; k < count; ++k) {
+            const char c = s[at + k];
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + (c - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0;
+    if (!digits(0, 4, year) || s[4] != '-' || !digits(5, 2, month) || s[7] != '-' || !digits(8, 2, day))
+        return false;
+    date = QDate(year, month, day);
+    if (!date.isValid()) return false;
+    if (n == 10) {
+        time = QTime(0, 0);
+        return true;
+    }
+    int hour = 0, minute = 0, second = 0;
+    if ((s[10] != ' ' && s[10] != 'T') || !digits(11, 2, hour) || s[13] != ':' || !digits(14, 2, minute) ||
+        s[16] != ':' || !digits(17, 2, second))
+        return false;
+    time = QTime(hour, minute, second);
+    return time.isValid();
+}
+
+// Other forms a date may have been stored in (written by hand, or by an older layer).
 QDateTime parseDate(const QString& s) {
     for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss"}) {
         const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
@@ -951,15 +993,35 @@ static QVariant rawCell(const Recordset::Impl& d, const Cell& c) {
     }
 }
 
+// A date cell in the stored form, its value made once per distinct date; null for any other cell.
+static const Recordset::Impl::StoredDate* storedDate(const Recordset::Impl& d, const Cell& c) {
+    QDate date;
+    QTime time;
+    if (c.type != SQLITE_TEXT || !readStoredDate(d.bytes.data() + c.offset, c.size, date, time))
+        return nullptr;
+    const qint64 key = date.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
+    auto at = d.localTimes.find(key);
+    if (at == d.localTimes.end()) {
+        if (d.localTimes.size() >= 4096) d.localTimes.clear();
+        const QDateTime value(date, time);
+        at =
+            d.localTimes.emplace(key, Recordset::Impl::StoredDate{value, QVariant(value).toString().toUtf8()})
+                .first;
+    }
+    return &at->second;
+}
+
 // typed(rawCell(c), type) without the detour.
 static QVariant typedCell(const Recordset::Impl& d, const Cell& c, int type) {
     switch (c.type) {
     case SQLITE_INTEGER:
         return typed(QVariant(static_cast<qlonglong>(c.i)), type);
     case SQLITE_TEXT: {
-        QString text = QString::fromUtf8(d.bytes.data() + c.offset, c.size);
-        if (type == dbDate) return typed(text, type);
-        return text;
+        if (type == dbDate) {
+            if (const auto* stored = storedDate(d, c)) return stored->value;
+            return typed(QString::fromUtf8(d.bytes.data() + c.offset, c.size), type);
+        }
+        return QString::fromUtf8(d.bytes.data() + c.offset, c.size);
     }
     case SQLITE_FLOAT:
         return typed(c.f, type);
@@ -997,6 +1059,24 @@ static bool cellUtf8(Recordset::Impl& d, int index, int type, const Cell& c, Rec
     if (c.type == SQLITE_TEXT && type != dbDate) {
         out.data = c.size > 0 ? d.bytes.data() + c.offset : "";
         out.size = c.size;
+        return true;
+    }
+    if (type == dbDate && c.type == SQLITE_TEXT) {
+        if (d.lastDates.size() <= size_t(index)) d.lastDates.resize(size_t(d.fields.Count()));
+        auto& [raw, shown] = d.lastDates[size_t(index)];
+        const char* bytes = d.bytes.data() + c.offset;
+        if (shown.isEmpty() || raw.size() != c.size ||
+            std::memcmp(raw.constData(), bytes, size_t(c.size)) != 0) {
+            const auto* stored = storedDate(d, c);
+            if (!stored) return false;
+            raw.resize(c.size);
+            std::memcpy(raw.data(), bytes, size_t(c.size));
+            shown = stored->text;
+        }
+        QByteArray& text = utf8Slot(d, index);
+        if (text.constData() != shown.constData()) text = shown; // else it holds that text already
+        out.data = text.constData();
+        out.size = text.size();
         return true;
     }
     if (c.type == SQLITE_INTEGER && type != dbBoolean && type != dbSingle && type != dbDouble &&

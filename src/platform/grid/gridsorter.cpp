@@ -79,6 +79,18 @@ qint64 GridSorter::dateOf(QStringView s) {
     return dt.isValid() ? dt.toMSecsSinceEpoch() : kNoDate;
 }
 
+qint64 GridSorter::dateSortValue(const QString& text, bool descending, const DateReader& reader) {
+    qint64 value = kNoDate;
+    if (reader) {
+        // Days in the owner's format; a whole day in ms, so both readings order alike.
+        if (const auto day = reader(text)) value = *day * 86400000LL;
+    } else {
+        value = dateOf(text);
+    }
+    if (value != kNoDate || text.trimmed().isEmpty()) return value;
+    return descending ? kNoDate + 1 : std::numeric_limits<qint64>::max();
+}
+
 GridSorter::GridSorter(const GridRowStore& store, std::function<void()> yield, std::chrono::nanoseconds slice,
                        DateReader readDate)
     : store_(store), yield_(std::move(yield)), sliceNs_(slice.count()), readDate_(std::move(readDate)) {}
@@ -135,8 +147,9 @@ void assignRanks(const std::vector<quint32>& sorted, Same same, std::vector<quin
 
 } // namespace
 
-bool GridSorter::valueRanks(Kind kind, quint32 m, const std::function<QString(quint32)>& text,
-                            std::vector<quint32>& rank, quint32& count) {
+bool GridSorter::valueRanks(Kind kind, bool descending, quint32 m,
+                            const std::function<QString(quint32)>& text, std::vector<quint32>& rank,
+                            quint32& count) {
     if (kind == Kind::Text) return textRanks(m, text, rank, count);
     std::vector<quint32> items(m);
     std::iota(items.begin(), items.end(), 0u);
@@ -154,13 +167,7 @@ bool GridSorter::valueRanks(Kind kind, quint32 m, const std::function<QString(qu
     } else {
         std::vector<qint64> v(m);
         for (quint32 i = 0; i < m; ++i) {
-            if (readDate_) {
-                // Days in the owner's format; a whole day in ms, so both readings order alike.
-                const auto day = readDate_(text(i));
-                v[i] = day ? *day * 86400000LL : kNoDate;
-            } else {
-                v[i] = dateOf(text(i));
-            }
+            v[i] = dateSortValue(text(i), descending, readDate_);
             if ((i & 15) == 0 && !tick()) return false;
         }
         if (!sortItems(items, [&](quint32 a, quint32 b) { return v[a] < v[b]; })) return false;
@@ -253,8 +260,8 @@ bool GridSorter::ranks(const Key& key, std::vector<quint32>& rank, quint32& coun
     if (m >= 0) {
         // A pooled column: each distinct text once.
         if (!valueRanks(
-                key.kind, quint32(m), [&](quint32 i) { return store_.distinctText(col, i); }, itemRank,
-                items))
+                key.kind, key.descending, quint32(m), [&](quint32 i) { return store_.distinctText(col, i); },
+                itemRank, items))
             return false;
         for (int r = 0; r < n; ++r)
             rank[size_t(r)] = itemRank[store_.distinctOf(r, col)];
@@ -268,7 +275,7 @@ bool GridSorter::ranks(const Key& key, std::vector<quint32>& rank, quint32& coun
             rowOfItem.push_back(r);
         }
         if (!valueRanks(
-                key.kind, quint32(rowOfItem.size()),
+                key.kind, key.descending, quint32(rowOfItem.size()),
                 [&](quint32 i) { return i ? store_.text(rowOfItem[i], col) : QString(); }, itemRank, items))
             return false;
         for (int r = 0; r < n; ++r)

@@ -38,6 +38,10 @@ public:
     // Reads a date cell's text as a day number (Julian), or nothing; given by the grid's owner,
     // which knows the format its dates are shown in.
     using DateReader = std::function<std::optional<qint64>(const QString&)>;
+    // What a date cell sorts by: its date in ms (read by `reader` when given, else by dateOf).
+    // A blank cell is the least value; a text that is no date comes after every date, in
+    // either direction (before the blanks when descending).
+    static qint64 dateSortValue(const QString& text, bool descending, const DateReader& reader = {});
 
     GridSorter(const GridRowStore& store, std::function<void()> yield, std::chrono::nanoseconds slice,
                DateReader readDate = {});
@@ -50,7 +54,7 @@ private:
     bool ranks(const Key& key, std::vector<quint32>& rank, quint32& count);
     template <class Less> bool sortItems(std::vector<quint32>& items, Less less);
     // Ranks of m values whose texts `text` gives; equal ranks for equal values.
-    bool valueRanks(Kind kind, quint32 m, const std::function<QString(quint32)>& text,
+    bool valueRanks(Kind kind, bool descending, quint32 m, const std::function<QString(quint32)>& text,
                     std::vector<quint32>& rank, quint32& count);
     bool textRanks(quint32 m, const std::function<QString(quint32)>& text, std::vector<quint32>& rank,
                    quint32& count);

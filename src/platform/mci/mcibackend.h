@@ -25,4 +25,11 @@ std::unique_ptr<Backend> SetBackend(std::unique_ptr<Backend> backend);
 // loaded). A backend set by SetBackend always can.
 QString FileBackendProblem();
 
+// Names the Qt Multimedia back end for the run (GStreamer, unless the environment's
+// QT_MEDIA_BACKEND names another); done before anything of Qt Multimedia is first used.
+void ChooseMediaBackend();
+
+// True when the computer has no sound output: files and CD tracks then play without sound.
+bool SoundOutputMissing();
+
 } // namespace mci

@@ -17,7 +17,7 @@ QString ErrorText(unsigned long code) {
         return QStringLiteral(
             "There is a problem with your media device. Make sure it is working correctly.");
     case kErrInvalidDeviceName:
-        return QStringLiteral("The specified device is not open or is not recognized by MCI.");
+        return QStringLiteral("The specified device is not open or is not recognized.");
     case kErrDeviceOpen:
         return QStringLiteral("The device name is already being used as an alias by this application. Use a "
                               "unique alias.");
@@ -30,7 +30,7 @@ QString ErrorText(unsigned long code) {
     case kErrMissingParameter:
         return QStringLiteral("The specified command requires a parameter. Please supply one.");
     case kErrUnsupportedFunction:
-        return QStringLiteral("The MCI device you are using does not support the specified command.");
+        return QStringLiteral("The device you are using does not support the specified command.");
     case kErrFileNotFound:
         return QStringLiteral("Cannot find the specified file. Make sure the path and filename are correct.");
     case kErrDeviceNotReady:
@@ -45,8 +45,8 @@ QString ErrorText(unsigned long code) {
     case kErrNoClosingQuote:
         return QStringLiteral("A closing double-quotation mark is missing from the parameter value.");
     case kErrInvalidFile:
-        return QStringLiteral("The specified file cannot be played on the specified MCI device. The file may "
-                              "be corrupt, or not in the correct format.");
+        return QStringLiteral("The file cannot be played: it may be corrupt, or not in a format the player "
+                              "knows.");
     default:
         return QStringLiteral("Unknown MCI error %1.").arg(code);
     }

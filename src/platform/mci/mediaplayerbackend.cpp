@@ -2,6 +2,7 @@
 
 #include "mcierrors.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDir>
@@ -10,9 +11,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibrary>
-#include <QPluginLoader>
+#include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
+#include <QPluginLoader>
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
@@ -29,7 +31,7 @@ struct MediaPlayerBackend::Device {
     qint64 endAt = -1;   // the "to" of the last play; -1 to the end of the file
     bool stopped = true; // stopped (or at the end), as against paused
     bool paused = false;
-    bool atEnd = false;  // a play from the end: stopped there, as the end of the file leaves it
+    bool atEnd = false; // a play from the end: stopped there, as the end of the file leaves it
 
     ~Device() {
         if (player) player->stop();
@@ -74,22 +76,37 @@ bool hasBackendPlugin(const QString& key) {
 
 } // namespace
 
-MediaPlayerBackend::MediaPlayerBackend() {
-    // The GStreamer backend: the ffmpeg one crashes where there is no audio device. Chosen
-    // before the first player is made; a choice made in the environment stands.
+void ChooseMediaBackend() {
+    // GStreamer, unless the environment names another: Qt takes the choice when it first
+    // loads a back end, for the whole run.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
 }
 
+bool SoundOutputMissing() {
+    ChooseMediaBackend();
+    return QMediaDevices::audioOutputs().isEmpty();
+}
+
+MediaPlayerBackend::MediaPlayerBackend() {
+    ChooseMediaBackend();
+}
+
 QString MediaPlayerBackend::Unavailable() {
-    // The back end Qt will load: the one named in the environment, else the program's choice.
-    QString wanted = qEnvironmentVariable("QT_MEDIA_BACKEND");
-    if (wanted.isEmpty()) wanted = QStringLiteral("gstreamer");
+    ChooseMediaBackend();
+    const QString wanted = qEnvironmentVariable("QT_MEDIA_BACKEND");
     static QHash<QString, bool> known;
     auto it = known.find(wanted);
     if (it == known.end()) it = known.insert(wanted, hasBackendPlugin(wanted));
-    return *it ? QString()
-               : QStringLiteral("no audio back end is available (Qt Multimedia has no \"%1\" back end)")
-                     .arg(wanted);
+    if (!*it)
+        return QStringLiteral("no audio back end is available (Qt Multimedia has no \"%1\" back end)")
+            .arg(wanted);
+    // Qt's ffmpeg back end ends the program at the first play when there is no sound output
+    // to play on; it is refused then, not started.
+    if (wanted == QLatin1String("ffmpeg") && SoundOutputMissing())
+        return QStringLiteral(
+            "the ffmpeg media back end named in QT_MEDIA_BACKEND cannot play without a sound "
+            "output. Without that setting the program plays through GStreamer.");
+    return QString();
 }
 
 MediaPlayerBackend::~MediaPlayerBackend() = default;

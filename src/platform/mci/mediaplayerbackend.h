@@ -22,8 +22,9 @@ public:
 
     unsigned long Execute(const Command& command, QString& reply) override;
 
-    // Empty when a Qt Multimedia back end can be loaded (the one QT_MEDIA_BACKEND names);
-    // otherwise why not. Qt ends the program when a player is made without one.
+    // Empty when the Qt Multimedia back end of the run (the one QT_MEDIA_BACKEND names) can be
+    // loaded and can play here; otherwise why not. Qt ends the program when a player is made
+    // without a back end, and its ffmpeg back end at the first play without a sound output.
     static QString Unavailable();
 
     // How long an open waits for the file to load, in milliseconds.

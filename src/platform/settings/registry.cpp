@@ -125,6 +125,24 @@ QString SettingsFilePath(const QString& appName) {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, appName, kStoreName).fileName();
 }
 
+QString StoredSectionName(const QString& section) {
+    // The INI store's own escape of a group name.
+    QString out;
+    for (const QChar c : section) {
+        const ushort u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+            u == '-' || u == '.')
+            out += c;
+        else if (u == '/')
+            out += QLatin1Char('\\');
+        else if (u <= 0xFF)
+            out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += QStringLiteral("%U%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
 bool SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value,
                  QString* reason) {
     if (QSettings* batch = batchStore(appName)) {

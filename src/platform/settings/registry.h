@@ -40,3 +40,8 @@ public:
 
 // The full path of the file that holds the application's values.
 QString SettingsFilePath(const QString& appName);
+
+// A section's name as the file writes it between its brackets: letters, digits, "_", "-" and
+// "." as they are, any other character as %XX (or %UXXXX), so "Cantorra Database" is
+// "Cantorra%20Database".
+QString StoredSectionName(const QString& section);

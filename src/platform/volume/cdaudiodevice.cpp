@@ -25,7 +25,7 @@ QString CdAudioErrorText(unsigned long code) {
         return QStringLiteral("There is a problem with your media device. Make sure it is working correctly "
                               "or contact the device manufacturer.");
     case kCdErrInvalidDeviceName:
-        return QStringLiteral("The specified device is not open or is not recognized by MCI.");
+        return QStringLiteral("The specified device is not open or is not recognized.");
     case kCdErrMissingCommandString:
         return QStringLiteral("No command was specified.");
     case kCdErrBadInteger:
@@ -33,7 +33,7 @@ QString CdAudioErrorText(unsigned long code) {
     case kCdErrMissingParameter:
         return QStringLiteral("The specified command requires a parameter. Please supply one.");
     case kCdErrUnsupportedFunction:
-        return QStringLiteral("The MCI device you are using does not support the specified command.");
+        return QStringLiteral("The device you are using does not support the specified command.");
     case kCdErrDeviceNotReady:
         return QStringLiteral("The device is not ready.");
     case kCdErrOutOfRange:
@@ -164,7 +164,9 @@ unsigned long parseTime(const Device& d, const QString& text, int& frame) {
     switch (d.format) {
     case TimeFormat::Ms:
         if (v.size() != 1) return kCdErrBadInteger;
-        frame = static_cast<int>(qint64(v[0]) * kFramesPerSecond / 1000);
+        // To the nearest frame: a time read back in milliseconds names the frame it came from
+        // (a track's last sector too), not the one before.
+        frame = static_cast<int>((qint64(v[0]) * kFramesPerSecond + 500) / 1000);
         if (v[0] < 0) return kCdErrOutOfRange;
         break;
     case TimeFormat::Msf:

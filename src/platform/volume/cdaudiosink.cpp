@@ -2,11 +2,13 @@
 
 #include "disctoc.h"
 
+#include <algorithm>
 #include <cdio/cdio.h>
 #include <cstring>
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -57,10 +59,56 @@ qint64 CdSectorStream::readData(char* data, qint64 maxSize) {
 }
 
 namespace {
+
+// Where the computer has no sound output at all, a track plays without sound: its frames pass
+// in real time, as a file's do on the media player, so the clocks and the end of the track are
+// the same; the playback commands say once that nothing is heard.
+class SilentCdOutput : public CdAudioOutput {
+public:
+    bool Start(const QString& source, int fromFrame, int toFrame) override {
+        Stop();
+        CdSectorStream probe;
+        if (!probe.openSource(source, fromFrame, toFrame)) return false;
+        frames_ = toFrame - fromFrame;
+        playedMs_ = 0;
+        clock_.start();
+        return true;
+    }
+    void Pause() override {
+        if (!clock_.isValid()) return;
+        playedMs_ += clock_.elapsed();
+        clock_.invalidate();
+    }
+    void Resume() override {
+        if (!clock_.isValid()) clock_.start();
+    }
+    void Stop() override {
+        clock_.invalidate();
+        playedMs_ = 0;
+        frames_ = 0;
+    }
+    int PlayedFrames() const override {
+        const qint64 ms = playedMs_ + (clock_.isValid() ? clock_.elapsed() : 0);
+        return int(std::min<qint64>(frames_, ms * kFramesPerSecond / 1000));
+    }
+    bool Finished() const override { return PlayedFrames() >= frames_; }
+
+private:
+    QElapsedTimer clock_;
+    qint64 playedMs_ = 0;
+    int frames_ = 0;
+};
+
 class CdAudioSink : public CdAudioOutput {
 public:
     bool Start(const QString& source, int fromFrame, int toFrame) override {
         Stop();
+        if (QMediaDevices::audioOutputs().isEmpty()) {
+            silent_ = std::make_unique<SilentCdOutput>();
+            if (silent_->Start(source, fromFrame, toFrame)) return true;
+            silent_.reset();
+            return false;
+        }
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) return false;
         QAudioFormat format;
@@ -82,25 +130,31 @@ public:
         return true;
     }
     void Pause() override {
+        if (silent_) silent_->Pause();
         if (sink_) sink_->suspend();
     }
     void Resume() override {
+        if (silent_) silent_->Resume();
         if (sink_) sink_->resume();
     }
     void Stop() override {
+        silent_.reset();
         if (sink_) sink_->stop();
         sink_.reset();
         stream_.reset();
     }
     int PlayedFrames() const override {
+        if (silent_) return silent_->PlayedFrames();
         return sink_ ? static_cast<int>(sink_->processedUSecs() * kFramesPerSecond / 1000000) : 0;
     }
     bool Finished() const override {
+        if (silent_) return silent_->Finished();
         return !sink_ || (stream_->atEnd() && sink_->state() != QAudio::ActiveState &&
                           sink_->state() != QAudio::SuspendedState);
     }
 
 private:
+    std::unique_ptr<SilentCdOutput> silent_;
     std::unique_ptr<CdSectorStream> stream_;
     std::unique_ptr<QAudioSink> sink_;
 };

@@ -1,7 +1,8 @@
 // The sound of the cdaudio device: reads a source's audio sectors with
 // libcdio (drives and CUE images alike) and plays them on the default audio
-// output through Qt Multimedia. Without an audio output Start fails, and the
-// device answers "play" with its hardware error.
+// output through Qt Multimedia. Where the computer has no audio output at all
+// the track plays without sound, in real time; an output that fails makes
+// Start fail, and the device answers "play" with its hardware error.
 #pragma once
 
 #include "cdaudiodevice.h"

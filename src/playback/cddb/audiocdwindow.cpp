@@ -149,6 +149,11 @@ void Form4::Form_Load() {
     Combo2->setEditText(QString());
     TranslateForm(this, Current_Language);
     FormHooks::CenterForm(this);
+    // The only drive or image there is is the one to read: chosen at once, its tracks listed.
+    if (Combo1->count() == 1) {
+        Combo1->setCurrentIndex(0);
+        readDrive(false);
+    }
 }
 
 bool Form4::openCatalogue() {
@@ -190,15 +195,26 @@ void Form4::message(const QString& text, const QString& title, AudioCdHost::Icon
 }
 
 void Form4::Combo1_Click() {
+    readDrive(true);
+}
+
+void Form4::readDrive(bool chosen) {
     CDClass& cd = host_->AudioCD();
     const QString drive = Combo1->currentText();
+    // Only the window's own device is closed: a disc or a file the main window plays plays on.
     cd.stopCD();
-    cd.closeAll();
+    cd.closeCD();
     cd.startCD(drive);
     RozadGrid1->RemoveAllRows();
+    // What the boxes held belongs to the disc read before.
+    for (QLineEdit* box : Text1)
+        box->clear();
+    Combo2->setEditText(QString());
+    queryFilled_ = {};
     const qint32 n = cd.getNumberTracks();
     if (n < 1) {
-        message(QStringLiteral("It's not a AudioCD"), QString(), AudioCdHost::Icon::None);
+        // Said when the user chose the drive, not when an empty drive was read as the window opened.
+        if (chosen) message(QStringLiteral("It's not a AudioCD"), QString(), AudioCdHost::Icon::None);
         return;
     }
     RozadGrid1->setRedraw(false);
@@ -275,6 +291,7 @@ void Form4::m_cFreeDb_CommandReady() {
     const QString command = m_cFreeDb->Command();
     // Each failure names the server and why; nothing of a broken reply is used.
     const auto failed = [this](const QString& why) {
+        forgetQueryFill();
         message(QStringLiteral("Failed to retrieve information from ") + m_cFreeDb->Server() +
                     QStringLiteral(": ") + why,
                 QString(), AudioCdHost::Icon::Exclamation);
@@ -308,11 +325,14 @@ void Form4::m_cFreeDb_CommandReady() {
                 Text1[0]->setText(reply.Artist(choice));
                 Text1[1]->setText(reply.Title(choice));
                 Combo2->setEditText(reply.Category(choice));
+                queryFilled_ = {reply.Artist(choice), reply.Title(choice), reply.Category(choice)};
                 m_cFreeDb->setCommand(QStringLiteral("cddb read ") + reply.Category(choice) +
                                       QLatin1Char(' ') + reply.DiscID(choice));
                 m_cFreeDb->Start();
             }
-        } else if (reply.ReturnCode() == 211) {
+        } else if (reply.ReturnCode() == 211 || reply.ReturnCode() == 202) {
+            // No match is an answer, not a failure.
+            forgetQueryFill();
             message(QStringLiteral("No matches found for that CD."), QString(),
                     AudioCdHost::Icon::Information);
         } else {
@@ -332,6 +352,21 @@ void Form4::m_cFreeDb_CommandReady() {
         else
             ShowCDDBTrackTitles(reply);
     }
+}
+
+void Form4::forgetQueryFill() {
+    // What an earlier answer put in the boxes is not this answer's; what the user typed stays.
+    QWidget* boxes[3] = {Text1[0], Text1[1], Combo2};
+    for (int i = 0; i < 3; ++i) {
+        const bool combo = boxes[i] == Combo2;
+        const QString shown = combo ? Combo2->currentText() : Text1[i]->text();
+        if (queryFilled_[i].isEmpty() || shown != queryFilled_[i]) continue;
+        if (combo)
+            Combo2->setEditText(QString());
+        else
+            Text1[i]->clear();
+    }
+    queryFilled_ = {};
 }
 
 void Form4::ShowCDDBTrackTitles(const cFreeDbRRes& reply) {
@@ -354,8 +389,8 @@ void Form4::Command1_Click() {
     const QString serial = volume::GetDriveInfo(Combo1->currentText()).SerialNumber;
     AudioCdRecordWriter writer(db_);
     if (writer.IsCatalogued(serial)) {
-        message(QStringLiteral("This AudioCD with [AudioCDSerial] = ") + serial + QLatin1Char('\r') +
-                    QStringLiteral("already exists in database"),
+        message(QStringLiteral("This AudioCD (serial ") + serial +
+                    QStringLiteral(") is already in the catalogue."),
                 QStringLiteral("AudioCD exists"), AudioCdHost::Icon::Information);
         return;
     }
@@ -394,9 +429,17 @@ void Form4::Add_AudioCD_To_Database() {
                 AudioCdHost::Icon::Critical);
         return;
     }
+    const int added = int(cd.Tracks.size());
     for (QLineEdit* box : Text1)
         box->clear();
     RozadGrid1->RemoveAllRows();
+    queryFilled_ = {};
+    message(QString::number(added) +
+                (added == 1 ? QStringLiteral(" track of the AudioCD \"")
+                            : QStringLiteral(" tracks of the AudioCD \"")) +
+                cd.Album + (added == 1 ? QStringLiteral("\" was added") : QStringLiteral("\" were added")) +
+                QStringLiteral(" to the catalogue."),
+            QStringLiteral("Add New AudioCD"), AudioCdHost::Icon::Information);
 }
 
 void Form4::TavButton1_Click() {

@@ -9,6 +9,8 @@
 // aborts the request, and the window is destroyed once the wait has ended.
 #pragma once
 
+#include <array>
+
 #include "audiocdhost.h"
 
 #include <memory>
@@ -82,6 +84,11 @@ private:
     void FillCDDriveList();
     // The titles of a whole "cddb read" entry into the grid.
     void ShowCDDBTrackTitles(const cFreeDbRRes& reply);
+    // A look-up that failed or found no match empties the artist, album and genre that an
+    // earlier answer filled in, unless the user changed them since.
+    void forgetQueryFill();
+    // Lists the tracks of the disc in the drive Combo1 shows; `chosen` when the user chose it.
+    void readDrive(bool chosen);
     void message(const QString& text, const QString& title, AudioCdHost::Icon icon);
     bool openCatalogue();
 
@@ -89,6 +96,7 @@ private:
     cFreeDB* m_cFreeDb = nullptr;
     std::shared_ptr<dao::Database> db_;
     bool lookupBusy_ = false;
+    std::array<QString, 3> queryFilled_; // artist, album and genre as the last answer gave them
     bool closing_ = false;
     int limitMs_ = 30000;
     qint64 pausedMs_ = 0; // time the match dialog was open during the look-up

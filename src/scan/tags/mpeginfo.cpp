@@ -26,11 +26,16 @@ std::uint32_t be32(const std::uint8_t* d) {
     return v ? std::uint32_t(*v) : 0;
 }
 
+// How far past the ID3v2 tag the first frame is looked for. Players give up on
+// a file after a few hundred kilobytes without a frame; a file of another kind
+// named .mp3 is then not read to its end.
+constexpr std::uint64_t kFrameSearchBytes = 256 * 1024;
+
 // Offset of the first byte pair FF Ex at or after `from`, no later than
-// size - 4; -1 when there is none.
+// size - 4 nor kFrameSearchBytes past `from`; -1 when there is none.
 std::int64_t findSync(ByteSource& source, std::uint64_t from, std::uint64_t size) {
     if (size < 4 || from > size - 4) return -1;
-    const std::uint64_t last = size - 4;
+    const std::uint64_t last = std::min(size - 4, from + kFrameSearchBytes);
     std::uint8_t buf[4096];
     std::uint64_t pos = from;
     std::size_t chunk = 256; // the header nearly always follows the tag at once

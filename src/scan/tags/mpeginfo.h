@@ -24,8 +24,8 @@ struct MpegInfo {
     std::int64_t FileSize = 0;
 };
 
-// Finds the first frame header after an ID3v2 tag at the start and decodes
-// it. True when a header was found and decoded; the record is filled as far
+// Finds the first frame header after an ID3v2 tag at the start (within 256 KiB
+// of the tag's end) and decodes it. True when a header was found and decoded; the record is filled as far
 // as the reading got. Figures that cannot be computed (a zero rate, a value
 // beyond 32 bits) keep the value they had.
 bool ReadMPEGInfo(ByteSource& source, MpegInfo& info);

@@ -67,7 +67,7 @@ std::vector<QString> referenceOrder(const GridModel& model, const std::vector<Gr
                 k.numbers.push_back(GridSorter::numberOf(t));
                 break;
             case GridSorter::Kind::Date:
-                k.dates.push_back(GridSorter::dateOf(t));
+                k.dates.push_back(GridSorter::dateSortValue(t, key.descending));
                 break;
             case GridSorter::Kind::Icon:
                 k.icons.push_back(model.icon(r, key.column));

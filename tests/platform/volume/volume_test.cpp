@@ -7,10 +7,14 @@
 #include "driveinfo.h"
 
 #include <gtest/gtest.h>
+#include <QAudioDevice>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMediaDevices>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace volume;
 
@@ -122,7 +126,8 @@ TEST_F(VolumeTest, DriveInfoOfAnImageAFolderAndNothing) {
     if (QStorageInfo(dir_.path()).isValid()) {
         EXPECT_NE(folder.DriveType, QStringLiteral("[Unknown]"));
         EXPECT_NE(folder.TotalBytes, QStringLiteral("0"));
-        EXPECT_EQ(folder.UsedBytes.toLongLong(), folder.TotalBytes.toLongLong() - folder.FreeBytes.toLongLong());
+        EXPECT_EQ(folder.UsedBytes.toLongLong(),
+                  folder.TotalBytes.toLongLong() - folder.FreeBytes.toLongLong());
     } else {
         // A bare root (a chroot) whose mount table names no volume for the folder: the
         // folder's drive is not known, and says so as a failed query does.
@@ -241,6 +246,53 @@ TEST_F(VolumeTest, PlayFollowsTheOutputAndStopsAtTheEnd) {
     played = 185 * 75;
     EXPECT_EQ(ask(QStringLiteral("status cd mode")), QStringLiteral("stopped"));
     EXPECT_EQ(ask(QStringLiteral("status cd current track")), QStringLiteral("3"));
+}
+
+// A track's start and length read in milliseconds and played back in milliseconds are its own
+// frames, first sector to last, whatever fraction of a second it ends on.
+TEST_F(VolumeTest, ATrackPlayedByItsMillisecondsIsItsFramesExactly) {
+    const QString odd =
+        cdtest::WriteCueImage(dir_.path(), QStringLiteral("odd"), {75 * 3 + 1, 75 * 4 + 74, 151});
+    ASSERT_FALSE(odd.isEmpty());
+    ASSERT_EQ(send(QStringLiteral("open \"") + odd + QStringLiteral("\" alias cd")), kCdOk);
+    int played = 0;
+    int from = -1, to = -1;
+    struct Span : StepOutput {
+        Span(int* played, int* from, int* to) : StepOutput(played), from_(from), to_(to) {}
+        bool Start(const QString& source, int from, int to) override {
+            *from_ = from;
+            *to_ = to;
+            return StepOutput::Start(source, from, to);
+        }
+        int *from_, *to_;
+    };
+    SetCdAudioOutput([&] { return std::make_unique<Span>(&played, &from, &to); });
+    ask(QStringLiteral("set cd time format ms"));
+    const int starts[] = {150, 150 + 226, 150 + 226 + 374, 150 + 226 + 374 + 151};
+    for (int t = 1; t <= 3; ++t) {
+        const qint64 start = ask(QStringLiteral("status cd position track %1").arg(t)).toLongLong();
+        const qint64 length = ask(QStringLiteral("status cd length track %1").arg(t)).toLongLong();
+        ASSERT_EQ(send(QStringLiteral("play cd from %1 to %2").arg(start).arg(start + length)), kCdOk);
+        EXPECT_EQ(from, starts[t - 1]) << "track " << t;
+        EXPECT_EQ(to, starts[t]) << "track " << t;
+    }
+}
+
+// The program's own sound output on a computer without one plays the frames in silence, in real
+// time, as the media player plays a file there; it is not a failure of the device.
+TEST_F(VolumeTest, WithoutASoundOutputTheSinkPlaysInSilenceInRealTime) {
+    if (!QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "this computer has a sound output";
+    SetCdAudioOutput(MakeCdAudioSink);
+    ASSERT_EQ(send(QStringLiteral("open \"") + cue_ + QStringLiteral("\" alias cd")), kCdOk);
+    ask(QStringLiteral("set cd time format ms"));
+    ASSERT_EQ(send(QStringLiteral("play cd from 2000 to 2400")), kCdOk);
+    EXPECT_EQ(ask(QStringLiteral("status cd mode")), QStringLiteral("playing"));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ask(QStringLiteral("status cd mode")) == QLatin1String("stopped"); }, 5000));
+    EXPECT_GE(clock.elapsed(), 350);
+    EXPECT_EQ(ask(QStringLiteral("status cd position")), QStringLiteral("2400"));
 }
 
 TEST_F(VolumeTest, SectorStreamReadsTheChosenFramesOfTheImage) {

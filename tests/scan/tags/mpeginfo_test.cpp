@@ -42,6 +42,34 @@ Bytes vbri(std::uint32_t bytes, std::uint32_t frames) {
     return v;
 }
 
+// A file of `size` zero bytes with pieces of bytes laid over it, made as it is read (a 2 GB
+// file costs nothing); it counts the reads and the farthest byte asked for before the ID3v1
+// block at the end.
+class LaidOutSource : public ByteSource {
+public:
+    explicit LaidOutSource(std::uint64_t size) : size_(size) {}
+    void lay(std::uint64_t at, const Bytes& piece) { pieces_.push_back({at, piece}); }
+    std::uint64_t size() const override { return size_; }
+    std::size_t read(std::uint64_t offset, void* dest, std::size_t count) override {
+        ++reads;
+        if (offset >= size_) return 0;
+        count = std::size_t(std::min<std::uint64_t>(count, size_ - offset));
+        if (offset + count <= size_ - 128) farthest = std::max(farthest, offset + count);
+        auto* out = static_cast<std::uint8_t*>(dest);
+        std::fill(out, out + count, 0);
+        for (const auto& [at, piece] : pieces_)
+            for (std::size_t i = 0; i < piece.size(); ++i)
+                if (at + i >= offset && at + i < offset + count) out[at + i - offset] = piece[i];
+        return count;
+    }
+    int reads = 0;
+    std::uint64_t farthest = 0;
+
+private:
+    std::uint64_t size_;
+    std::vector<std::pair<std::uint64_t, Bytes>> pieces_;
+};
+
 } // namespace
 
 TEST(MpegInfo, HeaderFields) {
@@ -192,4 +220,36 @@ TEST(MpegInfo, Id3VersionsAndFailures) {
     tail[8] = 0xFB;
     read(tail, &ok);
     EXPECT_FALSE(ok); // past size - 4
+}
+
+// The frame is looked for a few hundred kilobytes past the tag, as players do: a file of another
+// kind named .mp3 is not read to its end, and a frame further in is not taken for the header.
+TEST(MpegInfo, TheFrameSearchStopsAFewHundredKilobytesPastTheTag) {
+    constexpr std::uint64_t kTwoGB = 2ull << 30;
+    const Bytes tag = id3v2(3, 0, Bytes(300 * 1024, 0));
+    const struct Case {
+        const char* what;
+        bool tagged;
+        std::uint64_t frameAfterTag; // 0: no frame
+        bool found;
+    } cases[] = {
+        {"2 GB without a frame", false, 0, false},
+        {"2 GB after a 300 KiB tag, without a frame", true, 0, false},
+        {"a frame 200 KiB in", false, 200 * 1024, true},
+        {"a frame 200 KiB past a 300 KiB tag", true, 200 * 1024, true},
+        {"a frame 1 MiB in", false, 1024 * 1024, false},
+        {"a frame 1 GB in", false, 1ull << 30, false},
+    };
+    for (const Case& c : cases) {
+        LaidOutSource file(kTwoGB);
+        const std::uint64_t start = c.tagged ? tag.size() : 0;
+        if (c.tagged) file.lay(0, tag);
+        if (c.frameAfterTag) file.lay(start + c.frameAfterTag, mpegHeader(3, 1, 9, 0, 0));
+        MpegInfo info;
+        EXPECT_EQ(ReadMPEGInfo(file, info), c.found) << c.what;
+        EXPECT_EQ(info.FileSize, std::int64_t(kTwoGB)) << c.what;
+        // The start, the tag and the search, and the ID3v1 block at the end: no more.
+        EXPECT_LT(file.reads, 100) << c.what;
+        EXPECT_LE(file.farthest, start + 300 * 1024) << c.what;
+    }
 }
