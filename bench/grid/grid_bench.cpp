@@ -34,6 +34,7 @@
 //   grid_bench [tracks]        (default 100000)
 //   grid_bench [tracks] --startup-only   (stops after the start-up figures: for a profiler)
 //   grid_bench [tracks] --fill-only      (stops after the fill's figures)
+//   grid_bench [tracks] --duplicates-only (after the start-up, Duplicate Files' figures alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)
 //   grid_bench --keyed-run ROOT (a child: start-up and exit on the catalogue of the run in ROOT)
@@ -45,6 +46,8 @@
 #include "dao/connection.h"
 #include "dao/dao.h"
 #include "dao/jetsql.h"
+#include "dao/sqlfunctions.h"
+#include "duplicatefileswindow.h"
 #include "exitwindow.h"
 #include "fieldtable.h"
 #include "forms.h"
@@ -54,6 +57,7 @@
 #include "mainwindow.h"
 #include "password.h"
 #include "programfolder.h"
+#include "rowreads.h"
 #include "schema.h"
 #include "statusbarpanels.h"
 #include "tracklistpane.h"
@@ -67,8 +71,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <sqlcipher/sqlite3.h>
@@ -81,13 +87,6 @@ namespace {
 const int kRuns = qEnvironmentVariableIsSet("CANTORRA_BENCH_RUNS")
                       ? qMax(1, qEnvironmentVariableIntValue("CANTORRA_BENCH_RUNS"))
                       : 5;
-
-// The twenty shown columns: what a user with a full view sees.
-const char* const kVisible[] = {"Title",     "Artist",    "Album",          "Year",       "Genre",
-                                "TrackNo",   "Composer",  "OriginalArtist", "Length",     "Bitrate",
-                                "Frequency", "Format",    "Rating",         "FileName",   "FilePath",
-                                "FileSize",  "DateAdded", "DateModified",   "TagComment", "Encoder"};
-constexpr int kVisibleCount = int(sizeof(kVisible) / sizeof(kVisible[0]));
 
 double peakMegabytes() {
     rusage usage{};
@@ -277,10 +276,13 @@ private:
 // ---------------------------------------------------------------------------------------
 // The baselines: the bare queries.
 
+// The columns the list shows now.
+QStringList shownColumns;
+
 QString gridQuery(const QString& where) {
     QString columns;
-    for (const char* name : kVisible)
-        columns += QStringLiteral(" %1,").arg(QLatin1String(name));
+    for (const QString& name : shownColumns)
+        columns += QStringLiteral(" %1,").arg(name);
     return "SELECT" + columns + " ID FROM [MediaFiles]" + where;
 }
 
@@ -304,13 +306,18 @@ long long readQuery(dao::Database& db, const QString& sql, int* rows) {
     return sink;
 }
 
+long long floorOn(sqlite3* handle, const QString& jetSql, int* rows);
+
 // The floor: SQLite itself stepping the same SELECT (as the engine layer translates it) on
 // the same open catalogue, every column read as text. Nothing of ours is between.
 long long floorQuery(const QString& path, const QString& jetSql, int* rows) {
     // The process's one connection to the file, which the engine's Database objects share.
     const auto connection = dao::Connection::find(path);
     if (!connection) return -1;
-    sqlite3* handle = connection->handle();
+    return floorOn(connection->handle(), jetSql, rows);
+}
+
+long long floorOn(sqlite3* handle, const QString& jetSql, int* rows) {
     const dao::JetStatement statement = dao::JetSql::translate(jetSql);
     const QByteArray sql = statement.sql.toUtf8();
     sqlite3_stmt* st = nullptr;
@@ -334,6 +341,93 @@ long long floorQuery(const QString& path, const QString& jetSql, int* rows) {
     }
     sqlite3_finalize(st);
     return sink;
+}
+
+// A connection of SQLite's own to a form of the catalogue: plain (no key), or keyed with the
+// given cipher page size and page cache; the catalogue's collation and functions registered,
+// as the engine layer registers them. Null when it does not open.
+struct RawOptions {
+    QString key;          // empty: plain
+    int pageSize = 0;     // cipher page size; 0: the engine's default
+    int cacheKiB = 65536; // as the layer's connections
+};
+
+sqlite3* openRaw(const QString& path, const RawOptions& o) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    if (!o.key.isEmpty()) {
+        const QByteArray k = o.key.toUtf8();
+        sqlite3_key(db, k.constData(), int(k.size()));
+        if (o.pageSize > 0)
+            sqlite3_exec(db,
+                         QByteArray("PRAGMA cipher_page_size=" + QByteArray::number(o.pageSize)).constData(),
+                         nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db, QByteArray("PRAGMA cache_size=-" + QByteArray::number(o.cacheKiB)).constData(), nullptr,
+                 nullptr, nullptr);
+    dao::registerJetFunctions(db);
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db); // not of this form
+        return nullptr;
+    }
+    return db;
+}
+
+// Writes the catalogue open on `from` into a new file of another form (sqlcipher_export).
+bool exportRaw(sqlite3* from, const QString& target, const RawOptions& o) {
+    QFile::remove(target);
+    {
+        // The layer's files never come into being at an opening: the copy's file is made first.
+        QFile empty(target);
+        if (!empty.open(QIODevice::WriteOnly)) return false;
+    }
+    const QByteArray attach =
+        "ATTACH DATABASE '" + QFile::encodeName(target) + "' AS bench_copy KEY '" + o.key.toUtf8() + "'";
+    if (sqlite3_exec(from, attach.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "grid_bench: attach: %s (%d, errno %d)\n", sqlite3_errmsg(from),
+                     sqlite3_extended_errcode(from), sqlite3_system_errno(from));
+        return false;
+    }
+    if (!o.key.isEmpty() && o.pageSize > 0)
+        sqlite3_exec(
+            from,
+            QByteArray("PRAGMA bench_copy.cipher_page_size=" + QByteArray::number(o.pageSize)).constData(),
+            nullptr, nullptr, nullptr);
+    const bool ok =
+        sqlite3_exec(from, "SELECT sqlcipher_export('bench_copy')", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) std::fprintf(stderr, "grid_bench: export: %s\n", sqlite3_errmsg(from));
+    sqlite3_exec(from, "DETACH DATABASE bench_copy", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+// The best time of a floor on a raw connection, in ms.
+double bestFloor(sqlite3* db, const QString& jetSql, int runs, int* rows) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        floorOn(db, jetSql, rows);
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// Opening a form of the file to its first read (the key derivation and the schema), best of runs.
+double bestOpen(const QString& path, const RawOptions& o, int runs) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        sqlite3* db = openRaw(path, o);
+        if (!db) return -1;
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+        sqlite3_close_v2(db);
+    }
+    return best;
 }
 
 // The tree's queries of a mode: its top-level rows, then the children of all of them in one
@@ -480,6 +574,40 @@ double measureEmptyStartup() {
     return measureKeyedRun(QString(), true).startup;
 }
 
+// Duplicate Files, as the Tools menu opens it and "Check" runs with the criteria it comes
+// with, against the bare read of the rows it reads (every field of every record).
+void measureDuplicates(dao::Database& db, const QString& path) {
+    {
+        Form20::Services services;
+        services.catalogue = [&] { return path; };
+        Form20 duplicates(services, QIcon());
+        duplicates.show();
+        QCoreApplication::processEvents();
+        PauseWatch checkPauses;
+        double checkPause = 0;
+        int read = 0;
+        const auto [readTime, checkTime] = bestOfPairs(
+            std::min(kRuns, 2),
+            [&] {
+                auto rs = catalogue::OpenDuplicateSearchRows(db);
+                read = 0;
+                for (; !rs->Eof(); rs->MoveNext(), ++read)
+                    for (int j = 0; j < rs->Fields().Count(); ++j)
+                        (void)rs->Fields(j).Value();
+            },
+            [&] {
+                checkPauses.start();
+                duplicates.TavButton4_Click();
+                checkPause = std::max(checkPause, checkPauses.stop());
+            });
+        std::printf(
+            "duplicates: %d tracks  Check %.0f ms (%.1f us a track)  the read of its rows %.0f ms  ratio "
+            "%.2f; longest pause %.1f ms; \"%s\"; peak of the process so far %.0f MB\n",
+            read, checkTime, checkTime * 1000 / std::max(1, read), readTime, checkTime / readTime, checkPause,
+            qPrintable(duplicates.StatusBar1->currentMessage()), peakMegabytes());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -506,10 +634,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(scratch.filePath("home/Databases"));
     const QString path = scratch.filePath("home/Databases/music.mmf");
     QString kept;
-    bool startupOnly = false, fillOnly = false;
+    bool startupOnly = false, fillOnly = false, duplicatesOnly = false;
     for (int i = 2; i < argc; ++i) {
         if (QLatin1String(argv[i]) == QLatin1String("--startup-only")) startupOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--fill-only")) fillOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--duplicates-only")) duplicatesOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--catalogue") && i + 1 < argc)
             kept = QString::fromLocal8Bit(argv[++i]);
     }
@@ -547,8 +676,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "grid_bench: a keyed run failed\n");
             return 1;
         }
-        std::printf("        keyed run %d: start-up %.0f ms, exit %.0f ms; empty: start-up %.0f ms, exit %.0f ms\n",
-                    i + 1, full.startup, full.exit, empty.startup, empty.exit);
+        std::printf(
+            "        keyed run %d: start-up %.0f ms, exit %.0f ms; empty: start-up %.0f ms, exit %.0f ms\n",
+            i + 1, full.startup, full.exit, empty.startup, empty.exit);
         if (keyedBest.startup < 0 || full.startup < keyedBest.startup) keyedBest.startup = full.startup;
         if (keyedBest.exit < 0 || full.exit < keyedBest.exit) keyedBest.exit = full.exit;
         if (emptyBest.startup < 0 || empty.startup < emptyBest.startup) emptyBest.startup = empty.startup;
@@ -558,8 +688,9 @@ int main(int argc, char** argv) {
     const double keyedLimit = tracks >= 1000000 ? 1000.0 : 300.0;
     std::printf("keyed start-up over empty: %.0f ms\n", keyedOver);
     std::printf("keyed exit: %.0f ms\n", keyedBest.exit);
-    std::printf("        keyed start-up %.0f ms, empty %.0f ms; empty catalogue's exit %.0f ms (best of %d)\n",
-                keyedBest.startup, emptyBest.startup, emptyBest.exit, kRuns);
+    std::printf(
+        "        keyed start-up %.0f ms, empty %.0f ms; empty catalogue's exit %.0f ms (best of %d)\n",
+        keyedBest.startup, emptyBest.startup, emptyBest.exit, kRuns);
     std::printf("target keyed start-up over empty and keyed exit <= %.0f ms: %s\n", keyedLimit,
                 keyedOver <= keyedLimit && keyedBest.exit <= keyedLimit ? "met" : "NOT met");
 
@@ -598,65 +729,75 @@ int main(int argc, char** argv) {
         Form1::ReleaseInstanceLock();
         return 0;
     }
+    if (duplicatesOnly) {
+        auto db = dao::DBEngine::OpenDatabase(path);
+        measureDuplicates(*db, path);
+        db->Close();
+        Form1::ReleaseInstanceLock();
+        return 0;
+    }
     form.resize(1600, 1000);
-    VisibleFields.clear();
-    for (const char* name : kVisible)
-        VisibleFields << QLatin1String(name);
-    for (FieldInfo& f : FieldTable)
-        f.Visible = VisibleFields.contains(f.Name);
-    form.setGRID();
-    QCoreApplication::processEvents();
+    // What the window shows: the columns of the view the program starts with; and the same
+    // with the two date columns, whose cells are read as dates.
+    const QStringList defaultColumns = VisibleFields;
+    QStringList datedColumns = defaultColumns;
+    for (const QString& date : {QStringLiteral("DateAdded"), QStringLiteral("DateModified")})
+        if (!datedColumns.contains(date)) datedColumns << date;
+    auto showColumns = [&](const QStringList& columns) {
+        VisibleFields = columns;
+        for (FieldInfo& f : FieldTable)
+            f.Visible = VisibleFields.contains(f.Name);
+        form.setGRID();
+        QCoreApplication::processEvents();
+        shownColumns = columns;
+    };
     auto db = dao::DBEngine::OpenDatabase(path);
-    PauseWatch pauses;
     double longestPause = 0;
 
-    // Entire database.
-    const QString all = gridQuery(QString());
-    int rows = 0;
-    readQuery(*db, all, &rows); // warm the file cache for both sides
-    auto listAll = [&] {
-        list.setCurrentFilter(QStringLiteral("(another list)")); // not the same filter again
-        QString where, display = QStringLiteral("Entire Database");
-        pauses.start();
-        form.UpdateRecords_RozadGrid(where, display);
-        longestPause = std::max(longestPause, pauses.stop());
+    // "Entire database", as the tree's root lists it. The floor, the bare query and the fill
+    // take turns, so that a busy spell of the machine slows all three alike; the best of each
+    // is kept.
+    struct FillFigures {
+        double floor = 1e300, query = 1e300, fill = 1e300, pause = 0;
+        int rows = 0, floorRows = 0, listed = 0;
+        double storeMB = 0;
     };
-    // The floor, the bare query and the fill take turns, so that a busy spell of the machine
-    // slows all three alike; the best of each is kept.
-    int floorRows = 0;
-    double fillFloor = 1e300, fillAgain = 1e300, fillTime = 1e300;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        floorQuery(path, all, &floorRows);
-        const double floorNow = t.nsecsElapsed() / 1e6;
-        t.restart();
-        readQuery(*db, all, &rows);
-        const double queryNow = t.nsecsElapsed() / 1e6;
-        t.restart();
-        listAll();
-        const double fillNow = t.nsecsElapsed() / 1e6;
-        fillFloor = std::min(fillFloor, floorNow);
-        fillAgain = std::min(fillAgain, queryNow);
-        fillTime = std::min(fillTime, fillNow);
-        std::printf("        run %d: floor %.0f ms, bare query %.0f ms, fill %.0f ms\n", i + 1, floorNow,
-                    queryNow, fillNow);
-    }
-    const double fillBase = fillAgain;
-    const double fillPause = pauses.longest();
-    std::printf(
-        "floor:  SQLite's own loop over the same SELECT, %d rows, every column as text: %.0f ms "
-        "(%.1f us/row); the bare query through the engine %.0f ms = %.2fx the floor; the track list's "
-        "fill %.2fx the floor\n",
-        floorRows, fillFloor, fillFloor * 1000 / std::max(1, floorRows), fillAgain, fillAgain / fillFloor,
-        fillTime / fillFloor);
-    std::printf(
-        "fill:   %d rows x %d columns  track list %.0f ms  query %.0f ms  ratio %.2f  (query %.1f us/row, "
-        "the list adds %.1f us/row; row store %.1f MB); longest pause %.1f ms; status \"%s\"\n",
-        controls.RozadGrid1->Rows(), kVisibleCount, fillTime, fillBase, fillTime / fillBase,
-        fillBase * 1000 / std::max(1, rows), (fillTime - fillBase) * 1000 / std::max(1, rows),
-        controls.RozadGrid1->gridModel()->store().blockBytes() / 1048576.0, fillPause,
-        qPrintable(statusBar->panelText(1)));
+    auto measureFill = [&](const char* label) {
+        FillFigures f;
+        const QString all = gridQuery(QString());
+        readQuery(*db, all, &f.rows); // warm the file cache for all three
+        PauseWatch pauses;
+        for (int i = 0; i < kRuns; ++i) {
+            QElapsedTimer t;
+            t.start();
+            floorQuery(path, all, &f.floorRows);
+            const double floorNow = t.nsecsElapsed() / 1e6;
+            t.restart();
+            readQuery(*db, all, &f.rows);
+            const double queryNow = t.nsecsElapsed() / 1e6;
+            t.restart();
+            list.setCurrentFilter(QStringLiteral("(another list)")); // not the same filter again
+            QString where, display = QStringLiteral("Entire Database");
+            pauses.start();
+            form.UpdateRecords_RozadGrid(where, display);
+            f.pause = std::max(f.pause, pauses.stop());
+            const double fillNow = t.nsecsElapsed() / 1e6;
+            f.floor = std::min(f.floor, floorNow);
+            f.query = std::min(f.query, queryNow);
+            f.fill = std::min(f.fill, fillNow);
+            std::printf("        %s, run %d: floor %.0f ms, bare query %.0f ms, fill %.0f ms\n", label, i + 1,
+                        floorNow, queryNow, fillNow);
+        }
+        f.listed = controls.RozadGrid1->Rows();
+        f.storeMB = controls.RozadGrid1->gridModel()->store().blockBytes() / 1048576.0;
+        longestPause = std::max(longestPause, f.pause);
+        return f;
+    };
+    showColumns(defaultColumns);
+    const FillFigures fill = measureFill("default view");
+    // What the window holds at its peak after start-up and a full list: the figure to set
+    // beside the program's own (the measures below add copies and caches of their own).
+    const double fillPeak = peakMegabytes();
     {
         // How each column keeps its texts: distinct texts pooled, or each row's own.
         const GridRowStore& store = controls.RozadGrid1->gridModel()->store();
@@ -668,6 +809,30 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
+    showColumns(datedColumns);
+    const FillFigures dated = measureFill("with the dates");
+    showColumns(defaultColumns);
+    const double fillTime = fill.fill, fillFloor = fill.floor, fillBase = fill.query, fillPause = fill.pause;
+    const int rows = fill.rows;
+    std::printf(
+        "floor:  SQLite's own loop over the same SELECT, %d rows, every column as text: %.0f ms "
+        "(%.1f us/row); the bare query through the engine %.0f ms = %.2fx the floor; the track list's "
+        "fill %.2fx the floor\n",
+        fill.floorRows, fillFloor, fillFloor * 1000 / std::max(1, fill.floorRows), fillBase,
+        fillBase / fillFloor, fillTime / fillFloor);
+    std::printf(
+        "fill:   %d rows x %d columns (the default view: %s)  track list %.0f ms  query %.0f ms  ratio %.2f  "
+        "(query %.1f us/row, the list adds %.1f us/row; row store %.1f MB); longest pause %.1f ms; status "
+        "\"%s\"\n",
+        fill.listed, int(defaultColumns.size()), qPrintable(defaultColumns.join(QLatin1Char(','))), fillTime,
+        fillBase, fillTime / fillBase, fillBase * 1000 / std::max(1, rows),
+        (fillTime - fillBase) * 1000 / std::max(1, rows), fill.storeMB, fillPause,
+        qPrintable(statusBar->panelText(1)));
+    std::printf(
+        "fill with Date Added and Date Modified: %d columns  track list %.0f ms (floor %.0f ms, %.2fx); "
+        "longest pause %.1f ms; with the dates / without = %.2f (target <= 1.2: %s)\n",
+        int(datedColumns.size()), dated.fill, dated.floor, dated.fill / dated.floor, dated.pause,
+        dated.fill / fillTime, dated.fill / fillTime <= 1.2 ? "met" : "NOT met");
     if (fillOnly) {
         Form1::ReleaseInstanceLock();
         return 0;
@@ -720,6 +885,88 @@ int main(int argc, char** argv) {
                 "floor %.0f ms, the search %.2fx the floor; longest pause %.1f ms\n",
                 controls.RozadGrid1->Rows(), searchTime, searchBase, searchTime / searchBase, searchFloor,
                 searchTime / searchFloor, searchPause);
+
+    // The forms of the file, on SQLite's own loop: plain, keyed with 1 KB cipher pages (the
+    // engine's old default) and with 4 KB pages, and the 4 KB form with a larger page cache;
+    // each opened to its first read (the key derivation and the schema), and the full list and
+    // the search over it, taking turns. The list and the search of the window are given over
+    // the floor of the file as it is and over the plain file's.
+    double plainListFloor = -1, plainSearchFloor = -1;
+    {
+        const QString key = UseDatabasePassword();
+        int filePage = 0;
+        sqlite3* keyed = nullptr;
+        for (int page : {1024, 4096}) {
+            if ((keyed = openRaw(path, {key, page}))) {
+                filePage = page;
+                break;
+            }
+        }
+        const QString otherPath = QFileInfo(path).absolutePath() + "/other-pages.mmf";
+        const QString plainPath = QFileInfo(path).absolutePath() + "/plain.mmf";
+        const int otherPage = filePage == 1024 ? 4096 : 1024;
+        QElapsedTimer copies;
+        copies.start();
+        const bool copied =
+            keyed && exportRaw(keyed, plainPath, {}) && exportRaw(keyed, otherPath, {key, otherPage});
+        if (keyed) sqlite3_close_v2(keyed);
+        std::printf("forms:  the catalogue has %d-byte cipher pages; a plain copy and a copy with %d-byte "
+                    "pages made in "
+                    "%.1f s\n",
+                    filePage, otherPage, copies.nsecsElapsed() / 1e9);
+        if (copied) {
+            struct Form {
+                const char* name;
+                QString file;
+                RawOptions options;
+                sqlite3* db = nullptr;
+                double open = -1, list = 1e300, search = 1e300;
+            };
+            std::vector<Form> forms = {
+                {"plain", plainPath, {}},
+                {"keyed, 1 KB pages", filePage == 1024 ? path : otherPath, {key, 1024}},
+                {"keyed, 4 KB pages", filePage == 4096 ? path : otherPath, {key, 4096}},
+                {"keyed, 4 KB pages, 512 MB cache",
+                 filePage == 4096 ? path : otherPath,
+                 {key, 4096, 524288}}};
+            const QString listSql = gridQuery(QString());
+            int listRows = 0, searchRows = 0;
+            for (Form& f : forms) {
+                f.open = bestOpen(f.file, f.options, kRuns);
+                f.db = openRaw(f.file, f.options);
+            }
+            for (int i = 0; i < kRuns; ++i)
+                for (Form& f : forms) {
+                    if (!f.db) continue;
+                    f.list = std::min(f.list, bestFloor(f.db, listSql, 1, &listRows));
+                    f.search = std::min(f.search, bestFloor(f.db, search, 1, &searchRows));
+                }
+            for (Form& f : forms) {
+                if (!f.db) continue;
+                std::printf("        %-32s open %6.1f ms  full list %6.0f ms (%.2fx plain)  search %6.0f ms "
+                            "(%.2fx plain)\n",
+                            f.name, f.open, f.list, f.list / forms[0].list, f.search,
+                            f.search / forms[0].search);
+                sqlite3_close_v2(f.db);
+            }
+            plainListFloor = forms[0].list;
+            plainSearchFloor = forms[0].search;
+        }
+        QFile::remove(plainPath);
+        QFile::remove(otherPath);
+    }
+    std::printf("list:   the window's full list %.0f ms = %.2fx its keyed floor (%.0f ms), %.2fx the plain "
+                "file's floor "
+                "(%.0f ms)\n",
+                fillTime, fillTime / fillFloor, fillFloor, fillTime / plainListFloor, plainListFloor);
+    std::printf("search: the window's quick search \"night\" %.0f ms = %.2fx its keyed floor (%.0f ms), "
+                "%.2fx the plain "
+                "file's floor (%.0f ms)\n",
+                searchTime, searchTime / searchFloor, searchFloor, searchTime / plainSearchFloor,
+                plainSearchFloor);
+    if (tracks >= 1000000)
+        std::printf("target at a million tracks: full list <= 4 s: %s; quick search <= 3 s: %s\n",
+                    fillTime <= 4000 ? "met" : "NOT met", searchTime <= 3000 ? "met" : "NOT met");
 
     // The category tree, mode Artist+Album.
     controls.Combo1->setCurrentIndex(0);
@@ -789,7 +1036,10 @@ int main(int argc, char** argv) {
     // start-up near an empty catalogue's, and the window never waiting long (longer at a
     // million tracks than at a hundred thousand).
     const double pauseLimit = tracks >= 1000000 ? 250.0 : 100.0;
-    std::printf("peak memory of the process: %.0f MB\n", peak);
+    std::printf(
+        "peak memory of the process: %.0f MB; after the start-up and the full list of the default view: "
+        "%.0f MB\n",
+        peak, fillPeak);
     std::printf("target fill <= 2x the floor: %s (%.2fx)\n", fillTime / fillFloor <= 2.0 ? "met" : "NOT met",
                 fillTime / fillFloor);
     std::printf("target peak memory <= 700 MB: %s\n", peak <= 700.0 ? "met" : "NOT met");
@@ -808,6 +1058,8 @@ int main(int argc, char** argv) {
         "slowest mode %.0f/%.0f ms = %.2fx; longest pause %.1f ms; peak %.0f MB\n",
         fillTime, fillBase, fillTime / fillBase, searchTime, searchBase, searchTime / searchBase, treeTime,
         treeBase, treeTime / treeBase, modeTimes[slowest], modeTimes[0], modesRatio, longestPause, peak);
+
+    measureDuplicates(*db, path);
     db->Close();
     Form1::ReleaseInstanceLock();
     return 0;

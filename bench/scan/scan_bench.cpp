@@ -14,6 +14,8 @@
 //       started as a user does (the folder, "Scan Sub-Folders.", "Update it.",
 //       "Add Folder"), on the display the environment gives (DISPLAY, or
 //       QT_QPA_PLATFORM=offscreen); the last line compares it with the scan.
+//       With --keyed each turn also scans each set into a keyed catalogue, as the program
+//       keeps every catalogue, and a line per set gives the keyed scan over the plain one.
 //   scan_bench --window --folder F [--runs R]
 //       the same comparison on the files of F and its subfolders.
 //   scan_bench --home DIR --folder F [--subfolders] [--catalogue NAME]
@@ -283,7 +285,8 @@ bool makeOggFlacSet(const fs::path& dir, int count) {
             "COMMENT=Comment " + word(),
             "COMPOSER=Composer " + std::to_string(album % 50),
         };
-        const fs::path folder = dir / ("Artist " + std::to_string(artist)) / ("Album " + std::to_string(album));
+        const fs::path folder =
+            dir / ("Artist " + std::to_string(artist)) / ("Album " + std::to_string(album));
         fs::create_directories(folder);
         const bool ogg = i % 2 == 0;
         const std::string bytes = ogg ? oggFile(fields) : flacFile(fields);
@@ -346,7 +349,8 @@ std::size_t taglibRead(const fs::path& root, int& files) {
             checksum += tagSum(file.tag()) + xiphComposer(file.tag()) + propertySum(file.audioProperties());
         } else if (ext == ".flac") {
             TagLib::FLAC::File file(path, true, TagLib::AudioProperties::Fast);
-            checksum += tagSum(file.tag()) + xiphComposer(file.xiphComment()) + propertySum(file.audioProperties());
+            checksum +=
+                tagSum(file.tag()) + xiphComposer(file.xiphComment()) + propertySum(file.audioProperties());
         } else {
             continue;
         }
@@ -400,8 +404,11 @@ ScanFigures scan(const std::shared_ptr<dao::Database>& db, const QString& folder
     return f;
 }
 
-// The scan into a new catalogue in a scratch folder.
-ScanFigures scanNew(const QString& folder) {
+// The scan into a new catalogue in a scratch folder: plain, or keyed as the program keeps
+// every catalogue (the file made and every connection to it carry the key).
+ScanFigures scanNew(const QString& folder, const QString& key = QString()) {
+    const QString before = dao::DBEngine::DefaultPassword();
+    dao::DBEngine::SetDefaultPassword(key);
     QTemporaryDir scratch;
     const QString path = scratch.filePath(QStringLiteral("bench.mmf"));
     catalogue::CreateCatalogue(path);
@@ -409,8 +416,13 @@ ScanFigures scanNew(const QString& folder) {
     const ScanFigures f = scan(db, folder, true, benchPatterns());
     db->Close();
     dao::CloseAllConnections(path);
+    dao::DBEngine::SetDefaultPassword(before);
     return f;
 }
+
+// With --keyed, each turn scans the set into a keyed catalogue too.
+bool keyedToo = false;
+const QString kBenchKey = QStringLiteral("scan bench key");
 
 // What the window needs of the program: the catalogue, the patterns; questions are answered No.
 class BenchHost : public AddMusicFilesHost {
@@ -469,13 +481,15 @@ struct SetFigures {
     double taglibSeconds = 1e300;
     std::size_t checksum = 0;
     ScanFigures scan;
+    ScanFigures keyed;
     ScanFigures window;
     double scanCpu = 1e300, windowCpu = 1e300; // the least of the runs
-    SetFigures() { scan.seconds = window.seconds = 1e300; }
+    SetFigures() { scan.seconds = keyed.seconds = window.seconds = 1e300; }
 };
 
 // One turn over a set: the TagLib loop, the scan, and the window when asked; each keeps its best.
-void turn(const fs::path& dir, const QString& folder, bool window, SetFigures& set, const char* name, int run) {
+void turn(const fs::path& dir, const QString& folder, bool window, SetFigures& set, const char* name,
+          int run) {
     const auto start = Clock::now();
     set.checksum = taglibRead(dir, set.taglibFiles);
     const double taglibRun = since(start);
@@ -483,6 +497,11 @@ void turn(const fs::path& dir, const QString& folder, bool window, SetFigures& s
     const ScanFigures one = scanNew(folder);
     if (one.seconds < set.scan.seconds) set.scan = one;
     std::printf("run %d %s: taglib %.3f s, scan %.3f s", run, name, taglibRun, one.seconds);
+    if (keyedToo) {
+        const ScanFigures k = scanNew(folder, kBenchKey);
+        if (k.seconds < set.keyed.seconds) set.keyed = k;
+        std::printf(", keyed scan %.3f s", k.seconds);
+    }
     if (window) {
         set.scanCpu = std::min(set.scanCpu, one.cpu);
         const ScanFigures w = scanWindow(folder);
@@ -505,6 +524,12 @@ void printSet(const char* name, const SetFigures& set) {
                 f.failed);
     std::printf("%s: files=%d seconds=%.3f files/s=%.0f taglib_files/s=%.0f ratio=%.2f\n", name, f.found,
                 f.seconds, ours, theirs, ours / theirs);
+    if (keyedToo)
+        std::printf(
+            "%s keyed over plain: %.2f (keyed %.3f s, added %d; plain %.3f s; best of the runs; target "
+            "<= 1.3: %s)\n",
+            name, set.keyed.seconds / f.seconds, set.keyed.seconds, set.keyed.added, f.seconds,
+            set.keyed.seconds / f.seconds <= 1.3 ? "met" : "NOT met");
 }
 
 void printWindow(const SetFigures& set) {
@@ -512,8 +537,8 @@ void printWindow(const SetFigures& set) {
     std::printf("window: found %d, added %d, updated %d; %.1f us a file, scan %.1f us a file\n", w.found,
                 w.added, w.updated, w.found ? w.seconds / w.found * 1e6 : 0.0,
                 set.scan.found ? set.scan.seconds / set.scan.found * 1e6 : 0.0);
-    std::printf("window over scan: %.2f (window %.3f s, scan %.3f s)\n", w.seconds / set.scan.seconds, w.seconds,
-                set.scan.seconds);
+    std::printf("window over scan: %.2f (window %.3f s, scan %.3f s)\n", w.seconds / set.scan.seconds,
+                w.seconds, set.scan.seconds);
     std::printf(
         "window over scan in processor time: %.2f (window %.3f s, scan %.3f s; window %.1f us a file)\n",
         set.windowCpu / set.scanCpu, set.windowCpu, set.scanCpu,
@@ -609,9 +634,10 @@ int runHome(const QString& home, const QString& folder, bool subfolders, const Q
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: scan_bench --files N [--oggflac M] [--cache DIR] [--runs R] [--window]\n"
-                         "       scan_bench --window --folder F [--runs R]\n"
-                         "       scan_bench --home DIR --folder F [--subfolders] [--catalogue NAME]\n");
+    std::fprintf(stderr,
+                 "usage: scan_bench --files N [--oggflac M] [--cache DIR] [--runs R] [--window] [--keyed]\n"
+                 "       scan_bench --window --folder F [--runs R]\n"
+                 "       scan_bench --home DIR --folder F [--subfolders] [--catalogue NAME]\n");
     return 2;
 }
 
@@ -650,6 +676,8 @@ int main(int argc, char** argv) {
             name = QString::fromLocal8Bit(v);
         else if (a == "--subfolders")
             subfolders = true;
+        else if (a == "--keyed")
+            keyedToo = true;
         else if (a != "--window")
             return usage();
     }

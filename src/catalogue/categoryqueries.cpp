@@ -67,8 +67,18 @@ qint64 CountCategoryRows(dao::Database& db, const QString& table) {
     return rs->Fields(0).Value().toLongLong();
 }
 
-std::shared_ptr<dao::Recordset> OpenCategoryNames(dao::Database& db, const QString& table) {
-    return db.OpenRecordset(QStringLiteral("SELECT ID,%1 FROM [%1] ORDER BY %1").arg(table));
+QStringList ReadCategoryNames(dao::Database& db, const QString& table, int limit) {
+    // Read forward, and no further than the caller can use: a pick list has a limit, the
+    // catalogue may hold hundreds of thousands of names.
+    QStringList names;
+    if (limit <= 0) return names;
+    db.ReadRowsUtf8(QStringLiteral("SELECT TOP %2 [%1] FROM [%1] WHERE [%1] IS NOT NULL ORDER BY [%1],[ID]")
+                        .arg(table)
+                        .arg(limit),
+                    {}, [&](const std::vector<dao::Recordset::Utf8Text>& values) {
+                        names << QString::fromUtf8(values[0].data, values[0].size);
+                    });
+    return names;
 }
 
 qint32 FirstLookupRowIdNamed(dao::Database& db, const QString& table, const QString& text) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <QString>
+#include <QStringList>
 
 namespace dao {
 class Database;
@@ -38,8 +39,9 @@ void ReadCategoryNodes(dao::Database& db, const QString& table, const QString& l
 
 // The rows of the category table, counted; dao::DaoError when the table cannot be read.
 qint64 CountCategoryRows(dao::Database& db, const QString& table);
-// ID and name of every row of the category table, by name.
-std::shared_ptr<dao::Recordset> OpenCategoryNames(dao::Database& db, const QString& table);
+// The names of the category table's rows, by name (Null names left out), at most `limit`
+// of them; dao::DaoError when the table cannot be read.
+QStringList ReadCategoryNames(dao::Database& db, const QString& table, int limit);
 // The lowest ID of the rows of one of the eight lookup tables whose text is `text` (the
 // catalogue's text equality, without letter case), or -1 when there is none. Kept
 // prepared: a scan asks it for every new text. A NUL in `text` is refused (3142), as in a

@@ -31,7 +31,12 @@ const QList<LookupLink>& LookupLinks() {
 }
 
 bool HasRowWith(dao::Database& db, const QString& table, const QString& column, qint64 value) {
-    return !db.OpenRecordset(rowsWith(QStringLiteral("SELECT ID"), table, column, value))->Eof();
+    // The first row is the answer: a test run for every edited or deleted track must not read
+    // the keys of all the tracks that share the value. Kept prepared, the value bound.
+    return !db.ReadValue(QStringLiteral("SELECT TOP 1 [ID] FROM [") + table + QStringLiteral("] WHERE [") +
+                             column + QStringLiteral("] = 0"),
+                         {QVariant(value)})
+                .isNull();
 }
 
 void DeleteFirstRowWith(dao::Database& db, const QString& table, const QString& column, qint64 value) {

@@ -63,10 +63,13 @@ void recordPasswordOnFile(const QString& password) {
         SaveSetting(QLatin1String(kAppName), QLatin1String(kSection), QLatin1String(kOnFileKey), password);
 }
 
-// The exclusive open's error with the password, or 0 when it opens (and so carries it, or none).
-int openError(const QString& path, const QString& password) {
+// The exclusive open's error with the password, or 0 when it opens (and so carries it, or none);
+// `oldPages` tells whether it is keyed in the engine's old page form.
+int openError(const QString& path, const QString& password, bool* oldPages = nullptr) {
     try {
-        dao::DBEngine::OpenDatabase(path, true, false, connectWith(password))->Close();
+        auto db = dao::DBEngine::OpenDatabase(path, true, false, connectWith(password));
+        if (oldPages) *oldPages = db->OldCipherPages();
+        db->Close();
     } catch (const dao::DaoError& e) {
         return e.number();
     }
@@ -108,8 +111,11 @@ void RemoveDatabasePassword(const QString& path) {
         if (changePassword(path, inUse, inUse)) recordPasswordOnFile(inUse);
         return;
     }
-    const int error = openError(path, inUse);
+    bool oldPages = false;
+    const int error = openError(path, inUse, &oldPages);
     if (error == 0) recordPasswordOnFile(inUse);
+    // A file keyed in the old page form moves to the present one through the same copy.
+    if (error == 0 && oldPages) changePassword(path, inUse, inUse);
     if (error != dao::DaoError::notValidPassword().number()) return;
     // Another password: one the program used before gives way to the one in use. The one the
     // file carried at the last opening finishes a change that a kill cut short.

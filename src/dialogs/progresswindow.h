@@ -5,6 +5,7 @@
 // afresh, since unloading destroys the window.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -29,4 +30,21 @@ public:
 
 private:
     Form14();
+};
+
+// When a long loop shows its progress: at the first record and then at most every IntervalMs,
+// as the scan's window does. A paint of the bar and a run of the events cost more than a
+// record, so a loop that shows every record spends its time showing.
+class ProgressPace {
+public:
+    static constexpr int IntervalMs = 100;
+    // True at the first call and then once IntervalMs have passed since it was last true.
+    bool Due() {
+        if (shown_.isValid() && shown_.elapsed() < IntervalMs) return false;
+        shown_.start();
+        return true;
+    }
+
+private:
+    QElapsedTimer shown_;
 };

@@ -349,18 +349,16 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     QString failure;
     try {
         MassEditor editor(host_->CatalogueConnection());
-        int done = 0;
-        for (qint32 id : ids) {
-            const MassEditor::Result r = editor.EditTrack(id, field, value);
-            if (r.status == MassEditor::Result::Refused) break; // not a column the dialog offers
-            if (r.status == MassEditor::Result::Failed && failure.isEmpty())
-                failure = ErrorLine(r.errorNumber, r.errorDescription);
+        ProgressPace pace;
+        const MassEditor::Result r = editor.EditTracks(ids, field, value, [&](int done) {
+            if (!pace.Due()) return;
             if (Form14::IsLoaded()) {
-                Form14::Instance()->RozadBar1->setValue(qMin(++done, count));
+                Form14::Instance()->RozadBar1->setValue(qMin(done, count));
                 Form14::Instance()->show();
             }
             QCoreApplication::processEvents();
-        }
+        });
+        if (r.status == MassEditor::Result::Failed) failure = ErrorLine(r.errorNumber, r.errorDescription);
     } catch (const dao::DaoError& e) {
         failure = ErrorLine(e.number(), e.description());
     }

@@ -8,6 +8,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "lookupcleanup.h"
 #include "masseditdialog.h"
+#include "progresswindow.h"
 #include "renamefileswindow.h"
 #include "statisticswindow.h"
 #include "toolsfixture.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -135,6 +137,53 @@ TEST_F(MaintenanceCommandsTest, MassEditWritesTheTickedTracksAndRefreshes) {
     host_.ticked[1] = true;
     MassEdit(0, QString(), QStringLiteral("New"));
     EXPECT_EQ(LookupCount(QStringLiteral("Album"), QStringLiteral("Old")), 0) << "its last tracks left it";
+}
+
+TEST_F(MaintenanceCommandsTest, MassEditShowsItsProgressByTimeNotByTrack) {
+    // Thousands of tracks: the events run (the window answers) at the start and then every so
+    // often, never at every track; every ticked track is edited.
+    const int tracks = 3000;
+    InsertTracks(tracks, QStringLiteral("[FileName], [Album], [AlbumID]"),
+                 [](int i) { return QStringLiteral("'f%1.mp3', 'Old', 1").arg(i); });
+    QList<qint32> ids;
+    for (int id = 1; id <= tracks; ++id)
+        ids << id;
+    host_.List(ids);
+    host_.entries = {{QStringLiteral("Album"), QStringLiteral("[Album]")}};
+    LoopTurns loop;
+    OnModal<Form5>([&](Form5* d) {
+        d->Text1->setText(QStringLiteral("New"));
+        d->TavButton1_Click();
+        loop.start();
+    });
+    commands_.mass_edit_subs_Click(0);
+    const qint64 took = loop.stop();
+    EXPECT_EQ(Count(QStringLiteral("MediaFiles"), QStringLiteral("WHERE [Album] = 'New'")), tracks);
+    EXPECT_GE(loop.turns, 1);
+    EXPECT_LE(loop.turns, took / ProgressPace::IntervalMs + 3) << took << " ms";
+}
+
+TEST_F(MaintenanceCommandsTest, MassEditLeavesATrackItCannotEditWholeAndEditsTheOthers) {
+    // The path and the file name make the track's key: a name too long for one track's deep
+    // folder is refused for that track alone, which keeps its old name and key.
+    const QString deep = QLatin1Char('/') + QString(3900, QLatin1Char('d'));
+    const qint32 a = AddTrack({{"FilePath", "/m"}, {"FileName", "a.mp3"}});
+    const qint32 b = AddTrack({{"FilePath", deep}, {"FileName", "b.mp3"}});
+    const qint32 c = AddTrack({{"FilePath", "/m"}, {"FileName", "c.mp3"}});
+    const QString bKey =
+        Value(QStringLiteral("MediaFiles"), b, QStringLiteral("FriendlyFilePathID")).toString();
+    host_.List({a, b, c});
+    host_.entries = {{QStringLiteral("FileName"), QStringLiteral("[FileName]")}};
+    const QString name = QString(240, QLatin1Char('n')) + QStringLiteral(".mp3");
+    MassEdit(0, QString(), name);
+    for (const qint32 id : {a, c})
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FileName")).toString(), name) << id;
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), b, QStringLiteral("FileName")).toString(),
+              QStringLiteral("b.mp3"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), b, QStringLiteral("FriendlyFilePathID")).toString(), bKey);
+    ASSERT_FALSE(boxes_.isEmpty());
+    EXPECT_TRUE(boxes_.last().startsWith(QStringLiteral("Massive Edit|"))) << qPrintable(boxes_.last());
+    EXPECT_EQ(host_.refreshes, 1);
 }
 
 TEST_F(MaintenanceCommandsTest, MassEditRefusalsAndCancels) {

@@ -1,5 +1,6 @@
 #include "catalogue_fixture.h"
 #include "dao/dao.h"
+#include "dao/sqlfunctions.h"
 #include "password.h"
 #include "registry.h"
 
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <sqlcipher/sqlite3.h>
 
 #include <cstdlib>
 #include <QDir>
@@ -325,12 +327,14 @@ TEST_F(Password, AKeyedCatalogueNeedsTheKeyInOtherTools) {
     EXPECT_NE(code, 0) << plain.toStdString();
     EXPECT_TRUE(plain.contains(QStringLiteral("not a database"))) << plain.toStdString();
 
-    const QString keyed = runTool(
-        QStringLiteral("sqlcipher"), path,
-        QStringLiteral("PRAGMA key = '%1';\nSELECT count(*) FROM MediaFiles;\nSELECT Title FROM MediaFiles "
-                       "WHERE ID = 3;\n")
-            .arg(UseDatabasePassword()),
-        &code);
+    // What the README tells the user to type: the key and the page size.
+    const QString keyed =
+        runTool(QStringLiteral("sqlcipher"), path,
+                QStringLiteral(
+                    "PRAGMA key = '%1';\nPRAGMA cipher_page_size = 4096;\nSELECT count(*) FROM MediaFiles;\n"
+                    "SELECT Title FROM MediaFiles WHERE ID = 3;\n")
+                    .arg(UseDatabasePassword()),
+                &code);
     ASSERT_NE(code, -1) << keyed.toStdString();
     EXPECT_EQ(code, 0) << keyed.toStdString();
     EXPECT_TRUE(keyed.contains(QStringLiteral("3\nTrack 3"))) << keyed.toStdString();
@@ -338,4 +342,60 @@ TEST_F(Password, AKeyedCatalogueNeedsTheKeyInOtherTools) {
     const QString unkeyed = runTool(QStringLiteral("sqlcipher"), path,
                                     QStringLiteral("SELECT count(*) FROM MediaFiles;\n"), &code);
     EXPECT_NE(code, 0) << unkeyed.toStdString();
+}
+
+TEST_F(Password, ACatalogueKeyedInTheOldPageFormOpensAndMovesToThePresentOneWhole) {
+    // An older version keyed its catalogues in the engine's old form, 1 KB pages.
+    const QString key = UseDatabasePassword();
+    const QString old = dir.filePath(QStringLiteral("old.mmf"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        dao::registerJetFunctions(db); // the indexes' collation
+        const QByteArray script =
+            QStringLiteral("ATTACH DATABASE '%1' AS old KEY '%2'; PRAGMA old.cipher_page_size = "
+                           "1024; SELECT sqlcipher_export('old'); DETACH DATABASE old;")
+                .arg(old, key)
+                .toUtf8();
+        const int rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr);
+        ASSERT_EQ(rc, SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(old, path));
+    auto pagesOpen = [&](int pageSize) {
+        int exit = 0;
+        const QString out = runTool(
+            QStringLiteral("sqlcipher"), path,
+            QStringLiteral(
+                "PRAGMA key = '%1';\nPRAGMA cipher_page_size = %2;\nSELECT count(*) FROM MediaFiles;\n")
+                .arg(key)
+                .arg(pageSize),
+            &exit);
+        return exit == 0 && !out.contains(QStringLiteral("Error"));
+    };
+    ASSERT_TRUE(pagesOpen(1024));
+    ASSERT_FALSE(pagesOpen(4096));
+    {
+        auto db = dao::DBEngine::OpenDatabase(path);
+        EXPECT_TRUE(db->OldCipherPages());
+        db->Close();
+    }
+    EXPECT_EQ(ReadAll(path), rows) << "the old form opens as it is";
+
+    // A kill while the copy takes the file's place leaves the old file whole.
+    ASSERT_TRUE(runKilled({QStringLiteral("--key"), path}, QStringLiteral("rename:/music.mmf")));
+    EXPECT_TRUE(pagesOpen(1024));
+    EXPECT_EQ(ReadAll(path), rows);
+
+    // The next opening moves it, once.
+    RemoveDatabasePassword(path);
+    EXPECT_TRUE(pagesOpen(4096));
+    EXPECT_FALSE(pagesOpen(1024));
+    EXPECT_EQ(ReadAll(path), rows);
+    const ino_t moved = inodeOf(path);
+    RemoveDatabasePassword(path);
+    EXPECT_EQ(inodeOf(path), moved);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("music.mmf")});
 }

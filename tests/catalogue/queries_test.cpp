@@ -129,8 +129,9 @@ TEST_F(Queries, CategoryReadsCountListAndFindRows) {
     EXPECT_THROW(catalogue::CountCategoryRows(*db_, QStringLiteral("NoSuchTable")), dao::DaoError);
 
     const QString greek = QString::fromUtf8("Μάνος Χατζιδάκις");
-    EXPECT_EQ(column(catalogue::OpenCategoryNames(*db_, QStringLiteral("Artist")), QStringLiteral("Artist")),
+    EXPECT_EQ(catalogue::ReadCategoryNames(*db_, QStringLiteral("Artist"), 100),
               (QStringList{"ABBA", greek}));
+    EXPECT_EQ(catalogue::ReadCategoryNames(*db_, QStringLiteral("Artist"), 1), QStringList{"ABBA"});
     EXPECT_EQ(column(catalogue::CategoryRowsQuery(QStringLiteral("Artist")), QStringLiteral("ThisIs")),
               (QStringList{"Band", ""}));
     EXPECT_EQ(column(catalogue::CategoryNamesQuery(QStringLiteral("Artist")), QStringLiteral("ID")),

@@ -1,5 +1,6 @@
 // The Edit Track window, offscreen, on a real catalogue.
 #include "accentmarks.h"
+#include "common/controlmessage.h"
 #include "contrast.h"
 #include "controls.h"
 #include "editfixture.h"
@@ -425,6 +426,41 @@ TEST_F(Form3Test, ChangingTheArtistKeepsTheNewArtistsRowAndPicture) {
     EXPECT_TRUE(QFile::exists(Artists() + QStringLiteral("/new.png")));
     EXPECT_EQ(ArtistValue(QStringLiteral("Old"), QStringLiteral("ID")).toString(),
               QStringLiteral("<no row>"));
+}
+
+TEST_F(Form3Test, OpensOnMoreArtistsAndAlbumsThanAListHoldsWithOneMessage) {
+    // More names than a box takes in two lists: the window opens after one message, and a name
+    // the list could not hold is typed and saved as the artist it names.
+    const int names = ComboCompletion::MaxItems + 300;
+    db_->BeginTrans();
+    for (int i = 1; i <= names; ++i) {
+        const QString n = QStringLiteral("Name %1").arg(i, 5, 10, QLatin1Char('0'));
+        db_->Execute(QStringLiteral("INSERT INTO [Artist] ([Artist]) VALUES (%1)").arg(SqlText(n)));
+        db_->Execute(
+            QStringLiteral("INSERT INTO [Album] ([Album], [ArtistID]) VALUES (%1, 1)").arg(SqlText(n)));
+    }
+    db_->CommitTrans();
+    const qint32 id = AddTrack({{"Title", "t"}, {"Artist", "Name 00001"}});
+    QStringList controlMessages;
+    const ControlMessage::Handler old = ControlMessage::SetHandler(
+        [&](QWidget*, const QString& text, const QString& title, ControlMessage::Icon) {
+            controlMessages << title + QLatin1Char('|') + text;
+        });
+    Form3* f = open(id);
+    ControlMessage::SetHandler(old);
+    ASSERT_EQ(controlMessages.size(), 1);
+    EXPECT_EQ(controlMessages[0], QStringLiteral("Overflow check|Item limit reached."));
+    EXPECT_EQ(f->eCombobox4->ListCount(), ComboCompletion::MaxItems);
+    EXPECT_EQ(f->eCombobox5->ListCount(), ComboCompletion::MaxItems);
+
+    const QString beyond = QStringLiteral("Name %1").arg(names);
+    ASSERT_EQ(f->Combo4.items.indexOf(beyond), -1);
+    f->eCombobox4->setText(beyond);
+    f->TavButton1_Click();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(LookupCount(QStringLiteral("Artist"), beyond), 1);
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("ArtistID")),
+              ArtistValue(beyond, QStringLiteral("ID")));
 }
 
 TEST_F(Form3Test, RemovingTheArtistPictureDeletesItsFileAtTheSave) {

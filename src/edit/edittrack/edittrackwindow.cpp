@@ -699,11 +699,21 @@ void Form3::FillPickLists() {
         eCombobox* picker;
     } lists[] = {
         {"Artist", &Combo4, eCombobox4}, {"Album", &Combo5, eCombobox5}, {"Composer", &Combo6, eCombobox6}};
-    for (const auto& list : lists)
-        for (const QString& name : editor_.Names(QLatin1String(list.table))) {
+    // A list holds what its box can take. The first list that has more says so once, by the
+    // box's own message, and the window opens; a name beyond the limit is typed into the box.
+    bool told = false;
+    for (const auto& list : lists) {
+        const QStringList names = editor_.Names(QLatin1String(list.table), ComboCompletion::MaxItems + 1);
+        for (const QString& name : names) {
+            if (!ComboCompletion::CanAdd(list.picker->ListCount())) {
+                if (!told) list.picker->AddItem(name);
+                told = true;
+                break;
+            }
             list.holder->items << name;
             list.picker->AddItem(name);
         }
+    }
 }
 
 PictureFolders Form3::folders() const {

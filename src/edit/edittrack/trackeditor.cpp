@@ -115,25 +115,18 @@ int TrackEditor::ColumnSize(const QString& table, const QString& column) const {
     }
 }
 
-QStringList TrackEditor::Names(const QString& table) const {
-    QStringList names;
+QStringList TrackEditor::Names(const QString& table, int limit) const {
     static const QStringList tables = {QStringLiteral("Artist"), QStringLiteral("Album"),
                                        QStringLiteral("Composer")};
     QString t;
     for (const QString& name : tables)
         if (name.compare(table, Qt::CaseInsensitive) == 0) t = name;
-    if (!database_ || t.isEmpty()) return names;
+    if (!database_ || t.isEmpty()) return {};
     try {
-        auto rs = catalogue::OpenCategoryNames(*database_, t);
-        while (!rs->Eof()) {
-            const QVariant v = rs->Value(t);
-            if (!v.isNull()) names << v.toString();
-            rs->MoveNext();
-        }
+        return catalogue::ReadCategoryNames(*database_, t, limit);
     } catch (const dao::DaoError&) {
-        // A list that cannot be read stays as far as it came.
+        return {}; // a list that cannot be read offers nothing; the box still takes typing
     }
-    return names;
 }
 
 QString TrackEditor::AlbumTracksQuery() const {

@@ -16,6 +16,7 @@
 
 #include "picturefolders.h"
 
+#include <limits>
 #include <memory>
 #include <QDate>
 #include <QHash>
@@ -60,8 +61,9 @@ public:
     int ColumnSize(const QString& table, const QString& column) const;
 
     // The names of a lookup table ("Artist", "Album", "Composer"), sorted,
-    // one per row (an album name of two artists comes twice), Nulls left out.
-    QStringList Names(const QString& table) const;
+    // one per row (an album name of two artists comes twice), Nulls left out;
+    // at most `limit` of them.
+    QStringList Names(const QString& table, int limit = std::numeric_limits<int>::max()) const;
 
     // The album tracks query of the loaded track: the tracks with its AlbumID
     // and ArtistID when its album is known (neither blank nor "Unknown"),
@@ -97,7 +99,6 @@ public:
     // Writes the changes (see the top of this file). Refuses an empty title
     // and an artist date that is not a date before anything is written.
     SaveResult Save(const Changes& changes, const PictureFolders& folders);
-
 
 private:
     std::shared_ptr<dao::Database> database_;

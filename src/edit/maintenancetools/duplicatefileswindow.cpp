@@ -221,12 +221,14 @@ void Form20::TavButton4_Click() {
         progress->RozadBar1->setValue(0);
         progress->show();
         QCoreApplication::processEvents();
-        groups = DuplicateFinder::Search(*db, criteria, [this](int position, int total) {
+        ProgressPace pace;
+        groups = DuplicateFinder::Search(*db, criteria, [this, &pace](int position, int total) {
+            if (!pace.Due()) return !closing_;
             if (Form14::IsLoaded()) {
                 Form14* f = Form14::Instance();
                 f->RozadBar1->setMax(total);
                 f->RozadBar1->setValue(position);
-                if (position % 64 == 0) f->raise();
+                f->raise();
             }
             QCoreApplication::processEvents();
             return !closing_;
@@ -279,11 +281,12 @@ void Form20::TavButton3_Click() {
     for (int row = 1; row <= RozadGrid1->Rows(); ++row)
         if (IsGridRowSelected(row)) ++ticked;
     if (EditHooks::MsgBox(this,
-                          ticked == 1 ? QStringLiteral("Are you sure you want to move the ticked file from the hard "
-                                                       "disk to the trash? Its track leaves the catalogue.")
-                                      : QStringLiteral("Are you sure you want to move the %1 ticked files from the "
-                                                       "hard disk to the trash? Their tracks leave the catalogue.")
-                                            .arg(ticked),
+                          ticked == 1
+                              ? QStringLiteral("Are you sure you want to move the ticked file from the hard "
+                                               "disk to the trash? Its track leaves the catalogue.")
+                              : QStringLiteral("Are you sure you want to move the %1 ticked files from the "
+                                               "hard disk to the trash? Their tracks leave the catalogue.")
+                                    .arg(ticked),
                           kYesNo | EditHooks::vbCritical,
                           QStringLiteral("Delete File from Hard Disk?")) != EditHooks::vbYes)
         return;

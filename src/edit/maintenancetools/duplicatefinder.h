@@ -32,19 +32,27 @@ public:
     using Group = QList<Record>;
 
     // Whether a group's `other` row is listed ticked for deletion: always when a criterion
-    // other than the size matched; under "Same File Size." alone only when it has the first
-    // row's CRC or both its title and its artist (letter case ignored, blanks never agreeing).
+    // other than the size matched; under "Same File Size." alone only when its file holds the
+    // same bytes as the first row's, or when it has both the first row's title and artist
+    // (letter case ignored, blanks never agreeing). The CRC column says nothing of the content
+    // (it holds the MPEG header's protection flag).
     static bool PreTicked(const Criteria& criteria, const Record& first, const Record& other);
+
+    // Whether the files the two rows name (FilePath "/" FileName) are both there and hold the
+    // same bytes: one length and one CRC-32.
+    static bool SameFileContent(const Record& a, const Record& b);
 
     // The design's group query for a record: "SELECT * FROM [MediaFiles]
     // WHERE [FileName] = 'a.mp3' AND ... [ID] <> 12"; empty when it cannot be
     // built (no file size under "Same File Size.").
     static QString GroupQuery(const Criteria& criteria, const Record& record);
 
-    // Walks the catalogue in table order. `progress(position, count)` is
-    // called for every record of the walk; it returns false to stop the
-    // search, which then returns the groups found so far. Errors of the
-    // catalogue reach the caller as dao::DaoError.
+    // Walks the catalogue in table order: reads the keys of its records, then
+    // the records that may have duplicates, then groups them.
+    // `progress(position, count)` is called for every record of each walk
+    // (count is three times the records); it returns false to stop the search,
+    // which then returns the groups found so far. Errors of the catalogue reach
+    // the caller as dao::DaoError.
     static QList<Group> Search(dao::Database& db, const Criteria& criteria,
                                const std::function<bool(int position, int count)>& progress = {});
 

@@ -19,6 +19,14 @@ QString textOf(dao::Recordset& rs, const QString& column) {
     return FieldText(rs.Value(column));
 }
 
+MassEditor::Result failedWith(const dao::DaoError& e) {
+    MassEditor::Result result;
+    result.status = MassEditor::Result::Failed;
+    result.errorNumber = e.number();
+    result.errorDescription = e.description();
+    return result;
+}
+
 } // namespace
 
 MassEditor::MassEditor(std::shared_ptr<dao::Database> database) : database_(std::move(database)) {}
@@ -44,20 +52,12 @@ bool MassEditor::YearValueAccepted(const QString& value) {
 
 MassEditor::Result MassEditor::EditTrack(qint32 id, const QString& column, const QString& value) {
     Result result;
-    if (!database_) {
-        result.status = Result::Failed;
-        result.errorNumber = dao::DaoError::objectClosed().number();
-        result.errorDescription = dao::DaoError::objectClosed().description();
-        return result;
-    }
+    if (!database_) return failedWith(dao::DaoError::objectClosed());
     dao::Database& db = *database_;
     try {
         if (offered_.isEmpty()) offered_ = OfferedColumns(db);
     } catch (const dao::DaoError& e) {
-        result.status = Result::Failed;
-        result.errorNumber = e.number();
-        result.errorDescription = e.description();
-        return result;
+        return failedWith(e);
     }
     if (!offered_.contains(column, Qt::CaseSensitive)) {
         result.status = Result::Refused;
@@ -118,9 +118,39 @@ MassEditor::Result MassEditor::EditTrack(qint32 id, const QString& column, const
             db.Rollback();
         } catch (...) {
         }
-        result.status = Result::Failed;
-        result.errorNumber = e.number();
-        result.errorDescription = e.description();
+        result = failedWith(e);
     }
     return result;
+}
+
+MassEditor::Result MassEditor::EditTracks(const QList<qint32>& ids, const QString& column,
+                                          const QString& value, const std::function<void(int)>& progress) {
+    if (!database_) return failedWith(dao::DaoError::objectClosed());
+    dao::Database& db = *database_;
+    Result first;
+    try {
+        db.BeginTrans();
+    } catch (const dao::DaoError& e) {
+        return failedWith(e);
+    }
+    int done = 0;
+    for (qint32 id : ids) {
+        const Result r = EditTrack(id, column, value);
+        if (r.status == Result::Refused) {
+            first = r;
+            break; // not a column the dialog offers: nothing was written
+        }
+        if (r.status == Result::Failed && first.status == Result::Edited) first = r;
+        if (progress) progress(++done);
+    }
+    try {
+        db.CommitTrans();
+    } catch (const dao::DaoError& e) {
+        try {
+            db.Rollback();
+        } catch (...) {
+        }
+        return failedWith(e);
+    }
+    return first;
 }

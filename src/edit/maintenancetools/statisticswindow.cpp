@@ -5,6 +5,7 @@
 #include "gradcontainer/ucgradcontainer.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 Form22::Form22(QWidget* parent) : QDialog(parent) {
@@ -26,6 +27,7 @@ Form22::Form22(QWidget* parent) : QDialog(parent) {
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->resizeSection(1, 110);
     TavButton2 = Button(ucGradContainer1, "TavButton2", QStringLiteral("OK"), QRect(222, 196, 86, 26));
+    TavButton2->setDisplayAsDefault(true);
     connect(TavButton2, &TavButton::Click, this, &Form22::TavButton2_Click);
 
     Dress(this);
@@ -40,4 +42,13 @@ void Form22::AddLine(const QString& category, const QString& quantity) {
 
 void Form22::TavButton2_Click() {
     accept();
+}
+
+void Form22::keyPressEvent(QKeyEvent* event) {
+    // "OK" is the default button; the dialog's own default handling knows only push buttons.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        TavButton2_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

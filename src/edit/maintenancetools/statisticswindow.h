@@ -1,10 +1,11 @@
 // Form22, the Statistics window: how many tracks, artists, albums, composers
 // and genres the open catalogue holds. The caller adds the lines to ListView1
-// and shows it modally; "OK" closes it.
+// and shows it modally; "OK", its default button, closes it (Enter presses it).
 #pragma once
 
 #include <QDialog>
 
+class QKeyEvent;
 class QTreeWidget;
 class TavButton;
 class ucGradContainer;
@@ -21,4 +22,7 @@ public:
     ucGradContainer* ucGradContainer1;
     QTreeWidget* ListView1;
     TavButton* TavButton2;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

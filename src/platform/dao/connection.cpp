@@ -350,18 +350,25 @@ std::optional<DaoError> systemFailure(const OpenFailure& f, const QString& path)
     }
 }
 
+QByteArray cipherPagesPragma(int pageSize, const char* database = nullptr) {
+    return QByteArray("PRAGMA ") + (database ? QByteArray(database) + '.' : QByteArray()) +
+           "cipher_page_size = " + QByteArray::number(pageSize);
+}
+
 } // namespace
 
 void Connection::openHandle(const QString& password, bool readOnly) {
     const QByteArray file = QFile::encodeName(path_);
     OpenFailure failure;
-    auto tryOpen = [&](const QString& key, bool ro) -> int {
+    auto tryOpen = [&](const QString& key, bool ro, int pageSize = kCipherPageSize) -> int {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(file.constData(), &db, ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
                                  nullptr);
         if (rc == SQLITE_OK && !key.isEmpty()) {
             const QByteArray k = key.toUtf8();
             rc = sqlite3_key(db, k.constData(), static_cast<int>(k.size()));
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(db, cipherPagesPragma(pageSize).constData(), nullptr, nullptr, nullptr);
         }
         if (rc == SQLITE_OK) rc = probe(db);
         if (rc != SQLITE_OK) {
@@ -376,7 +383,13 @@ void Connection::openHandle(const QString& password, bool readOnly) {
         // A password that the file does not carry is no obstacle: try the key, then none. An
         // empty file takes the key.
         if (!password.isEmpty()) {
+            oldCipherPages_ = false;
             int rc = tryOpen(password, ro);
+            if (rc == SQLITE_NOTADB) {
+                // A file keyed in the engine's old form: its pages are read as they were written.
+                rc = tryOpen(password, ro, kOldCipherPageSize);
+                oldCipherPages_ = rc == SQLITE_OK;
+            }
             if (rc == SQLITE_OK) {
                 key_ = password;
                 return rc;
@@ -1067,6 +1080,8 @@ void Connection::exportTo(const QString& file, const QString& key) {
         q.exec();
     }
     try {
+        // A keyed copy is written in the present page form, whatever the form of this file.
+        if (!key.isEmpty()) exec(QString::fromLatin1(cipherPagesPragma(kCipherPageSize, "dao_export")));
         Query q(*this, QStringLiteral("SELECT sqlcipher_export('dao_export')"));
         q.exec();
     } catch (...) {

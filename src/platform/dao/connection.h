@@ -41,6 +41,14 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // A keyed file is written in pages of kCipherPageSize bytes, each decrypted and
+    // authenticated on its own: larger pages than the engine's old default of
+    // kOldCipherPageSize take about half the time to read. A file of the old form still opens
+    // (oldCipherPages), and the keying copy (exportTo, rekey) writes the present form.
+    static constexpr int kCipherPageSize = 4096;
+    static constexpr int kOldCipherPageSize = 1024;
+    bool oldCipherPages() const { return oldCipherPages_; }
+
     sqlite3* handle() const { return db_; }
     bool isOpen() const { return db_ != nullptr; }
     void checkOpen() const;
@@ -145,6 +153,7 @@ private:
     QString key_;
     bool exclusive_ = false;
     bool readOnly_ = false;
+    bool oldCipherPages_ = false;
     int checkedWrites_ = 0; // CheckedWrite levels now running
     int lockFd_ = -1;
     // By SQL text, and by statement for the way back (entries of an unordered_map stay put).

@@ -318,6 +318,10 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
     d->tableDefs.reset();
 }
 
+bool Database::OldCipherPages() const {
+    return connection()->oldCipherPages();
+}
+
 void Database::BeginTrans() {
     connection()->beginTrans();
 }

@@ -60,6 +60,9 @@ public:
     // The file is rewritten into a new file beside it which then replaces it; this Database
     // stays open on the new file, but recordsets opened before are closed.
     void NewPassword(const QString& oldPassword, const QString& newPassword);
+    // Whether the file is keyed in the engine's old page form (NewPassword with the same
+    // password rewrites it in the present one).
+    bool OldCipherPages() const;
 
     // Transaction of the connection (nests).
     void BeginTrans();

@@ -27,6 +27,13 @@ qint32 ToolsTest::AddTrack(const Fields& fields) {
     return AddTrackRow(fields, {/*keyFromPath=*/true, /*linkFormat=*/true});
 }
 
+void ToolsTest::InsertTracks(int count, const QString& columns, const std::function<QString(int)>& values) {
+    db_->BeginTrans();
+    for (int i = 0; i < count; ++i)
+        db_->Execute(QStringLiteral("INSERT INTO [MediaFiles] (%1) VALUES (%2)").arg(columns, values(i)));
+    db_->CommitTrans();
+}
+
 QString ToolsTest::LookupText(const QString& table, qint32 id) {
     return Value(table, id, table).toString();
 }

@@ -4,12 +4,15 @@
 
 #include "cataloguefixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariant>
 
 namespace toolstest {
@@ -24,6 +27,9 @@ protected:
     // A MediaFiles row (tag texts "" unless given; the file /music/track<ID>.mp3 unless
     // FilePath and FileName are given), its link IDs computed as after a scan.
     qint32 AddTrack(const Fields& fields);
+    // Many MediaFiles rows at once, in one transaction, written as SQL: `values(i)` gives the
+    // i-th row's literals for `columns` ("[FileName], [Title]").
+    void InsertTracks(int count, const QString& columns, const std::function<QString(int)>& values);
     // The text of a lookup row.
     QString LookupText(const QString& table, qint32 id);
     // Writes a file of `size` bytes (or the text) under the scratch folder; its path.
@@ -32,6 +38,29 @@ protected:
     QString files_;        // a folder for music files
     QStringList messages_; // "title|text" of every message box
     int answer_ = 6;       // what the message boxes answer (Yes)
+};
+
+// The turns of the event loop (how often the window could answer) while a long loop runs, and
+// the time it took: started, then read after the loop.
+class LoopTurns {
+public:
+    LoopTurns() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { ++turns; });
+    }
+    void start() {
+        timer_.start(0);
+        clock_.start();
+    }
+    // The milliseconds since start(); the counting stops.
+    qint64 stop() {
+        timer_.stop();
+        return clock_.elapsed();
+    }
+    int turns = 0;
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
 };
 
 } // namespace toolstest

@@ -4,13 +4,16 @@
 #include "duplicatefileswindow.h"
 #include "grid/rozadgridcontrol.h"
 #include "masseditdialog.h"
+#include "progresswindow.h"
 #include "renamefileswindow.h"
 #include "statisticswindow.h"
 #include "toolsfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -64,6 +67,40 @@ TEST_F(ToolWindowsTest, StatisticsWindowShowsItsLines) {
     ASSERT_EQ(window.ListView1->topLevelItemCount(), 1);
     EXPECT_EQ(window.ListView1->headerItem()->text(1), QStringLiteral("Quantity"));
     EXPECT_EQ(window.ListView1->topLevelItem(0)->text(1), QStringLiteral("12"));
+}
+
+TEST_F(ToolWindowsTest, EnterPressesEachDialogsDefaultButton) {
+    {
+        // The value typed, Enter goes to Update, which shows itself the default, and Enter
+        // there presses it.
+        Form5 dialog(catalogue_);
+        dialog.Combo2->setCurrentIndex(dialog.Combo2->findText(QStringLiteral("Album")));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTRY_VERIFY(dialog.Text1->hasFocus());
+        EXPECT_TRUE(dialog.TavButton1->DisplayAsDefault());
+        EXPECT_FALSE(dialog.Answer());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Gold"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), dialog.TavButton1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        ASSERT_TRUE(dialog.Answer());
+        EXPECT_EQ(dialog.Answer()->field, QStringLiteral("Album"));
+        EXPECT_EQ(dialog.Answer()->value, QStringLiteral("Gold"));
+    }
+    {
+        Form22 window;
+        window.AddLine(QStringLiteral("Media Files"), QStringLiteral("12"));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(window.TavButton2->DisplayAsDefault());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Return);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
 }
 
 class RenameWindowTest : public ToolsTest {
@@ -198,23 +235,42 @@ TEST_F(DuplicateWindowTest, AGroupOfThreeListsItsFirstRowUntickedAndKeepsItOnDel
 }
 
 TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameContentOrSongIsTicked) {
-    const qint32 first = AddTrack(
-        {{"FileName", "a.mp3"}, {"FileSize", 10}, {"Title", "Song"}, {"Artist", "Abba"}, {"CRC", "1A2B"}});
-    const qint32 sameCrc =
-        AddTrack({{"FileName", "b.mp3"}, {"FileSize", 10}, {"Title", "x"}, {"CRC", "1a2b"}});
-    const qint32 sameSong =
-        AddTrack({{"FileName", "c.mp3"}, {"FileSize", 10}, {"Title", "SONG"}, {"Artist", "abba"}});
-    const qint32 titleOnly = AddTrack({{"FileName", "d.mp3"}, {"FileSize", 10}, {"Title", "Song"}});
-    const qint32 unrelated = AddTrack({{"FileName", "e.mp3"}, {"FileSize", 10}, {"Title", "Other"}});
+    // Ten bytes each. The CRC column holds the MPEG header's protection flag, "No" on every
+    // row of a normal collection: it says nothing of the content.
+    WriteFile(QStringLiteral("a.mp3"), "0123456789");
+    WriteFile(QStringLiteral("b.mp3"), "0123456789");
+    WriteFile(QStringLiteral("c.mp3"), "abcdefghij");
+    WriteFile(QStringLiteral("d.mp3"), "ABCDEFGHIJ");
+    WriteFile(QStringLiteral("e.mp3"), "0123456788");
+    const struct {
+        const char* file;
+        const char* title;
+        const char* artist;
+        bool ticked;
+    } rows[] = {
+        {"a.mp3", "Song", "Abba", false},  // the group's first row
+        {"b.mp3", "x", "", true},          // a byte copy of its file
+        {"c.mp3", "SONG", "abba", true},   // the same song, another file
+        {"d.mp3", "Song", "", false},      // the title alone
+        {"e.mp3", "Other", "Abba", false}, // an unrelated song of the same size
+        {"gone.mp3", "x", "", false},      // a file that is not there proves nothing
+    };
+    QList<qint32> ids;
+    for (const auto& r : rows)
+        ids << AddTrack({{"FilePath", files_},
+                         {"FileName", r.file},
+                         {"FileSize", 10},
+                         {"Title", r.title},
+                         {"Artist", r.artist},
+                         {"CRC", "No"}});
     Form20 w(Services(), QIcon());
     for (QCheckBox* box : {w.Check1, w.Check2, w.Check3, w.Check4})
         box->setChecked(false);
     w.Check5->setChecked(true); // "Same File Size." alone
     w.TavButton4_Click();
-    ASSERT_EQ(Ids(w), (QList<qint32>{first, sameCrc, sameSong, titleOnly, unrelated}));
-    const bool expected[] = {false, true, true, false, false};
-    for (int row = 1; row <= 5; ++row)
-        EXPECT_EQ(w.IsGridRowSelected(row), expected[row - 1]) << row;
+    ASSERT_EQ(Ids(w), ids);
+    for (int row = 1; row <= int(std::size(rows)); ++row)
+        EXPECT_EQ(w.IsGridRowSelected(row), rows[row - 1].ticked) << rows[row - 1].file;
 }
 
 TEST_F(DuplicateWindowTest, NoCriteriaEmptyCatalogueAndNoDuplicates) {
@@ -286,6 +342,25 @@ TEST_F(DuplicateWindowTest, ASecondSearchCannotStartWhileOneRuns) {
     EXPECT_EQ(w.RozadGrid1->Rows(), 40);
     EXPECT_TRUE(deleted.isEmpty());
     EXPECT_TRUE(w.TavButton4->isEnabled());
+}
+
+TEST_F(DuplicateWindowTest, TheSearchShowsItsProgressByTimeNotByRecord) {
+    // Thousands of records: the window answers while the search runs (the events run at its
+    // start and then at least every so often), but no more often than the time asks for.
+    const int tracks = 4000;
+    InsertTracks(tracks, QStringLiteral("[FileName], [FileSize], [Title]"), [](int i) {
+        return QStringLiteral("'f%1.mp3', %2, 't'").arg(i % (tracks / 2)).arg(1000 + i % (tracks / 2));
+    });
+    Form20 w(Services(), QIcon());
+    for (QCheckBox* box : {w.Check2, w.Check3, w.Check4})
+        box->setChecked(false); // the file's name and size
+    LoopTurns loop;
+    loop.start();
+    w.TavButton4_Click();
+    const qint64 took = loop.stop();
+    EXPECT_EQ(w.RozadGrid1->Rows(), tracks);
+    EXPECT_GE(loop.turns, 1);
+    EXPECT_LE(loop.turns, took / ProgressPace::IntervalMs + 3) << took << " ms";
 }
 
 TEST_F(DuplicateWindowTest, HeaderClicksSortAscendingThenDescending) {

@@ -77,8 +77,9 @@ TEST_F(FilesTest, PasswordProtectsTheFile) {
     EXPECT_NE(runTool(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT Artist FROM Artist;")}, &out),
               0);
     EXPECT_FALSE(out.contains(QLatin1String("Secret Band")));
-    const QString keyed = QStringLiteral("PRAGMA key = '%1'; SELECT Artist FROM Artist;")
-                              .arg(QString(pwd).replace(QLatin1Char('\''), QStringLiteral("''")));
+    const QString keyed =
+        QStringLiteral("PRAGMA key = '%1'; PRAGMA cipher_page_size = 4096; SELECT Artist FROM Artist;")
+            .arg(QString(pwd).replace(QLatin1Char('\''), QStringLiteral("''")));
     EXPECT_EQ(runTool(QStringLiteral("sqlcipher"), {path, keyed}, &out), 0);
     EXPECT_TRUE(out.contains(QLatin1String("Secret Band"))) << out.toStdString();
 
@@ -194,10 +195,9 @@ TEST_F(FilesTest, TheDefaultPasswordKeysEveryNewFileAndCopy) {
                   1);
         c->Close();
     }
-    EXPECT_EQ(daoErrorOf([&] {
-                  dao::DBEngine::OpenDatabase(copy, false, false, QStringLiteral(";pwd=other"));
-              }),
-              3031);
+    EXPECT_EQ(
+        daoErrorOf([&] { dao::DBEngine::OpenDatabase(copy, false, false, QStringLiteral(";pwd=other")); }),
+        3031);
 
     const QString made = dir.filePath(QStringLiteral("new.mmf"));
     {
@@ -209,10 +209,16 @@ TEST_F(FilesTest, TheDefaultPasswordKeysEveryNewFileAndCopy) {
     EXPECT_FALSE(plainHeader(made));
     EXPECT_EQ(QFileInfo(made).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
     QString out;
-    EXPECT_NE(runTool(QStringLiteral("sqlite3"), {made, QStringLiteral("SELECT Artist FROM Artist;")}, &out), 0);
-    EXPECT_EQ(runTool(QStringLiteral("sqlcipher"),
-                      {made, QStringLiteral("PRAGMA key = 'default key'; SELECT Artist FROM Artist;")}, &out),
+    EXPECT_NE(runTool(QStringLiteral("sqlite3"), {made, QStringLiteral("SELECT Artist FROM Artist;")}, &out),
               0);
+    EXPECT_EQ(
+        runTool(
+            QStringLiteral("sqlcipher"),
+            {made,
+             QStringLiteral(
+                 "PRAGMA key = 'default key'; PRAGMA cipher_page_size = 4096; SELECT Artist FROM Artist;")},
+            &out),
+        0);
     EXPECT_TRUE(out.contains(QLatin1String("New Band"))) << out.toStdString();
 }
 

@@ -65,7 +65,8 @@ protected:
         return out;
     }
     static QString KeyLine(const QString& key) {
-        return QStringLiteral("PRAGMA key = '%1';")
+        // The key and the page size, as the README gives them.
+        return QStringLiteral("PRAGMA key = '%1'; PRAGMA cipher_page_size = 4096;")
             .arg(QString(key).replace(QLatin1Char('\''), QStringLiteral("''")));
     }
     static QString LoadLine() {
