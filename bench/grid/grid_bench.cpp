@@ -886,88 +886,6 @@ int main(int argc, char** argv) {
                 controls.RozadGrid1->Rows(), searchTime, searchBase, searchTime / searchBase, searchFloor,
                 searchTime / searchFloor, searchPause);
 
-    // The forms of the file, on SQLite's own loop: plain, keyed with 1 KB cipher pages (the
-    // engine's old default) and with 4 KB pages, and the 4 KB form with a larger page cache;
-    // each opened to its first read (the key derivation and the schema), and the full list and
-    // the search over it, taking turns. The list and the search of the window are given over
-    // the floor of the file as it is and over the plain file's.
-    double plainListFloor = -1, plainSearchFloor = -1;
-    {
-        const QString key = UseDatabasePassword();
-        int filePage = 0;
-        sqlite3* keyed = nullptr;
-        for (int page : {1024, 4096}) {
-            if ((keyed = openRaw(path, {key, page}))) {
-                filePage = page;
-                break;
-            }
-        }
-        const QString otherPath = QFileInfo(path).absolutePath() + "/other-pages.mmf";
-        const QString plainPath = QFileInfo(path).absolutePath() + "/plain.mmf";
-        const int otherPage = filePage == 1024 ? 4096 : 1024;
-        QElapsedTimer copies;
-        copies.start();
-        const bool copied =
-            keyed && exportRaw(keyed, plainPath, {}) && exportRaw(keyed, otherPath, {key, otherPage});
-        if (keyed) sqlite3_close_v2(keyed);
-        std::printf("forms:  the catalogue has %d-byte cipher pages; a plain copy and a copy with %d-byte "
-                    "pages made in "
-                    "%.1f s\n",
-                    filePage, otherPage, copies.nsecsElapsed() / 1e9);
-        if (copied) {
-            struct Form {
-                const char* name;
-                QString file;
-                RawOptions options;
-                sqlite3* db = nullptr;
-                double open = -1, list = 1e300, search = 1e300;
-            };
-            std::vector<Form> forms = {
-                {"plain", plainPath, {}},
-                {"keyed, 1 KB pages", filePage == 1024 ? path : otherPath, {key, 1024}},
-                {"keyed, 4 KB pages", filePage == 4096 ? path : otherPath, {key, 4096}},
-                {"keyed, 4 KB pages, 512 MB cache",
-                 filePage == 4096 ? path : otherPath,
-                 {key, 4096, 524288}}};
-            const QString listSql = gridQuery(QString());
-            int listRows = 0, searchRows = 0;
-            for (Form& f : forms) {
-                f.open = bestOpen(f.file, f.options, kRuns);
-                f.db = openRaw(f.file, f.options);
-            }
-            for (int i = 0; i < kRuns; ++i)
-                for (Form& f : forms) {
-                    if (!f.db) continue;
-                    f.list = std::min(f.list, bestFloor(f.db, listSql, 1, &listRows));
-                    f.search = std::min(f.search, bestFloor(f.db, search, 1, &searchRows));
-                }
-            for (Form& f : forms) {
-                if (!f.db) continue;
-                std::printf("        %-32s open %6.1f ms  full list %6.0f ms (%.2fx plain)  search %6.0f ms "
-                            "(%.2fx plain)\n",
-                            f.name, f.open, f.list, f.list / forms[0].list, f.search,
-                            f.search / forms[0].search);
-                sqlite3_close_v2(f.db);
-            }
-            plainListFloor = forms[0].list;
-            plainSearchFloor = forms[0].search;
-        }
-        QFile::remove(plainPath);
-        QFile::remove(otherPath);
-    }
-    std::printf("list:   the window's full list %.0f ms = %.2fx its keyed floor (%.0f ms), %.2fx the plain "
-                "file's floor "
-                "(%.0f ms)\n",
-                fillTime, fillTime / fillFloor, fillFloor, fillTime / plainListFloor, plainListFloor);
-    std::printf("search: the window's quick search \"night\" %.0f ms = %.2fx its keyed floor (%.0f ms), "
-                "%.2fx the plain "
-                "file's floor (%.0f ms)\n",
-                searchTime, searchTime / searchFloor, searchFloor, searchTime / plainSearchFloor,
-                plainSearchFloor);
-    if (tracks >= 1000000)
-        std::printf("target at a million tracks: full list <= 4 s: %s; quick search <= 3 s: %s\n",
-                    fillTime <= 4000 ? "met" : "NOT met", searchTime <= 3000 ? "met" : "NOT met");
-
     // The category tree, mode Artist+Album.
     controls.Combo1->setCurrentIndex(0);
     int roots = 0, children = 0;
@@ -1060,6 +978,90 @@ int main(int argc, char** argv) {
         treeBase, treeTime / treeBase, modeTimes[slowest], modeTimes[0], modesRatio, longestPause, peak);
 
     measureDuplicates(*db, path);
+
+    // Last, as they hold copies and a large cache of their own: not the window's memory.
+    // The forms of the file, on SQLite's own loop: plain, keyed with 1 KB cipher pages (the
+    // engine's old default) and with 4 KB pages, and the 4 KB form with a larger page cache;
+    // each opened to its first read (the key derivation and the schema), and the full list and
+    // the search over it, taking turns. The list and the search of the window are given over
+    // the floor of the file as it is and over the plain file's.
+    double plainListFloor = -1, plainSearchFloor = -1;
+    {
+        const QString key = UseDatabasePassword();
+        int filePage = 0;
+        sqlite3* keyed = nullptr;
+        for (int page : {1024, 4096}) {
+            if ((keyed = openRaw(path, {key, page}))) {
+                filePage = page;
+                break;
+            }
+        }
+        const QString otherPath = QFileInfo(path).absolutePath() + "/other-pages.mmf";
+        const QString plainPath = QFileInfo(path).absolutePath() + "/plain.mmf";
+        const int otherPage = filePage == 1024 ? 4096 : 1024;
+        QElapsedTimer copies;
+        copies.start();
+        const bool copied =
+            keyed && exportRaw(keyed, plainPath, {}) && exportRaw(keyed, otherPath, {key, otherPage});
+        if (keyed) sqlite3_close_v2(keyed);
+        std::printf("forms:  the catalogue has %d-byte cipher pages; a plain copy and a copy with %d-byte "
+                    "pages made in "
+                    "%.1f s\n",
+                    filePage, otherPage, copies.nsecsElapsed() / 1e9);
+        if (copied) {
+            struct Form {
+                const char* name;
+                QString file;
+                RawOptions options;
+                sqlite3* db = nullptr;
+                double open = -1, list = 1e300, search = 1e300;
+            };
+            std::vector<Form> forms = {
+                {"plain", plainPath, {}},
+                {"keyed, 1 KB pages", filePage == 1024 ? path : otherPath, {key, 1024}},
+                {"keyed, 4 KB pages", filePage == 4096 ? path : otherPath, {key, 4096}},
+                {"keyed, 4 KB pages, 512 MB cache",
+                 filePage == 4096 ? path : otherPath,
+                 {key, 4096, 524288}}};
+            const QString listSql = gridQuery(QString());
+            int listRows = 0, searchRows = 0;
+            for (Form& f : forms) {
+                f.open = bestOpen(f.file, f.options, kRuns);
+                f.db = openRaw(f.file, f.options);
+            }
+            for (int i = 0; i < kRuns; ++i)
+                for (Form& f : forms) {
+                    if (!f.db) continue;
+                    f.list = std::min(f.list, bestFloor(f.db, listSql, 1, &listRows));
+                    f.search = std::min(f.search, bestFloor(f.db, search, 1, &searchRows));
+                }
+            for (Form& f : forms) {
+                if (!f.db) continue;
+                std::printf("        %-32s open %6.1f ms  full list %6.0f ms (%.2fx plain)  search %6.0f ms "
+                            "(%.2fx plain)\n",
+                            f.name, f.open, f.list, f.list / forms[0].list, f.search,
+                            f.search / forms[0].search);
+                sqlite3_close_v2(f.db);
+            }
+            plainListFloor = forms[0].list;
+            plainSearchFloor = forms[0].search;
+        }
+        QFile::remove(plainPath);
+        QFile::remove(otherPath);
+    }
+    std::printf("list:   the window's full list %.0f ms = %.2fx its keyed floor (%.0f ms), %.2fx the plain "
+                "file's floor "
+                "(%.0f ms)\n",
+                fillTime, fillTime / fillFloor, fillFloor, fillTime / plainListFloor, plainListFloor);
+    std::printf("search: the window's quick search \"night\" %.0f ms = %.2fx its keyed floor (%.0f ms), "
+                "%.2fx the plain "
+                "file's floor (%.0f ms)\n",
+                searchTime, searchTime / searchFloor, searchFloor, searchTime / plainSearchFloor,
+                plainSearchFloor);
+    if (tracks >= 1000000)
+        std::printf("target at a million tracks: full list <= 4 s: %s; quick search <= 3 s: %s\n",
+                    fillTime <= 4000 ? "met" : "NOT met", searchTime <= 3000 ? "met" : "NOT met");
+
     db->Close();
     Form1::ReleaseInstanceLock();
     return 0;
