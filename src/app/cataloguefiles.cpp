@@ -4,6 +4,7 @@
 #include "appmessage.h"
 #include "cataloguenamedialog.h"
 #include "dao/dao.h"
+#include "dialoganswer.h"
 #include "fileoperations.h"
 #include "forms.h"
 #include "maintenancequeries.h"
@@ -320,13 +321,12 @@ void Form1::new_database_Click() {
     RunStep([&] { SavePlaylist(); });
     const QString previous = CurrentDatabasePath;
 
-    NewDatabaseName.clear();
-    if (Form13* dialog = LoadForm13(this)) {
-        dialog->SetNewDatabaseMode();
-        ShowFormModal(QStringLiteral("Form13"));
-    }
+    Form13* dialog = LoadForm13(this);
+    if (dialog) dialog->SetNewDatabaseMode();
+    QString name = AskDialog(dialog, [this, dialog] {
+                       if (dialog) ShowFormModal(QStringLiteral("Form13"));
+                   }).value_or(QString());
     Forms::Unload(QStringLiteral("Form13"));
-    QString name = NewDatabaseName;
     if (name.trimmed().isEmpty()) return;
     if (!name.toLower().endsWith(QLatin1String(".mmf"))) name += QStringLiteral(".mmf");
     if (!Form13::IsValidDatabaseName(name)) return; // the dialog has told the user
@@ -374,12 +374,12 @@ void Form1::open_database_Click() {
     BusyGuard busy;
     if (!busy.entered()) return;
     RunStep([&] { SavePlaylist(); });
-    OpenDatabaseName.clear();
     RegisterDialogs(this);
     Forms::Unload(QStringLiteral("Form16"));
-    ShowFormModal(QStringLiteral("Form16"));
+    const QString name = AskDialog(qobject_cast<Form16*>(Forms::Load(QStringLiteral("Form16"))), [this] {
+                             ShowFormModal(QStringLiteral("Form16"));
+                         }).value_or(QString());
     Forms::Unload(QStringLiteral("Form16"));
-    const QString name = OpenDatabaseName;
     if (name.trimmed().isEmpty()) return;
     // The list holds names of the Databases folder only.
     if (!Form13::IsValidDatabaseName(name)) return;
@@ -394,11 +394,9 @@ void Form1::open_database_Click() {
 void Form1::save_database_Click() {
     BusyGuard busy;
     if (!busy.entered()) return;
-    SaveAsDatabaseName.clear();
-    LoadForm13(this);
-    ShowFormModal(QStringLiteral("Form13"));
+    QString name =
+        AskDialog(LoadForm13(this), [this] { ShowFormModal(QStringLiteral("Form13")); }).value_or(QString());
     Forms::Unload(QStringLiteral("Form13"));
-    QString name = SaveAsDatabaseName;
     if (name.trimmed().isEmpty()) return;
     if (!name.endsWith(QLatin1String(".mmf"))) name += QStringLiteral(".mmf");
     if (!Form13::IsValidDatabaseName(name)) return;

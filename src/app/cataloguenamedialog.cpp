@@ -17,9 +17,6 @@
 #include <QLineEdit>
 #include <QTimer>
 
-QString NewDatabaseName;
-QString SaveAsDatabaseName;
-
 Form13::Form13(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form13"));
     setWindowTitle(QStringLiteral("Save Database As"));
@@ -126,7 +123,7 @@ bool Form13::IsValidDatabaseName(const QString& name) {
     return true;
 }
 
-bool Form13::Confirm(QString& result) {
+bool Form13::Confirm() {
     const QString name = Text1->text();
     // Pasted text passes the key filter, so the whole name is checked here.
     if (!name.trimmed().isEmpty() && !IsValidDatabaseName(name)) {
@@ -137,16 +134,17 @@ bool Form13::Confirm(QString& result) {
         Text1->selectAll();
         return false;
     }
-    result = name;
+    answer_ = name;
+    emit Answered(name);
     return true;
 }
 
 void Form13::TavButton1_Click() {
-    if (Confirm(SaveAsDatabaseName)) Unload();
+    if (Confirm()) Unload();
 }
 
 void Form13::TavButton3_Click() {
-    if (Confirm(NewDatabaseName)) Unload();
+    if (Confirm()) Unload();
 }
 
 void Form13::TavButton2_Click() {

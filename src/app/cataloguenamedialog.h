@@ -1,16 +1,13 @@
 // Form13: the catalogue-name dialog of New Database and Save Database As.
 // It is shown modally and unloads itself on every exit, so each use starts
-// from the designed state. The name is handed back in NewDatabaseName
-// (button "OK", New Database mode) or SaveAsDatabaseName (button "Save",
-// the designed mode); a cancelled dialog leaves the result empty.
+// from the designed state. It answers the typed name (Answered, Answer) by
+// the button of its mode: "OK" in New Database mode, "Save" in the designed
+// mode; a cancelled dialog answers nothing.
 #pragma once
 
+#include <optional>
 #include <QDialog>
 #include <QString>
-
-// The names handed back by the last OK or Save; the caller empties them before showing the dialog.
-extern QString NewDatabaseName;
-extern QString SaveAsDatabaseName;
 
 class QLabel;
 class QLineEdit;
@@ -20,7 +17,12 @@ class ucGradContainer;
 class Form13 : public QDialog {
     Q_OBJECT
 public:
+    using AnswerType = QString;
+
     explicit Form13(QWidget* parent = nullptr);
+
+    // The name confirmed by Save or OK; nothing until then.
+    const std::optional<QString>& Answer() const { return answer_; }
 
     void Form_Load();
     void Form_Activate();
@@ -45,6 +47,9 @@ public:
     TavButton* TavButton2;
     TavButton* TavButton3;
 
+signals:
+    void Answered(const QString& name);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -52,6 +57,8 @@ protected:
 
 private:
     // Hands the typed name back (false while the name is refused).
-    bool Confirm(QString& result);
+    bool Confirm();
     void Unload();
+
+    std::optional<QString> answer_;
 };

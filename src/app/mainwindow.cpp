@@ -278,12 +278,16 @@ void Form1::createCommands() {
         return search;
     });
     // The Edit Track window reads the catalogue and the grid through this window.
-    editHost_ = std::shared_ptr<MainWindowEditHost>(new MainWindowEditHost(*this, *trackList_),
-                                                    [](MainWindowEditHost* host) {
-                                                        if (Form3::Host() == host) Form3::SetHost(nullptr);
-                                                        delete host;
-                                                    });
-    Form3::SetHost(editHost_.get());
+    editHost_ = std::shared_ptr<MainWindowEditHost>(
+        new MainWindowEditHost(*this, *trackList_), [](MainWindowEditHost* host) {
+            // A loaded window never outlives its host.
+            if (Form3::IsLoaded() && Form3::Instance()->Host() == host) Form3::Unload();
+            delete host;
+        });
+    // The window is made with this host; once the host is gone, a window made is on its own.
+    Forms::Register(QStringLiteral("Form3"), [host = std::weak_ptr<MainWindowEditHost>(editHost_)] {
+        return new Form3(host.lock().get());
+    });
     // The Edit Track window keeps its own instance; closing, compacting or
     // switching the catalogue unloads it by name like the other windows.
     Forms::SetUnloader(QStringLiteral("Form3"), [] { Form3::Unload(); });
@@ -318,10 +322,7 @@ void Form1::createCommands() {
     // The Update Tracks window reads the catalogue and the grid through this window.
     updateTracksHost_ = std::shared_ptr<MainWindowUpdateTracksHost>(
         new MainWindowUpdateTracksHost(*this, *trackList_), [](MainWindowUpdateTracksHost* host) {
-            if (Form6::Host() == host) {
-                Form6::SetHost(nullptr);
-                if (Form6::IsLoaded()) delete Form6::Instance();
-            }
+            if (Form6::IsLoaded() && Form6::Instance()->Host() == host) delete Form6::Instance();
             delete host;
         });
     maintenance_->SetUpdateTracksHost(updateTracksHost_.get());

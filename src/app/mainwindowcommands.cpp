@@ -10,12 +10,14 @@
 #include "controlnames.h"
 #include "controls.h"
 #include "edit/maintenancecommands.h"
+#include "edittrackwindow.h"
 #include "forms.h"
 #include "menutree.h"
 #include "pathhelpers.h"
 #include "playback/playbackcommands.h"
 #include "printcommands.h"
 #include "programfolder.h"
+#include "runstep.h"
 #include "shell/documents.h"
 #include "shellhelpers.h"
 #include "tickicons.h"
@@ -250,7 +252,8 @@ void Form1::OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey) 
     trackList_->OpenEditTab(Row, Col, TabIndex, TabKey);
 }
 void Form1::ShowNextPreviousRecord(int Row, int Col) {
-    trackList_->ShowNextPreviousRecord(Row, Col);
+    const qint32 id = trackList_->ShowNextPreviousRecord(Row, Col);
+    if (id != 0 && Form3::IsLoaded()) RunStep([&] { Form3::Instance()->ShowTrack(id); });
 }
 void Form1::ShowAlbumCoverPanel() {
     trackList_->ShowAlbumCoverPanel();

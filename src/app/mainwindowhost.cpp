@@ -3,6 +3,9 @@
 #include "appglobals.h"
 #include "audiocdregistration.h"
 #include "cataloguefiles.h"
+#include "dialoganswer.h"
+#include "edittrackwindow.h"
+#include "forms.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "mci/mcibackend.h"
@@ -82,9 +85,14 @@ void MainWindowHost::ShowFormModal(const QString& name) {
 }
 
 QString MainWindowHost::AskNewViewName() {
-    NewViewName.clear();
-    window_.ShowFormModal(QStringLiteral("Form11"));
-    return NewViewName;
+    return AskDialog(qobject_cast<Form11*>(Forms::Load(QStringLiteral("Form11"))),
+                     [this] { window_.ShowFormModal(QStringLiteral("Form11")); })
+        .value_or(QString());
+}
+
+qint32 MainWindowHost::EditTrack(qint32 trackId, const QString& tab, int tabIndex) {
+    Form3::OpenEditTab(trackId, tab, tabIndex);
+    return Form3::LastTrackId();
 }
 
 void MainWindowHost::ShowInMainWindow(QString& where, QString& display) {

@@ -42,6 +42,7 @@ public:
     QMenu* Menu(const QString& name) const override;
     void ShowFormModal(const QString& name) override;
     QString AskNewViewName() override;
+    qint32 EditTrack(qint32 trackId, const QString& tab, int tabIndex) override;
 
     // AdvancedSearchHost (with CatalogueFile above).
     void ShowInMainWindow(QString& where, QString& display) override;

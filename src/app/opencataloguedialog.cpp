@@ -16,8 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-QString OpenDatabaseName;
-
 Form16::Form16(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form16"));
     setWindowTitle(QStringLiteral("Open Database"));
@@ -93,7 +91,8 @@ void Form16::keyPressEvent(QKeyEvent* event) {
 }
 
 void Form16::cmdOK_Click() {
-    OpenDatabaseName = Combo1->currentText();
+    answer_ = Combo1->currentText();
+    emit Answered(*answer_);
     Unload();
 }
 

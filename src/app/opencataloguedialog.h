@@ -1,13 +1,11 @@
 // Form16: the Open Database dialog. Lists the catalogue files of the
-// Databases folder in a drop-down list and hands the chosen file name back
-// in OpenDatabaseName; a cancelled dialog leaves it empty. Shown modally; it
+// Databases folder in a drop-down list and answers the chosen file name
+// (Answered, Answer); a cancelled dialog answers nothing. Shown modally; it
 // unloads itself on every exit.
 #pragma once
 
+#include <optional>
 #include <QDialog>
-
-// The name handed back by the last Open; the caller empties it before showing the dialog.
-extern QString OpenDatabaseName;
 
 class QComboBox;
 class QLabel;
@@ -17,7 +15,12 @@ class ucGradContainer;
 class Form16 : public QDialog {
     Q_OBJECT
 public:
+    using AnswerType = QString;
+
     explicit Form16(QWidget* parent = nullptr);
+
+    // The name chosen by OK; nothing until then.
+    const std::optional<QString>& Answer() const { return answer_; }
 
     void Form_Load();
     void Form_Activate();
@@ -32,6 +35,9 @@ public:
     TavButton* cmdOK;
     TavButton* cmdCancel;
 
+signals:
+    void Answered(const QString& name);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -39,4 +45,6 @@ protected:
 
 private:
     void Unload();
+
+    std::optional<QString> answer_;
 };

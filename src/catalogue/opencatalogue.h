@@ -20,6 +20,10 @@ public:
     virtual QString CatalogueFile() const = 0;
     // The main window's connection to it; null where a caller opens its own.
     virtual std::shared_ptr<dao::Database> Catalogue() { return nullptr; }
+    // What a command works on: the main window's connection (Catalogue()) while it is on
+    // the open catalogue's file, else, for a host without one (a test's), a handle opened on
+    // that file. Throws a dao::DaoError as the opening does.
+    std::shared_ptr<dao::Database> CatalogueConnection();
     // The date format dates are written and shown with (CurrentDateFormatString).
     virtual QString DateFormat() const { return QStringLiteral("mm/dd/yyyy"); }
     // The saved view file the list shows (CurrentView).

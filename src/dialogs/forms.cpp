@@ -51,6 +51,14 @@ bool IsRegistered(const QString& name) {
     return registry().factories.contains(name);
 }
 
+QWidget* Make(const QString& name) {
+    auto f = registry().factories.find(name);
+    if (f == registry().factories.end() || !*f) return nullptr;
+    QWidget* w = (*f)();
+    if (w) w->setObjectName(name);
+    return w;
+}
+
 bool IsLoaded(const QString& name) {
     return Loaded(name) != nullptr;
 }
@@ -67,11 +75,8 @@ QWidget* Loaded(const QString& name) {
 
 QWidget* Load(const QString& name) {
     if (QWidget* w = Loaded(name)) return w;
-    auto f = registry().factories.find(name);
-    if (f == registry().factories.end() || !*f) return nullptr;
-    QWidget* w = (*f)();
+    QWidget* w = Make(name);
     if (!w) return nullptr;
-    w->setObjectName(name);
     registry().loaded.insert(name, w);
     return w;
 }
@@ -105,8 +110,10 @@ bool Show(const QString& name, QWidget* owner) {
 }
 
 void SetUnloader(const QString& name, std::function<void()> unload) {
-    if (unload) registry().unloaders.insert(name, std::move(unload));
-    else registry().unloaders.remove(name);
+    if (unload)
+        registry().unloaders.insert(name, std::move(unload));
+    else
+        registry().unloaders.remove(name);
 }
 
 void Unload(const QString& name) {

@@ -20,6 +20,10 @@ using Factory = std::function<QWidget*()>;
 void Register(const QString& name, Factory factory);
 void Unregister(const QString& name);
 bool IsRegistered(const QString& name);
+// A new window made by the registered factory, not loaded here: for a window that keeps
+// its own single instance (see SetUnloader) but is made by whoever registered it, so it
+// gets what it needs (its host) when it is made. nullptr when the name is not registered.
+QWidget* Make(const QString& name);
 
 bool IsLoaded(const QString& name);
 // The loaded window, loading it first; nullptr when the name is not registered.

@@ -5,9 +5,9 @@
 #include "cataloguecounts.h"
 #include "dao/dao.h"
 #include "datetexts.h"
+#include "dialoganswer.h"
 #include "duplicatefileswindow.h"
 #include "duplicatefinder.h"
-#include "folderdialogresults.h"
 #include "grid/rozadgridcontrol.h"
 #include "maintenancehost.h"
 #include "masseditdialog.h"
@@ -59,11 +59,10 @@ QString trackFile(dao::Database& db, qint32 id, QString* fileName = nullptr) {
 
 void MaintenanceCommands::SetUpdateTracksHost(UpdateTracksHost* host) {
     updateTracksHost_ = host;
-    Form6::SetHost(host);
 }
 
 void MaintenanceCommands::check_update_tracks_Click() {
-    Form6* form = Form6::Instance();
+    Form6* form = Form6::Open(updateTracksHost_);
     form->show();
     form->raise();
     form->activateWindow();
@@ -76,7 +75,7 @@ void MaintenanceCommands::update_path_menu_Click() {
         noSelection();
         return;
     }
-    Form6* form = Form6::Instance();
+    Form6* form = Form6::Open(host);
     // A run of the window (or an earlier fill) is going on: its rows are not replaced under it.
     if (!form->TryBeginRun()) {
         form->raise();
@@ -144,7 +143,7 @@ void MaintenanceCommands::delete_file_menu_Click() {
         return;
     std::shared_ptr<dao::Database> db;
     try {
-        db = dao::DBEngine::OpenDatabase(host->CatalogueFile());
+        db = host->CatalogueConnection();
     } catch (const dao::DaoError&) {
         db.reset();
     }
@@ -204,15 +203,16 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         noSelection();
         return;
     }
-    CopyDestinationFolder.clear();
+    QString destination;
     {
-        QPointer<dialogfrm> dialog = new dialogfrm(host->MainWindow());
+        QPointer<dialogfrm> dialog = new dialogfrm(host->MainWindow(), host->FolderDialogStart());
         dialog->SetCopyMode(QStringLiteral("Select Destination Folder"));
-        dialog->exec();
+        destination = AskDialog(dialog.data(), [&dialog] { dialog->exec(); }).value_or(FolderChoice()).folder;
         if (dialog) delete dialog.data();
     }
-    if (CopyDestinationFolder.trimmed().isEmpty()) return;
-    QString destination = CopyDestinationFolder;
+    // The next folder dialog of this run opens at the destination chosen.
+    if (!destination.isEmpty()) host->FolderDialogStart() = destination;
+    if (destination.trimmed().isEmpty()) return;
     if (!destination.endsWith(QLatin1Char('/'))) destination += QLatin1Char('/');
 
     copyRunning_ = true;
@@ -229,7 +229,7 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     yieldOnce();
     int done = 0, copied = 0;
     try {
-        const std::shared_ptr<dao::Database> db = dao::DBEngine::OpenDatabase(host->CatalogueFile());
+        const std::shared_ptr<dao::Database> db = host->CatalogueConnection();
         // From the bottom of the grid up, as designed.
         for (int row = host->GridRowCount(); row >= 1; --row) {
             // The list may have been read again meanwhile (the copy lets messages through).
@@ -296,28 +296,28 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
                            vb::vbYesNo | vb::vbQuestion, QStringLiteral("Massive Edit")) != vb::vbYes)
         return;
 
-    MassEditValue.clear();
-    MassEditField.clear();
+    MassEditChoice choice;
     {
         Form5 dialog(host_->CatalogueFile(), host_->MainWindow());
         if (!tag.isEmpty())
             dialog.Combo2->setCurrentIndex(
                 dialog.Combo2->findText(tag, Qt::MatchExactly | Qt::MatchCaseSensitive));
         dialog.exec();
+        choice = dialog.Answer().value_or(MassEditChoice());
     }
-    if (MassEditField.trimmed().isEmpty()) return;
-    if (MassEditValue.trimmed().isEmpty()) MassEditValue.clear();
-    if (MassEditField.trimmed().toLower() == QLatin1String("year") &&
-        !MassEditor::YearValueAccepted(MassEditValue)) {
+    if (choice.field.trimmed().isEmpty()) return;
+    if (choice.value.trimmed().isEmpty()) choice.value.clear();
+    if (choice.field.trimmed().toLower() == QLatin1String("year") &&
+        !MassEditor::YearValueAccepted(choice.value)) {
         AppMessage::MsgBox(QStringLiteral("Year must be a numeric value with format 'YYYY'"), vb::vbOKOnly);
         return;
     }
-    const QString field = MassEditField;
-    QString value = MassEditValue;
+    const QString field = choice.field;
+    QString value = choice.value;
     // A date column takes a date typed as the list shows dates (or in another of the formats).
     bool date = false;
     try {
-        date = MassEditor::IsDateColumn(*dao::DBEngine::OpenDatabase(host_->CatalogueFile()), field);
+        date = MassEditor::IsDateColumn(*host_->CatalogueConnection(), field);
     } catch (const dao::DaoError&) {
     }
     if (date && !value.trimmed().isEmpty()) {
@@ -348,7 +348,7 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
 
     QString failure;
     try {
-        MassEditor editor(dao::DBEngine::OpenDatabase(host_->CatalogueFile()));
+        MassEditor editor(host_->CatalogueConnection());
         ProgressPace pace;
         const MassEditor::Result r = editor.EditTracks(ids, field, value, [&](int done) {
             if (!pace.Due()) return;
@@ -385,7 +385,7 @@ void MaintenanceCommands::rename_files_Click() {
     window.show();
     QCoreApplication::processEvents();
     try {
-        auto db = dao::DBEngine::OpenDatabase(host_->CatalogueFile());
+        auto db = host_->CatalogueConnection();
         for (int row = 1; row <= host_->GridRowCount(); ++row) {
             if (!host_->IsGridRowSelected(row)) continue;
             const qint32 id = host_->GridRowTrackId(row);
@@ -416,7 +416,7 @@ void MaintenanceCommands::statistics_menu_Click() {
     if (!host_) return;
     Form22 window(host_->MainWindow());
     try {
-        auto db = dao::DBEngine::OpenDatabase(host_->CatalogueFile());
+        auto db = host_->CatalogueConnection();
         for (const CatalogueCounts::Line& line : CatalogueCounts::Count(*db))
             window.AddLine(line.category, line.ok ? QString::number(line.count) : line.error);
     } catch (const dao::DaoError& e) {

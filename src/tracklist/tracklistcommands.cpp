@@ -199,24 +199,24 @@ void TrackListPane::SetTrackRating(int row, int rating) {
 // ---- The catalogue services of deletion
 
 void TrackListPane::delete_track(qint32 iID) {
-    auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+    auto db = host_.CatalogueConnection();
     catalogue::DeleteTrack(*db, iID);
 }
 
 int TrackListPane::CheckTableIfHasRecords(const QString& sTable, const QString& sMatchField, qint32 sValue) {
-    auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+    auto db = host_.CatalogueConnection();
     return catalogue::HasRowWith(*db, sTable, sMatchField, sValue) ? 1 : 0;
 }
 
 void TrackListPane::Delete_Record_From_Table(const QString& sTable, const QString& sMatchField,
                                              qint32 sValue) {
-    auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+    auto db = host_.CatalogueConnection();
     catalogue::DeleteFirstRowWith(*db, sTable, sMatchField, sValue);
 }
 
 qint32 TrackListPane::UpdateSubTableAndReturnID(const QString& sTable, const QString& sField,
                                                 const QString& sValue, qint32 ArtistIDforAlbumTable) {
-    auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+    auto db = host_.CatalogueConnection();
     return catalogue::FindOrAddLookupRow(*db, sTable, sField, sValue, ArtistIDforAlbumTable);
 }
 
@@ -347,7 +347,7 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
     }
     QString question;
     try {
-        question = DeletionQuestion(*dao::DBEngine::OpenDatabase(host_.CatalogueFile()), int(what), ticked);
+        question = DeletionQuestion(*host_.CatalogueConnection(), int(what), ticked);
     } catch (const std::exception& e) {
         host_.Warn(errorText(e), QLatin1String(t.progress));
         return;
@@ -361,7 +361,7 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
         DeletionProgress progress(int(ticked.size()), QLatin1String(t.progress));
         RozadGrid1->setRedraw(false);
         try {
-            auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+            auto db = host_.CatalogueConnection();
             for (const qint32 id : ticked) {
                 progress.Step();
                 try {
@@ -425,7 +425,7 @@ void TrackListPane::empty_database_Click() {
     DeleteBusy_ = true;
     QString failure;
     try {
-        auto db = dao::DBEngine::OpenDatabase(host_.CatalogueFile());
+        auto db = host_.CatalogueConnection();
         dao::Workspace workspace(db);
         workspace.BeginTrans();
         try {

@@ -4,7 +4,6 @@
 
 #include "cataloguestamp.h"
 #include "dao/recordset.h"
-#include "edittrackwindow.h"
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
 #include "gridfill.h"
@@ -149,7 +148,7 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
         RozadGrid1->setSelectedRow(Row);
         QApplication::restoreOverrideCursor();
         const CatalogueStamp before = CatalogueStamp::Of(host_.CatalogueFile());
-        Form3::OpenEditTab(id.toInt(), TabKey, TabIndex);
+        const qint32 shown = host_.EditTrack(id.toInt(), TabKey, TabIndex);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // A save may have moved a track to another year, artist or genre: the tree's
         // categories are read again.
@@ -158,7 +157,6 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
             RozadGrid1->setFocus(Qt::OtherFocusReason);
         }
         // The row of the track the window showed last takes what it saved, without a refill.
-        const qint32 shown = Form3::LastTrackId();
         const int row = rowOfTrack(*RozadGrid1, shown);
         if (row > 0) {
             Data1.SetRecordSource(catalogue::TrackRecordQuery(shown));
@@ -187,15 +185,17 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
     QApplication::restoreOverrideCursor();
 }
 
-void TrackListPane::ShowNextPreviousRecord(int Row, int Col) {
+qint32 TrackListPane::ShowNextPreviousRecord(int Row, int Col) {
     Q_UNUSED(Col);
     dao::DataControl& Data1 = host_.CurrentTrackRecord();
+    qint32 shown = 0;
     RunStep([&] {
         const QString id = trackId(*RozadGrid1, Row);
         if (id.isEmpty()) return;
         Data1.SetRecordSource(catalogue::TrackRecordQuery(id.toLongLong()));
         Data1.Refresh();
         Data1.Recordset()->MoveFirst();
-        if (Form3::IsLoaded()) Form3::Instance()->ShowTrack(id.toInt());
+        shown = id.toInt();
     });
+    return shown;
 }

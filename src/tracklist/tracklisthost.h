@@ -50,6 +50,15 @@ public:
     virtual void ShowFormModal(const QString& name) = 0;
     // Asks for the name of a view to save (Save Current View As); empty when cancelled.
     virtual QString AskNewViewName() = 0;
+    // Shows the track in the Edit Track window, modally, on the page `tab` (`tabIndex`);
+    // returns the track the window showed last (its previous and next buttons may have
+    // moved on), 0 before any. A host without that window shows nothing.
+    virtual qint32 EditTrack(qint32 trackId, const QString& tab, int tabIndex) {
+        Q_UNUSED(trackId);
+        Q_UNUSED(tab);
+        Q_UNUSED(tabIndex);
+        return 0;
+    }
     // Starts the bulk edit of the ticked tracks that the Mass Edit item Index names.
     virtual void MassEdit(int Index) = 0;
     // The main window places its panels again (a panel was shown or hidden).

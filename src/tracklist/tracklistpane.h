@@ -164,7 +164,9 @@ public:
     void RozadGrid1_HeaderPopup(int x, int y);
     void RozadGrid1_KeyPress(int& KeyAscii);
     void OpenEditTab(int& Row, int Col, int TabIndex, const QString& TabKey);
-    void ShowNextPreviousRecord(int Row, int Col);
+    // Reads row Row's track into Data1; returns its ID for the Edit Track window to show,
+    // 0 when the row has none or it could not be read.
+    qint32 ShowNextPreviousRecord(int Row, int Col);
 
     // ---- Side panels
     void ShowAlbumCoverPanel();

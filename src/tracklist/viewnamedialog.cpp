@@ -13,8 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-QString NewViewName;
-
 Form11::Form11(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form11"));
     setWindowTitle(QStringLiteral("Save Current View As"));
@@ -87,7 +85,8 @@ void Form11::keyPressEvent(QKeyEvent* event) {
 }
 
 void Form11::TavButton1_Click() {
-    NewViewName = Text1->text();
+    answer_ = Text1->text();
+    emit Answered(*answer_);
     Unload();
 }
 

@@ -359,10 +359,10 @@ TEST(NameDialog, KeyFilterDropsReservedCharactersAndEnterConfirms) {
     QTest::keyClicks(dialog.Text1, QStringLiteral("x\\/<>|?\"y"));
     EXPECT_EQ(dialog.Text1->text(), QStringLiteral("x?\"y"));
 
-    SaveAsDatabaseName.clear();
+    EXPECT_FALSE(dialog.Answer());
     dialog.Text1->setText(QStringLiteral("Live"));
     QTest::keyClick(dialog.Text1, Qt::Key_Return);
-    EXPECT_EQ(SaveAsDatabaseName, QStringLiteral("Live"));
+    EXPECT_EQ(dialog.Answer().value_or(QString()), QStringLiteral("Live"));
     EXPECT_FALSE(dialog.isVisible());
 }
 
@@ -390,15 +390,14 @@ TEST(NameDialog, WholeNameIsCheckedAtOk) {
         Form13 dialog;
         dialog.SetNewDatabaseMode();
         dialog.show();
-        NewDatabaseName.clear();
         dialog.Text1->setText(c.name); // pasted: the key filter does not see it
         emit dialog.TavButton3->Click();
         EXPECT_EQ(Form13::IsValidDatabaseName(c.name), c.valid) << c.name.toStdString();
         if (c.valid) {
-            EXPECT_EQ(NewDatabaseName, c.name);
+            EXPECT_EQ(dialog.Answer().value_or(QString()), c.name);
             EXPECT_TRUE(messages.texts.isEmpty());
         } else {
-            EXPECT_TRUE(NewDatabaseName.isEmpty()) << c.name.toStdString();
+            EXPECT_FALSE(dialog.Answer()) << c.name.toStdString();
             EXPECT_TRUE(dialog.isVisible()) << c.name.toStdString();
             ASSERT_EQ(messages.texts.size(), 1) << c.name.toStdString();
             EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("can't contain")));
@@ -735,9 +734,8 @@ TEST(OpenDialog, EmptyDatabasesFolderGivesAnEmptyListAndNoName) {
     QDir().mkpath(folder + QStringLiteral("/Databases"));
     Form16 dialog;
     EXPECT_EQ(dialog.Combo1->count(), 0);
-    OpenDatabaseName.clear();
     emit dialog.cmdOK->Click();
-    EXPECT_TRUE(OpenDatabaseName.isEmpty());
+    EXPECT_TRUE(dialog.Answer().value_or(QString()).isEmpty());
 }
 
 TEST_F(CatalogueFiles, SaveAsCopiesTheCatalogueWithItsPicturesAndEveryDataControlReadsIt) {

@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -34,13 +35,13 @@ namespace {
 using playbackfixture::TrackRow;
 
 // Answers the view-name window with a name as soon as it shows.
-class NameAnswer : public QDialog {
+class NameAnswer : public Form11 {
 protected:
     void showEvent(QShowEvent* e) override {
-        QDialog::showEvent(e);
-        QTimer::singleShot(0, this, [] {
-            NewViewName = QStringLiteral("Mine");
-            Forms::Unload(QStringLiteral("Form11"));
+        Form11::showEvent(e);
+        QTimer::singleShot(0, this, [this] {
+            Text1->setText(QStringLiteral("Mine"));
+            TavButton1_Click();
         });
     }
 };

@@ -2,6 +2,7 @@
 
 #include "edithooks.h"
 #include "edittrackwindow.h"
+#include "forms.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +16,7 @@ void EditTest::SetUp() {
     ASSERT_TRUE(QDir().mkpath(Covers()));
     ASSERT_TRUE(QDir().mkpath(Artists()));
     host_.path = catalogue_;
-    Form3::SetHost(&host_);
+    Forms::Register(QStringLiteral("Form3"), [this] { return new Form3(&host_); });
     EditHooks::SetMessageHandler([this](QWidget*, const QString& text, int, const QString& title) {
         messages_ << title + QLatin1Char('|') + text;
         return EditHooks::vbOK;
@@ -25,7 +26,7 @@ void EditTest::SetUp() {
 void EditTest::TearDown() {
     Form3::Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Form3::SetHost(nullptr);
+    Forms::Unregister(QStringLiteral("Form3"));
     EditHooks::SetMessageHandler({});
     EditHooks::SetFileDialogHandler({});
     EditHooks::SetOpenHandler({});

@@ -117,13 +117,11 @@ protected:
         qputenv("XDG_DATA_HOME", tree_.filePath(QStringLiteral(".data")).toLocal8Bit());
         QDir().mkpath(tree_.filePath(QStringLiteral(".data")));
         host_.path = catalogue_;
-        Form6::SetHost(&host_);
         commands_.SetUpdateTracksHost(&host_);
         oldHandler_ = AppMessage::SetHandler([this](const MessageRequest& r) {
             appMessages_ << r.title + QLatin1Char('|') + r.text;
             return answer_;
         });
-        LastDialogFolder.clear();
         timerOwner() = new QObject();
         // The window's own boxes: recorded, answered as the test says.
         EditHooks::SetMessageHandler([this](QWidget*, const QString& text, int, const QString& title) {
@@ -136,7 +134,6 @@ protected:
         timerOwner() = nullptr;
         Form6::Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Form6::SetHost(nullptr);
         AppMessage::SetHandler(oldHandler_);
         EditTest::TearDown();
     }
@@ -178,8 +175,8 @@ protected:
         return ids;
     }
 
-    Form6* Window6() { return Form6::Instance(); }
-    RozadGridControl* Grid() { return Form6::Instance()->RozadGrid1; }
+    Form6* Window6() { return Form6::Open(&host_); }
+    RozadGridControl* Grid() { return Window6()->RozadGrid1; }
 
     QTemporaryDir tree_;
     QString sample_;
@@ -375,13 +372,15 @@ TEST_F(UpdateTracksTest, UpdatePathRelinksToTheChosenFolderAndUpdatesTheKey) {
     ASSERT_EQ(Grid()->Rows(), 3);
     // "Same folder for all": one dialog serves every ticked row.
     int dialogs = 0;
+    bool forAll = false;
     whenModal<dialogfrm>([&](dialogfrm* d) {
         ++dialogs;
         chooseFolder(d, Path(QStringLiteral("moved")), true);
+        forAll = d->Answer() && d->Answer()->forAll;
     });
     Window6()->TavButton3_Click();
     EXPECT_EQ(dialogs, 1);
-    EXPECT_TRUE(UpdateFolderForAll);
+    EXPECT_TRUE(forAll);
     for (qint32 id : ids)
         EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FilePath")).toString(),
                   Path(QStringLiteral("moved")));
@@ -706,7 +705,7 @@ TEST_F(UpdateTracksTest, CopyPutsTheTickedFilesInTheChosenFolder) {
               QStringLiteral("Copy File(s)|2 files copied to %1/. 1 not copied: the file is "
                              "missing or was kept.")
                   .arg(Path(QStringLiteral("dest"))));
-    EXPECT_EQ(LastDialogFolder, Path(QStringLiteral("dest")));
+    EXPECT_EQ(host_.FolderDialogStart(), Path(QStringLiteral("dest")));
 
     // The next Update Folder dialog opens at that folder, in its own layout.
     whenModal<dialogfrm>([&](dialogfrm* dialog) {
@@ -727,9 +726,14 @@ TEST_F(UpdateTracksTest, CopyWithoutTicksOrWhenCancelledDoesNothing) {
     commands_.copy_file_to_menu_Click();
     EXPECT_EQ(appMessages_, QStringList({QStringLiteral("No Selection|No selection")}));
     host_.ticked = {1};
-    whenModal<dialogfrm>([](dialogfrm* dialog) { dialog->TavButton1_Click(); });
+    bool answered = true;
+    whenModal<dialogfrm>([&](dialogfrm* dialog) {
+        dialog->TavButton1_Click();
+        answered = dialog->Answer().has_value();
+    });
     commands_.copy_file_to_menu_Click();
-    EXPECT_TRUE(CopyDestinationFolder.isEmpty());
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(host_.FolderDialogStart().isEmpty());
 }
 
 TEST_F(UpdateTracksTest, DeleteSendsFilesToTheTrashWithTheirRows) {
@@ -806,7 +810,6 @@ TEST_F(UpdateTracksTest, DeleteKeepsAFileThatAnUntickedRowStillNames) {
 // ---- The dialogs
 
 TEST_F(UpdateTracksTest, ReplacePathDialogStoresBothPartsAsTyped) {
-    ReplaceOldPath = QStringLiteral("keep");
     {
         QPointer<Form23> d = new Form23();
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Replace Path"));
@@ -820,30 +823,32 @@ TEST_F(UpdateTracksTest, ReplacePathDialogStoresBothPartsAsTyped) {
                                  "and as New Path: /MyDocuments/"));
         EXPECT_EQ(d->Label2->text(), QStringLiteral("New Path:"));
         d->TavButton2_Click();
+        EXPECT_FALSE(d->Answer());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(d.isNull());
     }
-    EXPECT_EQ(ReplaceOldPath, QStringLiteral("keep"));
     auto* d = new Form23();
     d->Text1[0]->setText(QStringLiteral(" /a "));
     d->Text1[1]->setText(QStringLiteral(""));
     d->TavButton1_Click();
-    EXPECT_EQ(ReplaceOldPath, QStringLiteral(" /a "));
-    EXPECT_EQ(ReplaceNewPath, QString());
+    ASSERT_TRUE(d->Answer());
+    EXPECT_EQ(d->Answer()->oldPart, QStringLiteral(" /a "));
+    EXPECT_EQ(d->Answer()->newPart, QString());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(UpdateTracksTest, UpdateFolderDialogStoresTheFolderAndTheBox) {
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("x"))));
-    UpdateFolderForAll = true;
     auto* d = new dialogfrm();
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Update Folder"));
     EXPECT_FALSE(d->TavButton2->isVisibleTo(d));
+    EXPECT_FALSE(d->Answer());
     chooseFolder(d, Path(QStringLiteral("x")), false);
-    EXPECT_EQ(UpdateFolderPath, Path(QStringLiteral("x")));
-    EXPECT_FALSE(UpdateFolderForAll);
+    ASSERT_TRUE(d->Answer());
+    EXPECT_EQ(d->Answer()->folder, Path(QStringLiteral("x")));
+    EXPECT_FALSE(d->Answer()->forAll);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(LastDialogFolder, QDir::homePath()); // Update Folder does not move the start folder
+    EXPECT_TRUE(host_.FolderDialogStart().isEmpty()); // Update Folder does not move the start folder
 }
 
 } // namespace

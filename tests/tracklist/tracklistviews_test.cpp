@@ -28,17 +28,21 @@ namespace {
 
 using trackfixture::Track;
 
-// Stands in for the name window: answers with a name (or cancels) as soon as it shows.
-class NameAnswer : public QDialog {
+// The name window, answered with a name (or cancelled) as soon as it shows.
+class NameAnswer : public Form11 {
 public:
     explicit NameAnswer(const QString& answer, bool ok) : answer_(answer), ok_(ok) {}
 
 protected:
     void showEvent(QShowEvent* e) override {
-        QDialog::showEvent(e);
+        Form11::showEvent(e);
         QTimer::singleShot(0, this, [this] {
-            if (ok_) NewViewName = answer_;
-            Forms::Unload(QStringLiteral("Form11"));
+            if (ok_) {
+                Text1->setText(answer_);
+                TavButton1_Click();
+            } else {
+                Forms::Unload(QStringLiteral("Form11"));
+            }
         });
     }
 
@@ -238,7 +242,6 @@ TEST_F(ViewsOnTheList, ViewListIsInNameOrderAndTheStoredNameIsFoundWithoutCase) 
 }
 
 TEST(Form11, NameBoxDropsPathCharactersAndEnterIsOk) {
-    NewViewName.clear();
     auto dialog = std::make_unique<Form11>();
     QTest::keyClicks(dialog->Text1, QStringLiteral(" My/Vi\\ew:*<>| "));
     EXPECT_EQ(dialog->Text1->text(), QStringLiteral(" MyView "));
@@ -246,12 +249,11 @@ TEST(Form11, NameBoxDropsPathCharactersAndEnterIsOk) {
     dialog->Text1->insert(QStringLiteral("../x|y")); // a paste goes through the same filter
     EXPECT_EQ(dialog->Text1->text(), QStringLiteral("..xy"));
     QTest::keyClick(dialog->Text1, Qt::Key_Return);
-    EXPECT_EQ(NewViewName, QStringLiteral("..xy"));
+    EXPECT_EQ(dialog->Answer().value_or(QString()), QStringLiteral("..xy"));
     auto cancelled = std::make_unique<Form11>();
-    NewViewName.clear();
     QTest::keyClicks(cancelled->Text1, QStringLiteral("Rock"));
     cancelled->TavButton2_Click();
-    EXPECT_TRUE(NewViewName.isEmpty());
+    EXPECT_FALSE(cancelled->Answer());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // What the Edit Track window needs of the main window: the open catalogue,
 // the date format, the track grid (for previous/next and for running a web
 // look-up on the shown track only) and the four web look-ups. The main
-// window implements it and hands itself to Form3::SetHost; tests use a fake.
+// window implements it and hands it to the window when it is made (the
+// factory it registers as "Form3"); tests use a fake.
 //
 // Grid rows are counted from 1, as the grid counts them.
 #pragma once

@@ -6,6 +6,7 @@
 #include "dao/dao.h"
 #include "edittrackhost.h"
 #include "fonts.h"
+#include "forms.h"
 #include "genrelist.h"
 #include "grid/rozadgridcontrol.h"
 #include "helpers.h"
@@ -33,11 +34,6 @@ namespace {
 QPointer<Form3>& Loaded() {
     static QPointer<Form3> form;
     return form;
-}
-
-EditTrackHost*& HostPointer() {
-    static EditTrackHost* host = nullptr;
-    return host;
 }
 
 // Twips of the design, 15 to a pixel.
@@ -139,7 +135,9 @@ QRect boxAt(int column, int row) {
 
 Form3* Form3::Instance() {
     if (!Loaded()) {
-        Loaded() = new Form3();
+        auto* made = qobject_cast<Form3*>(Forms::Make(QStringLiteral("Form3")));
+        // With no program around it (nothing registered) the window has no host.
+        Loaded() = made ? made : new Form3(nullptr);
         Loaded()->Form_Load();
     }
     return Loaded();
@@ -161,14 +159,6 @@ void Form3::Unload() {
     form->deleteLater();
 }
 
-void Form3::SetHost(EditTrackHost* host) {
-    HostPointer() = host;
-}
-
-EditTrackHost* Form3::Host() {
-    return HostPointer();
-}
-
 qint32 Form3::lastShown_ = 0;
 
 qint32 Form3::LastTrackId() {
@@ -179,7 +169,7 @@ void Form3::OpenEditTab(qint32 trackId, const QString& sTab, int tabIndex) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // A window left loaded (hidden by Escape) on a catalogue that is no longer
     // the open one loads anew, with the open catalogue's lists.
-    if (IsLoaded() && Host() && Loaded()->catalogue_ != Host()->CatalogueFile()) Unload();
+    if (IsLoaded() && Loaded()->Host() && Loaded()->catalogue_ != Loaded()->Host()->CatalogueFile()) Unload();
     QPointer<Form3> form = Instance();
     form->ShowTrack(trackId);
     form->b8WinTabs1_Click(sTab, tabIndex);
@@ -187,7 +177,7 @@ void Form3::OpenEditTab(qint32 trackId, const QString& sTab, int tabIndex) {
     form->exec();
 }
 
-Form3::Form3() : QDialog(nullptr) {
+Form3::Form3(EditTrackHost* host) : QDialog(nullptr), host_(host) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Edit Track"));
     setModal(true);

@@ -4,7 +4,7 @@
 // the boxes and the handlers.
 //
 // The main window's side (EditTrackHost):
-//   Form3::SetHost(mainWindow);                      // once, at start-up
+//   Forms::Register("Form3", [host] { return new Form3(host); });  // once, at start-up
 //   Form3::OpenEditTab(trackId, "tag", 0);           // OpenEditTab: shows it modally
 //   Form3::Instance()->ShowTrack(id);                // ShowNextPreviousRecord
 //   after OpenEditTab returns, Form3::LastTrackId() is the track shown last
@@ -43,15 +43,16 @@ extern std::uint32_t ReadOnlyBoxBackColor;
 class Form3 : public QDialog {
     Q_OBJECT
 public:
-    // The window, loaded (Form_Load) on first use since the last Unload.
+    // The window, loaded (Form_Load) on first use since the last Unload; it is
+    // made by the factory registered as "Form3" (Forms), which gives it its host.
     static Form3* Instance();
     static bool IsLoaded();
     // Closes and destroys the window; the next use loads it anew.
     static void Unload();
-    // The main window; the window reads the catalogue, the date format and the
-    // grid through it. Kept across loads.
-    static void SetHost(EditTrackHost* host);
-    static EditTrackHost* Host();
+    // `host`: the main window's side; the window reads the catalogue, the date
+    // format and the grid through it. nullptr for a window on its own.
+    explicit Form3(EditTrackHost* host);
+    EditTrackHost* Host() const { return host_; }
 
     // Loads the track, selects the page and shows the window modally; returns
     // when it is hidden or unloaded.
@@ -171,7 +172,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    Form3();
     void buildControls();
     void buildTagPage();
     void buildInfoPage();
@@ -206,6 +206,7 @@ private:
     static void takeChoice(PickHolder& holder, const eCombobox* picker);
 
     static qint32 lastShown_;
+    EditTrackHost* host_;
     QString catalogue_; // the catalogue the window was loaded on
     edit::TrackEditor editor_;
     edit::TrackEditor::Rows albumRows_; // the album query's rows, as the grid shows them

@@ -12,9 +12,6 @@
 #include <QLineEdit>
 #include <QTimer>
 
-QString MassEditField;
-QString MassEditValue;
-
 namespace {
 
 bool isBlank(const QString& text) {
@@ -115,8 +112,7 @@ void Form5::keyPressEvent(QKeyEvent* event) {
 
 void Form5::TavButton1_Click() {
     if (isBlank(Text1->text()) || Combo2->currentIndex() < 0) return;
-    MassEditValue = Text1->text();
-    MassEditField = Combo2->currentText();
+    answer_ = MassEditChoice{Combo2->currentText(), Text1->text()};
     accept();
 }
 

@@ -1,16 +1,19 @@
-// The results of the Update Folder and Replace Path dialogs. A caller empties
-// the ones it reads before it shows a dialog; empty afterwards means cancelled.
+// The answers of the Update Folder and Replace Path dialogs. A dialog closed
+// without confirming answers nothing.
 #pragma once
 
 #include <QString>
 
-// Update Folder mode: the chosen folder, and whether every ticked row takes it.
-extern QString UpdateFolderPath;
-extern bool UpdateFolderForAll;
-// Copy mode: the chosen destination folder.
-extern QString CopyDestinationFolder;
-// The folder the Update Folder dialog opens at: the last copy destination, for this run only.
-extern QString LastDialogFolder;
+// Update Folder: the chosen folder ("" when the tree's selection is no folder
+// on disk) and whether every ticked row takes it. In copy mode the folder is
+// the copy destination and the box is not asked.
+struct FolderChoice {
+    QString folder;
+    bool forAll = false;
+};
+
 // Replace Path: the old part and the new part of a folder, as typed.
-extern QString ReplaceOldPath;
-extern QString ReplaceNewPath;
+struct PathReplacement {
+    QString oldPart;
+    QString newPart;
+};

@@ -72,8 +72,8 @@ bool Form23::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form23::TavButton1_Click() {
-    ReplaceOldPath = Text1[0]->text();
-    ReplaceNewPath = Text1[1]->text();
+    answer_ = PathReplacement{Text1[0]->text(), Text1[1]->text()};
+    emit Answered(*answer_);
     close();
 }
 

@@ -3,7 +3,6 @@
 #include "button/tavbutton.h"
 #include "dialogparts.h"
 #include "edithooks.h"
-#include "folderdialogresults.h"
 #include "foldertree/rozadviewfolder.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "lookvalues.h"
@@ -21,7 +20,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-dialogfrm::dialogfrm(QWidget* parent) : QDialog(parent) {
+dialogfrm::dialogfrm(QWidget* parent, const QString& startFolder) : QDialog(parent), start_(startFolder) {
     setObjectName(QStringLiteral("dialogfrm"));
     setWindowTitle(QStringLiteral("Update Folder"));
     setModal(true);
@@ -80,8 +79,8 @@ void dialogfrm::Form_Load() {
             Drive1->addItem(volume.rootPath(), volume.rootPath());
     DialogParts::Dress(this, /*fonts=*/false);
     // The design's "C:" start becomes the home folder.
-    if (LastDialogFolder.trimmed().isEmpty()) LastDialogFolder = QDir::homePath();
-    Drive1->setCurrentIndex(driveIndexOf(LastDialogFolder));
+    if (start_.trimmed().isEmpty()) start_ = QDir::homePath();
+    Drive1->setCurrentIndex(driveIndexOf(start_));
     Drive1_Change();
 }
 
@@ -115,7 +114,7 @@ QString dialogfrm::NearestExistingFolder(const QString& folder) {
 }
 
 QString dialogfrm::startFolder() const {
-    return soughtStart_.isEmpty() ? LastDialogFolder : soughtStart_;
+    return soughtStart_.isEmpty() ? start_ : soughtStart_;
 }
 
 void dialogfrm::SetSoughtFile(const QString& track, const QString& fileName, const QString& lastFolder) {
@@ -173,15 +172,18 @@ void dialogfrm::Command1_Click() {
             EditHooks::vbInformation, windowTitle());
         return;
     }
-    UpdateFolderPath = folder;
-    UpdateFolderForAll = Check1->isChecked();
+    answer(FolderChoice{folder, Check1->isChecked()});
     close();
 }
 
 void dialogfrm::TavButton2_Click() {
-    CopyDestinationFolder = SelectedFolder();
-    if (!CopyDestinationFolder.isEmpty()) LastDialogFolder = CopyDestinationFolder;
+    answer(FolderChoice{SelectedFolder(), false});
     close();
+}
+
+void dialogfrm::answer(const FolderChoice& choice) {
+    answer_ = choice;
+    emit Answered(choice);
 }
 
 void dialogfrm::TavButton1_Click() {

@@ -3,9 +3,13 @@
 // the folder and the "same folder for all" box to Update Path; the copy
 // command hides that button and the box, shows "OK" in its place and takes
 // the folder as the copy destination. A fresh dialog per showing: each
-// showing starts from the ordinary layout. Results in folderdialogresults.h.
+// showing starts from the ordinary layout. It answers a FolderChoice
+// (Answered, Answer); Cancel answers nothing.
 #pragma once
 
+#include "folderdialogresults.h"
+
+#include <optional>
 #include <QDialog>
 
 class QCheckBox;
@@ -18,7 +22,13 @@ class ucGradContainer;
 class dialogfrm : public QDialog {
     Q_OBJECT
 public:
-    explicit dialogfrm(QWidget* parent = nullptr);
+    using AnswerType = FolderChoice;
+
+    // Opens at `startFolder` (the home folder when it is blank) unless a sought file gives its own.
+    explicit dialogfrm(QWidget* parent = nullptr, const QString& startFolder = QString());
+
+    // The folder chosen by "Update Folder" or "OK"; nothing until then.
+    const std::optional<FolderChoice>& Answer() const { return answer_; }
 
     // Copy mode: "OK" stands in place of "Update Folder", the box is hidden.
     void SetCopyMode(const QString& caption);
@@ -50,6 +60,9 @@ public:
     TavButton* TavButton2;
     TavButton* TavButton1;
 
+signals:
+    void Answered(const FolderChoice& choice);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -57,9 +70,12 @@ private:
     void Form_Load();
     // The list entry of the volume that holds `folder`.
     int driveIndexOf(const QString& folder) const;
-    // The folder the dialog opens at: LastDialogFolder unless a sought file gives its own.
+    // The folder the dialog opens at: the opener's start folder unless a sought file gives its own.
     QString startFolder() const;
+    void answer(const FolderChoice& choice);
 
+    QString start_;
     QString soughtFile_;
     QString soughtStart_;
+    std::optional<FolderChoice> answer_;
 };

@@ -34,4 +34,12 @@ public:
     virtual QFont GridFont() const { return QFont(); }
     // The Update Tracks window's icon (the toolbar's button 12).
     virtual QIcon UpdateTracksIcon() const { return QIcon(); }
+
+    // The folder the Update Folder dialog opens at: the last copy destination, for this run
+    // only. It lives here because both openers of the dialog (the copy command and the
+    // Update Tracks window) stand on this host.
+    QString& FolderDialogStart() { return folderDialogStart_; }
+
+private:
+    QString folderDialogStart_;
 };

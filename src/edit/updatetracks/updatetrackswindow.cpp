@@ -3,9 +3,9 @@
 #include "button/tavbutton.h"
 #include "common/olecolor.h"
 #include "dao/dao.h"
+#include "dialoganswer.h"
 #include "dialogparts.h"
 #include "edithooks.h"
-#include "folderdialogresults.h"
 #include "fonts.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
@@ -36,11 +36,6 @@
 
 namespace {
 
-UpdateTracksHost*& hostSlot() {
-    static UpdateTracksHost* host = nullptr;
-    return host;
-}
-
 QPointer<Form6>& loaded() {
     static QPointer<Form6> form;
     return form;
@@ -50,12 +45,13 @@ void yieldOnce() {
     QCoreApplication::processEvents();
 }
 
-// Shows a modal dialog made for this one showing; it deletes itself when it closes.
-template <typename Dialog, typename Prepare> void showDialog(QWidget* owner, Prepare&& prepare) {
-    QPointer<Dialog> dialog = new Dialog(owner);
-    prepare(*dialog);
-    dialog->exec();
+// Shows a modal dialog made for this one showing and returns its answer; the dialog deletes
+// itself when it closes.
+template <typename Dialog> std::optional<typename Dialog::AnswerType> askDialog(Dialog* made) {
+    QPointer<Dialog> dialog = made;
+    auto answer = AskDialog(made, [&dialog] { dialog->exec(); });
     if (dialog) delete dialog.data();
+    return answer;
 }
 
 constexpr int kYesNo = 4;
@@ -64,19 +60,15 @@ const QString kMissed = QStringLiteral("Missed");
 
 } // namespace
 
-void Form6::SetHost(UpdateTracksHost* host) {
-    hostSlot() = host;
-}
-
-UpdateTracksHost* Form6::Host() {
-    return hostSlot();
+Form6* Form6::Open(UpdateTracksHost* host) {
+    if (!loaded()) {
+        loaded() = new Form6(host);
+        loaded()->Form_Load();
+    }
+    return loaded();
 }
 
 Form6* Form6::Instance() {
-    if (!loaded()) {
-        loaded() = new Form6();
-        loaded()->Form_Load();
-    }
     return loaded();
 }
 
@@ -88,7 +80,7 @@ void Form6::Unload() {
     if (Form6* form = loaded()) form->close();
 }
 
-Form6::Form6() : QWidget(nullptr, Qt::Window) {
+Form6::Form6(UpdateTracksHost* host) : QWidget(nullptr, Qt::Window), host_(host) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Update Tracks"));
     setFixedSize(800, 470);
@@ -312,8 +304,7 @@ void Form6::TavButton4_Click() {
 
 void Form6::TavButton3_Click() {
     if (!TryBeginRun()) return;
-    UpdateFolderPath.clear();
-    UpdateFolderForAll = false;
+    FolderChoice choice;
     bool shown = false;
     QStringList notThere; // files the folder chosen for every row does not hold
     for (int row = 1; row <= RozadGrid1->Rows() && !cancel_; ++row) {
@@ -327,16 +318,17 @@ void Form6::TavButton3_Click() {
             RozadGrid1->setCellText(row, ColStatus, kOk);
             continue;
         }
-        if (!shown || !UpdateFolderForAll) {
-            UpdateFolderPath.clear();
+        if (!shown || !choice.forAll) {
             const QString title = RozadGrid1->CellText(row, ColTitle);
             const QString artist = RozadGrid1->CellText(row, ColArtist);
             const QString track = artist.isEmpty() ? title : QStringLiteral("%1 - %2").arg(artist, title);
-            showDialog<dialogfrm>(this, [&](dialogfrm& d) { d.SetSoughtFile(track, name, lastFolder); });
+            auto* dialog = new dialogfrm(this, Host() ? Host()->FolderDialogStart() : QString());
+            dialog->SetSoughtFile(track, name, lastFolder);
+            choice = askDialog(dialog).value_or(FolderChoice());
             shown = true;
         }
-        if (UpdateFolderPath.trimmed().isEmpty()) break; // cancelled
-        const QString folder = relink::WithoutTrailingSlash(UpdateFolderPath);
+        if (choice.folder.trimmed().isEmpty()) break; // cancelled
+        const QString folder = relink::WithoutTrailingSlash(choice.folder);
         if (!FileExists(folder + QLatin1Char('/') + name)) {
             notThere << name;
             continue;
@@ -351,7 +343,7 @@ void Form6::TavButton3_Click() {
         RozadGrid1->setCellText(row, ColStatus, kOk);
     }
     if (!cancel_ && !notThere.isEmpty())
-        EditHooks::MsgBox(this, NotInFolderMessage(UpdateFolderPath, notThere), EditHooks::vbInformation,
+        EditHooks::MsgBox(this, NotInFolderMessage(choice.folder, notThere), EditHooks::vbInformation,
                           QStringLiteral("Update Path"));
     EndRun();
 }
@@ -372,10 +364,8 @@ QString Form6::NotInFolderMessage(const QString& folder, const QStringList& name
 
 void Form6::TavButton5_Click() {
     if (!TryBeginRun()) return;
-    ReplaceOldPath.clear();
-    ReplaceNewPath.clear();
-    showDialog<Form23>(this, [](Form23&) {});
-    if (ReplaceOldPath.trimmed().isEmpty() || ReplaceNewPath.trimmed().isEmpty()) {
+    const PathReplacement parts = askDialog(new Form23(this)).value_or(PathReplacement());
+    if (parts.oldPart.trimmed().isEmpty() || parts.newPart.trimmed().isEmpty()) {
         EndRun();
         return;
     }
@@ -383,8 +373,8 @@ void Form6::TavButton5_Click() {
     for (int row = 1; row <= RozadGrid1->Rows() && !cancel_; ++row) {
         if (row % 200 == 0) yieldOnce();
         if (!IsGridRowSelected(row)) continue;
-        const auto folder = relink::ReplacedFolder(RozadGrid1->CellText(row, ColExistingPath), ReplaceOldPath,
-                                                   ReplaceNewPath);
+        const auto folder =
+            relink::ReplacedFolder(RozadGrid1->CellText(row, ColExistingPath), parts.oldPart, parts.newPart);
         if (!folder) continue;
         ++matched;
         if (!FileExists(*folder + QLatin1Char('/') + RozadGrid1->CellText(row, ColFileName))) continue;
@@ -399,8 +389,8 @@ void Form6::TavButton5_Click() {
         ++replaced;
     }
     if (!cancel_)
-        EditHooks::MsgBox(this, ReplacePathResult(matched, replaced, ReplaceOldPath),
-                          EditHooks::vbInformation, QStringLiteral("Replace Path"));
+        EditHooks::MsgBox(this, ReplacePathResult(matched, replaced, parts.oldPart), EditHooks::vbInformation,
+                          QStringLiteral("Replace Path"));
     EndRun();
     // The main list shows the new folders.
     if (replaced > 0 && Host()) Host()->RefreshListAndTree();

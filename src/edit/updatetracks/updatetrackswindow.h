@@ -42,13 +42,13 @@ public:
         ColId
     };
 
-    // The program's answers; set once by the main window (tests set their own).
-    static void SetHost(UpdateTracksHost* host);
-    static UpdateTracksHost* Host();
-
-    // The window, loaded (Form_Load) on first use since the last Unload.
+    // The window, loaded (Form_Load) on first use since the last Unload with the program's
+    // answers it reads the catalogue and the grid through (tests give their own).
+    static Form6* Open(UpdateTracksHost* host);
+    // The loaded window; nullptr when it is not loaded.
     static Form6* Instance();
     static bool IsLoaded();
+    UpdateTracksHost* Host() const { return host_; }
     // Closes and destroys the window; while a run goes on, stops it and unloads once it ended.
     static void Unload();
 
@@ -106,12 +106,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Form6();
+    explicit Form6(UpdateTracksHost* host);
     void Form_Load();
     void setTicks(int iconKey);
     void toggleTick(int row);
     void setActionButtons(bool enabled);
 
+    UpdateTracksHost* host_;
     std::shared_ptr<dao::Database> db_;
     bool busy_ = false;
     bool cancel_ = false;

@@ -45,21 +45,20 @@ TEST_F(ToolWindowsTest, MassEditDialogOffersColumnsAndReturnsTheValueAsTyped) {
     // Enter in the value box moves to Update without confirming.
     QTest::keyClick(dialog.Text1, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
-    MassEditField = MassEditValue = QString();
+    EXPECT_FALSE(dialog.Answer());
     dialog.Combo2->setCurrentIndex(dialog.Combo2->findText(QStringLiteral("Album")));
     dialog.TavButton1_Click();
-    EXPECT_EQ(MassEditField, QStringLiteral("Album"));
-    EXPECT_EQ(MassEditValue, QStringLiteral("   x "));
+    ASSERT_TRUE(dialog.Answer());
+    EXPECT_EQ(dialog.Answer()->field, QStringLiteral("Album"));
+    EXPECT_EQ(dialog.Answer()->value, QStringLiteral("   x "));
 }
 
 TEST_F(ToolWindowsTest, MassEditDialogCancelLeavesNoResult) {
     Form5 dialog(catalogue_);
-    MassEditField = MassEditValue = QString();
     dialog.Text1->setText(QStringLiteral("v"));
     dialog.Combo2->setCurrentIndex(0);
     dialog.TavButton2_Click();
-    EXPECT_TRUE(MassEditField.isEmpty());
-    EXPECT_TRUE(MassEditValue.isEmpty());
+    EXPECT_FALSE(dialog.Answer());
 }
 
 TEST_F(ToolWindowsTest, StatisticsWindowShowsItsLines) {
@@ -80,7 +79,7 @@ TEST_F(ToolWindowsTest, EnterPressesEachDialogsDefaultButton) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         QTRY_VERIFY(dialog.Text1->hasFocus());
         EXPECT_TRUE(dialog.TavButton1->DisplayAsDefault());
-        MassEditField = MassEditValue = QString();
+        EXPECT_FALSE(dialog.Answer());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Gold"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible());
@@ -88,8 +87,9 @@ TEST_F(ToolWindowsTest, EnterPressesEachDialogsDefaultButton) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(MassEditField, QStringLiteral("Album"));
-        EXPECT_EQ(MassEditValue, QStringLiteral("Gold"));
+        ASSERT_TRUE(dialog.Answer());
+        EXPECT_EQ(dialog.Answer()->field, QStringLiteral("Album"));
+        EXPECT_EQ(dialog.Answer()->value, QStringLiteral("Gold"));
     }
     {
         Form22 window;
