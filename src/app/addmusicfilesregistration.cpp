@@ -4,8 +4,8 @@
 #include "addmusicfileswindow.h"
 #include "appglobals.h"
 #include "forms.h"
-#include "mainwindowanswers.h"
 #include "mainwindow.h"
+#include "mainwindowanswers.h"
 #include "scan/scanpatterns.h"
 
 #include <QPointer>

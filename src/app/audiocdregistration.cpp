@@ -7,8 +7,8 @@
 #include "disctoc.h"
 #include "driveinfo.h"
 #include "forms.h"
-#include "mainwindowanswers.h"
 #include "mainwindow.h"
+#include "mainwindowanswers.h"
 #include "playback/cdclass.h"
 #include "settingsstore.h"
 

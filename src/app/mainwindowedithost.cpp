@@ -6,12 +6,6 @@
 
 #include <QAction>
 
-
-
-
-
-
-
 void MainWindowEditHost::UntickAllRows() {
     window_.deselect_all_Click();
 }

@@ -9,11 +9,6 @@
 
 #include <QFrame>
 
-
-
-
-
-
 bool MainWindowUpdateTracksHost::DeleteTrack(qint32 id) {
     try {
         window_.delete_track(id);
