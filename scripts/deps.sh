@@ -19,6 +19,8 @@ TEST_PKGS=(googletest libgtest-dev libgmock-dev ffmpeg lame flac vorbis-tools py
 TEST_PKGS+=(poppler-utils)
 # openbox: a real window manager on the virtual display, whose title bars the message boxes must fit.
 TEST_PKGS+=(openbox)
+# libxtst6: the wait window's display test clicks through the X server's test extension.
+TEST_PKGS+=(libxtst6)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi
