@@ -328,6 +328,10 @@ void Database::BeginTrans() {
 void Database::CommitTrans() {
     connection()->commitTrans();
 }
+bool Database::InTransaction() const {
+    const std::shared_ptr<Connection>& c = d->conn;
+    return c && c->isOpen() && c->transactionDepth() > 0 && !c->transactionLost();
+}
 void Database::Rollback() {
     connection()->rollback();
 }

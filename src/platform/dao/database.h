@@ -68,6 +68,9 @@ public:
     void BeginTrans();
     void CommitTrans();
     void Rollback();
+    // Whether a transaction of the connection is open and still in force (the engine cancels
+    // one on a full disk or a failed write, every level of it).
+    bool InTransaction() const;
 
     void Close();
 

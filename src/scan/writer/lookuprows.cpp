@@ -57,16 +57,36 @@ void LookupRows::SetMemo(bool on) {
     for (auto& table : known_)
         table.clear();
     pending_.clear();
+    added_.clear();
 }
 
 void LookupRows::KeepPending() {
     pending_.clear();
+    added_.clear();
 }
 
 void LookupRows::ForgetPending() {
     for (const auto& [table, key] : pending_)
         known_[table].remove(key);
     pending_.clear();
+    added_.clear();
+}
+
+void LookupRows::RemovePending() {
+    std::vector<std::pair<Table, qint32>> added;
+    added.swap(added_);
+    ForgetPending();
+    if (added.empty()) return;
+    if (!database_) throw dao::DaoError::objectClosed();
+    // An album row names its artist: the rows go in the reverse of their order.
+    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+        for (const catalogue::LookupLink& link : catalogue::LookupLinks()) {
+            if (link.table == QLatin1String(kTables[it->first].column)) {
+                catalogue::RemoveLookupRowIfUnused(*database_, link, it->second);
+                break;
+            }
+        }
+    }
 }
 
 bool LookupRows::IsNumeric(const QString& text) {
@@ -114,6 +134,7 @@ qint32 LookupRows::findOrInsert(Table table, const QString& key, qint32 artistId
             throw;
         }
         id = static_cast<qint32>(rs.LastModified());
+        added_.emplace_back(table, id);
     }
     if (memo_) {
         // Whatever was learnt inside a transaction is forgotten if it rolls back.

@@ -66,6 +66,11 @@ public:
     // committed (KeepPending) or rolled back (ForgetPending).
     void KeepPending();
     void ForgetPending();
+    // Deletes the rows inserted since the last of those calls, last first, where no track
+    // links them, and forgets them as ForgetPending does: the undo of a file whose own row
+    // was refused inside a transaction that goes on. Errors reach the caller (the rows not
+    // yet deleted are forgotten all the same).
+    void RemovePending();
 
     // The IDs a track's link columns hold now (a Null link is error 94).
     static QHash<QString, qint32> LinkIds(dao::Recordset& track);
@@ -101,6 +106,7 @@ private:
     bool memo_ = false;
     QHash<QString, qint32> known_[TableCount];
     std::vector<std::pair<Table, QString>> pending_;
+    std::vector<std::pair<Table, qint32>> added_; // since the last Keep/Forget/RemovePending
 };
 
 } // namespace scan

@@ -257,17 +257,33 @@ template <typename Work> void step(Work&& work) {
 // The file's transaction, begun before its second write: a file whose one write is its row
 // needs none (a statement is all or nothing by itself), and a savepoint per file costs as much
 // as a good part of the row. Rolled back unless committed.
+//
+// Inside a transaction that goes on (a scan's group of files), a new file's lookup rows are
+// held together with its row without a savepoint: if the row is refused, the lookup rows it
+// added are deleted again. A savepoint makes the engine copy every page its statements change
+// before changing it (encrypted, in a keyed catalogue), some fifteen pages for a file with a
+// new album; that was most of what a keyed catalogue added to a scan. A kill or a failed write
+// loses the enclosing transaction whole, so the file is still all or nothing.
 class MediaRecordWriter::FileTransaction {
 public:
-    explicit FileTransaction(dao::Database& db) : db_(db) {}
+    FileTransaction(dao::Database& db, LookupRows& lookups) : db_(db), lookups_(lookups) {}
     ~FileTransaction() {
-        if (begun_ && !done_) {
-            try {
-                db_.Rollback();
-            } catch (...) {
-            }
+        if (done_) return;
+        try {
+            rollback();
+        } catch (...) {
         }
     }
+    // Before a lookup row is added.
+    void beginForLookups() {
+        if (begun_ || undoing_) return;
+        if (db_.InTransaction()) {
+            undoing_ = true;
+            return;
+        }
+        begin();
+    }
+    // A savepoint, also inside another transaction (an updated row and the rows it leaves).
     void begin() {
         if (begun_) return;
         db_.BeginTrans();
@@ -279,12 +295,18 @@ public:
     }
     void rollback() {
         done_ = true;
-        if (begun_) db_.Rollback();
+        if (begun_) {
+            db_.Rollback();
+        } else if (undoing_ && db_.InTransaction()) {
+            lookups_.RemovePending(); // a cancelled transaction took them already
+        }
     }
 
 private:
     dao::Database& db_;
+    LookupRows& lookups_;
     bool begun_ = false;
+    bool undoing_ = false;
     bool done_ = false;
 };
 
@@ -292,7 +314,7 @@ MediaRecordWriter::MediaRecordWriter(std::shared_ptr<dao::Database> database)
     : lookups_(std::move(database)) {
     // A lookup row added for a file is its first write of several: the file's transaction begins.
     lookups_.SetBeforeAdding([this] {
-        if (transaction_) transaction_->begin();
+        if (transaction_) transaction_->beginForLookups();
     });
 }
 
@@ -478,7 +500,7 @@ WriteAction MediaRecordWriter::write(const QString& path) {
     auto db = Database();
     if (!db) return WriteAction::Failed;
     try {
-        FileTransaction transaction(*db);
+        FileTransaction transaction(*db, lookups_);
         // Lookup rows added on the way begin it (see the constructor); never beyond this file.
         transaction_ = &transaction;
         const auto forget = qScopeGuard([this] { transaction_ = nullptr; });

@@ -254,6 +254,31 @@ TEST_F(ScanRunTest, ARefusedFileRollsBackAloneInsideItsGroup) {
     EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM Artist WHERE Artist LIKE 'New*'")).size(), 3u);
 }
 
+// The lookup rows a refused file added go with it, also from the run's memory: a later file of
+// the same group with the same artist and album adds them again and links to rows that exist.
+TEST_F(ScanRunTest, ALaterFileOfTheGroupAddsTheRefusedFilesLookupRowsAgain) {
+    db_->Execute(QStringLiteral("CREATE UNIQUE INDEX OneRowPerFile ON MediaFiles (FriendlyFilePathID)"));
+    Mp3 m;
+    m.v2 = {{"TPE1", "First"}};
+    ASSERT_TRUE(WriteMp3(Path(QStringLiteral("s/a.mp3")), m));
+    run.Start(Path(QStringLiteral("s")), false);
+    m.v2 = {{"TPE1", "Twice"}, {"TALB", "Twice Album"}};
+    ASSERT_TRUE(WriteMp3(Path(QStringLiteral("s/a.mp3")), m)); // refused: already catalogued
+    ASSERT_TRUE(WriteMp3(Path(QStringLiteral("s/b.mp3")), m));
+    writer.SetDuplicateOption(scan::DuplicateOption::AddAgain);
+    run.SetGroupLimits(100, 600000);
+    actions.clear();
+    run.Start(Path(QStringLiteral("s")), false);
+    EXPECT_EQ(actions, (QStringList{"", "Added"}));
+    const auto linked = Rows(QStringLiteral(
+        "SELECT Artist.Artist, Album.Album FROM (MediaFiles INNER JOIN Artist ON MediaFiles.ArtistID = "
+        "Artist.ID) INNER JOIN Album ON MediaFiles.AlbumID = Album.ID WHERE MediaFiles.FileName = 'b.mp3'"));
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_EQ(linked[0].at("Artist").toString(), QStringLiteral("Twice"));
+    EXPECT_EQ(linked[0].at("Album").toString(), QStringLiteral("Twice Album"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM Artist WHERE Artist = 'Twice'")).size(), 1u);
+}
+
 // Names that are not UTF-8: "a\xfe.mp3" and "a\xff.mp3" would both become "a\uFFFD.mp3". Each is
 // refused and reported, and so is a folder of such a name; no row stands for them.
 TEST_F(ScanRunTest, NamesThatAreNotUtf8AreRefusedAndReported) {
