@@ -56,37 +56,48 @@ void GridFill::setRating(int row, size_t j) {
 }
 
 RozadGridControl::Utf8Cell GridFill::dateText(size_t j, const dao::Recordset::Utf8Text* stored) {
-    if (dateCells_.size() < fields_.size()) {
-        dateCells_.resize(fields_.size());
-        dateKeys_.resize(fields_.size());
-    }
+    if (lastDates_.size() < fields_.size()) lastDates_.resize(fields_.size());
     const char* data = stored ? stored->data : nullptr;
     qsizetype size = stored ? stored->size : 0;
     if (!stored && !fields_[j]->Utf8(&data, &size)) data = nullptr;
     if (!data) return {" ", 1}; // Null
     // Neighbouring rows mostly share their dates.
-    const QByteArray& last = dateKeys_[j];
-    if (dateCells_[j].isNull() || last.size() != size ||
-        std::memcmp(last.constData(), data, size_t(size)) != 0) {
-        const QByteArray key = QByteArray::fromRawData(data, size);
-        auto at = dateTexts_.constFind(key);
-        if (at == dateTexts_.constEnd()) {
-            if (dateTexts_.size() >= 4096) dateTexts_.clear();
-            at = dateTexts_.insert(QByteArray(data, size),
-                                   CellText(fields_[j]->Value(), dateFormat_).toUtf8());
+    LastDate& last = lastDates_[j];
+    if (last.size == size && std::memcmp(last.stored, data, size_t(size)) == 0)
+        return {last.shown.constData(), last.shown.size()};
+    QDate date;
+    QTime time;
+    if (dao::Recordset::ReadStoredDate(data, size, date, time)) {
+        // The list shows the day alone: each day's text is made once.
+        if (dayTexts_.empty()) dayTexts_.resize(kDaySlots);
+        const qint64 day = date.toJulianDay();
+        DayText& slot = dayTexts_[size_t(day) % kDaySlots];
+        if (slot.shown.isNull() || slot.day != day) {
+            slot.day = day;
+            slot.shown = CellText(date, dateFormat_).toUtf8();
         }
-        dateKeys_[j] = at.key();
-        dateCells_[j] = *at;
+        last.shown = slot.shown;
+    } else {
+        // A text the field reads otherwise (or a date already in another form).
+        const QByteArray key = QByteArray::fromRawData(data, size);
+        auto at = otherTexts_.constFind(key);
+        if (at == otherTexts_.constEnd()) {
+            if (otherTexts_.size() >= 4096) otherTexts_.clear();
+            at = otherTexts_.insert(QByteArray(data, size), CellText(fields_[j]->Value(), dateFormat_).toUtf8());
+        }
+        last.shown = *at;
     }
-    return {dateCells_[j].constData(), dateCells_[j].size()};
+    last.size = size <= qsizetype(sizeof last.stored) ? int(size) : -1;
+    if (last.size >= 0) std::memcpy(last.stored, data, size_t(size));
+    return {last.shown.constData(), last.shown.size()};
 }
 
 void GridFill::addRowTexts(int row) {
-    rs_->RecordUtf8(texts_);
+    rs_->RecordUtf8(texts_, true); // dates as stored: shown by dateText
     cells_.resize(fields_.size());
     for (size_t j = 0; j < fields_.size(); ++j)
         cells_[j] = rating_[j] ? RozadGridControl::Utf8Cell{}
-                    : date_[j] ? dateText(j, &texts_[j]) // the engine's ISO text in the date format
+                    : date_[j] ? dateText(j, &texts_[j])
                                : shownText(texts_[j].data, texts_[j].size);
     grid_.setCellIcon(row, 1, TickIcons::Uncheck);
     grid_.setRowTextUtf8(row, 2, cells_.data(), int(cells_.size()));

@@ -60,8 +60,20 @@ private:
     std::vector<char> date_;
     std::vector<dao::Recordset::Utf8Text> texts_;
     std::vector<RozadGridControl::Utf8Cell> cells_;
-    // The shown text of each date met, by the record's text of it: a list holds few distinct dates.
-    QHash<QByteArray, QByteArray> dateTexts_;
-    std::vector<QByteArray> dateCells_; // each date field's current text
-    std::vector<QByteArray> dateKeys_;  // and the record's text it was shown for
+    // Each date field's current text and the record's text it was shown for.
+    struct LastDate {
+        char stored[24];
+        int size = -1; // -1: none, or a text too long to keep
+        QByteArray shown;
+    };
+    std::vector<LastDate> lastDates_;
+    // The shown text of each day met, by its day number (a list holds few distinct days).
+    struct DayText {
+        qint64 day = 0;
+        QByteArray shown;
+    };
+    static constexpr size_t kDaySlots = 4096;
+    std::vector<DayText> dayTexts_;
+    // The shown text of a date field's other texts, by the text.
+    QHash<QByteArray, QByteArray> otherTexts_;
 };

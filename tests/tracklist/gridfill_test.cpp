@@ -127,6 +127,37 @@ TEST_F(GridFillTest, DateCellsAreReadWithoutATimeZoneLookUpEach) {
               QDateTime(QDate(2026, 11, 10), QTime(10, 30, 0)));
 }
 
+// Each date cell shows its own day, whether the row before held the same text, the same day at
+// another time, a day the program keeps the text of in the same place (4,096 days apart), a
+// text that is no date, or Null.
+TEST_F(GridFillTest, EachDateCellShowsItsOwnDay) {
+    const QDate day(2020, 1, 1);
+    const QString later = day.addDays(4096).toString(Qt::ISODate);
+    const QStringList stored = {"2020-01-01", "2020-01-01", "2020-01-01 10:30:00", later, "2020-01-01",
+                                "not a date", later + " 23:59:59", "1999-12-31T08:00:00", "2020-01-01"};
+    db_->BeginTrans();
+    for (int i = 0; i < stored.size(); ++i)
+        db_->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, DateAdded, DateModified) VALUES ('T%1', "
+                                    "'%2', %3)")
+                         .arg(i)
+                         .arg(stored[i], i % 2 ? QStringLiteral("Null") : QStringLiteral("'%1'").arg(stored[i])));
+    db_->CommitTrans();
+    RozadGridControl grid;
+    for (const char* c : {"Complete", "Title", "DateAdded", "DateModified"})
+        grid.AddColumn(QLatin1String(c), QLatin1String(c));
+    auto rs = db_->OpenRecordset(
+        QStringLiteral("SELECT Title, DateAdded, DateModified FROM [MediaFiles] ORDER BY [ID]"));
+    ASSERT_EQ(GridFill(grid, QStringLiteral("dd/mm/yyyy")).FillForward(*rs), stored.size());
+    const QString laterShown = day.addDays(4096).toString(QStringLiteral("dd/MM/yyyy"));
+    const QStringList shown = {"01/01/2020", "01/01/2020", "01/01/2020", laterShown, "01/01/2020",
+                               "not a date", laterShown, "31/12/1999", "01/01/2020"};
+    for (int row = 1; row <= stored.size(); ++row) {
+        SCOPED_TRACE(stored[row - 1].toStdString());
+        EXPECT_EQ(grid.CellText(row, 3), shown[row - 1]);
+        EXPECT_EQ(grid.CellText(row, 4), row % 2 ? shown[row - 1] : QStringLiteral(" "));
+    }
+}
+
 TEST(GridFillText, NullEmptyAndLineBreaks) {
     EXPECT_EQ(GridFill::CellText(QVariant(), kFormat), QStringLiteral(" "));
     EXPECT_EQ(GridFill::CellText(QString(), kFormat), QString());

@@ -1051,12 +1051,13 @@ static QByteArray& utf8Slot(Recordset::Impl& d, int index) {
 // The text of a stored cell without making its value, where that is the value's text: text
 // as stored (a date's text is read as a date first) and whole numbers that read as integers
 // (their digits). False for any other cell.
-static bool cellUtf8(Recordset::Impl& d, int index, int type, const Cell& c, Recordset::Utf8Text& out) {
+static bool cellUtf8(Recordset::Impl& d, int index, int type, const Cell& c, Recordset::Utf8Text& out,
+                     bool datesAsStored = false) {
     if (c.type == SQLITE_NULL) {
         out = {};
         return true;
     }
-    if (c.type == SQLITE_TEXT && type != dbDate) {
+    if (c.type == SQLITE_TEXT && (type != dbDate || datesAsStored)) {
         out.data = c.size > 0 ? d.bytes.data() + c.offset : "";
         out.size = c.size;
         return true;
@@ -1111,7 +1112,11 @@ bool Recordset::fieldUtf8(int index, const char** data, qsizetype* size) const {
     return true;
 }
 
-void Recordset::RecordUtf8(std::vector<Utf8Text>& out) const {
+bool Recordset::ReadStoredDate(const char* text, qsizetype size, QDate& date, QTime& time) {
+    return readStoredDate(text, size, date, time);
+}
+
+void Recordset::RecordUtf8(std::vector<Utf8Text>& out, bool datesAsStored) const {
     checkOpen(*d);
     const int n = d->fields.Count();
     out.resize(size_t(n));
@@ -1122,7 +1127,7 @@ void Recordset::RecordUtf8(std::vector<Utf8Text>& out) const {
     }
     const Cell* row = currentRow(*d);
     for (int i = 0; i < n; ++i) {
-        if (cellUtf8(*d, i, d->fields.Item(i).Type(), row[i], out[size_t(i)])) continue;
+        if (cellUtf8(*d, i, d->fields.Item(i).Type(), row[i], out[size_t(i)], datesAsStored)) continue;
         if (!fieldUtf8(i, &out[size_t(i)].data, &out[size_t(i)].size)) out[size_t(i)] = {};
     }
 }

@@ -3,7 +3,9 @@
 #include "dao/daoconstants.h"
 #include "dao/fields.h"
 #include <memory>
+#include <QDate>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 #include <vector>
 
@@ -76,7 +78,13 @@ public:
         const char* data = nullptr;
         qsizetype size = 0;
     };
-    void RecordUtf8(std::vector<Utf8Text>& out) const;
+    // With `datesAsStored` a date held as text is given as it is stored, for a caller that shows
+    // dates in a form of its own (ReadStoredDate reads it; a text that is not in the stored form
+    // is no date, and Field::Value gives what it reads as).
+    void RecordUtf8(std::vector<Utf8Text>& out, bool datesAsStored = false) const;
+    // The form dates are stored in: "yyyy-MM-dd", with " HH:mm:ss" or "THH:mm:ss" after it when
+    // the date has a time. False for any other text.
+    static bool ReadStoredDate(const char* text, qsizetype size, QDate& date, QTime& time);
 
     struct Impl;
 
