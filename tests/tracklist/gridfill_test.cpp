@@ -32,6 +32,14 @@ protected:
     }
     void TearDown() override { db_->Close(); }
 
+    // The tracks' titles and dates in catalogue order, and a grid with their columns.
+    std::shared_ptr<dao::Recordset> DatedRows(RozadGridControl& grid) {
+        for (const char* c : {"Complete", "Title", "DateAdded", "DateModified"})
+            grid.AddColumn(QLatin1String(c), QLatin1String(c));
+        return db_->OpenRecordset(
+            QStringLiteral("SELECT Title, DateAdded, DateModified FROM [MediaFiles] ORDER BY [ID]"));
+    }
+
     QTemporaryDir dir_;
     QString path_;
     std::shared_ptr<dao::Database> db_;
@@ -109,10 +117,7 @@ TEST_F(GridFillTest, DateCellsAreReadWithoutATimeZoneLookUpEach) {
                          .arg(i % 2));
     db_->CommitTrans();
     RozadGridControl grid;
-    for (const char* c : {"Complete", "Title", "DateAdded", "DateModified"})
-        grid.AddColumn(QLatin1String(c), QLatin1String(c));
-    auto rs = db_->OpenRecordset(
-        QStringLiteral("SELECT Title, DateAdded, DateModified FROM [MediaFiles] ORDER BY [ID]"));
+    auto rs = DatedRows(grid);
     const int before = tzcount_calls();
     ASSERT_EQ(GridFill(grid, QStringLiteral("dd/mm/yyyy")).FillForward(*rs), kRows);
     // 30 distinct values (10 days added, 10 days modified at two times each) in 20,000 date cells:
@@ -143,10 +148,7 @@ TEST_F(GridFillTest, EachDateCellShowsItsOwnDay) {
                          .arg(stored[i], i % 2 ? QStringLiteral("Null") : QStringLiteral("'%1'").arg(stored[i])));
     db_->CommitTrans();
     RozadGridControl grid;
-    for (const char* c : {"Complete", "Title", "DateAdded", "DateModified"})
-        grid.AddColumn(QLatin1String(c), QLatin1String(c));
-    auto rs = db_->OpenRecordset(
-        QStringLiteral("SELECT Title, DateAdded, DateModified FROM [MediaFiles] ORDER BY [ID]"));
+    auto rs = DatedRows(grid);
     ASSERT_EQ(GridFill(grid, QStringLiteral("dd/mm/yyyy")).FillForward(*rs), stored.size());
     const QString laterShown = day.addDays(4096).toString(QStringLiteral("dd/MM/yyyy"));
     const QStringList shown = {"01/01/2020", "01/01/2020", "01/01/2020", laterShown, "01/01/2020",
