@@ -21,6 +21,10 @@
 // Start-up and exit (the exit sequence, to the end of the process) are measured in child
 // processes on it and on an empty keyed catalogue, taking turns: "keyed start-up over empty"
 // and "keyed exit", the best of the runs (held to 1 s at a million tracks, 0.3 s below).
+// The start with the catalogue's play list holding every track is measured the same way, against
+// the start without a list (held to 1 s more). At the end, scan_bench (beside this program) scans
+// 10,000 generated MP3 files into a keyed and a plain catalogue, and its line of the keyed scan
+// over the plain one is printed (held to 1.3).
 // The tree's children are made when first needed: the node counts are of the nodes made, and
 // the nodes a full build would have are counted from the queries.
 // The longest time the event loop waited during the fills is taken by a zero-interval timer.
@@ -60,6 +64,7 @@
 #include "rowreads.h"
 #include "schema.h"
 #include "statusbarpanels.h"
+#include "textlines.h"
 #include "tracklistpane.h"
 #include "tree/vbaltreeview.h"
 #include "treemodes.h"
@@ -77,6 +82,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <random>
 #include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
 #include <vector>
@@ -694,6 +700,45 @@ int main(int argc, char** argv) {
     std::printf("target keyed start-up over empty and keyed exit <= %.0f ms: %s\n", keyedLimit,
                 keyedOver <= keyedLimit && keyedBest.exit <= keyedLimit ? "met" : "NOT met");
 
+    // The start with the catalogue's play list holding every track in a shuffled order (the
+    // catalogue's <name>.dat, an ID a line, as the program writes it) against the start without
+    // a list, each in a child process as above, taking turns; the best of each.
+    if (!startupOnly && !fillOnly && !duplicatesOnly) {
+        const QString dat = scratch.filePath("home/Databases/music.dat");
+        std::vector<qint32> ids;
+        {
+            auto db = dao::DBEngine::OpenDatabase(path);
+            ids = catalogue::ReadTrackIds(*db);
+            db->Close();
+        }
+        std::mt19937 rng(4242);
+        std::shuffle(ids.begin(), ids.end(), rng);
+        QStringList lines;
+        lines.reserve(qsizetype(ids.size()));
+        for (const qint32 id : ids)
+            lines << QStringLiteral(" %1 ").arg(id);
+        const bool written = WriteTextLines(dat, lines);
+        lines.clear();
+        double with = 1e300, without = 1e300;
+        for (int i = 0; written && i < kRuns; ++i) {
+            const RunTimes listed = measureKeyedRun(scratch.path(), false);
+            QFile::rename(dat, dat + ".away");
+            const RunTimes unlisted = measureKeyedRun(scratch.path(), false);
+            QFile::rename(dat + ".away", dat);
+            if (listed.startup >= 0) with = std::min(with, listed.startup);
+            if (unlisted.startup >= 0) without = std::min(without, unlisted.startup);
+        }
+        QFile::remove(dat); // the measures below start without a list
+        if (!written || with >= 1e300 || without >= 1e300) {
+            std::fprintf(stderr, "grid_bench: the start with a play list failed\n");
+            return 1;
+        }
+        std::printf("play list: start with the %zu-entry list %.0f ms, without a list %.0f ms; the list "
+                    "costs %.0f ms (best of %d); target <= 1000 ms: %s\n",
+                    ids.size(), with, without, with - without, kRuns,
+                    with - without <= 1000 ? "met" : "NOT met");
+    }
+
     // The start-up on an empty catalogue: the best of two, one before and one after the
     // start-up measured here, so that a busy machine slows both alike.
     double emptyStart = measureEmptyStartup();
@@ -1064,5 +1109,21 @@ int main(int argc, char** argv) {
 
     db->Close();
     Form1::ReleaseInstanceLock();
+
+    // The scan of 10,000 MP3 files into a keyed catalogue over the same into a plain one, as
+    // scan_bench (beside this program) measures it; its figures as it prints them.
+    {
+        QProcess scan;
+        scan.setProgram(QCoreApplication::applicationDirPath() + "/scan_bench");
+        scan.setArguments({"--files", "10000", "--keyed", "--runs", QString::number(std::max(kRuns, 3))});
+        scan.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        scan.start();
+        if (!scan.waitForFinished(1800000) || scan.exitCode() != 0) {
+            std::fprintf(stderr, "grid_bench: scan_bench did not run\n");
+            return 1;
+        }
+        const QStringList out = QString::fromUtf8(scan.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        std::printf("scan:   %s\n", out.isEmpty() ? "(no figures)" : qPrintable(out.last()));
+    }
     return 0;
 }
