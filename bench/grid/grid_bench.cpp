@@ -724,6 +724,7 @@ int main(int argc, char** argv) {
             const RunTimes listed = measureKeyedRun(scratch.path(), false);
             QFile::rename(dat, dat + ".away");
             const RunTimes unlisted = measureKeyedRun(scratch.path(), false);
+            QFile::remove(dat); // the exit saved the empty list it started with
             QFile::rename(dat + ".away", dat);
             if (listed.startup >= 0) with = std::min(with, listed.startup);
             if (unlisted.startup >= 0) without = std::min(without, unlisted.startup);
@@ -856,6 +857,24 @@ int main(int argc, char** argv) {
     }
     showColumns(datedColumns);
     const FillFigures dated = measureFill("with the dates");
+    // The two fills again, each right after the other, so that a busy spell of the machine slows
+    // both alike; the ratio is of the best fill of each, over all their runs.
+    double bestWithout = fill.fill, bestWith = dated.fill;
+    for (int i = 0; i < kRuns; ++i) {
+        for (const bool withDates : {false, true}) {
+            showColumns(withDates ? datedColumns : defaultColumns);
+            list.setCurrentFilter(QStringLiteral("(another list)"));
+            QString where, display = QStringLiteral("Entire Database");
+            QElapsedTimer t;
+            t.start();
+            form.UpdateRecords_RozadGrid(where, display);
+            const double ms = t.nsecsElapsed() / 1e6;
+            double& best = withDates ? bestWith : bestWithout;
+            best = std::min(best, ms);
+            std::printf("        taking turns, run %d: fill %s %.0f ms\n", i + 1,
+                        withDates ? "with the dates" : "of the default view", ms);
+        }
+    }
     showColumns(defaultColumns);
     const double fillTime = fill.fill, fillFloor = fill.floor, fillBase = fill.query, fillPause = fill.pause;
     const int rows = fill.rows;
@@ -875,9 +894,10 @@ int main(int argc, char** argv) {
         qPrintable(statusBar->panelText(1)));
     std::printf(
         "fill with Date Added and Date Modified: %d columns  track list %.0f ms (floor %.0f ms, %.2fx); "
-        "longest pause %.1f ms; with the dates / without = %.2f (target <= 1.2: %s)\n",
-        int(datedColumns.size()), dated.fill, dated.floor, dated.fill / dated.floor, dated.pause,
-        dated.fill / fillTime, dated.fill / fillTime <= 1.2 ? "met" : "NOT met");
+        "longest pause %.1f ms; with the dates / without = %.0f / %.0f ms = %.2f (the best fill of each "
+        "over %d runs; target <= 1.2: %s)\n",
+        int(datedColumns.size()), dated.fill, dated.floor, dated.fill / dated.floor, dated.pause, bestWith,
+        bestWithout, bestWith / bestWithout, 2 * kRuns, bestWith / bestWithout <= 1.2 ? "met" : "NOT met");
     if (fillOnly) {
         Form1::ReleaseInstanceLock();
         return 0;
