@@ -808,6 +808,12 @@ int main(int argc, char** argv) {
         int rows = 0, floorRows = 0, listed = 0;
         double storeMB = 0;
     };
+    // "Entire Database" listed again (another filter first, so the list is not kept as it is).
+    auto listEntire = [&] {
+        list.setCurrentFilter(QStringLiteral("(another list)"));
+        QString where, display = QStringLiteral("Entire Database");
+        form.UpdateRecords_RozadGrid(where, display);
+    };
     auto measureFill = [&](const char* label) {
         FillFigures f;
         const QString all = gridQuery(QString());
@@ -822,10 +828,8 @@ int main(int argc, char** argv) {
             readQuery(*db, all, &f.rows);
             const double queryNow = t.nsecsElapsed() / 1e6;
             t.restart();
-            list.setCurrentFilter(QStringLiteral("(another list)")); // not the same filter again
-            QString where, display = QStringLiteral("Entire Database");
             pauses.start();
-            form.UpdateRecords_RozadGrid(where, display);
+            listEntire();
             f.pause = std::max(f.pause, pauses.stop());
             const double fillNow = t.nsecsElapsed() / 1e6;
             f.floor = std::min(f.floor, floorNow);
@@ -863,11 +867,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRuns; ++i) {
         for (const bool withDates : {false, true}) {
             showColumns(withDates ? datedColumns : defaultColumns);
-            list.setCurrentFilter(QStringLiteral("(another list)"));
-            QString where, display = QStringLiteral("Entire Database");
             QElapsedTimer t;
             t.start();
-            form.UpdateRecords_RozadGrid(where, display);
+            listEntire();
             const double ms = t.nsecsElapsed() / 1e6;
             double& best = withDates ? bestWith : bestWithout;
             best = std::min(best, ms);

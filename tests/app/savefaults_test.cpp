@@ -7,6 +7,7 @@
 #include "common/propertyrecord.h"
 #include "download.h"
 #include "faultio.h"
+#include "filebytes.h"
 #include "fileoperations.h"
 #include "forms.h"
 #include "mainwindow.h"
@@ -107,11 +108,6 @@ protected:
     QStringList seen_;
     AppMessage::Handler old_;
 };
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -242,7 +238,7 @@ TEST_F(SaveFaults, EveryKindOfFileSurvivesAFailingDisk) {
             const QString handed = kind.save();
             faultio_disarm();
             EXPECT_GT(faultio_failures(), 0);
-            EXPECT_TRUE(readAll(path) == old) << "the old file changed";
+            EXPECT_TRUE(FileBytes(path) == old) << "the old file changed";
             // Other files of the same save may appear; a temporary of ours is hidden.
             const QStringList after = entries(folder);
             for (const QString& name : before)
@@ -278,7 +274,7 @@ TEST_F(SaveFaults, EveryKindOfFileSurvivesAFailingDisk) {
 TEST_F(SaveFaults, TheSettingsStoreSaysItCouldNotBeWritten) {
     const QString path = SettingsFilePath(QStringLiteral("Rozad"));
     form->SaveProgramSettings();
-    const QByteArray old = readAll(path);
+    const QByteArray old = FileBytes(path);
     ASSERT_TRUE(old.contains("LastAccessDatabase")) << old.constData();
     for (const FaultIo fault : {FaultIoFull, FaultIoIoError, FaultIoShortWrite, FaultIoSyncError}) {
         SCOPED_TRACE(faultio_name(fault));
@@ -288,7 +284,7 @@ TEST_F(SaveFaults, TheSettingsStoreSaysItCouldNotBeWritten) {
         faultio_disarm();
         EXPECT_GT(faultio_failures(), 0);
         if (fault != FaultIoSyncError) {
-            EXPECT_EQ(readAll(path), old);
+            EXPECT_EQ(FileBytes(path), old);
         }
         const QString reason = QString::fromLocal8Bit(
             std::strerror(fault == FaultIoIoError || fault == FaultIoSyncError ? EIO : ENOSPC));

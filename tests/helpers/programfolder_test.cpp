@@ -1,4 +1,5 @@
 #include "envguard.h"
+#include "filebytes.h"
 #include "programfolder.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 class ProgramFolderTest : public ::testing::Test {
@@ -72,8 +68,8 @@ TEST_F(ProgramFolderTest, FirstRunFillsTheFolderAndLaterRunsNeverOverwrite) {
                             "Skins/Default.ini", "Views/Default.vin", "Help/contents.html",
                             "Help/img/logo.png", "icons/FILE.ICO"};
     for (const char* f : copied)
-        EXPECT_EQ(readFile(home + QLatin1Char('/') + QLatin1String(f)),
-                  readFile(resources + QLatin1Char('/') + QLatin1String(f)))
+        EXPECT_EQ(FileBytes(home + QLatin1Char('/') + QLatin1String(f)),
+                  FileBytes(resources + QLatin1Char('/') + QLatin1String(f)))
             << f;
     EXPECT_TRUE(QFileInfo(home + QStringLiteral("/Databases")).isDir());
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/README.build")));
@@ -87,13 +83,13 @@ TEST_F(ProgramFolderTest, FirstRunFillsTheFolderAndLaterRunsNeverOverwrite) {
     writeFile(resources + QStringLiteral("/Language/Deutsch.ini"), "[Info]\r\nLanguage=Deutsch\r\n");
 
     ASSERT_TRUE(EnsureProgramFolder(&error)) << error.toStdString();
-    EXPECT_EQ(readFile(home + QStringLiteral("/options.ini")), QByteArray("*.flac\r\n"));
-    EXPECT_EQ(readFile(home + QStringLiteral("/Databases/music.mmf")), QByteArray("catalogue"));
-    EXPECT_EQ(readFile(home + QStringLiteral("/Language/English.ini")),
+    EXPECT_EQ(FileBytes(home + QStringLiteral("/options.ini")), QByteArray("*.flac\r\n"));
+    EXPECT_EQ(FileBytes(home + QStringLiteral("/Databases/music.mmf")), QByteArray("catalogue"));
+    EXPECT_EQ(FileBytes(home + QStringLiteral("/Language/English.ini")),
               QByteArray("[Info]\r\nLanguage=English\r\n"));
-    EXPECT_EQ(readFile(home + QStringLiteral("/Language/Deutsch.ini")),
+    EXPECT_EQ(FileBytes(home + QStringLiteral("/Language/Deutsch.ini")),
               QByteArray("[Info]\r\nLanguage=Deutsch\r\n"));
-    EXPECT_EQ(readFile(home + QStringLiteral("/Skins/Default.ini")), QByteArray("[Colors]\r\n"));
+    EXPECT_EQ(FileBytes(home + QStringLiteral("/Skins/Default.ini")), QByteArray("[Colors]\r\n"));
 }
 
 TEST_F(ProgramFolderTest, Failures) {

@@ -1,4 +1,5 @@
 #include "envguard.h"
+#include "filebytes.h"
 #include "modalanswerer.h"
 #include "programfolder.h"
 #include "shellhelpers.h"
@@ -35,11 +36,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 QString trashed(const QString& name) {
     return dataHome() + QStringLiteral("/Trash/files/") + name;
 }
@@ -66,7 +62,7 @@ TEST(ShellHelpers, RecycleFile) {
     writeFile(path, "audio");
     EXPECT_TRUE(RecycleFile(path));
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_EQ(readFile(trashed(QStringLiteral(".hidden track.mp3"))), QByteArray("audio"));
+    EXPECT_EQ(FileBytes(trashed(QStringLiteral(".hidden track.mp3"))), QByteArray("audio"));
     EXPECT_TRUE(modal.messages.isEmpty()) << modal.messages.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -117,7 +113,7 @@ TEST(ShellHelpers, CopyFilesShellAsksBeforeReplacing) {
 
     // The destination names the folder; the copy keeps the source's name.
     CopyFilesShell(source, dir.filePath(QStringLiteral("out/Whatever.mp3")));
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("out/Song.mp3"))), QByteArray("new"));
+    EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("out/Song.mp3"))), QByteArray("new"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out/Whatever.mp3"))));
     EXPECT_TRUE(modal.messages.isEmpty());
 
@@ -125,19 +121,19 @@ TEST(ShellHelpers, CopyFilesShellAsksBeforeReplacing) {
     modal.thenAnswer(QMessageBox::No);
     modal.thenAnswer(QMessageBox::Ok);
     CopyFilesShell(source, dir.filePath(QStringLiteral("out/Song.mp3")));
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("out/Song.mp3"))), QByteArray("old"));
+    EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("out/Song.mp3"))), QByteArray("old"));
     ASSERT_EQ(modal.messages.size(), 2);
     EXPECT_TRUE(modal.messages[0].startsWith(QStringLiteral("Confirm File Replace|")));
     EXPECT_EQ(modal.messages[1], QStringLiteral("Cantorra Database|Operation Failed"));
 
     modal.thenAnswer(QMessageBox::Yes);
     CopyFilesShell(source, dir.filePath(QStringLiteral("out/Song.mp3")));
-    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("out/Song.mp3"))), QByteArray("new"));
+    EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("out/Song.mp3"))), QByteArray("new"));
     EXPECT_EQ(modal.messages.size(), 3);
 
     // Onto itself: nothing is asked and the file survives.
     CopyFilesShell(source, source);
-    EXPECT_EQ(readFile(source), QByteArray("new"));
+    EXPECT_EQ(FileBytes(source), QByteArray("new"));
     EXPECT_EQ(modal.messages.size(), 3);
     EXPECT_EQ(modal.pending(), 0);
 }

@@ -3,6 +3,7 @@
 // files, the panel's pictures and the drawn scroll bar.
 #include "appmessage.h"
 #include "dao/dao.h"
+#include "filebytes.h"
 #include "mcierrors.h"
 #include "mcisend.h"
 #include "mmcontrol.h"
@@ -27,11 +28,6 @@
 namespace {
 
 using playbackfixture::TrackRow;
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 void touch(const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
@@ -119,7 +115,7 @@ TEST_F(Playback, DatLoadKeepsIdsOfTracksThatExistUpToTheFirstBlankLine) {
     EXPECT_EQ(cmd().ScrollItemCount(), 2);
     // The next save writes the list as it stands, in the print format.
     cmd().SavePlaylist();
-    EXPECT_EQ(fileBytes(fx_->DatFile()),
+    EXPECT_EQ(FileBytes(fx_->DatFile()),
               QStringLiteral(" %1 \r\n %2 \r\n").arg(ids[0]).arg(ids[1]).toLatin1());
     // And the rows are all still there.
     auto rs = fx_->Db().OpenRecordset(QStringLiteral("SELECT Count(*) FROM [MediaFiles]"));
@@ -131,13 +127,13 @@ TEST_F(Playback, AMissingDatFileGivesAnEmptyListAndAnEmptyListSavesAnEmptyFile) 
     EXPECT_EQ(ui().ListView1->count(), 0);
     EXPECT_EQ(ui().List1->currentRow(), -1);
     cmd().SavePlaylist();
-    EXPECT_EQ(fileBytes(fx_->DatFile()), QByteArray());
+    EXPECT_EQ(FileBytes(fx_->DatFile()), QByteArray());
 }
 
 TEST_F(Playback, ASaveReplacesTheListFileByRenameNeverInPlace) {
     const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}});
     fx_->LoadDat({QString::number(ids[0])});
-    const QByteArray before = fileBytes(fx_->DatFile());
+    const QByteArray before = FileBytes(fx_->DatFile());
     // A second name for the old file: a save that wrote into the file in place would
     // change what it holds too.
     const QString link = fx_->dir.filePath(QStringLiteral("old-list"));
@@ -147,8 +143,8 @@ TEST_F(Playback, ASaveReplacesTheListFileByRenameNeverInPlace) {
     host().selectedRow = 1;
     cmd().addtoplaylist_menu_Click();
     cmd().SavePlaylist();
-    EXPECT_EQ(fileBytes(link), before);
-    EXPECT_EQ(fileBytes(fx_->DatFile()),
+    EXPECT_EQ(FileBytes(link), before);
+    EXPECT_EQ(FileBytes(fx_->DatFile()),
               QStringLiteral(" %1 \r\n %2 \r\n").arg(ids[0]).arg(ids[1]).toLatin1());
     EXPECT_EQ(QDir(fx_->dir.path()).entryList({"music.dat*"}, QDir::Files), QStringList({"music.dat"}));
 }
@@ -189,13 +185,13 @@ TEST_F(Playback, RemovingTakesThePositionsLineAndTheSelectedEntry) {
     EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[2]}));
     EXPECT_EQ(ui().List1->count(), 2);
     cmd().SavePlaylist();
-    EXPECT_EQ(fileBytes(fx_->DatFile()),
+    EXPECT_EQ(FileBytes(fx_->DatFile()),
               QStringLiteral(" %1 \r\n %2 \r\n").arg(ids[0]).arg(ids[2]).toLatin1());
     cmd().Newpl_Click();
     cmd().Newpl_Click();
     EXPECT_EQ(ui().List1->count(), 0);
     cmd().SavePlaylist();
-    EXPECT_EQ(fileBytes(fx_->DatFile()), QByteArray());
+    EXPECT_EQ(FileBytes(fx_->DatFile()), QByteArray());
 }
 
 // What the panel's views show: the play list's columns under their headers, the hidden lines;
@@ -242,7 +238,7 @@ TEST_F(Playback, AnM3uSavedAndLoadedAgainGivesTheSameEntriesWithAnApostropheInTh
     host().nextFile = fx_->dir.filePath(QStringLiteral("list"));
     cmd().SavePlaylistAsM3u();
     const QString written = fx_->dir.filePath(QStringLiteral("list.m3u"));
-    EXPECT_EQ(fileBytes(written),
+    EXPECT_EQ(FileBytes(written),
               ("#EXTM3U\r\n/music/Plain.mp3\r\n" + a.folder + "/Don't Stop.mp3\r\n").toUtf8());
     EXPECT_EQ(host().dialogs.last(), "Make Playlist|*.m3u|*.m3u|80000");
 
@@ -317,13 +313,13 @@ TEST_F(Playback, MakePlaylistWritesTheTickedRowsAndAsksOnlyWithATick) {
     fx_->SetGrid(ids, {true, false, true});
     host().nextFile = fx_->dir.filePath(QStringLiteral("ticked.M3U"));
     cmd().make_playlist_Click();
-    EXPECT_EQ(fileBytes(host().nextFile), QByteArray("#EXTM3U\r\n/music/One.mp3\r\n/music/Three.mp3\r\n"));
+    EXPECT_EQ(FileBytes(host().nextFile), QByteArray("#EXTM3U\r\n/music/One.mp3\r\n/music/Three.mp3\r\n"));
 
     host().messages.clear();
     cmd().play_to_winamp_Click();
     const QString temp = fx_->dir.filePath(QStringLiteral("playtemp.m3u"));
     EXPECT_EQ(host().opened, QStringList({temp}));
-    EXPECT_EQ(fileBytes(temp), QByteArray("#EXTM3U\r\n/music/One.mp3\r\n/music/Three.mp3\r\n"));
+    EXPECT_EQ(FileBytes(temp), QByteArray("#EXTM3U\r\n/music/One.mp3\r\n/music/Three.mp3\r\n"));
     EXPECT_TRUE(host().messages.isEmpty());
 
     // No program takes the list: the user is told, naming the file.
@@ -345,7 +341,7 @@ TEST_F(Playback, TheExportWritesShownCellsByTheBlankRuleAndSaysSoOnlyWhenWritten
     host().nextFile = fx_->dir.filePath(QStringLiteral("export"));
     cmd().export_playlist_Click();
     EXPECT_FALSE(QFile::exists(host().nextFile));
-    EXPECT_EQ(fileBytes(host().nextFile + ".txt"), QByteArray("A\t\tB\r\nX\tY\r\nTab in\ttwo  lines\t\r\n"));
+    EXPECT_EQ(FileBytes(host().nextFile + ".txt"), QByteArray("A\t\tB\r\nX\tY\r\nTab in\ttwo  lines\t\r\n"));
     host().nextFile = fx_->dir.filePath(QStringLiteral("export.tsv"));
     cmd().export_playlist_Click();
     EXPECT_TRUE(QFile::exists(host().nextFile));

@@ -3,6 +3,7 @@
 // list shown without reading every entry's texts, and a list that was never
 // loaded never written over its file.
 #include "dao/dao.h"
+#include "filebytes.h"
 #include "playback/playlistfiles.h"
 #include "playback/playlistpositionlist.h"
 #include "playback/playlistview.h"
@@ -17,11 +18,6 @@
 namespace {
 
 using playbackfixture::TrackRow;
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -146,7 +142,7 @@ TEST_F(PlaylistLoad, TheCataloguesListShowsTheTextsOfAnyRowAndItsCommandsCoverEv
     for (int i = 1499; i >= 0; --i)
         if (i != 700 && i != 298) expected << QStringLiteral(" %1 ").arg(ids[size_t(i)]);
     expected << QStringLiteral(" %1 ").arg(ids[3]);
-    EXPECT_EQ(fileBytes(fx_->DatFile()),
+    EXPECT_EQ(FileBytes(fx_->DatFile()),
               (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
@@ -178,7 +174,7 @@ TEST_F(PlaylistLoad, AListThatWasNotLoadedLeavesItsFileAsItWas) {
         if (c.listIsFolder)
             EXPECT_TRUE(QFileInfo(fx_->DatFile()).isDir());
         else
-            EXPECT_EQ(fileBytes(fx_->DatFile()), listed);
+            EXPECT_EQ(FileBytes(fx_->DatFile()), listed);
     }
     // Once the catalogue opens, its list loads and saves again.
     QDir(fx_->DatFile()).removeRecursively();
@@ -187,7 +183,7 @@ TEST_F(PlaylistLoad, AListThatWasNotLoadedLeavesItsFileAsItWas) {
     host().CurrentTrackRecord().SetDatabaseName(fx_->catalogue);
     cmd().OpenPlaylist();
     cmd().SavePlaylist();
-    EXPECT_EQ(fileBytes(fx_->DatFile()), listed + listed);
+    EXPECT_EQ(FileBytes(fx_->DatFile()), listed + listed);
 }
 
 } // namespace

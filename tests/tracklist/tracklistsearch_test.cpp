@@ -2,6 +2,7 @@
 // history in the drop-down and in the history file, from run to run.
 #include "controls.h"
 #include "dao/dao.h"
+#include "filebytes.h"
 #include "grid/rozadgridcontrol.h"
 #include "panefixture.h"
 #include "tracklistpane.h"
@@ -56,8 +57,7 @@ protected:
         return h;
     }
     QByteArray searchIni() const {
-        QFile f(host_->historyFile);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        return FileBytes(host_->historyFile);
     }
 };
 

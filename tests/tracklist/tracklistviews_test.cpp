@@ -5,6 +5,7 @@
 #include "appglobals.h"
 #include "controls.h"
 #include "fieldtable.h"
+#include "filebytes.h"
 #include "forms.h"
 #include "mainwindow.h"
 #include "panefixture.h"
@@ -56,8 +57,7 @@ template <typename Fixture> class Views : public Fixture {
 protected:
     QString viewsFolder() const { return ProgramFolder() + QStringLiteral("/Views"); }
     QByteArray file(const QString& name) const {
-        QFile f(viewsFolder() + QLatin1Char('/') + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        return FileBytes(viewsFolder() + QLatin1Char('/') + name);
     }
     eCombobox* views() const { return this->template control<eCombobox>("Combo5"); }
     // The views the list shows in bold.

@@ -5,6 +5,7 @@
 #include "appglobals.h"
 #include "edithooks.h"
 #include "edittrackwindow.h"
+#include "filebytes.h"
 #include "fixtureserver.h"
 #include "mainwindow.h"
 #include "picturefolders.h"
@@ -22,11 +23,6 @@
 #include <QTimer>
 
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -112,7 +108,7 @@ TEST_F(EditTrackDownload, ARemovedPictureFetchedAgainIsShownStoredAndKept) {
     EXPECT_FALSE(newCover.isEmpty());
     EXPECT_NE(newCover, QStringLiteral("front.jpg"));
     EXPECT_FALSE(f->Image1->pixmap().isNull());
-    EXPECT_EQ(readFile(PictureFolders::PathIn(folders.Covers(), newCover)), cover);
+    EXPECT_EQ(FileBytes(PictureFolders::PathIn(folders.Covers(), newCover)), cover);
     EXPECT_EQ(ticked(), (QList<qint32>{ids[0], ids[2]}));
 
     // The photo: the choice is made in the window's picker as soon as it shows.
@@ -142,8 +138,8 @@ TEST_F(EditTrackDownload, ARemovedPictureFetchedAgainIsShownStoredAndKept) {
     EXPECT_EQ(Form3::BoxText(f->Text3[9]), newPhoto);
     EXPECT_FALSE(f->Image1->pixmap().isNull());
     EXPECT_FALSE(f->Image2->pixmap().isNull());
-    EXPECT_EQ(readFile(PictureFolders::PathIn(folders.Covers(), newCover)), cover);
-    EXPECT_EQ(readFile(PictureFolders::PathIn(folders.Artists(), newPhoto)), photo);
+    EXPECT_EQ(FileBytes(PictureFolders::PathIn(folders.Covers(), newCover)), cover);
+    EXPECT_EQ(FileBytes(PictureFolders::PathIn(folders.Artists(), newPhoto)), photo);
 }
 
 } // namespace

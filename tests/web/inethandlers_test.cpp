@@ -1,6 +1,7 @@
 // The two transfer handlers on replies of the fixture server: a 404 status
 // line, a JPEG saved whole, a result page of candidates, a page without the
 // cell marker, another content type, and a page kept in the program folder.
+#include "filebytes.h"
 #include "programfolder.h"
 #include "waitwindow.h"
 #include "weblookupfixture.h"
@@ -25,11 +26,6 @@ QByteArray jpegBytes() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return bytes;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 const QByteArray kResultPage =
@@ -73,7 +69,7 @@ TEST_F(InetHandlerTest, CoverRepliesOfEveryKind) {
     commands_->Inet_StateChanged(get("/c/front.jpg"));
     EXPECT_EQ(commands_->WebLookupFileName().toStdString(), "Artist One_First~Album.jpg");
     EXPECT_EQ(CoverFiles(), QStringList{"Artist One_First~Album.jpg"});
-    EXPECT_EQ(readFile(Covers() + QStringLiteral("/Artist One_First~Album.jpg")), jpeg);
+    EXPECT_EQ(FileBytes(Covers() + QStringLiteral("/Artist One_First~Album.jpg")), jpeg);
 
     // A result page: one candidate per cell before the second table's end.
     commands_->Inet_StateChanged(get("/c/results"));
@@ -103,11 +99,11 @@ TEST_F(InetHandlerTest, APageIsKeptInTheProgramFolder) {
     QFile::remove(WebLookupCommands::InetPageFile());
     commands_->SaveInet1PageToFile(get("/p/page"));
     EXPECT_EQ(WebLookupCommands::InetPageFile(), ProgramFolder() + QStringLiteral("/22.TXT"));
-    EXPECT_EQ(readFile(WebLookupCommands::InetPageFile()), QByteArray("<html>Caf\xc3\xa9</html>\r\n"));
+    EXPECT_EQ(FileBytes(WebLookupCommands::InetPageFile()), QByteArray("<html>Caf\xc3\xa9</html>\r\n"));
     // The next page replaces it.
     server_.serve("/p/next", "short");
     commands_->SaveInet1PageToFile(get("/p/next"));
-    EXPECT_EQ(readFile(WebLookupCommands::InetPageFile()), QByteArray("short\r\n"));
+    EXPECT_EQ(FileBytes(WebLookupCommands::InetPageFile()), QByteArray("short\r\n"));
 }
 
 } // namespace webtest

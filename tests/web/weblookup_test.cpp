@@ -1,6 +1,7 @@
 // The look-ups against a fixture server: the exact request paths, what is
 // stored where, failures, cancel, the one-at-a-time guard, the Edit Track
 // photo choice and the web-store search.
+#include "filebytes.h"
 #include "waitwindow.h"
 #include "weblookupfixture.h"
 
@@ -24,11 +25,6 @@ QByteArray galleryPage(const QStringList& addresses) {
     for (const QString& a : addresses)
         page += "<li><img src=\"" + a.toUtf8() + "\"></li>";
     return page + "</ul></html>";
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -87,7 +83,7 @@ TEST_F(WebLookupTest, CoverLandsInCoversAndEveryTrackOfTheAlbum) {
 
     EXPECT_EQ(server_.requested, (QStringList{"/music/artist+one/first+album", "/pics/One.jpg"}));
     EXPECT_EQ(CoverFiles(), QStringList{"One.jpg"});
-    EXPECT_EQ(readAll(Covers() + QStringLiteral("/One.jpg")), PngBytes(0x336699));
+    EXPECT_EQ(FileBytes(Covers() + QStringLiteral("/One.jpg")), PngBytes(0x336699));
     for (const qint32 id : {first, unticked, third})
         EXPECT_EQ(
             Value(QStringLiteral("MediaFiles"), id, QStringLiteral("CoverPicture")).toString().toStdString(),
@@ -125,11 +121,11 @@ TEST_F(WebLookupTest, ACoverOfTheSameNameIsNeverOverwritten) {
 
     commands_->Download_album_covers_Click();
 
-    EXPECT_EQ(readAll(Covers() + QStringLiteral("/cover.jpg")), PngBytes(0x111111));
+    EXPECT_EQ(FileBytes(Covers() + QStringLiteral("/cover.jpg")), PngBytes(0x111111));
     EXPECT_EQ(
         Value(QStringLiteral("MediaFiles"), id, QStringLiteral("CoverPicture")).toString().toStdString(),
         "cover (2).jpg");
-    EXPECT_EQ(readAll(Covers() + QStringLiteral("/cover (2).jpg")), PngBytes(0x222222));
+    EXPECT_EQ(FileBytes(Covers() + QStringLiteral("/cover (2).jpg")), PngBytes(0x222222));
 }
 
 // A picture that did not arrive, is no picture, or lies at an address that is
@@ -199,7 +195,7 @@ TEST_F(WebLookupTest, ArtistPhotoFromTheGallery) {
     EXPECT_EQ(
         ArtistValue(QStringLiteral("Artist One"), QStringLiteral("ArtistPicture")).toString().toStdString(),
         "artist+one.JPG");
-    EXPECT_EQ(readAll(Artists() + QStringLiteral("/artist+one.JPG")), PngBytes(0x445566));
+    EXPECT_EQ(FileBytes(Artists() + QStringLiteral("/artist+one.JPG")), PngBytes(0x445566));
     EXPECT_EQ(ArtistValue(QStringLiteral("AC/DC"), QStringLiteral("ArtistPicture")).toString().toStdString(),
               "ac~dc.JPG");
     EXPECT_TRUE(ArtistValue(QStringLiteral("None of the Above"), QStringLiteral("ArtistPicture"))
@@ -379,7 +375,7 @@ TEST_F(WebLookupTest, EditTrackModeWaitsForThePhotoChoice) {
     EXPECT_EQ(host_->choicesCleared, 1);
     EXPECT_EQ(server_.requested,
               (QStringList{"/music/artist+one/+images", "/pics/ar0/a.jpg", "/pics/60x60/a.jpg"}));
-    EXPECT_EQ(readAll(Artists() + QStringLiteral("/artist+one.JPG")), PngBytes(0x00AA00));
+    EXPECT_EQ(FileBytes(Artists() + QStringLiteral("/artist+one.JPG")), PngBytes(0x00AA00));
     // The Edit Track window's run ends by closing the wait window, without a refresh.
     EXPECT_FALSE(Form10::IsLoaded());
     EXPECT_EQ(host_->refreshes, 0);

@@ -1,6 +1,7 @@
 // The safe file writer: a save is whole or leaves the old file byte for byte,
 // with no temporary beside it, whatever the disk does.
 #include "faultio.h"
+#include "filebytes.h"
 #include "safefile.h"
 #include "writefile.h"
 
@@ -17,11 +18,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 void put(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -61,7 +57,7 @@ TEST(SafeFile, AFailedSaveLeavesTheOldFileAndNoTemporary) {
             faultio_disarm();
             EXPECT_GT(faultio_failures(), 0);
             EXPECT_EQ(reason, QString::fromLocal8Bit(reasonOf(fault)));
-            EXPECT_EQ(readAll(path), existed ? old : QByteArray("<missing>"));
+            EXPECT_EQ(FileBytes(path), existed ? old : QByteArray("<missing>"));
             EXPECT_EQ(entries(dir.path()), existed ? QStringList{"list.dat"} : QStringList{});
         }
     }
@@ -82,13 +78,13 @@ TEST(SafeFile, QtsSaverLosesTheFileWhereTheWriterKeepsIt) {
     const bool qtSaid = qt.commit();
     faultio_disarm();
     if (qtSaid) { // Qt 6.4: told success, the file is empty
-        EXPECT_EQ(readAll(path), QByteArray());
+        EXPECT_EQ(FileBytes(path), QByteArray());
         put(path, "kept\r\n");
     }
     faultio_arm(FaultIoFull, "list.dat");
     EXPECT_FALSE(files::WriteFile(path, "new\r\n"));
     faultio_disarm();
-    EXPECT_EQ(readAll(path), QByteArray("kept\r\n"));
+    EXPECT_EQ(FileBytes(path), QByteArray("kept\r\n"));
 }
 
 TEST(SafeFile, ASaveReplacesTheFileKeepingItsModeAndItsLink) {
@@ -100,7 +96,7 @@ TEST(SafeFile, ASaveReplacesTheFileKeepingItsModeAndItsLink) {
     ASSERT_TRUE(QFile::link(QStringLiteral("real.ini"), link)); // a relative link
     ASSERT_TRUE(files::WriteFile(link, "new"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readAll(real), QByteArray("new"));
+    EXPECT_EQ(FileBytes(real), QByteArray("new"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -137,7 +133,7 @@ TEST(SafeFile, AnAbandonedSaveTakesItsTemporaryWithIt) {
         EXPECT_EQ(entries(dir.path()).size(), 2);
     }
     EXPECT_EQ(entries(dir.path()), QStringList{"a.bin"});
-    EXPECT_EQ(readAll(path), QByteArray("old"));
+    EXPECT_EQ(FileBytes(path), QByteArray("old"));
 }
 
 // What a save killed before its rename leaves: its temporary, as the writer named it.
@@ -201,7 +197,7 @@ TEST(SafeFile, LeftoversOfAKilledSaveGoTheUsersLookAlikesStay) {
     for (const auto& c : cases)
         EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromStdString(c.name))), !c.removed) << c.name;
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readAll(song).size(), 1000);
+    EXPECT_EQ(FileBytes(song).size(), 1000);
 }
 
 // A named pipe or a device is not replaced by a regular file: the save is refused with the
@@ -244,7 +240,7 @@ TEST(SafeFile, ALongNameStillGetsATemporaryInItsFolder) {
     const QString path = dir.filePath(name);
     ASSERT_TRUE(files::WriteFile(path, "a"));
     ASSERT_TRUE(files::WriteFile(path, "b"));
-    EXPECT_EQ(readAll(path), QByteArray("b"));
+    EXPECT_EQ(FileBytes(path), QByteArray("b"));
     EXPECT_EQ(entries(dir.path()), QStringList{name});
 }
 

@@ -1,4 +1,5 @@
 #include "download.h"
+#include "filebytes.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -76,11 +77,6 @@ private:
     QHash<QTcpSocket*, QByteArray> pending;
 };
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -102,16 +98,16 @@ TEST(Download, WritesTheFileAndReplacesAnOldOne) {
     int status = 0;
     EXPECT_EQ(net::DownloadToFile(http.url("/file"), target, {}, &status), net::DownloadOk);
     EXPECT_EQ(status, 200);
-    EXPECT_EQ(readFile(target), QByteArray("cover bytes"));
+    EXPECT_EQ(FileBytes(target), QByteArray("cover bytes"));
 
     writeFile(target, "an older page that is much longer than the new one");
     EXPECT_EQ(net::DownloadToFile(http.url("/moved"), target), net::DownloadOk); // redirect followed
-    EXPECT_EQ(readFile(target), QByteArray("cover bytes"));
+    EXPECT_EQ(FileBytes(target), QByteArray("cover bytes"));
 
     EXPECT_EQ(net::DownloadToFile(http.url("/nolength"), target), net::DownloadOk);
-    EXPECT_EQ(readFile(target), QByteArray(500, 'n'));
+    EXPECT_EQ(FileBytes(target), QByteArray(500, 'n'));
     EXPECT_EQ(net::DownloadToFile(http.url("/empty"), target), net::DownloadOk);
-    EXPECT_EQ(readFile(target), QByteArray());
+    EXPECT_EQ(FileBytes(target), QByteArray());
     EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("art_temp.tmp")});
 }
 
@@ -149,7 +145,7 @@ TEST(Download, FailuresLeaveTheTargetAlone) {
     for (const auto& c : cases) {
         writeFile(target, "previous");
         EXPECT_EQ(net::DownloadToFile(c.url, target, c.options), c.expected) << c.url.toStdString();
-        EXPECT_EQ(readFile(target), QByteArray("previous")) << c.url.toStdString();
+        EXPECT_EQ(FileBytes(target), QByteArray("previous")) << c.url.toStdString();
         EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("page.htm")}) << c.url.toStdString();
     }
     // Non-http addresses never reach the network.

@@ -1,4 +1,5 @@
 #include "documents.h"
+#include "filebytes.h"
 #include "fileoperations.h"
 #include "filetypes.h"
 #include "specialfolders.h"
@@ -34,11 +35,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // Stands in for the desktop's launcher, so no program starts during tests.
@@ -95,19 +91,19 @@ TEST(FileOperations, CopyKeepsTimeAndReplacesOnlyWhenAsked) {
 
     QString error;
     ASSERT_TRUE(shell::CopyFile(source, target, false, &error)) << error.toStdString();
-    EXPECT_EQ(readFile(target), QByteArray("new contents"));
+    EXPECT_EQ(FileBytes(target), QByteArray("new contents"));
     EXPECT_LE(qAbs(QFileInfo(target).lastModified().secsTo(past)), 1);
 
     writeFile(target, "old contents");
     EXPECT_FALSE(shell::CopyFile(source, target, false));
-    EXPECT_EQ(readFile(target), QByteArray("old contents"));
+    EXPECT_EQ(FileBytes(target), QByteArray("old contents"));
     EXPECT_TRUE(shell::CopyFile(source, target, true, &error)) << error.toStdString();
-    EXPECT_EQ(readFile(target), QByteArray("new contents"));
+    EXPECT_EQ(FileBytes(target), QByteArray("new contents"));
     EXPECT_LE(qAbs(QFileInfo(target).lastModified().secsTo(past)), 1);
 
     // Onto itself (also through another spelling of the path) would destroy it.
     EXPECT_FALSE(shell::CopyFile(source, dir.path() + QStringLiteral("/./song.mp3"), true));
-    EXPECT_EQ(readFile(source), QByteArray("new contents"));
+    EXPECT_EQ(FileBytes(source), QByteArray("new contents"));
     EXPECT_FALSE(shell::CopyFile(dir.filePath(QStringLiteral("missing")), target, true));
     EXPECT_FALSE(shell::CopyFile(source, dir.filePath(QStringLiteral("no/folder/x.mp3")), false));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no scratch left
@@ -125,7 +121,7 @@ TEST(FileOperations, TrashGoesToTheUsersTrashFolder) {
     QString error;
     ASSERT_TRUE(shell::MoveToTrash(path, &error)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_EQ(readFile(dataHome() + QStringLiteral("/Trash/files/doomed.mp3")), QByteArray("bytes"));
+    EXPECT_EQ(FileBytes(dataHome() + QStringLiteral("/Trash/files/doomed.mp3")), QByteArray("bytes"));
     EXPECT_TRUE(QFileInfo::exists(dataHome() + QStringLiteral("/Trash/info/doomed.mp3.trashinfo")));
     EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::Hidden).join(QLatin1Char('|')), cwdBefore);
 
