@@ -159,18 +159,21 @@ void PlaybackCommands::OpenPlaylist() {
     playlistLoaded_ = false;
     setEntries(QExplicitlySharedDataPointer<PlaylistTexts>(new PlaylistTexts), {});
     LoadProgress progress;
+    const QString file = playlistfiles::PlaylistFileFor(host_.CatalogueFile());
+    const bool listed = QFileInfo::exists(file);
     std::vector<qint32> known;
     try {
-        known = catalogue::ReadTrackIds(catalogueDb());
+        dao::Database& db = catalogueDb();
+        // Without a list file the catalogue's IDs are not needed (a million at a start).
+        if (listed) known = catalogue::ReadTrackIds(db);
     } catch (const std::exception&) {
         return;
     }
     // Only the IDs are read now, and only those of catalogued tracks are kept (a track deleted
     // since drops out); the texts follow the rows into view.
-    const QString file = playlistfiles::PlaylistFileFor(host_.CatalogueFile());
     std::vector<PlaylistModel::Entry> entries;
     progress.stage(1);
-    if (QFileInfo::exists(file) && !playlistfiles::ReadLines(
+    if (listed && !playlistfiles::ReadLines(
                                        file,
                                        [&](QStringView line) {
                                            const qint32 id = playlistfiles::PlaylistId(line);
