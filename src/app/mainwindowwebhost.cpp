@@ -7,6 +7,7 @@
 #include "settingsstore.h"
 #include "shell/documents.h"
 #include "tracklistpane.h"
+#include "web/waitwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 MainWindowWebHost::~MainWindowWebHost() {
@@ -67,8 +69,8 @@ void MainWindowWebHost::SetBusyPointer(bool busy) {
     }
 }
 
-void MainWindowWebHost::ShowPhotoChoice(const QImage& preview) {
-    ShowEditTrackPhotoChoice(preview);
+void MainWindowWebHost::ShowPhotoChoice(const QList<QImage>& previews) {
+    ShowEditTrackPhotoChoice(previews);
 }
 
 int MainWindowWebHost::PhotoChoice() const {
@@ -83,18 +85,53 @@ void MainWindowWebHost::ClearPhotoChoice() {
     ClearEditTrackPhotoChoice();
 }
 
-void MainWindowWebHost::ShowEditTrackPhotoChoice(const QImage& preview) {
-    if (!Form3::IsLoaded()) return;
+void MainWindowWebHost::ShowEditTrackPhotoChoice(const QList<QImage>& previews) {
+    if (!Form3::IsLoaded() || previews.isEmpty()) return;
     Form3* editTrack = Form3::Instance();
     ChosenPhotoIndex = -1;
-    editTrack->picIcon->setPixmap(QPixmap::fromImage(preview));
-    // One item, whatever the number of photos: the first one.
-    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(preview)), QStringLiteral("1"));
-    item->setData(Qt::UserRole, QStringLiteral("@0"));
-    editTrack->ListView1->addItem(item);
-    editTrack->ListView1->setCurrentItem(item);
+    editTrack->picIcon->setPixmap(QPixmap::fromImage(previews.first()));
+    // One item a photo of the page, numbered from 1, the first one chosen.
+    for (int i = 0; i < previews.size(); ++i) {
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(previews[i])), QString::number(i + 1));
+        item->setData(Qt::UserRole, QStringLiteral("@") + QString::number(i));
+        editTrack->ListView1->addItem(item);
+    }
+    editTrack->ListView1->setCurrentRow(0);
     editTrack->Picture1->show();
     editTrack->Picture1->raise();
+    if (Form10::IsLoaded()) MoveClearOf(Form10::Instance(), editTrack->Picture1);
+}
+
+void MainWindowWebHost::MoveClearOf(QWidget* window, const QWidget* panel) {
+    // The wait window stays open (its Cancel works), beside the choice rather than over it:
+    // right of the panel's window, else left of it, below, above, on the same screen.
+    const QRect covered(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+    QRect frame = window->frameGeometry();
+    if (!frame.intersects(covered)) return;
+    const QRect owner = panel->window()->frameGeometry();
+    const QScreen* screen = panel->screen();
+    const QRect room = screen ? screen->availableGeometry() : owner.united(frame);
+    const QPoint offset = window->pos() - frame.topLeft();
+    const QPoint places[] = {{owner.right() + 1, frame.top()},
+                             {owner.left() - frame.width(), frame.top()},
+                             {frame.left(), owner.bottom() + 1},
+                             {frame.left(), owner.top() - frame.height()}};
+    for (const QPoint& place : places) {
+        QRect moved = frame;
+        moved.moveTopLeft(place);
+        // Kept on the screen, along the side it was put on.
+        if (moved.bottom() > room.bottom()) moved.moveBottom(room.bottom());
+        if (moved.top() < room.top()) moved.moveTop(room.top());
+        if (moved.right() > room.right()) moved.moveRight(room.right());
+        if (moved.left() < room.left()) moved.moveLeft(room.left());
+        if (!moved.intersects(covered)) {
+            window->move(moved.topLeft() + offset);
+            return;
+        }
+    }
+    // No side has room: the panel's corner opposite the list stays clear.
+    frame.moveTopLeft(QPoint(room.left(), room.bottom() - frame.height()));
+    window->move(frame.topLeft() + offset);
 }
 
 int MainWindowWebHost::EditTrackPhotoChoice() {

@@ -213,7 +213,8 @@ bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, 
     if (inDrive != serial) {
         // Asked once: the list does not move on to ask again for the next track of the disc.
         stopAfterFailure();
-        const QString disc = album.trimmed().isEmpty()
+        // "Unknown" is the catalogue's word for a disc without a title, not the disc's name.
+        const QString disc = album.trimmed().isEmpty() || album.trimmed().compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0
                                  ? QStringLiteral("The AudioCD")
                                  : QStringLiteral("The AudioCD \"") + album + QLatin1Char('"');
         message(disc + QStringLiteral(" (serial ") + serial + QStringLiteral(") is needed in\r") + drive +

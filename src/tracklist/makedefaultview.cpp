@@ -22,7 +22,7 @@ struct Column {
     int width;
 };
 const Column kShown[] = {{"Title", 220}, {"Artist", 160}, {"Album", 160},  {"TrackNo", 72}, {"Year", 50},
-                         {"Genre", 100}, {"Length", 60},  {"Bitrate", 60}, {"Rating", 90},  {"Format", 60}};
+                         {"Genre", 100}, {"Length", 60},  {"Bitrate", 95}, {"Rating", 90},  {"Format", 60}};
 
 } // namespace
 

@@ -139,7 +139,11 @@ void TrackListPane::edit_menu_Click() {
         }
         QAction* separator = itemOf(kMassEdit, next);
         set(separator, QStringLiteral("-"), QString());
-        if (separator && next > 0) separator->setSeparator(true);
+        // A separator is drawn as a line alone: some styles draw a separator's text beside it.
+        if (separator && next > 0) {
+            separator->setText(QString());
+            separator->setSeparator(true);
+        }
         set(itemOf(kMassEdit, next + 1), QStringLiteral("Other"), QString());
     } catch (const std::exception&) {
         // The menu keeps the items made so far.

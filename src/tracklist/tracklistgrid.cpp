@@ -114,6 +114,8 @@ void TrackListPane::SubColumns_menu_Click(int Index) {
     QString display;
     UpdateRecords_RozadGrid(where, display);
     tickTracks(ticked);
+    // A column added at the far right of a wide list is brought into view, so the user sees it come.
+    if (FieldTable[size_t(Index)].Visible) RozadGrid1->ScrollColumnIntoView(FieldTable[size_t(Index)].Name);
 }
 
 void TrackListPane::tickTracks(const std::vector<qint32>& ids) {
@@ -224,7 +226,7 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
     RozadGrid1->setRedraw(false);
     auto cursor = std::make_unique<WaitCursor>();
     const auto query = TrackListQuery::GridSelect(VisibleFields, where);
-    host_.SetStatusText(4, TrackListQuery::StatusFilter(where, DisplayFilter));
+    host_.SetStatusText(4, statusFilter(where, DisplayFilter));
 
     int sortColumn = 0;
     RunStep([&] {
@@ -333,10 +335,18 @@ void TrackListPane::UpdateRecords_RozadGrid_LastAdded(QString& sWHEREcluse, QStr
     fillLastAdded(DisplayFilter, PosaTracks);
 }
 
+QString TrackListPane::statusFilter(const QString& where, const QString& display) const {
+    // The tree's node of the whole catalogue names it in the status bar too; without a
+    // language file that node has its bare key, and the status bar its English.
+    QString entire = host_.TreeCaptions().value(3);
+    if (entire.isEmpty() || entire == QLatin1String("EntireDatabase")) entire = QStringLiteral("Entire Database");
+    return TrackListQuery::StatusFilter(where, display, host_.StatusFilterCaption(), entire);
+}
+
 void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
     RozadGrid1->setRedraw(false);
     const auto query = TrackListQuery::GridSelect(VisibleFields, QString());
-    host_.SetStatusText(4, TrackListQuery::StatusFilter(QString(), display));
+    host_.SetStatusText(4, statusFilter(QString(), display));
     int sortColumn = 0;
     RunStep([&] {
         if (SortColumnKey_.isEmpty()) return;

@@ -245,6 +245,8 @@ private:
 
     // Fills the newest tracks; the body of UpdateRecords_RozadGrid_LastAdded.
     void fillLastAdded(const QString& display, int PosaTracks);
+    // The status bar's filter text in the language in force.
+    QString statusFilter(const QString& where, const QString& display) const;
     // Writes the rating into the row's track and shows it in the row's Rating cells.
     void SetTrackRating(int row, int rating);
     enum class DeleteWhat { Tracks, Albums, Artists };

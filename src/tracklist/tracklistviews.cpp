@@ -80,6 +80,8 @@ void TrackListPane::Combo5_Click() {
     QString where = TrackListQuery::LastCommand();
     QString display;
     UpdateRecords_RozadGrid(where, display);
+    // Another set of columns starts at its first, the tick column, whatever the old set's scroll.
+    if (RozadGrid1->Columns() > 0) RozadGrid1->ScrollColumnIntoView(1);
 }
 
 void TrackListPane::takeColumnWidths() {

@@ -113,7 +113,7 @@ bool fetchPicture(const QString& address, const net::DownloadOptions& options, Q
     }
     const PictureInfo info = CheckPictureBytes(reinterpret_cast<const unsigned char*>(bytes->constData()),
                                                std::size_t(bytes->size()), false);
-    if (!info.ok) *reason = QStringLiteral("picture not a picture");
+    if (!info.ok) *reason = QStringLiteral("not a picture");
     return info.ok;
 }
 
@@ -360,7 +360,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
     if (!covers) {
         window->setWindowTitle(QStringLiteral("Download Artists Photo"));
         window->Label6->setText(QStringLiteral("Artists Checked:"));
-        window->Label100->setText(QStringLiteral("Artists Photo Found:"));
+        window->Label100->setText(QStringLiteral("Artist Photos Found:"));
     }
     window->lbWait->setText(status);
     yield();
@@ -484,22 +484,28 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                         // A gallery without photos is no failure: the artist has none there.
                         if (!section) failed = true, reason = kNotInShape;
                     }
-                    QImage image;
+                    QList<QImage> previews;
                     if (choose && replaceStored) {
-                        // The Edit Track window shows the first photo and waits for OK.
+                        // The Edit Track window shows every photo of the page and waits for OK; a
+                        // photo whose preview cannot be had is offered as an empty tile.
                         yield();
-                        QString preview = candidates.first();
-                        const qsizetype small = preview.indexOf(QStringLiteral("60x60"));
-                        if (small >= 0) preview.replace(small, 5, QStringLiteral("ar0"));
-                        QByteArray bytes;
-                        QString previewFailure;
-                        if (fetchPicture(preview, lookupOptions(requestTimeoutMs_), &bytes, &previewFailure))
-                            image.loadFromData(bytes);
+                        for (const QString& candidate : candidates) {
+                            QString preview = candidate;
+                            const qsizetype small = preview.indexOf(QStringLiteral("60x60"));
+                            if (small >= 0) preview.replace(small, 5, QStringLiteral("ar0"));
+                            QByteArray bytes;
+                            QString previewFailure;
+                            QImage image;
+                            if (fetchPicture(preview, lookupOptions(requestTimeoutMs_), &bytes, &previewFailure))
+                                image.loadFromData(bytes);
+                            previews << image;
+                            if (WebLookupCancel) break;
+                        }
                     }
                     if (choose && replaceStored && WebLookupCancel) {
-                        choose = false; // cancelled while the preview came: nothing to choose from
+                        choose = false; // cancelled while the previews came: nothing to choose from
                     } else if (choose && replaceStored) {
-                        host_->ShowPhotoChoice(image);
+                        host_->ShowPhotoChoice(previews);
                         yield();
                         host_->SetBusyPointer(false);
                         int chosen = -1;
@@ -686,7 +692,7 @@ void WebLookupCommands::runTexts(Lookup lookup) {
     window->lbWait->setText(biography ? QStringLiteral("Searching for Biography")
                                       : QStringLiteral("Searching for Track Lyrics"));
     window->Label6->setText(biography ? QStringLiteral("Artists Checked:")
-                                      : QStringLiteral("Track Checked:"));
+                                      : QStringLiteral("Tracks Checked:"));
     window->Label100->setText(biography ? QStringLiteral("Artists Biography Found:")
                                         : QStringLiteral("Track Lyrics Found:"));
     clearValues(window);

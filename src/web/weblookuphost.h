@@ -14,6 +14,7 @@
 #include <memory>
 #include <QIcon>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -49,9 +50,9 @@ public:
     virtual void SetBusyPointer(bool busy) { Q_UNUSED(busy); }
 
     // The Edit Track window's artist-photo choice: shows its choice panel
-    // with the one preview, the 0-based choice (-1 while none), whether the
-    // window is still open, and emptying the panel's list.
-    virtual void ShowPhotoChoice(const QImage& preview) { Q_UNUSED(preview); }
+    // with a preview of each photo of the page (a null image where none came), the 0-based
+    // choice (-1 while none), whether the window is still open, and emptying the panel's list.
+    virtual void ShowPhotoChoice(const QList<QImage>& previews) { Q_UNUSED(previews); }
     virtual int PhotoChoice() const { return -1; }
     virtual bool EditTrackVisible() const { return false; }
     virtual void ClearPhotoChoice() {}

@@ -299,7 +299,7 @@ TEST_F(CdPlayback, AWrongDiscOrNoDiscAsksForTheCatalogued) {
     EXPECT_EQ(host().messages,
               QStringList({"AudioCD|The AudioCD \"Blue Hour\" (serial 12345678) is needed in\r" + cue_ +
                                "\r\rIt holds another AudioCD (serial " + serial + ").",
-                           "AudioCD|The AudioCD \"Unknown\" (serial " + serial + ") is needed in\r" + cue_ +
+                           "AudioCD|The AudioCD (serial " + serial + ") is needed in\r" + cue_ +
                                "\r\rIt holds no AudioCD."}));
     EXPECT_EQ(host().status[3], "Ready");
 }

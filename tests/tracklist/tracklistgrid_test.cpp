@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -155,6 +156,24 @@ TEST_F(TrackListOnItsOwn, AColumnAddedFromTheHeaderMenuKeepsTheTicks) {
     ASSERT_TRUE(columnKeys().contains(QStringLiteral("Artist")));
     EXPECT_EQ(list().PosaEinaiSelect(), 1);
     EXPECT_TRUE(list().IsGridRowSelected(int(titles().indexOf(QStringLiteral("SOS"))) + 1));
+}
+
+// A column added at the far right of a list wider than its window comes into view.
+TEST_F(TrackListOnItsOwn, AColumnAddedFromTheHeaderMenuIsBroughtIntoView) {
+    add({Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}});
+    showColumns({"Title", "Album", "Year", "Genre", "Length", "Bitrate"});
+    fill(QString(), QStringLiteral("Entire Database"));
+    grid()->resize(320, 200);
+    ASSERT_EQ(grid()->horizontalScrollBar()->value(), 0);
+    const int artist = fieldIndex(QStringLiteral("Artist"));
+    menuAction(QStringLiteral("SubColumns_menu"), artist)->setChecked(false);
+    list().SubColumns_menu_Click(artist);
+    const int c = grid()->ColumnIndex(QStringLiteral("Artist")) - 1;
+    ASSERT_GT(grid()->horizontalHeader()->sectionPosition(c), 320);
+    const int shownFrom = grid()->horizontalScrollBar()->value();
+    const int left = grid()->horizontalHeader()->sectionPosition(c);
+    EXPECT_GE(left, shownFrom);
+    EXPECT_LE(left + grid()->horizontalHeader()->sectionSize(c), shownFrom + grid()->viewport()->width());
 }
 
 TEST_F(TrackListOnItsOwn, TheSameFilterIsReadOnceButAgainAfterTheCatalogueChanged) {

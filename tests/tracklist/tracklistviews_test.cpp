@@ -7,6 +7,7 @@
 #include "fieldtable.h"
 #include "filebytes.h"
 #include "forms.h"
+#include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "panefixture.h"
 #include "programfolder.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFont>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -239,6 +241,27 @@ TEST_F(ViewsOnTheList, ViewListIsInNameOrderAndTheStoredNameIsFoundWithoutCase) 
     list().GetViews();
     list().setViewLoadEnabled(true);
     EXPECT_EQ(views()->text(), QStringLiteral("rock"));
+}
+
+// Another view starts at its first column, the ticks, whatever the list's scroll before.
+TEST_F(ViewsOnTheList, AViewChosenWithTheListScrolledRightShowsItsFirstColumn) {
+    {
+        QFile f(viewsFolder() + QStringLiteral("/Wide.vin"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        auto table = FieldTable;
+        for (FieldInfo& field : table)
+            field.Width = 150;
+        f.write(ViewFile::Write(table, {"Title", "Artist", "Album", "Year", "Genre", "Composer", "Length"}));
+    }
+    views()->Clear();
+    list().GetViews();
+    auto* grid = this->template control<RozadGridControl>("RozadGrid1");
+    grid->resize(300, 200);
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    ASSERT_GT(grid->horizontalScrollBar()->value(), 0);
+    choose(QStringLiteral("Wide"));
+    ASSERT_EQ(host_->view, QStringLiteral("Wide.vin"));
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
 }
 
 TEST(Form11, NameBoxDropsPathCharactersAndEnterIsOk) {

@@ -101,11 +101,11 @@ TEST_F(WebLookupTest, FailuresSayWhy) {
     const QString base = server_.base();
     const QStringList lines{"Band - Missing: HTTP status 404 (" + base + "/music/band/missing)",
                             "Band - Odd Page: page not in the expected shape (" + base + "/music/band/odd+page)",
-                            "Band - Not A Picture: picture not a picture (" + base + "/p/x.jpg)"};
+                            "Band - Not A Picture: not a picture (" + base + "/p/x.jpg)"};
     EXPECT_EQ(commands_->LastRun().failures, lines);
     EXPECT_EQ(commands_->LastRun().found, 1);
     EXPECT_EQ(statuses, (QStringList{"Failed: HTTP status 404", "Failed: page not in the expected shape",
-                                     "Failed: picture not a picture", "Searching For Cover Picture"}));
+                                     "Failed: not a picture", "Searching For Cover Picture"}));
     Form10* window = Form10::Instance();
     EXPECT_EQ(window->lbWait->text().toStdString(), "Finished, 3 failed");
     EXPECT_FALSE(window->FailureList->isHidden());

@@ -158,7 +158,7 @@ TEST_F(WebLookupTest, PicturesThatFailAreFailures) {
     EXPECT_EQ(commands_->LastRun().failed, 4);
     EXPECT_EQ(commands_->LastRun().failures,
               (QStringList{"Band - Missing: HTTP status 404 (" + server_.base() + "/pics/missing.jpg)",
-                           "Band - Not A Picture: picture not a picture (" + server_.base() + "/pics/page.jpg)",
+                           "Band - Not A Picture: not a picture (" + server_.base() + "/pics/page.jpg)",
                            "Band - Local File: picture address not a web address (file:///etc/hostname.jpg)",
                            "Band - Relative: picture address not a web address (/pics/rel.jpg)"}));
     EXPECT_TRUE(CoverFiles().isEmpty());
@@ -361,20 +361,26 @@ TEST_F(WebLookupTest, EditTrackModeWaitsForThePhotoChoice) {
     AddTrack({{"Artist", QStringLiteral("Artist One")}});
     host_->tags.insert(QStringLiteral("download_arist_menu"), QStringLiteral("close"));
     const QString pics = server_.base() + QStringLiteral("/pics/");
-    server_.serve("/music/artist+one/+images", galleryPage({pics + "60x60/a.jpg", pics + "b.jpg"}));
+    server_.serve("/music/artist+one/+images",
+                  galleryPage({pics + "60x60/a.jpg", pics + "b.jpg", pics + "c.gif"}));
     server_.serve("/pics/ar0/a.jpg", PngBytes(0xAA0000), "image/jpeg");
     server_.serve("/pics/60x60/a.jpg", PngBytes(0x00AA00), "image/jpeg");
+    server_.serve("/pics/c.gif", PngBytes(0x0000AA), "image/gif");
     host_->onSleep = [this](int ms) {
         if (ms == 200 && host_->sleeps.size() == 3) host_->choice = 0;
     };
 
     commands_->download_arist_menu_Click();
 
+    // Every photo of the page is offered; one whose preview did not come is an empty tile.
     EXPECT_EQ(host_->choicesShown, 1);
-    EXPECT_FALSE(host_->shownPreview.isNull());
+    ASSERT_EQ(host_->shownPreviews.size(), 3);
+    EXPECT_EQ(host_->shownPreviews[0].pixelColor(0, 0), QColor(0xAA0000));
+    EXPECT_TRUE(host_->shownPreviews[1].isNull());
+    EXPECT_EQ(host_->shownPreviews[2].pixelColor(0, 0), QColor(0x0000AA));
     EXPECT_EQ(host_->choicesCleared, 1);
-    EXPECT_EQ(server_.requested,
-              (QStringList{"/music/artist+one/+images", "/pics/ar0/a.jpg", "/pics/60x60/a.jpg"}));
+    EXPECT_EQ(server_.requested, (QStringList{"/music/artist+one/+images", "/pics/ar0/a.jpg", "/pics/b.jpg",
+                                              "/pics/c.gif", "/pics/60x60/a.jpg"}));
     EXPECT_EQ(FileBytes(Artists() + QStringLiteral("/artist+one.JPG")), PngBytes(0x00AA00));
     // The Edit Track window's run ends by closing the wait window, without a refresh.
     EXPECT_FALSE(Form10::IsLoaded());

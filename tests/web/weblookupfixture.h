@@ -51,9 +51,9 @@ public:
         sleeps << milliseconds;
         if (onSleep) onSleep(milliseconds);
     }
-    void ShowPhotoChoice(const QImage& preview) override {
+    void ShowPhotoChoice(const QList<QImage>& previews) override {
         ++choicesShown;
-        shownPreview = preview;
+        shownPreviews = previews;
     }
     int PhotoChoice() const override { return choice; }
     bool EditTrackVisible() const override { return editTrackVisible; }
@@ -76,7 +76,7 @@ public:
     std::function<void(int)> onSleep;
     int choicesShown = 0;
     int choicesCleared = 0;
-    QImage shownPreview;
+    QList<QImage> shownPreviews;
     int choice = -1;
     bool editTrackVisible = true;
 };

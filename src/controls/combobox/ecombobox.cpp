@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QListView>
 #include <QScrollBar>
 #include <QStylePainter>
 #include <QTimer>
@@ -30,14 +31,40 @@ public:
     std::function<void()> aboutToOpen;
     bool listLook = false;
     bool listOpen = false; // the list may still be sliding open, not yet visible
+    // While the user types into a box that offers only matches, the list shows only the items
+    // that begin with the typed text (letter case ignored, as the completion finds them);
+    // empty shows every item.
+    bool offerOnlyMatches = false;
+    QString typedFilter;
     void showPopup() override {
-        if (aboutToOpen) aboutToOpen();
+        // Called again while open, for the items typing leaves: the list is not opened anew.
+        if (!listOpen && aboutToOpen) aboutToOpen();
+        if (!offerMatches()) {
+            hidePopup();
+            return;
+        }
         listOpen = true;
         QComboBox::showPopup();
     }
     void hidePopup() override {
         listOpen = false;
+        typedFilter.clear();
         QComboBox::hidePopup();
+    }
+
+private:
+    // Hides the items the typed text does not begin; false when none is left to offer.
+    bool offerMatches() {
+        auto* list = qobject_cast<QListView*>(view());
+        if (!list) return true;
+        bool any = false;
+        const bool all = !offerOnlyMatches || typedFilter.isEmpty();
+        for (int row = 0; row < count(); ++row) {
+            const bool offered = all || itemText(row).startsWith(typedFilter, Qt::CaseInsensitive);
+            list->setRowHidden(row, !offered);
+            any = any || offered;
+        }
+        return any || all;
     }
 
 protected:
@@ -160,6 +187,7 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
 
     connect(cboUC_, &QComboBox::editTextChanged, this, [this] {
         if (ListLook()) cboUC_->update(); // the text is drawn, not shown by the edit field
+        if (!cboUC_->lineEdit()->hasFocus()) ShowTextFromStart();
         OnTextChanged();
     });
     connect(cboUC_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnTextEdited(); });
@@ -263,6 +291,16 @@ void eCombobox::SelectKeepingText(QComboBox* box, int index) {
         box->setCurrentIndex(index);
     }
     armed_ = was;
+}
+
+void eCombobox::setOfferOnlyMatches(bool on) {
+    static_cast<InnerBox*>(cboUC_)->offerOnlyMatches = on;
+}
+
+void eCombobox::ShowTextFromStart() {
+    // A closed box shows the beginning of a text longer than itself, as a name is read.
+    QLineEdit* edit = cboUC_->lineEdit();
+    if (edit && !edit->hasFocus()) edit->setCursorPosition(0);
 }
 
 void eCombobox::setListIndex(int index) {
@@ -375,10 +413,13 @@ void eCombobox::OnTextEdited() {
     if (style_ != 0 || !armed_ || eraseKeyDown_) return;
     QLineEdit* edit = cboUC_->lineEdit();
     typedText_ = edit->text();
-    // Typing opens the list, so the user sees what the text may become.
-    if (!static_cast<InnerBox*>(cboUC_)->listOpen) {
+    // Typing opens the list, so the user sees what the text may become: the items it may
+    // become, and no other (an open list is laid out again for them).
+    auto* inner = static_cast<InnerBox*>(cboUC_);
+    {
         const QString keep = edit->text();
         const int cursor = edit->cursorPosition();
+        inner->typedFilter = typedText_;
         cboUC_->showPopup();
         if (edit->text() != keep) edit->setText(keep);
         edit->setCursorPosition(cursor);
@@ -503,6 +544,7 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
             break;
         ApplyFocusLook(false);
         if (box == cboUC_) {
+            ShowTextFromStart();
             cboUC_->hidePopup();
             dropChecked_ = false;
             tmrPos_->stop();

@@ -392,6 +392,21 @@ void RozadGridControl::EnsureVisible(int row, const ColumnRef& col) {
     if (keepHorizontal) horizontalScrollBar()->setValue(x);
 }
 
+void RozadGridControl::ScrollColumnIntoView(const ColumnRef& col) {
+    const int c = col0(col);
+    updateGeometries();
+    QHeaderView* header = horizontalHeader();
+    if (c >= header->count()) return;
+    QScrollBar* bar = horizontalScrollBar();
+    const int left = header->sectionPosition(c);
+    const int right = left + header->sectionSize(c);
+    const int shown = viewport()->width();
+    if (left < bar->value() || right - left > shown)
+        bar->setValue(left);
+    else if (right > bar->value() + shown)
+        bar->setValue(right - shown);
+}
+
 void RozadGridControl::Sort(const std::function<void()>& yield) {
     std::vector<GridModel::SortKey> keys;
     for (int i = 1; i <= sort_.Count(); ++i) {

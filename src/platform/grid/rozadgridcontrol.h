@@ -131,6 +131,9 @@ public:
     void setSelectedCol(const ColumnRef& col);
     // Scrolls so that the cell shows; col 0 leaves the horizontal position alone.
     void EnsureVisible(int row, const ColumnRef& col = ColumnRef(0));
+    // Scrolls sideways only, so that the column shows whole where it fits (its left edge
+    // where it does not); the rows stay where they are.
+    void ScrollColumnIntoView(const ColumnRef& col);
 
     GridSortObject& SortObject() { return sort_; }
     // Sorts the rows by SortObject's keys (stable: equal rows keep their order). Given a

@@ -395,6 +395,7 @@ void Form2::Form_Load() {
     Text1->clear();
     Text1->addItems(GenreNames());
     TranslateForm(this, Current_Language);
+    fitOptionCaptions();
     foundCaption_ = ReadLanguageString(QStringLiteral("FilesFound_Variant"), QStringLiteral("Files Found"));
     addedCaption_ = ReadLanguageString(QStringLiteral("FilesAdded_Variant"), QStringLiteral("Files Added"));
     updatedCaption_ =
@@ -404,6 +405,32 @@ void Form2::Form_Load() {
     unreadableCaption_ =
         ReadLanguageString(QStringLiteral("FilesUnreadable_Variant"), QStringLiteral("Files Not Readable"));
     FormHooks::CenterForm(this);
+}
+
+void Form2::fitOptionCaptions() {
+    constexpr int gap = 8, lineStep = 24;
+    Check1->resize(qMax(Check1->width(), Check1->sizeHint().width()), Check1->height());
+    const int frameX = qMax(Frame2->x(), Check1->x() + Check1->width() + gap);
+    Frame2->setGeometry(frameX, Frame2->y(), Frame1->width() - gap - frameX, Frame2->height());
+    const int firstX = Option1[0]->x();
+    int x = firstX, y = Option1[0]->y();
+    for (QRadioButton* option : Option1) {
+        const int width = qMax(option->width(), option->sizeHint().width());
+        if (x > firstX && x + width > Frame2->width() - gap) {
+            x = firstX;
+            y += lineStep;
+        }
+        option->setGeometry(x, y, qMin(width, Frame2->width() - gap - x), option->height());
+        x += width + 4;
+    }
+    // The frames, and the window below them, grow by the lines added.
+    const int grown = y - Option1[0]->y();
+    if (grown <= 0) return;
+    Frame2->resize(Frame2->width(), Frame2->height() + grown);
+    Frame1->resize(Frame1->width(), Frame1->height() + grown);
+    setFixedSize(width(), height() + grown);
+    for (TavButton* b : {TavButton4, TavButton1})
+        b->move(b->x(), b->y() + grown);
 }
 
 // ---- Catalogue

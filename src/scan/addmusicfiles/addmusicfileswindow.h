@@ -141,6 +141,9 @@ private:
     class BusyScope;
     using RunBody = std::function<int(Session&)>;
     void createControls();
+    // Widens the option captions to their (translated) texts, moving the others along and
+    // putting a radio button that no longer fits on a line of its own.
+    void fitOptionCaptions();
     void runScan(const RunBody& body);
     void showCounters();
     // Shows the counters and appends the waiting rows: now, or when the last refresh is
