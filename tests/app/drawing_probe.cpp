@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
     if (!write(home + QStringLiteral("/Language/Deutsch.ini"),
                "[Info]\r\nLanguage=Deutsch\r\n[Language]\r\nColumn.TrackNo=Titelnummer\r\n"
                "Column.Year=Erscheinungsjahr\r\nColumn.Genre=Musikrichtung\r\nColumn.Length=Spieldauer\r\n"
-               "Column.Rating=Bewertung\r\n") ||
+               "Column.Rating=Bewertung\r\nForm2.Check1=Unterordner ebenfalls durchsuchen.\r\n"
+               "Form2.Option1(0)=Vorhandene aktualisieren.\r\nForm2.Option1(2)=Weder hinzuf\xc3\xbcgen noch aktualisieren.\r\n") ||
         !QDir().mkpath(home + QStringLiteral("/Views")) ||
         !QFile::copy(qEnvironmentVariable("CANTORRA_RESOURCE_DIR") + QStringLiteral("/Views/Default.vin"),
                      home + QStringLiteral("/Views/") + longView + QStringLiteral(".vin")))
@@ -169,13 +171,29 @@ int main(int argc, char** argv) {
            wholeName);
     box->hidePopup();
 
+    // A bit rate in its column at the default view's width, as a scan stores it.
+    auto* grid = form->findChild<RozadGridControl*>(QStringLiteral("RozadGrid1"));
+    QHeaderView* header = grid->horizontalHeader();
+    {
+        const QString rate = QStringLiteral("320 kbit / sec, ");
+        const int column = grid->ColumnIndex(QStringLiteral("Bitrate"));
+        if (column < 1 || grid->Rows() < 1) return 2;
+        grid->horizontalScrollBar()->setValue(header->sectionPosition(column - 1));
+        grid->setCellText(1, column, rate);
+        const QModelIndex cell = grid->model()->index(0, column - 1);
+        report(QStringLiteral("bit rate cell"), rate,
+               ink(
+                   grid->viewport(), [&] { return grid->visualRect(cell); },
+                   [&](bool on) { grid->setCellText(1, column, on ? rate : QString()); }),
+               wholeInk(rate, grid->font()));
+        grid->setCellText(1, column, QString());
+    }
+
     // The column captions after the language is switched in the Settings window.
     auto* settings = qobject_cast<Form17*>(Forms::Load(QStringLiteral("Form17")));
     if (!settings) return 2;
     settings->Combo3->setCurrentIndex(settings->Combo3->findText(QStringLiteral("Deutsch.ini")));
     settings->Command1_Click();
-    auto* grid = form->findChild<RozadGridControl*>(QStringLiteral("RozadGrid1"));
-    QHeaderView* header = grid->horizontalHeader();
     for (const char* key : {"TrackNo", "Year", "Genre", "Length", "Rating"}) {
         const int column = grid->ColumnIndex(QLatin1String(key));
         if (column < 1) continue;
@@ -192,6 +210,24 @@ int main(int argc, char** argv) {
                    [&](bool on) { grid->setColumnHeader(column, on ? caption : QString()); }),
                wholeInk(caption, header->font()));
     }
+
+    // The options of Add Music Files in that language: each caption as wide as its text.
+    auto* scan = Forms::Load(QStringLiteral("Form2"));
+    if (!scan) return 2;
+    scan->show();
+    if (!QTest::qWaitForWindowExposed(scan)) return 2;
+    for (const char* name : {"Check1", "Option1"}) {
+        for (QAbstractButton* button : scan->findChildren<QAbstractButton*>(QLatin1String(name))) {
+            const QString caption = button->text();
+            if (!caption.contains(QLatin1Char(' ')) || caption.startsWith(QLatin1String("Add it"))) continue;
+            report(QStringLiteral("option caption"), caption,
+                   ink(
+                       button, [&] { return button->rect(); },
+                       [&](bool on) { button->setText(on ? caption : QString()); }),
+                   wholeInk(caption, button->font()));
+        }
+    }
+    Forms::Unload(QStringLiteral("Form2"));
     std::fflush(stdout);
     form->hide();
     return status;

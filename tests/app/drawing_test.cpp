@@ -40,8 +40,9 @@ private:
 
 TEST_F(Drawing, TheViewBoxAndTranslatedCaptionsAreDrawnWhole) {
     const VirtualDisplay::Said said = run(QStringLiteral(CANTORRA_DRAWING_PROBE_EXE));
-    // The view box, the view list and five captions.
-    EXPECT_EQ(said.out.count(QStringLiteral("whole: ")), 7) << said.out.toStdString();
+    // The view box, the view list, the bit rate cell, five captions and Add Music Files' three
+    // translated options.
+    EXPECT_EQ(said.out.count(QStringLiteral("whole: ")), 11) << said.out.toStdString();
 }
 
 // The box that says why the catalogue could not be opened comes up during the start-up, while
