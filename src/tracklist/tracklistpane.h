@@ -298,12 +298,14 @@ private:
     bool SortAscending_ = false;
     bool TreeRebuilding_ = false;
     // What the tree showed: the catalogue and mode it was built for, its open nodes and its
-    // current node, by key; a rebuild of the same catalogue and mode shows them again.
+    // current node, by key with the node's text; a rebuild of the same catalogue and mode
+    // shows them again, and so does one of another catalogue (Save As, Open) where a node of
+    // the same key has the same text.
     struct TreeView {
         QString catalogue;
         int mode = -1;
-        QStringList expanded;
-        QString current;
+        QList<QPair<QString, QString>> expanded;
+        QPair<QString, QString> current;
     } treeShown_;
     QString TreeParentLinkField_;
     QString TreeChildLinkField_;

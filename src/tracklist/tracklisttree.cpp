@@ -34,10 +34,11 @@ void TrackListPane::Combo1_Click() {
     before.expanded.clear();
     for (int i = 0; i < vbalTreeView1->topLevelItemCount(); ++i)
         if (auto* node = static_cast<vbalTreeNode*>(vbalTreeView1->topLevelItem(i)); node->isExpanded())
-            before.expanded << node->Key();
-    if (auto* node = vbalTreeView1->SelectedItem()) before.current = node->Key();
+            before.expanded.append({node->Key(), node->Text()});
+    if (auto* node = vbalTreeView1->SelectedItem()) before.current = {node->Key(), node->Text()};
     treeShown_ = {host_.CatalogueFile(), Combo1->currentIndex(), {}, {}};
-    const bool same = before.catalogue == treeShown_.catalogue && before.mode == treeShown_.mode;
+    const bool sameMode = before.mode == treeShown_.mode;
+    const bool same = sameMode && before.catalogue == treeShown_.catalogue;
     vbalTreeView1->setRedraw(false);
     // A fill that lets window messages run keeps its own redraw switch.
     const bool grid = !GridLoading_;
@@ -47,13 +48,19 @@ void TrackListPane::Combo1_Click() {
             .Build(Combo1->currentIndex(), Combo1->currentText(), host_.TreeCaptions());
     });
     vbalTreeView1->setRedraw(true);
-    if (same) {
+    if (sameMode) {
         RunStep([&] {
             vbalTreeNodes nodes = vbalTreeView1->Nodes();
-            for (const QString& key : before.expanded)
-                if (nodes.Exists(key)) nodes.Item(key)->setExpanded(true);
-            if (!before.current.isEmpty() && nodes.Exists(before.current)) {
-                vbalTreeNode* node = nodes.Item(before.current);
+            // In the same catalogue a key is the same row (renamed or not); in another one
+            // only a node of the same text is the same category.
+            auto found = [&](const QPair<QString, QString>& was) -> vbalTreeNode* {
+                if (was.first.isEmpty() || !nodes.Exists(was.first)) return nullptr;
+                vbalTreeNode* node = nodes.Item(was.first);
+                return same || node->Text() == was.second ? node : nullptr;
+            };
+            for (const auto& was : before.expanded)
+                if (vbalTreeNode* node = found(was)) node->setExpanded(true);
+            if (vbalTreeNode* node = found(before.current)) {
                 vbalTreeView1->setSelectedItem(node);
                 node->EnsureVisible();
             }

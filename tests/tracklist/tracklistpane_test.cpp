@@ -398,6 +398,8 @@ TEST_F(PaneCommands, TheEditMenuOffersTheCurrentRowsValuesAsFilters) {
     EXPECT_EQ(caption("mass_edit_subs", 1), QStringLiteral("[Artist]"));
     EXPECT_EQ(tag("mass_edit_subs", 1), QStringLiteral("Artist"));
     EXPECT_TRUE(host_->MenuAction("mass_edit_subs", 4)->isSeparator());
+    // A line alone: the style draws a separator's text beside it (a stray "-").
+    EXPECT_TRUE(host_->MenuAction("mass_edit_subs", 4)->text().isEmpty());
     EXPECT_EQ(caption("mass_edit_subs", 5), QStringLiteral("Other"));
 
     host_->MenuAction("filter_selected_subs", 1)->trigger();
