@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <QScrollBar>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -147,6 +148,25 @@ TEST_F(FolderTree, ADeepPathExpandsAndSelectsWithTheEventsInOrder) {
     tree.setPath(at("a/b/c/"));
     EXPECT_EQ(log_, QStringList{"Change"});
     EXPECT_EQ(tree.path(), at("a/b/c"));
+}
+
+// A deep folder opened in a narrow tree shows from the tree's left edge: the upper folders'
+// icons and names are not scrolled away sideways for the deep one's indent.
+TEST_F(FolderTree, ADeepFolderShownInANarrowTreeKeepsTheLeftEdgeInView) {
+    QDir(root_).mkpath(QStringLiteral("a/b/c/d/e/f/A folder with a rather long name"));
+    RozadViewFolder tree(nullptr, shell_);
+    tree.resize(220, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const QString deep = at("a/b/c/d/e/f/A folder with a rather long name");
+    tree.setPath(deep);
+    QScrollBar* sideways = tree.TreeView1->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    ASSERT_GT(sideways->maximum(), 0); // the names reach past the tree's width
+    EXPECT_TRUE(tree.EnsureNodeVisible(deep));
+    EXPECT_EQ(sideways->value(), 0);
+    const QRect shown = tree.TreeView1->visualItemRect(tree.TreeView1->currentItem());
+    EXPECT_LT(shown.left(), tree.TreeView1->viewport()->width());
 }
 
 TEST_F(FolderTree, APathMatchesAFolderOnlyAtASeparator) {

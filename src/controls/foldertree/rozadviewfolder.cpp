@@ -8,6 +8,7 @@
 #include "foldertree/folderpaths.h"
 #include "foldertree/foldertreeview.h"
 
+#include <QScrollBar>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -328,6 +329,12 @@ bool RozadViewFolder::EnsureNodeVisible(const QString& key) {
     }
     if (!found) return false;
     TreeView1->scrollToItem(found);
+    // Sideways the tree stays at its left edge, the upper folders' icons and names whole,
+    // while the node's icon and the start of its name show from there.
+    QScrollBar* sideways = TreeView1->horizontalScrollBar();
+    const int fromEdge = TreeView1->visualItemRect(found).left() + sideways->value();
+    const int start = 2 * TreeView1->iconSize().width() + TreeView1->fontMetrics().averageCharWidth() * 8;
+    if (fromEdge + start <= TreeView1->viewport()->width()) sideways->setValue(0);
     return true;
 }
 
