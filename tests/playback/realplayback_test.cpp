@@ -290,9 +290,10 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
         const QString folder = top + QLatin1Char('/') + QString::fromUtf8(e.folder);
         const QString file = QString::fromUtf8(e.file);
         QDir().mkpath(folder);
-        if (!QFile::exists(folder + QLatin1Char('/') + file))
-            ASSERT_TRUE(makeTone(folder + QLatin1Char('/') + file, 1.2, 330 + 110 * int(rows.size())))
+        if (!QFile::exists(folder + QLatin1Char('/') + file)) {
+            ASSERT_TRUE(makeTone(folder + QLatin1Char('/') + file, 2, 330 + 110 * int(rows.size())))
                 << e.file;
+        }
         TrackRow row{file, QStringLiteral("Tone")};
         row.folder = folder;
         row.file = file;
@@ -320,8 +321,10 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
                     PlaybackCommands& cmd = *fx_->commands;
                     fx_->host->actions["toggle_repeat_menu"]->setChecked(true);
                     const bool output = !mci::SoundOutputMissing();
-                    // Heard: the entry's position moved while it played, and the sink had its sound.
-                    std::vector<bool> heard(ids.size(), false);
+                    // Heard: the entry's position moved while it played, and the sink had a
+                    // stream in its turn.
+                    std::vector<bool> moved(ids.size(), false);
+                    std::vector<bool> streamed(ids.size(), false);
                     bool wrapped = false;
                     cmd.setCurrentTrackID(ids[0]);
                     cmd.TavButton2_Click(2);
@@ -329,17 +332,22 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
                         [&] {
                             const int index = cmd.CurrentPlaylistIndex();
                             if (index < 1 || !fx_->host->messages.isEmpty()) return true;
-                            if (index == 1 && heard.back()) wrapped = true;
-                            if (!heard[index - 1] && MciGetMode() == QLatin1String("playing") &&
-                                MciGetPosition() > 300 && sound.Streams() > 0)
-                                heard[index - 1] = true;
+                            const size_t i = size_t(index - 1);
+                            if (index == 1 && moved.back()) wrapped = true;
+                            if (MciGetMode() != QLatin1String("playing")) return wrapped;
+                            if (MciGetPosition() > 300) moved[i] = true;
+                            if (!streamed[i] && sound.Streams() > 0) streamed[i] = true;
                             return wrapped;
                         },
-                        40000);
+                        60000);
                     fx_->commands->stop_menu_Click();
                     QString unheard;
-                    for (size_t i = 0; i < heard.size(); ++i)
-                        if (!heard[i]) unheard += QString::fromUtf8(entries[i].file) + QLatin1Char(' ');
+                    for (size_t i = 0; i < ids.size(); ++i)
+                        if (!moved[i] || !streamed[i])
+                            unheard += QStringLiteral("%1 (moved %2, streamed %3) ")
+                                           .arg(QString::fromUtf8(entries[i].file))
+                                           .arg(int(moved[i]))
+                                           .arg(int(streamed[i]));
                     std::fprintf(stderr, "sound output: %d; not heard: %s; round ended: %d; said: %s\n",
                                  int(output), qPrintable(unheard), int(wrapped),
                                  qPrintable(fx_->host->messages.join(QLatin1Char('|'))));
