@@ -21,6 +21,9 @@ TEST_PKGS+=(poppler-utils)
 TEST_PKGS+=(openbox)
 # libxtst6: the wait window's display test clicks through the X server's test extension.
 TEST_PKGS+=(libxtst6)
+# pulseaudio, pulseaudio-utils: a sound output of the tests' own (a null sink) for the playback
+# tests that play on both media back ends with sound, as a listener's computer does.
+TEST_PKGS+=(pulseaudio pulseaudio-utils)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi

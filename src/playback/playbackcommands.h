@@ -168,6 +168,9 @@ private:
     qint32 entryId(int index) const;
     // False (and said) when the file cannot be played.
     bool playFile(const QString& path);
+    // Without a sound output a track plays in silence, a file's and a CD's alike: said once,
+    // before the first track starts.
+    void sayNoSoundOutput();
     // Says that `what` could not be played and why, once, and leaves playback stopped.
     void cannotPlay(const QString& what, const QString& reason);
     // Playback stops after a track could not be played; nothing moves on by itself.

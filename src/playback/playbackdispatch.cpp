@@ -114,12 +114,6 @@ void PlaybackCommands::TavButton2_Click(int Index) {
         return;
     }
 
-    // Without a sound output a track plays in silence, a file's and a CD's alike: said once.
-    if (!noSoundSaid_ && host_.SoundOutputMissing()) {
-        noSoundSaid_ = true;
-        message(QStringLiteral("There is no sound output on this computer: tracks play without sound."),
-                vb::vbInformation, QStringLiteral("No sound output"));
-    }
     PlayingFormat_ = value("Format").toString();
     const QString title = text(value("Title"), QStringLiteral(" "));
     const QString artist = text(value("Artist"), QStringLiteral(" "));
@@ -134,6 +128,15 @@ void PlaybackCommands::TavButton2_Click(int Index) {
     }
     if (CurrentPlaylistIndex_ >= 1) selectEntry(CurrentPlaylistIndex_);
     controls_.Timer1->start();
+}
+
+void PlaybackCommands::sayNoSoundOutput() {
+    // Said with the device open and not yet playing: a box over a track already playing
+    // would hide it, and a short one would end before the box was read.
+    if (noSoundSaid_ || !host_.SoundOutputMissing()) return;
+    noSoundSaid_ = true;
+    message(QStringLiteral("There is no sound output on this computer: tracks play without sound."),
+            vb::vbInformation, QStringLiteral("No sound output"));
 }
 
 void PlaybackCommands::cannotPlay(const QString& what, const QString& reason) {
@@ -194,6 +197,7 @@ bool PlaybackCommands::playFile(const QString& path) {
     } else {
         video->hide();
     }
+    sayNoSoundOutput();
     const QString played = MciPlay(QString(), QString());
     if (played != QLatin1String("Success")) {
         MciClose();
@@ -239,7 +243,10 @@ bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, 
     // The track to its last sector, and no further.
     mm->setFrom(mm->TrackPosition());
     if (mm->Error() == 0) mm->setTo(mm->From() + mm->TrackLength());
-    if (mm->Error() == 0) mm->setCommand(QStringLiteral("Play"));
+    if (mm->Error() == 0) {
+        sayNoSoundOutput();
+        mm->setCommand(QStringLiteral("Play"));
+    }
     if (mm->Error() != 0) {
         const QString why = mm->ErrorMessage();
         mm->setCommand(QStringLiteral("close"));

@@ -322,7 +322,7 @@ TEST_F(CdPlayback, RepeatAsksOnceForAnAbsentDiscAndStops) {
 }
 
 // Without a sound output a CD track and a file give the same answer: they play in silence, and
-// that is said once.
+// that is said once, before the track starts (the box would hide a track playing behind it).
 TEST_F(CdPlayback, WithoutASoundOutputCdTracksAndFilesPlayAndItIsSaidOnce) {
     host().noSoundOutput = true;
     const QString file = fx_->dir.filePath(QStringLiteral("Quiet.mp3"));
@@ -330,7 +330,12 @@ TEST_F(CdPlayback, WithoutASoundOutputCdTracksAndFilesPlayAndItIsSaidOnce) {
     playbackfixture::TrackRow row{"Quiet", "Nobody"};
     row.folder = fx_->dir.path();
     const qint32 fileId = playbackfixture::AddTracks(fx_->Db(), {row})[0];
+    qsizetype startedWhenTold = -1;
+    host().duringMessage = [&] { startedWhenTold = spans_.size(); };
     play(0);
+    host().duringMessage = nullptr;
+    EXPECT_EQ(startedWhenTold, 0);
+    EXPECT_EQ(spans_.size(), 1);
     EXPECT_EQ(cmd().PlayingFormat(), "AudioCD");
     EXPECT_TRUE(ui().Timer1->isActive());
     const QStringList said = {

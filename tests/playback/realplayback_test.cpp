@@ -2,12 +2,16 @@
 // two-second MP3 is opened, its position moves while it plays, and at its end
 // the position timer plays the next play-list entry (Toggle Repeat on).
 // Without an audio device GStreamer plays into a sink that keeps real time.
+// With a sound output of the test's own (a PulseAudio null sink), a list of
+// files under accented and plain names plays round on both of Qt's back ends.
 #include "mcibackend.h"
 #include "mcisend.h"
 #include "playback/mcifiledevice.h"
 #include "playbackfixture.h"
 #include "slider/dmslider.h"
+#include "soundoutput.h"
 
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
@@ -22,13 +26,18 @@ namespace {
 
 using playbackfixture::TrackRow;
 
-// A sine tone of `seconds` written by ffmpeg; false when the tool is missing or fails.
-bool makeMp3(const QString& path, int seconds, int frequency) {
+// A sine tone of `seconds` written by ffmpeg in the form the name's suffix says (MP3, Ogg Vorbis,
+// FLAC); false when the tool is missing or fails.
+bool makeTone(const QString& path, double seconds, int frequency) {
+    QStringList codec;
+    if (path.endsWith(QLatin1String(".ogg"))) codec = QStringList{"-c:a", "libvorbis"};
+    if (path.endsWith(QLatin1String(".mp3"))) codec = QStringList{"-b:a", "64k"};
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                  QStringLiteral("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds), "-ac", "1",
-                  "-ar", "44100", "-b:a", "64k", path});
+                 QStringList{"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                             QStringLiteral("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds),
+                             "-ac", "1", "-ar", "44100"} +
+                     codec + QStringList{path});
     return ffmpeg.waitForFinished(30000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
            ffmpeg.exitCode() == 0 && QFile::exists(path);
 }
@@ -51,7 +60,7 @@ protected:
         fx_ = std::make_unique<playbackfixture::Fixture>();
         folder_ = fx_->dir.filePath(QStringLiteral("it's \"quoted\" music"));
         QDir().mkpath(folder_);
-        if (!makeMp3(folder_ + "/first.mp3", 2, 440) || !makeMp3(folder_ + "/second.mp3", 2, 660))
+        if (!makeTone(folder_ + "/first.mp3", 2, 440) || !makeTone(folder_ + "/second.mp3", 2, 660))
             GTEST_SKIP() << "ffmpeg could not write the MP3 files";
     }
     void TearDown() override {
@@ -201,6 +210,30 @@ TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     EXPECT_EQ(MciGetMode(), "ERROR");
 }
 
+// Without a sound output the box that says so comes before the file starts: behind it the device
+// is open and still, and once it is closed the file plays from its start.
+TEST_F(RealPlayback, TheNoSoundOutputBoxComesBeforeTheFileStarts) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {tone("First", "first.mp3")});
+    fx_->host->noSoundOutput = true;
+    QString modeWhenTold;
+    qint32 positionWhenTold = -1;
+    fx_->host->duringMessage = [&] {
+        // The box stays up a while, as a person reads it.
+        QTest::qWait(700);
+        modeWhenTold = MciGetMode();
+        positionWhenTold = MciGetPosition();
+    };
+    fx_->commands->setCurrentTrackID(ids[0]);
+    fx_->commands->TavButton2_Click(2);
+    fx_->host->duringMessage = nullptr;
+    ASSERT_EQ(fx_->host->messages.size(), 1);
+    EXPECT_TRUE(fx_->host->messages[0].startsWith(QLatin1String("No sound output|")));
+    EXPECT_EQ(modeWhenTold.toStdString(), "stopped");
+    EXPECT_EQ(positionWhenTold, 0);
+    EXPECT_TRUE(waitFor([&] { return MciGetPosition() > 0; }, 5000));
+    EXPECT_EQ(fx_->host->messages.size(), 1);
+}
+
 // Whatever back end the environment names, Play never takes the program down. One that is not
 // installed (Qt would end the program when a player is made) and Qt's ffmpeg back end without a
 // sound output (it ends the program at the first play) are refused in one message, and nothing
@@ -232,6 +265,98 @@ TEST_F(RealPlayback, NoBackEndNamedInTheEnvironmentEndsTheProgramAtPlay) {
             },
             ::testing::ExitedWithCode(0), "")
             << c.backEnd;
+    }
+}
+
+// With a sound output, on GStreamer and on Qt's ffmpeg back end alike, a list whose entries take
+// turns between accented and plain paths plays round with Repeat: each entry is heard in the sink
+// at its turn, an Ogg's end leads to the accented entry after it, and no entry is refused. Each back
+// end in a child process of its own (Qt takes the back end once a run) with a server of its own.
+TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString top = fx_->dir.path();
+    const struct {
+        const char* folder;
+        const char* file;
+    } entries[] = {{"Plain", "Calm.ogg"},
+                   {"Café Élégance/Ça va bien", "Naïve.mp3"},
+                   {"it's \"quoted\" music", "first.mp3"},
+                   {"Zoë Ångström", "Ünder Ice.flac"},
+                   {"Plain", "Rain.mp3"},
+                   {"Zoë Ångström", "Ünder Ice.ogg"}};
+    std::vector<TrackRow> rows;
+    for (const auto& e : entries) {
+        const QString folder = top + QLatin1Char('/') + QString::fromUtf8(e.folder);
+        const QString file = QString::fromUtf8(e.file);
+        QDir().mkpath(folder);
+        if (!QFile::exists(folder + QLatin1Char('/') + file)) {
+            ASSERT_TRUE(makeTone(folder + QLatin1Char('/') + file, 2, 330 + 110 * int(rows.size())))
+                << e.file;
+        }
+        TrackRow row{file, QStringLiteral("Tone")};
+        row.folder = folder;
+        row.file = file;
+        rows.push_back(row);
+    }
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), rows);
+    QStringList lines;
+    for (qint32 id : ids)
+        lines << QString::number(id);
+    fx_->LoadDat(lines);
+
+    for (const char* backEnd : {"gstreamer", "ffmpeg"}) {
+        EXPECT_EXIT(
+            {
+                int code = 0;
+                {
+                    qputenv("QT_MEDIA_BACKEND", backEnd);
+                    NullSinkSound sound;
+                    QString why;
+                    if (!sound.Start(&why)) {
+                        std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
+                        std::_Exit(4);
+                    }
+                    sound.UseInThisProcess();
+                    PlaybackCommands& cmd = *fx_->commands;
+                    fx_->host->actions["toggle_repeat_menu"]->setChecked(true);
+                    const bool output = !mci::SoundOutputMissing();
+                    // Heard: the entry's position moved while it played, and the sink had a
+                    // stream in its turn.
+                    std::vector<bool> moved(ids.size(), false);
+                    std::vector<bool> streamed(ids.size(), false);
+                    bool wrapped = false;
+                    cmd.setCurrentTrackID(ids[0]);
+                    cmd.TavButton2_Click(2);
+                    waitFor(
+                        [&] {
+                            const int index = cmd.CurrentPlaylistIndex();
+                            if (index < 1 || !fx_->host->messages.isEmpty()) return true;
+                            const size_t i = size_t(index - 1);
+                            if (index == 1 && moved.back()) wrapped = true;
+                            if (MciGetMode() != QLatin1String("playing")) return wrapped;
+                            if (MciGetPosition() > 300) moved[i] = true;
+                            if (!streamed[i] && sound.Streams() > 0) streamed[i] = true;
+                            return wrapped;
+                        },
+                        60000);
+                    fx_->commands->stop_menu_Click();
+                    QString unheard;
+                    for (size_t i = 0; i < ids.size(); ++i)
+                        if (!moved[i] || !streamed[i])
+                            unheard += QStringLiteral("%1 (moved %2, streamed %3) ")
+                                           .arg(QString::fromUtf8(entries[i].file))
+                                           .arg(int(moved[i]))
+                                           .arg(int(streamed[i]));
+                    std::fprintf(stderr, "sound output: %d; not heard: %s; round ended: %d; said: %s\n",
+                                 int(output), qPrintable(unheard), int(wrapped),
+                                 qPrintable(fx_->host->messages.join(QLatin1Char('|'))));
+                    code = output && unheard.isEmpty() && wrapped && fx_->host->messages.isEmpty() ? 0 : 3;
+                }
+                std::_Exit(code);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << backEnd;
     }
 }
 

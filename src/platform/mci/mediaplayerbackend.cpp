@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,8 +25,11 @@
 namespace mci {
 
 struct MediaPlayerBackend::Device {
-    std::unique_ptr<QMediaPlayer> player;
+    // Declared in the order they are needed: the player goes first, before the sound output it
+    // plays into and the file it reads.
+    std::unique_ptr<QFile> file;
     std::unique_ptr<QAudioOutput> audio;
+    std::unique_ptr<QMediaPlayer> player;
     QPointer<QVideoWidget> video;
     QString timeFormat = QStringLiteral("milliseconds");
     qint64 endAt = -1;   // the "to" of the last play; -1 to the end of the file
@@ -197,7 +201,18 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
                          if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::InvalidMedia) wait.quit();
                      });
     QObject::connect(d->player.get(), &QMediaPlayer::errorOccurred, &wait, &QEventLoop::quit);
-    d->player->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+    const QString path = file.absoluteFilePath();
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (qEnvironmentVariable("QT_MEDIA_BACKEND") == QLatin1String("ffmpeg")) {
+        // Qt's ffmpeg back end gives ffmpeg the URL's escaped form ("Na%C3%AFve.mp3"), which names
+        // no file when the path holds a blank or a letter outside ASCII; it reads the bytes of the
+        // file opened here instead, the URL naming it.
+        d->file = std::make_unique<QFile>(path);
+        if (!d->file->open(QIODevice::ReadOnly)) return kErrFileNotFound;
+        d->player->setSourceDevice(d->file.get(), url);
+    } else {
+        d->player->setSource(url);
+    }
     const auto loaded = [&] {
         const auto s = d->player->mediaStatus();
         return s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia;

@@ -1,0 +1,84 @@
+#include "soundoutput.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace {
+constexpr int kStart = 30000; // ms; the wait ends as soon as the server answers
+}
+
+NullSinkSound::~NullSinkSound() {
+    if (server_.state() == QProcess::NotRunning) return;
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) server_.kill();
+    server_.waitForFinished(5000);
+}
+
+bool NullSinkSound::Missing() {
+    return QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
+           QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty();
+}
+
+bool NullSinkSound::Start(QString* why) {
+    auto fail = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (Missing())
+        return fail(QStringLiteral("needs pulseaudio and pactl (scripts/deps.sh --test installs them)"));
+    if (!scratch_.isValid()) return fail(QStringLiteral("no scratch folder"));
+
+    // The server's runtime, configuration and cookie all in the scratch folder; no display, so it
+    // publishes nothing on one. Only the modules named here: the clients' socket and the null sink.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "PULSE_SERVER", "PULSE_COOKIE", "DBUS_SESSION_BUS_ADDRESS"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("HOME"), scratch_.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch_.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch_.filePath(QStringLiteral("config")));
+    QFile::setPermissions(scratch_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString socket = scratch_.filePath(QStringLiteral("native"));
+    const QString cookie = scratch_.filePath(QStringLiteral("cookie"));
+    server_.setProcessEnvironment(env);
+    // The server ends with the process that started it, also when that one crashes.
+    server_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.setStandardOutputFile(QProcess::nullDevice());
+    server_.start(
+        QStandardPaths::findExecutable(QStringLiteral("pulseaudio")),
+        {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+         QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
+         QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-cookie=%2").arg(socket, cookie),
+         QStringLiteral("--load=module-null-sink sink_name=cantorra_null")});
+    if (!server_.waitForStarted(10000)) return fail(QStringLiteral("pulseaudio did not start"));
+
+    client_.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket);
+    client_.insert(QStringLiteral("PULSE_COOKIE"), cookie);
+    if (!QTest::qWaitFor([&] { return Streams() >= 0 || server_.state() == QProcess::NotRunning; }, kStart) ||
+        Streams() < 0)
+        return fail(QStringLiteral("pulseaudio did not answer"));
+    return true;
+}
+
+void NullSinkSound::UseInThisProcess() const {
+    for (const QString& name : client_.keys())
+        qputenv(name.toLocal8Bit().constData(), client_.value(name).toLocal8Bit());
+}
+
+int NullSinkSound::Streams() const {
+    QProcess pactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : client_.keys())
+        env.insert(name, client_.value(name));
+    pactl.setProcessEnvironment(env);
+    pactl.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(10000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0)
+        return -1;
+    const QByteArray out = pactl.readAllStandardOutput().trimmed();
+    return out.isEmpty() ? 0 : int(out.count('\n')) + 1;
+}

@@ -1,0 +1,34 @@
+// A sound output of the test's own: a PulseAudio server with one null sink (it takes the sound
+// and plays it nowhere), run in a scratch runtime folder, so the runner's own sound session is
+// never touched. The server ends with the object.
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+class NullSinkSound {
+public:
+    NullSinkSound() = default;
+    ~NullSinkSound();
+    NullSinkSound(const NullSinkSound&) = delete;
+    NullSinkSound& operator=(const NullSinkSound&) = delete;
+
+    // False with the reason in `why` when PulseAudio is missing or does not start.
+    bool Start(QString* why);
+    // True when the programs are missing (a reason to skip, not to fail).
+    static bool Missing();
+    // The variables that lead a PulseAudio client (Qt Multimedia, GStreamer) to this server:
+    // PULSE_SERVER and PULSE_COOKIE.
+    QProcessEnvironment ClientEnvironment() const { return client_; }
+    // Sets those variables in this process (before Qt Multimedia is first used).
+    void UseInThisProcess() const;
+    // How many streams play into the sink now; -1 when the server cannot be asked.
+    int Streams() const;
+
+private:
+    QTemporaryDir scratch_;
+    QProcess server_;
+    QProcessEnvironment client_;
+};
