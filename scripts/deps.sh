@@ -21,6 +21,8 @@ TEST_PKGS+=(poppler-utils)
 TEST_PKGS+=(openbox)
 # libxtst6: the wait window's display test clicks through the X server's test extension.
 TEST_PKGS+=(libxtst6)
+# pulseaudio: a sound server of the tests' own with a null sink, so that Qt Multimedia's sinks play.
+TEST_PKGS+=(pulseaudio)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi
