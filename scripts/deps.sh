@@ -22,7 +22,7 @@ TEST_PKGS+=(openbox)
 # libxtst6: the wait window's display test clicks through the X server's test extension.
 TEST_PKGS+=(libxtst6)
 # pulseaudio, pulseaudio-utils: a sound output of the tests' own (a null sink) for the playback
-# tests that play on both media back ends with sound, as a listener's computer does.
+# tests that play on both media back ends and the CD sound with sound, as a listener's computer does.
 TEST_PKGS+=(pulseaudio pulseaudio-utils)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")

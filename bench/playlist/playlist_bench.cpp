@@ -12,9 +12,11 @@
 //     every path key in one IN list;
 //   - scrolling the million-entry panel: jumps to rows all over the list, each timed until the
 //     panel has drawn the rows it then shows (worst and median);
-//   - three hostile files on a catalogue of 1,000 tracks: a 200 MB .m3u of blank lines, a 200 MB
-//     .dat of lines that name no catalogued track, an .m3u of 64 lines of 1 MB: the peak memory
-//     of each load and when its progress window appeared;
+//   - hostile files on a catalogue of 1,000 tracks: a 200 MB .m3u of blank lines, a 200 MB
+//     .dat of lines that name no catalogued track, an .m3u of 64 lines of 1 MB, and .m3u files of
+//     lines short enough to be paths that name no track: 50 MB of random bytes, 200 MB and 1 GB of
+//     4,094-byte lines: the peak memory and time of each load beside the file's size, and when
+//     its progress window appeared;
 //   - the real program started on the million catalogue with its million-entry list and without
 //     a list (the same catalogue, the list file removed), each until its window is shown; the
 //     difference is what the list costs the start.
@@ -27,6 +29,7 @@
 //   playlist_bench [tracks] [m3u lines]            (defaults 1000000 and 100000)
 //   playlist_bench ... --catalogue FILE            (builds the catalogue in FILE once and
 //                                                   reuses it afterwards)
+//   playlist_bench --hostile                       (the hostile files alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 3).
 //   playlist_bench --child dat|m3u|scroll CATALOGUE FILE  (the child: loads and prints its figures)
 
@@ -47,6 +50,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -346,6 +351,96 @@ bool writeRepeated(const QString& path, const QByteArray& bytes, qint64 size) {
     return true;
 }
 
+// Random bytes (the same every run) until the file holds `size` bytes.
+bool writeRandom(const QString& path, qint64 size) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    std::mt19937_64 rng(5150);
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 written = 0; written < size; written += block.size()) {
+        for (qsizetype i = 0; i + 8 <= block.size(); i += 8) {
+            const quint64 r = rng();
+            memcpy(block.data() + i, &r, 8);
+        }
+        if (f.write(block) != block.size()) return false;
+    }
+    return true;
+}
+
+// Lines of `lineBytes` (their ends included), each a different absolute path, until the file
+// holds `size` bytes.
+bool writePathLines(const QString& path, qsizetype lineBytes, qint64 size) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray folder = "/home/user/Music/" + QByteArray(lineBytes - 40, 'm') + "/";
+    QByteArray block;
+    qint64 written = 0;
+    for (qint64 n = 0; written < size; ++n) {
+        QByteArray line = folder + QByteArray::number(n) + ".mp3";
+        line += QByteArray(lineBytes - 2 - line.size(), 'x') + "\r\n";
+        block += line;
+        if (block.size() >= (1 << 20)) {
+            if (f.write(block) != block.size()) return false;
+            written += block.size();
+            block.clear();
+        }
+    }
+    return true;
+}
+
+// Hostile files on a small catalogue in `folder`: what a load holds at its peak, how long it takes
+// beside the file's size, and when it shows progress. Each file is written just before its loads
+// and removed after them. 1 when every load met its targets, 0 when not, -1 when a file could not
+// be made.
+int hostileFiles(const QString& folder) {
+    const QDir dir(folder);
+    const QString small = dir.filePath(QStringLiteral("small.mmf"));
+    if (!buildCatalogue(small, 1000)) return -1;
+    const QString m3u = dir.filePath(QStringLiteral("hostile.m3u"));
+    const QString dat = dir.filePath(QStringLiteral("small.dat"));
+    const qint64 megabyte = 1LL << 20;
+    const struct {
+        const char* name;
+        const char* kind;
+        std::function<bool()> write;
+    } hostile[] = {
+        {".m3u of blank lines", "m3u", [&] { return writeRepeated(m3u, "\r\n", 200 * megabyte); }},
+        {".dat of lines naming no track", "dat",
+         [&] { return writeRepeated(dat, " 0 \r\nabc\r\n 999999999 \r\n", 200 * megabyte); }},
+        {".m3u of 64 lines of 1 MB", "m3u",
+         [&] { return writeRepeated(m3u, "/" + QByteArray(megabyte - 3, 'x') + "\r\n", 64 * megabyte); }},
+        {".m3u of random bytes", "m3u", [&] { return writeRandom(m3u, 50 * megabyte); }},
+        {".m3u of 4,094-byte lines", "m3u", [&] { return writePathLines(m3u, 4094, 200 * megabyte); }},
+        {".m3u of 4,094-byte lines", "m3u", [&] { return writePathLines(m3u, 4094, 1024 * megabyte); }},
+    };
+    bool allOk = true;
+    for (const auto& h : hostile) {
+        const bool isDat = qstrcmp(h.kind, "dat") == 0;
+        const QString file = isDat ? dat : m3u;
+        if (!h.write()) return -1;
+        const double size = double(QFileInfo(file).size()) / double(megabyte);
+        Load best;
+        for (int run = 0; run < kRuns; ++run) {
+            // The child finds the catalogue's own list beside it; an .m3u is what its dialog gives.
+            const Load l = runChild(QString::fromLatin1(h.kind), small, isDat ? QString() : file);
+            if (l.seconds >= 0 && (best.seconds < 0 || l.peak < best.peak)) best = l;
+        }
+        QFile::remove(file);
+        // A load over before the window's half second needs no window.
+        const bool shownInTime =
+            best.progressShownMs >= 0 ? best.progressShownMs <= 1000 : best.seconds < 1.0;
+        const bool ok = best.seconds >= 0 && best.peak < 100 && shownInTime;
+        allOk = allOk && ok;
+        std::printf("%.0f MB %s: loaded in %.2f s (%.0f MB/s), peak %.0f MB (%.0f MB held before the load), "
+                    "progress window shown after %lld ms; peak < 100 MB and progress within 1 s: %s\n",
+                    size, h.name, best.seconds, best.seconds > 0 ? size / best.seconds : 0.0, best.peak,
+                    best.before, best.progressShownMs, ok ? "met" : "NOT met");
+        std::fflush(stdout);
+    }
+    QFile::remove(small);
+    return allOk ? 1 : 0;
+}
+
 // The real program started in the scratch world until its window is shown (its ready file
 // written), then closed as the user closes it; seconds, or -1 when it did not show.
 double startProgram(const QString& root) {
@@ -409,6 +504,12 @@ int main(int argc, char** argv) {
     if (const qsizetype at = args.indexOf(QStringLiteral("--catalogue")); at >= 0 && at + 1 < args.size()) {
         keep = args[at + 1];
         args.remove(at, 2);
+    }
+    if (args.contains(QStringLiteral("--hostile"))) {
+        QTemporaryDir dir;
+        const int hostile = hostileFiles(dir.path());
+        std::printf("hostile files: %s\n", hostile == 1 ? "met" : "NOT met");
+        return hostile == 1 ? 0 : 2;
     }
     const int tracks = args.size() > 0 ? args[0].toInt() : 1000000;
     const int lines = args.size() > 1 ? args[1].toInt() : 100000;
@@ -486,41 +587,9 @@ int main(int argc, char** argv) {
         "scrolling the %d-entry panel (100 jumps and pages, best run): worst %.1f ms, median %.1f ms\n",
         d.load.entries, d.load.worstScrollMs, d.load.medianScrollMs);
 
-    // Hostile files on a small catalogue: what a load holds at its peak, and when it shows progress.
-    const QString small = dir.filePath(QStringLiteral("small.mmf"));
-    if (!buildCatalogue(small, 1000)) return 1;
-    const QString blankM3u = dir.filePath(QStringLiteral("blank.m3u"));
-    const QString longM3u = dir.filePath(QStringLiteral("long.m3u"));
-    const qint64 hostileSize = 200LL << 20;
-    if (!writeRepeated(blankM3u, "\r\n", hostileSize) ||
-        !writeRepeated(dir.filePath(QStringLiteral("small.dat")), " 0 \r\nabc\r\n 999999999 \r\n",
-                       hostileSize) ||
-        !writeRepeated(longM3u, "/" + QByteArray((1 << 20) - 3, 'x') + "\r\n", 64LL << 20))
-        return 1;
-    const struct {
-        const char* name;
-        const char* kind;
-        QString file;
-    } hostile[] = {{"200 MB .m3u of blank lines", "m3u", blankM3u},
-                   {"200 MB .dat of lines naming no track", "dat", QString()},
-                   {".m3u of 64 lines of 1 MB", "m3u", longM3u}};
-    bool hostileOk = true;
-    for (const auto& h : hostile) {
-        Load best;
-        for (int run = 0; run < kRuns; ++run) {
-            const Load l = runChild(QString::fromLatin1(h.kind), small, h.file);
-            if (l.seconds >= 0 && (best.seconds < 0 || l.peak < best.peak)) best = l;
-        }
-        // A load over before the window's half second needs no window.
-        const bool shownInTime =
-            best.progressShownMs >= 0 ? best.progressShownMs <= 1000 : best.seconds < 1.0;
-        const bool ok = best.seconds >= 0 && best.peak < 100 && shownInTime;
-        hostileOk = hostileOk && ok;
-        std::printf(
-            "%s: loaded in %.2f s, peak %.0f MB (%.0f MB held before the load), progress window shown "
-            "after %lld ms; peak < 100 MB and progress within 1 s: %s\n",
-            h.name, best.seconds, best.peak, best.before, best.progressShownMs, ok ? "met" : "NOT met");
-    }
+    const int hostile = hostileFiles(dir.path());
+    if (hostile < 0) return 1;
+    const bool hostileOk = hostile == 1;
 
     // The real program's start on the million catalogue, with its list and without one.
     const QString away = dat + QStringLiteral(".away");

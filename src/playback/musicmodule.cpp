@@ -46,8 +46,12 @@ unsigned long MusicModule::send(const QString& verb, const QString& name, const 
     // but always one word.
     mci::Command command;
     command.verb = verb;
-    command.quoted = name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'));
-    command.device = command.quoted ? name.mid(1, name.size() - 2) : name;
+    const bool inQuotes =
+        name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'));
+    command.device = inQuotes ? name.mid(1, name.size() - 2) : name;
+    // Unquoted, the word "all" would be the layer's own word for every device: the name goes in
+    // quotes, a device's name.
+    command.quoted = inQuotes || command.device.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
     if (!rest.isEmpty()) command.args = rest.split(QLatin1Char(' '));
     result_ = mci::SendCommand(command, reply, reply ? kReplyLength : 0);
     return result_;

@@ -29,6 +29,11 @@ namespace {
 
 constexpr int kExplorerDialog = 0x80000;
 
+// An .m3u's path keys are looked up a batch at a time as the file is read: this many keys, or keys
+// of this many characters (4 MB as UTF-16), whichever comes first.
+constexpr qsizetype kM3uBatchKeys = 16384;
+constexpr qsizetype kM3uBatchChars = qsizetype(2) << 20;
+
 // The progress window of a long load: it appears once the load has taken half a second, so a
 // short list never flashes it and a long one shows it within a second. A load runs in stages
 // (reading the file, finding its tracks); each stage fills its share of the bar.
@@ -174,15 +179,15 @@ void PlaybackCommands::OpenPlaylist() {
     std::vector<PlaylistModel::Entry> entries;
     progress.stage(1);
     if (listed && !playlistfiles::ReadLines(
-                                       file,
-                                       [&](QStringView line) {
-                                           const qint32 id = playlistfiles::PlaylistId(line);
-                                           if (id < 0) return false;
-                                           if (id > 0 && std::binary_search(known.begin(), known.end(), id))
-                                               entries.push_back({PlaylistTexts::kUnread, id});
-                                           return true;
-                                       },
-                                       [&](qint64 done, qint64 total) { progress.step(done, total); }))
+                      file,
+                      [&](QStringView line) {
+                          const qint32 id = playlistfiles::PlaylistId(line);
+                          if (id < 0) return false;
+                          if (id > 0 && std::binary_search(known.begin(), known.end(), id))
+                              entries.push_back({PlaylistTexts::kUnread, id});
+                          return true;
+                      },
+                      [&](qint64 done, qint64 total) { progress.step(done, total); }))
         return;
     known = {};
     setEntries(catalogueTexts(), std::move(entries));
@@ -269,47 +274,53 @@ void PlaybackCommands::OpenPlaylist_general() {
     const QString title = QStringLiteral("Load Playlist");
     Busy busy(dispatching_);
     LoadProgress progress;
-    // The file is read a line at a time and only its path lines are kept: a hostile file of
-    // blank or endless lines costs the memory of one line.
-    QStringList keys;
+    // The file is read a line at a time and its path lines are looked up in batches as they come;
+    // only the entries found are kept. A file of any size costs the memory of one batch of keys
+    // besides its entries, and the progress window follows the bytes read.
+    QExplicitlySharedDataPointer<PlaylistTexts> texts(new PlaylistTexts);
+    std::vector<PlaylistModel::Entry> entries;
+    QStringList batch;
+    qsizetype batchChars = 0;
+    qsizetype lines = 0;
+    std::vector<PlaylistModel::Entry> batchEntries;
+    // Each key's entry, in the order of the lines; an ID of 0 where no track has the key.
+    const auto lookUp = [&] {
+        if (batch.isEmpty()) return;
+        batchEntries.assign(size_t(batch.size()), PlaylistModel::Entry{0, 0});
+        // The lines of one track come one after another: its texts are kept once a batch.
+        qint32 lastId = 0;
+        quint32 lastText = 0;
+        catalogue::ReadTrackListingsByPathKeys(catalogueDb(), batch,
+                                               [&](const catalogue::TrackListing& t, qsizetype at) {
+                                                   if (t.id != lastId) {
+                                                       lastText = texts->Append(t.title, t.artist, t.length);
+                                                       lastId = t.id;
+                                                   }
+                                                   batchEntries[size_t(at)] = {lastText, t.id};
+                                               });
+        for (const PlaylistModel::Entry& entry : batchEntries)
+            if (entry.id != 0) entries.push_back(entry);
+        batch.clear();
+        batchChars = 0;
+    };
     const QString folder = QFileInfo(file).absolutePath();
-    progress.stage(0.5);
-    if (!playlistfiles::ReadLines(
+    progress.stage(1);
+    bool read = false;
+    try {
+        read = playlistfiles::ReadLines(
             file,
             [&](QStringView line) {
                 QString key = playlistfiles::M3uPath(line, folder);
-                if (!key.isEmpty()) {
-                    ReplaceApostrophes(key);
-                    keys.append(std::move(key));
-                }
+                if (key.isEmpty()) return true;
+                ReplaceApostrophes(key);
+                ++lines;
+                batchChars += key.size();
+                batch.append(std::move(key));
+                if (batch.size() >= kM3uBatchKeys || batchChars >= kM3uBatchChars) lookUp();
                 return true;
             },
-            [&](qint64 done, qint64 total) { progress.step(done, total); })) {
-        progress.close();
-        message(QStringLiteral("The file could not be read:\r") + file, vb::vbExclamation, title);
-        return;
-    }
-    progress.stage(0.5);
-    // Each line's entry, in the order of the lines; an ID of 0 where no track has the key.
-    QExplicitlySharedDataPointer<PlaylistTexts> texts(new PlaylistTexts);
-    std::vector<PlaylistModel::Entry> lineEntries(size_t(keys.size()), PlaylistModel::Entry{0, 0});
-    try {
-        // The lines of one track come one after another: its texts are kept once.
-        qint32 lastId = 0;
-        quint32 lastText = 0;
-        catalogue::ReadTrackListingsByPathKeys(
-            catalogueDb(), keys,
-            [&](const catalogue::TrackListing& t, qsizetype at) {
-                if (t.id != lastId) {
-                    lastText = texts->Append(t.title, t.artist, t.length);
-                    lastId = t.id;
-                }
-                lineEntries[size_t(at)] = {lastText, t.id};
-            },
-            [&](qsizetype done) {
-                progress.step(done, keys.size());
-                return true;
-            });
+            [&](qint64 done, qint64 total) { progress.step(done, total); });
+        if (read) lookUp();
     } catch (const std::exception& e) {
         progress.close();
         message(QStringLiteral("The play list could not be loaded:\r") + file + QStringLiteral("\r") +
@@ -317,12 +328,14 @@ void PlaybackCommands::OpenPlaylist_general() {
                 vb::vbExclamation, title);
         return;
     }
-    std::vector<PlaylistModel::Entry> entries;
-    entries.reserve(lineEntries.size());
-    for (const PlaylistModel::Entry& entry : lineEntries)
-        if (entry.id != 0) entries.push_back(entry);
-    lineEntries = {};
-    const qsizetype missing = keys.size() - qsizetype(entries.size());
+    batch = {};
+    batchEntries = {};
+    if (!read) {
+        progress.close();
+        message(QStringLiteral("The file could not be read:\r") + file, vb::vbExclamation, title);
+        return;
+    }
+    const qsizetype missing = lines - qsizetype(entries.size());
     progress.close();
     // A file that names no catalogued track leaves the list as it was.
     if (entries.empty()) {
@@ -333,7 +346,7 @@ void PlaybackCommands::OpenPlaylist_general() {
     }
     setEntries(texts, std::move(entries));
     if (missing > 0)
-        message(QString::number(missing) + QStringLiteral(" of ") + QString::number(keys.size()) +
+        message(QString::number(missing) + QStringLiteral(" of ") + QString::number(lines) +
                     QStringLiteral(" lines of\r") + file +
                     QStringLiteral("\rwere not found in this catalogue."),
                 vb::vbInformation, title);

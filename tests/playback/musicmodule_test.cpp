@@ -1,8 +1,12 @@
 // MusicModule against the recording MCI back end: the command strings of
 // each member, ChangePosition's two branches, the derived times, the play
 // list round trip through a list box, and MyAppDefault's two values read
-// back from the registry store.
+// back from the registry store; and its device name on the real layer.
+#include "cdaudiodevice.h"
+#include "cueimage.h"
 #include "mcibackend.h"
+#include "mcicdaudio.h"
+#include "mcisend.h"
 #include "musicmodule.h"
 #include "recordingbackend.h"
 #include "registry.h"
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -178,6 +183,60 @@ TEST(MusicModuleWaits, TimeOutLetsTheProgramAnswer) {
     QTimer::singleShot(0, [&] { ran = true; });
     MusicModule::TimeOut(0.05);
     EXPECT_TRUE(ran);
+}
+
+} // namespace
+
+namespace {
+
+// A name is one word on the real command layer too: a module whose name is the word "all" (in
+// any letter case) addresses a device of that name, never every device. A file plays on Qt
+// Multimedia and a CD image stands open on the cdaudio device beside it; neither is closed.
+TEST(MusicModuleOnTheRealLayer, TheNameAllClosesNoOtherDevice) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString song = dir.filePath(QStringLiteral("tone.wav"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                            "sine=frequency=440:duration=60", "-ar", "8000", song});
+    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) GTEST_SKIP() << "ffmpeg wrote no tone";
+    const QString cue = cdtest::WriteCueImage(dir.path(), QStringLiteral("disc"), cdtest::Seconds({20, 15}));
+    ASSERT_FALSE(cue.isEmpty());
+    mci::SetBackend(nullptr); // the Qt Multimedia player
+    mci::SetCdAudioHandler(volume::CdAudioSendString);
+    const auto send = [](const QString& command) { return mci::mciSendString(command, nullptr, 0); };
+    const auto mode = [](const QString& device) {
+        QString reply;
+        const unsigned long rc = mci::mciSendString("status " + device + " mode", &reply, 128);
+        return (rc == 0 ? reply : QStringLiteral("error %1").arg(rc)).toStdString();
+    };
+    ASSERT_EQ(send("open \"" + song + "\" alias song"), 0u);
+    ASSERT_EQ(send("open \"" + cue + "\" type cdaudio alias cd"), 0u);
+    ASSERT_EQ(send(QStringLiteral("play song")), 0u);
+
+    const struct {
+        const char* what;
+        void (*call)(MusicModule&, QString&);
+    } cases[] = {
+        {"StopPlay", [](MusicModule& m, QString& n) { m.StopPlay(n); }},
+        {"Pause", [](MusicModule& m, QString& n) { m.Pause(n); }},
+        {"Play", [](MusicModule& m, QString& n) { m.Play(n); }},
+    };
+    for (const char* word : {"all", "ALL", "All"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + word);
+            MusicModule module;
+            QString name = QString::fromLatin1(word);
+            c.call(module, name);
+            EXPECT_EQ(mode(QStringLiteral("song")), "playing");
+            EXPECT_EQ(mode(QStringLiteral("cd")), "stopped");
+        }
+    }
+    // The words of the layer itself still close everything.
+    EXPECT_EQ(send(QStringLiteral("close all")), 0u);
+    EXPECT_EQ(mode(QStringLiteral("song")), "error 263");
+    EXPECT_EQ(mode(QStringLiteral("cd")), "error 263");
+    mci::SetCdAudioHandler(nullptr);
 }
 
 } // namespace

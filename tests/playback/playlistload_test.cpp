@@ -98,6 +98,43 @@ TEST_F(PlaylistLoad, AHostileM3uIsReadInTheMemoryOfTheLinesItKeeps) {
                                             "\rwere not found in this catalogue."}));
 }
 
+// Lines as long as a path can be, that name no catalogued track, are looked up as they are read
+// and let go of: the load of a large file holds a bounded part of it at a time, whatever its size,
+// and the tracks named before, among and after them are found in their order.
+TEST_F(PlaylistLoad, ALargeM3uOfPathLinesIsLookedUpAsItIsRead) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}, {"Three", "C"}});
+    const QString file = path(QStringLiteral("large.m3u"));
+    const int longLines = 12 * 1024; // 48 MB
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#EXTM3U\r\n/music/Two.mp3\r\n");
+        const QByteArray folder = "/music/" + QByteArray(playlistfiles::kMaxLineBytes - 40, 'n') + "/";
+        for (int i = 0; i < longLines; ++i) {
+            f.write(folder + QByteArray::number(i) + ".mp3\r\n");
+            if (i == longLines / 2) f.write("/music/One.mp3\r\n");
+        }
+        f.write("/music/Three.mp3\r\n/music/Two.mp3\r\n");
+    }
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        ASSERT_TRUE(clear.open(QIODevice::WriteOnly));
+        ASSERT_EQ(clear.write("5"), 1);
+    }
+    const qint64 before = statusKb("VmRSS:");
+    host().nextFile = file;
+    cmd().OpenPlaylist_general();
+    const qint64 grown = statusKb("VmHWM:") - before;
+    EXPECT_LT(grown, 24 * 1024) << grown << " kB more at the peak, for a file of "
+                                << QFileInfo(file).size() / 1024 << " kB";
+    EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[1], ids[0], ids[2], ids[1]}));
+    EXPECT_EQ(ui().ListView1->Model().Text(2, 0), QStringLiteral("Three"));
+    EXPECT_EQ(
+        host().messages,
+        QStringList({QStringLiteral("Load Playlist|%1 of %2 lines of\r").arg(longLines).arg(longLines + 4) +
+                     file + "\rwere not found in this catalogue."}));
+}
+
 // The catalogue's list keeps only its entries' IDs at the load; the texts of any row are read
 // when shown, and every command works on the whole list as before.
 TEST_F(PlaylistLoad, TheCataloguesListShowsTheTextsOfAnyRowAndItsCommandsCoverEveryEntry) {

@@ -62,11 +62,16 @@ struct Device {
     int position = 0; // absolute frame while stopped
     int playFrom = 0, playTo = 0;
     bool audioOn = true;
-    std::unique_ptr<CdAudioOutput> out;
+    // Shared: a command holds the output while it calls it, so an output that lets the event
+    // loop run (and an event close the device) is not destroyed under its own call.
+    std::shared_ptr<CdAudioOutput> out;
 };
 
-std::map<QString, Device>& devices() {
-    static std::map<QString, Device> all;
+// The devices by alias. A command holds its device for as long as it runs: an event that runs
+// inside it (a sink's deletion lets the event loop run) may close the device, or all of them,
+// and open others, and the command still finishes on memory of its own.
+std::map<QString, std::shared_ptr<Device>>& devices() {
+    static std::map<QString, std::shared_ptr<Device>> all;
     return all;
 }
 
@@ -97,20 +102,24 @@ QStringList tokens(const QString& text) {
     return words;
 }
 
+// Called once the device's own state says what the stop leaves: anything asked of the device
+// while the output stops already has its answer.
 void stopOutput(Device& d) {
-    if (d.out) d.out->Stop();
+    if (const std::shared_ptr<CdAudioOutput> out = d.out) out->Stop();
 }
 
 // The current absolute frame; a play that reached its end becomes a stop there.
 int currentFrame(Device& d) {
-    if (d.mode == Mode::Stopped || !d.out) return d.position;
-    if (d.out->Finished()) {
-        d.out->Stop();
+    const std::shared_ptr<CdAudioOutput> out = d.out;
+    if (d.mode == Mode::Stopped || !out) return d.position;
+    if (out->Finished()) {
+        const int end = d.playTo;
         d.mode = Mode::Stopped;
-        d.position = d.playTo;
-        return d.position;
+        d.position = end;
+        out->Stop();
+        return end;
     }
-    return std::min(d.playFrom + d.out->PlayedFrames(), d.playTo);
+    return std::min(d.playFrom + out->PlayedFrames(), d.playTo);
 }
 
 int trackOf(const Device& d, int frame) {
@@ -217,9 +226,9 @@ unsigned long doOpen(const QStringList& w, QString& reply) {
     const QString key = alias.toLower();
     if (devices().count(key)) return kCdErrDuplicateAlias;
     if (!IsCdSource(name)) return kCdErrInvalidDeviceName;
-    Device d;
-    d.source = name;
-    readDisc(d);
+    auto d = std::make_shared<Device>();
+    d->source = name;
+    readDisc(*d);
     devices().emplace(key, std::move(d));
     reply = QStringLiteral("1");
     return kCdOk;
@@ -318,6 +327,7 @@ unsigned long doSet(Device& d, const QStringList& w) {
         // An image has no door.
         if (!cdio_is_device(QFile::encodeName(d.source).constData(), DRIVER_DEVICE))
             return kCdErrUnsupportedFunction;
+        d.mode = Mode::Stopped;
         stopOutput(d);
         const QByteArray name = QFile::encodeName(d.source);
         const driver_return_code_t rc = item.endsWith(QLatin1String("open"))
@@ -344,13 +354,16 @@ unsigned long doPlay(Device& d, const QStringList& w) {
     }
     if (from > to) return kCdErrOutOfRange;
     if (resumeOnly && d.out) {
-        d.out->Resume();
         d.mode = Mode::Playing;
+        if (const std::shared_ptr<CdAudioOutput> out = d.out) out->Resume();
         return kCdOk;
     }
+    d.mode = Mode::Stopped;
+    d.position = from;
     stopOutput(d);
     if (!d.out && outputFactory()) d.out = outputFactory()();
-    if (!d.out || !d.out->Start(d.source, from, to)) {
+    const std::shared_ptr<CdAudioOutput> out = d.out;
+    if (!out || !out->Start(d.source, from, to)) {
         d.mode = Mode::Stopped;
         d.position = from;
         return kCdErrHardware;
@@ -372,9 +385,9 @@ unsigned long doSeek(Device& d, const QStringList& w) {
         frame = d.toc.LeadOut();
     else if (const unsigned long e = parseTime(d, w.at(3), frame))
         return e;
-    stopOutput(d);
     d.mode = Mode::Stopped;
     d.position = frame;
+    stopOutput(d);
     return kCdOk;
 }
 
@@ -393,17 +406,20 @@ unsigned long CdAudioSendString(const QString& command, QString& reply) {
     if (w.size() < 2) return kCdErrMissingParameter;
     const QString alias = w.at(1).toLower();
     if (verb == QLatin1String("close") && alias == QLatin1String("all")) {
-        for (auto& entry : devices())
-            stopOutput(entry.second);
-        devices().clear();
+        // Every device leaves the table before any output stops.
+        std::map<QString, std::shared_ptr<Device>> closing;
+        closing.swap(devices());
+        for (auto& entry : closing)
+            stopOutput(*entry.second);
         return kCdOk;
     }
     const auto it = devices().find(alias);
     if (it == devices().end()) return kCdErrInvalidDeviceName;
-    Device& d = it->second;
+    const std::shared_ptr<Device> held = it->second;
+    Device& d = *held;
     if (verb == QLatin1String("close")) {
-        stopOutput(d);
         devices().erase(it);
+        stopOutput(d);
         return kCdOk;
     }
     if (verb == QLatin1String("status")) return doStatus(d, w, reply);
@@ -413,23 +429,23 @@ unsigned long CdAudioSendString(const QString& command, QString& reply) {
     if (verb == QLatin1String("stop")) {
         if (!d.media) return kCdErrDeviceNotReady;
         d.position = currentFrame(d);
-        stopOutput(d);
         d.mode = Mode::Stopped;
+        stopOutput(d);
         return kCdOk;
     }
     if (verb == QLatin1String("pause")) {
         if (!d.media) return kCdErrDeviceNotReady;
         if (d.mode == Mode::Playing && d.out) {
-            d.out->Pause();
             d.mode = Mode::Paused;
+            if (const std::shared_ptr<CdAudioOutput> out = d.out) out->Pause();
         }
         return kCdOk;
     }
     if (verb == QLatin1String("resume")) {
         if (!d.media) return kCdErrDeviceNotReady;
         if (d.mode == Mode::Paused && d.out) {
-            d.out->Resume();
             d.mode = Mode::Playing;
+            if (const std::shared_ptr<CdAudioOutput> out = d.out) out->Resume();
         }
         return kCdOk;
     }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QPointer>
 
 namespace volume {
 
@@ -101,13 +102,14 @@ private:
 
 class CdAudioSink : public CdAudioOutput {
 public:
+    ~CdAudioSink() override { Stop(); }
     bool Start(const QString& source, int fromFrame, int toFrame) override {
         Stop();
         if (QMediaDevices::audioOutputs().isEmpty()) {
-            silent_ = std::make_unique<SilentCdOutput>();
-            if (silent_->Start(source, fromFrame, toFrame)) return true;
-            silent_.reset();
-            return false;
+            auto silent = std::make_unique<SilentCdOutput>();
+            if (!silent->Start(source, fromFrame, toFrame)) return false;
+            silent_ = std::move(silent);
+            return true;
         }
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) return false;
@@ -116,14 +118,16 @@ public:
         format.setChannelCount(2);
         format.setSampleFormat(QAudioFormat::Int16);
         if (!device.isFormatSupported(format)) return false;
-        stream_ = std::make_unique<CdSectorStream>();
-        if (!stream_->openSource(source, fromFrame, toFrame)) {
-            stream_.reset();
-            return false;
-        }
-        sink_ = std::make_unique<QAudioSink>(device, format);
-        sink_->start(stream_.get());
-        if (sink_->error() != QAudio::NoError) {
+        auto stream = std::make_unique<CdSectorStream>();
+        if (!stream->openSource(source, fromFrame, toFrame)) return false;
+        // The stream is the sink's child: it lives as long as the sink reads from it, however late
+        // the sink goes.
+        auto* sink = new QAudioSink(device, format);
+        stream->setParent(sink);
+        stream_ = stream.release();
+        sink_ = sink;
+        sink->start(stream_);
+        if (sink->error() != QAudio::NoError) {
             Stop();
             return false;
         }
@@ -138,10 +142,17 @@ public:
         if (sink_) sink_->resume();
     }
     void Stop() override {
+        // Deleting a sink lets the event loop run (Qt's PulseAudio sink does), and an event then may
+        // ask this output, or the device that owns it, anything, or close it. So the output lets
+        // go of the sink first and the sink goes later, from the event loop; nothing here is
+        // touched once the sink has been told to stop.
         silent_.reset();
-        if (sink_) sink_->stop();
-        sink_.reset();
-        stream_.reset();
+        QAudioSink* sink = sink_;
+        sink_ = nullptr;
+        stream_ = nullptr;
+        if (!sink) return;
+        sink->stop();
+        sink->deleteLater();
     }
     int PlayedFrames() const override {
         if (silent_) return silent_->PlayedFrames();
@@ -149,14 +160,17 @@ public:
     }
     bool Finished() const override {
         if (silent_) return silent_->Finished();
-        return !sink_ || (stream_->atEnd() && sink_->state() != QAudio::ActiveState &&
-                          sink_->state() != QAudio::SuspendedState);
+        return !sink_ || !stream_ ||
+               (stream_->atEnd() && sink_->state() != QAudio::ActiveState &&
+                sink_->state() != QAudio::SuspendedState);
     }
 
 private:
     std::unique_ptr<SilentCdOutput> silent_;
-    std::unique_ptr<CdSectorStream> stream_;
-    std::unique_ptr<QAudioSink> sink_;
+    // Owned by the Qt object tree, not here: the sink by no one until Stop hands it to the event
+    // loop, the stream by the sink.
+    QPointer<QAudioSink> sink_;
+    QPointer<CdSectorStream> stream_;
 };
 
 } // namespace

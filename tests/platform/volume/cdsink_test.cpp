@@ -1,0 +1,154 @@
+// The CD's own sound output on a real sound server: a PulseAudio server of the test's own with a
+// null sink, so Qt Multimedia's sink plays the frames of a CUE image in real time. What runs
+// inside the sink's deletion (Qt's PulseAudio sink lets the event loop run there) asks the
+// device for its status, closes it and opens the next track, as the play panel's timer does
+// with Repeat on.
+#include "cdaudiodevice.h"
+#include "cdaudiosink.h"
+#include "cueimage.h"
+#include "nullsoundserver.h"
+
+#include <execinfo.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <QAudioDevice>
+#include <QElapsedTimer>
+#include <QMediaDevices>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace volume;
+
+namespace {
+
+// True while the call stack runs inside the destructor of a QAudioSink.
+bool insideSinkDeletion() {
+    void* frames[128];
+    const int n = backtrace(frames, 128);
+    char** names = backtrace_symbols(frames, n);
+    bool inside = false;
+    for (int i = 0; names && i < n && !inside; ++i)
+        inside = strstr(names[i], "_ZN10QAudioSinkD") != nullptr;
+    free(names);
+    return inside;
+}
+
+class CdSinkOnASoundServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new QTemporaryDir(QStringLiteral("/tmp/cdsink-XXXXXX"));
+        server_ = new NullSoundServer(folder_->path());
+    }
+    void SetUp() override {
+        if (!server_->Problem().isEmpty()) GTEST_SKIP() << server_->Problem().toStdString();
+        ASSERT_FALSE(QMediaDevices::audioOutputs().isEmpty()) << "the null sink is not offered";
+        ASSERT_TRUE(dir_.isValid());
+        SetCdAudioOutput(MakeCdAudioSink);
+    }
+    void TearDown() override {
+        QString reply;
+        CdAudioSendString(QStringLiteral("close all"), reply);
+        SetCdAudioOutput(nullptr);
+        // The sinks let go of go now, on the event loop.
+        QTest::qWait(50);
+    }
+    QString send(const QString& command, unsigned long* rc = nullptr) {
+        QString reply;
+        const unsigned long code = CdAudioSendString(command, reply);
+        if (rc) *rc = code;
+        return reply;
+    }
+
+    // Kept for the whole run: Qt connects to the server once per process.
+    static inline QTemporaryDir* folder_ = nullptr;
+    static inline NullSoundServer* server_ = nullptr;
+    QTemporaryDir dir_;
+};
+
+// Every track's natural end is found by a status request; a timer asks for the status every
+// millisecond, and at each stop closes the device and opens it again for the next track. Some of
+// those requests and closes run inside the deletion of the finished track's sink: the device
+// answers them from a state that is whole, and every track plays to its end.
+TEST_F(CdSinkOnASoundServer, StatusAndCloseFromInsideTheSinksDeletionAreSafe) {
+    const int tracks = 4;
+    const QString cue = cdtest::WriteCueImage(dir_.path(), QStringLiteral("short"),
+                                              std::vector<int>(size_t(tracks), 30)); // 0.4 s each
+    ASSERT_FALSE(cue.isEmpty());
+    const QString open = QStringLiteral("open \"") + cue + QStringLiteral("\" alias cd");
+    int track = 1, ended = 0, asksInside = 0, closesInside = 0;
+    int restarted = 0; // the last track closed and played again from inside a deletion
+    QStringList failures;
+    const auto playTrack = [&](int t) {
+        unsigned long rc = 0;
+        send(QStringLiteral("set cd time format tmsf"), &rc);
+        if (rc) failures << QStringLiteral("set: %1").arg(rc);
+        // The last track plays to the disc's end.
+        send(t == tracks ? QStringLiteral("play cd from %1").arg(t)
+                         : QStringLiteral("play cd from %1 to %2").arg(t).arg(t + 1),
+             &rc);
+        if (rc) failures << QStringLiteral("play %1: %2").arg(t).arg(rc);
+    };
+    unsigned long rc = 0;
+    send(open, &rc);
+    ASSERT_EQ(rc, kCdOk);
+    playTrack(1);
+    ASSERT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral(", ")).toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    const auto tick = [&] {
+        if (ended >= tracks) return;
+        const bool inside = insideSinkDeletion();
+        unsigned long code = 0;
+        const QString mode = send(QStringLiteral("status cd mode"), &code);
+        if (inside) ++asksInside;
+        if (code != kCdOk) {
+            failures << QStringLiteral("status: %1").arg(code);
+        } else if (mode == QLatin1String("stopped")) {
+            ++ended;
+            // The Repeat path: the device closes (its output with it) and opens for the next track.
+            send(QStringLiteral("close cd"), &code);
+            if (inside) ++closesInside;
+            if (code != kCdOk) failures << QStringLiteral("close: %1").arg(code);
+            if (ended < tracks) {
+                send(open, &code);
+                if (code != kCdOk) failures << QStringLiteral("open: %1").arg(code);
+                playTrack(++track);
+            }
+        } else if (mode != QLatin1String("playing")) {
+            failures << QStringLiteral("mode: ") + mode;
+        } else if (inside && restarted != track) {
+            // Another part of the program closes the device while a sink goes, and the track
+            // starts again.
+            restarted = track;
+            send(QStringLiteral("close cd"), &code);
+            ++closesInside;
+            if (code != kCdOk) failures << QStringLiteral("close: %1").arg(code);
+            send(open, &code);
+            if (code != kCdOk) failures << QStringLiteral("open: %1").arg(code);
+            playTrack(track);
+        }
+    };
+    // Two timers, as the program has the play panel's and others: a timer's own slot never runs
+    // inside itself, the other's does.
+    QTimer first, second;
+    first.setInterval(1);
+    second.setInterval(2);
+    QObject::connect(&first, &QTimer::timeout, tick);
+    QObject::connect(&second, &QTimer::timeout, tick);
+    first.start();
+    second.start();
+    while (ended < tracks && clock.elapsed() < 30000)
+        QTest::qWait(5);
+    first.stop();
+    second.stop();
+    EXPECT_EQ(ended, tracks);
+    EXPECT_EQ(track, tracks);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral(", ")).toStdString();
+    // The requests reached the device from inside a sink's deletion, the closes too.
+    EXPECT_GT(asksInside, 0);
+    EXPECT_GT(closesInside, 0);
+}
+
+} // namespace
