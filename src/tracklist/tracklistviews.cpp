@@ -4,6 +4,7 @@
 
 #include "combobox/ecombobox.h"
 #include "fieldtable.h"
+#include "grid/rozadgridcontrol.h"
 #include "programfolder.h"
 #include "tracklisthost.h"
 #include "tracklistquery.h"

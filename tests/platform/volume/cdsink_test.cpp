@@ -6,7 +6,7 @@
 #include "cdaudiodevice.h"
 #include "cdaudiosink.h"
 #include "cueimage.h"
-#include "nullsoundserver.h"
+#include "soundoutput.h"
 
 #include <execinfo.h>
 #include <gtest/gtest.h>
@@ -37,11 +37,14 @@ bool insideSinkDeletion() {
 class CdSinkOnASoundServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = new QTemporaryDir(QStringLiteral("/tmp/cdsink-XXXXXX"));
-        server_ = new NullSoundServer(folder_->path());
+        sound_ = new NullSinkSound;
+        if (sound_->Start(&problem_))
+            sound_->UseInThisProcess();
+        else if (problem_.isEmpty())
+            problem_ = QStringLiteral("the null sink did not start");
     }
     void SetUp() override {
-        if (!server_->Problem().isEmpty()) GTEST_SKIP() << server_->Problem().toStdString();
+        if (!problem_.isEmpty()) GTEST_SKIP() << problem_.toStdString();
         ASSERT_FALSE(QMediaDevices::audioOutputs().isEmpty()) << "the null sink is not offered";
         ASSERT_TRUE(dir_.isValid());
         SetCdAudioOutput(MakeCdAudioSink);
@@ -61,8 +64,8 @@ protected:
     }
 
     // Kept for the whole run: Qt connects to the server once per process.
-    static inline QTemporaryDir* folder_ = nullptr;
-    static inline NullSoundServer* server_ = nullptr;
+    static inline NullSinkSound* sound_ = nullptr;
+    static inline QString problem_;
     QTemporaryDir dir_;
 };
 
