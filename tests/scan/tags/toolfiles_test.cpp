@@ -272,9 +272,10 @@ TEST(ToolFiles, CutFilesReadWithoutFault) {
             }
             // No length longer than the bytes present hold at the bit rate read (a VBR header
             // of the whole file left in a cut one counts bytes the cut file does not have).
-            if (mpeg && info.Bitrate > 1)
+            if (mpeg && info.Bitrate > 1) {
                 EXPECT_LE(info.Length, double(n) / ((info.Bitrate - 1) * 125.0) + 1)
                     << entry.first << " cut to " << n << " bytes: " << info.Bitrate << " kbit/s";
+            }
             const VorbisTag ogg = ReadOggComments(src);
             const VorbisTag flac = ReadFlacComments(src);
             if (n < 30) {
