@@ -76,6 +76,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -99,6 +100,14 @@ namespace {
 const int kRuns = qEnvironmentVariableIsSet("CANTORRA_BENCH_RUNS")
                       ? qMax(1, qEnvironmentVariableIntValue("CANTORRA_BENCH_RUNS"))
                       : 5;
+
+// The CPU time of the process so far (user and system), in milliseconds.
+double cpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 double peakMegabytes() {
     rusage usage{};
@@ -633,7 +642,14 @@ void measureMassEditThroughTheWindow(Form1& form, int tracks) {
     form.UpdateRecords_RozadGrid(where, display);
     const int rows = std::min(10000, controls.RozadGrid1->Rows());
     const int runs = std::min(kRuns, 3);
-    double best = 1e300, bestEdit = 1e300;
+    // Edit > Mass Edit > Album, as the menu lists it (else the menu's "Other" entry, Album then
+    // chosen in the window).
+    int entry = 0;
+    for (int i = 0; i < 64; ++i)
+        if (QAction* a = form.MenuAction(QStringLiteral("mass_edit_subs"), i);
+            a && a->property("Tag").toString() == QLatin1String("Album"))
+            entry = i;
+    double best = 1e300, bestEdit = 1e300, bestCpu = 1e300;
     bool edited = true;
     for (int run = 0; run < runs; ++run) {
         list.deselect_all_Click();
@@ -671,8 +687,10 @@ void measureMassEditThroughTheWindow(Form1& form, int tracks) {
         });
         dialogWatch.start();
         progressWatch.start();
-        form.mass_edit_subs_Click(0);
+        const double cpuBefore = cpuMilliseconds();
+        form.mass_edit_subs_Click(entry);
         const double ms = answered ? t.nsecsElapsed() / 1e6 : -1;
+        const double cpu = cpuMilliseconds() - cpuBefore;
         dialogWatch.stop();
         progressWatch.stop();
         if (ms < 0) {
@@ -681,9 +699,10 @@ void measureMassEditThroughTheWindow(Form1& form, int tracks) {
         }
         best = std::min(best, ms);
         if (editMs >= 0) bestEdit = std::min(bestEdit, editMs);
+        bestCpu = std::min(bestCpu, cpu);
         std::printf("        massive edit run %d: %.0f ms from Update to the window answering (the edit's "
-                    "progress up for %.0f ms)\n",
-                    run + 1, ms, editMs);
+                    "progress up for %.0f ms; %.0f ms of CPU from the menu on)\n",
+                    run + 1, ms, editMs, cpu);
     }
     if (!edited) {
         std::printf("massive edit through the window, %d rows: the window did not run\n", rows);
@@ -691,8 +710,8 @@ void measureMassEditThroughTheWindow(Form1& form, int tracks) {
         return;
     }
     std::printf("massive edit through the window, %d rows: %.0f ms (best of %d; of a %d-track catalogue; the "
-                "edit alone %.0f ms, then the list and tree read again)\n",
-                rows, best, runs, tracks, bestEdit);
+                "edit alone %.0f ms, then the list and tree read again; %.0f ms of CPU)\n",
+                rows, best, runs, tracks, bestEdit, bestCpu);
     std::printf("target massive edit of 10,000 rows <= 1000 ms: %s\n", best <= 1000 ? "met" : "NOT met");
 }
 
@@ -787,7 +806,7 @@ int main(int argc, char** argv) {
     // The start with the catalogue's play list holding every track in a shuffled order (the
     // catalogue's <name>.dat, an ID a line, as the program writes it) against the start without
     // a list, each in a child process as above, taking turns; the best of each.
-    if (!startupOnly && !fillOnly && !duplicatesOnly) {
+    if (!startupOnly && !fillOnly && !duplicatesOnly && !massEditOnly) {
         const QString dat = scratch.filePath("home/Databases/music.dat");
         std::vector<qint32> ids;
         {
