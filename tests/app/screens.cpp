@@ -12,7 +12,6 @@
 #include "selectmatchdialog.h"
 #include "tracktitledialog.h"
 #include "cataloguefiles.h"
-#include "controls.h"
 #include "forms.h"
 #include "dao/dao.h"
 #include "duplicatefileswindow.h"
@@ -30,12 +29,10 @@
 #include "updatetrackswindow.h"
 #include "windowcontrols.h"
 
-#include <functional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QDir>
 #include <QAction>
 #include <QComboBox>
@@ -62,24 +59,6 @@ void shoot(QWidget* w, const QString& name) {
         QStringLiteral("%1/%2-%3.png").arg(g_dir).arg(++g_count, 2, 10, QLatin1Char('0')).arg(name);
     w->grab().save(path, "PNG");
     fprintf(stderr, "shot %s\n", qPrintable(path));
-}
-
-// The whole screen, the window manager's frames included: a message box as it is shown.
-void shootScreen(const QString& name) {
-    QCoreApplication::processEvents();
-    const QString path =
-        QStringLiteral("%1/%2-%3.png").arg(g_dir).arg(++g_count, 2, 10, QLatin1Char('0')).arg(name);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) screen->grabWindow(0).save(path, "PNG");
-    fprintf(stderr, "shot %s\n", qPrintable(path));
-}
-
-// Shoots the message box that `act` brings up, then closes it.
-void shootMessage(QObject* owner, const QString& name, const std::function<void()>& act) {
-    QTimer::singleShot(600, owner, [name] {
-        shootScreen(name);
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
-    });
-    act();
 }
 
 void settle(int ms) {
@@ -237,15 +216,6 @@ void run(Form1& form) {
             });
             Form3::OpenEditTab(id, page, i);
         }
-        // A rating typed after the one shown: refused with a message.
-        QTimer::singleShot(400, &form, [] {
-            Form3* edit = Form3::Instance();
-            if (auto* box = edit->eCombobox2->findChild<QComboBox*>(QStringLiteral("cboUC")))
-                box->lineEdit()->setText(QStringLiteral("04"));
-            shootMessage(edit, QStringLiteral("edittrack-rating-refused"), [edit] { edit->TavButton1_Click(); });
-            edit->cmdCancel_Click();
-        });
-        Form3::OpenEditTab(id, QStringLiteral("tag"), 0);
     }
 
     // Add New AudioCD, on the disc image named by CANTORRA_CD_IMAGES.
@@ -319,12 +289,8 @@ void run(Form1& form) {
             QTimer::singleShot(400, update, [] {
                 shoot(qobject_cast<dialogfrm*>(QApplication::activeModalWidget()),
                       QStringLiteral("updatefolder"));
-                if (auto* d = qobject_cast<dialogfrm*>(QApplication::activeModalWidget())) {
-                    // A typed folder that is not there: refused by name.
-                    d->Drive1->setEditText(QStringLiteral("/no/such/folder"));
-                    shootMessage(d, QStringLiteral("updatefolder-refused"), [d] { d->Command1_Click(); });
+                if (auto* d = qobject_cast<dialogfrm*>(QApplication::activeModalWidget()))
                     d->TavButton1_Click();
-                }
             });
             update->TavButton3_Click();
             QTimer::singleShot(400, update, [] {
