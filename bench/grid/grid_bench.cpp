@@ -25,6 +25,8 @@
 // the start without a list (held to 1 s more). At the end, scan_bench (beside this program) scans
 // 10,000 generated MP3 files into a keyed and a plain catalogue, and its line of the keyed scan
 // over the plain one is printed (held to 1.3).
+// Massive Edit is run through its window on 10,000 ticked rows of the full list (Album set), timed
+// from "Update" to the window answering again (held to 1 s).
 // The tree's children are made when first needed: the node counts are of the nodes made, and
 // the nodes a full build would have are counted from the queries.
 // The longest time the event loop waited during the fills is taken by a zero-interval timer.
@@ -39,6 +41,7 @@
 //   grid_bench [tracks] --startup-only   (stops after the start-up figures: for a profiler)
 //   grid_bench [tracks] --fill-only      (stops after the fill's figures)
 //   grid_bench [tracks] --duplicates-only (after the start-up, Duplicate Files' figures alone)
+//   grid_bench [tracks] --massedit-only (after the start-up, Massive Edit's figures alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)
 //   grid_bench --keyed-run ROOT (a child: start-up and exit on the catalogue of the run in ROOT)
@@ -59,8 +62,10 @@
 #include "grid/gridrowstore.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
+#include "masseditdialog.h"
 #include "password.h"
 #include "programfolder.h"
+#include "progresswindow.h"
 #include "rowreads.h"
 #include "schema.h"
 #include "statusbarpanels.h"
@@ -71,12 +76,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStatusBar>
@@ -93,6 +100,14 @@ namespace {
 const int kRuns = qEnvironmentVariableIsSet("CANTORRA_BENCH_RUNS")
                       ? qMax(1, qEnvironmentVariableIntValue("CANTORRA_BENCH_RUNS"))
                       : 5;
+
+// The CPU time of the process so far (user and system), in milliseconds.
+double cpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 double peakMegabytes() {
     rusage usage{};
@@ -614,6 +629,92 @@ void measureDuplicates(dao::Database& db, const QString& path) {
     }
 }
 
+// Massive Edit as the user runs it from the main window: 10,000 rows of the full list ticked,
+// Edit > Mass Edit, the question answered, Album chosen and a new name typed in the Massive Edit
+// window, "Update" pressed; timed from that press to the window taking input again (the edit,
+// its progress window and the list and tree read again), the best of a few runs, each with
+// another name. The time the progress window was up (the edit alone) is given beside it.
+void measureMassEditThroughTheWindow(Form1& form, int tracks) {
+    TrackListPane& list = *form.findChild<TrackListPane*>();
+    const TrackListControls controls = list.Controls();
+    list.setCurrentFilter(QStringLiteral("(another list)"));
+    QString where, display = QStringLiteral("Entire Database");
+    form.UpdateRecords_RozadGrid(where, display);
+    const int rows = std::min(10000, controls.RozadGrid1->Rows());
+    const int runs = std::min(kRuns, 3);
+    // Edit > Mass Edit > Album, as the menu lists it (else the menu's "Other" entry, Album then
+    // chosen in the window).
+    int entry = 0;
+    for (int i = 0; i < 64; ++i)
+        if (QAction* a = form.MenuAction(QStringLiteral("mass_edit_subs"), i);
+            a && a->property("Tag").toString() == QLatin1String("Album"))
+            entry = i;
+    double best = 1e300, bestEdit = 1e300, bestCpu = 1e300;
+    bool edited = true;
+    for (int run = 0; run < runs; ++run) {
+        list.deselect_all_Click();
+        controls.RozadGrid1->setRedraw(false);
+        for (int r = 1; r <= rows; ++r)
+            list.TickGridRow(r);
+        controls.RozadGrid1->setRedraw(true);
+        const QString album = QStringLiteral("Massive Edit %1").arg(run + 1);
+        QElapsedTimer t, progress;
+        double editMs = -1;
+        bool answered = false;
+        // The Massive Edit window, once it is up: the user's choice and "Update".
+        QTimer dialogWatch;
+        dialogWatch.setInterval(1);
+        QObject::connect(&dialogWatch, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<Form5*>(QApplication::activeModalWidget())) {
+                dialogWatch.stop();
+                dialog->Combo2->setCurrentIndex(dialog->Combo2->findText(QStringLiteral("Album")));
+                dialog->Text1->setText(album);
+                answered = true;
+                t.start();
+                dialog->TavButton1_Click();
+            }
+        });
+        // The progress window's time on screen: the edit itself.
+        QTimer progressWatch;
+        progressWatch.setInterval(0);
+        QObject::connect(&progressWatch, &QTimer::timeout, [&] {
+            if (!answered) return;
+            if (Form14::IsLoaded() && Form14::Instance()->isVisible()) {
+                if (!progress.isValid()) progress.start();
+            } else if (progress.isValid() && editMs < 0) {
+                editMs = t.nsecsElapsed() / 1e6;
+            }
+        });
+        dialogWatch.start();
+        progressWatch.start();
+        const double cpuBefore = cpuMilliseconds();
+        form.mass_edit_subs_Click(entry);
+        const double ms = answered ? t.nsecsElapsed() / 1e6 : -1;
+        const double cpu = cpuMilliseconds() - cpuBefore;
+        dialogWatch.stop();
+        progressWatch.stop();
+        if (ms < 0) {
+            edited = false;
+            break;
+        }
+        best = std::min(best, ms);
+        if (editMs >= 0) bestEdit = std::min(bestEdit, editMs);
+        bestCpu = std::min(bestCpu, cpu);
+        std::printf("        massive edit run %d: %.0f ms from Update to the window answering (the edit's "
+                    "progress up for %.0f ms; %.0f ms of CPU from the menu on)\n",
+                    run + 1, ms, editMs, cpu);
+    }
+    if (!edited) {
+        std::printf("massive edit through the window, %d rows: the window did not run\n", rows);
+        std::printf("target massive edit of 10,000 rows <= 1000 ms: NOT met\n");
+        return;
+    }
+    std::printf("massive edit through the window, %d rows: %.0f ms (best of %d; of a %d-track catalogue; the "
+                "edit alone %.0f ms, then the list and tree read again; %.0f ms of CPU)\n",
+                rows, best, runs, tracks, bestEdit, bestCpu);
+    std::printf("target massive edit of 10,000 rows <= 1000 ms: %s\n", best <= 1000 ? "met" : "NOT met");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -641,10 +742,12 @@ int main(int argc, char** argv) {
     const QString path = scratch.filePath("home/Databases/music.mmf");
     QString kept;
     bool startupOnly = false, fillOnly = false, duplicatesOnly = false;
+    bool massEditOnly = false;
     for (int i = 2; i < argc; ++i) {
         if (QLatin1String(argv[i]) == QLatin1String("--startup-only")) startupOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--fill-only")) fillOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--duplicates-only")) duplicatesOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--massedit-only")) massEditOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--catalogue") && i + 1 < argc)
             kept = QString::fromLocal8Bit(argv[++i]);
     }
@@ -703,7 +806,7 @@ int main(int argc, char** argv) {
     // The start with the catalogue's play list holding every track in a shuffled order (the
     // catalogue's <name>.dat, an ID a line, as the program writes it) against the start without
     // a list, each in a child process as above, taking turns; the best of each.
-    if (!startupOnly && !fillOnly && !duplicatesOnly) {
+    if (!startupOnly && !fillOnly && !duplicatesOnly && !massEditOnly) {
         const QString dat = scratch.filePath("home/Databases/music.dat");
         std::vector<qint32> ids;
         {
@@ -775,9 +878,15 @@ int main(int argc, char** argv) {
         Form1::ReleaseInstanceLock();
         return 0;
     }
+    if (massEditOnly) {
+        measureMassEditThroughTheWindow(form, tracks);
+        Form1::ReleaseInstanceLock();
+        return 0;
+    }
     if (duplicatesOnly) {
         auto db = dao::DBEngine::OpenDatabase(path);
         measureDuplicates(*db, path);
+        measureMassEditThroughTheWindow(form, tracks);
         db->Close();
         Form1::ReleaseInstanceLock();
         return 0;

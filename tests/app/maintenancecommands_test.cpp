@@ -2,6 +2,7 @@
 // through MaintenanceCommands with a stand-in for the main window.
 #include "appmessage.h"
 #include "button/tavbutton.h"
+#include "dao/connection.h"
 #include "duplicatefileswindow.h"
 #include "edit/maintenancecommands.h"
 #include "edit/maintenancehost.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <sqlcipher/sqlite3.h>
 
 namespace toolstest {
 namespace {
@@ -161,6 +163,63 @@ TEST_F(MaintenanceCommandsTest, MassEditShowsItsProgressByTimeNotByTrack) {
     EXPECT_EQ(Count(QStringLiteral("MediaFiles"), QStringLiteral("WHERE [Album] = 'New'")), tracks);
     EXPECT_GE(loop.turns, 1);
     EXPECT_LE(loop.turns, took / ProgressPace::IntervalMs + 3) << took << " ms";
+}
+
+// The statements the engine starts on the catalogue's connection, by their first word, as its
+// own trace tells them (the size checks' trigger programs apart).
+class EngineStatements {
+public:
+    explicit EngineStatements(const QString& catalogue) : connection_(dao::Connection::find(catalogue)) {
+        if (connection_)
+            sqlite3_trace_v2(connection_->handle(), SQLITE_TRACE_STMT, &EngineStatements::seen, this);
+    }
+    ~EngineStatements() {
+        if (connection_) sqlite3_trace_v2(connection_->handle(), 0, nullptr, nullptr);
+    }
+    bool Tracing() const { return connection_ != nullptr; }
+    QMap<QString, int> started;
+
+private:
+    static int seen(unsigned, void* self, void*, void* sql) {
+        const QString text = QString::fromUtf8(static_cast<const char*>(sql)).trimmed();
+        if (!text.startsWith(QLatin1String("--")))
+            ++static_cast<EngineStatements*>(self)->started[text.section(QLatin1Char(' '), 0, 0).toUpper()];
+        return 0;
+    }
+    std::shared_ptr<dao::Connection> connection_;
+};
+
+TEST_F(MaintenanceCommandsTest, MassEditTakesNoSavepointOrRecordsetPerTrack) {
+    // The same edit of 10 and of 110 ticked tracks: what the engine does for the 100 more is
+    // their 100 writes, not a savepoint, a row read or a look-up each.
+    const int most = 110;
+    InsertTracks(most, QStringLiteral("[FileName], [Album], [AlbumID], [ArtistID]"),
+                 [](int i) { return QStringLiteral("'f%1.mp3', 'Old', 1, %2").arg(i).arg(1 + i % 3); });
+    host_.entries = {{QStringLiteral("Album"), QStringLiteral("[Album]")}};
+    QMap<QString, int> runs[2];
+    int run = 0;
+    for (const int tracks : {10, most}) {
+        QList<qint32> ids;
+        for (int id = 1; id <= tracks; ++id)
+            ids << id;
+        host_.List(ids);
+        EngineStatements engine(catalogue_);
+        ASSERT_TRUE(engine.Tracing());
+        MassEdit(0, QString(), QStringLiteral("New %1").arg(tracks));
+        EXPECT_EQ(Count(QStringLiteral("MediaFiles"), QStringLiteral("WHERE [Album] = 'New %1'").arg(tracks)),
+                  tracks);
+        runs[run++] = engine.started;
+    }
+    QStringList kinds = runs[0].keys() + runs[1].keys();
+    kinds.removeDuplicates();
+    for (const QString& kind : kinds) {
+        const int more = runs[1].value(kind) - runs[0].value(kind);
+        if (kind == QLatin1String("UPDATE"))
+            EXPECT_EQ(more, most - 10) << "one write a track";
+        else
+            EXPECT_LE(more, 2) << qPrintable(kind) << ": " << runs[0].value(kind) << " for 10 tracks, "
+                               << runs[1].value(kind) << " for " << most;
+    }
 }
 
 TEST_F(MaintenanceCommandsTest, MassEditLeavesATrackItCannotEditWholeAndEditsTheOthers) {

@@ -974,6 +974,69 @@ TEST_F(Form3Test, SaveAndCloseTakesTheFirstClickAfterARatingWasTyped) {
     QTest::mousePress(window, Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
     QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() || !f->isVisible(); }, 2000)) << "the window stays open";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() || !f->isVisible(); }, 2000))
+        << "the window stays open";
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Rating")).toInt(), 3);
+}
+
+// The rating's list opened by its button, then a key typed, then Save and Close: a rating the
+// list holds replaces the one shown; any other text is refused with a message, and the window
+// stays with the track as it was.
+TEST_F(Form3Test, ATypedRatingReplacesTheShownOneAndAnotherTextIsRefused) {
+    const struct {
+        const char* name;
+        bool openList;     // the list opened by its button first (else the caret put after the text)
+        const char* keys;  // typed after that
+        const char* shown; // what the box then shows
+        int stored;        // the track's rating after Save and Close
+        bool refused;
+    } cases[] = {
+        {"4 typed into the open list", true, "4", "4", 4, false},
+        {"5 typed into the open list", true, "5", "5", 5, false},
+        {"7 typed into the open list", true, "7", "7", 0, true},
+        {"4 typed after the 0", false, "4", "04", 0, true},
+        {"the 0 erased", false, "\b", "", 0, true},
+    };
+    for (const auto& c : cases) {
+        messages_.clear();
+        const qint32 id = AddTrack({{"Title", "Rated"}, {"Artist", "A"}});
+        QPointer<Form3> f = shown(id);
+        ASSERT_EQ(f->eCombobox2->text(), QStringLiteral("0")) << c.name;
+        auto* inner = f->eCombobox2->findChild<QComboBox*>(QStringLiteral("cboUC"));
+        ASSERT_NE(inner, nullptr);
+        QWidget* keysTo = inner->lineEdit();
+        if (c.openList) {
+            QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(inner->width() - 6, inner->height() / 2));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return inner->view()->isVisible(); }, 5000)) << c.name;
+            keysTo = inner->view(); // the open list takes the keyboard
+        } else {
+            f->eCombobox2->setFocus();
+            QTest::keyClick(inner->lineEdit(), Qt::Key_End);
+        }
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == '\b')
+                QTest::keyClick(keysTo, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(keysTo, QString(QLatin1Char(*k)));
+        }
+        EXPECT_EQ(f->eCombobox2->text(), QLatin1String(c.shown)) << c.name;
+        inner->hidePopup();
+        f->TavButton8_Click();
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Rating")).toInt(), c.stored)
+            << c.name;
+        if (c.refused) {
+            EXPECT_EQ(messages_,
+                      QStringList(QStringLiteral("Rating|Not Valid Rating [%1]. Choose a rating from "
+                                                 "0 to 5.")
+                                      .arg(QLatin1String(c.shown))))
+                << c.name;
+            EXPECT_TRUE(f && f->isVisible()) << c.name << ": the window closed";
+        } else {
+            EXPECT_TRUE(messages_.isEmpty())
+                << c.name << ": " << messages_.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(f.isNull() || !f->isVisible()) << c.name << ": the window stays open";
+        }
+        if (f) f->TavButton4_Click(); // Cancel, for the next case
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

@@ -475,6 +475,66 @@ TEST_F(UpdateTracksTest, UpdatePathAsksOnlyForMissingFilesAndNamesTheTrackAndThe
     EXPECT_EQ(Grid()->CellText(3, Form6::ColStatus), QStringLiteral("OK")); // found, not asked for
 }
 
+// The tree marks a folder that holds the missing file; the user types another folder into the
+// path box, presses no Enter, and clicks "Update Folder": the folder the box shows is the one
+// taken, or named in the refusal.
+TEST_F(UpdateTracksTest, UpdatePathTakesTheFolderTypedIntoThePathBoxWithoutEnter) {
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("marked/gone.mp3"))));
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("typed/gone.mp3"))));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("empty"))));
+    const struct {
+        const char* typed;
+        const char* relinkedTo; // nullptr: refused, and then cancelled
+        const char* message;    // with %1 for the typed folder
+    } cases[] = {
+        {"typed", "typed", nullptr},
+        {"typed/", "typed", nullptr},
+        {"empty", nullptr,
+         "Update Folder|The folder \"%1\" does not hold \"gone.mp3\". Choose the folder that holds the file, "
+         "or "
+         "Cancel."},
+        {"nowhere", nullptr,
+         "Update Folder|The folder \"%1\" does not exist. Type or choose a folder, or Cancel."},
+    };
+    for (const auto& c : cases) {
+        messages_.clear();
+        const qint32 gone = AddTrack(
+            {{"FilePath", Path(QStringLiteral("old"))}, {"FileName", "gone.mp3"}, {"Title", c.typed}});
+        host_.rows = {gone};
+        host_.ticked = {1};
+        commands_.update_path_menu_Click();
+        ASSERT_EQ(Grid()->Rows(), 1) << c.typed;
+        const QString typed = Path(QLatin1String(c.typed));
+        QString shown;
+        bool stayedOpen = false;
+        whenModal<dialogfrm>([&](dialogfrm* d) {
+            d->FolderTreeview1->setPath(Path(QStringLiteral("marked"))); // clicked in the tree
+            QLineEdit* box = d->Drive1->lineEdit();
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            shown = d->Drive1->currentText();
+            d->Command1_Click();
+            stayedOpen = !d->isHidden();
+            if (stayedOpen) d->TavButton1_Click();
+        });
+        Window6()->TavButton3_Click();
+        EXPECT_EQ(shown, typed) << c.typed;
+        const QString path = Value(QStringLiteral("MediaFiles"), gone, QStringLiteral("FilePath")).toString();
+        if (c.relinkedTo) {
+            EXPECT_FALSE(stayedOpen) << c.typed;
+            EXPECT_TRUE(messages_.isEmpty())
+                << c.typed << ": " << messages_.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(path, Path(QLatin1String(c.relinkedTo))) << c.typed;
+        } else {
+            EXPECT_TRUE(stayedOpen) << c.typed;
+            EXPECT_EQ(messages_, QStringList(QString::fromUtf8(c.message).arg(typed))) << c.typed;
+            EXPECT_EQ(path, Path(QStringLiteral("old"))) << c.typed;
+        }
+        Form6::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(UpdateTracksTest, UpdatePathSaysWhichFilesTheFolderChosenForAllDoesNotHold) {
     for (const char* name : {"old/a.mp3", "old/b.mp3", "old/c.mp3"})
         ASSERT_TRUE(MakeMp3(Path(QLatin1String(name))));

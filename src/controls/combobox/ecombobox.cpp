@@ -161,7 +161,14 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
             ApplyFocusLook(true);
         };
     };
-    editable->aboutToOpen = opening(editable);
+    editable->aboutToOpen = [this, open = opening(editable)] {
+        open();
+        // A list opened to choose from (its button, the keys, the focus entry) shows the whole
+        // text selected, and the first key typed into it replaces the value rather than adding
+        // to it. A list opened by typing keeps the caret where the typing left it.
+        replaceOnKey_ = !typingOpens_;
+        if (replaceOnKey_) cboUC_->lineEdit()->selectAll();
+    };
     auto* list = new InnerBox(this);
     list->setObjectName(QStringLiteral("cboUC2"));
     list->setFrame(false);
@@ -420,7 +427,9 @@ void eCombobox::OnTextEdited() {
         const QString keep = edit->text();
         const int cursor = edit->cursorPosition();
         inner->typedFilter = typedText_;
+        typingOpens_ = true;
         cboUC_->showPopup();
+        typingOpens_ = false;
         if (edit->text() != keep) edit->setText(keep);
         edit->setCursorPosition(cursor);
     }
@@ -463,6 +472,12 @@ bool eCombobox::ListKey(QKeyEvent* ke) {
         }
         break;
     default:
+        // The first key typed into a list opened to choose from takes the place of the text
+        // (the focus moving into the list may have cleared its selection).
+        if (ke->type() == QEvent::KeyPress && replaceOnKey_) {
+            replaceOnKey_ = false;
+            if (!ke->text().isEmpty()) cboUC_->lineEdit()->selectAll();
+        }
         break;
     }
     QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(), ke->count());

@@ -209,6 +209,10 @@ private:
     bool eraseKeyDown_ = false;
     // The open list's highlight was moved by the keys (not only by the pointer resting on it).
     bool listKeyed_ = false;
+    // The list opens as the user types (not to be chosen from).
+    bool typingOpens_ = false;
+    // The list was opened to choose from and no key has been typed into it yet.
+    bool replaceOnKey_ = false;
 
     clsDoEvents inputYield_;
     bool filling_ = false;

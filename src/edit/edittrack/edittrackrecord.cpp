@@ -85,9 +85,9 @@ void Form3::ShowRecord() {
         // The dates in the program's date format, as the list shows them.
         const bool date = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
         if (!v.isNull())
-            Text2[i]->setText(date ? DateValueText(v, Host() ? Host()->DateFormat()
-                                                             : QStringLiteral("mm/dd/yyyy"))
-                                   : v.toString());
+            Text2[i]->setText(
+                date ? DateValueText(v, Host() ? Host()->DateFormat() : QStringLiteral("mm/dd/yyyy"))
+                     : v.toString());
     }
 
     const PictureFolders pictures = folders();
@@ -201,6 +201,20 @@ bool Form3::saveRecord() {
                           QStringLiteral("Empty [Title]"));
         return false;
     }
+    // The rating is one of its list's values; what the box shows is what is saved, and any
+    // other text (a digit added to the one there, a number out of range) is refused, not
+    // replaced by the rating chosen before.
+    const QString rating = eCombobox2->text().trimmed();
+    if (!Combo2.items.contains(rating)) {
+        EditHooks::MsgBox(
+            this,
+            QStringLiteral("Not Valid Rating [%1]. Choose a rating from %2 to %3.")
+                .arg(rating, Combo2.items.value(0), Combo2.items.value(Combo2.items.size() - 1)),
+            EditHooks::vbCritical, QStringLiteral("Rating"));
+        eCombobox2->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    SetBoxText(Text1[12], rating);
     SetBoxText(Text1[1], eCombobox4->text());
     SetBoxText(Text1[4], eCombobox3->text());
     SetBoxText(Text1[2], eCombobox5->text());

@@ -1,12 +1,14 @@
 #include "masseditor.h"
 
 #include "dao/dao.h"
+#include "dao/rowupdate.h"
 #include "lookupcleanup.h"
 #include "lookuprows.h"
 #include "rowreads.h"
 #include "texthelpers.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -123,27 +125,155 @@ MassEditor::Result MassEditor::EditTrack(qint32 id, const QString& column, const
     return result;
 }
 
+namespace {
+
+// The link columns a track's old values are read from, with their lookup tables, in the order
+// of the reading below (after the ID; then FilePath and FileName).
+const char* const kLinks[][2] = {{"ArtistID", "Artist"},    {"AlbumID", "Album"},
+                                 {"GenreID", "Genre"},      {"ArtistFirstLetterID", "ArtistFirstLetter"},
+                                 {"YearID", "Year"},        {"TitleID", "Title"},
+                                 {"ComposerID", "Composer"}};
+constexpr int kLinkCount = int(sizeof kLinks / sizeof kLinks[0]);
+
+// Tracks read per statement: its keys are bound values, so every batch runs the same prepared
+// statement.
+constexpr qsizetype kBatch = 500;
+
+struct TrackLinks {
+    qint32 link[kLinkCount] = {};
+    QString path, name;
+};
+
+int linkIndex(const char* link) {
+    for (int i = 0; i < kLinkCount; ++i)
+        if (!qstrcmp(kLinks[i][0], link)) return i;
+    return -1;
+}
+
+} // namespace
+
 MassEditor::Result MassEditor::EditTracks(const QList<qint32>& ids, const QString& column,
                                           const QString& value, const std::function<void(int)>& progress) {
     if (!database_) return failedWith(dao::DaoError::objectClosed());
     dao::Database& db = *database_;
-    Result first;
+    try {
+        if (offered_.isEmpty()) offered_ = OfferedColumns(db);
+    } catch (const dao::DaoError& e) {
+        return failedWith(e);
+    }
+    if (!offered_.contains(column, Qt::CaseSensitive)) {
+        Result refused;
+        refused.status = Result::Refused; // not a column the dialog offers: nothing is written
+        return refused;
+    }
     try {
         db.BeginTrans();
     } catch (const dao::DaoError& e) {
         return failedWith(e);
     }
+    // One transaction, and in it one statement per track: a track takes the whole edit or none
+    // of it without a savepoint or a recordset of its own, which cost more than the edit itself
+    // over thousands of tracks. The value's lookup rows are found or added once (an album once
+    // for each artist, as its new row records the artist), and the rows the edit may leave
+    // unused are looked at once each, after every track.
+    Result first;
     int done = 0;
-    for (qint32 id : ids) {
-        const Result r = EditTrack(id, column, value);
-        if (r.status == Result::Refused) {
-            first = r;
-            break; // not a column the dialog offers: nothing was written
-        }
-        if (r.status == Result::Failed && first.status == Result::Edited) first = r;
-        if (progress) progress(++done);
-    }
     try {
+        scan::LookupRows lookups(database_);
+        QHash<QString, qint32> linkOf;    // "<link>" or "AlbumID/<artist>" -> the value's lookup row
+        QSet<QPair<int, qint32>> toCheck; // (link, lookup row) the edit may leave unused
+        QString read = QStringLiteral("SELECT [ID]");
+        for (const auto& link : kLinks)
+            read += QStringLiteral(", [") + QLatin1String(link[0]) + QLatin1Char(']');
+        read += QStringLiteral(", [FilePath], [FileName] FROM [MediaFiles] WHERE [ID] IN (");
+        for (qsizetype i = 0; i < kBatch; ++i)
+            read += i ? QStringLiteral(",0") : QStringLiteral("0");
+        read += QLatin1Char(')');
+
+        for (qsizetype from = 0; from < ids.size(); from += kBatch) {
+            const QList<qint32> batch = ids.mid(from, kBatch);
+            std::vector<QVariant> keys;
+            keys.reserve(size_t(kBatch));
+            for (qsizetype i = 0; i < kBatch; ++i)
+                keys.emplace_back(batch.at(std::min(i, batch.size() - 1)));
+            QHash<qint32, TrackLinks> tracks;
+            db.ReadRowsUtf8(read, keys, [&](const std::vector<dao::Recordset::Utf8Text>& row) {
+                auto number = [&](size_t i) {
+                    return row[i].data ? QByteArray::fromRawData(row[i].data, row[i].size).toInt() : 0;
+                };
+                auto text = [&](size_t i) {
+                    return row[i].data ? QString::fromUtf8(row[i].data, row[i].size) : QString();
+                };
+                TrackLinks& t = tracks[number(0)];
+                for (int l = 0; l < kLinkCount; ++l)
+                    t.link[l] = number(size_t(l) + 1);
+                t.path = text(kLinkCount + 1);
+                t.name = text(kLinkCount + 2);
+            });
+            for (qint32 id : batch) {
+                const auto track = tracks.constFind(id);
+                if (track == tracks.constEnd()) {
+                    if (progress) progress(++done); // no such track (any more): nothing to edit
+                    continue;
+                }
+                try {
+                    std::vector<std::pair<QString, QVariant>> values{{column, value}};
+                    QList<QPair<int, qint32>> links; // (link, new lookup row)
+                    auto setLink = [&](const char* link, const QString& key,
+                                       const std::function<qint32()>& find) {
+                        auto known = linkOf.constFind(key);
+                        const qint32 row = known != linkOf.constEnd() ? *known : *linkOf.insert(key, find());
+                        values.emplace_back(QLatin1String(link), row);
+                        links << qMakePair(linkIndex(link), row);
+                    };
+                    if (column == QLatin1String("Artist")) {
+                        setLink("ArtistID", QStringLiteral("ArtistID"),
+                                [&] { return lookups.Update_Artist(value); });
+                        // The first letter follows the artist, as a scan sets it.
+                        setLink("ArtistFirstLetterID", QStringLiteral("ArtistFirstLetterID"),
+                                [&] { return lookups.Update_ArtistFirstLetter(value); });
+                    } else if (column == QLatin1String("Album")) {
+                        const qint32 artist = track->link[linkIndex("ArtistID")];
+                        setLink("AlbumID", QStringLiteral("AlbumID/%1").arg(artist),
+                                [&] { return lookups.Update_Album(value, artist); });
+                    } else if (column == QLatin1String("Genre")) {
+                        setLink("GenreID", QStringLiteral("GenreID"),
+                                [&] { return lookups.Update_Genre(value); });
+                    } else if (column == QLatin1String("Year")) {
+                        setLink("YearID", QStringLiteral("YearID"),
+                                [&] { return lookups.Update_Year(value); });
+                    } else if (column == QLatin1String("Title")) {
+                        setLink("TitleID", QStringLiteral("TitleID"),
+                                [&] { return lookups.Update_Title(value); });
+                    } else if (column == QLatin1String("Composer")) {
+                        setLink("ComposerID", QStringLiteral("ComposerID"),
+                                [&] { return lookups.Update_Composer(value); });
+                    } else if (column == QLatin1String("FilePath") || column == QLatin1String("FileName")) {
+                        // The key a rescan and an .m3u import find the file by.
+                        QString key = (column == QLatin1String("FilePath") ? value : track->path) +
+                                      QLatin1Char('/') +
+                                      (column == QLatin1String("FileName") ? value : track->name);
+                        values.emplace_back(QStringLiteral("FriendlyFilePathID"), ReplaceApostrophes(key));
+                    }
+                    // A new lookup row that no track takes (each refused) goes too.
+                    for (const auto& link : links)
+                        toCheck.insert(link);
+                    if (dao::UpdateRow(db, QStringLiteral("MediaFiles"), QStringLiteral("ID"), id, values) >
+                        0)
+                        for (const auto& link : links)
+                            if (track->link[link.first] != link.second)
+                                toCheck.insert(qMakePair(link.first, track->link[link.first]));
+                } catch (const dao::DaoError& e) {
+                    // A refused track is left as it was; the others go on.
+                    if (first.status == Result::Edited) first = failedWith(e);
+                }
+                if (progress) progress(++done);
+            }
+        }
+        // After every track, so that no row is counted unused while a track still to come uses it.
+        for (const auto& [link, row] : toCheck)
+            catalogue::RemoveLookupRowIfUnused(
+                db, {QLatin1String(kLinks[link][0]), QLatin1String(kLinks[link][1])}, row);
         db.CommitTrans();
     } catch (const dao::DaoError& e) {
         try {

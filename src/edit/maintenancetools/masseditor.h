@@ -47,12 +47,13 @@ public:
     // A column outside OfferedColumns is Refused without a look at the track.
     Result EditTrack(qint32 id, const QString& column, const QString& value);
 
-    // EditTrack for each track, in one transaction of the catalogue committed at the end, so
-    // that a run cut short (a kill) leaves every track as it was; each track inside it is
-    // still all or nothing, and a track the catalogue refuses does not stop the others.
-    // `progress(done)` follows each track. Returns the first failure (Failed, or Refused for a
-    // column outside OfferedColumns, which edits nothing), else Edited; a commit that fails
-    // is a failure and leaves every track as it was.
+    // EditTrack's edit for each track, in one transaction of the catalogue committed at the
+    // end, so that a run cut short (a kill) leaves every track as it was; each track inside it
+    // is still all or nothing (one statement writes it), and a track the catalogue refuses
+    // does not stop the others. The value's lookup rows are found or added once, and the rows
+    // left unused are removed after the last track. `progress(done)` follows each track. Returns the first
+    // failure (Failed, or Refused for a column outside OfferedColumns, which edits nothing), else Edited; a
+    // commit that fails is a failure and leaves every track as it was.
     Result EditTracks(const QList<qint32>& ids, const QString& column, const QString& value,
                       const std::function<void(int done)>& progress = {});
 

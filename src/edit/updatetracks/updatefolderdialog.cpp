@@ -160,8 +160,33 @@ QString dialogfrm::SelectedFolder() const {
     return info.isAbsolute() && info.isDir() ? folder : QString();
 }
 
+bool dialogfrm::ShownFolder(QString* folder) {
+    const QString typed = Drive1->currentText().trimmed();
+    const QString tree = FolderTreeview1->path();
+    if (typed.isEmpty() ? tree.isEmpty() : QDir::cleanPath(typed) == QDir::cleanPath(tree)) {
+        *folder = SelectedFolder();
+        return true;
+    }
+    // Typed and not confirmed with Enter: the tree may still mark another folder, but the
+    // user reads the box.
+    const QFileInfo info(typed);
+    if (!typed.isEmpty() && info.isAbsolute() && info.isDir()) {
+        *folder = QDir::cleanPath(typed);
+        return true;
+    }
+    EditHooks::MsgBox(
+        this,
+        typed.isEmpty()
+            ? QStringLiteral("Type or choose a folder, or Cancel.")
+            : QStringLiteral("The folder \"%1\" does not exist. Type or choose a folder, or Cancel.")
+                  .arg(QDir::toNativeSeparators(typed)),
+        EditHooks::vbInformation, windowTitle());
+    return false;
+}
+
 void dialogfrm::Command1_Click() {
-    const QString folder = SelectedFolder();
+    QString folder;
+    if (!ShownFolder(&folder)) return;
     if (!soughtFile_.isEmpty() && !folder.isEmpty() &&
         !QFileInfo(QDir(folder).filePath(soughtFile_)).isFile()) {
         EditHooks::MsgBox(
@@ -177,7 +202,9 @@ void dialogfrm::Command1_Click() {
 }
 
 void dialogfrm::TavButton2_Click() {
-    answer(FolderChoice{SelectedFolder(), false});
+    QString folder;
+    if (!ShownFolder(&folder)) return;
+    answer(FolderChoice{folder, false});
     close();
 }
 

@@ -48,11 +48,15 @@ public:
     // The folder the tree has selected, or "" when its selection is no folder on disk
     // (the computer or desktop root).
     QString SelectedFolder() const;
+    // The folder the path box shows, which the buttons take: the tree's when the box shows the
+    // tree's folder, else the folder typed there (Enter or not). False, after a message naming
+    // what the box shows, when that is no folder.
+    bool ShownFolder(QString* folder);
 
     ucGradContainer* ucGradContainer1;
     QLabel* Label1; // the track and file asked for (Update Path only)
     // The volumes to choose from; its box shows the folder the tree has selected, and a folder
-    // typed into it and confirmed with Enter is selected in the tree.
+    // typed into it is the one the buttons take (Enter selects it in the tree as well).
     QComboBox* Drive1;
     RozadViewFolder* FolderTreeview1;
     QCheckBox* Check1;

@@ -214,6 +214,9 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
 // until the statement is reset and its bindings cleared (as Query's end does).
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, QByteArray& keep);
 QVariant columnValue(sqlite3_stmt* stmt, int column);
+// A value as a recordset's field of the column takes it (converted to the column's type, a
+// text measured against its size): what Recordset::SetValue stores. Errors as SetValue's.
+QVariant convertForColumn(const ColumnInfo& column, const QVariant& value);
 long fieldAttributes(int type, bool autoIncrement, bool exact);
 // The password of a connect string (";pwd=secret").
 QString passwordOf(const QString& connect);

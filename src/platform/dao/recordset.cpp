@@ -356,6 +356,10 @@ QVariant convertForField(const Field& f, const QVariant& v) {
 
 } // namespace
 
+QVariant convertForColumn(const ColumnInfo& column, const QVariant& value) {
+    return convertForField(Field(column.name, column.type, column.size, column.attributes), value);
+}
+
 Recordset::Recordset(std::shared_ptr<Connection> connection, const QString& source, int type, int options)
     : d(new Impl) {
     d->conn = std::move(connection);

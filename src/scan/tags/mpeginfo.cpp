@@ -98,6 +98,10 @@ bool ReadMPEGInfo(ByteSource& source, MpegInfo& info) {
                 frames = be32(x + 14);
             }
 
+            // A VBR header counting more bytes than the whole file holds was written for a
+            // longer file (this one was cut short): its figures are not this file's, which then
+            // reads as one without such a header, its length from the bytes it has.
+            if (bytes > size) bytes = 0;
             if (bytes != 0 && frames != 0) {
                 info.VBR = true;
                 AssignRounded(info.Bitrate, double(bytes) / frames / samples / 125 * info.SampleRate);

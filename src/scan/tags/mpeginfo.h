@@ -27,7 +27,9 @@ struct MpegInfo {
 // Finds the first frame header after an ID3v2 tag at the start (within 256 KiB
 // of the tag's end) and decodes it. True when a header was found and decoded; the record is filled as far
 // as the reading got. Figures that cannot be computed (a zero rate, a value
-// beyond 32 bits) keep the value they had.
+// beyond 32 bits) keep the value they had. A Xing/Info or VBRI header that counts
+// more bytes than the file holds (a file cut short) is passed over: bit rate and
+// length then come from the frame header and the bytes present.
 bool ReadMPEGInfo(ByteSource& source, MpegInfo& info);
 bool ReadMPEGInfo(const std::string& path, MpegInfo& info);
 

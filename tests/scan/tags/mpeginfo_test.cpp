@@ -70,6 +70,15 @@ private:
     std::vector<std::pair<std::uint64_t, Bytes>> pieces_;
 };
 
+// The first bytes of a file of `size` bytes (zeros after them), read through a laid-out source.
+MpegInfo readSized(const Bytes& start, std::uint64_t size) {
+    LaidOutSource src(size);
+    src.lay(0, start);
+    MpegInfo info;
+    ReadMPEGInfo(src, info);
+    return info;
+}
+
 } // namespace
 
 TEST(MpegInfo, HeaderFields) {
@@ -134,13 +143,14 @@ TEST(MpegInfo, ConstantBitRateLengthAfterTag) {
 
 TEST(MpegInfo, VbrHeaders) {
     const Bytes stereo1 = mpegHeader(3, 1, 9, 0, 0);
+    // Each file is as long as its header's byte count says.
     // Xing: 10,000 frames, 5,000,000 bytes at 44100 Hz: 153 kbit/s, 261 s.
-    MpegInfo i = read(vbrFrame(stereo1, 36, xing("Xing", 3, 10000, 5000000)));
+    MpegInfo i = readSized(vbrFrame(stereo1, 36, xing("Xing", 3, 10000, 5000000)), 5000000);
     EXPECT_TRUE(i.VBR);
     EXPECT_EQ(i.Bitrate, 153);
     EXPECT_EQ(i.Length, 261);
     // Info at the mono offset of MPEG-2 (4 + 9).
-    i = read(vbrFrame(mpegHeader(2, 1, 8, 0, 3), 13, xing("Info", 3, 1000, 1000000)));
+    i = readSized(vbrFrame(mpegHeader(2, 1, 8, 0, 3), 13, xing("Info", 3, 1000, 1000000)), 1000000);
     EXPECT_TRUE(i.VBR);
     EXPECT_EQ(i.Length, 26); // 1000 * 576 / 22050
     // Only the frame count: constant bit rate.
@@ -154,15 +164,48 @@ TEST(MpegInfo, VbrHeaders) {
     both.resize(36, 0);
     append(both, vbri(2000000, 5000));
     both.resize(1000, 0);
-    i = read(both);
+    i = readSized(both, 5000000);
     EXPECT_TRUE(i.VBR);
     EXPECT_EQ(i.Length, 131); // 5000 * 1152 / 44100
     // The largest counts still give figures; counts with the top bit set are none.
-    i = read(vbrFrame(mpegHeader(3, 3, 1, 1, 0), 36, xing("Xing", 3, 1, 0x7FFFFFFF)));
+    i = readSized(vbrFrame(mpegHeader(3, 3, 1, 1, 0), 36, xing("Xing", 3, 1, 0x7FFFFFFF)), 0x7FFFFFFF);
     EXPECT_TRUE(i.VBR);
     EXPECT_EQ(i.Bitrate, 0x7FFFFFFF);
     i = read(vbrFrame(stereo1, 36, xing("Xing", 3, 0x80000000, 5000)));
     EXPECT_FALSE(i.VBR);
+}
+
+// A file cut short keeps the VBR header of the whole: a byte count beyond the file's size is
+// not this file's, and bit rate and length come from the frame header and the bytes present.
+TEST(MpegInfo, AVbrHeaderCountingMoreBytesThanTheFileIsPassedOver) {
+    const Bytes stereo1 = mpegHeader(3, 1, 9, 0, 0); // 128 kbit/s in its frame header
+    Bytes vbriFile = stereo1;
+    vbriFile.resize(36, 0);
+    append(vbriFile, vbri(5000000, 10000));
+    vbriFile.resize(1000, 0);
+    struct Case {
+        const char* name;
+        Bytes start;
+        std::uint64_t size;
+        bool vbr;
+        int kbps, seconds;
+    } cases[] = {
+        {"Xing, 700 bytes", vbrFrame(stereo1, 36, xing("Xing", 3, 10000, 5000000)), 700, false, 128, 0},
+        {"Xing, cut at half", vbrFrame(stereo1, 36, xing("Xing", 3, 10000, 5000000)), 2500000, false, 128,
+         156},
+        {"Xing, one byte short", vbrFrame(stereo1, 36, xing("Xing", 3, 10000, 5000000)), 4999999, false, 128,
+         312},
+        {"Xing, whole", vbrFrame(stereo1, 36, xing("Xing", 3, 10000, 5000000)), 5000000, true, 153, 261},
+        {"VBRI, 700 bytes", vbriFile, 700, false, 128, 0},
+        {"VBRI, whole", vbriFile, 5000000, true, 153, 261},
+    };
+    for (const Case& c : cases) {
+        const MpegInfo i = readSized(c.start, c.size);
+        EXPECT_EQ(i.VBR, c.vbr) << c.name;
+        EXPECT_EQ(i.Bitrate, c.kbps) << c.name;
+        EXPECT_EQ(i.Length, c.seconds) << c.name;
+        EXPECT_EQ(i.FileSize, std::int64_t(c.size)) << c.name;
+    }
 }
 
 TEST(MpegInfo, Id3VersionsAndFailures) {

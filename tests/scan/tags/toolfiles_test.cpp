@@ -251,6 +251,7 @@ TEST(ToolFiles, CutFilesReadWithoutFault) {
                                     128,
                                     129,
                                     500,
+                                    700,
                                     4000,
                                     full.size() / 2,
                                     full.size() - 129,
@@ -268,6 +269,12 @@ TEST(ToolFiles, CutFilesReadWithoutFault) {
             EXPECT_EQ(info.FileSize, n < 4 ? 0 : std::int64_t(n));
             if (n < 4) {
                 EXPECT_FALSE(mpeg);
+            }
+            // No length longer than the bytes present hold at the bit rate read (a VBR header
+            // of the whole file left in a cut one counts bytes the cut file does not have).
+            if (mpeg && info.Bitrate > 1) {
+                EXPECT_LE(info.Length, double(n) / ((info.Bitrate - 1) * 125.0) + 1)
+                    << entry.first << " cut to " << n << " bytes: " << info.Bitrate << " kbit/s";
             }
             const VorbisTag ogg = ReadOggComments(src);
             const VorbisTag flac = ReadFlacComments(src);

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <unistd.h>
 
 using writertest::CatalogueTest;
@@ -430,6 +431,38 @@ TEST_F(WriterTest, APathThatNamesNoFileBecauseOfItsDecodingIsRefused) {
     const QString real = Path(QStringLiteral("b\uFFFD.mp3"));
     ASSERT_TRUE(WriteMp3(real, Mp3()));
     EXPECT_EQ(Write(real), scan::WriteAction::Added);
+}
+
+// A VBR file of six seconds, made by lame, and its first 700 bytes, which still hold the VBR
+// header of the whole: the cut file gets the length its own bytes hold, not the whole's.
+TEST_F(WriterTest, AVbrFileCutShortIsAddedWithTheLengthOfTheBytesItHas) {
+    const QString wav = Path(QStringLiteral("tone.wav")), whole = Path(QStringLiteral("whole.mp3"));
+    auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    if (!run(QStringLiteral("ffmpeg"), {QStringLiteral("-version")}) ||
+        !run(QStringLiteral("lame"), {QStringLiteral("--version")}))
+        GTEST_SKIP() << "ffmpeg or lame is missing";
+    ASSERT_TRUE(
+        run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                       "sine=frequency=440:duration=6", "-ac", "2", "-ar", "44100", wav}));
+    ASSERT_TRUE(run(QStringLiteral("lame"), {"--quiet", "-V", "0", wav, whole}));
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    ASSERT_GT(bytes.size(), 700);
+    const QString cut = Path(QStringLiteral("cut.mp3"));
+    ASSERT_TRUE(WriteFile(cut, bytes.left(700)));
+
+    Write(whole);
+    Write(cut);
+    const Row full = FileRow(whole), part = FileRow(cut);
+    EXPECT_EQ(full.at("Length").toString(), QStringLiteral("0:06"));
+    EXPECT_EQ(part.at("Length").toString(), QStringLiteral("0:00"));
+    // Not the whole file's average either: the rate of the cut file's first frame.
+    EXPECT_NE(part.at("Bitrate").toString(), full.at("Bitrate").toString());
 }
 
 TEST(VbDateFormat, Letters) {
