@@ -36,7 +36,7 @@ TEST(DateTexts, WhatOnlyOneOrderOrISOReadsIsThatDayAndAnythingElseIsNoDate) {
         {"12/25/2020", "dd-mm-yy", QDate(2020, 12, 25)},
         {"1/2/2026", "dd/mm/yyyy", QDate(2026, 2, 1)}, // one-digit day and month
         {" 03/04/2026 ", "dd/mm/yyyy", QDate(2026, 4, 3)},
-        {"03/04/29", "dd/mm/yy", QDate(2029, 4, 3)}, // 00–29 are this century
+        {"03/04/29", "dd/mm/yy", QDate(2029, 4, 3)},   // 00–29 are this century
         {"03/04/30", "dd/mm/yyyy", QDate(1930, 4, 3)}, // 30–99 the last
         {"2020-04-03", "dd/mm/yy", QDate(2020, 4, 3)},
         {"2020-04-03", "mm-dd-yyyy", QDate(2020, 4, 3)},

@@ -144,7 +144,8 @@ TEST_F(CommandsWindow, ADateTypedInTheUsersDayFirstOrderIsThatDay) {
         });
         timer->start(10);
         choose("mass_edit_subs", 0);
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT [DateAdded] FROM [MediaFiles] WHERE [Title] = 'Waterloo'"));
+        auto rs = db->OpenRecordset(
+            QStringLiteral("SELECT [DateAdded] FROM [MediaFiles] WHERE [Title] = 'Waterloo'"));
         ASSERT_FALSE(rs->Eof());
         EXPECT_EQ(rs->Fields(0).Value().toDate(), c.day);
         rs->Close();

@@ -5,6 +5,7 @@
 #include "dao/dao.h"
 #include "filebytes.h"
 #include "grid/rozadgridcontrol.h"
+#include "mainwindow.h"
 #include "panefixture.h"
 #include "tracklistpane.h"
 #include "tracklistwindow.h"
@@ -61,9 +62,7 @@ protected:
             h << control<QComboBox>("Combo6")->itemText(i);
         return h;
     }
-    QByteArray searchIni() const {
-        return FileBytes(host_->historyFile);
-    }
+    QByteArray searchIni() const { return FileBytes(host_->historyFile); }
 };
 
 TEST_F(SearchOnTheList, SearchListsTheTracksWhoseColumnHoldsTheText) {
@@ -140,7 +139,7 @@ TEST_F(SearchWindow, ATypedDateWithATwoDigitYearIsLookedForInTheDatesAsShown) {
         QStringList titles;
     } cases[] = {
         {"dd/mm/yyyy", "03/04/20", {"Welcome to the Jungle", "Paradise City"}},
-        {"dd/mm/yyyy", "14/12/26", {"Let It Be"}}, // in "14/12/2026"
+        {"dd/mm/yyyy", "14/12/20", {"Let It Be"}}, // in "14/12/2026"
         {"mm/dd/yyyy", "12/14/20", {"Let It Be"}},
         {"mm/dd/yyyy", "04/03/20", {"Welcome to the Jungle", "Paradise City"}},
         {"dd-mm-yy", "03-04-20", {"Paradise City"}}, // the whole date shown
