@@ -5,6 +5,7 @@
 #include "texthelpers.h"
 
 #include <algorithm>
+#include <QHash>
 #include <QStringList>
 #include <vector>
 
@@ -43,19 +44,29 @@ DateConversion ConvertTextDates(dao::Database& db, const QString& formatInForce)
         }
         // A text that is no date is the user's own: it stays as written. The column becomes a
         // date column only when it holds dates alone, so such rows are emptied for the change
-        // and given their text back after it.
+        // and given their text back after it. The column groups and compares without letter
+        // case ("not yet" and "NOT YET" are one group): each row's own text is read and given
+        // back, not the one its group shows.
         std::vector<std::pair<QString, std::vector<qint64>>> kept;
+        QHash<QString, size_t> keptAt;
         for (const Text& t : texts) {
             const auto date = ReadDateTextAnyFormat(t.text, formatInForce);
             const bool blank = t.text.trimmed().isEmpty();
             if (!date && !blank) {
                 result.keptAsWritten += t.rows;
-                std::vector<qint64> ids;
-                auto rs = db.OpenRecordset(QStringLiteral("SELECT [ID] FROM [MediaFiles] WHERE [%1] = %2")
-                                               .arg(column, quoted(t.text)));
-                for (; !rs->Eof(); rs->MoveNext())
-                    ids.push_back(rs->Value(QStringLiteral("ID")).toLongLong());
-                kept.emplace_back(t.text, std::move(ids));
+                auto rs = db.OpenRecordset(
+                    QStringLiteral("SELECT [ID], [%1] AS D FROM [MediaFiles] WHERE [%1] = %2")
+                        .arg(column, quoted(t.text)));
+                for (; !rs->Eof(); rs->MoveNext()) {
+                    const QString text = rs->Value(QStringLiteral("D")).toString();
+                    const qint64 id = rs->Value(QStringLiteral("ID")).toLongLong();
+                    auto at = keptAt.constFind(text);
+                    if (at == keptAt.cend()) {
+                        at = keptAt.insert(text, kept.size());
+                        kept.emplace_back(text, std::vector<qint64>());
+                    }
+                    kept[*at].second.push_back(id);
+                }
             }
             const QString value =
                 date ? quoted(date->toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("Null");

@@ -2,7 +2,9 @@
 
 #include "vbdateformat.h"
 
+#include <algorithm>
 #include <QDateTime>
+#include <vector>
 
 QStringList DateFormatChoices() {
     return {QStringLiteral("mm/dd/yyyy"), QStringLiteral("mm-dd-yyyy"), QStringLiteral("mm/dd/yy"),
@@ -58,14 +60,60 @@ std::optional<QDate> ReadDateText(const QString& typed, const QString& format) {
     return date;
 }
 
+namespace {
+
+// How a format orders its fields and what it writes between them: whether the day comes before
+// the month, its separator, and whether its year has two digits.
+struct FormatShape {
+    bool dayFirst = false;
+    QChar separator;
+    bool shortYear = false;
+};
+
+FormatShape shapeOf(const QString& format) {
+    const QString f = format.toLower();
+    FormatShape shape;
+    const qsizetype day = f.indexOf(QLatin1Char('d')), month = f.indexOf(QLatin1Char('m'));
+    shape.dayFirst = day >= 0 && (month < 0 || day < month);
+    for (const QChar c : f)
+        if (!c.isLetterOrNumber()) {
+            shape.separator = c;
+            break;
+        }
+    shape.shortYear = f.count(QLatin1Char('y')) == 2;
+    return shape;
+}
+
+} // namespace
+
 std::optional<QDate> ReadDateTextAnyFormat(const QString& text, const QString& formatInForce) {
     if (const auto date = ReadDateText(text, formatInForce)) return date;
-    for (const QString& format : DateFormatChoices())
-        if (format.compare(formatInForce, Qt::CaseInsensitive) != 0)
-            if (const auto date = ReadDateText(text, format)) return date;
-    const QDate iso = QDate::fromString(text.trimmed(), Qt::ISODate);
-    if (iso.isValid()) return iso;
-    return std::nullopt;
+    // The other formats nearest the one in force first: "03/04/20" under dd/mm/yyyy is the
+    // user's 3 April, read with dd/mm/yy before any month-first form can take it as 4 March.
+    // Nearest is the same order of day and month, then the same separator, then the same
+    // length of year.
+    const FormatShape inForce = shapeOf(formatInForce);
+    const QStringList choices = DateFormatChoices();
+    struct Candidate {
+        int distance;
+        const QString* format;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(size_t(choices.size()));
+    for (const QString& format : choices) {
+        if (format.compare(formatInForce, Qt::CaseInsensitive) == 0) continue;
+        const FormatShape shape = shapeOf(format);
+        candidates.push_back({(shape.dayFirst != inForce.dayFirst) * 4 +
+                                  (shape.separator != inForce.separator) * 2 +
+                                  (shape.shortYear != inForce.shortYear),
+                              &format});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    for (const Candidate& candidate : candidates)
+        if (const auto date = ReadDateText(text, *candidate.format)) return date;
+    // The whole text: Qt's ISO reading takes "2026-04-03 from Tom" as a date and drops the rest.
+    return ReadDateText(text, QStringLiteral("yyyy-mm-dd"));
 }
 
 QString DateValueText(const QVariant& value, const QString& format) {

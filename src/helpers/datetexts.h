@@ -17,8 +17,9 @@ QStringList DateFormatChoices();
 // the format's own separators, blanks around the whole ignored. Nothing for anything else.
 std::optional<QDate> ReadDateText(const QString& text, const QString& format);
 
-// `text` read with the format in force, then with the other seven, then as ISO ("2026-12-14");
-// nothing when none of them reads it.
+// `text` read with the format in force, then with the other seven, nearest first (the same order
+// of day and month, then the same separator, then the same length of year: under dd/mm/yyyy
+// "03/04/20" is 3 April 2020), then as ISO ("2026-12-14"); nothing when none of them reads it.
 std::optional<QDate> ReadDateTextAnyFormat(const QString& text, const QString& formatInForce);
 
 // A date value of the catalogue (a QDate, a QDateTime, or ISO text as the engine keeps it) in

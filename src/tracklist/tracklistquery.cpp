@@ -183,11 +183,9 @@ std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, 
                                                          const QString& dateFormat, QString* display) {
     if (!canBracket(column)) return std::nullopt;
     if (!dateFormat.isEmpty()) {
-        // A date column searched for a date: that day.
-        if (const auto day = ReadDateTextAnyFormat(text, dateFormat))
-            return QStringLiteral(" WHERE [") + column + QStringLiteral("] = #") +
-                   day->toString(Qt::ISODate) + QLatin1Char('#');
-        // Part of a date ("14/12", "/2026"): looked for in the dates as the list shows them.
+        // Looked for in the dates as the list shows them, whatever the text looks like: part of
+        // a date ("14/12", "/2026") or a whole one ("03/04/20" is in "03/04/2026" under
+        // dd/mm/yyyy, though it reads as another day).
         if (!text.isEmpty())
             if (auto condition = shownDateCondition(column, text, dateFormat)) {
                 // The patterns of the stored form mean nothing to the user: the status bar says
@@ -197,6 +195,10 @@ std::optional<QString> TrackListQuery::QuickSearchClause(const QString& column, 
                                literalPattern(text) + QStringLiteral("*'");
                 return condition;
             }
+        // A format the patterns cannot follow: a date typed is that day.
+        if (const auto day = ReadDateTextAnyFormat(text, dateFormat))
+            return QStringLiteral(" WHERE [") + column + QStringLiteral("] = #") +
+                   day->toString(Qt::ISODate) + QLatin1Char('#');
     }
     // The typed text is looked for as it stands.
     return QStringLiteral(" WHERE [") + column + QStringLiteral("] like '*") + literalPattern(text) +

@@ -35,9 +35,11 @@ public:
                                 const QString& entireCaption = QStringLiteral("Entire Database"));
     // " WHERE [column] like '*text*'" with the text's apostrophes doubled (the Jet pattern
     // characters keep their meaning). Nothing for a column name that cannot be bracketed.
-    // Given the date format of a date column, a text that reads as a date finds that day, and
-    // part of a date finds the dates that show it in that format; for the latter `display`
-    // gets what the status bar says of the search ("[column] like '*text*'").
+    // Given the date format of a date column, the text finds the dates that show it in that
+    // format, whether it is part of a date or reads as a whole one, and the values that are no
+    // date holding it; `display` gets what the status bar says of the search ("[column] like
+    // '*text*'"). Only under a format these patterns cannot follow does a date typed find that
+    // day.
     static std::optional<QString> QuickSearchClause(const QString& column, const QString& text,
                                                     const QString& dateFormat = QString(),
                                                     QString* display = nullptr);

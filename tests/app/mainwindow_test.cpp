@@ -254,7 +254,9 @@ TEST_F(Form1Test, FirstStartReadsAnOlderCataloguesTextDatesInTheStoredDateFormat
         {"03/04/2026", QDate(2026, 4, 3)},   // 3 April, not 4 March
         {"12/01/2026", QDate(2026, 1, 12)},  // 12 January
         {"25/12/2025", QDate(2025, 12, 25)}, // read in either order, the same day
+        {"03/04/20", QDate(2020, 4, 3)},     // a two-digit year, still day first
         {"not yet", QStringLiteral("not yet")},
+        {"NOT YET", QStringLiteral("NOT YET")}, // the column compares without case: kept apart
     };
     {
         auto d = dao::DBEngine::OpenDatabase(old);

@@ -248,11 +248,19 @@ TEST_F(Upgrade, TextDatesBecomeDatesReadWithTheFormatInForceFirst) {
         QVariant modifiedValue;
     } rows[] = {
         {"03/04/2026", nullptr, QDate(2026, 4, 3), {}}, // the format in force: dd/mm/yyyy
-        {"12-01-2026", "12/14/2026", QDate(2026, 12, 1), QDate(2026, 12, 14)},            // the others
-        {"14-12-26", "2026-12-14", QDate(2026, 12, 14), QDate(2026, 12, 14)},             // two digits, ISO
+        // The others, the order of day and month in force first: only 14 makes a month-first read.
+        {"12-01-2026", "12/14/2026", QDate(2026, 1, 12), QDate(2026, 12, 14)},
+        {"14-12-26", "2026-12-14", QDate(2026, 12, 14), QDate(2026, 12, 14)}, // two digits, ISO
+        {"03/04/20", "12/25/20", QDate(2020, 4, 3), QDate(2020, 12, 25)},     // two digits, 3 April
         {"yesterday", "no date", QStringLiteral("yesterday"), QStringLiteral("no date")}, // kept, counted
         {"31/02/2026", nullptr, QStringLiteral("31/02/2026"), {}}, // no such day: kept, counted
         {"", "  ", {}, {}},                                        // blank: empty, not counted
+        // Texts the column compares as one, each kept as written.
+        {"not yet", "café", QStringLiteral("not yet"), QStringLiteral("café")},
+        {"NOT YET", "CAFÉ", QStringLiteral("NOT YET"), QStringLiteral("CAFÉ")},
+        {"Not Yet", "Café", QStringLiteral("Not Yet"), QStringLiteral("Café")},
+        // A date with more after it is no date.
+        {"later", "2026-04-03 from Tom", QStringLiteral("later"), QStringLiteral("2026-04-03 from Tom")},
     };
     {
         auto db = dao::DBEngine::OpenDatabase(c);
@@ -269,7 +277,7 @@ TEST_F(Upgrade, TextDatesBecomeDatesReadWithTheFormatInForceFirst) {
     const UpgradeResult result =
         catalogue::CheckDatabaseVersionForUpgrade(c, dir.path(), *progress, QStringLiteral("dd/mm/yyyy"));
     EXPECT_EQ(result.status, UpgradeResult::Widened) << result.errorDescription.toStdString();
-    EXPECT_EQ(result.undatedValues, 3);
+    EXPECT_EQ(result.undatedValues, 11);
     EXPECT_EQ(Layout(c), SchemaLayout());
     auto db = dao::DBEngine::OpenDatabase(c);
     auto rs = db->OpenRecordset(QStringLiteral("SELECT DateAdded, DateModified FROM MediaFiles ORDER BY ID"));
@@ -290,10 +298,10 @@ TEST_F(Upgrade, TextDatesBecomeDatesReadWithTheFormatInForceFirst) {
     }
     // Dates compare as dates now.
     EXPECT_EQ(
-        db->OpenRecordset(QStringLiteral("SELECT ID FROM MediaFiles WHERE DateAdded Between #2026-11-30# "
-                                         "And #2027-01-01#"))
+        db->OpenRecordset(QStringLiteral("SELECT ID FROM MediaFiles WHERE DateAdded Between #2026-01-01# "
+                                         "And #2026-12-31#"))
             ->RecordCount(),
-        2);
+        3);
     db->Close();
     // Opened again: nothing left to convert.
     const UpgradeResult again = check();

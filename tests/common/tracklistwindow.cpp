@@ -34,6 +34,16 @@ void TrackListWindow::restart() {
     db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
 }
 
+void TrackListWindow::restartWithSetting(const QString& setting, const QString& value) {
+    db->Close();
+    mainwindowfixture::Leave(*form);
+    form.reset();
+    // After the exit, which writes the settings it holds.
+    appenv::SetSetting(setting, value);
+    form = mainwindowfixture::StartAtOnce();
+    db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+}
+
 QAction* TrackListWindow::menuAction(const QString& name, int index) const {
     return form->MenuAction(name, index);
 }

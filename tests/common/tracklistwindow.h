@@ -23,6 +23,9 @@ protected:
 
     // Closes the test's connection and leaves the program; Start() runs it again.
     void restart();
+    // The same with `value` in the settings file for `setting` when the program starts again,
+    // as an earlier run left it.
+    void restartWithSetting(const QString& setting, const QString& value);
     // The window's track list and status bar.
     TrackListPane& list() const override;
     QAction* menuAction(const QString& name, int index) const override;

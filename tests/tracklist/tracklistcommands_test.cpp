@@ -1,15 +1,23 @@
 // The main window's Edit and Database menus over the track list: filters from
 // the current row, ratings, deletion and emptying, chosen as the user chooses
 // them, with the program's own message boxes.
+#include "advancedsearchwindow.h"
 #include "appglobals.h"
 #include "appmessage.h"
+#include "forms.h"
 #include "mainwindow.h"
+#include "masseditdialog.h"
 #include "tickicons.h"
 #include "tracklistwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -104,6 +112,57 @@ TEST_F(CommandsWindow, DeletingAnArtistAsksThenRebuildsTheTreeAndTheList) {
     EXPECT_TRUE(treeTexts().contains(QStringLiteral("Beatles")));
     EXPECT_EQ(trackfixture::LookupId(*db, QStringLiteral("Artist"), QStringLiteral("Abba")), 0);
     EXPECT_EQ(trackfixture::LookupId(*db, QStringLiteral("Album"), QStringLiteral("Gold")), 0);
+}
+
+// The settings an earlier run left hold dd/mm/yyyy: a date typed into Massive Edit or an Advanced
+// Search condition is read in that order, with a two-digit year too, not as a month-first date.
+TEST_F(CommandsWindow, ADateTypedInTheUsersDayFirstOrderIsThatDay) {
+    restartWithSetting(QStringLiteral("CurrentDateFormatString"), QStringLiteral("dd/mm/yyyy"));
+    const struct {
+        const char* typed;
+        QDate day;
+    } cases[] = {
+        {"03/04/20", QDate(2020, 4, 3)},
+        {"03-04-2026", QDate(2026, 4, 3)},
+        {"2026-04-05", QDate(2026, 4, 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        fill(QString(), QStringLiteral("Entire Database"));
+        list().TickGridRow(rowOf("Waterloo"));
+        // Massive Edit › Other: the column and the value in its window.
+        auto* timer = new QTimer(form.get());
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, typed] {
+            if (auto* edit = qobject_cast<Form5*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                edit->Combo2->setCurrentIndex(edit->Combo2->findText(QStringLiteral("DateAdded")));
+                edit->Text1->setText(typed);
+                edit->TavButton1_Click();
+            }
+        });
+        timer->start(10);
+        choose("mass_edit_subs", 0);
+        auto rs = db->OpenRecordset(
+            QStringLiteral("SELECT [DateAdded] FROM [MediaFiles] WHERE [Title] = 'Waterloo'"));
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->Fields(0).Value().toDate(), c.day);
+        rs->Close();
+
+        auto* search = qobject_cast<Form9*>(Forms::Load(QStringLiteral("Form9")));
+        ASSERT_TRUE(search);
+        search->Combo1[0]->setCurrentIndex(search->Combo1[0]->findText(QStringLiteral("DateAdded")));
+        search->Combo1_Click(0);
+        search->Combo2[0]->setCurrentIndex(search->Combo2[0]->findText(QStringLiteral("=")));
+        search->Combo2_Click(0);
+        search->Text1[0]->setText(typed);
+        search->Search_Click();
+        search->ShowInMainWindow_Click();
+        EXPECT_EQ(titles(), QStringList{"Waterloo"});
+        Forms::Unload(QStringLiteral("Form9"));
+    }
+    EXPECT_EQ(boxes.size(), 3) << qPrintable(boxes.join('\n')); // each Massive Edit's question alone
 }
 
 TEST_F(CommandsWindow, EmptyDatabaseSaysSoOnlyWhenItIsDone) {

@@ -53,9 +53,16 @@ TEST(TrackListQuery, ACellFilterComparesADateColumnAsTheDateItShows) {
     EXPECT_EQ(Q::CellFilterClause("DateAdded", " ", true, true, f), QStringLiteral("[DateAdded] Is Null"));
 }
 
-TEST(TrackListQuery, QuickSearchOnADateColumnFindsTheDayTyped) {
+TEST(TrackListQuery, QuickSearchOnADateColumnLooksInTheDatesAsShown) {
+    // A whole date is looked for as the list shows dates, though it reads as a day: under
+    // dd/mm/yyyy "03/04/20" is in every 3 April of a year 20xx; another format's date is shown by
+    // none.
+    EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "03/04/20", "dd/mm/yyyy"),
+              QStringLiteral(" WHERE ([DateAdded] like '20##-04-03*' Or (Not [DateAdded] like "
+                             "'####-##-##*' And [DateAdded] like '*03/04/20*'))"));
     EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "14-12-2026", "mm/dd/yyyy"),
-              QStringLiteral(" WHERE [DateAdded] = #2026-12-14#"));
+              QStringLiteral(" WHERE ((Not [DateAdded] like '####-##-##*' And [DateAdded] like "
+                             "'*14-12-2026*'))"));
     // Part of a date: the stored dates that show it, and the values that are no date holding it.
     EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "/2026", "mm/dd/yyyy"),
               QStringLiteral(" WHERE ([DateAdded] like '2026-##-##*' Or (Not [DateAdded] like '####-##-##*' "
@@ -63,6 +70,9 @@ TEST(TrackListQuery, QuickSearchOnADateColumnFindsTheDayTyped) {
     // A format the patterns cannot follow: the text as it stands.
     EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "2026", "d mmmm yyyy"),
               QStringLiteral(" WHERE [DateAdded] like '*2026*'"));
+    // There a whole date finds its day, read in the format's order of day and month.
+    EXPECT_EQ(*Q::QuickSearchClause("DateAdded", "03/04/20", "d mmmm yyyy"),
+              QStringLiteral(" WHERE [DateAdded] = #2020-04-03#"));
 }
 
 TEST(TrackListQuery, QuickSearchDoublesApostrophesAndEscapesTypedWildcards) {

@@ -1,11 +1,14 @@
 // The quick search on the list's own host: the clause it lists, and its
 // history in the drop-down and in the history file, from run to run.
+#include "appglobals.h"
 #include "controls.h"
 #include "dao/dao.h"
 #include "filebytes.h"
 #include "grid/rozadgridcontrol.h"
+#include "mainwindow.h"
 #include "panefixture.h"
 #include "tracklistpane.h"
+#include "tracklistwindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -43,6 +46,9 @@ protected:
     }
 };
 
+// The main window, started again on the settings an earlier run left.
+using SearchWindow = Search<TrackListWindow>;
+
 // The history as the start-up loads it.
 class SearchHistoryOnTheList : public SearchOnTheList {
 protected:
@@ -56,9 +62,7 @@ protected:
             h << control<QComboBox>("Combo6")->itemText(i);
         return h;
     }
-    QByteArray searchIni() const {
-        return FileBytes(host_->historyFile);
-    }
+    QByteArray searchIni() const { return FileBytes(host_->historyFile); }
 };
 
 TEST_F(SearchOnTheList, SearchListsTheTracksWhoseColumnHoldsTheText) {
@@ -118,6 +122,39 @@ TEST_F(SearchOnTheList, DateColumnIsSearchedInTheDatesAsShown) {
     // The status bar says what was looked for, not the patterns that find it.
     search("DateAdded", QStringLiteral("14/202"));
     EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: [DateAdded] like '*14/202*'"));
+}
+
+// A typed text that reads as a whole date with a two-digit year is still looked for in the dates
+// as the list shows them in the user's format: "03/04/20" is in "03/04/2026" under dd/mm/yyyy.
+TEST_F(SearchWindow, ATypedDateWithATwoDigitYearIsLookedForInTheDatesAsShown) {
+    const char* const added[] = {"2026-04-03", "2020-04-03", "2020-03-04", "2026-12-14"};
+    for (int i = 0; i < 4; ++i)
+        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [DateAdded] = #%1# WHERE [ID] = %2")
+                        .arg(QLatin1String(added[i]))
+                        .arg(i + 1),
+                    dao::dbFailOnError);
+    const struct {
+        const char* format;
+        const char* typed;
+        QStringList titles;
+    } cases[] = {
+        {"dd/mm/yyyy", "03/04/20", {"Welcome to the Jungle", "Paradise City"}},
+        {"dd/mm/yyyy", "14/12/20", {"Let It Be"}}, // in "14/12/2026"
+        {"mm/dd/yyyy", "12/14/20", {"Let It Be"}},
+        {"mm/dd/yyyy", "04/03/20", {"Welcome to the Jungle", "Paradise City"}},
+        {"dd-mm-yy", "03-04-20", {"Paradise City"}}, // the whole date shown
+        {"dd-mm-yy", "03-04-2026", {}},              // no date shows a four-digit year
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.typed);
+        if (CurrentDateFormatString != QLatin1String(c.format))
+            restartWithSetting(QStringLiteral("CurrentDateFormatString"), QLatin1String(c.format));
+        ASSERT_EQ(CurrentDateFormatString, QLatin1String(c.format));
+        search("DateAdded", QString::fromUtf8(c.typed));
+        QStringList found = titles();
+        found.removeAll(QString());
+        EXPECT_EQ(found, c.titles) << list().CurrentFilter().toStdString();
+    }
 }
 
 TEST_F(SearchHistoryOnTheList, HistoryIsNewestFirstAndLastsFromRunToRun) {
