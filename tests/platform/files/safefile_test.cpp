@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -136,12 +138,13 @@ TEST(SafeFile, AnAbandonedSaveTakesItsTemporaryWithIt) {
     EXPECT_EQ(FileBytes(path), QByteArray("old"));
 }
 
-// What a save killed before its rename leaves: its temporary, as the writer named it.
+// What a save killed before its rename leaves: its temporary, as the writer named it. The save
+// leaves earlier leftovers to its caller (as the tag writer's does), so that several stay side by side.
 std::string killedSave(const QString& path, const QByteArray& bytes) {
     const std::string target = QFile::encodeName(path).toStdString();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        files::SafeFile out(target);
+        files::SafeFile out(target, false);
         if (!out.open() || !out.write(bytes.constData(), std::size_t(bytes.size()))) ::_exit(1);
         ::_exit(0); // no destructor: as killed
     }
@@ -198,6 +201,61 @@ TEST(SafeFile, LeftoversOfAKilledSaveGoTheUsersLookAlikesStay) {
         EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromStdString(c.name))), !c.removed) << c.name;
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(FileBytes(song).size(), 1000);
+}
+
+// Saves of a play list killed as their copy was about to take the file's place leave marked
+// copies beside it; the next save of that file removes every one of them. The user's files named
+// alike, another file's copy and the temporary of a save still running stay.
+TEST(SafeFile, TheNextSaveRemovesWhatKilledSavesOfTheFileLeft) {
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("pl.m3u"));
+    const QByteArray old("#EXTM3U\r\n/old.mp3\r\n");
+    put(list, old);
+    const QString marked =
+        QFileInfo(
+            QString::fromStdString(files::SafeFile::TemporaryTemplate(QFile::encodeName(list).toStdString())))
+            .fileName()
+            .chopped(6);
+    const QStringList kept = {QStringLiteral(".pl.m3u.Ab12Cd"), QStringLiteral(".pl.m3u.backup"),
+                              QStringLiteral(".other.m3u") + marked.mid(7) + QStringLiteral("Ab12Cd")};
+    for (const QString& name : kept)
+        put(dir.filePath(name), "#EXTM3U\r\n");
+    const auto leftovers = [&] {
+        QStringList found;
+        for (const QString& name : entries(dir.path()))
+            if (name.startsWith(marked)) found << name;
+        return found.join(QLatin1Char(' ')).toStdString();
+    };
+    // A save that goes on while the others run and die.
+    files::SafeFile running(QFile::encodeName(list).toStdString());
+    ASSERT_TRUE(running.open());
+    const QByteArray runningBytes("#EXTM3U\r\n/running.mp3\r\n");
+    ASSERT_TRUE(running.write(runningBytes.constData(), std::size_t(runningBytes.size())));
+    const std::string runningOwn = leftovers();
+    ASSERT_FALSE(runningOwn.empty());
+
+    for (const char* text : {"#EXTM3U\r\n/a.mp3\r\n", "/b.mp3\r\n", ""}) {
+        QProcess save;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+        env.insert(QStringLiteral("CANTORRA_KILL_AT"), QStringLiteral("rename:/pl.m3u"));
+        save.setProcessEnvironment(env);
+        save.start(QStringLiteral(SAVE_PROBE), {list, QString::fromLatin1(text)});
+        ASSERT_TRUE(save.waitForFinished(30000));
+        ASSERT_EQ(save.exitStatus(), QProcess::CrashExit) << text;
+        EXPECT_EQ(FileBytes(list), old);
+    }
+    EXPECT_NE(leftovers(), runningOwn);
+
+    ASSERT_TRUE(files::WriteFile(list, "#EXTM3U\r\n/new.mp3\r\n"));
+    EXPECT_EQ(FileBytes(list), QByteArray("#EXTM3U\r\n/new.mp3\r\n"));
+    EXPECT_EQ(leftovers(), runningOwn);
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    ASSERT_TRUE(running.commit());
+    EXPECT_EQ(FileBytes(list), runningBytes);
+    EXPECT_EQ(leftovers(), "");
+    EXPECT_EQ(entries(dir.path()).size(), kept.size() + 1);
 }
 
 // A named pipe or a device is not replaced by a regular file: the save is refused with the
