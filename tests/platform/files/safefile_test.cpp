@@ -6,6 +6,8 @@
 #include "writefile.h"
 
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -256,6 +258,51 @@ TEST(SafeFile, TheNextSaveRemovesWhatKilledSavesOfTheFileLeft) {
     EXPECT_EQ(FileBytes(list), runningBytes);
     EXPECT_EQ(leftovers(), "");
     EXPECT_EQ(entries(dir.path()).size(), kept.size() + 1);
+}
+
+// A name read from the disk with a byte that is not valid text holds U+FFFD in its place; the
+// writer refuses it with the reason, rather than write a file named with that character's bytes.
+TEST(SafeFile, ANameHoldingBytesThatAreNotTextIsRefusedAndNothingIsWritten) {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::mkdir((folder + "/album\xff").constData(), 0700), 0);
+    const QByteArray existing = folder + "/list\xff.m3u";
+    put(QFile::decodeName(folder + "/source.m3u"), "#EXTM3U\r\n");
+    const int fd = ::open(existing.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "old", 3), 3);
+    ::close(fd);
+    const QByteArray cases[] = {existing, folder + "/new\xfe.m3u", folder + "/album\xff/list.m3u"};
+    for (const QByteArray& raw : cases) {
+        SCOPED_TRACE(raw.toStdString());
+        const QString shown = QFile::decodeName(raw);
+        ASSERT_NE(QFile::encodeName(shown), raw);
+        QString reason;
+        EXPECT_FALSE(files::WriteFile(shown, "#EXTM3U\r\n", &reason));
+        EXPECT_EQ(reason, files::NameTakenForAnother(shown));
+        EXPECT_TRUE(reason.contains(QStringLiteral("another name")));
+        reason.clear();
+        EXPECT_FALSE(files::CopyFileWhole(QFile::decodeName(folder + "/source.m3u"), shown, &reason));
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(existing.constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 3);
+    const auto count = [](const QByteArray& path) {
+        int n = 0;
+        if (DIR* d = ::opendir(path.constData())) {
+            while (const dirent* e = ::readdir(d))
+                n += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+            ::closedir(d);
+        }
+        return n;
+    };
+    EXPECT_EQ(count(folder), 3); // the folder, the list, the source: nothing new
+    EXPECT_EQ(count(folder + "/album\xff"), 0);
+    // A name of valid text with no such character is written as given.
+    EXPECT_TRUE(files::WriteFile(dir.filePath(QStringLiteral("liste \u00e9t\u00e9.m3u")), "x"));
+    EXPECT_TRUE(
+        files::NameTakenForAnother(dir.filePath(QStringLiteral("liste \u00e9t\u00e9.m3u"))).isEmpty());
 }
 
 // A named pipe or a device is not replaced by a regular file: the save is refused with the
