@@ -105,15 +105,16 @@ void setPassword(const QString& value) {
 }
 
 // A run of the main window in this process, from its start to the user's leaving: a new process's
-// password in use, the whole start-up, `during` while it runs, the exit sequence.
-void run(const std::function<void(Form1&)>& during) {
+// password in use, the whole start-up, `during` while it runs, the exit sequence. The texts of the
+// message boxes it showed.
+QStringList run(const std::function<void(Form1&)>& during) {
     dao::DBEngine::SetDefaultPassword(QString());
     Messages messages;
     mainwindowfixture::ExitWatch watch;
     auto form = mainwindowfixture::StartAtOnce();
     during(*form);
     mainwindowfixture::Leave(*form, watch);
-    EXPECT_EQ(messages.texts, QStringList());
+    return messages.texts;
 }
 
 // A start of the real program, left at once as by closing its window; what it said in boxes.
@@ -147,24 +148,39 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
         bool changedBefore;                 // the setting changed before the run, else while it runs
         std::function<void(Form1&)> during; // what the run does after the change
         const char* next;                   // the catalogue the next start opens
+        QStringList boxes;                  // what the run says
     } cases[] = {
-        {"the exit", false, false, leaveNoChange, "music.mmf"},
-        {"the opening", false, true, leaveNoChange, "music.mmf"},
-        {"the first start, which makes the catalogue", true, true, leaveNoChange, "music.mmf"},
-        {"New Database, then the exit", false, false,
+        {"the exit", false, false, leaveNoChange, "music.mmf", {}},
+        {"the opening", false, true, leaveNoChange, "music.mmf", {}},
+        {"the first start, which makes the catalogue", true, true, leaveNoChange, "music.mmf", {}},
+        {"New Database, then the exit",
+         false,
+         false,
          [](Form1& form) { typeName(QStringLiteral("Second"), [&] { form.new_database_Click(); }); },
-         "Second.mmf"},
-        {"Save Database As, then the exit", false, false,
+         "Second.mmf",
+         {}},
+        {"Save Database As, then the exit",
+         false,
+         false,
          [](Form1& form) { typeName(QStringLiteral("Copy"), [&] { form.save_database_Click(); }); },
-         "Copy.mmf"},
-        {"Open Database, then the exit", false, false,
+         "Copy.mmf",
+         {}},
+        {"Open Database, then the exit",
+         false,
+         false,
          [](Form1& form) {
              typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
              chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
          },
-         "music.mmf"},
-        {"Compact and Repair, then the exit", false, false,
-         [](Form1& form) { form.compact_database_Click(); }, "music.mmf"},
+         "music.mmf",
+         {}},
+        {"Compact and Repair, then the exit",
+         false,
+         false,
+         [](Form1& form) { form.compact_database_Click(); },
+         "music.mmf",
+         {QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ]?"),
+          QStringLiteral("Completed successfully.")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
@@ -172,12 +188,13 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
         appenv::ClearSettings();
         VisibleFields.clear();
         setPassword(first);
-        if (!c.madeByTheRun) run(leaveNoChange);
+        if (!c.madeByTheRun) EXPECT_EQ(run(leaveNoChange), QStringList());
         if (c.changedBefore) setPassword(second);
-        run([&](Form1& form) {
-            if (!c.changedBefore) setPassword(second);
-            c.during(form);
-        });
+        EXPECT_EQ(run([&](Form1& form) {
+                      if (!c.changedBefore) setPassword(second);
+                      c.during(form);
+                  }),
+                  c.boxes);
         // Every catalogue the run left carries the setting's password.
         const QStringList made = QDir(databases()).entryList({QStringLiteral("*.mmf")}, QDir::Files);
         for (const QString& name : made)

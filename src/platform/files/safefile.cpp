@@ -188,8 +188,9 @@ bool SafeFile::commit() {
         if (held >= 0) ::close(held);
     };
     if (::close(fd) != 0) {
+        const int closeError = errno;
         release();
-        return fail(Step::Write, errno);
+        return fail(Step::Write, closeError);
     }
     const bool renamed = ::rename(temp_.c_str(), target_.c_str()) == 0;
     const int renameError = errno;
