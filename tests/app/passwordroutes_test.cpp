@@ -188,7 +188,9 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
         appenv::ClearSettings();
         VisibleFields.clear();
         setPassword(first);
-        if (!c.madeByTheRun) EXPECT_EQ(run(leaveNoChange), QStringList());
+        if (!c.madeByTheRun) {
+            EXPECT_EQ(run(leaveNoChange), QStringList());
+        }
         if (c.changedBefore) setPassword(second);
         EXPECT_EQ(run([&](Form1& form) {
                       if (!c.changedBefore) setPassword(second);

@@ -346,7 +346,7 @@ TEST(Process, AFolderNamedWithBytesThatAreNotTextIsRefusedAndNothingIsMade) {
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         EXPECT_TRUE(err.contains(QStringLiteral("MsgBox:"))) << err.toStdString();
         EXPECT_TRUE(err.contains(QLatin1String(c.variable) + QStringLiteral(" names:\n") +
-                                 QFile::decodeName(root) + QLatin1String(c.folder).left(5) +
+                                 QFile::decodeName(root) + QString::fromLatin1(c.folder).chopped(1) +
                                  QStringLiteral("\\xFF")))
             << err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(w.readyFile(QStringLiteral("bytes"))));
