@@ -6,6 +6,7 @@
 #include "edithooks.h"
 #include "fonts.h"
 #include "mainwindow.h"
+#include "programfolder.h"
 #include "signalbridge.h"
 #include "slider/dmslider.h"
 
@@ -51,6 +52,13 @@ int CantorraMain(QApplication& app, std::function<void(Form1&)> afterLoad) {
     UseProgramFaces();
     // The position slider's about box is the program's own.
     DMSlider::SetAboutBoxHandler([](QWidget* owner) { frmAbout::ShowModal(owner); });
+
+    // Nothing is made or written under a folder name other than the one the user gave.
+    const QString notText = FolderVariableNotText();
+    if (!notText.isEmpty()) {
+        AppMessage::MsgBox(notText, vb::vbCritical, QStringLiteral("Cantorra Database"));
+        return 1;
+    }
 
     auto* form = new Form1();
     if (!form->Form_Initialize()) return 1;

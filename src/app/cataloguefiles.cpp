@@ -111,6 +111,8 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
             CurrentDatabasePath, ProgramFolder(), progress, DateFormatSetting());
         // A rebuild that could not be finished (a full disk) kept the catalogue as it was; the
         // user learns why it was not upgraded.
+        // A catalogue made in place of a missing one carries the password in use, as one opened.
+        if (result.status == catalogue::UpgradeResult::Created) RecordDatabasePassword();
         if (result.status == catalogue::UpgradeResult::Failed)
             AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
                                    result.errorDescription,
@@ -440,6 +442,7 @@ void Form1::save_database_Click() {
         ShowProgress(2, QStringLiteral("Copying Resources...."));
         CopyAllResources(CurrentDatabasePath, target);
         ShowProgress(3, QStringLiteral("Open Database...."));
+        const QString previous = CurrentDatabasePath;
         CurrentDatabasePath = target;
         trackList_->ClearGridRows();
         YieldNow();
@@ -453,6 +456,8 @@ void Form1::save_database_Click() {
         YieldNow();
         // The copy is the open catalogue now: the list shows it, as after opening one.
         RunStep([&] { ListEntireCatalogue(); });
+        // The catalogue left takes a setting changed meanwhile, as after New and Open.
+        RunStep([&] { SetDatabasePassword(previous); });
         return;
     } catch (const FileError& e) {
         errorNumber = e.number;

@@ -100,7 +100,7 @@ void Form15::Form_Unload() {
     });
     step([] { QCoreApplication::processEvents(); });
     step([] {
-        if (!CurrentDatabasePath.isEmpty()) SetDatabasePassword(CurrentDatabasePath);
+        if (!CurrentDatabasePath.isEmpty()) SetDatabasePassword(CurrentDatabasePath, true);
     });
     Form1::ReleaseInstanceLock();
     endProcess()(0);

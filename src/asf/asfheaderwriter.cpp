@@ -238,7 +238,7 @@ bool AsfHeaderWriter::writeFile(const std::string& fName, io::ByteSource& source
     // A save killed before its rename left a hidden copy of this file beside it.
     RemoveLeftovers(target.string());
 
-    files::SafeFile out(target.string());
+    files::SafeFile out(target.string(), false); // the leftovers went above, by the stricter rule
     if (!out.open()) {
         if (out.failedStep() == files::SafeFile::Step::ReadOnly)
             return fail(AsfSaveFailure::TargetReadOnly, target.string() + " is read-only.");

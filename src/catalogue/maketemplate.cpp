@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make-template: %d %s\n", error.number(), qPrintable(error.description()));
         return 1;
     }
+    // The template holds no data and no password: every user who starts the program from the
+    // build reads it, as an installed copy, whatever the engine gives a new catalogue.
+    const QFile::Permissions readableByAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                             QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(scratch, readableByAll);
     QFile::remove(path);
     dao::RemoveLogFiles(path);
     if (!QFile::rename(scratch, path)) {

@@ -94,14 +94,18 @@ QString UseDatabasePassword() {
     return dao::DBEngine::DefaultPassword();
 }
 
-void SetDatabasePassword(const QString& path) {
+void SetDatabasePassword(const QString& path, bool nextToOpen) {
     const QString inUse = UseDatabasePassword();
     const QString wanted = DatabasePassword();
     if (!QFileInfo(path).isFile()) return;
     // Every connection of the run opened the file with the password in use: with the setting
     // unchanged there is nothing to do, and nothing is read or written.
     if (wanted == inUse && !isPlain(path)) return;
-    changePassword(path, inUse, wanted);
+    if (changePassword(path, inUse, wanted) && nextToOpen) recordPasswordOnFile(wanted);
+}
+
+void RecordDatabasePassword() {
+    recordPasswordOnFile(UseDatabasePassword());
 }
 
 void RemoveDatabasePassword(const QString& path) {

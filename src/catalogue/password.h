@@ -19,8 +19,14 @@ QString UseDatabasePassword();
 // the connections use, and the setting is unchanged, is not touched; a file without a password
 // is keyed, and a changed setting rekeys it, each once. Nothing happens, and nothing is
 // reported, when the file is missing, is not a catalogue, carries an unknown password or is
-// open anywhere.
-void SetDatabasePassword(const QString& path);
+// open anywhere. With `nextToOpen` (the catalogue the next start opens, left at the exit), the
+// password the file carries afterwards is kept as "DatabasePasswordOnFile" (see below), so that
+// a change of the setting made while the program is closed finds it.
+void SetDatabasePassword(const QString& path, bool nextToOpen = false);
+
+// The catalogue just made (from the template, in place of a missing one) carries the password
+// the connections use: it is kept as "DatabasePasswordOnFile", as after an opening.
+void RecordDatabasePassword();
 
 // Before a catalogue is opened: afterwards the file carries the password the connections use.
 // A file without a password (an older catalogue, one made by another program) is keyed, and

@@ -44,7 +44,53 @@ bool copyIfMissing(const QString& from, const QString& to, QString* error) {
     return true;
 }
 
+// Whether the bytes read as text and back unchanged.
+bool readsAsText(const QByteArray& raw) {
+    return QFile::encodeName(QFile::decodeName(raw)) == raw;
+}
+
+// The bytes shown as text, each one that is not part of valid text as "\xFF".
+QString shownBytes(const QByteArray& raw) {
+    QString shown;
+    for (qsizetype i = 0; i < raw.size();) {
+        const uchar lead = uchar(raw[i]);
+        const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const QByteArray piece = raw.mid(i, length);
+        if (lead >= 0xC2 && lead <= 0xF4 && piece.size() == length && readsAsText(piece)) {
+            shown += QFile::decodeName(piece);
+            i += length;
+        } else if (lead < 0x80) {
+            shown += QLatin1Char(char(lead));
+            ++i;
+        } else {
+            shown += QStringLiteral("\\x") +
+                     QStringLiteral("%1").arg(uint(lead), 2, 16, QLatin1Char('0')).toUpper();
+            ++i;
+        }
+    }
+    return shown;
+}
+
 } // namespace
+
+QString FolderVariableNotText() {
+    const auto firstSet = [](std::initializer_list<const char*> names) -> const char* {
+        for (const char* name : names)
+            if (!qgetenv(name).trimmed().isEmpty()) return name;
+        return nullptr;
+    };
+    for (const char* name :
+         {firstSet({"CANTORRA_HOME", "XDG_DATA_HOME", "HOME"}), firstSet({"XDG_CONFIG_HOME", "HOME"})}) {
+        if (!name) continue;
+        const QByteArray raw = qgetenv(name);
+        if (readsAsText(raw)) continue;
+        return QStringLiteral("Cantorra Database cannot use the folder that %1 names:\n%2\nIts name holds "
+                              "bytes that are not valid text, and the program would write under another "
+                              "name. The program will exit now.")
+            .arg(QLatin1String(name), shownBytes(raw));
+    }
+    return QString();
+}
 
 QString ProgramFolder() {
     const QString home = envPath("CANTORRA_HOME");

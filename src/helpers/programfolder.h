@@ -9,6 +9,14 @@
 // without a trailing "/".
 QString ProgramFolder();
 
+// "" when every variable the program's folders are named by reads as text;
+// else the message for the user, naming the variable and its bytes. Those are
+// CANTORRA_HOME (else XDG_DATA_HOME, else HOME) for the program folder and
+// XDG_CONFIG_HOME (else HOME) for the settings. A value whose bytes are not
+// valid text would be read with U+FFFD in their place, and the program would
+// make and fill a folder of another name.
+QString FolderVariableNotText();
+
 // The installed resources: $CANTORRA_RESOURCE_DIR when set; else the first
 // existing of <executable's folder>/../share/cantorra-database (the build
 // tree and an installed copy), /usr/local/share/cantorra-database and

@@ -71,5 +71,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make-default-view: cannot write %s: %s\n", qPrintable(out), qPrintable(reason));
         return 1;
     }
+    // Every user who starts the program from the build reads it, as an installed copy.
+    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                                   QFile::ReadGroup | QFile::ReadOther);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -269,6 +270,111 @@ TEST(Process, APasswordChangeKilledAtExitIsFinishedAtTheNextStart) {
     EXPECT_EQ(artistCount(w, music), 50);
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".music.mmf*")}, QDir::Files | QDir::Hidden),
               QStringList());
+}
+
+// Starts killed as the play list's file is about to be saved over, at the opening or at the exit,
+// leave marked copies of it beside the catalogue; the next start and exit, saving the list, removes
+// every one of them.
+TEST(Process, WhatKilledSavesOfThePlayListLeftGoesWithItsNextSave) {
+    World w;
+    const QString databases = w.home + QStringLiteral("/Databases");
+    const auto leftovers = [&] {
+        return QDir(databases).entryList({QStringLiteral(".music.dat.*")}, QDir::Files | QDir::Hidden);
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QString tag = QStringLiteral("killed") + QString::number(i);
+        QProcessEnvironment killed = w.env(tag);
+        killed.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+        killed.insert(QStringLiteral("CANTORRA_KILL_AT"), QStringLiteral("rename:/music.dat"));
+        QProcess p;
+        start(p, kProgram, killed);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QFileInfo::exists(w.readyFile(tag)) || p.state() == QProcess::NotRunning; }, 30000));
+        if (p.state() != QProcess::NotRunning) signal(p, SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardError().toStdString();
+    }
+    ASSERT_FALSE(leftovers().isEmpty());
+
+    QProcess next;
+    start(next, kProgram, w.env(QStringLiteral("next")));
+    ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 30000))
+        << next.readAllStandardError().toStdString();
+    signal(next, SIGTERM);
+    ASSERT_TRUE(next.waitForFinished(30000));
+    EXPECT_EQ(next.exitCode(), 0);
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(databases + QStringLiteral("/music.dat")));
+}
+
+// A folder variable holding a byte that is not valid text: the program says which folder it
+// cannot use, naming its bytes, and ends; nothing is made, neither under that name nor under the
+// name Qt would read it as. (The value goes to the program as bytes, through this process's own
+// environment.)
+TEST(Process, AFolderNamedWithBytesThatAreNotTextIsRefusedAndNothingIsMade) {
+    const struct {
+        const char* variable;
+        const char* folder;
+        bool withoutProgramFolder; // CANTORRA_HOME unset, so that the data folder names it
+    } cases[] = {{"CANTORRA_HOME", "/home\xff", false},
+                 {"XDG_DATA_HOME", "/data\xff", true},
+                 {"XDG_CONFIG_HOME", "/config\xff", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        World w;
+        const QByteArray root = QFile::encodeName(w.dir.path()) + "/world";
+        ASSERT_EQ(::mkdir(root.constData(), 0700), 0);
+        const QStringList variables = {QStringLiteral("CANTORRA_HOME"), QStringLiteral("XDG_DATA_HOME"),
+                                       QStringLiteral("XDG_CONFIG_HOME"),
+                                       QStringLiteral("CANTORRA_READY_FILE")};
+        QList<QPair<QByteArray, QByteArray>> saved;
+        for (const QString& v : variables)
+            saved.append({v.toLatin1(), qgetenv(v.toLatin1().constData())});
+        qputenv("CANTORRA_HOME", root + "/home");
+        qputenv("XDG_DATA_HOME", root + "/data");
+        qputenv("XDG_CONFIG_HOME", root + "/config");
+        qputenv("CANTORRA_READY_FILE", QFile::encodeName(w.readyFile(QStringLiteral("bytes"))));
+        if (c.withoutProgramFolder) qunsetenv("CANTORRA_HOME");
+        qputenv(c.variable, root + c.folder);
+        QProcess p; // no environment of its own: this process's, byte for byte
+        p.start(kProgram, {});
+        const bool ended = p.waitForFinished(30000);
+        for (const auto& v : saved)
+            v.second.isNull() ? qunsetenv(v.first.constData()) : qputenv(v.first.constData(), v.second);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("MsgBox:"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.variable) + QStringLiteral(" names:\n") +
+                                 QFile::decodeName(root) + QString::fromLatin1(c.folder).chopped(1) +
+                                 QStringLiteral("\\xFF")))
+            << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(w.readyFile(QStringLiteral("bytes"))));
+        EXPECT_EQ(
+            QDir(QFile::decodeName(root)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+    }
+}
+
+// Every user starts the program from the build tree as from an installed copy: the shared files
+// it fills a program folder from are readable by all, and their folders open to all (the
+// catalogue template holds no data and no password).
+TEST(BuildTree, EveryUserReadsTheSharedFilesTheProgramStartsFrom) {
+    const QString share = QStringLiteral(CANTORRA_RESOURCE_DIR);
+    ASSERT_TRUE(QFileInfo(share + QStringLiteral("/default.dat")).isFile());
+    QStringList closed;
+    QDirIterator it(share, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        const mode_t needed = S_ISDIR(st.st_mode) ? (S_IROTH | S_IXOTH) : S_IROTH;
+        if (!S_ISLNK(st.st_mode) && (st.st_mode & needed) != needed)
+            closed << QDir(share).relativeFilePath(path) + QStringLiteral(" ") +
+                          QString::number(st.st_mode & 0777, 8);
+    }
+    EXPECT_EQ(closed, QStringList());
 }
 
 TEST(Process, EndDuringAYieldingOperationNeverReturnsIntoIt) {

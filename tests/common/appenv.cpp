@@ -3,6 +3,7 @@
 #include "registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -24,10 +25,15 @@ QString canonicalRoot() {
 // Before main: the settings store fixes its folder on first use.
 const bool kPrepared = [] {
     const QString root = canonicalRoot();
-    for (const char* sub : {"/config", "/data", "/home", "/program"})
+    for (const char* sub : {"/config", "/data", "/cache", "/runtime", "/home", "/program"})
         QDir().mkpath(root + QLatin1String(sub));
+    // Qt takes a runtime folder only when it is its owner's alone.
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toLocal8Bit());
     qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
     qputenv("CANTORRA_HOME", (root + QStringLiteral("/program")).toLocal8Bit());
     qputenv("CANTORRA_AUTO_ANSWER", "yes");

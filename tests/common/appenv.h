@@ -1,6 +1,7 @@
 // The scratch folders of a test program: before main() runs, the settings
-// folder (XDG_CONFIG_HOME), the data folder (XDG_DATA_HOME), the home folder
-// (HOME) and the program folder (CANTORRA_HOME) point below one scratch root
+// folder (XDG_CONFIG_HOME), the data folder (XDG_DATA_HOME), the cache and
+// runtime folders (XDG_CACHE_HOME, XDG_RUNTIME_DIR), the home folder (HOME)
+// and the program folder (CANTORRA_HOME) point below one scratch root
 // of the program's own, and message boxes that no test answers are answered
 // without waiting (CANTORRA_AUTO_ANSWER).
 #pragma once

@@ -22,8 +22,12 @@ QTemporaryDir& scratchRoot() {
     static QTemporaryDir dir;
     return dir;
 }
+// Put back in place at each use: the shared scratch folders are set before main as well, in an
+// order between the two settings that nothing fixes.
 QString dataHome() {
-    return scratchRoot().path() + QStringLiteral("/data-home");
+    const QString home = scratchRoot().path() + QStringLiteral("/data-home");
+    qputenv("XDG_DATA_HOME", home.toLocal8Bit());
+    return home;
 }
 const bool kDataHomeSet = [] {
     setenv("XDG_DATA_HOME", dataHome().toLocal8Bit().constData(), 1);

@@ -5,6 +5,7 @@
 #include "cddbserver.h"
 
 #include <gtest/gtest.h>
+#include <QNetworkInformation>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -97,8 +98,19 @@ TEST(CddbClientTest, OnlyHttpServersAreAsked) {
 
 namespace {
 
-// The network check: true for a server that takes the connection, false for
-// a port where nothing listens and for a name that cannot resolve.
+// Whether the system says a connection is up, as the check asks first; without one (a machine with
+// only its loopback) no server counts as reachable, not even one on this machine.
+bool aConnectionIsUp() {
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend() &&
+        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+        return false;
+    const auto reach = QNetworkInformation::instance()->reachability();
+    return reach != QNetworkInformation::Reachability::Disconnected &&
+           reach != QNetworkInformation::Reachability::Unknown;
+}
+
+// The network check: true for a server that takes the connection (while a connection is up),
+// false for a port where nothing listens and for a name that cannot resolve.
 TEST(CddbClientTest, CanConnectOnlyToAServerThatAnswers) {
     CddbServer answering([](const QString&) { return CddbServer::Answer{200, "200 ok\r\n"}; });
     QTcpServer closed;
@@ -108,7 +120,7 @@ TEST(CddbClientTest, CanConnectOnlyToAServerThatAnswers) {
     const struct {
         QString server;
         bool can;
-    } cases[] = {{answering.Address(), true},
+    } cases[] = {{answering.Address(), aConnectionIsUp()},
                  {refusing, false},
                  {QStringLiteral("http://cddb.invalid/"), false},
                  {QStringLiteral("ftp://127.0.0.1/"), false}};

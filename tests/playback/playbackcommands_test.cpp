@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTextEdit>
 #include <QTimer>
@@ -249,6 +250,25 @@ TEST_F(Playback, AnM3uSavedAndLoadedAgainGivesTheSameEntriesWithAnApostropheInTh
     EXPECT_EQ(host().dialogs.last(), "Load Playlist|*.m3u|80000");
     EXPECT_EQ(ui().List1->currentRow(), 0);
     EXPECT_EQ(cmd().ScrollItemCount(), 2);
+}
+
+// A list chosen in the dialog whose name holds a byte that is not valid text reaches the command
+// with U+FFFD in its place: the save is refused with a message naming it, and no file of another
+// name is written beside it.
+TEST_F(Playback, AnM3uNamedWithBytesThatAreNotTextIsNotSavedUnderAnotherName) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"Plain", "Band"}});
+    loadIds({ids[0]});
+    const QByteArray folder = QFile::encodeName(fx_->dir.path());
+    const QByteArray raw = folder + "/list\xff.m3u";
+    host().nextFile = QFile::decodeName(raw);
+    host().messages.clear();
+    cmd().SavePlaylistAsM3u();
+    ASSERT_EQ(host().messages.size(), 1);
+    EXPECT_TRUE(host().messages.first().contains(QFile::decodeName(raw)))
+        << host().messages.first().toStdString();
+    EXPECT_TRUE(host().messages.first().contains(QStringLiteral("another name")));
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(folder + "/list\xef\xbf\xbd.m3u")));
+    EXPECT_NE(::access(raw.constData(), F_OK), 0);
 }
 
 TEST_F(Playback, AForeignM3uLoadsEveryPathLineResolvingRelativeOnesAndSaysHowManyWereNotFound) {

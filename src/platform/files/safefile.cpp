@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -92,7 +93,8 @@ mode_t currentUmask() {
 
 } // namespace
 
-SafeFile::SafeFile(std::string path) : path_(std::move(path)) {}
+SafeFile::SafeFile(std::string path, bool removeLeftovers)
+    : path_(std::move(path)), removeLeftovers_(removeLeftovers) {}
 
 SafeFile::~SafeFile() {
     abandon();
@@ -139,11 +141,18 @@ bool SafeFile::open() {
     // A file the user made read-only stays as it is, as it would when written in place.
     if (exists && ::access(target_.c_str(), W_OK) != 0) return fail(Step::ReadOnly, EACCES);
 
+    // What a save of this file killed before its rename left goes first: it may hold the room
+    // this save needs.
+    if (removeLeftovers_) RemoveLeftovers(target_, UINT64_MAX, std::string());
+
     std::string name = TemporaryTemplate(target_);
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return fail(Step::Open, errno);
     fd_ = fd;
     temp_ = name;
+    // Held until the rename: a save of the same file running meanwhile tells this temporary from
+    // a leftover by it. A killed process's lock goes with it.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
     if (exists) {
         ::fchmod(fd_, old.st_mode & 07777);
         // Only the owner's own files can be replaced with their owner kept.
@@ -173,8 +182,20 @@ bool SafeFile::commit() {
     if (::fsync(fd_) != 0) return fail(Step::Write, errno);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) return fail(Step::Write, errno);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(Step::Replace, errno);
+    // The lock outlives the close through a second descriptor, until the rename.
+    const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    const auto release = [held] {
+        if (held >= 0) ::close(held);
+    };
+    if (::close(fd) != 0) {
+        const int closeError = errno;
+        release();
+        return fail(Step::Write, closeError);
+    }
+    const bool renamed = ::rename(temp_.c_str(), target_.c_str()) == 0;
+    const int renameError = errno;
+    release();
+    if (!renamed) return fail(Step::Replace, renameError);
     temp_.clear();
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -226,6 +247,8 @@ int SafeFile::RemoveLeftovers(const std::string& target, std::uint64_t maxSize, 
         struct stat st {};
         bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
                     static_cast<std::uint64_t>(st.st_size) <= maxSize;
+        // A save still running holds its temporary's lock.
+        if (ours && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ours = false;
         if (ours && st.st_size > 0) {
             std::string head(start.size(), '\0');
             ours = ::pread(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&

@@ -20,17 +20,19 @@ public:
     // Where a save stopped.
     enum class Step { None, Open, ReadOnly, Write, Replace };
 
-    explicit SafeFile(std::string path);
+    // `removeLeftovers` false: the caller removes the target's leftovers by a
+    // rule of its own (see open()).
+    explicit SafeFile(std::string path, bool removeLeftovers = true);
     // An unfinished save is abandoned: its temporary goes, the target stays.
     ~SafeFile();
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
 
-    // Makes the temporary. A symbolic link keeps pointing at the file: its
-    // target is what gets replaced. An existing target that is not a regular
-    // file (a folder, a named pipe, a device, a socket) or that the user may
-    // not write is refused; the new file takes an existing target's
-    // permissions (and owner, where allowed).
+    // Removes the leftovers of killed saves of the target (see RemoveLeftovers;
+    // unless the constructor was told not to) and makes the temporary. A symbolic link keeps pointing at the
+    // file: its target is what gets replaced. An existing target that is not a regular file (a folder, a
+    // named pipe, a device, a socket) or that the user may not write is refused; the new file takes an
+    // existing target's permissions (and owner, where allowed).
     bool open();
     // Writes all `size` bytes (a short write goes on with the rest).
     bool write(const void* data, std::size_t size);
@@ -48,8 +50,10 @@ public:
     // died before its rename: regular files named as this class names its
     // temporaries (the program's marker in the name; a user's ".<name>.backup"
     // is never one), owned by this user, of at most `maxSize` bytes, that are
-    // empty or begin with `start` (the header the save writes first). The
-    // number removed.
+    // empty or begin with `start` (the header the save writes first), and that
+    // no save still running holds (each holds a lock on its temporary). The
+    // number removed. open() does this for its own target first, with no size
+    // or header asked: the marked name and the lock tell its own.
     static int RemoveLeftovers(const std::string& target, std::uint64_t maxSize, const std::string& start);
 
     // A path in `target`'s folder for a temporary of its own made elsewhere
@@ -75,6 +79,7 @@ private:
     std::string error_;
     int fd_ = -1;
     Step failed_ = Step::None;
+    bool removeLeftovers_ = true;
 };
 
 } // namespace files

@@ -6,7 +6,20 @@
 
 namespace files {
 
+QString NameTakenForAnother(const QString& path) {
+    // A name read from the disk with bytes that are not valid UTF-8 holds U+FFFD in their place,
+    // and would be written back as that character's own bytes: another file.
+    if (!path.contains(QChar(QChar::ReplacementCharacter))) return QString();
+    return QStringLiteral("The name holds U+FFFD in place of bytes that are not valid text: the file "
+                          "would be written under another name.");
+}
+
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason) {
+    const QString other = NameTakenForAnother(path);
+    if (!other.isEmpty()) {
+        if (reason) *reason = other;
+        return false;
+    }
     SafeFile out(QFile::encodeName(path).toStdString());
     if (out.open() && out.write(bytes.constData(), std::size_t(bytes.size())) && out.commit()) return true;
     if (reason) *reason = QString::fromLocal8Bit(out.error());
@@ -14,6 +27,11 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason) {
 }
 
 bool CopyFileWhole(const QString& source, const QString& target, QString* reason) {
+    const QString other = NameTakenForAnother(target);
+    if (!other.isEmpty()) {
+        if (reason) *reason = other;
+        return false;
+    }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         if (reason) *reason = in.errorString();

@@ -7,8 +7,15 @@
 
 namespace files {
 
+// Why `path` cannot be written under the name it shows, or "" when it can: a
+// name that holds U+FFFD, which a name read from the disk holds in place of
+// bytes that are not valid text, would be written as that character's own
+// bytes, under another name.
+QString NameTakenForAnother(const QString& path);
+
 // Replaces `path` (or makes it) with `bytes` through SafeFile. False when it
-// could not, with the system's reason in `reason`; the old file is then as it was.
+// could not, with the system's reason in `reason` (or NameTakenForAnother's);
+// the old file is then as it was.
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
 // Copies `source` over `target` (or to a new `target`) through SafeFile, with

@@ -1,6 +1,7 @@
 #include "download.h"
 
 #include "safefile.h"
+#include "writefile.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -134,6 +135,11 @@ int DownloadToFile(const QString& address, const QString& localPath, const Downl
         if (url.host().isEmpty()) return DownloadBadAddress;
     }
     if (localPath.isEmpty()) return DownloadWriteError;
+    const QString otherName = files::NameTakenForAnother(localPath);
+    if (!otherName.isEmpty()) {
+        if (writeError) *writeError = otherName;
+        return DownloadWriteError;
+    }
 
     files::SafeFile out(QFile::encodeName(localPath).toStdString());
     const auto writeFailed = [&out, writeError] {

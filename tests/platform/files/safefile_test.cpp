@@ -6,9 +6,13 @@
 #include "writefile.h"
 
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -136,12 +140,13 @@ TEST(SafeFile, AnAbandonedSaveTakesItsTemporaryWithIt) {
     EXPECT_EQ(FileBytes(path), QByteArray("old"));
 }
 
-// What a save killed before its rename leaves: its temporary, as the writer named it.
+// What a save killed before its rename leaves: its temporary, as the writer named it. The save
+// leaves earlier leftovers to its caller (as the tag writer's does), so that several stay side by side.
 std::string killedSave(const QString& path, const QByteArray& bytes) {
     const std::string target = QFile::encodeName(path).toStdString();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        files::SafeFile out(target);
+        files::SafeFile out(target, false);
         if (!out.open() || !out.write(bytes.constData(), std::size_t(bytes.size()))) ::_exit(1);
         ::_exit(0); // no destructor: as killed
     }
@@ -198,6 +203,106 @@ TEST(SafeFile, LeftoversOfAKilledSaveGoTheUsersLookAlikesStay) {
         EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromStdString(c.name))), !c.removed) << c.name;
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(FileBytes(song).size(), 1000);
+}
+
+// Saves of a play list killed as their copy was about to take the file's place leave marked
+// copies beside it; the next save of that file removes every one of them. The user's files named
+// alike, another file's copy and the temporary of a save still running stay.
+TEST(SafeFile, TheNextSaveRemovesWhatKilledSavesOfTheFileLeft) {
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("pl.m3u"));
+    const QByteArray old("#EXTM3U\r\n/old.mp3\r\n");
+    put(list, old);
+    const QString marked =
+        QFileInfo(
+            QString::fromStdString(files::SafeFile::TemporaryTemplate(QFile::encodeName(list).toStdString())))
+            .fileName()
+            .chopped(6);
+    const QStringList kept = {QStringLiteral(".pl.m3u.Ab12Cd"), QStringLiteral(".pl.m3u.backup"),
+                              QStringLiteral(".other.m3u") + marked.mid(7) + QStringLiteral("Ab12Cd")};
+    for (const QString& name : kept)
+        put(dir.filePath(name), "#EXTM3U\r\n");
+    const auto leftovers = [&] {
+        QStringList found;
+        for (const QString& name : entries(dir.path()))
+            if (name.startsWith(marked)) found << name;
+        return found.join(QLatin1Char(' ')).toStdString();
+    };
+    // A save that goes on while the others run and die.
+    files::SafeFile running(QFile::encodeName(list).toStdString());
+    ASSERT_TRUE(running.open());
+    const QByteArray runningBytes("#EXTM3U\r\n/running.mp3\r\n");
+    ASSERT_TRUE(running.write(runningBytes.constData(), std::size_t(runningBytes.size())));
+    const std::string runningOwn = leftovers();
+    ASSERT_FALSE(runningOwn.empty());
+
+    for (const char* text : {"#EXTM3U\r\n/a.mp3\r\n", "/b.mp3\r\n", ""}) {
+        QProcess save;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+        env.insert(QStringLiteral("CANTORRA_KILL_AT"), QStringLiteral("rename:/pl.m3u"));
+        save.setProcessEnvironment(env);
+        save.start(QStringLiteral(SAVE_PROBE), {list, QString::fromLatin1(text)});
+        ASSERT_TRUE(save.waitForFinished(30000));
+        ASSERT_EQ(save.exitStatus(), QProcess::CrashExit) << text;
+        EXPECT_EQ(FileBytes(list), old);
+    }
+    EXPECT_NE(leftovers(), runningOwn);
+
+    ASSERT_TRUE(files::WriteFile(list, "#EXTM3U\r\n/new.mp3\r\n"));
+    EXPECT_EQ(FileBytes(list), QByteArray("#EXTM3U\r\n/new.mp3\r\n"));
+    EXPECT_EQ(leftovers(), runningOwn);
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    ASSERT_TRUE(running.commit());
+    EXPECT_EQ(FileBytes(list), runningBytes);
+    EXPECT_EQ(leftovers(), "");
+    EXPECT_EQ(entries(dir.path()).size(), kept.size() + 1);
+}
+
+// A name read from the disk with a byte that is not valid text holds U+FFFD in its place; the
+// writer refuses it with the reason, rather than write a file named with that character's bytes.
+TEST(SafeFile, ANameHoldingBytesThatAreNotTextIsRefusedAndNothingIsWritten) {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::mkdir((folder + "/album\xff").constData(), 0700), 0);
+    const QByteArray existing = folder + "/list\xff.m3u";
+    put(QFile::decodeName(folder + "/source.m3u"), "#EXTM3U\r\n");
+    const int fd = ::open(existing.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "old", 3), 3);
+    ::close(fd);
+    const QByteArray cases[] = {existing, folder + "/new\xfe.m3u", folder + "/album\xff/list.m3u"};
+    for (const QByteArray& raw : cases) {
+        SCOPED_TRACE(raw.toStdString());
+        const QString shown = QFile::decodeName(raw);
+        ASSERT_NE(QFile::encodeName(shown), raw);
+        QString reason;
+        EXPECT_FALSE(files::WriteFile(shown, "#EXTM3U\r\n", &reason));
+        EXPECT_EQ(reason, files::NameTakenForAnother(shown));
+        EXPECT_TRUE(reason.contains(QStringLiteral("another name")));
+        reason.clear();
+        EXPECT_FALSE(files::CopyFileWhole(QFile::decodeName(folder + "/source.m3u"), shown, &reason));
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(existing.constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 3);
+    const auto count = [](const QByteArray& path) {
+        int n = 0;
+        if (DIR* d = ::opendir(path.constData())) {
+            while (const dirent* e = ::readdir(d))
+                n += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+            ::closedir(d);
+        }
+        return n;
+    };
+    EXPECT_EQ(count(folder), 3); // the folder, the list, the source: nothing new
+    EXPECT_EQ(count(folder + "/album\xff"), 0);
+    // A name of valid text with no such character is written as given.
+    EXPECT_TRUE(files::WriteFile(dir.filePath(QStringLiteral("liste \u00e9t\u00e9.m3u")), "x"));
+    EXPECT_TRUE(
+        files::NameTakenForAnother(dir.filePath(QStringLiteral("liste \u00e9t\u00e9.m3u"))).isEmpty());
 }
 
 // A named pipe or a device is not replaced by a regular file: the save is refused with the

@@ -27,7 +27,9 @@ const QString kApp = QStringLiteral("Rozad");
 const QString kSection = QStringLiteral("Cantorra Database");
 
 QString storeFile() {
-    return configHome().path() + QStringLiteral("/Rozad/Cantorra Database.ini");
+    // The folder in the environment when the store is first used: this file's own, or the shared
+    // scratch folders' when those were set after it (before main, in an order nothing fixes).
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Rozad/Cantorra Database.ini");
 }
 
 } // namespace

@@ -1,0 +1,214 @@
+// Every way a run gives the catalogue another password, followed by a second change of the
+// setting made while the program is closed: the next start of the real program still finds the
+// password the catalogue carries, opens it without a word and gives it the setting's.
+#include "appenv.h"
+#include "appglobals.h"
+#include "appmessage.h"
+#include "cataloguenamedialog.h"
+#include "dao/dao.h"
+#include "forms.h"
+#include "mainwindow.h"
+#include "mainwindowfixture.h"
+#include "opencataloguedialog.h"
+#include "tracklist/fieldtable.h"
+
+#include "button/tavbutton.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString databases() {
+    return qEnvironmentVariable("CANTORRA_HOME") + QStringLiteral("/Databases");
+}
+
+bool opensWith(const QString& path, const QString& password) {
+    try {
+        dao::DBEngine::OpenDatabase(path, false, false, QStringLiteral(";pwd=") + password)->Close();
+        return true;
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+}
+
+// Acts on a modal dialog once it is on screen (the command's show blocks).
+class DialogDriver {
+public:
+    DialogDriver(const QString& name, std::function<void(QWidget*)> act) : name_(name), act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = Forms::Loaded(name_);
+            if (!w || !w->isVisible() || done_) return;
+            done_ = true;
+            timer_.stop();
+            act_(w);
+        });
+        timer_.start(10);
+    }
+    bool done() const { return done_; }
+
+private:
+    QString name_;
+    std::function<void(QWidget*)> act_;
+    QTimer timer_;
+    bool done_ = false;
+};
+
+// Types the name into the catalogue name dialog and confirms with Enter.
+void typeName(const QString& name, const std::function<void()>& command) {
+    DialogDriver driver(QStringLiteral("Form13"), [name](QWidget* w) {
+        auto* f = qobject_cast<Form13*>(w);
+        f->Text1->setText(name);
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+    });
+    command();
+    EXPECT_TRUE(driver.done());
+}
+
+// Chooses the catalogue in the Open Database dialog and presses OK.
+void chooseCatalogue(const QString& name, const std::function<void()>& command) {
+    DialogDriver driver(QStringLiteral("Form16"), [name](QWidget* w) {
+        auto* f = qobject_cast<Form16*>(w);
+        f->Combo1->setCurrentIndex(f->Combo1->findText(name));
+        emit f->cmdOK->Click();
+    });
+    command();
+    EXPECT_TRUE(driver.done());
+}
+
+// Answers every message box with Yes or OK and keeps its text.
+class Messages {
+public:
+    Messages() {
+        old_ = AppMessage::SetHandler([this](const MessageRequest& r) {
+            texts << r.text;
+            return (r.flags & 7) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
+        });
+    }
+    ~Messages() { AppMessage::SetHandler(old_); }
+    QStringList texts;
+
+private:
+    AppMessage::Handler old_;
+};
+
+void setPassword(const QString& value) {
+    appenv::SetSetting(QStringLiteral("DatabasePassword"), value);
+}
+
+// A run of the main window in this process, from its start to the user's leaving: a new process's
+// password in use, the whole start-up, `during` while it runs, the exit sequence. The texts of the
+// message boxes it showed.
+QStringList run(const std::function<void(Form1&)>& during) {
+    dao::DBEngine::SetDefaultPassword(QString());
+    Messages messages;
+    mainwindowfixture::ExitWatch watch;
+    auto form = mainwindowfixture::StartAtOnce();
+    during(*form);
+    mainwindowfixture::Leave(*form, watch);
+    return messages.texts;
+}
+
+// A start of the real program, left at once as by closing its window; what it said in boxes.
+QString startTheProgram() {
+    const QString ready = appenv::Root() + QStringLiteral("/ready-passwordroutes");
+    QFile::remove(ready);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CANTORRA_READY_FILE"), ready);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(CANTORRA_DATABASE_EXE));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(ready); }, 30000));
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+    QString boxes;
+    for (const QString& line :
+         QString::fromLocal8Bit(program.readAllStandardError()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("MsgBox:"))) boxes += line + QLatin1Char('\n');
+    return boxes;
+}
+
+TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalogue) {
+    const QString inUseBefore = dao::DBEngine::DefaultPassword();
+    const QString first = QStringLiteral("the user's own"), second = QStringLiteral("changed by the run"),
+                  third = QStringLiteral("changed while closed");
+    const auto leaveNoChange = [](Form1&) {};
+    const struct {
+        const char* route;
+        bool madeByTheRun;                  // the run makes the catalogue: no run before it
+        bool changedBefore;                 // the setting changed before the run, else while it runs
+        std::function<void(Form1&)> during; // what the run does after the change
+        const char* next;                   // the catalogue the next start opens
+        QStringList boxes;                  // what the run says
+    } cases[] = {
+        {"the exit", false, false, leaveNoChange, "music.mmf", {}},
+        {"the opening", false, true, leaveNoChange, "music.mmf", {}},
+        {"the first start, which makes the catalogue", true, true, leaveNoChange, "music.mmf", {}},
+        {"New Database, then the exit",
+         false,
+         false,
+         [](Form1& form) { typeName(QStringLiteral("Second"), [&] { form.new_database_Click(); }); },
+         "Second.mmf",
+         {}},
+        {"Save Database As, then the exit",
+         false,
+         false,
+         [](Form1& form) { typeName(QStringLiteral("Copy"), [&] { form.save_database_Click(); }); },
+         "Copy.mmf",
+         {}},
+        {"Open Database, then the exit",
+         false,
+         false,
+         [](Form1& form) {
+             typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
+             chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
+         },
+         "music.mmf",
+         {}},
+        {"Compact and Repair, then the exit",
+         false,
+         false,
+         [](Form1& form) { form.compact_database_Click(); },
+         "music.mmf",
+         {QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ]?"),
+          QStringLiteral("Completed successfully.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        appenv::NewProgramFolder();
+        appenv::ClearSettings();
+        VisibleFields.clear();
+        setPassword(first);
+        if (!c.madeByTheRun) {
+            EXPECT_EQ(run(leaveNoChange), QStringList());
+        }
+        if (c.changedBefore) setPassword(second);
+        EXPECT_EQ(run([&](Form1& form) {
+                      if (!c.changedBefore) setPassword(second);
+                      c.during(form);
+                  }),
+                  c.boxes);
+        // Every catalogue the run left carries the setting's password.
+        const QStringList made = QDir(databases()).entryList({QStringLiteral("*.mmf")}, QDir::Files);
+        for (const QString& name : made)
+            EXPECT_TRUE(opensWith(databases() + QLatin1Char('/') + name, second)) << name.toStdString();
+
+        setPassword(third);
+        EXPECT_EQ(startTheProgram(), QString());
+        const QString next = databases() + QLatin1Char('/') + QLatin1String(c.next);
+        EXPECT_TRUE(opensWith(next, third));
+    }
+    appenv::ClearSettings();
+    dao::DBEngine::SetDefaultPassword(inUseBefore);
+}
+
+} // namespace
