@@ -305,7 +305,7 @@ TEST_F(CategoryTreeTest, OnDemandGivesTheNodesOfABuildOfAllAtOnce) {
         const QString parentAll = parent_, childAll = child_;
         std::vector<bool> hasChildren;
         for (int i = 1; i <= tree_.Nodes().Count(); ++i)
-            hasChildren.push_back(tree_.Nodes().Item(i)->childCount() > 0);
+            hasChildren.push_back(tree_.Nodes().Item(i)->Children().Count() > 0);
 
         parent_ = parentBefore;
         child_ = childBefore;
