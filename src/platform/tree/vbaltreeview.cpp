@@ -14,9 +14,7 @@ class vbalTreeModel : public QAbstractItemModel {
 public:
     explicit vbalTreeModel(vbalTreeView* tree) : QAbstractItemModel(tree), tree_(tree) {}
 
-    QModelIndex indexOf(const vbalTreeNode* node) const {
-        return createIndex(node->row_, 0, node->parent_);
-    }
+    QModelIndex indexOf(const vbalTreeNode* node) const { return createIndex(node->row_, 0, node->parent_); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override {
         if (column != 0 || row < 0) return QModelIndex();
@@ -27,7 +25,8 @@ public:
     }
 
     QModelIndex parent(const QModelIndex& child) const override {
-        const auto* parent = child.isValid() ? static_cast<const vbalTreeNode*>(child.internalPointer()) : nullptr;
+        const auto* parent =
+            child.isValid() ? static_cast<const vbalTreeNode*>(child.internalPointer()) : nullptr;
         return parent ? indexOf(parent) : QModelIndex();
     }
 
@@ -332,8 +331,7 @@ void vbalTreeView::mouseReleaseEvent(QMouseEvent* event) {
     --userInput_;
     // The release may have changed the tree (a handler of the current node's change): the
     // node is looked up again.
-    if (click && (node = NodeAt(indexAt(event->position().toPoint()))))
-        raise([&] { emit NodeClick(node); });
+    if (click && (node = NodeAt(indexAt(event->position().toPoint())))) raise([&] { emit NodeClick(node); });
 }
 
 void vbalTreeView::mouseMoveEvent(QMouseEvent* event) {

@@ -187,7 +187,9 @@ protected:
         tree.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     }
-    QPoint textOf(const QString& key) { return tree.visualRect(tree.IndexOf(tree.Nodes().Item(key))).center(); }
+    QPoint textOf(const QString& key) {
+        return tree.visualRect(tree.IndexOf(tree.Nodes().Item(key))).center();
+    }
     vbalTreeView tree;
 };
 
@@ -393,7 +395,8 @@ double askOpenAndClear(int n) {
         tree.setRedraw(false);
         for (int i = 1; i <= n; ++i)
             tree.Nodes()
-                .Add("", vbalTreeNodes::etvwLast, QStringLiteral("@%1").arg(i), QStringLiteral("Artist %1").arg(i))
+                .Add("", vbalTreeNodes::etvwLast, QStringLiteral("@%1").arg(i),
+                     QStringLiteral("Artist %1").arg(i))
                 ->AddChildNode(QStringLiteral("@%1_1").arg(i), "Album");
         tree.setRedraw(true);
         tree.resize(300, 300);
@@ -421,5 +424,6 @@ double askOpenAndClear(int n) {
 TEST(vbalTreeView, AskingTheOpenNodesAndClearingGrowWithTheNodes) {
     const double small = askOpenAndClear(25000);
     const double large = askOpenAndClear(100000);
-    EXPECT_LT(large, 8 * std::max(small, 1.0)) << small << " ms for 25,000 nodes, " << large << " ms for 100,000";
+    EXPECT_LT(large, 8 * std::max(small, 1.0))
+        << small << " ms for 25,000 nodes, " << large << " ms for 100,000";
 }
