@@ -1178,8 +1178,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "grid_bench: scan_bench did not run\n");
             return 1;
         }
-        const QStringList out =
-            QString::fromUtf8(scan.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QStringList out = QString::fromUtf8(scan.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         std::printf("scan:   %s\n", out.isEmpty() ? "(no figures)" : qPrintable(out.last()));
     }
     return 0;
