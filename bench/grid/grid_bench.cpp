@@ -73,6 +73,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -596,17 +597,25 @@ void measureTreeSwitch(QComboBox* modes, vbalTreeView* tree, int tracks) {
     for (int i = 1; i <= tree->Nodes().Count(); ++i)
         if (tree->Nodes().Item(i)->ChildrenToCome()) tree->Nodes().Item(i)->Children();
     const int before = tree->NodeCount();
+    // The thread's CPU time beside the clock's: what the switch itself costs on a busy machine.
+    auto cpuMs = [] {
+        timespec c{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c);
+        return c.tv_sec * 1e3 + c.tv_nsec / 1e6;
+    };
     PauseWatch pauses;
     QElapsedTimer t;
     pauses.start();
     t.start();
+    const double cpuStart = cpuMs();
     pick(to);
     const double pause = pauses.stop();
     const double ms = t.nsecsElapsed() / 1e6;
+    const double cpu = cpuMs() - cpuStart;
     const double pauseLimit = tracks >= 1000000 ? 250.0 : 100.0;
-    std::printf("tree mode switch from the full Artist+Album tree: %.0f ms, longest pause %.1f ms (%d nodes "
-                "before, %d after in %s)\n",
-                ms, pause, before, tree->NodeCount(), qPrintable(modes->currentText()));
+    std::printf("tree mode switch from the full Artist+Album tree: %.0f ms, longest pause %.1f ms (%.0f ms "
+                "of CPU; %d nodes before, %d after in %s)\n",
+                ms, pause, cpu, before, tree->NodeCount(), qPrintable(modes->currentText()));
     std::printf("target tree mode switch under 500 ms and no pause over %.0f ms: %s\n", pauseLimit,
                 ms < 500 && pause <= pauseLimit ? "met" : "NOT met");
     pick(from);
