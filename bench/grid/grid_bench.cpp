@@ -13,6 +13,8 @@
 //   - the tree built in each of the nine modes, and the slowest mode's time over the
 //     Artist+Album mode's (a mode whose link column lacks its index reads the whole table for
 //     every node).
+//   - the first switch of the tree's mode from the full Artist+Album tree (every artist's albums
+//     made) to Format+Artist, as the user picks it in the mode list, with its longest pause.
 // Besides, the floor: SQLite's own prepare/step loop over the same SELECT on the same open
 // catalogue, every column read as text; the fill and the search are given over it too, and
 // the start-up to the shown window is printed, against the start-up on an empty catalogue in
@@ -76,6 +78,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -595,6 +598,44 @@ double measureEmptyStartup() {
     return measureKeyedRun(QString(), true).startup;
 }
 
+// The tree's mode switched as the user picks it in the mode list, from the full Artist+Album
+// tree (every artist's albums made) to Format+Artist: the first switch, timed once to the next
+// turn of the event loop (the view lays the new tree out there), with the longest pause.
+void measureTreeSwitch(QComboBox* modes, vbalTreeView* tree, int tracks) {
+    const int from = modes->findText(QStringLiteral("Artist+Album"));
+    const int to = modes->findText(QStringLiteral("Format+Artist"));
+    auto pick = [&](int index) {
+        modes->setCurrentIndex(index);
+        emit modes->activated(index);
+    };
+    if (modes->currentIndex() != from) pick(from);
+    for (int i = 1; i <= tree->Nodes().Count(); ++i)
+        if (tree->Nodes().Item(i)->ChildrenToCome()) tree->Nodes().Item(i)->Children();
+    const int before = tree->NodeCount();
+    // The thread's CPU time beside the clock's: what the switch itself costs on a busy machine.
+    auto cpuMs = [] {
+        timespec c{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c);
+        return c.tv_sec * 1e3 + c.tv_nsec / 1e6;
+    };
+    PauseWatch pauses;
+    QElapsedTimer t;
+    pauses.start();
+    t.start();
+    const double cpuStart = cpuMs();
+    pick(to);
+    const double pause = pauses.stop();
+    const double ms = t.nsecsElapsed() / 1e6;
+    const double cpu = cpuMs() - cpuStart;
+    const double pauseLimit = tracks >= 1000000 ? 250.0 : 100.0;
+    std::printf("tree mode switch from the full Artist+Album tree: %.0f ms, longest pause %.1f ms (%.0f ms "
+                "of CPU; %d nodes before, %d after in %s)\n",
+                ms, pause, cpu, before, tree->NodeCount(), qPrintable(modes->currentText()));
+    std::printf("target tree mode switch under 500 ms and no pause over %.0f ms: %s\n", pauseLimit,
+                ms < 500 && pause <= pauseLimit ? "met" : "NOT met");
+    pick(from);
+}
+
 // Duplicate Files, as the Tools menu opens it and "Check" runs with the criteria it comes
 // with, against the bare read of the rows it reads (every field of every record).
 void measureDuplicates(dao::Database& db, const QString& path) {
@@ -1084,6 +1125,8 @@ int main(int argc, char** argv) {
                     made, t.nsecsElapsed() / 1e6, t.nsecsElapsed() / 1e3 / std::max(1, made),
                     controls.vbalTreeView1->NodeCount());
     }
+
+    measureTreeSwitch(controls.Combo1, controls.vbalTreeView1, tracks);
 
     // Every tree mode, as choosing it in the list builds it.
     std::vector<double> modeTimes;

@@ -278,7 +278,7 @@ bool Form1::Form_Load() {
     });
     RunStep([&] {
         vbalTreeView* tree = trackList_->Controls().vbalTreeView1;
-        if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+        if (tree->Nodes().Count() > 0) tree->setSelectedItem(tree->Nodes().Item(1));
         McToolBar1->setButton_Index(3);
         ApplySkinToForm(this, CurrentSkin);
         ApplyFontsToForm(this);

@@ -165,7 +165,7 @@ void CategoryTree::addChildRows(dao::Recordset& rs, vbalTreeView* tree, vbalTree
                 } else {
                     // Only top-level category nodes take children (the fixed nodes' keys have no "@").
                     node = tree->Nodes().Exists(key) ? tree->Nodes().Item(key) : nullptr;
-                    if (node && node->parent()) node = nullptr;
+                    if (node && node->Parent()) node = nullptr;
                 }
             } else if (node && !run.empty() && !sameName(run.front(), name, nameValue.isNull())) {
                 flush();

@@ -32,8 +32,10 @@ void TrackListPane::Combo1_Click() {
     // another mode or catalogue gives keys another meaning.
     TreeView before = treeShown_;
     before.expanded.clear();
-    for (int i = 0; i < vbalTreeView1->topLevelItemCount(); ++i)
-        if (auto* node = static_cast<vbalTreeNode*>(vbalTreeView1->topLevelItem(i)); node->isExpanded())
+    // A node never opened still has its children to come: only the others are asked.
+    vbalTreeNodes top = vbalTreeView1->Nodes();
+    for (int i = 1; i <= top.Count(); ++i)
+        if (vbalTreeNode* node = top.Item(i); !node->ChildrenToCome() && node->Expanded())
             before.expanded.append({node->Key(), node->Text()});
     if (auto* node = vbalTreeView1->SelectedItem()) before.current = {node->Key(), node->Text()};
     treeShown_ = {host_.CatalogueFile(), Combo1->currentIndex(), {}, {}};

@@ -664,7 +664,7 @@ TEST_F(CatalogueFiles, TheTreeKeepsItsOpenAndHighlightedNodesAfterSaveAsAndOpen)
     auto expectKept = [&](const char* after) {
         SCOPED_TRACE(after);
         ASSERT_TRUE(tree->Nodes().Exists(artist));
-        EXPECT_TRUE(tree->Nodes().Item(artist)->isExpanded());
+        EXPECT_TRUE(tree->Nodes().Item(artist)->Expanded());
         ASSERT_TRUE(tree->SelectedItem());
         EXPECT_EQ(tree->SelectedItem()->Key(), album);
     };

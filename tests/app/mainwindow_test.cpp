@@ -299,8 +299,8 @@ TEST_F(Form1Test, MissingLanguageFileKeepsTheFixedTreeCaptions) {
     EXPECT_EQ(CaptionTracksWithoutArtist, QStringLiteral("TracksWithoutArtist"));
     EXPECT_EQ(CaptionTracksWithoutAlbum, QStringLiteral("TracksWithoutAlbum"));
     EXPECT_EQ(CaptionEntireDatabase, QStringLiteral("EntireDatabase"));
-    ASSERT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItemCount(), 4);
-    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItem(0)->text(0),
+    ASSERT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->Nodes().Count(), 4);
+    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->Nodes().Item(1)->Text(),
               QStringLiteral("Last200Tracks"));
     EXPECT_EQ(form->Menu(QStringLiteral("file_menu"))->title(), QStringLiteral("File"));
     Leave(*form, watch);
@@ -323,9 +323,9 @@ TEST_F(Form1Test, LanguageFileTranslatesTheMainWindow) {
     EXPECT_EQ(ControlOf<QLabel>(form.get(), "Label30", 4)->property("Tag").toString(),
               QStringLiteral("WebPage")); // the column it shows
     EXPECT_EQ(form->MenuAction(QStringLiteral("open_database"))->text(), QStringLiteral("Open Database"));
-    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItem(0)->text(0),
+    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->Nodes().Item(1)->Text(),
               QStringLiteral("Neueste 200"));
-    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->topLevelItem(3)->text(0),
+    EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->Nodes().Item(4)->Text(),
               QStringLiteral("<b>Alles</b>"));
     // The status bar names the filter in the tree's words.
     EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(4), QStringLiteral("Filtre : <b>Alles</b>"));

@@ -305,7 +305,7 @@ TEST_F(CategoryTreeTest, OnDemandGivesTheNodesOfABuildOfAllAtOnce) {
         const QString parentAll = parent_, childAll = child_;
         std::vector<bool> hasChildren;
         for (int i = 1; i <= tree_.Nodes().Count(); ++i)
-            hasChildren.push_back(tree_.Nodes().Item(i)->childCount() > 0);
+            hasChildren.push_back(tree_.Nodes().Item(i)->Children().Count() > 0);
 
         parent_ = parentBefore;
         child_ = childBefore;
@@ -370,7 +370,7 @@ TEST_F(CategoryTreeTest, ChildrenReadAfterTheCatalogueChangedAreItsCurrentOnes) 
     // Abba lost its only track: no children, and the mark goes once that is known.
     const QString abbaKey = "@" + QString::number(id("Artist", "Abba"));
     EXPECT_EQ(tree_.Nodes().Item(abbaKey)->Children().Count(), 0);
-    EXPECT_FALSE(marked(tree_.indexOfTopLevelItem(tree_.Nodes().Item(abbaKey)) + 1));
+    EXPECT_FALSE(marked(tree_.IndexOf(tree_.Nodes().Item(abbaKey)).row() + 1));
     EXPECT_FALSE(tree_.Nodes().Exists("@" + QString::number(id("Artist", "Zappa"))));
 }
 

@@ -159,8 +159,8 @@ TEST_F(TreeOnTheList, ARebuildKeepsTheOpenNodesAndTheHighlightedNode) {
     tree->setSelectedItem(node(help));
     add({Track{"Taxman", "Beatles", "Revolver"}});
     list().Combo1_Click();
-    EXPECT_TRUE(node(beatles)->isExpanded());
-    EXPECT_TRUE(node(abba)->isExpanded());
+    EXPECT_TRUE(node(beatles)->Expanded());
+    EXPECT_TRUE(node(abba)->Expanded());
     ASSERT_TRUE(tree->SelectedItem());
     EXPECT_EQ(tree->SelectedItem()->Key(), help);
     EXPECT_EQ(node(beatles)->Children().Count(), 3); // the saved album is among them
@@ -174,12 +174,12 @@ TEST_F(TreeOnTheList, ARebuildKeepsTheOpenNodesAndTheHighlightedNode) {
     db->Execute(QStringLiteral("DELETE FROM [Artist] WHERE [ID] = ") + abba.mid(1), dao::dbFailOnError);
     list().Combo1_Click();
     EXPECT_FALSE(tree->Nodes().Exists(abba));
-    EXPECT_TRUE(node(beatles)->isExpanded());
+    EXPECT_TRUE(node(beatles)->Expanded());
 
     // Another mode's keys mean other things: nothing of the last tree is restored.
     chooseMode(1);
     chooseMode(0);
-    EXPECT_FALSE(node(beatles)->isExpanded());
+    EXPECT_FALSE(node(beatles)->Expanded());
 }
 
 TEST_F(TreeOnTheList, AStoredModeOutOfRangeGivesTheFirst) {

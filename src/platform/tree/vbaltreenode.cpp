@@ -4,17 +4,15 @@
 
 vbalTreeNode::vbalTreeNode(vbalTreeView* tree, const QString& key, const QString& text, int image,
                            int selectedImage)
-    : QTreeWidgetItem(QTreeWidgetItem::UserType), tree_(tree), key_(key), image_(image),
-      selectedImage_(selectedImage) {
-    QTreeWidgetItem::setText(0, text);
+    : tree_(tree), image_(image), selectedImage_(selectedImage), key_(key), text_(text) {}
+
+void vbalTreeNode::changed() {
+    tree_->nodeChanged(this);
 }
 
-vbalTreeNode::~vbalTreeNode() {
-    // The tree forgets the node's key; while the tree clears itself it forgets them all at once.
-    if (tree_ && !tree_->clearing_) {
-        if (toCome_) --tree_->toCome_;
-        tree_->forget(this);
-    }
+void vbalTreeNode::setText(const QString& text) {
+    text_ = text;
+    changed();
 }
 
 vbalTreeNodes vbalTreeNode::Children() {
@@ -26,57 +24,44 @@ void vbalTreeNode::setChildrenToCome(bool toCome) {
     if (toCome == toCome_) return;
     toCome_ = toCome;
     tree_->toCome_ += toCome ? 1 : -1;
-    setChildIndicatorPolicy(toCome ? QTreeWidgetItem::ShowIndicator
-                                   : QTreeWidgetItem::DontShowIndicatorWhenChildless);
-}
-
-QVariant vbalTreeNode::data(int column, int role) const {
-    if (column == 0 && role == Qt::DecorationRole) return QVariant(tree_->iconFor(image_, selectedImage_));
-    return QTreeWidgetItem::data(column, role);
-}
-
-void vbalTreeNode::applyIcon() {
-    // The view asks for the picture again.
-    if (treeWidget()) emitDataChanged();
+    // The expand mark follows.
+    if (children_.empty()) changed();
 }
 
 void vbalTreeNode::setImage(int image) {
     image_ = image;
-    applyIcon();
+    changed();
 }
 
 void vbalTreeNode::setSelectedImage(int image) {
     selectedImage_ = image;
-    applyIcon();
-}
-
-QColor vbalTreeNode::ForeColor() const {
-    const QBrush brush = foreground(0);
-    return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+    changed();
 }
 
 void vbalTreeNode::setForeColor(const QColor& colour) {
-    setForeground(0, colour.isValid() ? QBrush(colour) : QBrush());
+    fore_ = colour;
+    changed();
 }
 
 void vbalTreeNode::setBold(bool bold) {
-    QFont f = font(0);
-    f.setBold(bold);
-    setFont(0, f);
+    bold_ = bold;
+    boldSet_ = true;
+    changed();
 }
 
 bool vbalTreeNode::Expanded() const {
-    return treeWidget() ? isExpanded() : false;
+    // A node still gathered, or never opened since its children were to come, is closed.
+    if (toCome_ || !tree_->shows(this)) return false;
+    return tree_->isExpanded(tree_->IndexOf(const_cast<vbalTreeNode*>(this)));
 }
 
 void vbalTreeNode::setExpanded(bool expanded) {
-    if (!treeWidget()) tree_->flushPending();
     if (expanded && toCome_) tree_->buildChildren(this);
-    QTreeWidgetItem::setExpanded(expanded);
+    tree_->setExpanded(tree_->IndexOf(this), expanded);
 }
 
 bool vbalTreeNode::Selected() const {
-    return treeWidget() && tree_->currentItem() == this;
+    return tree_->SelectedItem() == this;
 }
 
 void vbalTreeNode::setSelected(bool selected) {
@@ -88,8 +73,8 @@ void vbalTreeNode::setSelected(bool selected) {
 }
 
 void vbalTreeNode::EnsureVisible() {
-    if (!treeWidget()) tree_->flushPending();
-    tree_->scrollToItem(this);
+    // The view opens the node's parents as it scrolls to it.
+    tree_->scrollTo(tree_->IndexOf(this));
 }
 
 vbalTreeNode* vbalTreeNode::AddChildNode(const QString& key, const QString& text, int image,

@@ -1,9 +1,96 @@
 #include "vbaltreeview.h"
 
+#include <QAbstractItemModel>
 #include <QDebug>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+// The view's model of the tree's records. An index's internal pointer is the node's parent
+// (nullptr for the top level), so an index names a node by its parent and row, and a parent
+// index is made from the parent's own row.
+class vbalTreeModel : public QAbstractItemModel {
+public:
+    explicit vbalTreeModel(vbalTreeView* tree) : QAbstractItemModel(tree), tree_(tree) {}
+
+    QModelIndex indexOf(const vbalTreeNode* node) const { return createIndex(node->row_, 0, node->parent_); }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override {
+        if (column != 0 || row < 0) return QModelIndex();
+        if (!parent.isValid()) return row < tree_->shownTop_ ? createIndex(row, 0, nullptr) : QModelIndex();
+        vbalTreeNode* node = tree_->NodeAt(parent);
+        if (!node || row >= int(node->children_.size())) return QModelIndex();
+        return createIndex(row, 0, node);
+    }
+
+    QModelIndex parent(const QModelIndex& child) const override {
+        const auto* parent =
+            child.isValid() ? static_cast<const vbalTreeNode*>(child.internalPointer()) : nullptr;
+        return parent ? indexOf(parent) : QModelIndex();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        if (!parent.isValid()) return tree_->shownTop_;
+        const vbalTreeNode* node = parent.column() == 0 ? tree_->NodeAt(parent) : nullptr;
+        return node ? int(node->children_.size()) : 0;
+    }
+
+    int columnCount(const QModelIndex& = QModelIndex()) const override { return 1; }
+
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override {
+        if (!parent.isValid()) return tree_->shownTop_ > 0;
+        const vbalTreeNode* node = parent.column() == 0 ? tree_->NodeAt(parent) : nullptr;
+        return node && (node->toCome_ || !node->children_.empty());
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const vbalTreeNode* node = tree_->NodeAt(index);
+        if (!node) return QVariant();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return node->text_;
+        case Qt::DecorationRole:
+            // The picture is the tree's, by the node's image positions, given when asked for.
+            return QVariant(tree_->iconFor(node->image_, node->selectedImage_));
+        case Qt::ForegroundRole:
+            return node->fore_.isValid() ? QVariant(QBrush(node->fore_)) : QVariant();
+        case Qt::FontRole: {
+            if (!node->boldSet_) return QVariant();
+            QFont font; // only the weight is the node's: the rest is the view's font
+            font.setBold(node->bold_);
+            return font;
+        }
+        default:
+            return QVariant();
+        }
+    }
+
+    using QAbstractItemModel::beginInsertRows;
+    using QAbstractItemModel::beginRemoveRows;
+    using QAbstractItemModel::beginResetModel;
+    using QAbstractItemModel::endInsertRows;
+    using QAbstractItemModel::endRemoveRows;
+    using QAbstractItemModel::endResetModel;
+
+private:
+    vbalTreeView* tree_;
+};
+
+namespace {
+
+// Numbers the nodes from `from` on by their place in the list.
+void renumber(std::vector<vbalTreeNode*>& nodes, size_t from, int vbalTreeNode::*row) {
+    for (size_t i = from; i < nodes.size(); ++i)
+        nodes[i]->*row = int(i);
+}
+
+} // namespace
 
 template <typename F> void vbalTreeView::raise(F&& emitEvent) {
     try {
@@ -13,8 +100,8 @@ template <typename F> void vbalTreeView::raise(F&& emitEvent) {
     }
 }
 
-vbalTreeView::vbalTreeView(QWidget* parent) : QTreeWidget(parent) {
-    setColumnCount(1);
+vbalTreeView::vbalTreeView(QWidget* parent) : QTreeView(parent), model_(new vbalTreeModel(this)) {
+    setModel(model_);
     setHeaderHidden(true);
     setRootIsDecorated(true);
     setUniformRowHeights(true);
@@ -24,28 +111,131 @@ vbalTreeView::vbalTreeView(QWidget* parent) : QTreeWidget(parent) {
     viewport()->setMouseTracking(true);
     // A node whose children are to come gets them as it opens (the mark, the keys, a double
     // click); the view lays the new rows out.
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        auto* node = static_cast<vbalTreeNode*>(item);
-        if (node->toCome_) raise([&] { buildChildren(node); });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        vbalTreeNode* node = NodeAt(index);
+        if (node && node->toCome_) raise([&] { buildChildren(node); });
     });
 }
 
 vbalTreeView::~vbalTreeView() {
-    // Delete the nodes while the tree can still be told; they need not forget their keys.
-    clearing_ = true;
-    qDeleteAll(pending_);
-    pending_.clear();
-    clear();
-    toCome_ = 0;
+    clearChildren(nullptr);
+}
+
+QModelIndex vbalTreeView::IndexOf(vbalTreeNode* node) {
+    if (!node) return QModelIndex();
+    if (!shows(node)) flushPending();
+    return model_->indexOf(node);
+}
+
+vbalTreeNode* vbalTreeView::NodeAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != model_) return nullptr;
+    const auto* parent = static_cast<const vbalTreeNode*>(index.internalPointer());
+    const size_t row = size_t(index.row());
+    if (parent) return row < parent->children_.size() ? parent->children_[row] : nullptr;
+    return index.row() < shownTop_ ? top_[row] : nullptr;
+}
+
+void vbalTreeView::nodeChanged(vbalTreeNode* node) {
+    if (!shows(node)) return;
+    const QModelIndex index = model_->indexOf(node);
+    emit model_->dataChanged(index, index);
+}
+
+bool vbalTreeView::shows(const vbalTreeNode* node) const {
+    while (node->parent_)
+        node = node->parent_;
+    return node->row_ < shownTop_ && top_[size_t(node->row_)] == node;
 }
 
 vbalTreeNode* vbalTreeView::makeNode(const QString& key, const QString& text, int image, int selectedImage) {
-    vbalTreeNode* node = new vbalTreeNode(this, key, text, image, selectedImage);
+    auto* node = new vbalTreeNode(this, key, text, image, selectedImage);
     if (key.isEmpty())
         ++unkeyed_;
     else
         keys_.insert(key, node);
     return node;
+}
+
+void vbalTreeView::insertNode(vbalTreeNode* parent, int position, vbalTreeNode* node) {
+    if (!parent) {
+        if (position < 0 && !redraw_) {
+            // Gathered: the view is told when redraw comes back on.
+            node->row_ = int(top_.size());
+            top_.push_back(node);
+            return;
+        }
+        flushPending();
+        const int at = position < 0 ? int(top_.size()) : position;
+        model_->beginInsertRows(QModelIndex(), at, at);
+        top_.insert(top_.begin() + at, node);
+        renumber(top_, size_t(at), &vbalTreeNode::row_);
+        ++shownTop_;
+        model_->endInsertRows();
+        return;
+    }
+    std::vector<vbalTreeNode*>& children = parent->children_;
+    const int at = position < 0 ? int(children.size()) : position;
+    const bool shown = shows(parent);
+    node->parent_ = parent;
+    if (shown) model_->beginInsertRows(model_->indexOf(parent), at, at);
+    children.insert(children.begin() + at, node);
+    renumber(children, size_t(at), &vbalTreeNode::row_);
+    if (shown) model_->endInsertRows();
+}
+
+void vbalTreeView::removeNode(vbalTreeNode* node) {
+    vbalTreeNode* parent = node->parent_;
+    std::vector<vbalTreeNode*>& list = parent ? parent->children_ : top_;
+    const int at = node->row_;
+    const bool shown = shows(node);
+    if (shown) model_->beginRemoveRows(parent ? model_->indexOf(parent) : QModelIndex(), at, at);
+    list.erase(list.begin() + at);
+    renumber(list, size_t(at), &vbalTreeNode::row_);
+    if (shown && !parent) --shownTop_;
+    if (shown) model_->endRemoveRows();
+    destroy(node, true);
+}
+
+void vbalTreeView::clearChildren(vbalTreeNode* parent) {
+    std::vector<vbalTreeNode*> gone;
+    if (!parent) {
+        // The whole tree: the view is told once, and the records are freed without looking
+        // anything up, the keys with them.
+        model_->beginResetModel();
+        gone.swap(top_);
+        shownTop_ = 0;
+        keys_.clear();
+        unkeyed_ = 0;
+        toCome_ = 0;
+        pressed_ = nullptr;
+        model_->endResetModel();
+        for (vbalTreeNode* node : gone)
+            destroy(node, false);
+        return;
+    }
+    if (parent->children_.empty()) return;
+    const bool shown = shows(parent);
+    if (shown) model_->beginRemoveRows(model_->indexOf(parent), 0, int(parent->children_.size()) - 1);
+    gone.swap(parent->children_);
+    if (shown) model_->endRemoveRows();
+    for (vbalTreeNode* node : gone)
+        destroy(node, true);
+}
+
+void vbalTreeView::destroy(vbalTreeNode* node, bool forget) {
+    for (vbalTreeNode* child : node->children_)
+        destroy(child, forget);
+    if (forget) {
+        if (node->toCome_) --toCome_;
+        if (node->key_.isEmpty()) {
+            --unkeyed_;
+        } else {
+            auto it = keys_.find(node->key_);
+            if (it != keys_.end() && it.value() == node) keys_.erase(it);
+        }
+        if (pressed_ == node) pressed_ = nullptr;
+    }
+    delete node;
 }
 
 void vbalTreeView::setChildBuilder(ChildBuilder build, ParentOfKey parentOf) {
@@ -70,25 +260,11 @@ void vbalTreeView::buildChildren(vbalTreeNode* node) {
     if (childBuilder_) childBuilder_(node);
 }
 
-void vbalTreeView::forget(vbalTreeNode* node) {
-    if (node->key_.isEmpty()) {
-        --unkeyed_;
-        return;
-    }
-    auto it = keys_.find(node->key_);
-    if (it != keys_.end() && it.value() == node) keys_.erase(it);
-    if (pressed_ == node) pressed_ = nullptr;
-}
-
 void vbalTreeView::flushPending() {
-    if (pending_.isEmpty()) return;
-    addTopLevelItems(pending_);
-    pending_.clear();
-}
-
-vbalTreeNode* vbalTreeView::topAt(int index) const {
-    const int shown = topLevelItemCount();
-    return static_cast<vbalTreeNode*>(index < shown ? topLevelItem(index) : pending_[index - shown]);
+    if (shownTop_ == int(top_.size())) return;
+    model_->beginInsertRows(QModelIndex(), shownTop_, int(top_.size()) - 1);
+    shownTop_ = int(top_.size());
+    model_->endInsertRows();
 }
 
 QIcon vbalTreeView::iconFor(int image, int selectedImage) {
@@ -126,40 +302,41 @@ void vbalTreeView::setRedraw(bool on) {
 }
 
 vbalTreeNode* vbalTreeView::SelectedItem() const {
-    return static_cast<vbalTreeNode*>(currentItem());
+    return NodeAt(currentIndex());
 }
 
 void vbalTreeView::setSelectedItem(vbalTreeNode* node) {
-    if (node && !node->treeWidget()) flushPending();
     // From code: no click events (userInput_ is not raised here).
-    setCurrentItem(node);
+    setCurrentIndex(IndexOf(node));
 }
 
 void vbalTreeView::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    QTreeWidgetItem* item = itemAt(pos);
+    const QModelIndex index = indexAt(pos);
+    vbalTreeNode* node = NodeAt(index);
     // A press on the expand mark opens or closes the node; it is not a click on the node.
-    if (item && pos.x() < visualItemRect(item).left()) item = nullptr;
-    pressed_ = event->button() == Qt::LeftButton ? item : nullptr;
+    if (node && pos.x() < visualRect(index).left()) node = nullptr;
+    pressed_ = event->button() == Qt::LeftButton ? node : nullptr;
     ++userInput_;
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
     --userInput_;
 }
 
 void vbalTreeView::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    QTreeWidgetItem* item = itemAt(pos);
-    const bool click = event->button() == Qt::LeftButton && item && item == pressed_;
+    vbalTreeNode* node = NodeAt(indexAt(event->position().toPoint()));
+    const bool click = event->button() == Qt::LeftButton && node && node == pressed_;
     pressed_ = nullptr;
     ++userInput_;
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     --userInput_;
-    if (click) raise([&] { emit NodeClick(static_cast<vbalTreeNode*>(item)); });
+    // The release may have changed the tree (a handler of the current node's change): the
+    // node is looked up again.
+    if (click && (node = NodeAt(indexAt(event->position().toPoint())))) raise([&] { emit NodeClick(node); });
 }
 
 void vbalTreeView::mouseMoveEvent(QMouseEvent* event) {
     ++userInput_;
-    QTreeWidget::mouseMoveEvent(event);
+    QTreeView::mouseMoveEvent(event);
     --userInput_;
     int button = 0, shift = 0;
     if (event->buttons() & Qt::LeftButton) button |= 1;
@@ -174,12 +351,11 @@ void vbalTreeView::mouseMoveEvent(QMouseEvent* event) {
 
 void vbalTreeView::keyPressEvent(QKeyEvent* event) {
     ++userInput_;
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
     --userInput_;
 }
 
 void vbalTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTreeWidget::currentChanged(current, previous);
-    if (userInput_ > 0 && current.isValid())
-        raise([&] { emit SelectedNodeChanged(static_cast<vbalTreeNode*>(itemFromIndex(current))); });
+    QTreeView::currentChanged(current, previous);
+    if (userInput_ > 0 && current.isValid()) raise([&] { emit SelectedNodeChanged(NodeAt(current)); });
 }

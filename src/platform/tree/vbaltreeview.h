@@ -9,9 +9,11 @@
 //   artist->AddChildNode("@12_34", "Arrival", 2, 2);
 //   tree.setRedraw(true);
 //
-// While redraw is off, nodes appended at the top level are gathered and handed to the view
-// in one batch when redraw comes back on (or when something needs them shown), so building
-// 20,000 nodes costs little.
+// The nodes are records the tree keeps (the top level in one array, each node's children in
+// its own) and a model of its own shows them to the view, so a tree of a hundred thousand
+// nodes costs little to make and to clear: Clear frees the records at once and tells the view
+// once. While redraw is off, nodes appended at the top level are gathered and handed to the
+// view in one batch when redraw comes back on (or when something needs them shown).
 //
 // Children on demand: a node marked setChildrenToCome(true) shows the expand mark and has its
 // children made by the child builder the first time anything needs them: its expansion (mouse,
@@ -30,10 +32,12 @@
 
 #include <functional>
 #include <QHash>
-#include <QList>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <vector>
 
-class vbalTreeView : public QTreeWidget {
+class vbalTreeModel;
+
+class vbalTreeView : public QTreeView {
     Q_OBJECT
 public:
     explicit vbalTreeView(QWidget* parent = nullptr);
@@ -61,6 +65,11 @@ public:
     vbalTreeNode* SelectedItem() const;
     void setSelectedItem(vbalTreeNode* node);
 
+    // The view's index of a node (shown first when it is still gathered), and the node of an
+    // index of this view's model (nullptr for none).
+    QModelIndex IndexOf(vbalTreeNode* node);
+    vbalTreeNode* NodeAt(const QModelIndex& index) const;
+
 signals:
     void NodeClick(vbalTreeNode* node);
     void SelectedNodeChanged(vbalTreeNode* node);
@@ -76,29 +85,40 @@ protected:
 private:
     friend class vbalTreeNode;
     friend class vbalTreeNodes;
+    friend class vbalTreeModel;
 
     // The node with that key, making the children of its parent first when they are to come.
     vbalTreeNode* find(const QString& key);
     void buildChildren(vbalTreeNode* node);
     vbalTreeNode* makeNode(const QString& key, const QString& text, int image, int selectedImage);
-    void forget(vbalTreeNode* node);
+    // Puts a new node under `parent` (nullptr: the top level) at `position` (-1: last).
+    void insertNode(vbalTreeNode* parent, int position, vbalTreeNode* node);
+    // Takes a node and its children out of the tree and frees them.
+    void removeNode(vbalTreeNode* node);
+    // Frees the children of a node (nullptr: every node of the tree).
+    void clearChildren(vbalTreeNode* parent);
+    // Frees a node and its children; with `forget`, their keys and marks go too.
+    void destroy(vbalTreeNode* node, bool forget);
+    // Tells the view a node's looks changed, when it has the node.
+    void nodeChanged(vbalTreeNode* node);
+    // Whether the view has the node: its top-level ancestor is not still gathered.
+    bool shows(const vbalTreeNode* node) const;
     // Hands the gathered top-level nodes to the view.
     void flushPending();
-    int topCount() const { return topLevelItemCount() + int(pending_.size()); }
-    vbalTreeNode* topAt(int index) const;
     QIcon iconFor(int image, int selectedImage);
     template <typename F> void raise(F&& emitEvent);
 
+    vbalTreeModel* model_;
+    std::vector<vbalTreeNode*> top_; // the top level, gathered nodes at the end
+    int shownTop_ = 0;               // the top-level nodes the view has
     QHash<QString, vbalTreeNode*> keys_;
     int unkeyed_ = 0;
     int toCome_ = 0;
     ChildBuilder childBuilder_;
     ParentOfKey parentOf_;
-    QList<QTreeWidgetItem*> pending_;
     vbalImageList images_;
     QHash<qint64, QIcon> icons_;
     bool redraw_ = true;
-    bool clearing_ = false;
     int userInput_ = 0;
-    QTreeWidgetItem* pressed_ = nullptr;
+    vbalTreeNode* pressed_ = nullptr;
 };

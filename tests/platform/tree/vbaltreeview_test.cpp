@@ -2,6 +2,8 @@
 #include "grid/gridicons.h"
 #include "tree/vbaltreeview.h"
 
+#include <algorithm>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 #include <QSignalSpy>
@@ -16,6 +18,11 @@ int errorNumber(const std::function<void()>& f) {
         return e.Number();
     }
     return 0;
+}
+
+// The picture the view is given for a node.
+QIcon picture(vbalTreeView& tree, vbalTreeNode* node) {
+    return tree.model()->data(tree.IndexOf(node), Qt::DecorationRole).value<QIcon>();
 }
 
 QStringList topKeys(vbalTreeView& tree) {
@@ -49,7 +56,7 @@ TEST(vbalTreeView, BuildsNodesByKeyWithRedrawOff) {
     }
     tree.setRedraw(true);
 
-    EXPECT_EQ(tree.topLevelItemCount(), 2002);
+    EXPECT_EQ(tree.model()->rowCount(), 2002);
     EXPECT_EQ(tree.NodeCount(), 2002 + 4000);
     vbalTreeNode* artist = tree.Nodes().Item("@17");
     EXPECT_EQ(artist->Text(), "Artist 17");
@@ -116,7 +123,7 @@ TEST(vbalTreeView, ClearAndRemoveFreeTheKeys) {
     EXPECT_EQ(tree.Nodes().Count(), 0);
     EXPECT_EQ(tree.NodeCount(), 0);
     tree.setRedraw(true);
-    EXPECT_EQ(tree.topLevelItemCount(), 0);
+    EXPECT_EQ(tree.model()->rowCount(), 0);
     tree.Nodes().Add("", vbalTreeNodes::etvwLast, "@2", "After clear");
     EXPECT_EQ(tree.Nodes().Count(), 1);
 }
@@ -133,9 +140,9 @@ TEST(vbalTreeView, NodeLooks) {
     EXPECT_EQ(n->Tag().toString(), "tag");
     EXPECT_EQ(n->Image(), 4);
     EXPECT_EQ(n->SelectedImage(), 5);
-    EXPECT_FALSE(n->icon(0).isNull());
+    EXPECT_FALSE(picture(tree, n).isNull());
     vbalTreeNode* plain = tree.Nodes().Add("", vbalTreeNodes::etvwLast, "plain", "Plain");
-    EXPECT_TRUE(plain->icon(0).isNull());
+    EXPECT_TRUE(picture(tree, plain).isNull());
     EXPECT_FALSE(plain->ForeColor().isValid());
 }
 
@@ -146,24 +153,24 @@ TEST(vbalTreeView, PicturesFollowTheImageListAndTheNodesPositions) {
     tree.setRedraw(false);
     vbalTreeNode* n = tree.Nodes().Add("", vbalTreeNodes::etvwLast, "@1", "One", 2, 2);
     vbalTreeNode* child = n->AddChildNode("@1_1", "Child", 3, 4);
-    EXPECT_TRUE(n->icon(0).isNull()) << "no image list yet";
+    EXPECT_TRUE(picture(tree, n).isNull()) << "no image list yet";
     tree.setImageList(StandardGridIcons());
     const QSize size = tree.ImageList().IconSize();
     for (vbalTreeNode* node : {n, child}) {
-        EXPECT_FALSE(node->icon(0).isNull()) << qPrintable(node->Key());
-        EXPECT_EQ(node->icon(0).pixmap(size).toImage(),
+        EXPECT_FALSE(picture(tree, node).isNull()) << qPrintable(node->Key());
+        EXPECT_EQ(picture(tree, node).pixmap(size).toImage(),
                   tree.ImageList().Icon(node->Image()).pixmap(size).toImage())
             << qPrintable(node->Key());
     }
-    EXPECT_EQ(child->icon(0).pixmap(size, QIcon::Selected).toImage(),
+    EXPECT_EQ(picture(tree, child).pixmap(size, QIcon::Selected).toImage(),
               tree.ImageList().Icon(4).pixmap(size).toImage());
     n->setImage(-1);
-    EXPECT_FALSE(n->icon(0).isNull()) << "the selected picture stays";
+    EXPECT_FALSE(picture(tree, n).isNull()) << "the selected picture stays";
     n->setSelectedImage(-1);
-    EXPECT_TRUE(n->icon(0).isNull());
+    EXPECT_TRUE(picture(tree, n).isNull());
     tree.setRedraw(true);
     child->setImage(1);
-    EXPECT_EQ(child->icon(0).pixmap(size).toImage(), tree.ImageList().Icon(1).pixmap(size).toImage());
+    EXPECT_EQ(picture(tree, child).pixmap(size).toImage(), tree.ImageList().Icon(1).pixmap(size).toImage());
 }
 
 class vbalTreeViewEvents : public ::testing::Test {
@@ -180,7 +187,9 @@ protected:
         tree.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     }
-    QPoint textOf(const QString& key) { return tree.visualItemRect(tree.Nodes().Item(key)).center(); }
+    QPoint textOf(const QString& key) {
+        return tree.visualRect(tree.IndexOf(tree.Nodes().Item(key))).center();
+    }
     vbalTreeView tree;
 };
 
@@ -214,7 +223,7 @@ TEST_F(vbalTreeViewEvents, ClickAndKeysRaiseTheirEvents) {
 
     // The expand mark opens the node without clicking it.
     vbalTreeNode* five = tree.Nodes().Item("@5");
-    const QRect r = tree.visualItemRect(five);
+    const QRect r = tree.visualRect(tree.IndexOf(five));
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
                       QPoint(r.left() - tree.indentation() / 2, r.center().y()));
     EXPECT_TRUE(five->Expanded());
@@ -270,7 +279,7 @@ protected:
     // Whether the view draws the node's expand mark.
     bool marked(const QString& key) {
         vbalTreeNode* node = tree.Nodes().Item(key);
-        return tree.model()->hasChildren(tree.model()->index(tree.indexOfTopLevelItem(node), 0));
+        return tree.model()->hasChildren(tree.IndexOf(node));
     }
     vbalTreeView tree;
     QStringList built;
@@ -327,13 +336,13 @@ TEST_F(vbalTreeViewChildrenToCome, OpeningANodeMakesItsChildren) {
 
     // The mouse on the expand mark.
     vbalTreeNode* two = tree.Nodes().Item("@2");
-    const QRect r = tree.visualItemRect(two);
+    const QRect r = tree.visualRect(tree.IndexOf(two));
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
                       QPoint(r.left() - tree.indentation() / 2, r.center().y()));
     EXPECT_TRUE(two->Expanded());
     EXPECT_EQ(built, (QStringList{"@1", "@2"}));
-    EXPECT_EQ(tree.visualItemRect(tree.Nodes().Item("@2_2")).top(),
-              tree.visualItemRect(tree.Nodes().Item("@2_1")).bottom() + 1);
+    EXPECT_EQ(tree.visualRect(tree.IndexOf(tree.Nodes().Item("@2_2"))).top(),
+              tree.visualRect(tree.IndexOf(tree.Nodes().Item("@2_1"))).bottom() + 1);
 
     // From code.
     tree.Nodes().Item("@3")->setExpanded(true);
@@ -365,4 +374,56 @@ TEST_F(vbalTreeViewChildrenToCome, ABuildersErrorDoesNotEscapeTheEventLoop) {
     EXPECT_FALSE(tree.Nodes().Item("@1")->ChildrenToCome());
     QTest::keyClick(&tree, Qt::Key_Down);
     EXPECT_EQ(tree.SelectedItem()->Key(), "@2");
+}
+
+namespace {
+
+// The CPU time of this thread in ms: the work done, whatever else the machine runs.
+double threadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// What a rebuild of the category tree does with the old tree: asks each top-level node
+// whether it is open, then clears it. The tree has `n` top-level nodes with a child each
+// (every 100th opened), shown; the work of the two steps in ms, the best of two builds.
+double askOpenAndClear(int n) {
+    double best = 1e300;
+    for (int run = 0; run < 2; ++run) {
+        vbalTreeView tree;
+        tree.setRedraw(false);
+        for (int i = 1; i <= n; ++i)
+            tree.Nodes()
+                .Add("", vbalTreeNodes::etvwLast, QStringLiteral("@%1").arg(i),
+                     QStringLiteral("Artist %1").arg(i))
+                ->AddChildNode(QStringLiteral("@%1_1").arg(i), "Album");
+        tree.setRedraw(true);
+        tree.resize(300, 300);
+        tree.show();
+        for (int i = 1; i <= n; i += 100)
+            tree.Nodes().Item(i)->setExpanded(true);
+        QCoreApplication::processEvents();
+
+        const double start = threadMilliseconds();
+        int open = 0;
+        for (int i = 1; i <= tree.Nodes().Count(); ++i)
+            open += tree.Nodes().Item(i)->Expanded() ? 1 : 0;
+        tree.Nodes().Clear();
+        best = std::min(best, threadMilliseconds() - start);
+        EXPECT_EQ(open, (n + 99) / 100);
+        EXPECT_EQ(tree.NodeCount(), 0);
+    }
+    return best;
+}
+
+} // namespace
+
+// Four times the nodes is about four times the work, not sixteen: no step looks a node up
+// among its siblings one by one.
+TEST(vbalTreeView, AskingTheOpenNodesAndClearingGrowWithTheNodes) {
+    const double small = askOpenAndClear(25000);
+    const double large = askOpenAndClear(100000);
+    EXPECT_LT(large, 8 * std::max(small, 1.0))
+        << small << " ms for 25,000 nodes, " << large << " ms for 100,000";
 }
