@@ -49,7 +49,7 @@ void FixtureServer::onRead(QTcpSocket* s) {
     if (onRequest) onRequest(path);
     if (silent) return;
     const auto it = pages_.constFind(path);
-    const Page page = it == pages_.constEnd() ? Page{"<html>no such page</html>", "text/html", 404} : *it;
+    const Page page = it == pages_.constEnd() ? Page{"<html>no such page</html>", "text/html", 404, {}} : *it;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(page.status) + (page.status == 200 ? " OK" : " Error") +
                      "\r\nConnection: close\r\nContent-Type: " + page.contentType +
                      (page.encoding.isEmpty() ? QByteArray() : "\r\nContent-Encoding: " + page.encoding) +

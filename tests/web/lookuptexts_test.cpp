@@ -166,9 +166,9 @@ TEST_F(WebLookupTest, CompressedRepliesAreReadAndABombEndsAtOnce) {
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), good, QStringLiteral("Lyrics")).toString().toStdString(),
               "\r\n\"Caf\u00e9 au lait\"");
     const QString base = server_.base();
-    EXPECT_EQ(lyricsFailures,
-              QStringList{"Bomb - Song: reply too large (" + base + "/lyrics/bomb/song.html)"});
-    EXPECT_EQ(coverFailures, QStringList{"Bomb - Cover: reply too large (" + base + "/p/b.jpg)"});
+    // Joined, so that a failure prints as text.
+    EXPECT_EQ(lyricsFailures.join('\n'), "Bomb - Song: reply too large (" + base + "/lyrics/bomb/song.html)");
+    EXPECT_EQ(coverFailures.join('\n'), "Bomb - Cover: reply too large (" + base + "/p/b.jpg)");
     EXPECT_TRUE(CoverFiles().isEmpty());
     // The pauses after each failure and find are the host's, not the clock's.
     EXPECT_LT(clock.elapsed(), 5000);
