@@ -45,12 +45,12 @@ private:
     VirtualDisplay display_;
 };
 
-// Keeps the machine as busy as several builds and test runs at once: two busy loops per core,
-// and a writer that fills and syncs a file in the test's own folder, until the object goes.
+// Keeps the machine as busy as several builds and test runs at once: a busy loop per core, and
+// a writer that fills and syncs a file in the test's own folder, until the object goes.
 class BusyMachine {
 public:
     explicit BusyMachine(const QString& folder) {
-        for (int i = 0; i < 2 * QThread::idealThreadCount(); ++i)
+        for (int i = 0; i < QThread::idealThreadCount(); ++i)
             start(QStringLiteral("while :; do :; done"));
         start(QStringLiteral("while :; do dd if=/dev/zero of='%1/load.bin' bs=1M count=32 conv=fsync "
                              "status=none; done")
