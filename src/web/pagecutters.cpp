@@ -2,6 +2,8 @@
 
 #include "characterreferences.h"
 
+#include <QUrl>
+
 namespace webpages {
 
 namespace {
@@ -75,6 +77,27 @@ QStringList CutPhotoCandidates(const QString& page, bool* sectionFound) {
         candidates << candidate;
     }
     return candidates;
+}
+
+QStringList CutImageServerAddresses(const QString& page, const QString& imageServer) {
+    QStringList addresses;
+    const QUrl server(imageServer.trimmed());
+    const QString host = server.host().toLower();
+    if (host.isEmpty()) return addresses;
+    // With "//" before it and "/" after it, the host is never part of a longer one.
+    QString token = QStringLiteral("//") + host;
+    if (server.port() >= 0) token += QLatin1Char(':') + QString::number(server.port());
+    token += QLatin1Char('/');
+    const QString scheme = server.scheme().toLower() + QLatin1Char(':');
+    const QString low = LowerSameLength(page);
+    for (qsizetype p = low.indexOf(token); p >= 0; p = low.indexOf(token, p + token.size())) {
+        qsizetype end = p + token.size();
+        while (end < low.size() && !QStringLiteral("\"' <>\t\r\n").contains(low.at(end)))
+            ++end;
+        const QString address = scheme + low.mid(p, end - p);
+        if (!addresses.contains(address)) addresses << address;
+    }
+    return addresses;
 }
 
 QString CutBiography(const QString& page) {

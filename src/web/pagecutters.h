@@ -33,6 +33,13 @@ QString CutCoverAddress(const QString& page);
 // without addresses.
 QStringList CutPhotoCandidates(const QString& page, bool* sectionFound);
 
+// Encyclopedia article: the addresses of pictures on the image server
+// `imageServer` (a base address, "http://host[:port]"), cut from the page's
+// lower-cased text: each "//host[:port]/" of that server, the server's
+// scheme put before it, up to the next quotation mark, apostrophe, blank,
+// "<" or ">"; in page order, each address once.
+QStringList CutImageServerAddresses(const QString& page, const QString& imageServer);
+
 // Biography page: the text between the marker "\"wiki\">" and the "<" before
 // the next "/div", blanks trimmed, then FixBiographyText. "" when either
 // marker is missing or nothing lies between them.

@@ -21,6 +21,12 @@ bool isUnreserved(char c) {
            c == '*' || c == ',' || c == ':' || c == '@';
 }
 
+// The first character of a name, a letter outside the basic plane whole.
+QString firstCharacter(const QString& text) {
+    if (text.isEmpty()) return {};
+    return text.left(text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1);
+}
+
 } // namespace
 
 QString DefaultSite(const char* setting) {
@@ -28,6 +34,10 @@ QString DefaultSite(const char* setting) {
     if (name == kLyricsSiteSetting) return QStringLiteral("http://lyrics.cantorra.example.org");
     if (name == kStoreSiteSetting) return QStringLiteral("http://store.cantorra.example.org");
     if (name == kUpdateSiteSetting) return QStringLiteral("https://cantorra.example.org");
+    if (name == kPictureSiteSetting) return QStringLiteral("http://pictures.cantorra.example.org");
+    if (name == kEncyclopediaSiteSetting) return QStringLiteral("http://encyclopedia.cantorra.example.org");
+    if (name == kImageServerSetting) return QStringLiteral("http://images.cantorra.example.org");
+    if (name == kLyricsFileSiteSetting) return QStringLiteral("http://lyricsfiles.cantorra.example.org");
     return QStringLiteral("http://music.cantorra.example.org");
 }
 
@@ -93,6 +103,41 @@ QString StoreSearchAddress(const QString& base, const QString& title, const QStr
     return site(base) +
            QStringLiteral("/s/ref=nb_ss_dmusic?url=search-alias%3Ddigital-music-track&field-keywords=") +
            EncodeAddressText(title) + QLatin1Char('+') + EncodeAddressText(artist);
+}
+
+QString PictureSiteNameForm(const QString& artist) {
+    return QString(artist).replace(QLatin1Char(' '), QLatin1Char('_')).trimmed().toLower();
+}
+
+QString PictureSiteAddress(const QString& base, const QString& artist) {
+    const QString form = PictureSiteNameForm(artist);
+    return site(base) + QStringLiteral("/artists/") + EncodeAddressText(firstCharacter(form)) +
+           QLatin1Char('/') + EncodeAddressText(form) + QStringLiteral(".jpg");
+}
+
+QString ArticleName(const QString& artist) {
+    const QString lower = QString(artist).replace(QLatin1Char(' '), QLatin1Char('_')).toLower();
+    const QString first = firstCharacter(lower);
+    return first.toUpper() + lower.mid(first.size());
+}
+
+QString ArticleSecondName(const QString& name) {
+    const qsizetype bar = name.indexOf(QLatin1Char('_'));
+    if (bar < 0) return {};
+    const QString rest = name.mid(bar + 1);
+    const QString first = firstCharacter(rest);
+    return name.left(bar + 1) + first.toUpper() + rest.mid(first.size());
+}
+
+QString ArticleAddress(const QString& base, const QString& name) {
+    return site(base) + QStringLiteral("/wiki/") + EncodeAddressText(name);
+}
+
+QString LyricsFileAddress(const QString& base, const QString& artist, const QString& title) {
+    const QString a = QString(artist).replace(QLatin1Char(' '), QLatin1Char('_')).toLower();
+    const QString t = QString(title).replace(QLatin1Char(' '), QLatin1Char('_')).toLower();
+    return site(base) + QStringLiteral("/lyrics/") + EncodeAddressText(firstCharacter(a)) + QLatin1Char('/') +
+           EncodeAddressText(a) + QLatin1Char('+') + EncodeAddressText(t) + QStringLiteral(".txt");
 }
 
 QString VersionFileAddress(const QString& base) {

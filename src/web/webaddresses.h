@@ -15,6 +15,11 @@ inline constexpr const char* kMusicSiteSetting = "MusicInformationSite";
 inline constexpr const char* kLyricsSiteSetting = "LyricsSite";
 inline constexpr const char* kStoreSiteSetting = "WebStoreSite";
 inline constexpr const char* kUpdateSiteSetting = "UpdateServer";
+// The earlier forms of the photo and lyrics look-ups, which no command reaches.
+inline constexpr const char* kPictureSiteSetting = "ArtistPictureSite";
+inline constexpr const char* kEncyclopediaSiteSetting = "EncyclopediaSite";
+inline constexpr const char* kImageServerSetting = "EncyclopediaImageServer";
+inline constexpr const char* kLyricsFileSiteSetting = "LyricsFileServer";
 QString DefaultSite(const char* setting);
 
 // True for a site that was never set: an empty address, or one whose host is
@@ -37,6 +42,24 @@ QString BiographyPageAddress(const QString& site, const QString& artist);
 QString LyricsPageAddress(const QString& site, const QString& artist, const QString& title);
 // The store's search for title "+" artist.
 QString StoreSearchAddress(const QString& site, const QString& title, const QString& artist);
+// The picture site's name form of an artist: blanks as "_", trimmed,
+// lower-cased ("Artist One" gives "artist_one"); it also names the photo file.
+QString PictureSiteNameForm(const QString& artist);
+// <site>/artists/<first character of the name form>/<name form>.jpg.
+QString PictureSiteAddress(const QString& site, const QString& artist);
+// The encyclopedia's article name of an artist: blanks as "_", lower-cased
+// but for the first letter, upper-cased ("artist one" gives "Artist_one");
+// it also names the photo file.
+QString ArticleName(const QString& artist);
+// The name tried when the article's page came back empty: the word after
+// the first "_" capitalised ("Artist_One"); "" when the name has no "_".
+QString ArticleSecondName(const QString& name);
+// <site>/wiki/<article name>.
+QString ArticleAddress(const QString& site, const QString& name);
+// <site>/lyrics/<first character of the artist part>/<artist part>+<title part>.txt,
+// both parts with blanks as "_" and lower-cased.
+QString LyricsFileAddress(const QString& site, const QString& artist, const QString& title);
+
 // <site>/media.dat.
 QString VersionFileAddress(const QString& site);
 

@@ -73,6 +73,8 @@ QString downloadFailure(int result, int httpStatus) {
         return QStringLiteral("not a web address");
     case net::DownloadCancelled:
         return QStringLiteral("cancelled");
+    case net::DownloadUnreadable:
+        return QStringLiteral("reply not readable");
     default:
         return QStringLiteral("cannot connect");
     }
@@ -199,6 +201,10 @@ QString siteRole(const char* setting) {
     if (name == kLyricsSiteSetting) return QStringLiteral("the lyrics site");
     if (name == kStoreSiteSetting) return QStringLiteral("the web store");
     if (name == kUpdateSiteSetting) return QStringLiteral("the update server");
+    if (name == kPictureSiteSetting) return QStringLiteral("the artist picture site");
+    if (name == kEncyclopediaSiteSetting) return QStringLiteral("the encyclopedia");
+    if (name == kImageServerSetting) return QStringLiteral("the encyclopedia's image server");
+    if (name == kLyricsFileSiteSetting) return QStringLiteral("the lyrics file server");
     return QStringLiteral("the music information site");
 }
 
@@ -878,4 +884,317 @@ void WebLookupCommands::check_for_updates_menu_Click() {
         host_->Say(QStringLiteral("You have already the latest version of ") + AppInfo::Title());
     }
     UpdateRunning_ = false;
+}
+
+// ---- Earlier forms of the photo and lyrics look-ups (no command reaches them)
+
+namespace {
+
+// The smallest picture the encyclopedia form takes: smaller ones are icons and thumbnails.
+constexpr qsizetype kSmallestArticlePicture = 7000;
+
+// Blanks (and only blanks) trimmed at both ends.
+QString trimmedOfBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+} // namespace
+
+void WebLookupCommands::download_arist_menu_Click_DIKOMOY() {
+    runEarlierPhotos(false);
+}
+
+void WebLookupCommands::download_arist_menu_Click_old() {
+    runEarlierPhotos(true);
+}
+
+void WebLookupCommands::runEarlierPhotos(bool encyclopedia) {
+    QString site;
+    const std::shared_ptr<dao::Database> db =
+        startRun(encyclopedia ? kEncyclopediaSiteSetting : kPictureSiteSetting, &site);
+    if (!db) return;
+    QString images;
+    if (encyclopedia) {
+        images = siteFor(kImageServerSetting, true);
+        if (images.isEmpty()) {
+            LookupRunning_ = false;
+            return;
+        }
+    }
+    const QString menu = QStringLiteral("download_arist_menu");
+    const QString status = QStringLiteral("Searching For Artist Picture");
+    const QString folder = PictureFolders(host_->CatalogueFile()).Artists();
+
+    Form10* window = Form10::Instance();
+    // The encyclopedia form goes row by row and shows each row's track, artist and album.
+    startWaitWindow(window,
+                    encyclopedia ? QStringList{QStringLiteral("Track:"), QStringLiteral("Artist:"),
+                                               QStringLiteral("Album:")}
+                                 : QStringList{QString(), QStringLiteral("Artist:"), QString()},
+                    true);
+    window->setWindowIcon(host_->ToolbarButtonIcon(10));
+    window->Label5->setText(QStringLiteral("0"));
+    clearValues(window);
+    window->setWindowTitle(QStringLiteral("Download Artists Photo"));
+    window->Label6->setText(QStringLiteral("Artists Checked:"));
+    window->Label100->setText(QStringLiteral("Artists Photo Found:"));
+    window->lbWait->setText(status);
+    yield();
+    showWaitWindow()->Image1->clear();
+
+    // The items: the ticked rows' track IDs, or (the picture site) their distinct artists' IDs.
+    QList<qint64> items;
+    const int rows = host_->GridRowCount();
+    for (int row = 1; row <= rows; ++row) {
+        if (!host_->IsGridRowSelected(row)) continue;
+        const qint32 id = host_->GridRowTrackId(row);
+        if (encyclopedia) {
+            items << id;
+            continue;
+        }
+        try {
+            auto track = catalogue::OpenTrackRow(*db, id, QStringLiteral("ID,ArtistID"));
+            const qint64 artistId = track->Eof() ? 0 : track->Value(QStringLiteral("ArtistID")).toLongLong();
+            if (!track->Eof() && !items.contains(artistId)) items << artistId;
+        } catch (const std::exception&) {
+            // A row that cannot be read gives no artist.
+        }
+        if (row % 10 == 0) yield();
+    }
+    window = showWaitWindow();
+    clearValues(window);
+    yield();
+    WebLookupCancel = false;
+
+    for (const qint64 id : items) {
+        QString item;
+        try {
+            std::shared_ptr<dao::Recordset> track;
+            std::shared_ptr<dao::Recordset> artist;
+            if (encyclopedia) {
+                track = catalogue::OpenTrackRow(*db, id);
+                if (!track->Eof())
+                    artist =
+                        catalogue::OpenArtistRow(*db, track->Value(QStringLiteral("ArtistID")).toLongLong());
+            } else {
+                artist = catalogue::OpenArtistRow(*db, id);
+            }
+            // An artist with a photo (got meanwhile, for a later row of the same artist) is passed over.
+            if (artist && !artist->Eof() && !filled(artist->Value(QStringLiteral("ArtistPicture")))) {
+                WebLookupArtist_ = FieldText(artist->Value(QStringLiteral("Artist")));
+                WebLookupFileName_.clear();
+                if (artist->Value(QStringLiteral("Artist")).isNull() ||
+                    WebLookupArtist_.toLower() == QLatin1String("unknown")) {
+                    yield();
+                } else {
+                    ++LastRun_.looked;
+                    item = WebLookupArtist_;
+                    window = Form10::Instance();
+                    if (encyclopedia) {
+                        window->Label5->setText(QString::number(LastRun_.looked));
+                        window->Label2[0]->setText(FieldText(track->Value(QStringLiteral("FileName"))));
+                        window->Label2[1]->setText(FieldText(track->Value(QStringLiteral("Artist"))));
+                        window->Label2[2]->setText(FieldText(track->Value(QStringLiteral("Album"))));
+                    } else {
+                        window->Label5->setText(
+                            QStringLiteral("%1 / %2").arg(LastRun_.looked).arg(items.size()));
+                        window->Label2[1]->setText(WebLookupArtist_);
+                        window->Label2[2]->clear();
+                    }
+                    window->lbWait->setText(status);
+                    yield();
+                    window = showWaitWindow();
+                    window->Image1->clear();
+
+                    QString address;
+                    QString name;
+                    QByteArray bytes;
+                    QString reason;
+                    QString failedAddress;
+                    if (encyclopedia) {
+                        // The article; when it comes back empty, once more with the second word capitalised.
+                        const QString article = ArticleName(WebLookupArtist_);
+                        QString pageAddress = ArticleAddress(site, article);
+                        QString page;
+                        bool read = fetchPage(pageAddress, lookupOptions(requestTimeoutMs_), &page, &reason);
+                        const QString second = ArticleSecondName(article);
+                        if (page.isEmpty() && !second.isEmpty() && !WebLookupCancel) {
+                            pageAddress = ArticleAddress(site, second);
+                            read = fetchPage(pageAddress, lookupOptions(requestTimeoutMs_), &page, &reason);
+                        }
+                        if (!read) {
+                            failedAddress = pageAddress;
+                        } else {
+                            // The first of the page's pictures that is big enough to be a photo.
+                            const QStringList candidates = CutImageServerAddresses(page, images);
+                            for (const QString& candidate : candidates) {
+                                if (WebLookupCancel) break;
+                                QByteArray picture;
+                                QString skipped;
+                                if (fetchPicture(candidate, lookupOptions(requestTimeoutMs_), &picture,
+                                                 &skipped) &&
+                                    picture.size() >= kSmallestArticlePicture) {
+                                    address = candidate;
+                                    bytes = picture;
+                                    break;
+                                }
+                            }
+                            if (address.isEmpty() && !candidates.isEmpty() && !WebLookupCancel) {
+                                reason = QStringLiteral("no picture of %1 bytes or more")
+                                             .arg(kSmallestArticlePicture);
+                                failedAddress = pageAddress;
+                            }
+                            if (!address.isEmpty())
+                                name = article + QLatin1Char('.') + GetUpperExtension(address);
+                        }
+                    } else {
+                        address = PictureSiteAddress(site, WebLookupArtist_);
+                        if (fetchPicture(address, lookupOptions(requestTimeoutMs_), &bytes, &reason))
+                            name = PictureSiteNameForm(WebLookupArtist_) + QLatin1Char('.') +
+                                   GetUpperExtension(address);
+                        else
+                            failedAddress = address;
+                    }
+                    // "none ..." names nothing that may be stored.
+                    if (name.toLower().startsWith(QLatin1String("none"))) name.clear();
+                    name = CleanFileName(name);
+                    if (!name.isEmpty()) {
+                        WebLookupFileName_ = storePicture(bytes, folder, name, QString());
+                        if (WebLookupFileName_.isEmpty())
+                            reason = QStringLiteral("could not be written to ") + folder;
+                    }
+                    if (!WebLookupFileName_.isEmpty()) {
+                        artist->Edit();
+                        artist->SetValue(QStringLiteral("ArtistPicture"), WebLookupFileName_);
+                        artist->Update();
+                        window = showWaitWindow();
+                        showPicture(window->Image1, PictureFolders::PathIn(folder, WebLookupFileName_));
+                        ++LastRun_.found;
+                        window->Label4->setText(QString::number(LastRun_.found));
+                        yield();
+                        host_->Sleep(500);
+                    }
+                    if (!failedAddress.isEmpty() || (!name.isEmpty() && WebLookupFileName_.isEmpty()))
+                        noteFailure(item, reason, failedAddress);
+                    yield();
+                }
+            }
+        } catch (const std::exception& e) {
+            // A catalogue error: this item fails, the run goes on.
+            noteFailure(item.isEmpty() ? QStringLiteral("Item %1").arg(id) : item,
+                        QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()), QString());
+        }
+        if (WebLookupCancel) {
+            cancelRun();
+            return;
+        }
+    }
+
+    finishRun(Lookup::Photos, menu);
+}
+
+void WebLookupCommands::download_track_lyrics_Click_APO_RERURIDERIVUR() {
+    QString site;
+    const std::shared_ptr<dao::Database> db = startRun(kLyricsFileSiteSetting, &site);
+    if (!db) return;
+    const QString menu = QStringLiteral("download_track_lyrics");
+    const bool replaceStored = host_->MenuTag(menu) == QLatin1String("close");
+
+    Form10* window = Form10::Instance();
+    startWaitWindow(
+        window, QStringList{QStringLiteral("Track:"), QStringLiteral("Artist:"), QStringLiteral("Album:")},
+        false);
+    window->setWindowIcon(host_->ToolbarButtonIcon(12));
+    window->setWindowTitle(QStringLiteral("Download Track Lyrics"));
+    window->lbWait->setText(QStringLiteral("Searching for Track Lyrics"));
+    window->Label6->setText(QStringLiteral("Track Checked:"));
+    window->Label100->setText(QStringLiteral("Track Lyrics Found:"));
+    clearValues(window);
+    window->Image1->clear();
+    showWaitWindow();
+    yield();
+    WebLookupCancel = false;
+
+    const int rows = host_->GridRowCount();
+    for (int row = 1; row <= rows; ++row) {
+        if (host_->IsGridRowSelected(row)) {
+            QString item;
+            try {
+                auto track = catalogue::OpenTrackRow(*db, host_->GridRowTrackId(row));
+                std::shared_ptr<dao::Recordset> artist;
+                if (!track->Eof())
+                    artist =
+                        catalogue::OpenArtistRow(*db, track->Value(QStringLiteral("ArtistID")).toLongLong());
+                const bool already =
+                    !track->Eof() && !replaceStored && filled(track->Value(QStringLiteral("Lyrics")));
+                if (artist && !artist->Eof() && !already) {
+                    const QVariant artistName = artist->Value(QStringLiteral("Artist"));
+                    WebLookupArtist_ = FieldText(artistName);
+                    WebLookupFileName_.clear();
+                    if (artistName.isNull() || WebLookupArtist_.toLower() == QLatin1String("unknown")) {
+                        yield();
+                    } else {
+                        ++LastRun_.looked;
+                        const QString title = FieldText(track->Value(QStringLiteral("Title")));
+                        item = WebLookupArtist_ + QStringLiteral(" - ") + title;
+                        window = Form10::Instance();
+                        window->Label5->setText(QString::number(LastRun_.looked));
+                        window->Label2[0]->setText(FieldText(track->Value(QStringLiteral("FileName"))));
+                        window->Label2[1]->setText(FieldText(track->Value(QStringLiteral("Artist"))));
+                        window->Label2[2]->setText(FieldText(track->Value(QStringLiteral("Album"))));
+                        window->lbWait->setText(QStringLiteral("Searching for Lyrics"));
+                        yield();
+                        window = showWaitWindow();
+                        window->Image1->clear();
+
+                        // The whole file is the lyrics, blanks trimmed at both ends.
+                        const QString address = LyricsFileAddress(site, WebLookupArtist_, title);
+                        QString text;
+                        QString reason;
+                        const bool read =
+                            fetchPage(address, lookupOptions(requestTimeoutMs_), &text, &reason);
+                        QString found = trimmedOfBlanks(text);
+                        if (read && found.isEmpty()) reason = QStringLiteral("lyrics file empty");
+                        if (!found.isEmpty()) {
+                            window = Form10::Instance();
+                            window->lbWait->setText(QStringLiteral("Found"));
+                            yield();
+                            RemoveHTMLParagraphs(found);
+                            TrimAtNullVariant(found);
+                        }
+                        if (!found.trimmed().isEmpty()) {
+                            track->Edit();
+                            track->SetValue(QStringLiteral("Lyrics"), found);
+                            track->Update();
+                            ++LastRun_.found;
+                            window = showWaitWindow();
+                            window->Label4->setText(QString::number(LastRun_.found));
+                            yield();
+                            host_->Sleep(400);
+                        } else {
+                            noteFailure(item, reason.isEmpty() ? QStringLiteral("lyrics file empty") : reason,
+                                        address);
+                        }
+                        yield();
+                    }
+                }
+            } catch (const std::exception& e) {
+                // A catalogue error: this row fails, the run goes on.
+                noteFailure(item.isEmpty() ? QStringLiteral("Row %1").arg(row) : item,
+                            QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()), QString());
+            }
+        }
+        if (WebLookupCancel) {
+            cancelRun();
+            return;
+        }
+    }
+
+    finishRun(Lookup::Lyrics, menu);
 }

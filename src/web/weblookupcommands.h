@@ -40,6 +40,15 @@ public:
     void download_Biography_menu_Click();
     void amazon_info_menu_Click();
 
+    // Earlier forms of the photo and lyrics look-ups, which no command reaches.
+    // The photo from the picture site (ArtistPictureSite) for each distinct
+    // artist, or from the encyclopedia's article (EncyclopediaSite), the first
+    // of its pictures on the image server (EncyclopediaImageServer) of 7000
+    // bytes or more, row by row; the lyrics as a whole text file (LyricsFileServer).
+    void download_arist_menu_Click_DIKOMOY();
+    void download_arist_menu_Click_old();
+    void download_track_lyrics_Click_APO_RERURIDERIVUR();
+
     // Writes the cover's file name into CoverPicture of every track of the
     // album and artist; false when the statement failed.
     bool UpdateCoverForAllTracks(qint32 AlbumID, qint32 ArtistID, const QString& FileName);
@@ -98,6 +107,7 @@ private:
     void noProgram(const QString& address, const QString& title);
     void runPictures(Lookup lookup);
     void runTexts(Lookup lookup);
+    void runEarlierPhotos(bool encyclopedia);
     // The catalogue a run works on and, in `site`, its site; nothing when the
     // run cannot start (a run going on, nothing ticked, the site not set).
     std::shared_ptr<dao::Database> startRun(const char* siteSetting, QString* site);

@@ -6,7 +6,10 @@
 #include "virtualdisplay.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <QDir>
+#include <QThread>
+#include <vector>
 
 namespace {
 
@@ -21,8 +24,10 @@ protected:
         ASSERT_TRUE(display_.Start(&why)) << why.toStdString();
     }
 
-    VirtualDisplay::Said run(const QString& probe) {
+    VirtualDisplay::Said run(const QString& probe, const QProcessEnvironment& extra = {}) {
         QProcessEnvironment env = display_.Environment();
+        for (const QString& name : extra.keys())
+            env.insert(name, extra.value(name));
         const QDir scratch(display_.Scratch());
         env.insert(QStringLiteral("CANTORRA_HOME"), scratch.filePath(QStringLiteral("program")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), scratch.filePath(QStringLiteral("data")));
@@ -34,8 +39,37 @@ protected:
         return said;
     }
 
+    QString scratch() const { return display_.Scratch(); }
+
 private:
     VirtualDisplay display_;
+};
+
+// Keeps the machine as busy as several builds and test runs at once: a busy loop per core, and
+// a writer that fills and syncs a file in the test's own folder, until the object goes.
+class BusyMachine {
+public:
+    explicit BusyMachine(const QString& folder) {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i)
+            start(QStringLiteral("while :; do :; done"));
+        start(QStringLiteral("while :; do dd if=/dev/zero of='%1/load.bin' bs=1M count=32 conv=fsync "
+                             "status=none; done")
+                  .arg(folder));
+    }
+    ~BusyMachine() {
+        for (auto& p : loops_) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+
+private:
+    void start(const QString& script) {
+        loops_.push_back(std::make_unique<QProcess>());
+        loops_.back()->start(QStringLiteral("/bin/sh"),
+                             {QStringLiteral("-c"), QStringLiteral("exec ") + script});
+    }
+    std::vector<std::unique_ptr<QProcess>> loops_;
 };
 
 TEST_F(Drawing, TheViewBoxAndTranslatedCaptionsAreDrawnWhole) {
@@ -56,3 +90,18 @@ TEST_F(Drawing, TheStartUpBoxOverACatalogueThatCannotBeOpenedIsDrawnAtOnce) {
 }
 
 } // namespace
+
+// The same box over a catalogue under a password the program does not know, on a machine kept
+// busy (CPU and disk) while the program starts: the box's text reaches the screen.
+TEST_F(Drawing, TheStartUpBoxIsDrawnOnABusyMachine) {
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("CANTORRA_PROBE_LOCKED"), QStringLiteral("1"));
+    // Painting is slower on a busy machine; a box never drawn stays black however long it is given.
+    extra.insert(QStringLiteral("CANTORRA_PROBE_SOON_MS"), QStringLiteral("6000"));
+    extra.insert(QStringLiteral("CANTORRA_PROBE_SHOT"), QDir(scratch()).filePath(QStringLiteral("box.png")));
+    const BusyMachine busy(scratch());
+    const VirtualDisplay::Said said = run(QStringLiteral(CANTORRA_STARTUPBOX_PROBE_EXE), extra);
+    EXPECT_TRUE(said.out.startsWith(QStringLiteral("drawn after "))) << said.out.toStdString();
+    EXPECT_TRUE(said.out.contains(QStringLiteral("The catalogue could not be opened:")))
+        << said.out.toStdString();
+}

@@ -6,9 +6,13 @@
 //
 // Run by the drawing test with CANTORRA_HOME pointing at a new program folder. Prints "drawn
 // after N ms" and exits 0, or "not drawn ..." and exits 1; 2 when no box came or the start-up did
-// not finish.
+// not finish. With CANTORRA_PROBE_LOCKED set the catalogue is a real one under a password the
+// program does not know; CANTORRA_PROBE_SOON_MS sets how soon the text must be on the screen;
+// CANTORRA_PROBE_SHOT names a file for a picture of the screen when it was not drawn.
 #include "appmain.h"
 #include "cataloguefiles.h"
+#include "dao/dao.h"
+#include "schema.h"
 
 #include <cstdio>
 #include <QAbstractButton>
@@ -26,7 +30,10 @@
 
 namespace {
 
-constexpr qint64 kSoon = 2000; // ms from showing the box to its text on the screen
+// ms from showing the box to its text on the screen
+const qint64 kSoon = qEnvironmentVariableIsSet("CANTORRA_PROBE_SOON_MS")
+                         ? qEnvironmentVariableIntValue("CANTORRA_PROBE_SOON_MS")
+                         : 2000;
 
 // Records when a box is shown: show() sends it at once, before the box's own event loop runs.
 class ShowWatch : public QObject {
@@ -72,9 +79,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString music = CataloguePath(QStringLiteral("music.mmf"));
     QDir().mkpath(QFileInfo(music).absolutePath());
-    QFile file(music);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(8192, '\x5a')) != 8192) return 2;
-    file.close();
+    if (qEnvironmentVariableIsSet("CANTORRA_PROBE_LOCKED")) {
+        const QString inUse = dao::DBEngine::DefaultPassword();
+        dao::DBEngine::SetDefaultPassword(QStringLiteral("a password of another day"));
+        catalogue::CreateCatalogue(music);
+        dao::DBEngine::SetDefaultPassword(inUse);
+    } else {
+        QFile file(music);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(8192, '\x5a')) != 8192) return 2;
+        file.close();
+    }
 
     ShowWatch watch;
     app.installEventFilter(&watch);
@@ -91,6 +105,8 @@ int main(int argc, char** argv) {
         std::printf("%s after %lld ms: %s\n", drawn ? "drawn" : "not drawn", static_cast<long long>(ms),
                     qPrintable(box->text().section(QLatin1Char('\n'), 0, 0)));
         std::fflush(stdout);
+        const QString shot = qEnvironmentVariable("CANTORRA_PROBE_SHOT");
+        if (!drawn && !shot.isEmpty()) box->screen()->grabWindow(0).save(shot, "PNG");
         status = drawn ? 0 : 1;
         box->button(QMessageBox::Ok)->click();
     });

@@ -26,6 +26,12 @@ void FixtureServer::serve(const QByteArray& path, const QByteArray& body, const 
     pages_.insert(path, page);
 }
 
+void FixtureServer::serveEncoded(const QByteArray& path, const QByteArray& body, const QByteArray& encoding,
+                                 const QByteArray& contentType) {
+    serve(path, body, contentType);
+    pages_[path].encoding = encoding;
+}
+
 void FixtureServer::fail(const QByteArray& path, int status) {
     Page page;
     page.status = status;
@@ -43,9 +49,10 @@ void FixtureServer::onRead(QTcpSocket* s) {
     if (onRequest) onRequest(path);
     if (silent) return;
     const auto it = pages_.constFind(path);
-    const Page page = it == pages_.constEnd() ? Page{"<html>no such page</html>", "text/html", 404} : *it;
+    const Page page = it == pages_.constEnd() ? Page{"<html>no such page</html>", "text/html", 404, {}} : *it;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(page.status) + (page.status == 200 ? " OK" : " Error") +
                      "\r\nConnection: close\r\nContent-Type: " + page.contentType +
+                     (page.encoding.isEmpty() ? QByteArray() : "\r\nContent-Encoding: " + page.encoding) +
                      "\r\nContent-Length: " + QByteArray::number(page.body.size()) + "\r\n\r\n" + page.body;
     s->write(out);
     s->disconnectFromHost();

@@ -19,6 +19,7 @@ public:
         QByteArray body;
         QByteArray contentType = "text/html";
         int status = 200;
+        QByteArray encoding; // sent as Content-Encoding when set; the body is sent as it is
     };
 
     FixtureServer();
@@ -26,6 +27,9 @@ public:
     // "http://127.0.0.1:<port>".
     QString base() const;
     void serve(const QByteArray& path, const QByteArray& body, const QByteArray& contentType = "text/html");
+    // A body already compressed in `encoding` (gzip, deflate), sent with that Content-Encoding.
+    void serveEncoded(const QByteArray& path, const QByteArray& body, const QByteArray& encoding,
+                      const QByteArray& contentType = "text/html");
     void fail(const QByteArray& path, int status);
     // Runs when a request arrives, before it is answered.
     std::function<void(const QByteArray& path)> onRequest;

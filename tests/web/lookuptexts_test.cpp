@@ -3,6 +3,7 @@
 // accents, failures of every kind with their reasons, sites never set, one
 // biography request per artist, and the Edit Track window's look-up of a
 // picture it shows removed.
+#include "compressedbytes.h"
 #include "waitwindow.h"
 #include "webaddresses.h"
 #include "weblookupfixture.h"
@@ -138,6 +139,39 @@ TEST_F(WebLookupTest, FailuresSayWhy) {
     };
     commands_->download_Biography_menu_Click();
     EXPECT_TRUE(checked);
+}
+
+// Compressed pages and pictures are read as decoded; one that inflates past
+// the cap (gigabytes from a few megabytes) ends its download at once, and the
+// failure says so and names the address.
+TEST_F(WebLookupTest, CompressedRepliesAreReadAndABombEndsAtOnce) {
+    const qint32 good = AddTrack({{"Artist", QStringLiteral("Zipped")}, {"Title", QStringLiteral("Song")}});
+    AddTrack({{"Artist", QStringLiteral("Bomb")}, {"Title", QStringLiteral("Song")}});
+    AddTrack({{"Artist", QStringLiteral("Bomb")}, {"Album", QStringLiteral("Cover")}}, false);
+    server_.serveEncoded("/lyrics/zipped/song.html", Compressed(lyricsPage("Caf\xC3\xA9 au lait"), 31),
+                         "gzip", "text/html; charset=utf-8");
+    server_.serveEncoded("/lyrics/bomb/song.html", GzipBomb(512), "gzip"); // 2 GiB from 2 MiB
+    server_.serve("/music/bomb/cover", "<div class=\"header-avatar-inner-wrap\"><img src=\"" +
+                                           server_.base().toUtf8() + "/p/b.jpg\">");
+    server_.serveEncoded("/p/b.jpg", Compressed(QByteArray(64 << 20, '\0'), 15), "deflate", "image/jpeg");
+
+    QElapsedTimer clock;
+    clock.start();
+    commands_->download_track_lyrics_Click();
+    const QStringList lyricsFailures = commands_->LastRun().failures;
+    host_->ticked = {3};
+    commands_->Download_album_covers_Click();
+    const QStringList coverFailures = commands_->LastRun().failures;
+
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), good, QStringLiteral("Lyrics")).toString().toStdString(),
+              "\r\n\"Caf\u00e9 au lait\"");
+    const QString base = server_.base();
+    // Joined, so that a failure prints as text.
+    EXPECT_EQ(lyricsFailures.join('\n'), "Bomb - Song: reply too large (" + base + "/lyrics/bomb/song.html)");
+    EXPECT_EQ(coverFailures.join('\n'), "Bomb - Cover: reply too large (" + base + "/p/b.jpg)");
+    EXPECT_TRUE(CoverFiles().isEmpty());
+    // The pauses after each failure and find are the host's, not the clock's.
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 // A server that takes the request and never answers: each look-up gives up

@@ -1,5 +1,6 @@
 #include "download.h"
 
+#include "contentdecoding.h"
 #include "safefile.h"
 #include "writefile.h"
 
@@ -12,6 +13,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace net {
 
@@ -40,10 +42,16 @@ int fetch(const QString& address, const DownloadOptions& options, int* httpStatu
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(options.maxRedirects);
+    // Compressed replies are decoded here, not by Qt: Qt inflates all that has
+    // arrived before handing any of it over, so a small reply that inflates
+    // to gigabytes would be decoded far past the cap before it could be
+    // stopped. Asking for the encodings ourselves leaves the bytes as sent.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     QNetworkReply* reply = manager.get(request);
 
     int result = DownloadOk;
     qint64 received = 0;
+    std::unique_ptr<ContentDecoder> decoder;
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -62,6 +70,26 @@ int fetch(const QString& address, const DownloadOptions& options, int* httpStatu
         if (status >= 200 && status < 300 && length.isValid() && length.toLongLong() > options.maxBytes)
             fail(DownloadTooLarge);
     });
+    // Bytes of a 2xx body as they arrive: the cap counts them as sent and as
+    // decoded; the decoded bytes go to the sink. A result code, DownloadOk to go on.
+    auto take = [&](const QByteArray& bytes) {
+        if (!decoder)
+            decoder =
+                std::make_unique<ContentDecoder>(reply->rawHeader("Content-Encoding"), options.maxBytes);
+        received += bytes.size();
+        if (received > options.maxBytes) return int(DownloadTooLarge);
+        QByteArray decoded;
+        switch (decoder->Feed(bytes, &decoded)) {
+        case ContentDecoder::TooLarge:
+            return int(DownloadTooLarge);
+        case ContentDecoder::Unreadable:
+            return int(DownloadUnreadable);
+        case ContentDecoder::Ok:
+            break;
+        }
+        if (!decoded.isEmpty() && !sink(decoded)) return int(DownloadWriteError);
+        return int(DownloadOk);
+    };
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         if (!stillOk()) return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -69,13 +97,8 @@ int fetch(const QString& address, const DownloadOptions& options, int* httpStatu
             reply->readAll(); // an error page; never written
             return;
         }
-        const QByteArray chunk = reply->readAll();
-        received += chunk.size();
-        if (received > options.maxBytes) {
-            fail(DownloadTooLarge);
-            return;
-        }
-        if (!sink(chunk)) fail(DownloadWriteError);
+        const int taken = take(reply->readAll());
+        if (taken != DownloadOk) fail(taken);
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { fail(DownloadTimedOut); });
@@ -103,14 +126,12 @@ int fetch(const QString& address, const DownloadOptions& options, int* httpStatu
     if (stillOk()) {
         // Whatever is left after the last readyRead.
         const QByteArray rest = reply->readAll();
-        if (status >= 200 && status < 300 && !rest.isEmpty()) {
-            received += rest.size();
-            if (received > options.maxBytes)
-                result = DownloadTooLarge;
-            else if (!sink(rest))
-                result = DownloadWriteError;
-        }
+        if (status >= 200 && status < 300 && !rest.isEmpty()) result = take(rest);
     }
+    // A whole reply whose compressed stream stopped halfway is no body.
+    if (stillOk() && decoder && reply->error() == QNetworkReply::NoError &&
+        decoder->Finish() != ContentDecoder::Ok)
+        result = DownloadUnreadable;
     if (stillOk()) {
         if (status != 0 && (status < 200 || status >= 300))
             result = DownloadHttpError;

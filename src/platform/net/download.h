@@ -22,15 +22,18 @@ enum DownloadResult : int {
     DownloadUnsupportedScheme = 2, // anything but http and https
     DownloadTimedOut = 3,
     DownloadHttpError = 4, // the server answered, but not with 2xx
-    DownloadTooLarge = 5,  // more bytes than the cap
+    DownloadTooLarge = 5,  // more bytes than the cap, as sent or as decoded
     DownloadNetworkError = 6,
     DownloadWriteError = 7, // the target could not be written
     DownloadCancelled = 8,  // the caller's cancel test said so
+    DownloadUnreadable = 9, // the body is not in the encoding the reply names (gzip, deflate)
 };
 
 struct DownloadOptions {
-    int timeoutMs = 60000;              // the whole transfer, redirects included
-    qint64 maxBytes = 32 * 1024 * 1024; // pages and pictures are far smaller
+    int timeoutMs = 60000; // the whole transfer, redirects included
+    // Pages and pictures are far smaller. A compressed reply is decoded as it
+    // arrives and ends as soon as its decoded bytes pass the cap.
+    qint64 maxBytes = 32 * 1024 * 1024;
     int maxRedirects = 10;
     // What the wait's event loop processes; the default leaves out user input.
     QEventLoop::ProcessEventsFlags waitFlags = QEventLoop::ExcludeUserInputEvents;

@@ -33,6 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             abort();
     }
 
+    for (const QString& address : CutImageServerAddresses(page, QStringLiteral("http://Img.test:81"))) {
+        if (!address.startsWith(QStringLiteral("http://img.test:81/")) ||
+            address.contains(QLatin1Char('"')) || address.contains(QLatin1Char(' ')))
+            abort();
+    }
+    // The names built from tags stay one path segment each.
+    for (const QString& address :
+         {PictureSiteAddress(QStringLiteral("http://p"), page.left(200)),
+          ArticleAddress(QStringLiteral("http://e"), ArticleSecondName(ArticleName(page.left(200)))),
+          LyricsFileAddress(QStringLiteral("http://l"), page.left(100), page.mid(100, 100))}) {
+        if (address.count(QLatin1Char('/')) != (address.startsWith(QStringLiteral("http://e")) ? 4 : 5))
+            abort();
+    }
+
     QString biography = CutBiography(page);
     if (!biography.isEmpty()) {
         RemoveHTMLParagraphs(biography);

@@ -1,13 +1,18 @@
+#include "compressedbytes.h"
 #include "download.h"
 #include "filebytes.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -29,6 +34,8 @@ public:
     }
     bool listening = false;
     QStringList requested;
+    // Bodies sent as they are with a Content-Encoding, by path: {encoding, body}.
+    QHash<QByteArray, QPair<QByteArray, QByteArray>> encoded;
 
 private:
     void onRead(QTcpSocket* s) {
@@ -53,6 +60,9 @@ private:
     }
 
     void answer(QTcpSocket* s, const QByteArray& path) {
+        if (encoded.contains(path))
+            return reply(s, "200 OK", encoded[path].second,
+                         "Content-Encoding: " + encoded[path].first + "\r\n", !path.endsWith("-nolength"));
         if (path == "/file") return reply(s, "200 OK", "cover bytes");
         if (path == "/page") return reply(s, "200 OK", "<p>Caf\xE9</p>", "Content-Type: text/html; charset=windows-1252\r\n");
         if (path == "/empty") return reply(s, "200 OK", QByteArray());
@@ -81,6 +91,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// The process's peak resident memory in KiB, counted anew from now on when `reset` is set.
+long peakMemoryKb(bool reset) {
+    if (reset) std::ofstream("/proc/self/clear_refs") << "5";
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
 }
 
 QStringList folderEntries(const QString& dir) {
@@ -204,4 +223,77 @@ TEST(Download, IntoMemoryWithTheContentType) {
         EXPECT_EQ(net::DownloadToBytes(c.url, &body, c.options), c.expected) << c.url.toStdString();
         EXPECT_TRUE(body.isEmpty()) << c.url.toStdString();
     }
+}
+
+// Compressed replies are decoded as they arrive; the cap counts the decoded
+// bytes, and a reply that inflates past it ends at once, as too large, having
+// decoded little more than the cap. A body not in the encoding it names is
+// unreadable, not a network failure.
+TEST(Download, CompressedRepliesAreDecodedWithinTheCap) {
+    TinyHttpServer http;
+    ASSERT_TRUE(http.listening);
+    QByteArray page;
+    for (int i = 0; i < 400; ++i)
+        page += "<p>Caf\xC3\xA9 line " + QByteArray::number(i) + "</p>\n";
+    const QByteArray gzip = Compressed(page, 31);
+    http.encoded["/gzip"] = {"gzip", gzip};
+    http.encoded["/gzip-nolength"] = {"x-gzip", gzip};
+    http.encoded["/zlib"] = {"deflate", Compressed(page, 15)};
+    http.encoded["/bare"] = {"Deflate", Compressed(page, -15)};
+    http.encoded["/members"] = {"gzip", Compressed(page.left(1000), 31) + Compressed(page.mid(1000), 31)};
+    http.encoded["/padded"] = {"gzip", gzip + QByteArray(8, '\0')};
+    http.encoded["/identity"] = {"identity", page};
+    http.encoded["/empty"] = {"gzip", QByteArray()};
+    for (const char* path :
+         {"/gzip", "/gzip-nolength", "/zlib", "/bare", "/members", "/padded", "/identity"}) {
+        QByteArray body;
+        EXPECT_EQ(net::DownloadToBytes(http.url(path), &body), net::DownloadOk) << path;
+        EXPECT_EQ(body, page) << path;
+    }
+    QByteArray body = "previous";
+    EXPECT_EQ(net::DownloadToBytes(http.url("/empty"), &body), net::DownloadOk);
+    EXPECT_TRUE(body.isEmpty());
+
+    // Each body smaller than the cap: 512 MiB of zeros from 512 KiB, 64 MiB from 64 KiB
+    // in one deflate stream, some 120 MiB at a ratio that passes for text (about 30),
+    // a body cut short, a corrupt one, and encodings never asked for.
+    http.encoded["/bomb"] = {"gzip", GzipBomb(128)};
+    http.encoded["/bomb-deflate"] = {"deflate", Compressed(QByteArray(64 << 20, '\0'), 15)};
+    http.encoded["/dense"] = {"gzip", DenseGzipBomb(4 << 20)};
+    http.encoded["/cut"] = {"gzip", gzip.left(gzip.size() / 2)};
+    QByteArray corrupt = gzip;
+    corrupt[20] = char(corrupt[20] ^ 0x55);
+    http.encoded["/corrupt"] = {"gzip", corrupt};
+    http.encoded["/brotli"] = {"br", gzip};
+    http.encoded["/twice"] = {"gzip, gzip", Compressed(gzip, 31)};
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("page.htm"));
+    const struct {
+        const char* path;
+        qint64 cap;
+        int expected;
+    } failures[] = {
+        {"/bomb", 1 << 20, net::DownloadTooLarge},      {"/bomb-deflate", 1 << 20, net::DownloadTooLarge},
+        {"/dense", 4 << 20, net::DownloadTooLarge},     {"/cut", 1 << 20, net::DownloadUnreadable},
+        {"/corrupt", 1 << 20, net::DownloadUnreadable}, {"/brotli", 1 << 20, net::DownloadUnreadable},
+        {"/twice", 1 << 20, net::DownloadUnreadable},
+    };
+    for (const auto& c : failures) {
+        ASSERT_LE(http.encoded[c.path].second.size(), c.cap) << c.path; // only the decoded bytes pass it
+        net::DownloadOptions options;
+        options.maxBytes = c.cap;
+        const long before = peakMemoryKb(true);
+        QElapsedTimer clock;
+        clock.start();
+        body = "previous";
+        EXPECT_EQ(net::DownloadToBytes(http.url(c.path), &body, options), c.expected) << c.path;
+        EXPECT_TRUE(body.isEmpty()) << c.path;
+        writeFile(target, "previous");
+        EXPECT_EQ(net::DownloadToFile(http.url(c.path), target, options), c.expected) << c.path;
+        EXPECT_EQ(FileBytes(target), QByteArray("previous")) << c.path;
+        // Decoding stopped near the cap: no large part of what the body inflates to was made.
+        EXPECT_LT(peakMemoryKb(false) - before, 64 * 1024) << c.path;
+        EXPECT_LT(clock.elapsed(), 10000) << c.path;
+    }
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("page.htm")});
 }
