@@ -9,33 +9,32 @@
 #include "appglobals.h"
 #include "appmain.h"
 #include "audiocdwindow.h"
-#include "selectmatchdialog.h"
-#include "tracktitledialog.h"
 #include "cataloguefiles.h"
-#include "forms.h"
 #include "dao/dao.h"
 #include "duplicatefileswindow.h"
 #include "edittrackwindow.h"
+#include "foldertree/rozadviewfolder.h"
+#include "forms.h"
 #include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"
-#include "masseditdialog.h"
-#include "renamefileswindow.h"
-#include "statisticswindow.h"
 #include "mainwindow.h"
-#include "settingswindow.h"
-#include "foldertree/rozadviewfolder.h"
+#include "masseditdialog.h"
+#include "progresswindow.h"
+#include "renamefileswindow.h"
 #include "replacepathdialog.h"
+#include "selectmatchdialog.h"
+#include "settingswindow.h"
+#include "statisticswindow.h"
+#include "tracktitledialog.h"
 #include "updatefolderdialog.h"
 #include "updatetrackswindow.h"
 #include "windowcontrols.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDir>
-#include <QAction>
-#include <QComboBox>
 #include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -43,8 +42,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTreeWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace {
@@ -239,8 +238,9 @@ void run(Form1& form) {
             cd->RozadGrid1_DblClick(2, 1);
         }
         cFreeDbQRes matches;
-        matches.ParseQueryResponse(QStringLiteral("211 Found inexact matches\r\nrock 18027103 Some Artist / An "
-                                                  "Album Name\r\nmisc 18027104 Another Artist / Live\r\n.\r\n"));
+        matches.ParseQueryResponse(
+            QStringLiteral("211 Found inexact matches\r\nrock 18027103 Some Artist / An "
+                           "Album Name\r\nmisc 18027104 Another Artist / Live\r\n.\r\n"));
         frmSelectMatch choose(cd);
         choose.setQueryResponse(matches);
         choose.show();
@@ -347,6 +347,10 @@ void run(Form1& form) {
         w->Check1->setChecked(false);
         w->Check2->setChecked(false);
         w->Check5->setChecked(false);
+        // The progress window with its Cancel, at the Check's first turn of the events.
+        QTimer::singleShot(0, w, [] {
+            if (Form14::IsLoaded()) shoot(Form14::Instance(), QStringLiteral("duplicatefiles-progress"));
+        });
         w->TavButton4_Click();
         settle(300);
         shoot(w, QStringLiteral("duplicatefiles"));
