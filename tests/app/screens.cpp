@@ -9,32 +9,34 @@
 #include "appglobals.h"
 #include "appmain.h"
 #include "audiocdwindow.h"
+#include "selectmatchdialog.h"
+#include "tracktitledialog.h"
 #include "cataloguefiles.h"
+#include "forms.h"
 #include "dao/dao.h"
 #include "duplicatefileswindow.h"
 #include "edittrackwindow.h"
-#include "foldertree/rozadviewfolder.h"
-#include "forms.h"
 #include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"
-#include "mainwindow.h"
 #include "masseditdialog.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
-#include "replacepathdialog.h"
-#include "selectmatchdialog.h"
-#include "settingswindow.h"
 #include "statisticswindow.h"
-#include "tracktitledialog.h"
+#include "mainwindow.h"
+#include "settingswindow.h"
+#include "foldertree/rozadviewfolder.h"
+#include "replacepathdialog.h"
 #include "updatefolderdialog.h"
 #include "updatetrackswindow.h"
 #include "windowcontrols.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
+#include <QAction>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -42,8 +44,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -238,9 +240,8 @@ void run(Form1& form) {
             cd->RozadGrid1_DblClick(2, 1);
         }
         cFreeDbQRes matches;
-        matches.ParseQueryResponse(
-            QStringLiteral("211 Found inexact matches\r\nrock 18027103 Some Artist / An "
-                           "Album Name\r\nmisc 18027104 Another Artist / Live\r\n.\r\n"));
+        matches.ParseQueryResponse(QStringLiteral("211 Found inexact matches\r\nrock 18027103 Some Artist / An "
+                                                  "Album Name\r\nmisc 18027104 Another Artist / Live\r\n.\r\n"));
         frmSelectMatch choose(cd);
         choose.setQueryResponse(matches);
         choose.show();
