@@ -2,6 +2,7 @@
 
 #include "button/tavbutton.h"
 #include "dao/dao.h"
+#include "dao/longread.h"
 #include "dialogparts.h"
 #include "edithooks.h"
 #include "gradcontainer/ucgradcontainer.h"
@@ -241,6 +242,8 @@ void Form20::TavButton4_Click() {
         // Each group is listed as it is found; the grid shows the rows when the run ends.
         RozadGrid1->setRedraw(false);
         int searched = 0, total = 3 * count;
+        // Opening a walk over a million rows reads their keys first: the window answers then too.
+        const dao::LongReadScope breathe([&] { step(searched, total); }, std::chrono::milliseconds(AnswerMs));
         DuplicateFinder::Ticker ticker(criteria, [&] { return step(searched, total); });
         std::vector<bool> ticks;
         DuplicateFinder::Search(
