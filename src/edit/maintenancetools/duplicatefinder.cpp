@@ -352,6 +352,10 @@ void DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
         }
     }
     wanted = QSet<qint32>();
+    // A listed record is looked for again only by a leader whose key as a candidate is not the
+    // one it looks for (a Null text); by the size alone there is none, and the record's room
+    // goes back at once (a million listed rows must not be held twice).
+    const bool keptForNulls = criteria.FileName || criteria.Title || criteria.Artist || criteria.Album;
     QSet<qint32> listed;
     listed.reserve(records.size());
     for (int i = 0; i < int(keys.size()); ++i) {
@@ -374,9 +378,17 @@ void DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
         }
         if (group.isEmpty()) continue;
         group.prepend(r);
-        for (const Record& member : group)
+        for (const Record& member : group) {
             listed.insert(member.ID);
+            if (!keptForNulls) records.remove(member.ID);
+        }
         if (!found(std::move(group))) return;
+    }
+    // What is left goes in slices: freeing a million records at once would hold the window.
+    for (auto it = records.begin(); it != records.end();) {
+        for (int n = 0; n < 4096 && it != records.end(); ++n)
+            it = records.erase(it);
+        if (progress && !progress(3 * rows, 3 * rows)) break;
     }
 }
 
