@@ -213,13 +213,16 @@ void Form20::TavButton4_Click() {
     // was found is listed, and a row not yet proven stays unticked.
     auto stopped = [this] { return closing_ || (Form14::IsLoaded() && Form14::Instance()->Cancelled()); };
     ProgressPace pace(AnswerMs);
+    // Raising a window makes the window manager restack and the windows below repaint: on a
+    // desktop that cost more than the search itself when done at every step.
+    ProgressPace raisePace(1000);
     auto step = [&](int position, int total) {
         if (!pace.Due()) return !stopped();
         if (Form14::IsLoaded()) {
             Form14* f = Form14::Instance();
             f->RozadBar1->setMax(total);
             f->RozadBar1->setValue(position);
-            f->raise();
+            if (raisePace.Due()) f->raise();
         }
         QCoreApplication::processEvents();
         return !stopped();
