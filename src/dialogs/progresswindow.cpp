@@ -1,6 +1,8 @@
 #include "progresswindow.h"
 
+#include "button/tavbutton.h"
 #include "common/olecolor.h"
+#include "dialogparts.h"
 #include "formhooks.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "progressbar/rozadbar.h"
@@ -69,4 +71,15 @@ void Form14::Form_Load() {
     FormHooks::CenterForm(this);
     FormHooks::ApplySkinToForm(this);
     ucGradContainer1->setBackColor1(OleColors::FromQColor(palette().color(backgroundRole())));
+}
+
+void Form14::ShowCancel() {
+    if (Command1) return;
+    setFixedSize(361, 128);
+    ucGradContainer1->setGeometry(rect());
+    Command1 =
+        DialogParts::Button(ucGradContainer1, "Command1", QStringLiteral("Cancel"), QRect(255, 92, 90, 26));
+    connect(Command1, &TavButton::Click, this, [this] { cancelled_ = true; });
+    Command1->show();
+    FormHooks::CenterForm(this);
 }

@@ -10,6 +10,7 @@
 
 class QLabel;
 class RozadBar;
+class TavButton;
 class ucGradContainer;
 
 class Form14 : public QWidget {
@@ -23,13 +24,20 @@ public:
 
     void Form_Load();
 
+    // For an operation that can stop: a Cancel button under the bar (the window grows to hold
+    // it). Cancelled() is true once it was pressed; the operation looks at it as it goes.
+    void ShowCancel();
+    bool Cancelled() const { return cancelled_; }
+
     ucGradContainer* ucGradContainer1;
     QLabel* Label1;
     QLabel* Label2;
     RozadBar* RozadBar1;
+    TavButton* Command1 = nullptr; // Cancel, once ShowCancel made it
 
 private:
     Form14();
+    bool cancelled_ = false;
 };
 
 // When a long loop shows its progress: at the first record and then at most every IntervalMs,
@@ -38,13 +46,16 @@ private:
 class ProgressPace {
 public:
     static constexpr int IntervalMs = 100;
-    // True at the first call and then once IntervalMs have passed since it was last true.
+    // A loop that must answer within IntervalMs, a step that runs over included, sets a shorter one.
+    explicit ProgressPace(int intervalMs = IntervalMs) : interval_(intervalMs) {}
+    // True at the first call and then once the interval has passed since it was last true.
     bool Due() {
-        if (shown_.isValid() && shown_.elapsed() < IntervalMs) return false;
+        if (shown_.isValid() && shown_.elapsed() < interval_) return false;
         shown_.start();
         return true;
     }
 
 private:
+    int interval_;
     QElapsedTimer shown_;
 };

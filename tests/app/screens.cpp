@@ -19,6 +19,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"
 #include "masseditdialog.h"
+#include "progresswindow.h"
 #include "renamefileswindow.h"
 #include "statisticswindow.h"
 #include "mainwindow.h"
@@ -347,6 +348,10 @@ void run(Form1& form) {
         w->Check1->setChecked(false);
         w->Check2->setChecked(false);
         w->Check5->setChecked(false);
+        // The progress window with its Cancel, at the Check's first turn of the events.
+        QTimer::singleShot(0, w, [] {
+            if (Form14::IsLoaded()) shoot(Form14::Instance(), QStringLiteral("duplicatefiles-progress"));
+        });
         w->TavButton4_Click();
         settle(300);
         shoot(w, QStringLiteral("duplicatefiles"));

@@ -2,6 +2,7 @@
 
 #include "button/tavbutton.h"
 #include "dao/dao.h"
+#include "dao/longread.h"
 #include "dialogparts.h"
 #include "edithooks.h"
 #include "gradcontainer/ucgradcontainer.h"
@@ -206,7 +207,26 @@ void Form20::TavButton4_Click() {
     setStatus(QStringLiteral("Searching..."));
     RozadGrid1->RemoveAllRows();
     listedCatalogue_ = services_.catalogue ? services_.catalogue() : QString();
-    QList<DuplicateFinder::Group> groups;
+    // The progress window stays up, with its Cancel, until the last row is listed: the search,
+    // the reading of the files that may hold the same bytes and the listing all let the window
+    // answer every so often. A Cancel (or the window's closing) stops the run where it is: what
+    // was found is listed, and a row not yet proven stays unticked.
+    auto stopped = [this] { return closing_ || (Form14::IsLoaded() && Form14::Instance()->Cancelled()); };
+    ProgressPace pace(AnswerMs);
+    // Raising a window makes the window manager restack and the windows below repaint: on a
+    // desktop that cost more than the search itself when done at every step.
+    ProgressPace raisePace(1000);
+    auto step = [&](int position, int total) {
+        if (!pace.Due()) return !stopped();
+        if (Form14::IsLoaded()) {
+            Form14* f = Form14::Instance();
+            f->RozadBar1->setMax(total);
+            f->RozadBar1->setValue(position);
+            if (raisePace.Due()) f->raise();
+        }
+        QCoreApplication::processEvents();
+        return !stopped();
+    };
     try {
         auto db = dao::DBEngine::OpenDatabase(listedCatalogue_);
         const int count = int(catalogue::CountTracks(*db));
@@ -219,33 +239,36 @@ void Form20::TavButton4_Click() {
         progress->Label2->setText(QStringLiteral("Please wait while searching for duplicated files...."));
         progress->RozadBar1->setMax(count);
         progress->RozadBar1->setValue(0);
+        progress->ShowCancel();
         progress->show();
         QCoreApplication::processEvents();
-        ProgressPace pace;
-        groups = DuplicateFinder::Search(*db, criteria, [this, &pace](int position, int total) {
-            if (!pace.Due()) return !closing_;
-            if (Form14::IsLoaded()) {
-                Form14* f = Form14::Instance();
-                f->RozadBar1->setMax(total);
-                f->RozadBar1->setValue(position);
-                f->raise();
-            }
-            QCoreApplication::processEvents();
-            return !closing_;
-        });
+        // Each group is listed as it is found; the grid shows the rows when the run ends.
+        RozadGrid1->setRedraw(false);
+        int searched = 0, total = 3 * count;
+        // Opening a walk over a million rows reads their keys first: the window answers then too.
+        const dao::LongReadScope breathe([&] { step(searched, total); }, std::chrono::milliseconds(AnswerMs));
+        DuplicateFinder::Ticker ticker(criteria, [&] { return step(searched, total); });
+        std::vector<bool> ticks;
+        DuplicateFinder::Search(
+            *db, criteria,
+            [&](int position, int of) {
+                searched = position;
+                total = of;
+                return step(position, of);
+            },
+            [&](DuplicateFinder::Group&& group) {
+                ticks.clear();
+                const bool proven = ticker.Tick(group, &ticks);
+                for (int i = 0; i < group.size(); ++i)
+                    AddDuplicateRow(group[i], i == 0 ? kFirstRow : kDuplicateRow, ticks[size_t(i)]);
+                return proven && !stopped();
+            });
     } catch (const dao::DaoError&) {
         // The search ignores what fails; what was found so far is listed.
     }
     Form14::Unload();
-    if (closing_) return;
-    RozadGrid1->setRedraw(false);
-    for (const auto& group : groups) {
-        AddDuplicateRow(group.first(), kFirstRow, false);
-        for (int i = 1; i < group.size(); ++i)
-            AddDuplicateRow(group[i], kDuplicateRow,
-                            DuplicateFinder::PreTicked(criteria, group.first(), group[i]));
-    }
     RozadGrid1->setRedraw(true);
+    if (closing_) return;
     setStatus(QString::number(RozadGrid1->Rows()) + QStringLiteral(" duplicated files found."));
 }
 

@@ -40,6 +40,9 @@ public:
     static int iconIndexForKey(const QString& key);
     void UpdateFonts(const QFont& font);
     bool Busy() const { return busy_; }
+    // How often a Check shows its progress and lets the window answer: well within the 100 ms
+    // the window may be still, the step that runs over included.
+    static constexpr int AnswerMs = 50;
 
     void TavButton4_Click(); // Check
     void TavButton2_Click(); // Delete from Database

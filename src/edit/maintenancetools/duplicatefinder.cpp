@@ -54,28 +54,108 @@ QString sqlText(const QVariant& v) {
 
 } // namespace
 
-bool DuplicateFinder::PreTicked(const Criteria& criteria, const Record& first, const Record& other) {
-    // Any criterion beside the size names the song; a size alone is shared by unrelated songs.
-    if (criteria.FileName || criteria.Title || criteria.Artist || criteria.Album) return true;
+namespace {
+
+QString filePath(const DuplicateFinder::Record& r) {
+    return FieldText(r.FilePath) + QLatin1Char('/') + FieldText(r.FileName);
+}
+
+// Title and artist both the first row's (letter case ignored, blanks never agreeing).
+bool sameSong(const DuplicateFinder::Record& first, const DuplicateFinder::Record& other) {
     auto same = [](const QVariant& a, const QVariant& b) {
         const QString x = FieldText(a).trimmed(), y = FieldText(b).trimmed();
         return !x.isEmpty() && x.compare(y, Qt::CaseInsensitive) == 0;
     };
-    return (same(first.Title, other.Title) && same(first.Artist, other.Artist)) ||
-           SameFileContent(first, other);
+    return same(first.Title, other.Title) && same(first.Artist, other.Artist);
 }
 
-bool DuplicateFinder::SameFileContent(const Record& a, const Record& b) {
-    auto path = [](const Record& r) {
-        return QFile::encodeName(FieldText(r.FilePath) + QLatin1Char('/') + FieldText(r.FileName))
-            .toStdString();
+} // namespace
+
+// The length and CRC-32 of files, each read once by its path and in blocks, the caller's
+// yield between them (a large file must not hold the window).
+struct DuplicateFinder::Ticker::Reader {
+    struct Content {
+        bool readable = false;
+        qint64 length = 0;
+        quint32 crc = 0;
+        bool operator==(const Content& o) const {
+            return readable && o.readable && length == o.length && crc == o.crc;
+        }
     };
-    cBinaryFileStream x, y;
-    x.setFile(path(a));
-    y.setFile(path(b));
-    if (!x.IsOpen() || !y.IsOpen() || x.Length() != y.Length()) return false;
-    const cCRC32 crc;
-    return crc.GetFileCrc32(x) == crc.GetFileCrc32(y);
+
+    // False when the yield asked to stop (the content is then unknown).
+    bool read(const QString& path, Content* content) {
+        const auto known = read_.constFind(path);
+        if (known != read_.constEnd()) {
+            *content = *known;
+            return true;
+        }
+        Content c;
+        cBinaryFileStream stream;
+        stream.setFile(QFile::encodeName(path).toStdString());
+        if (stream.IsOpen()) {
+            c.length = stream.Length();
+            quint32 crc = 0xFFFFFFFFu;
+            for (;;) {
+                const std::int64_t got = stream.Read(block_, kBlock);
+                if (got <= 0) break;
+                crc = crc_.Update(crc, block_.data(), size_t(got));
+                if (yield && !yield()) return false;
+            }
+            c.crc = ~crc;
+            // A file that changed its length while read proves nothing.
+            c.readable = stream.Position() == c.length;
+        }
+        read_.insert(path, c);
+        *content = c;
+        return true;
+    }
+
+    static constexpr std::int64_t kBlock = 256 * 1024;
+    std::function<bool()> yield;
+    QHash<QString, Content> read_;
+    cCRC32 crc_;
+    std::vector<unsigned char> block_;
+};
+
+DuplicateFinder::Ticker::Ticker(const Criteria& criteria, std::function<bool()> yield)
+    // Any criterion beside the size names the song; a size alone is shared by unrelated songs.
+    : sizeAlone_(criteria.FileSize &&
+                 !(criteria.FileName || criteria.Title || criteria.Artist || criteria.Album)),
+      reader_(std::make_unique<Reader>()) {
+    reader_->yield = std::move(yield);
+}
+
+DuplicateFinder::Ticker::~Ticker() = default;
+
+bool DuplicateFinder::Ticker::Tick(const Group& group, std::vector<bool>* ticks) {
+    const size_t first = ticks->size();
+    ticks->push_back(false);
+    for (int i = 1; i < group.size(); ++i)
+        ticks->push_back(!sizeAlone_ || sameSong(group.first(), group[i]));
+    if (!sizeAlone_) return true;
+    // The rows left to prove by their bytes: only files of the first row's file's length.
+    std::vector<int> unproven;
+    for (int i = 1; i < group.size(); ++i)
+        if (!(*ticks)[first + size_t(i)]) unproven.push_back(i);
+    if (unproven.empty()) return true;
+    const QFileInfo firstFile(filePath(group.first()));
+    if (!firstFile.isFile()) return true;
+    std::vector<int> sameLength;
+    for (const int i : unproven) {
+        const QFileInfo file(filePath(group[i]));
+        if (file.isFile() && file.size() == firstFile.size()) sameLength.push_back(i);
+    }
+    if (sameLength.empty()) return true;
+    Reader::Content firstContent;
+    if (!reader_->read(filePath(group.first()), &firstContent)) return false;
+    if (!firstContent.readable) return true;
+    for (const int i : sameLength) {
+        Reader::Content content;
+        if (!reader_->read(filePath(group[i]), &content)) return false;
+        (*ticks)[first + size_t(i)] = content == firstContent;
+    }
+    return true;
 }
 
 QString DuplicateFinder::GroupQuery(const Criteria& c, const Record& r) {
@@ -112,6 +192,70 @@ DuplicateFinder::Record recordOf(dao::Fields& f) {
     return r;
 }
 
+// Sorts in slices with the yield between them: a million keys take longer than the window may
+// wait. False when the yield asked to stop.
+template <typename T> bool sortInSlices(std::vector<T>& v, const std::function<bool()>& yield) {
+    constexpr size_t kSlice = 1 << 16;
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; i += kSlice) {
+        std::sort(v.begin() + qsizetype(i), v.begin() + qsizetype(std::min(i + kSlice, n)));
+        if (!yield()) return false;
+    }
+    for (size_t width = kSlice; width < n; width *= 2)
+        for (size_t i = 0; i + width < n; i += 2 * width) {
+            std::inplace_merge(v.begin() + qsizetype(i), v.begin() + qsizetype(i + width),
+                               v.begin() + qsizetype(std::min(i + 2 * width, n)));
+            if (!yield()) return false;
+        }
+    return true;
+}
+
+// A record as the search keeps it until its group is made: its texts one after another in
+// UTF-8, each after its length, and which of them are Null. A million records kept as
+// variants would take a gigabyte.
+class PackedRecord {
+public:
+    PackedRecord() = default;
+    explicit PackedRecord(const DuplicateFinder::Record& r) : id_(r.ID) {
+        const QVariant* values[] = {&r.FileName, &r.FilePath, &r.FileSize, &r.Title, &r.Artist,
+                                    &r.Album,    &r.Year,     &r.Genre,    &r.CRC};
+        for (int i = 0; i < kTexts; ++i) {
+            if (values[i]->isNull()) nulls_ |= quint16(1u << i);
+            const QByteArray text = values[i]->isNull() ? QByteArray() : values[i]->toString().toUtf8();
+            for (quint32 n = quint32(text.size());; n >>= 7) { // the length, seven bits a byte
+                texts_ += char((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
+                if (n <= 0x7F) break;
+            }
+            texts_ += text;
+        }
+        texts_.squeeze();
+    }
+    DuplicateFinder::Record record() const {
+        DuplicateFinder::Record r;
+        r.ID = id_;
+        QVariant* values[] = {&r.FileName, &r.FilePath, &r.FileSize, &r.Title, &r.Artist,
+                              &r.Album,    &r.Year,     &r.Genre,    &r.CRC};
+        const char* at = texts_.constData();
+        for (int i = 0; i < kTexts; ++i) {
+            quint32 n = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto byte = quint8(*at++);
+                n |= quint32(byte & 0x7F) << shift;
+                if (!(byte & 0x80)) break;
+            }
+            if (!(nulls_ & (1u << i))) *values[i] = QString::fromUtf8(at, qsizetype(n));
+            at += n;
+        }
+        return r;
+    }
+
+private:
+    static constexpr int kTexts = 9;
+    QByteArray texts_;
+    qint32 id_ = 0;
+    quint16 nulls_ = 0;
+};
+
 // A record's two keys, hashed: what it offers and what it looks for. Equal keys have equal
 // hashes; equal hashes are confirmed on the keys themselves.
 struct KeyHashes {
@@ -125,7 +269,17 @@ struct KeyHashes {
 QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
                                                       const std::function<bool(int, int)>& progress) {
     QList<Group> groups;
-    if (!criteria.any()) return groups;
+    Search(db, criteria, progress, [&groups](Group&& group) {
+        groups << std::move(group);
+        return true;
+    });
+    return groups;
+}
+
+void DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
+                             const std::function<bool(int, int)>& progress,
+                             const std::function<bool(Group&&)>& found) {
+    if (!criteria.any()) return;
     // The catalogue is read twice, forward, in table order: first only the keys' hashes of
     // every record, then the whole records of those whose hash meets another's; the groups
     // are found among these, as the group query of each record would find them. A million
@@ -139,8 +293,15 @@ QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const C
         keys.reserve(size_t(rows));
         dao::Fields& f = rs->Fields();
         for (; !rs->Eof(); rs->MoveNext()) {
-            if (progress && !progress(int(keys.size()), 3 * rows)) return groups;
-            const Record r = recordOf(f);
+            if (progress && !progress(int(keys.size()), 3 * rows)) return;
+            // Only the columns the keys are made of.
+            Record r;
+            r.ID = f.Item(0).Value().toInt();
+            if (criteria.FileName) r.FileName = f.Item(1).Value();
+            if (criteria.FileSize) r.FileSize = f.Item(3).Value();
+            if (criteria.Title) r.Title = f.Item(4).Value();
+            if (criteria.Artist) r.Artist = f.Item(5).Value();
+            if (criteria.Album) r.Album = f.Item(6).Value();
             KeyHashes k;
             k.id = r.ID;
             QString key;
@@ -157,7 +318,7 @@ QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const C
     std::vector<std::pair<size_t, int>> byHash;
     for (int i = 0; i < int(keys.size()); ++i)
         if (keys[i].valid) byHash.emplace_back(keys[i].candidate, i);
-    std::sort(byHash.begin(), byHash.end());
+    if (!sortInSlices(byHash, [&] { return !progress || progress(rows, 3 * rows); })) return;
     auto candidatesOf = [&](size_t hash) {
         return std::equal_range(byHash.begin(), byHash.end(), std::make_pair(hash, -1),
                                 [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -165,9 +326,10 @@ QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const C
     // The records that may be in a group: those that look for a hash another record offers,
     // and those others.
     QSet<qint32> wanted;
+    wanted.reserve(rows); // grown step by step, a million would be moved again and again
     for (int i = 0; i < int(keys.size()); ++i) {
         // A look-up each: the window is let answer every so often.
-        if (progress && i % 1024 == 0 && !progress(rows, 3 * rows)) return groups;
+        if (progress && i % 1024 == 0 && !progress(rows, 3 * rows)) return;
         if (!keys[i].valid) continue;
         const auto [from, to] = candidatesOf(keys[i].search);
         bool other = false;
@@ -178,40 +340,56 @@ QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const C
         for (auto it = from; it != to; ++it)
             wanted.insert(keys[it->second].id);
     }
-    QHash<qint32, Record> records;
+    QHash<qint32, PackedRecord> records;
     if (!wanted.isEmpty()) {
+        records.reserve(wanted.size());
         auto rs = catalogue::OpenDuplicateSearchRows(db);
         dao::Fields& f = rs->Fields();
         for (int n = 0; !rs->Eof(); rs->MoveNext(), ++n) {
-            if (progress && !progress(rows + std::min(n, rows), 3 * rows)) return groups;
+            if (progress && !progress(rows + std::min(n, rows), 3 * rows)) return;
             const qint32 id = f.Item(0).Value().toInt();
-            if (wanted.contains(id)) records.insert(id, recordOf(f));
+            if (wanted.contains(id)) records.insert(id, PackedRecord(recordOf(f)));
         }
     }
+    wanted = QSet<qint32>();
+    // A listed record is looked for again only by a leader whose key as a candidate is not the
+    // one it looks for (a Null text); by the size alone there is none, and the record's room
+    // goes back at once (a million listed rows must not be held twice).
+    const bool keptForNulls = criteria.FileName || criteria.Title || criteria.Artist || criteria.Album;
     QSet<qint32> listed;
+    listed.reserve(records.size());
     for (int i = 0; i < int(keys.size()); ++i) {
-        if (progress && !progress(2 * rows + std::min(i, rows), 3 * rows)) break;
+        if (progress && !progress(2 * rows + std::min(i, rows), 3 * rows)) return;
         if (!keys[i].valid || listed.contains(keys[i].id)) continue;
-        const auto found = records.constFind(keys[i].id);
-        if (found == records.constEnd()) continue; // no other record offers its hash (or it is gone)
-        const Record& r = *found;
+        const auto leader = records.constFind(keys[i].id);
+        if (leader == records.constEnd()) continue; // no other record offers its hash (or it is gone)
+        const Record r = leader->record();
         QString key;
         if (!keyOf(criteria, r, false, &key)) continue;
         const auto [from, to] = candidatesOf(keys[i].search);
         Group group;
         for (auto it = from; it != to; ++it) {
-            const auto other = records.constFind(keys[it->second].id);
-            if (other == records.constEnd() || other->ID == r.ID) continue;
+            const qint32 id = keys[it->second].id;
+            const auto other = records.constFind(id);
+            if (other == records.constEnd() || id == r.ID) continue;
+            Record member = other->record();
             QString offered;
-            if (keyOf(criteria, *other, true, &offered) && offered == key) group << *other;
+            if (keyOf(criteria, member, true, &offered) && offered == key) group << std::move(member);
         }
         if (group.isEmpty()) continue;
         group.prepend(r);
-        for (const Record& member : group)
+        for (const Record& member : group) {
             listed.insert(member.ID);
-        groups << group;
+            if (!keptForNulls) records.remove(member.ID);
+        }
+        if (!found(std::move(group))) return;
     }
-    return groups;
+    // What is left goes in slices: freeing a million records at once would hold the window.
+    for (auto it = records.begin(); it != records.end();) {
+        for (int n = 0; n < 4096 && it != records.end(); ++n)
+            it = records.erase(it);
+        if (progress && !progress(3 * rows, 3 * rows)) break;
+    }
 }
 
 bool DuplicateFinder::FileStillNamed(dao::Database& db, const QString& path, const QSet<qint32>& leaving) {

@@ -9,10 +9,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace dao {
 class Database;
@@ -31,16 +33,27 @@ public:
     // The first record and then the others in table order.
     using Group = QList<Record>;
 
-    // Whether a group's `other` row is listed ticked for deletion: always when a criterion
-    // other than the size matched; under "Same File Size." alone only when its file holds the
-    // same bytes as the first row's, or when it has both the first row's title and artist
-    // (letter case ignored, blanks never agreeing). The CRC column says nothing of the content
-    // (it holds the MPEG header's protection flag).
-    static bool PreTicked(const Criteria& criteria, const Record& first, const Record& other);
+    // Whether each row of a group is listed ticked for deletion (its first row never is):
+    // always when a criterion other than the size matched; under "Same File Size." alone only
+    // when the row has both the first row's title and artist (letter case ignored, blanks never
+    // agreeing), or when its file holds the same bytes as the first row's file (one length and
+    // one CRC-32; the CRC column says nothing of the content: it holds the MPEG header's
+    // protection flag). Files are read only for rows the title and artist leave unticked and
+    // whose file on disk has the first row's file's length; each file at most once (by its
+    // path) over all the groups one Ticker sees, in blocks, with `yield` called between them.
+    class Ticker {
+    public:
+        Ticker(const Criteria& criteria, std::function<bool()> yield = {});
+        ~Ticker();
+        // Appends one flag a row of the group. False when the yield returned false: the reading
+        // stopped and the rows not yet proven stay unticked.
+        bool Tick(const Group& group, std::vector<bool>* ticks);
 
-    // Whether the files the two rows name (FilePath "/" FileName) are both there and hold the
-    // same bytes: one length and one CRC-32.
-    static bool SameFileContent(const Record& a, const Record& b);
+    private:
+        struct Reader;
+        bool sizeAlone_;
+        std::unique_ptr<Reader> reader_;
+    };
 
     // The design's group query for a record: "SELECT * FROM [MediaFiles]
     // WHERE [FileName] = 'a.mp3' AND ... [ID] <> 12"; empty when it cannot be
@@ -55,6 +68,11 @@ public:
     // the caller as dao::DaoError.
     static QList<Group> Search(dao::Database& db, const Criteria& criteria,
                                const std::function<bool(int position, int count)>& progress = {});
+    // The same, each group handed to `found` as soon as it is made rather than all kept: a
+    // million rows' groups need not be in memory at once. `found` returns false to stop.
+    static void Search(dao::Database& db, const Criteria& criteria,
+                       const std::function<bool(int position, int count)>& progress,
+                       const std::function<bool(Group&& group)>& found);
 
     // Whether a row other than those in `leaving` names the file at `path`
     // (FilePath "/" FileName, or the same file by another path): its file must

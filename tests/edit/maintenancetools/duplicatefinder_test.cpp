@@ -78,6 +78,27 @@ TEST_F(DuplicateFinderTest, ANullTextLooksForEmptyOnesAndIsFoundByNone) {
     EXPECT_EQ(Groups(titleOnly), (QList<QList<qint32>>{{null, empty}}));
 }
 
+TEST_F(DuplicateFinderTest, GroupedRecordsKeepTheirTextsAndNulls) {
+    // Texts longer than a length byte holds, outside Latin-1, empty and Null.
+    const QString title = QString(200, QChar(0x00FC)) + QStringLiteral("\u65E5\u672C");
+    QList<qint32> ids;
+    for (int i = 0; i < 2; ++i)
+        ids << AddTrack({{"FileName", QStringLiteral("\u00E4.mp3")}, {"Title", title}, {"Artist", ""}});
+    db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET [Album] = Null WHERE [ID] = %1").arg(ids[1]));
+    const auto groups =
+        DuplicateFinder::Search(*db_, DuplicateFinder::Criteria{true, false, false, false, false});
+    ASSERT_EQ(groups.size(), 1);
+    ASSERT_EQ(groups[0].size(), 2);
+    for (const auto& r : groups[0]) {
+        EXPECT_EQ(r.FileName.toString(), QStringLiteral("\u00E4.mp3"));
+        EXPECT_EQ(r.Title.toString(), title);
+        EXPECT_FALSE(r.Artist.isNull());
+        EXPECT_TRUE(r.Artist.toString().isEmpty());
+    }
+    EXPECT_FALSE(groups[0][0].Album.isNull());
+    EXPECT_TRUE(groups[0][1].Album.isNull());
+}
+
 TEST_F(DuplicateFinderTest, AFileStaysNamedWhileAnotherRowNamesIt) {
     const QString path = WriteFile(QStringLiteral("s.mp3"), "x");
     const qint32 kept = AddTrack({{"FilePath", files_}, {"FileName", "s.mp3"}});

@@ -21,9 +21,44 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace toolstest {
 namespace {
+
+// The openings of the files of a folder as the system reports them (reading a file's status
+// opens nothing), and how many are open at the moment of the last poll.
+class FileOpens {
+public:
+    explicit FileOpens(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE);
+    }
+    ~FileOpens() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool watching() const { return fd_ >= 0; }
+    void poll() {
+        alignas(inotify_event) char buffer[8192];
+        ssize_t got = 0;
+        while ((got = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(at);
+                if (e->len > 0) {
+                    const QString name = QFile::decodeName(e->name);
+                    if (e->mask & IN_OPEN) ++opened[name], ++open;
+                    if (e->mask & IN_CLOSE) --open;
+                }
+                at += sizeof(inotify_event) + e->len;
+            }
+        }
+    }
+    QMap<QString, int> opened;
+    int open = 0;
+
+private:
+    int fd_;
+};
 
 class ToolWindowsTest : public ToolsTest {};
 
@@ -242,18 +277,24 @@ TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameContentOrSongIsTicked) {
     WriteFile(QStringLiteral("c.mp3"), "abcdefghij");
     WriteFile(QStringLiteral("d.mp3"), "ABCDEFGHIJ");
     WriteFile(QStringLiteral("e.mp3"), "0123456788");
+    WriteFile(QStringLiteral("short.mp3"), "01234");
+    // Each file is read at most once, and only when the title and artist leave its row
+    // unticked and its length on disk is the first file's.
     const struct {
         const char* file;
         const char* title;
         const char* artist;
         bool ticked;
+        int reads;
     } rows[] = {
-        {"a.mp3", "Song", "Abba", false},  // the group's first row
-        {"b.mp3", "x", "", true},          // a byte copy of its file
-        {"c.mp3", "SONG", "abba", true},   // the same song, another file
-        {"d.mp3", "Song", "", false},      // the title alone
-        {"e.mp3", "Other", "Abba", false}, // an unrelated song of the same size
-        {"gone.mp3", "x", "", false},      // a file that is not there proves nothing
+        {"a.mp3", "Song", "Abba", false, 1},  // the group's first row
+        {"b.mp3", "x", "", true, 1},          // a byte copy of its file
+        {"c.mp3", "SONG", "abba", true, 0},   // the same song, another file
+        {"d.mp3", "Song", "", false, 1},      // the title alone
+        {"e.mp3", "Other", "Abba", false, 1}, // an unrelated song of the same size
+        {"gone.mp3", "x", "", false, 0},      // a file that is not there proves nothing
+        {"short.mp3", "y", "", false, 0},     // its size in the catalogue is not the file's
+        {"a.mp3", "z", "", true, 1},          // a second row for the first row's file
     };
     QList<qint32> ids;
     for (const auto& r : rows)
@@ -267,10 +308,65 @@ TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameContentOrSongIsTicked) {
     for (QCheckBox* box : {w.Check1, w.Check2, w.Check3, w.Check4})
         box->setChecked(false);
     w.Check5->setChecked(true); // "Same File Size." alone
+    FileOpens opens(files_);
+    ASSERT_TRUE(opens.watching());
     w.TavButton4_Click();
+    opens.poll();
     ASSERT_EQ(Ids(w), ids);
-    for (int row = 1; row <= int(std::size(rows)); ++row)
+    for (int row = 1; row <= int(std::size(rows)); ++row) {
         EXPECT_EQ(w.IsGridRowSelected(row), rows[row - 1].ticked) << rows[row - 1].file;
+        EXPECT_EQ(opens.opened.value(QString::fromLatin1(rows[row - 1].file)), rows[row - 1].reads)
+            << rows[row - 1].file;
+    }
+}
+
+TEST_F(DuplicateWindowTest, TheWindowAnswersWhileFilesAreReadAndCancelStopsTheReading) {
+    // Four files of the same length, holes that read as zeros: enough bytes to read that the
+    // window must answer between their blocks.
+    const qint64 length = 96 * 1024 * 1024;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) {
+        QFile f(WriteFile(QString::fromLatin1(name), QByteArray()));
+        ASSERT_TRUE(f.resize(length));
+        AddTrack({{"FilePath", files_},
+                  {"FileName", name},
+                  {"FileSize", length},
+                  {"Title", QString::fromLatin1(name)}});
+    }
+    Form20 w(Services(), QIcon());
+    for (QCheckBox* box : {w.Check1, w.Check2, w.Check3, w.Check4})
+        box->setChecked(false);
+    FileOpens opens(files_);
+    ASSERT_TRUE(opens.watching());
+    int turnsWhileReading = 0;
+    bool cancelled = false;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, &w, [&] {
+        opens.poll();
+        if (opens.open <= 0) return;
+        ++turnsWhileReading;
+        if (cancelled || !Form14::IsLoaded() || !Form14::Instance()->Command1) return;
+        ASSERT_TRUE(Form14::Instance()->Command1->isVisible());
+        QTest::mouseClick(Form14::Instance()->Command1, Qt::LeftButton);
+        cancelled = true;
+    });
+    LoopTurns loop;
+    loop.start();
+    turn.start(0);
+    w.TavButton4_Click();
+    turn.stop();
+    const qint64 took = loop.stop();
+    opens.poll();
+    EXPECT_GE(turnsWhileReading, 1) << "the window answers while a file is read";
+    EXPECT_TRUE(cancelled);
+    EXPECT_LE(loop.turns, took / Form20::AnswerMs + 3) << took << " ms";
+    EXPECT_EQ(opens.opened.value(QStringLiteral("c.mp3")), 0) << "the reading stopped";
+    EXPECT_EQ(opens.opened.value(QStringLiteral("d.mp3")), 0);
+    EXPECT_FALSE(Form14::IsLoaded());
+    ASSERT_EQ(w.RozadGrid1->Rows(), 4) << "what was found is listed";
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_FALSE(w.IsGridRowSelected(row)) << "not proven: " << row;
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("4 duplicated files found."));
+    EXPECT_TRUE(w.TavButton4->isEnabled());
 }
 
 TEST_F(DuplicateWindowTest, NoCriteriaEmptyCatalogueAndNoDuplicates) {
@@ -360,7 +456,7 @@ TEST_F(DuplicateWindowTest, TheSearchShowsItsProgressByTimeNotByRecord) {
     const qint64 took = loop.stop();
     EXPECT_EQ(w.RozadGrid1->Rows(), tracks);
     EXPECT_GE(loop.turns, 1);
-    EXPECT_LE(loop.turns, took / ProgressPace::IntervalMs + 3) << took << " ms";
+    EXPECT_LE(loop.turns, took / Form20::AnswerMs + 3) << took << " ms";
 }
 
 TEST_F(DuplicateWindowTest, HeaderClicksSortAscendingThenDescending) {
