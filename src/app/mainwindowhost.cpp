@@ -58,10 +58,6 @@ QStringList MainWindowHost::TreeCaptions() const {
             CaptionEntireDatabase};
 }
 
-QString MainWindowHost::StatusFilterCaption() const {
-    return CaptionStatusFilter;
-}
-
 bool MainWindowHost::ReadSearchHistory(QStringList* lines) const {
     return ReadTextLines(searchHistoryFile(), lines);
 }

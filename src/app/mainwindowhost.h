@@ -35,7 +35,6 @@ public:
     int ReadWholeSetting(const QString& name, int defaultValue) const override;
     void WriteSetting(const QString& name, const QString& value) override;
     QStringList TreeCaptions() const override;
-    QString StatusFilterCaption() const override;
     bool ReadSearchHistory(QStringList* lines) const override;
     void WriteSearchHistory(const QStringList& entries) override;
     void MassEdit(int Index) override;

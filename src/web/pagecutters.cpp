@@ -13,8 +13,9 @@ const QString kCoverImage = QStringLiteral("img src=\"");
 const QString kBiographyStart = QStringLiteral("\"wiki\">");
 const QString kLyricsStart = QStringLiteral("<B>\"");
 
-// VB's Trim: blanks only.
-QString trimBlanks(const QString& text) {
+} // namespace
+
+QString TrimBlanks(const QString& text) {
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && text.at(first) == QLatin1Char(' '))
@@ -23,8 +24,6 @@ QString trimBlanks(const QString& text) {
         --last;
     return text.mid(first, last - first);
 }
-
-} // namespace
 
 QString LowerSameLength(const QString& text) {
     QString out = text;
@@ -108,7 +107,7 @@ QString CutBiography(const QString& page) {
     const qsizetype from = start + kBiographyStart.size();
     const qsizetype length = end - 1 - from; // up to the "<" before "/div"
     if (length <= 0) return {};
-    QString text = trimBlanks(page.mid(from, length));
+    QString text = TrimBlanks(page.mid(from, length));
     return FixBiographyText(text);
 }
 
@@ -151,7 +150,7 @@ QString RemoveHTMLParagraphs(QString& text) {
     if (trailer >= 0) text.truncate(trailer);
     if (text.startsWith(QLatin1Char('\n'))) text.remove(0, 1);
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     // Tags go before the references are decoded: an encoded "&lt;" is a letter of the text.
     FixBiographyText(text);
     text = DecodeCharacterReferences(text) + QStringLiteral("\r\n");
@@ -183,7 +182,7 @@ QString LyricsLinePass(const QString& text) {
     QString result;
     const QStringList lines = (text + QStringLiteral("\r\n")).split(QStringLiteral("\r\n"));
     for (const QString& line : lines) {
-        if (!trimBlanks(line).isEmpty()) result += QStringLiteral("\r\n") + line;
+        if (!TrimBlanks(line).isEmpty()) result += QStringLiteral("\r\n") + line;
     }
     return result;
 }

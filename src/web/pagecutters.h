@@ -15,6 +15,9 @@
 
 namespace webpages {
 
+// The text with its blanks (and only blanks) trimmed at both ends, as the page rules trim.
+QString TrimBlanks(const QString& text);
+
 // Lower and upper case, one character for one (the page and its copy keep
 // their positions).
 QString LowerSameLength(const QString& text);

@@ -2,7 +2,6 @@
 
 #include "appinfo.h"
 #include "button/tavbutton.h"
-#include "rowreads.h"
 #include "dao/dao.h"
 #include "download.h"
 #include "pagecutters.h"
@@ -12,6 +11,7 @@
 #include "picturecheck.h"
 #include "picturefolders.h"
 #include "programfolder.h"
+#include "rowreads.h"
 #include "texthelpers.h"
 #include "trackqueries.h"
 #include "versionfile.h"
@@ -355,11 +355,11 @@ void WebLookupCommands::runPictures(Lookup lookup) {
 
     // Set-up.
     Form10* window = Form10::Instance();
-    startWaitWindow(window,
-                    covers ? QStringList{QStringLiteral("Track:"), QStringLiteral("Artist:"),
-                                         QStringLiteral("Album:")}
-                           : QStringList{QString(), QStringLiteral("Artist:"), QString()},
-                    true);
+    startWaitWindow(
+        window,
+        covers ? QStringList{QStringLiteral("Track:"), QStringLiteral("Artist:"), QStringLiteral("Album:")}
+               : QStringList{QString(), QStringLiteral("Artist:"), QString()},
+        true);
     window->setWindowIcon(host_->ToolbarButtonIcon(covers ? 11 : 10));
     window->Label5->setText(QStringLiteral("0"));
     clearValues(window);
@@ -415,7 +415,8 @@ void WebLookupCommands::runPictures(Lookup lookup) {
             bool skip = false;
             if (covers) {
                 track = catalogue::OpenTrackRow(*db, representative.value(key));
-                if (track->Eof() || (!replaceStored && filled(track->Value(QStringLiteral("CoverPicture"))))) {
+                if (track->Eof() ||
+                    (!replaceStored && filled(track->Value(QStringLiteral("CoverPicture"))))) {
                     skip = true;
                     testCancel = false; // an album with its cover goes straight to the next one
                 } else {
@@ -434,7 +435,8 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                 }
             } else {
                 artist = catalogue::OpenArtistRow(*db, key.toLongLong());
-                if (artist->Eof() || (!replaceStored && filled(artist->Value(QStringLiteral("ArtistPicture"))))) {
+                if (artist->Eof() ||
+                    (!replaceStored && filled(artist->Value(QStringLiteral("ArtistPicture"))))) {
                     skip = true;
                 } else {
                     WebLookupArtist_ = FieldText(artist->Value(QStringLiteral("Artist")));
@@ -502,7 +504,8 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                             QByteArray bytes;
                             QString previewFailure;
                             QImage image;
-                            if (fetchPicture(preview, lookupOptions(requestTimeoutMs_), &bytes, &previewFailure))
+                            if (fetchPicture(preview, lookupOptions(requestTimeoutMs_), &bytes,
+                                             &previewFailure))
                                 image.loadFromData(bytes);
                             previews << image;
                             if (WebLookupCancel) break;
@@ -568,7 +571,8 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                         artist->Update();
                         stored = true;
                     }
-                    if (!stored) failed = true, reason = QStringLiteral("could not be stored in the catalogue");
+                    if (!stored)
+                        failed = true, reason = QStringLiteral("could not be stored in the catalogue");
                 }
                 if (stored) {
                     window = showWaitWindow();
@@ -678,7 +682,8 @@ void WebLookupCommands::download_track_lyrics_Click() {
 void WebLookupCommands::runTexts(Lookup lookup) {
     const bool biography = lookup == Lookup::Biography;
     QString site;
-    const std::shared_ptr<dao::Database> db = startRun(biography ? kMusicSiteSetting : kLyricsSiteSetting, &site);
+    const std::shared_ptr<dao::Database> db =
+        startRun(biography ? kMusicSiteSetting : kLyricsSiteSetting, &site);
     if (!db) return;
     const QString menu =
         biography ? QStringLiteral("download_Biography_menu") : QStringLiteral("download_track_lyrics");
@@ -716,14 +721,16 @@ void WebLookupCommands::runTexts(Lookup lookup) {
             try {
                 auto track = catalogue::OpenTrackRow(*db, host_->GridRowTrackId(row));
                 std::shared_ptr<dao::Recordset> artist;
-                const qint64 artistId = track->Eof() ? 0 : track->Value(QStringLiteral("ArtistID")).toLongLong();
+                const qint64 artistId =
+                    track->Eof() ? 0 : track->Value(QStringLiteral("ArtistID")).toLongLong();
                 if (!track->Eof()) artist = catalogue::OpenArtistRow(*db, artistId);
                 // A track whose artist row cannot be read is passed over: it never
                 // takes the name (or the text) of the artist looked up before it.
                 const bool already =
-                    biography ? artist && ((!replaceStored && filled(artist->Value(QStringLiteral("Biography")))) ||
-                                           artistsAsked.contains(artistId))
-                              : !track->Eof() && !replaceStored && filled(track->Value(QStringLiteral("Lyrics")));
+                    biography
+                        ? artist && ((!replaceStored && filled(artist->Value(QStringLiteral("Biography")))) ||
+                                     artistsAsked.contains(artistId))
+                        : !track->Eof() && !replaceStored && filled(track->Value(QStringLiteral("Lyrics")));
                 if (artist && !artist->Eof() && !already) {
                     const QVariant artistName = artist->Value(QStringLiteral("Artist"));
                     WebLookupArtist_ = FieldText(artistName);
@@ -892,17 +899,6 @@ namespace {
 
 // The smallest picture the encyclopedia form takes: smaller ones are icons and thumbnails.
 constexpr qsizetype kSmallestArticlePicture = 7000;
-
-// Blanks (and only blanks) trimmed at both ends.
-QString trimmedOfBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
 } // namespace
 
@@ -1159,7 +1155,7 @@ void WebLookupCommands::download_track_lyrics_Click_APO_RERURIDERIVUR() {
                         QString reason;
                         const bool read =
                             fetchPage(address, lookupOptions(requestTimeoutMs_), &text, &reason);
-                        QString found = trimmedOfBlanks(text);
+                        QString found = TrimBlanks(text);
                         if (read && found.isEmpty()) reason = QStringLiteral("lyrics file empty");
                         if (!found.isEmpty()) {
                             window = Form10::Instance();

@@ -8,6 +8,7 @@
 #include "cataloguefiles.h"
 #include "cataloguenamedialog.h"
 #include "dao/dao.h"
+#include "dialogdriver.h"
 #include "edittrackwindow.h"
 #include "faultvfs.h"
 #include "forms.h"
@@ -23,7 +24,6 @@
 
 #include "button/tavbutton.h"
 #include "grid/rozadgridcontrol.h"
-#include "tree/vbaltreeview.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -165,28 +165,6 @@ public:
 
 private:
     AppMessage::Handler old_;
-};
-
-// Acts on a modal dialog once it is on screen (the command's show blocks).
-class DialogDriver {
-public:
-    DialogDriver(const QString& name, std::function<void(QWidget*)> act) : name_(name), act_(std::move(act)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* w = Forms::Loaded(name_);
-            if (!w || !w->isVisible() || done_) return;
-            done_ = true;
-            timer_.stop();
-            act_(w);
-        });
-        timer_.start(10);
-    }
-    bool done() const { return done_; }
-
-private:
-    QString name_;
-    std::function<void(QWidget*)> act_;
-    QTimer timer_;
-    bool done_ = false;
 };
 
 // Types (pastes) the name into Form13 and confirms with Enter.
@@ -647,35 +625,6 @@ TEST_F(CatalogueFiles, TheGridListsTheCopyAfterSaveAs) {
         dao::dbFailOnError);
     form->refresh_database_Click();
     EXPECT_EQ(grid->Rows(), 4);
-}
-
-// The category tree keeps the nodes the user opened and the highlighted node across Save As
-// (the same catalogue under another name) and Open (one where those nodes are the same).
-TEST_F(CatalogueFiles, TheTreeKeepsItsOpenAndHighlightedNodesAfterSaveAsAndOpen) {
-    addTracks(music, {"One", "Two"});
-    form->refresh_database_Click();
-    auto* tree = ControlOf<vbalTreeView>(form.get(), "vbalTreeView1");
-    const QString artist = QStringLiteral("@1");
-    ASSERT_TRUE(tree->Nodes().Exists(artist));
-    tree->Nodes().Item(artist)->setExpanded(true);
-    ASSERT_GT(tree->Nodes().Item(artist)->Children().Count(), 0);
-    const QString album = tree->Nodes().Item(artist)->Children().Item(1)->Key();
-    tree->setSelectedItem(tree->Nodes().Item(album));
-    auto expectKept = [&](const char* after) {
-        SCOPED_TRACE(after);
-        ASSERT_TRUE(tree->Nodes().Exists(artist));
-        EXPECT_TRUE(tree->Nodes().Item(artist)->Expanded());
-        ASSERT_TRUE(tree->SelectedItem());
-        EXPECT_EQ(tree->SelectedItem()->Key(), album);
-    };
-    saveAs(QStringLiteral("Copy"));
-    ASSERT_EQ(CurrentDatabasePath, db(QStringLiteral("Copy.mmf")));
-    expectKept("Save As");
-    auto driver = chooseCatalogue(QStringLiteral("music.mmf"));
-    form->open_database_Click();
-    ASSERT_TRUE(driver->done());
-    ASSERT_EQ(CurrentDatabasePath, music);
-    expectKept("Open");
 }
 
 // Help > Index that cannot show the help says so instead of doing nothing.

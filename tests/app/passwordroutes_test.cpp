@@ -6,6 +6,7 @@
 #include "appmessage.h"
 #include "cataloguenamedialog.h"
 #include "dao/dao.h"
+#include "dialogdriver.h"
 #include "forms.h"
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
@@ -39,28 +40,6 @@ bool opensWith(const QString& path, const QString& password) {
         return false;
     }
 }
-
-// Acts on a modal dialog once it is on screen (the command's show blocks).
-class DialogDriver {
-public:
-    DialogDriver(const QString& name, std::function<void(QWidget*)> act) : name_(name), act_(std::move(act)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* w = Forms::Loaded(name_);
-            if (!w || !w->isVisible() || done_) return;
-            done_ = true;
-            timer_.stop();
-            act_(w);
-        });
-        timer_.start(10);
-    }
-    bool done() const { return done_; }
-
-private:
-    QString name_;
-    std::function<void(QWidget*)> act_;
-    QTimer timer_;
-    bool done_ = false;
-};
 
 // Types the name into the catalogue name dialog and confirms with Enter.
 void typeName(const QString& name, const std::function<void()>& command) {

@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QListView>
 #include <QScrollBar>
 #include <QStylePainter>
 #include <QTimer>
@@ -31,40 +30,14 @@ public:
     std::function<void()> aboutToOpen;
     bool listLook = false;
     bool listOpen = false; // the list may still be sliding open, not yet visible
-    // While the user types into a box that offers only matches, the list shows only the items
-    // that begin with the typed text (letter case ignored, as the completion finds them);
-    // empty shows every item.
-    bool offerOnlyMatches = false;
-    QString typedFilter;
     void showPopup() override {
-        // Called again while open, for the items typing leaves: the list is not opened anew.
-        if (!listOpen && aboutToOpen) aboutToOpen();
-        if (!offerMatches()) {
-            hidePopup();
-            return;
-        }
+        if (aboutToOpen) aboutToOpen();
         listOpen = true;
         QComboBox::showPopup();
     }
     void hidePopup() override {
         listOpen = false;
-        typedFilter.clear();
         QComboBox::hidePopup();
-    }
-
-private:
-    // Hides the items the typed text does not begin; false when none is left to offer.
-    bool offerMatches() {
-        auto* list = qobject_cast<QListView*>(view());
-        if (!list) return true;
-        bool any = false;
-        const bool all = !offerOnlyMatches || typedFilter.isEmpty();
-        for (int row = 0; row < count(); ++row) {
-            const bool offered = all || itemText(row).startsWith(typedFilter, Qt::CaseInsensitive);
-            list->setRowHidden(row, !offered);
-            any = any || offered;
-        }
-        return any || all;
     }
 
 protected:
@@ -194,7 +167,6 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
 
     connect(cboUC_, &QComboBox::editTextChanged, this, [this] {
         if (ListLook()) cboUC_->update(); // the text is drawn, not shown by the edit field
-        if (!cboUC_->lineEdit()->hasFocus()) ShowTextFromStart();
         OnTextChanged();
     });
     connect(cboUC_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnTextEdited(); });
@@ -276,6 +248,7 @@ void eCombobox::setText(const QString& text) {
         return;
     }
     cboUC_->setEditText(text);
+    ShowTextFromStart();
     Changed(QStringLiteral("Text"));
 }
 
@@ -300,10 +273,6 @@ void eCombobox::SelectKeepingText(QComboBox* box, int index) {
     armed_ = was;
 }
 
-void eCombobox::setOfferOnlyMatches(bool on) {
-    static_cast<InnerBox*>(cboUC_)->offerOnlyMatches = on;
-}
-
 void eCombobox::ShowTextFromStart() {
     // A closed box shows the beginning of a text longer than itself, as a name is read.
     QLineEdit* edit = cboUC_->lineEdit();
@@ -315,6 +284,7 @@ void eCombobox::setListIndex(int index) {
     // The value goes through a 16-bit index; the box takes -1 or an item.
     if (index >= -1 && index <= 32767 && index < box->count()) {
         SelectKeepingText(box, index);
+        if (box == cboUC_) ShowTextFromStart();
         emit Click();
     }
     Changed(QStringLiteral("ListIndex"));
@@ -420,13 +390,10 @@ void eCombobox::OnTextEdited() {
     if (style_ != 0 || !armed_ || eraseKeyDown_) return;
     QLineEdit* edit = cboUC_->lineEdit();
     typedText_ = edit->text();
-    // Typing opens the list, so the user sees what the text may become: the items it may
-    // become, and no other (an open list is laid out again for them).
-    auto* inner = static_cast<InnerBox*>(cboUC_);
-    {
+    // Typing opens the list, so the user sees what the text may become.
+    if (!static_cast<InnerBox*>(cboUC_)->listOpen) {
         const QString keep = edit->text();
         const int cursor = edit->cursorPosition();
-        inner->typedFilter = typedText_;
         typingOpens_ = true;
         cboUC_->showPopup();
         typingOpens_ = false;
