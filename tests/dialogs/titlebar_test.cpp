@@ -15,8 +15,10 @@ TEST(TitleBar, MessageBoxesShowTheirWholeTitleUnderAWindowManager) {
     QString why;
     ASSERT_TRUE(display.Start(&why)) << why.toStdString();
 
-    const VirtualDisplay::Said said =
-        VirtualDisplay::Run(QStringLiteral(CANTORRA_TITLEBAR_PROBE_EXE), display.Environment());
+    // Real boxes: the test programs' answer-at-once setting must not reach the probe.
+    QProcessEnvironment env = display.Environment();
+    env.remove(QStringLiteral("CANTORRA_AUTO_ANSWER"));
+    const VirtualDisplay::Said said = VirtualDisplay::Run(QStringLiteral(CANTORRA_TITLEBAR_PROBE_EXE), env);
     ASSERT_TRUE(said.ended);
     // Every kind of box was seen with its title whole.
     EXPECT_EQ(said.exitCode, 0) << said.out.toStdString() << said.err.toStdString();
