@@ -29,7 +29,8 @@ inline bool ShowsWhole(const RozadGridControl& grid, int row, int col) {
 // The tooltip of the cell; empty when it has none.
 inline QString ToolTip(RozadGridControl& grid, int row, int col) {
     QToolTip::hideText();
-    QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000);
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000))
+        return QStringLiteral("(an earlier tooltip stayed up)");
     const QPoint at = CellRect(grid, row, col).center();
     QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid.viewport(), &help);

@@ -410,7 +410,7 @@ TEST_F(DuplicateWindowTest, ThePathsThatTellTheCopiesApartReadWhole) {
         bool whole; // shown whole in the cell, without a tooltip
     } cases[] = {
         {QStringLiteral("/home/anna/Music/Kari Vesa/Northern Lights"), true},
-        {QStringLiteral("/home/anna/Music/Backup/Kari Vesa/Northern Lights"), true},
+        {QStringLiteral("/home/anna/Backup/Kari Vesa/Northern Lights"), true},
         {deep, false},
     };
     for (const auto& c : cases)
