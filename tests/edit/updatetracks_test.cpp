@@ -10,6 +10,7 @@
 #include "folderdialogresults.h"
 #include "foldertree/rozadviewfolder.h"
 #include "grid/rozadgridcontrol.h"
+#include "gridcells.h"
 #include "lookupcleanup.h"
 #include "mediarecordwriter.h"
 #include "progresswindow.h"
@@ -281,6 +282,33 @@ TEST_F(UpdateTracksTest, CheckListsMissingFilesAndLeavesAudioCdTracksOutOnReques
     Window6()->TavButton4_Click();
     ASSERT_EQ(Grid()->Rows(), 1);
     EXPECT_EQ(Grid()->CellText(1, Form6::ColId).toInt(), gone);
+}
+
+TEST_F(UpdateTracksTest, BothPathColumnsReadWhole) {
+    // A missing file's folder of the usual length shows whole at the window's size; a longer
+    // one gives itself whole as the cell's tooltip. The New Path column is shown the same way.
+    const QString usual = QStringLiteral("/home/anna/Music/Kari Vesa/Northern Lights");
+    const QString deep = QStringLiteral("/media/anna/Archive Drive/Old Laptop Backups/2019-05-01/"
+                                        "Music Collection/Kari Vesa/Northern Lights (Deluxe Edition)");
+    AddTrack({{"Title", "A"}, {"FilePath", usual}, {"FileName", "a.mp3"}});
+    AddTrack({{"Title", "B"}, {"FilePath", deep}, {"FileName", "b.mp3"}});
+    Form6* w = Window6();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->TavButton4_Click();
+    ASSERT_EQ(Grid()->Rows(), 2);
+    for (int row = 1; row <= 2; ++row)
+        Grid()->setCellText(row, Form6::ColNewPath, Grid()->CellText(row, Form6::ColExistingPath));
+    for (int col : {int(Form6::ColExistingPath), int(Form6::ColNewPath)}) {
+        for (int row = 1; row <= 2; ++row) {
+            const QString text = Grid()->CellText(row, col);
+            ASSERT_TRUE(text == usual || text == deep);
+            const bool whole = text == usual;
+            EXPECT_EQ(gridcells::ShowsWhole(*Grid(), row, col), whole) << col << " " << text.toStdString();
+            EXPECT_EQ(gridcells::ToolTip(*Grid(), row, col), whole ? QString() : text)
+                << col << " " << text.toStdString();
+        }
+    }
 }
 
 TEST_F(UpdateTracksTest, CheckOnAWholeCatalogueLeavesTheActionsDisabled) {

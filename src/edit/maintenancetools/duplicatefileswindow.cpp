@@ -7,6 +7,7 @@
 #include "edithooks.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
+#include "grid/pathcolumndelegate.h"
 #include "grid/rozadgridcontrol.h"
 #include "progressbar/rozadbar.h"
 #include "progresswindow.h"
@@ -50,7 +51,7 @@ Form20::Form20(Services services, const QIcon& icon, QWidget* parent)
     setObjectName(QStringLiteral("Form20"));
     setWindowTitle(QStringLiteral("Duplicate Files"));
     setWindowIcon(icon);
-    resize(820, 500);
+    resize(1040, 500); // room for the File Path column, which tells the copies apart
     setMinimumSize(640, 360);
 
     ucGradContainer1 = Background(this);
@@ -124,13 +125,16 @@ void Form20::setGRID() {
         const char* key;
         const char* header;
         int width;
-    } columns[] = {{"filename", "FileName", 130},  {"existing_path", "File Path", 130},
+    } columns[] = {{"filename", "FileName", 130},  {"existing_path", "File Path", 340},
                    {"file_size", "File Size", 60}, {"title", "Title", 95},
                    {"Artist", "Artist", 95},       {"Album", "Album", 95},
                    {"Year", "Year", 60},           {"Genre", "Genre", 60}};
     for (const auto& c : columns)
         RozadGrid1->AddColumn(QLatin1String(c.key), QLatin1String(c.header), Qt::AlignLeft, -1, c.width);
     RozadGrid1->AddColumn(QStringLiteral("id"), QStringLiteral("ID"), Qt::AlignLeft, -1, 1, false);
+    // The path decides which copy a tick deletes: a long one keeps its start and its end.
+    RozadGrid1->setItemDelegateForColumn(RozadGrid1->ColumnIndex(QStringLiteral("existing_path")) - 1,
+                                         new PathColumnDelegate(RozadGrid1));
     RozadGrid1->setRedraw(true);
 }
 

@@ -49,7 +49,7 @@ Form5::Form5(const QString& catalogue, QWidget* parent) : QDialog(parent) {
     TavButton1 = Button(ucGradContainer1, "TavButton1", QStringLiteral("Update"), QRect(186, 86, 86, 26));
     TavButton2 = Button(ucGradContainer1, "TavButton2", QStringLiteral("Cancel"), QRect(280, 86, 86, 26));
     TavButton1->setEnabled(false);
-    TavButton1->setDisplayAsDefault(true); // Enter in the value box leads to it, Enter there presses it
+    TavButton1->setDisplayAsDefault(true); // Enter in the value box presses it
     connect(TavButton1, &TavButton::Click, this, &Form5::TavButton1_Click);
     connect(TavButton2, &TavButton::Click, this, &Form5::TavButton2_Click);
     connect(Text1, &QLineEdit::textChanged, this, [this] { updateEnabled(); });
@@ -87,7 +87,11 @@ bool Form5::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == Text1 && isEnter(event)) {
-        if (!isBlank(Text1->text())) TavButton1->setFocus();
+        // Enter confirms a value as Update does; without a column it leads to the field list.
+        if (Combo2->currentIndex() < 0)
+            Combo2->setFocus();
+        else if (TavButton1->isEnabled())
+            TavButton1_Click();
         return true;
     }
     if (watched == Text1 && event->type() == QEvent::FocusIn) {

@@ -9,6 +9,7 @@
 #include "fonts.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
+#include "grid/pathcolumndelegate.h"
 #include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"
 #include "pathhelpers.h"
@@ -83,13 +84,13 @@ void Form6::Unload() {
 Form6::Form6(UpdateTracksHost* host) : QWidget(nullptr, Qt::Window), host_(host) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Update Tracks"));
-    setFixedSize(800, 470);
+    setFixedSize(1040, 470); // room for the two path columns
 
     ucGradContainer1 = DialogParts::Background(this, /*grey=*/false);
 
     RozadGrid1 = new RozadGridControl(ucGradContainer1);
     RozadGrid1->setObjectName(QStringLiteral("RozadGrid1"));
-    RozadGrid1->setGeometry(10, 10, 780, 364);
+    RozadGrid1->setGeometry(10, 10, 1020, 364);
     RozadGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     RozadGrid1->setGridLines(false);
 
@@ -106,7 +107,7 @@ Form6::Form6(UpdateTracksHost* host) : QWidget(nullptr, Qt::Window), host_(host)
     TavButton2 = DialogParts::Button(ucGradContainer1, "TavButton2", QStringLiteral("Delete Missed Files"),
                                      QRect(404, 424, 170, 32), DialogParts::kOwnStyle);
     TavButton1 = DialogParts::Button(ucGradContainer1, "TavButton1", QStringLiteral("&OK"),
-                                     QRect(680, 424, 110, 32), DialogParts::kOwnStyle);
+                                     QRect(920, 424, 110, 32), DialogParts::kOwnStyle);
 
     HiddenMenu = new QMenu(QStringLiteral("Hidden"), this);
     HiddenMenu->setObjectName(QStringLiteral("HiddenMenu"));
@@ -166,11 +167,15 @@ void Form6::setGRID() {
         const char* header;
         int width;
     } columns[] = {{"title", "Title", 95},        {"Artist", "Artist", 95},
-                   {"filename", "FileName", 130}, {"existing_path", "Existing Path", 175},
-                   {"new_path", "New Path", 175}, {"status", "Status", 60}};
+                   {"filename", "FileName", 130}, {"existing_path", "Existing Path", 300},
+                   {"new_path", "New Path", 300}, {"status", "Status", 60}};
     for (const auto& c : columns)
         RozadGrid1->AddColumn(QLatin1String(c.key), QLatin1String(c.header), Qt::AlignLeft, -1, c.width);
     RozadGrid1->AddColumn(QStringLiteral("id"), QStringLiteral("ID"), Qt::AlignLeft, -1, 1, false);
+    // A long path keeps its start and the folders that end it.
+    for (const char* key : {"existing_path", "new_path"})
+        RozadGrid1->setItemDelegateForColumn(RozadGrid1->ColumnIndex(QLatin1String(key)) - 1,
+                                             new PathColumnDelegate(RozadGrid1));
 }
 
 int Form6::iconIndexForKey(const QString& key) const {

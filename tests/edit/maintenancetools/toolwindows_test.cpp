@@ -3,6 +3,7 @@
 #include "button/tavbutton.h"
 #include "duplicatefileswindow.h"
 #include "grid/rozadgridcontrol.h"
+#include "gridcells.h"
 #include "masseditdialog.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
@@ -77,7 +78,7 @@ TEST_F(ToolWindowsTest, MassEditDialogOffersColumnsAndReturnsTheValueAsTyped) {
     EXPECT_FALSE(dialog.TavButton1->isEnabled()) << "blanks only";
     QTest::keyClicks(dialog.Text1, QStringLiteral("x "));
     EXPECT_TRUE(dialog.TavButton1->isEnabled());
-    // Enter in the value box moves to Update without confirming.
+    // Without a column, Enter in the value box confirms nothing.
     QTest::keyClick(dialog.Text1, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.Answer());
@@ -105,26 +106,46 @@ TEST_F(ToolWindowsTest, StatisticsWindowShowsItsLines) {
 }
 
 TEST_F(ToolWindowsTest, EnterPressesEachDialogsDefaultButton) {
-    {
-        // The value typed, Enter goes to Update, which shows itself the default, and Enter
-        // there presses it.
+    // Massive Edit, keys only: the column chosen, the first Enter in the value box presses
+    // Update; a blank value confirms nothing; without a column Enter leads to the field list.
+    const struct {
+        const char* column; // nullptr: none chosen
+        const char* typed;
+        bool accepted;
+    } cases[] = {{"Album", "Gold", true}, {"Album", "   ", false}, {nullptr, "Gold", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column ? c.column : "no column") + " / '" + c.typed + "'");
         Form5 dialog(catalogue_);
-        dialog.Combo2->setCurrentIndex(dialog.Combo2->findText(QStringLiteral("Album")));
+        if (c.column) dialog.Combo2->setCurrentIndex(dialog.Combo2->findText(QLatin1String(c.column)));
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         QTRY_VERIFY(dialog.Text1->hasFocus());
         EXPECT_TRUE(dialog.TavButton1->DisplayAsDefault());
-        EXPECT_FALSE(dialog.Answer());
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Gold"));
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), dialog.TavButton1);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.isVisible(), !c.accepted);
+        if (!c.accepted) {
+            EXPECT_FALSE(dialog.Answer());
+            EXPECT_EQ(QApplication::focusWidget(),
+                      c.column ? static_cast<QWidget*>(dialog.Text1) : static_cast<QWidget*>(dialog.Combo2));
+            continue;
+        }
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         ASSERT_TRUE(dialog.Answer());
-        EXPECT_EQ(dialog.Answer()->field, QStringLiteral("Album"));
-        EXPECT_EQ(dialog.Answer()->value, QStringLiteral("Gold"));
+        EXPECT_EQ(dialog.Answer()->field, QLatin1String(c.column));
+        EXPECT_EQ(dialog.Answer()->value, QLatin1String(c.typed));
+    }
+    {
+        // Enter on Update itself presses it too.
+        Form5 dialog(catalogue_);
+        dialog.Combo2->setCurrentIndex(dialog.Combo2->findText(QStringLiteral("Album")));
+        dialog.Text1->setText(QStringLiteral("Gold"));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.TavButton1->setFocus();
+        QTest::keyClick(dialog.TavButton1, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        ASSERT_TRUE(dialog.Answer());
     }
     {
         Form22 window;
@@ -472,6 +493,37 @@ TEST_F(DuplicateWindowTest, HeaderClicksSortAscendingThenDescending) {
     w.RozadGrid1_ColumnClick(10);
     EXPECT_NE(w.RozadGrid1->CellText(1, 10).toInt(), top);
     EXPECT_NE(w.RozadGrid1->CellBackColor(1, 2), first) << "colours move with their rows";
+}
+
+TEST_F(DuplicateWindowTest, ThePathsThatTellTheCopiesApartReadWhole) {
+    // A copy and its backup differ in the middle of their paths. A path of the usual length
+    // shows whole at the window's opening size; a longer one gives itself whole as the cell's
+    // tooltip.
+    const QString deep = QStringLiteral("/media/anna/Archive Drive/Old Laptop Backups/2019-05-01/"
+                                        "Music Collection/Kari Vesa/Northern Lights (Deluxe Edition)");
+    const struct {
+        QString path;
+        bool whole; // shown whole in the cell, without a tooltip
+    } cases[] = {
+        {QStringLiteral("/home/anna/Music/Kari Vesa/Northern Lights"), true},
+        {QStringLiteral("/home/anna/Backup/Kari Vesa/Northern Lights"), true},
+        {deep, false},
+    };
+    for (const auto& c : cases)
+        AddTrack({{"FilePath", c.path}, {"FileName", "01 Aurora.mp3"}, {"FileSize", 7}, {"Title", "Aurora"}});
+    Form20 w(Services(), QIcon());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.TavButton4_Click();
+    ASSERT_EQ(w.RozadGrid1->Rows(), 3);
+    const int path = w.RozadGrid1->ColumnIndex(QStringLiteral("existing_path"));
+    for (int row = 1; row <= 3; ++row) {
+        const QString text = w.RozadGrid1->CellText(row, path);
+        const bool whole = text != deep;
+        EXPECT_EQ(gridcells::ShowsWhole(*w.RozadGrid1, row, path), whole) << text.toStdString();
+        EXPECT_EQ(gridcells::ToolTip(*w.RozadGrid1, row, path), whole ? QString() : text)
+            << text.toStdString();
+    }
 }
 
 TEST_F(DuplicateWindowTest, AListFromAnotherCatalogueIsDroppedNotDeleted) {
