@@ -39,6 +39,17 @@ class PlaylistLoad : public ::testing::Test {
 protected:
     void SetUp() override { fx_ = std::make_unique<playbackfixture::Fixture>(); }
     PlaybackCommands& cmd() { return *fx_->commands; }
+    // Loads the file as Load Playlist does and says how far the process's memory rose above what
+    // it held before, at its peak (the high-water mark starts again at what the process holds).
+    qint64 loadGrowthKb(const QString& file) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        EXPECT_TRUE(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
+        clear.close();
+        const qint64 before = statusKb("VmRSS:");
+        host().nextFile = file;
+        cmd().OpenPlaylist_general();
+        return statusKb("VmHWM:") - before;
+    }
     PlaybackControls& ui() { return fx_->panel->controls; }
     playbackfixture::Host& host() { return *fx_->host; }
     QString path(const QString& name) const { return fx_->dir.filePath(name); }
@@ -81,16 +92,7 @@ TEST_F(PlaylistLoad, AHostileM3uIsReadInTheMemoryOfTheLinesItKeeps) {
         f.write("/" + QByteArray(playlistfiles::kMaxLineBytes - 1, 'q') + "\n");
         f.write("/music/Two.mp3");
     }
-    // The high-water mark starts again at what the process holds now.
-    {
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        ASSERT_TRUE(clear.open(QIODevice::WriteOnly));
-        ASSERT_EQ(clear.write("5"), 1);
-    }
-    const qint64 before = statusKb("VmRSS:");
-    host().nextFile = file;
-    cmd().OpenPlaylist_general();
-    const qint64 grown = statusKb("VmHWM:") - before;
+    const qint64 grown = loadGrowthKb(file);
     EXPECT_LT(grown, 8 * 1024) << grown << " kB more at the peak";
     EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[0], ids[1]}));
     // The longest line a path can be is looked up like any other; the longer ones name nothing.
@@ -116,15 +118,7 @@ TEST_F(PlaylistLoad, ALargeM3uOfPathLinesIsLookedUpAsItIsRead) {
         }
         f.write("/music/Three.mp3\r\n/music/Two.mp3\r\n");
     }
-    {
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        ASSERT_TRUE(clear.open(QIODevice::WriteOnly));
-        ASSERT_EQ(clear.write("5"), 1);
-    }
-    const qint64 before = statusKb("VmRSS:");
-    host().nextFile = file;
-    cmd().OpenPlaylist_general();
-    const qint64 grown = statusKb("VmHWM:") - before;
+    const qint64 grown = loadGrowthKb(file);
     EXPECT_LT(grown, 24 * 1024) << grown << " kB more at the peak, for a file of "
                                 << QFileInfo(file).size() / 1024 << " kB";
     EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[1], ids[0], ids[2], ids[1]}));
