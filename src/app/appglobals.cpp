@@ -16,7 +16,6 @@ QString AppCaption() {
 }
 
 QString CurrentDatabasePath;
-int DatabaseChanged = 0;
 QString CaptionLast200Tracks = QStringLiteral("Last200Tracks");
 QString CaptionTracksWithoutArtist = QStringLiteral("TracksWithoutArtist");
 QString CaptionTracksWithoutAlbum = QStringLiteral("TracksWithoutAlbum");

@@ -1,5 +1,5 @@
-// Program-wide values of the shell: the open catalogue, the flags that
-// windows hand back to the main window, and the application's title.
+// Program-wide values of the shell: the open catalogue, the tree's fixed captions, the
+// audio-CD object and the application's title.
 // Values of the language, skin and font settings live in lookvalues.h; the
 // field table and the shown columns in tracklist/fieldtable.h.
 #pragma once
@@ -20,8 +20,6 @@ inline const char* const kSettingsApp = "Rozad";
 
 // Full path of the open catalogue.
 extern QString CurrentDatabasePath;
-// 1 when the Add Music Files window added or updated rows.
-extern int DatabaseChanged;
 // The four fixed captions of the category tree, read at start-up.
 extern QString CaptionLast200Tracks;
 extern QString CaptionTracksWithoutArtist;

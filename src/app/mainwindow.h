@@ -272,6 +272,8 @@ public:
     // and the windows of later parts come through here.
     virtual void ShowFormModal(const QString& name);
     virtual void ShowFormModeless(const QString& name);
+    // Shows Add Music Files modally; true when a run in it added or changed rows.
+    virtual bool ShowAddMusicFiles();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -27,10 +27,6 @@ void MainWindowAnswers::SetCurrentView(const QString& fileName) {
     ::CurrentView = fileName;
 }
 
-void MainWindowAnswers::SetDatabaseChanged() {
-    DatabaseChanged = 1;
-}
-
 TrackListPane* MainWindowAnswers::pane() const {
     return mainWindow_ ? mainWindow_->trackList_ : nullptr;
 }

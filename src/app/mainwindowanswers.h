@@ -20,13 +20,11 @@ public:
     // Without a window (or once it is gone) no rows are listed.
     explicit MainWindowAnswers(Form1* window) : mainWindow_(window) {}
 
-    // OpenCatalogue: the program's open catalogue, its date format, view and changed flag.
+    // OpenCatalogue: the program's open catalogue, its date format and view.
     QString CatalogueFile() const override;
-    std::shared_ptr<dao::Database> Catalogue() override;
     QString DateFormat() const override;
     QString CurrentView() const override;
     void SetCurrentView(const QString& fileName) override;
-    void SetDatabaseChanged() override;
 
     // TrackSelection: the main list's rows. A row out of range (the list may have been read
     // again while a command let messages through) is neither ticked nor a track.
@@ -40,6 +38,10 @@ public:
     // UserMessages: the program's message boxes, over the main window unless a window of the
     // host's own asks.
     int ShowMessage(const QString& text, int flags, const QString& title, QWidget* owner) override;
+
+protected:
+    // The main window's own connection (its Data1's), which CatalogueConnection() hands on.
+    std::shared_ptr<dao::Database> Catalogue() override;
 
 private:
     TrackListPane* pane() const;

@@ -4,11 +4,13 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
+#include "addmusicfileswindow.h"
 #include "appglobals.h"
 #include "appinfo.h"
 #include "appmessage.h"
 #include "controlnames.h"
 #include "controls.h"
+#include "dialoganswer.h"
 #include "edit/maintenancecommands.h"
 #include "edittrackwindow.h"
 #include "forms.h"
@@ -38,9 +40,7 @@ void Form1::McToolBar1_Click(int ButtonIndex) {
     case ToolbarCommand::None:
         break;
     case ToolbarCommand::AddMusicFiles:
-        DatabaseChanged = 0;
-        ShowFormModal(QStringLiteral("Form2"));
-        if (DatabaseChanged == 1) {
+        if (ShowAddMusicFiles()) {
             Combo1_Click();
             // The rows changed under the list: it shows the same filter read again.
             refresh_database_Click();
@@ -467,6 +467,12 @@ void Form1::ShowFormModal(const QString& name) {
         return;
     }
     Forms::ShowModal(name, this);
+}
+
+bool Form1::ShowAddMusicFiles() {
+    return AskDialog(qobject_cast<Form2*>(Forms::Load(QStringLiteral("Form2"))),
+                     [this] { ShowFormModal(QStringLiteral("Form2")); })
+        .value_or(false);
 }
 
 void Form1::ShowFormModeless(const QString& name) {

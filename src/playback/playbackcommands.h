@@ -140,8 +140,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The open catalogue (Data1's); throws when there is none.
-    dao::Database& catalogueDb();
     // Counts a depth (the dispatcher's, a load's), also when a step throws.
     struct Busy {
         explicit Busy(int& n) : n_(n) { ++n_; }

@@ -3,7 +3,6 @@
 
 #include "appmessage.h"
 #include "dao/database.h"
-#include "dao/datacontrol.h"
 #include "dao/recordset.h"
 #include "mcibackend.h"
 #include "mcifiledevice.h"
@@ -86,9 +85,12 @@ void PlaybackCommands::TavButton2_Click(int Index) {
             break;
         }
     }
+    // The connection outlives the row read from it.
+    std::shared_ptr<dao::Database> db;
     std::shared_ptr<dao::Recordset> rs;
     try {
-        rs = catalogue::OpenTrackRow(catalogueDb(), CurrentTrackID_);
+        db = host_.CatalogueConnection();
+        rs = catalogue::OpenTrackRow(*db, CurrentTrackID_);
     } catch (const std::exception&) {
         return;
     }
@@ -218,7 +220,8 @@ bool PlaybackCommands::playCdTrack(const QString& drive, const QString& serial, 
         // Asked once: the list does not move on to ask again for the next track of the disc.
         stopAfterFailure();
         // "Unknown" is the catalogue's word for a disc without a title, not the disc's name.
-        const QString disc = album.trimmed().isEmpty() || album.trimmed().compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0
+        const QString disc = album.trimmed().isEmpty() || album.trimmed().compare(QLatin1String("Unknown"),
+                                                                                  Qt::CaseInsensitive) == 0
                                  ? QStringLiteral("The AudioCD")
                                  : QStringLiteral("The AudioCD \"") + album + QLatin1Char('"');
         message(disc + QStringLiteral(" (serial ") + serial + QStringLiteral(") is needed in\r") + drive +

@@ -10,9 +10,6 @@
 #include <QString>
 
 class QAction;
-namespace dao {
-class DataControl;
-}
 
 class PlaybackHost : public virtual OpenCatalogue,
                      public virtual TrackSelection,
@@ -20,10 +17,8 @@ class PlaybackHost : public virtual OpenCatalogue,
 public:
     virtual ~PlaybackHost() = default;
 
-    // The open catalogue's file comes from OpenCatalogue, the grid's rows, current row and
-    // ticks from TrackSelection.
-    // The current track's record (the main window's Data1), bound to the open catalogue.
-    virtual dao::DataControl& CurrentTrackRecord() = 0;
+    // The open catalogue's file and connection (CatalogueConnection) come from OpenCatalogue,
+    // the grid's rows, current row and ticks from TrackSelection.
     // A menu entry by design name (and index for arrays); nullptr when there is none.
     virtual QAction* MenuAction(const QString& name, int index) const = 0;
     // The main window places its panels again (a panel was shown or hidden).

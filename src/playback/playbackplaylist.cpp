@@ -4,7 +4,6 @@
 
 #include "appmessage.h"
 #include "dao/database.h"
-#include "dao/datacontrol.h"
 #include "dao/recordset.h"
 #include "playbackhost.h"
 #include "playlistfiles.h"
@@ -23,7 +22,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
-#include <stdexcept>
 
 namespace {
 
@@ -77,14 +75,6 @@ private:
 
 } // namespace
 
-dao::Database& PlaybackCommands::catalogueDb() {
-    dao::DataControl& data = host_.CurrentTrackRecord();
-    if (!data.HasDatabase()) data.Refresh();
-    auto db = data.Database();
-    if (!db) throw std::runtime_error("no catalogue is open");
-    return *db;
-}
-
 int PlaybackCommands::entryCount() const {
     return controls_.ListView1->count();
 }
@@ -111,7 +101,8 @@ void PlaybackCommands::selectEntry(int index) {
 bool PlaybackCommands::appendEntry(qint32 id) {
     bool found = false;
     try {
-        catalogue::ReadTrackListings(catalogueDb(), {id}, [&](const catalogue::TrackListing& t) {
+        const auto db = host_.CatalogueConnection();
+        catalogue::ReadTrackListings(*db, {id}, [&](const catalogue::TrackListing& t) {
             controls_.ListView1->Model().Append(id, t.title, t.artist, t.length);
             controls_.List1->Model().Append(id, t.title, t.artist, t.length);
             found = true;
@@ -133,7 +124,8 @@ void PlaybackCommands::setEntries(const QExplicitlySharedDataPointer<PlaylistTex
 
 QString PlaybackCommands::trackPath(qint32 id) {
     try {
-        auto rs = catalogue::OpenTrackRow(catalogueDb(), id, QStringLiteral("FilePath,FileName"));
+        const auto db = host_.CatalogueConnection();
+        auto rs = catalogue::OpenTrackRow(*db, id, QStringLiteral("FilePath,FileName"));
         if (rs->Eof()) return QString();
         return rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') +
                rs->Value(QStringLiteral("FileName")).toString();
@@ -149,8 +141,9 @@ QExplicitlySharedDataPointer<PlaylistTexts> PlaybackCommands::catalogueTexts() {
         new PlaylistTexts([self](const std::vector<qint32>& ids, const PlaylistTexts::Found& found) {
             if (!self) return;
             try {
+                const auto db = self->host_.CatalogueConnection();
                 catalogue::ReadTrackListings(
-                    self->catalogueDb(), QList<qint32>(ids.begin(), ids.end()),
+                    *db, QList<qint32>(ids.begin(), ids.end()),
                     [&found](const catalogue::TrackListing& t) { found(t.id, t.title, t.artist, t.length); });
             } catch (const std::exception&) {
             }
@@ -168,9 +161,9 @@ void PlaybackCommands::OpenPlaylist() {
     const bool listed = QFileInfo::exists(file);
     std::vector<qint32> known;
     try {
-        dao::Database& db = catalogueDb();
+        const auto db = host_.CatalogueConnection();
         // Without a list file the catalogue's IDs are not needed (a million at a start).
-        if (listed) known = catalogue::ReadTrackIds(db);
+        if (listed) known = catalogue::ReadTrackIds(*db);
     } catch (const std::exception&) {
         return;
     }
@@ -215,7 +208,8 @@ void PlaybackCommands::addtoplaylist_menu_Click() {
     if (!ok) return;
     QString title, artist;
     try {
-        auto rs = catalogue::OpenTrackRow(catalogueDb(), id, QStringLiteral("Title,Artist"));
+        const auto db = host_.CatalogueConnection();
+        auto rs = catalogue::OpenTrackRow(*db, id, QStringLiteral("Title,Artist"));
         if (rs->Eof()) return;
         title = rs->Value(QStringLiteral("Title")).toString();
         artist = rs->Value(QStringLiteral("Artist")).toString();
@@ -283,6 +277,7 @@ void PlaybackCommands::OpenPlaylist_general() {
     qsizetype batchChars = 0;
     qsizetype lines = 0;
     std::vector<PlaylistModel::Entry> batchEntries;
+    std::shared_ptr<dao::Database> db;
     // Each key's entry, in the order of the lines; an ID of 0 where no track has the key.
     const auto lookUp = [&] {
         if (batch.isEmpty()) return;
@@ -290,7 +285,8 @@ void PlaybackCommands::OpenPlaylist_general() {
         // The lines of one track come one after another: its texts are kept once a batch.
         qint32 lastId = 0;
         quint32 lastText = 0;
-        catalogue::ReadTrackListingsByPathKeys(catalogueDb(), batch,
+        if (!db) db = host_.CatalogueConnection();
+        catalogue::ReadTrackListingsByPathKeys(*db, batch,
                                                [&](const catalogue::TrackListing& t, qsizetype at) {
                                                    if (t.id != lastId) {
                                                        lastText = texts->Append(t.title, t.artist, t.length);

@@ -250,6 +250,15 @@ QString WebLookupCommands::siteFor(const char* setting, bool tell) {
     return {};
 }
 
+std::shared_ptr<dao::Database> WebLookupCommands::catalogueConnection() {
+    // A catalogue that cannot be opened is as none: nothing is looked up or written.
+    try {
+        return host_->CatalogueConnection();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 std::shared_ptr<dao::Database> WebLookupCommands::startRun(const char* siteSetting, QString* site) {
     // One look-up at a time: they share the wait window and its cancel flag. Returns the
     // catalogue the run works on, or nothing when it cannot start.
@@ -263,7 +272,7 @@ std::shared_ptr<dao::Database> WebLookupCommands::startRun(const char* siteSetti
     }
     *site = siteFor(siteSetting, true);
     if (site->isEmpty()) return nullptr;
-    std::shared_ptr<dao::Database> db = host_->Catalogue();
+    std::shared_ptr<dao::Database> db = catalogueConnection();
     if (!db) return nullptr;
     LookupRunning_ = true;
     LastRun_ = RunReport();
@@ -327,7 +336,7 @@ void WebLookupCommands::download_arist_menu_Click() {
 }
 
 bool WebLookupCommands::UpdateCoverForAllTracks(qint32 AlbumID, qint32 ArtistID, const QString& FileName) {
-    const std::shared_ptr<dao::Database> db = host_->Catalogue();
+    const std::shared_ptr<dao::Database> db = catalogueConnection();
     if (!db) return false;
     try {
         catalogue::SetAlbumCover(*db, AlbumID, ArtistID, FileName);
@@ -819,7 +828,7 @@ void WebLookupCommands::amazon_info_menu_Click() {
     if (site.isEmpty()) return;
     QString title;
     QString artist;
-    if (const std::shared_ptr<dao::Database> db = host_->Catalogue()) {
+    if (const std::shared_ptr<dao::Database> db = catalogueConnection()) {
         try {
             auto track = catalogue::OpenTrackRow(*db, id, QStringLiteral("Title,Artist"));
             if (!track->Eof()) {

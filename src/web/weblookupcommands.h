@@ -110,6 +110,9 @@ private:
     void runEarlierPhotos(bool encyclopedia);
     // The catalogue a run works on and, in `site`, its site; nothing when the
     // run cannot start (a run going on, nothing ticked, the site not set).
+    // The open catalogue's connection (OpenCatalogue::CatalogueConnection); nothing when it
+    // does not open.
+    std::shared_ptr<dao::Database> catalogueConnection();
     std::shared_ptr<dao::Database> startRun(const char* siteSetting, QString* site);
     // The site a setting names; "" when it is still the placeholder, which
     // the user is told of when `tell` is set.

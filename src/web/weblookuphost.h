@@ -24,7 +24,7 @@ class WebLookupHost : public virtual OpenCatalogue,
 public:
     virtual ~WebLookupHost() = default;
 
-    // The open catalogue (OpenCatalogue::Catalogue, nullptr when none) and the main grid's
+    // The open catalogue's connection (OpenCatalogue::CatalogueConnection) and the main grid's
     // ticked rows and current row (TrackSelection) come from the shared interfaces.
     // A setting of the program's settings store, and where the user sets one
     // (the file and its section, as a message can name them).

@@ -37,11 +37,12 @@ namespace {
 class RecordingForm1 : public Form1 {
 public:
     QStringList calls;
-    int databaseChangedByForm2 = 0;
+    bool rowsChangedByForm2 = false;
 
-    void ShowFormModal(const QString& name) override {
-        calls << QStringLiteral("modal:") + name;
-        if (name == QLatin1String("Form2")) DatabaseChanged = databaseChangedByForm2;
+    void ShowFormModal(const QString& name) override { calls << QStringLiteral("modal:") + name; }
+    bool ShowAddMusicFiles() override {
+        ShowFormModal(QStringLiteral("Form2"));
+        return rowsChangedByForm2;
     }
     void ShowFormModeless(const QString& name) override { calls << QStringLiteral("modeless:") + name; }
 
@@ -162,12 +163,11 @@ TEST(Dispatch, EveryToolbarIndexReachesItsCommand) {
 // After a scan that changed rows the tree is built again and the list shows its filter read again.
 TEST(Dispatch, AddFilesRebuildsTheTreeAndListOnlyWhenTheScanChangedRows) {
     RecordingForm1 form;
-    DatabaseChanged = 1; // left over: the command clears it before the window opens
-    form.databaseChangedByForm2 = 0;
+    form.rowsChangedByForm2 = false;
     form.McToolBar1_Click(1);
     EXPECT_EQ(form.calls, QStringList{"modal:Form2"});
     form.calls.clear();
-    form.databaseChangedByForm2 = 1;
+    form.rowsChangedByForm2 = true;
     form.McToolBar1_Click(1);
     EXPECT_EQ(form.calls, (QStringList{"modal:Form2", "Combo1_Click", "refresh_database_Click"}));
 }
@@ -258,7 +258,6 @@ TEST(Dispatch, EveryMenuEntryReachesItsCommand) {
         {"SubColumns_menu", {"SubColumns_menu_Click(0)"}},
     };
     RecordingForm1 form;
-    DatabaseChanged = 0;
     // Every entry of the menu tree that is not a separator, a submenu or Exit.
     int checked = 0;
     std::function<void(const std::vector<MenuNode>&)> walk = [&](const std::vector<MenuNode>& nodes) {

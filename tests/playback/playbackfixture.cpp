@@ -42,8 +42,6 @@ std::vector<qint32> AddTracks(dao::Database& db, const std::vector<TrackRow>& ro
 }
 
 Host::Host(const QString& catalogue) : catalogue_(catalogue) {
-    data1_.SetDatabaseName(catalogue);
-    data1_.SetRecordSource(QStringLiteral("SELECT * FROM [MediaFiles]"));
     for (const char* name :
          {"toggle_repeat_menu", "toggle_shuffle_repeat", "playlist_menu", "show_play_panel_menu"}) {
         auto* a = new QAction(QString::fromLatin1(name));
@@ -137,7 +135,6 @@ Fixture::Fixture() {
 
 Fixture::~Fixture() {
     commands.reset();
-    host->close();
     if (db) db->Close();
 }
 

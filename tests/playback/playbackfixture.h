@@ -3,7 +3,6 @@
 // items, a grid of rows held by the host, and every message box recorded.
 #pragma once
 
-#include "dao/datacontrol.h"
 #include "playback/playbackcommands.h"
 #include "playback/playbackhost.h"
 
@@ -45,7 +44,8 @@ public:
     ~Host() override;
 
     QString CatalogueFile() const override { return catalogue_; }
-    dao::DataControl& CurrentTrackRecord() override { return data1_; }
+    // The program opens another catalogue (or one that does not open).
+    void SetCatalogueFile(const QString& file) { catalogue_ = file; }
     QAction* MenuAction(const QString& name, int index) const override;
     void PlacePanels() override { ++resized; }
     int GridRowCount() const override { return int(grid.size()); }
@@ -69,8 +69,6 @@ public:
     void StopAudioCD() override { ++cdStops; }
     bool SoundOutputMissing() const override { return noSoundOutput; }
 
-    void close() { data1_.CloseDatabase(); }
-
     // Grid rows: cells 1..n (the first the tick column, the last the ID); ticked rows.
     std::vector<QStringList> grid;
     std::vector<bool> ticked;
@@ -92,7 +90,6 @@ public:
 
 private:
     QString catalogue_;
-    dao::DataControl data1_{QStringLiteral("MediaFiles")};
 };
 
 // The controls, made on one plain window.

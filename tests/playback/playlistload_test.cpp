@@ -191,27 +191,27 @@ TEST_F(PlaylistLoad, AListThatWasNotLoadedLeavesItsFileAsItWas) {
     } cases[] = {{"the catalogue does not open", false, false}, {"the list file cannot be read", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(fx_->DatFile());
-        QDir(fx_->DatFile()).removeRecursively();
+        const QString catalogue = c.catalogueOpens ? fx_->catalogue : garbage;
+        const QString list = playlistfiles::PlaylistFileFor(catalogue);
+        QFile::remove(list);
+        QDir(list).removeRecursively();
         if (c.listIsFolder)
-            ASSERT_TRUE(QDir().mkpath(fx_->DatFile()));
+            ASSERT_TRUE(QDir().mkpath(list));
         else
-            writeBytes(fx_->DatFile(), listed);
-        host().CurrentTrackRecord().CloseDatabase();
-        host().CurrentTrackRecord().SetDatabaseName(c.catalogueOpens ? fx_->catalogue : garbage);
+            writeBytes(list, listed);
+        host().SetCatalogueFile(catalogue);
         cmd().OpenPlaylist();
         EXPECT_EQ(ui().ListView1->count(), 0);
         cmd().SavePlaylist();
         if (c.listIsFolder)
-            EXPECT_TRUE(QFileInfo(fx_->DatFile()).isDir());
+            EXPECT_TRUE(QFileInfo(list).isDir());
         else
-            EXPECT_EQ(FileBytes(fx_->DatFile()), listed);
+            EXPECT_EQ(FileBytes(list), listed);
     }
     // Once the catalogue opens, its list loads and saves again.
     QDir(fx_->DatFile()).removeRecursively();
     writeBytes(fx_->DatFile(), listed + listed);
-    host().CurrentTrackRecord().CloseDatabase();
-    host().CurrentTrackRecord().SetDatabaseName(fx_->catalogue);
+    host().SetCatalogueFile(fx_->catalogue);
     cmd().OpenPlaylist();
     cmd().SavePlaylist();
     EXPECT_EQ(FileBytes(fx_->DatFile()), listed + listed);

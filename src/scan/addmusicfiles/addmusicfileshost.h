@@ -1,6 +1,7 @@
 // What the Add Music Files window needs of the program around it: the
-// catalogue and settings of the moment, the main window's changed-data flag,
-// its messages to the user (UserMessages) and the Settings window. The
+// catalogue and settings of the moment, its messages to the user
+// (UserMessages) and the Settings window. Whether a run changed rows is the
+// window's answer to its opener (Form2::Answered), not the host's. The
 // program's start-up gives one (addmusicfilesregistration.cpp); tests give
 // their own.
 #pragma once
@@ -18,8 +19,7 @@ class AddMusicFilesHost : public virtual OpenCatalogue, public virtual UserMessa
 public:
     virtual ~AddMusicFilesHost() = default;
 
-    // The catalogue that is open now, its date format and the main window's changed flag
-    // (SetDatabaseChanged) come from OpenCatalogue.
+    // The catalogue that is open now and its date format come from OpenCatalogue.
     // The scan patterns (FilesTypesForScan), in the order they are tried.
     virtual QStringList ScanPatterns() const = 0;
     // Shows the Settings window modally on its page of scan patterns.

@@ -635,13 +635,25 @@ void Form2::runScan(const RunBody& body) {
 
     session->run.SetPatterns(host->ScanPatterns());
     session->writer.SetDuplicateOption(DuplicateOption());
+    // The opener hears of changed rows once a run, as soon as a group with a written row is
+    // committed: the window may be gone by the run's end.
+    const auto answered = std::make_shared<bool>(false);
+    const auto answerChangedRows = [self, session, answered] {
+        const scan::ScanRun& run = session->run;
+        if (*answered || !self || (run.ScanFilesAdded() == 0 && run.ScanFilesUpdated() == 0)) return;
+        *answered = true;
+        self->answer_ = true;
+        emit self->Answered(true);
+    };
     scan::ScanEvents events;
-    events.UpdateScanForm = [self] {
+    events.UpdateScanForm = [self, answerChangedRows] {
+        answerChangedRows();
         // The first rows of a run are shown at once; then at most every refresh interval.
         if (self)
             self->refreshPanel(self->ListView1->Results().RowCount() == 0 && !self->waitingRows_.empty());
     };
-    events.Yield = [self] {
+    events.Yield = [self, answerChangedRows] {
+        answerChangedRows();
         QCoreApplication::processEvents();
         // The panel paints in the yield after a refresh only: the path line and the busy
         // picture change more often than that.
@@ -666,7 +678,7 @@ void Form2::runScan(const RunBody& body) {
     session->run.SetEvents({});
     if (self) refreshPanel(true); // the run's last figures and rows
     // Rows written before a cancel stay: the main window rebuilds its tree for them too.
-    if (session->run.ChangedRows()) host->SetDatabaseChanged();
+    if (session->run.ChangedRows()) answerChangedRows();
     if (!self) return;
 
     stopBusyPicture();

@@ -25,6 +25,7 @@
 #include "mediarecordwriter.h"
 
 #include <memory>
+#include <optional>
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
@@ -57,6 +58,12 @@ class Form2 : public QWidget {
 public:
     explicit Form2(std::shared_ptr<AddMusicFilesHost> host, QWidget* parent = nullptr);
     ~Form2() override;
+
+    // What the window answers its opener (AskDialog): true once a run added or changed rows,
+    // so the main window reads its list and tree again; nothing while no run did. A run
+    // answers as soon as it has written a row, since the window may be gone when it ends.
+    using AnswerType = bool;
+    const std::optional<bool>& Answer() const { return answer_; }
 
     // Builds the window's state: folder, layout, look, genre list, captions.
     void Form_Load();
@@ -132,6 +139,9 @@ public:
     // The genre names of Text1, in genre-number order 0 to 125.
     static QStringList GenreNames();
 
+signals:
+    void Answered(bool rowsChanged);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -179,4 +189,5 @@ private:
     int busy_ = 0;             // runs and fills in progress
     bool closePending_ = false;
     bool deletePending_ = false;
+    std::optional<bool> answer_;
 };

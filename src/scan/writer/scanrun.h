@@ -9,7 +9,7 @@
 //   run.SetPatterns(FilesTypesForScan);
 //   run.SetEvents({...});                  // counters, path line, results list, yield
 //   if (run.Start(folder, subFolders) != scan::ScanRun::Result::AlreadyRunning && run.ChangedRows())
-//       DatabaseChanged = 1;
+//       ...;                               // the list and tree are read again
 //
 // A window that closes while a run is going on calls Cancel(), refuses the
 // close for now and closes once Start/AddFiles has returned: the run keeps
@@ -110,8 +110,8 @@ public:
     qint32 ScanFilesRefused() const { return refused_; }
     // Files added or updated although the readers could read nothing of them.
     qint32 ScanFilesUnreadable() const { return unreadable_; }
-    // The last run added or updated at least one row (the caller then sets
-    // DatabaseChanged; a run never clears it).
+    // The last run added or updated at least one row (the window then tells its
+    // opener so).
     bool ChangedRows() const { return changed_; }
 
     // The walk, as the buttons use it; `sFolder` ends with "/".

@@ -115,7 +115,6 @@ public:
         return QStringList{QStringLiteral("*.mp3"), QStringLiteral("*.wma"), QStringLiteral("*.ogg"),
                            QStringLiteral("*.flac")};
     }
-    void SetDatabaseChanged() override { ++reports_->databaseChanged; }
     // The window asks Yes/No questions and reports errors.
     int ShowMessage(const QString& text, int flags, const QString&, QWidget*) override {
         if ((flags & 0xF) == vb::vbYesNo) {
@@ -136,6 +135,14 @@ private:
 
 std::shared_ptr<AddMusicFilesHost> MakeHost(const QString* catalogue, Reports* reports) {
     return std::make_shared<TestHost>(catalogue, reports);
+}
+
+Form2* MakeWindow(const QString* catalogue, Reports* reports) {
+    auto* form = new Form2(MakeHost(catalogue, reports));
+    QObject::connect(form, &Form2::Answered, [reports](bool changed) {
+        if (changed) ++reports->rowsChanged;
+    });
+    return form;
 }
 
 void Form2Test::SetUp() {

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class Form2;
+
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -45,7 +47,7 @@ bool WriteFile(const QString& path, const QByteArray& bytes);
 
 // What the window reports to the program around it, for the tests to read.
 struct Reports {
-    int databaseChanged = 0; // times SetDatabaseChanged was called
+    int rowsChanged = 0; // times the window answered that a run changed rows
     int questions = 0;
     QStringList errors;
     bool answerYes = true;
@@ -55,6 +57,8 @@ struct Reports {
 // A host on the catalogue at *catalogue (read at each call), with the patterns
 // of the shipped options.ini.
 std::shared_ptr<AddMusicFilesHost> MakeHost(const QString* catalogue, Reports* reports);
+// A window on that host whose answers to its opener are counted in `reports`.
+Form2* MakeWindow(const QString* catalogue, Reports* reports);
 
 class Form2Test : public ::testing::Test {
 protected:

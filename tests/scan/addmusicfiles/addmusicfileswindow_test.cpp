@@ -47,7 +47,7 @@ protected:
     }
 
     Form2* open() {
-        form_ = new Form2(MakeHost(&catalogue_, &reports_));
+        form_ = MakeWindow(&catalogue_, &reports_);
         form_->Form_Load();
         form_->show();
         return form_;
@@ -155,7 +155,7 @@ TEST_F(Form2Window, AddFolderCataloguesEveryMusicFileOfTheTree) {
     EXPECT_EQ(counters(), counterTexts(7, 7, 0));
     EXPECT_EQ(resultCount(), 7);
     EXPECT_EQ(listed(form_->ListView1, 1), QStringList(7, QStringLiteral("Added")));
-    EXPECT_EQ(reports_.databaseChanged, 1);
+    EXPECT_EQ(reports_.rowsChanged, 1);
     EXPECT_EQ(form_->TavButton3->Caption(), QStringLiteral("OK"));
     EXPECT_TRUE(form_->Text6->text().isEmpty());
     EXPECT_FALSE(form_->Timer1->isActive());
@@ -237,12 +237,12 @@ TEST_F(Form2Window, DuplicateOptionsDecideWhatASecondScanDoes) {
         form_->Command1_Click();
         ASSERT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 2);
 
-        reports_.databaseChanged = 0;
+        reports_.rowsChanged = 0;
         form_->Option1[c.option]->setChecked(true);
         form_->Command1_Click();
         EXPECT_EQ(counters(), counterTexts(2, c.added, c.updated));
         EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), c.rows);
-        EXPECT_EQ(reports_.databaseChanged, c.changed);
+        EXPECT_EQ(reports_.rowsChanged, c.changed);
         EXPECT_EQ(listed(form_->ListView1, 1), c.action.isEmpty() ? QStringList() : QStringList(2, c.action));
         delete form_.data();
     }
@@ -254,7 +254,7 @@ TEST_F(Form2Window, AddSelectedFilesWritesExactlyTheTickedFiles) {
     form_->Command1_Click(); // a run before: the counters start again from 0
     catalogue_ = Path(QStringLiteral("second.mmf"));
     ASSERT_TRUE(NewCatalogue(catalogue_));
-    reports_.databaseChanged = 0;
+    reports_.rowsChanged = 0;
 
     // Nothing ticked: the panel shows zeros and nothing changes.
     form_->Picture1->hide();
@@ -262,7 +262,7 @@ TEST_F(Form2Window, AddSelectedFilesWritesExactlyTheTickedFiles) {
     EXPECT_FALSE(form_->Picture1->isHidden());
     EXPECT_EQ(counters(), counterTexts(0, 0, 0));
     EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 0);
-    EXPECT_EQ(reports_.databaseChanged, 0);
+    EXPECT_EQ(reports_.rowsChanged, 0);
 
     // The ticked files are written whatever the patterns say, and nothing else.
     tick(QStringLiteral("05 wma (x).wma"));
@@ -271,7 +271,7 @@ TEST_F(Form2Window, AddSelectedFilesWritesExactlyTheTickedFiles) {
     EXPECT_EQ(CataloguedFiles(catalogue_), treeFiles({QStringLiteral("Space Folder/05 wma (x).wma"),
                                                       QStringLiteral("Space Folder/notes.txt")}));
     EXPECT_EQ(counters(), counterTexts(0, 2, 0));
-    EXPECT_EQ(reports_.databaseChanged, 1);
+    EXPECT_EQ(reports_.rowsChanged, 1);
     EXPECT_EQ(form_->Text6->text(), tree_ + QStringLiteral("/Space Folder/notes.txt"));
     EXPECT_EQ(form_->TavButton3->Caption(), QStringLiteral("OK"));
 }
@@ -287,12 +287,12 @@ TEST_F(Form2Window, OnlySavedRowsAreCountedAndListed) {
     EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
 
     // Nothing saved: the main window has nothing to rebuild.
-    reports_.databaseChanged = 0;
+    reports_.rowsChanged = 0;
     tick(QStringLiteral("02 - Encore.mp3"));
     form_->TavButton2_Click();
     EXPECT_EQ(counters(), counterTexts(0, 0, 0));
     EXPECT_EQ(resultCount(), 0);
-    EXPECT_EQ(reports_.databaseChanged, 0);
+    EXPECT_EQ(reports_.rowsChanged, 0);
 }
 
 TEST_F(Form2Window, CancelAsksAndStopsAfterTheFileInHand) {
@@ -311,7 +311,7 @@ TEST_F(Form2Window, CancelAsksAndStopsAfterTheFileInHand) {
     EXPECT_EQ(reports_.questions, 2);
     EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 2);
     EXPECT_EQ(counters(), counterTexts(2, 2, 0));
-    EXPECT_EQ(reports_.databaseChanged, 1);
+    EXPECT_EQ(reports_.rowsChanged, 1);
     EXPECT_FALSE(form_->ScanRunning());
 }
 
@@ -453,7 +453,7 @@ TEST_F(Form2Window, ClosingDuringARunCancelsItAndClosesWhenItHasUnwound) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form_.isNull());
     EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
-    EXPECT_EQ(reports_.databaseChanged, 1);
+    EXPECT_EQ(reports_.rowsChanged, 1);
 }
 
 TEST_F(Form2Window, UnloadingDuringARunWaitsForTheRunToUnwind) {
@@ -471,7 +471,7 @@ TEST_F(Form2Window, UnloadingDuringARunWaitsForTheRunToUnwind) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(form_.isNull());
     EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
-    EXPECT_EQ(reports_.databaseChanged, 1);
+    EXPECT_EQ(reports_.rowsChanged, 1);
 }
 
 TEST_F(Form2Window, AWindowDestroyedDuringARunStopsItWithoutHarm) {
@@ -486,7 +486,7 @@ TEST_F(Form2Window, AWindowDestroyedDuringARunStopsItWithoutHarm) {
 
     EXPECT_TRUE(form_.isNull());
     EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
-    EXPECT_EQ(reports_.databaseChanged, 1);
+    EXPECT_EQ(reports_.rowsChanged, 1);
 }
 
 TEST_F(Form2Window, BusyPictureCyclesWhileThePanelShowsAndStopsAfter) {
@@ -528,7 +528,7 @@ TEST_F(Form2Window, TheFolderTreeOpensWithTheHomeFolderInSight) {
     const QString parent = QFileInfo(QDir::homePath()).path();
     for (int i = 0; i < 40; ++i)
         ASSERT_TRUE(QDir().mkpath(parent + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0'))));
-    form_ = new Form2(MakeHost(&catalogue_, &reports_));
+    form_ = MakeWindow(&catalogue_, &reports_);
     form_->Form_Load();
     form_->show();
     QTest::qWait(50);
