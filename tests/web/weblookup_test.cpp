@@ -260,8 +260,8 @@ TEST_F(WebLookupTest, BiographyStoredAsCutAndCleaned) {
     EXPECT_EQ(commands_->LastRun().looked, 6);
     EXPECT_EQ(commands_->LastRun().found, 4);
     // The page without the marker is not the page the look-up knows: a failure with its reason.
-    EXPECT_EQ(commands_->LastRun().failures,
-              QStringList{"No Marker: page not in the expected shape (" + server_.base() + "/music/No+Marker/+wiki)"});
+    EXPECT_EQ(commands_->LastRun().failures, QStringList{"No Marker: page not in the expected shape (" +
+                                                         server_.base() + "/music/No+Marker/+wiki)"});
     EXPECT_EQ(host_->sleeps, (QList<int>{900, 900, 900, 500, 900})); // 500: the failure shown a moment
     Form10* window = Form10::Instance();
     EXPECT_EQ(window->Label5->text().toStdString(), "6");
@@ -357,6 +357,23 @@ TEST_F(WebLookupTest, NoTickedRowOnlyTellsSo) {
     EXPECT_TRUE(server_.requested.isEmpty());
 }
 
+// A catalogue file that does not open is as no catalogue: nothing is looked up or written, and
+// the web-store search opens with what could be read.
+TEST_F(WebLookupTest, ACatalogueThatDoesNotOpenStartsNoLookup) {
+    const qint32 id = AddTrack({{"Artist", QStringLiteral("One")}, {"Album", QStringLiteral("X")}});
+    host_->db = nullptr;
+    host_->file = catalogue_ + QStringLiteral(".gone");
+    host_->selected = 1;
+    commands_->Download_album_covers_Click();
+    commands_->download_track_lyrics_Click();
+    EXPECT_TRUE(server_.requested.isEmpty());
+    EXPECT_FALSE(commands_->LookupRunning());
+    EXPECT_FALSE(Form10::IsLoaded());
+    EXPECT_FALSE(commands_->UpdateCoverForAllTracks(id, id, QStringLiteral("x.jpg")));
+    commands_->amazon_info_menu_Click();
+    EXPECT_EQ(host_->opened.size(), 1);
+}
+
 TEST_F(WebLookupTest, EditTrackModeWaitsForThePhotoChoice) {
     AddTrack({{"Artist", QStringLiteral("Artist One")}});
     host_->tags.insert(QStringLiteral("download_arist_menu"), QStringLiteral("close"));
@@ -426,7 +443,8 @@ TEST_F(WebLookupTest, WebStoreSearchForTheCurrentRow) {
     host_->canOpen = false;
     commands_->amazon_info_menu_Click();
     ASSERT_EQ(host_->messages.size(), 1);
-    EXPECT_TRUE(host_->messages[0].startsWith("No program could be started to open:\n" + host_->opened.last()));
+    EXPECT_TRUE(
+        host_->messages[0].startsWith("No program could be started to open:\n" + host_->opened.last()));
 }
 
 } // namespace webtest
