@@ -204,11 +204,9 @@ bool Form3::saveRecord() {
     // replaced by the rating chosen before.
     const QString rating = eCombobox2->text().trimmed();
     if (!Combo2.items.contains(rating)) {
-        EditHooks::MsgBox(
-            this,
-            QStringLiteral("Not Valid Rating [%1]. Choose a rating from %2 to %3.")
-                .arg(rating, Combo2.items.value(0), Combo2.items.value(Combo2.items.size() - 1)),
-            EditHooks::vbCritical, QStringLiteral("Rating"));
+        showMessage(QStringLiteral("Not Valid Rating [%1]. Choose a rating from %2 to %3.")
+                        .arg(rating, Combo2.items.value(0), Combo2.items.value(Combo2.items.size() - 1)),
+                    vb::vbCritical, QStringLiteral("Rating"));
         eCombobox2->setFocus(Qt::OtherFocusReason);
         return false;
     }

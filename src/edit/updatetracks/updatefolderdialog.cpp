@@ -175,13 +175,13 @@ bool dialogfrm::ShownFolder(QString* folder) {
         *folder = QDir::cleanPath(typed);
         return true;
     }
-    EditHooks::MsgBox(
-        this,
-        typed.isEmpty()
-            ? QStringLiteral("Type or choose a folder, or Cancel.")
-            : QStringLiteral("The folder \"%1\" does not exist. Type or choose a folder, or Cancel.")
-                  .arg(QDir::toNativeSeparators(typed)),
-        EditHooks::vbInformation, windowTitle());
+    if (messages_)
+        messages_->ShowMessage(
+            typed.isEmpty()
+                ? QStringLiteral("Type or choose a folder, or Cancel.")
+                : QStringLiteral("The folder \"%1\" does not exist. Type or choose a folder, or Cancel.")
+                      .arg(QDir::toNativeSeparators(typed)),
+            vb::vbInformation, windowTitle(), this);
     return false;
 }
 
