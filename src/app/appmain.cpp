@@ -3,7 +3,6 @@
 #include "aboutbox.h"
 #include "appmessage.h"
 #include "common/controlmessage.h"
-#include "edithooks.h"
 #include "fonts.h"
 #include "mainwindow.h"
 #include "programfolder.h"
@@ -16,8 +15,7 @@
 
 namespace {
 
-// Makes the controls' and the Edit Track window's own message boxes go
-// through MsgBox as well.
+// Makes the controls' own message boxes go through MsgBox as well.
 void routeControlMessages() {
     using AppMessage::MsgBox;
     ControlMessage::SetHandler(
@@ -38,9 +36,6 @@ void routeControlMessages() {
             }
             MsgBox(text, flags, title, parent);
         });
-    EditHooks::SetMessageHandler([](QWidget* parent, const QString& text, int flags, const QString& title) {
-        return MsgBox(text, flags, title, parent);
-    });
 }
 
 } // namespace

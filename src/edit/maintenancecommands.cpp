@@ -1,6 +1,5 @@
 #include "maintenancecommands.h"
 
-#include "appmessage.h"
 #include "button/tavbutton.h"
 #include "cataloguecounts.h"
 #include "dao/dao.h"
@@ -41,9 +40,8 @@ void yieldOnce() {
     QCoreApplication::processEvents();
 }
 
-void noSelection() {
-    AppMessage::MsgBox(QStringLiteral("No selection"), vb::vbOKOnly | vb::vbInformation,
-                       QStringLiteral("No Selection"));
+void noSelection(UserMessages& messages) {
+    messages.Inform(QStringLiteral("No selection"), QStringLiteral("No Selection"));
 }
 
 // A ticked track's file: FilePath & "/" & FileName; "" when the track is not in the catalogue.
@@ -72,7 +70,7 @@ void MaintenanceCommands::update_path_menu_Click() {
     UpdateTracksHost* host = updateTracksHost_;
     if (!host) return;
     if (host->PosaEinaiSelect() < 1) {
-        noSelection();
+        noSelection(*host);
         return;
     }
     Form6* form = Form6::Open(host);
@@ -133,13 +131,14 @@ void MaintenanceCommands::delete_file_menu_Click() {
     UpdateTracksHost* host = updateTracksHost_;
     if (!host) return;
     const int count = host->PosaEinaiSelect();
-    if (AppMessage::MsgBox(
+    if (host->ShowMessage(
             count == 1 ? QStringLiteral("Are you sure you want to move the selected file from the "
                                         "hard disk to the trash? Its track leaves the catalogue.")
                        : QStringLiteral("Are you sure you want to move the %1 selected files from "
                                         "the hard disk to the trash? Their tracks leave the catalogue.")
                              .arg(count),
-            vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")) != vb::vbYes)
+            vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?"),
+            nullptr) != vb::vbYes)
         return;
     std::shared_ptr<dao::Database> db;
     try {
@@ -190,8 +189,7 @@ void MaintenanceCommands::delete_file_menu_Click() {
                        QChar(13) + QChar(13) + refused.mid(0, kListed).join(QChar(13));
         if (refused.size() > kListed)
             text += QChar(13) + QStringLiteral("and %1 more.").arg(refused.size() - kListed);
-        AppMessage::MsgBox(text, vb::vbOKOnly | vb::vbExclamation,
-                           QStringLiteral("Delete File from Hard Disk"));
+        host->Warn(text, QStringLiteral("Delete File from Hard Disk"));
     }
 }
 
@@ -200,12 +198,12 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     if (!host || copyRunning_) return;
     const int count = host->PosaEinaiSelect();
     if (count < 1) {
-        noSelection();
+        noSelection(*host);
         return;
     }
     QString destination;
     {
-        QPointer<dialogfrm> dialog = new dialogfrm(host->MainWindow(), host->FolderDialogStart());
+        QPointer<dialogfrm> dialog = new dialogfrm(host, host->MainWindow(), host->FolderDialogStart());
         dialog->SetCopyMode(QStringLiteral("Select Destination Folder"));
         destination = AskDialog(dialog.data(), [&dialog] { dialog->exec(); }).value_or(FolderChoice()).folder;
         if (dialog) delete dialog.data();
@@ -246,7 +244,7 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
                 if (!CopyFilesShell(source, destination + name, &failure)) {
                     // A full disk fails every copy after it alike: the first failure ends the run.
                     if (progress) Form14::Unload();
-                    AppMessage::MsgBox(failure, vb::vbOKOnly | vb::vbExclamation);
+                    host->Warn(failure, QString());
                     return;
                 }
                 const QFileInfo after(destination + name);
@@ -260,12 +258,11 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         }
     } catch (const dao::DaoError& e) {
         if (progress) Form14::Unload();
-        AppMessage::MsgBox(ErrorLine(e.number(), e.description()), vb::vbOKOnly);
+        host->Say(ErrorLine(e.number(), e.description()));
         return;
     }
     if (progress) Form14::Unload();
-    AppMessage::MsgBox(CopyResult(copied, count, destination), vb::vbOKOnly | vb::vbInformation,
-                       QStringLiteral("Copy File(s)"));
+    host->Inform(CopyResult(copied, count, destination), QStringLiteral("Copy File(s)"));
 }
 
 QString MaintenanceCommands::CopyResult(int copied, int ticked, const QString& folder) {
@@ -279,7 +276,7 @@ QString MaintenanceCommands::CopyResult(int copied, int ticked, const QString& f
 void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     if (!host_ || massEditRunning_) return;
     if (host_->PosaEinaiSelect() < 1) {
-        noSelection();
+        noSelection(*host_);
         return;
     }
     QString tag, caption;
@@ -289,11 +286,11 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     QList<qint32> ticked = host_->TickedTrackIds();
     ticked.removeAll(0);
     const int count = int(ticked.size());
-    if (AppMessage::MsgBox(QStringLiteral("Are you sure you want to massive edit data for") + QChar(13) +
-                               QLatin1Char('[') + column + QLatin1Char(']') + QChar(13) +
-                               (count == 1 ? QStringLiteral("for the selected track?")
-                                           : QStringLiteral("for the %1 selected tracks?").arg(count)),
-                           vb::vbYesNo | vb::vbQuestion, QStringLiteral("Massive Edit")) != vb::vbYes)
+    if (!host_->AskYesNo(QStringLiteral("Are you sure you want to massive edit data for") + QChar(13) +
+                             QLatin1Char('[') + column + QLatin1Char(']') + QChar(13) +
+                             (count == 1 ? QStringLiteral("for the selected track?")
+                                         : QStringLiteral("for the %1 selected tracks?").arg(count)),
+                         QStringLiteral("Massive Edit")))
         return;
 
     MassEditChoice choice;
@@ -309,7 +306,7 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     if (choice.value.trimmed().isEmpty()) choice.value.clear();
     if (choice.field.trimmed().toLower() == QLatin1String("year") &&
         !MassEditor::YearValueAccepted(choice.value)) {
-        AppMessage::MsgBox(QStringLiteral("Year must be a numeric value with format 'YYYY'"), vb::vbOKOnly);
+        host_->Say(QStringLiteral("Year must be a numeric value with format 'YYYY'"));
         return;
     }
     const QString field = choice.field;
@@ -323,9 +320,9 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     if (date && !value.trimmed().isEmpty()) {
         const auto day = ReadDateTextAnyFormat(value, host_->DateFormat());
         if (!day) {
-            AppMessage::MsgBox(QStringLiteral("Please, type a date for %1 (for example %2).")
-                                   .arg(field, DateValueText(QDate::currentDate(), host_->DateFormat())),
-                               vb::vbOKOnly, QStringLiteral("Massive Edit"));
+            host_->Say(QStringLiteral("Please, type a date for %1 (for example %2).")
+                           .arg(field, DateValueText(QDate::currentDate(), host_->DateFormat())),
+                       QStringLiteral("Massive Edit"));
             return;
         }
         value = day->toString(Qt::ISODate);
@@ -365,19 +362,18 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     Form14::Unload();
     massEditRunning_ = false;
     // A value the catalogue refuses (text in a number column, a text too long) is told once.
-    if (!failure.isEmpty())
-        AppMessage::MsgBox(failure, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Massive Edit"));
+    if (!failure.isEmpty()) host_->ReportError(failure, QStringLiteral("Massive Edit"));
     host_->RefreshListAndTree();
 }
 
 void MaintenanceCommands::rename_files_Click() {
     if (!host_) return;
     if (host_->PosaEinaiSelect() == 0) {
-        AppMessage::MsgBox(QStringLiteral("No Selection"), vb::vbOKOnly);
+        host_->Say(QStringLiteral("No Selection"));
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    Form8 window(host_->CatalogueFile(), host_->Picture(QStringLiteral("RENAME_TRACKS")),
+    Form8 window(host_->CatalogueFile(), *host_, host_->Picture(QStringLiteral("RENAME_TRACKS")),
                  host_->MainWindow());
     window.RozadGrid1->setRedraw(false);
     // Seen while it fills, modal only once it is filled.
@@ -420,7 +416,7 @@ void MaintenanceCommands::statistics_menu_Click() {
         for (const CatalogueCounts::Line& line : CatalogueCounts::Count(*db))
             window.AddLine(line.category, line.ok ? QString::number(line.count) : line.error);
     } catch (const dao::DaoError& e) {
-        AppMessage::MsgBox(ErrorLine(e.number(), e.description()), vb::vbOKOnly | vb::vbCritical);
+        host_->ReportError(ErrorLine(e.number(), e.description()), QString());
         return;
     }
     window.exec();
@@ -439,6 +435,7 @@ void MaintenanceCommands::find_duplicate_files_menu_Click() {
         services.catalogue = [host] { return host->CatalogueFile(); };
         services.delete_track = [host](qint32 id) { host->DeleteTrack(id); };
         services.rows_changed = [host] { host->RefreshListAndTree(); };
+        services.messages = host;
         window = new Form20(services, host_->Picture(QStringLiteral("DUPLICATE")), host_->MainWindow());
         window->setAttribute(Qt::WA_DeleteOnClose);
         duplicates_ = window;

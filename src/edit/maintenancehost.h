@@ -1,6 +1,6 @@
 // What the maintenance commands (Massive Edit, Rename Files, Statistics,
 // Duplicate Files) need of the program around them: the open catalogue, the
-// main grid's ticked rows, the Massive Edit submenu, the list's refresh, the
+// main grid's ticked rows, the message boxes, the Massive Edit submenu, the list's refresh, the
 // deletion of a track and the main window's pictures. The main window answers
 // it; tests give their own.
 //
@@ -9,6 +9,7 @@
 
 #include "opencatalogue.h"
 #include "trackselection.h"
+#include "usermessages.h"
 
 #include <QIcon>
 #include <QString>
@@ -16,12 +17,14 @@
 
 class QWidget;
 
-class MaintenanceHost : public virtual OpenCatalogue, public virtual TrackSelection {
+class MaintenanceHost : public virtual OpenCatalogue,
+                        public virtual TrackSelection,
+                        public virtual UserMessages {
 public:
     virtual ~MaintenanceHost() = default;
 
     // The open catalogue and the main grid's ticked rows come from OpenCatalogue and
-    // TrackSelection.
+    // TrackSelection; the message boxes of the commands and their windows from UserMessages.
 
     // The main window, owner of the maintenance windows.
     virtual QWidget* MainWindow() const { return nullptr; }
@@ -29,7 +32,6 @@ public:
     // The Massive Edit submenu entry `mass_edit_subs(index)`: its tag (a column
     // name, or empty) and its caption. False when there is no such entry.
     virtual bool MassEditEntry(int index, QString* tag, QString* caption) const = 0;
-
 
     // Reads the list and its category tree again after rows were deleted or changed.
     virtual void RefreshListAndTree() = 0;

@@ -43,6 +43,10 @@ public:
     }
     QString DateFormat() const override { return dateFormat; }
     void RefreshListAndTree() override { ++refreshes; }
+    int ShowMessage(const QString& text, int flags, const QString& title, QWidget* owner) override {
+        return onMessage ? onMessage(text, flags, title.isEmpty() ? AppInfo::Title() : title, owner)
+                         : vb::vbOK;
+    }
     void DeleteTrack(qint32 id) override {
         auto db = dao::DBEngine::OpenDatabase(path);
         catalogue::DeleteTrack(*db, id);
@@ -52,6 +56,8 @@ public:
         ticked = QList<bool>(ids.size(), true);
     }
 
+    // The message boxes, with the title they show (the program's for an empty one).
+    std::function<int(const QString& text, int flags, const QString& title, QWidget* owner)> onMessage;
     QString path;
     QList<qint32> rows;
     QList<bool> ticked;
@@ -70,6 +76,11 @@ protected:
             boxes_ << m.title + QLatin1Char('|') + m.text;
             return answer_;
         });
+        // The commands' boxes (over the main window) apart from those of the windows they open.
+        host_.onMessage = [this](const QString& text, int, const QString& title, QWidget* owner) {
+            (owner ? messages_ : boxes_) << title + QLatin1Char('|') + text;
+            return answer_;
+        };
     }
     void TearDown() override {
         AppMessage::SetHandler({});

@@ -10,7 +10,6 @@
 // "cut: ...") and exits 0 when every title is whole, 1 when one is cut, 2 when the display
 // shows no title bars. CANTORRA_PROBE_SHOTS names a folder for the title bars' pictures.
 #include "appmessage.h"
-#include "edithooks.h"
 #include "fonts.h"
 #include "shellhelpers.h"
 
@@ -182,9 +181,9 @@ int main(int argc, char** argv) {
         checkBoxes(titles, 0, &status);
         AppMessage::MsgBox(QLatin1String(text), flags);
     }
-    // Edit Track's boxes.
+    // Edit Track's boxes, which its host shows as the program's.
     checkBoxes(titles, 0, &status);
-    EditHooks::MsgBox(nullptr, QStringLiteral("Saved."), EditHooks::vbInformation);
+    AppMessage::MsgBox(QStringLiteral("Saved."), vb::vbOKOnly | vb::vbInformation);
     // The file copy's question and, answered No, its result.
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("a/song.mp3"));

@@ -17,17 +17,16 @@ void EditTest::SetUp() {
     ASSERT_TRUE(QDir().mkpath(Artists()));
     host_.path = catalogue_;
     Forms::Register(QStringLiteral("Form3"), [this] { return new Form3(&host_); });
-    EditHooks::SetMessageHandler([this](QWidget*, const QString& text, int, const QString& title) {
+    host_.onMessage = [this](const QString& text, int, const QString& title, QWidget*) {
         messages_ << title + QLatin1Char('|') + text;
-        return EditHooks::vbOK;
-    });
+        return vb::vbOK;
+    };
 }
 
 void EditTest::TearDown() {
     Form3::Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Forms::Unregister(QStringLiteral("Form3"));
-    EditHooks::SetMessageHandler({});
     EditHooks::SetFileDialogHandler({});
     EditHooks::SetOpenHandler({});
     CatalogueTest::TearDown();

@@ -3,6 +3,7 @@
 // for the Edit Track window.
 #pragma once
 
+#include "appinfo.h"
 #include "cataloguefixture.h"
 #include "edittrackhost.h"
 
@@ -49,6 +50,10 @@ public:
     void LookUpBiography() override { lookup(QStringLiteral("download_Biography_menu_Click")); }
     void LookUpLyrics() override { lookup(QStringLiteral("download_track_lyrics_Click")); }
     void LookUpAlbumCovers() override { lookup(QStringLiteral("Download_album_covers_Click")); }
+    int ShowMessage(const QString& text, int flags, const QString& title, QWidget* owner) override {
+        return onMessage ? onMessage(text, flags, title.isEmpty() ? AppInfo::Title() : title, owner)
+                         : vb::vbOK;
+    }
 
     QString path;
     QString dateFormat = QStringLiteral("mm/dd/yyyy");
@@ -57,6 +62,8 @@ public:
     QVector<int> ticked;
     QStringList calls;
     std::function<void(const QString&)> onLookup; // what the look-up stores
+    // The window's message boxes, with the title they show (the program's for an empty one).
+    std::function<int(const QString& text, int flags, const QString& title, QWidget* owner)> onMessage;
 
 private:
     void lookup(const QString& name) {

@@ -795,14 +795,14 @@ TEST_F(Form3Test, NextAndPreviousAskBeforeDroppingTypedChanges) {
     const qint32 t2 = AddTrack({{"Title", "second"}});
     host_.rows = {t1, t2};
     host_.selected = 1;
-    int answer = EditHooks::vbCancel;
+    int answer = vb::vbCancel;
     QStringList asked;
-    EditHooks::SetMessageHandler([&](QWidget*, const QString& text, int flags, const QString& title) {
+    host_.onMessage = [&](const QString& text, int flags, const QString& title, QWidget*) {
         messages_ << title + QLatin1Char('|') + text;
-        if ((flags & 7) != EditHooks::vbYesNoCancel) return EditHooks::vbOK;
+        if ((flags & 7) != vb::vbYesNoCancel) return vb::vbOK;
         asked << title;
         return answer;
-    });
+    };
     Form3* f = shown(t1);
 
     // Nothing typed, only moved through the fields: no question.
@@ -820,9 +820,9 @@ TEST_F(Form3Test, NextAndPreviousAskBeforeDroppingTypedChanges) {
         const char* boxAfter;
         const char* savedTitle;
     } cases[] = {
-        {EditHooks::vbCancel, t1, "first, edited", "first"}, // stays, the edit kept
-        {EditHooks::vbNo, t2, "second", "first"},            // moves on, the edit dropped
-        {EditHooks::vbYes, t2, "second", "first, edited"},   // saved as Save does, then moves
+        {vb::vbCancel, t1, "first, edited", "first"}, // stays, the edit kept
+        {vb::vbNo, t2, "second", "first"},            // moves on, the edit dropped
+        {vb::vbYes, t2, "second", "first, edited"},   // saved as Save does, then moves
     };
     for (const auto& c : cases) {
         f->ShowTrack(t1);
@@ -844,7 +844,7 @@ TEST_F(Form3Test, NextAndPreviousAskBeforeDroppingTypedChanges) {
     f->ShowTrack(t1);
     host_.selected = 1;
     f->eCombobox3->setListIndex(2);
-    answer = EditHooks::vbYes;
+    answer = vb::vbYes;
     asked.clear();
     messages_.clear();
     auto* title = static_cast<QLineEdit*>(f->Text1[0]);

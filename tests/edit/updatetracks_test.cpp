@@ -6,7 +6,6 @@
 #include "dao/dao.h"
 #include "edit/maintenancecommands.h"
 #include "editfixture.h"
-#include "edithooks.h"
 #include "folderdialogresults.h"
 #include "foldertree/rozadviewfolder.h"
 #include "grid/rozadgridcontrol.h"
@@ -72,7 +71,13 @@ public:
         }
     }
     void RefreshListAndTree() override { ++refreshes; }
+    int ShowMessage(const QString& text, int flags, const QString& title, QWidget* owner) override {
+        return onMessage ? onMessage(text, flags, title.isEmpty() ? AppInfo::Title() : title, owner)
+                         : vb::vbOK;
+    }
 
+    // The message boxes, with the title they show (the program's for an empty one).
+    std::function<int(const QString& text, int flags, const QString& title, QWidget* owner)> onMessage;
     QString path;
     QVector<qint32> rows;
     QSet<int> ticked;
@@ -124,11 +129,12 @@ protected:
             return answer_;
         });
         timerOwner() = new QObject();
-        // The window's own boxes: recorded, answered as the test says.
-        EditHooks::SetMessageHandler([this](QWidget*, const QString& text, int, const QString& title) {
-            messages_ << title + QLatin1Char('|') + text;
+        // The boxes of the window and its dialogs (owned by them) apart from the commands' (over the
+        // main window): recorded, answered as the test says.
+        host_.onMessage = [this](const QString& text, int, const QString& title, QWidget* owner) {
+            (owner ? messages_ : appMessages_) << title + QLatin1Char('|') + text;
             return answer_;
-        });
+        };
     }
     void TearDown() override {
         delete timerOwner();
@@ -927,7 +933,7 @@ TEST_F(UpdateTracksTest, ReplacePathDialogStoresBothPartsAsTyped) {
 
 TEST_F(UpdateTracksTest, UpdateFolderDialogStoresTheFolderAndTheBox) {
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("x"))));
-    auto* d = new dialogfrm();
+    auto* d = new dialogfrm(&host_);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Update Folder"));
     EXPECT_FALSE(d->TavButton2->isVisibleTo(d));
     EXPECT_FALSE(d->Answer());

@@ -3,7 +3,7 @@
 // fetched again is shown, stored under a name no removed picture holds and
 // kept by Save and after reopening; the grid keeps the user's ticks.
 #include "appglobals.h"
-#include "edithooks.h"
+#include "appmessage.h"
 #include "edittrackwindow.h"
 #include "filebytes.h"
 #include "fixtureserver.h"
@@ -35,17 +35,17 @@ protected:
         TrackListWindow::SetUp();
         ASSERT_TRUE(server_.listening());
         SettingsStore::Write(QLatin1String(webpages::kMusicSiteSetting), server_.base());
-        oldMessages_ =
-            EditHooks::SetMessageHandler([this](QWidget*, const QString& text, int, const QString&) {
-                messages_ << text;
-                return EditHooks::vbOK;
-            });
+        // The Edit Track window's boxes go through the main window's messages.
+        oldMessages_ = AppMessage::SetHandler([this](const MessageRequest& r) {
+            messages_ << r.text;
+            return vb::vbOK;
+        });
     }
     void TearDown() override {
         Form3::Unload();
         Form10::Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EditHooks::SetMessageHandler(oldMessages_);
+        AppMessage::SetHandler(oldMessages_);
         TrackListWindow::TearDown();
     }
     int rowOf(qint32 id) const {
@@ -55,7 +55,7 @@ protected:
     }
 
     FixtureServer server_;
-    EditHooks::MessageHandler oldMessages_;
+    AppMessage::Handler oldMessages_;
     QStringList messages_;
 };
 

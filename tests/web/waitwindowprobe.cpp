@@ -8,8 +8,8 @@
 // The last line says "verdict: ok" when all of that held.
 #include "appglobals.h"
 #include "appmain.h"
+#include "appmessage.h"
 #include "button/tavbutton.h"
-#include "edithooks.h"
 #include "edittrackwindow.h"
 #include "fixtureserver.h"
 #include "mainwindow.h"
@@ -129,11 +129,10 @@ int run(Form1& form, FixtureServer& server) {
 
     // From the Edit Track window, which is modal: its wait window must take the click all the same.
     QStringList messages;
-    const EditHooks::MessageHandler old =
-        EditHooks::SetMessageHandler([&](QWidget*, const QString& text, int, const QString&) {
-            messages << text;
-            return EditHooks::vbOK;
-        });
+    const AppMessage::Handler old = AppMessage::SetHandler([&](const MessageRequest& r) {
+        messages << r.text;
+        return vb::vbOK;
+    });
     Seen fromEditTrack;
     QTimer::singleShot(500, &form, [&] {
         fromEditTrack = measure(server, xtest, [] { Form3::Instance()->TavButton9_Click(); });
@@ -141,7 +140,7 @@ int run(Form1& form, FixtureServer& server) {
     });
     int row = 1;
     form.OpenEditTab(row, 1, 5, QStringLiteral("artist_info"));
-    EditHooks::SetMessageHandler(old);
+    AppMessage::SetHandler(old);
     fromEditTrack.print("edit track");
 
     const bool ok = fromMenu.ok() && fromEditTrack.ok();

@@ -5,7 +5,6 @@
 #include "controls.h"
 #include "datecheck.h"
 #include "datetexts.h"
-#include "edithooks.h"
 #include "edittrackhost.h"
 #include "skin.h"
 
@@ -213,10 +212,9 @@ void Form3::checkArtistDate(int Index) {
     if (text.isEmpty() || IsDateText(text)) return;
     // The example is a day after the twelfth, so the order of day and month reads from it.
     const QString format = Host() ? Host()->DateFormat() : QStringLiteral("mm/dd/yyyy");
-    EditHooks::MsgBox(this,
-                      QStringLiteral("Not Valid Date in Field [%1]. Type the date as %2, for example %3.")
-                          .arg(Label3[Index]->text(), format, DateValueText(QDate(1960, 12, 31), format)),
-                      EditHooks::vbCritical, QStringLiteral("Date"));
+    showMessage(QStringLiteral("Not Valid Date in Field [%1]. Type the date as %2, for example %3.")
+                    .arg(Label3[Index]->text(), format, DateValueText(QDate(1960, 12, 31), format)),
+                vb::vbCritical, QStringLiteral("Date"));
     SetBoxText(Text3[Index], QString());
 }
 

@@ -1,5 +1,5 @@
 // What the Edit Track window needs of the main window: the open catalogue,
-// the date format, the track grid (for previous/next and for running a web
+// the date format, the message boxes, the track grid (for previous/next and for running a web
 // look-up on the shown track only) and the four web look-ups. The main
 // window implements it and hands it to the window when it is made (the
 // factory it registers as "Form3"); tests use a fake.
@@ -9,17 +9,21 @@
 
 #include "opencatalogue.h"
 #include "trackselection.h"
+#include "usermessages.h"
 
 #include <QIcon>
 #include <QString>
 #include <QtGlobal>
 
-class EditTrackHost : public virtual OpenCatalogue, public virtual TrackSelection {
+class EditTrackHost : public virtual OpenCatalogue,
+                      public virtual TrackSelection,
+                      public virtual UserMessages {
 public:
     virtual ~EditTrackHost() = default;
 
     // The open catalogue and its date format (for DateModified) come from OpenCatalogue; the
-    // main grid's rows and current row from TrackSelection.
+    // main grid's rows and current row from TrackSelection; the window's message boxes go
+    // through UserMessages.
 
     // Unticks every row of the list (the main window's Deselect All).
     virtual void UntickAllRows() {}

@@ -32,7 +32,7 @@ void Form3::choosePicture(bool cover) {
     const QString name = PictureFolders::StorePicture(chosen, folder, &error);
     QCoreApplication::processEvents();
     if (name.isEmpty()) {
-        EditHooks::MsgBox(this, ErrorLine(kFileAccessError, error));
+        showMessage(ErrorLine(kFileAccessError, error));
         return;
     }
     SetBoxText(cover ? Text1[14] : Text3[9], name);
@@ -92,7 +92,7 @@ void Form3::runLookup(int which) {
          "Already exist Cover Picture. Please remove it first.", "No album covers found"}};
     const Lookup& lookup = lookups[which];
     if (!BoxText(lookup.box).trimmed().isEmpty()) {
-        EditHooks::MsgBox(this, QLatin1String(lookup.filled));
+        showMessage(QLatin1String(lookup.filled));
         return;
     }
     EditTrackHost* host = Host();
@@ -124,8 +124,7 @@ void Form3::runLookup(int which) {
         SetBoxText(lookup.box, QString());
         if (lookup.picture) clearPicture(lookup.picture);
     }
-    if (BoxText(lookup.box).trimmed().isEmpty())
-        EditHooks::MsgBox(this, QLatin1String(lookup.none), EditHooks::vbInformation);
+    if (BoxText(lookup.box).trimmed().isEmpty()) showMessage(QLatin1String(lookup.none), vb::vbInformation);
 }
 
 void Form3::TavButton11_Click() {
@@ -165,10 +164,10 @@ void Form3::TavButton2_Click(int Index) {
     if (HasUnsavedChanges()) {
         QPointer<Form3> self(this);
         const int answer =
-            EditHooks::MsgBox(this, QStringLiteral("This track has changes that are not saved. Save them?"),
-                              EditHooks::vbYesNoCancel | EditHooks::vbQuestion, QStringLiteral("Edit Track"));
-        if (!self || answer == EditHooks::vbCancel) return;
-        if (answer == EditHooks::vbYes && !saveRecord()) return;
+            showMessage(QStringLiteral("This track has changes that are not saved. Save them?"),
+                        vb::vbYesNoCancel | vb::vbQuestion, QStringLiteral("Edit Track"));
+        if (!self || answer == vb::vbCancel) return;
+        if (answer == vb::vbYes && !saveRecord()) return;
     }
     const int rows = host->GridRowCount();
     int row = host->GridSelectedRow();
@@ -183,8 +182,7 @@ void Form3::TavButton2_Click(int Index) {
 
 void Form3::TavButton8_Click() {
     if (BoxText(Text1[0]).trimmed().isEmpty()) {
-        EditHooks::MsgBox(this, QStringLiteral("Title can't be empty"), EditHooks::vbCritical,
-                          QStringLiteral("Empty [Title]"));
+        showMessage(QStringLiteral("Title can't be empty"), vb::vbCritical, QStringLiteral("Empty [Title]"));
         return;
     }
     // A save that failed keeps the window and every edit in it.

@@ -4,7 +4,6 @@
 #include "controls.h"
 #include "dao/dao.h"
 #include "datetexts.h"
-#include "edithooks.h"
 #include "edittrackhost.h"
 #include "grid/controlerror.h"
 #include "grid/rozadgridcontrol.h"
@@ -197,8 +196,7 @@ void Form3::TavButton1_Click() {
 
 bool Form3::saveRecord() {
     if (BoxText(Text1[0]).trimmed().isEmpty()) {
-        EditHooks::MsgBox(this, QStringLiteral("Title can't be empty"), EditHooks::vbCritical,
-                          QStringLiteral("Empty [Title]"));
+        showMessage(QStringLiteral("Title can't be empty"), vb::vbCritical, QStringLiteral("Empty [Title]"));
         return false;
     }
     // The rating is one of its list's values; what the box shows is what is saved, and any
@@ -206,11 +204,9 @@ bool Form3::saveRecord() {
     // replaced by the rating chosen before.
     const QString rating = eCombobox2->text().trimmed();
     if (!Combo2.items.contains(rating)) {
-        EditHooks::MsgBox(
-            this,
-            QStringLiteral("Not Valid Rating [%1]. Choose a rating from %2 to %3.")
-                .arg(rating, Combo2.items.value(0), Combo2.items.value(Combo2.items.size() - 1)),
-            EditHooks::vbCritical, QStringLiteral("Rating"));
+        showMessage(QStringLiteral("Not Valid Rating [%1]. Choose a rating from %2 to %3.")
+                        .arg(rating, Combo2.items.value(0), Combo2.items.value(Combo2.items.size() - 1)),
+                    vb::vbCritical, QStringLiteral("Rating"));
         eCombobox2->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -247,8 +243,8 @@ bool Form3::saveRecord() {
                         .arg(caption)
                         .arg(result.columnSize);
         }
-        EditHooks::MsgBox(
-            this, text + QStringLiteral("\n\nNothing was saved: the track and its artist are as they were."));
+        showMessage(text +
+                    QStringLiteral("\n\nNothing was saved: the track and its artist are as they were."));
         return false;
     }
     if (!result.saved()) return false;

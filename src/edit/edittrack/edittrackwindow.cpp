@@ -732,3 +732,7 @@ void Form3::SetBoxText(QWidget* box, const QString& text) {
     else if (auto* multi = qobject_cast<QPlainTextEdit*>(box))
         multi->setPlainText(text);
 }
+
+int Form3::showMessage(const QString& text, int flags, const QString& title) {
+    return host_ ? host_->ShowMessage(text, flags, title, this) : vb::vbCancel;
+}

@@ -172,6 +172,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // One of this window's message boxes, through the host (vb flags and answer); Cancel
+    // without a host.
+    int showMessage(const QString& text, int flags = 0, const QString& title = QString());
     void buildControls();
     void buildTagPage();
     void buildInfoPage();

@@ -4,7 +4,6 @@
 #include "dao/dao.h"
 #include "dao/longread.h"
 #include "dialogparts.h"
-#include "edithooks.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
 #include "grid/pathcolumndelegate.h"
@@ -15,6 +14,7 @@
 #include "shellhelpers.h"
 #include "texthelpers.h"
 #include "trackqueries.h"
+#include "usermessages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kYesNo = 4; // the Yes and No buttons
 const QColor kFirstRow(255, 255, 225);
 const QColor kDuplicateRow(0, 255, 0);
 
@@ -202,8 +201,7 @@ void Form20::TavButton4_Click() {
     criteria.Artist = Check4->isChecked();
     criteria.Album = Check3->isChecked();
     if (!criteria.any()) {
-        EditHooks::MsgBox(this, QStringLiteral("You must choose at least one of the criteria"),
-                          EditHooks::vbCritical);
+        showMessage(QStringLiteral("You must choose at least one of the criteria"), vb::vbCritical);
         return;
     }
     BusyScope busy([this](bool on) { setBusy(on); });
@@ -235,7 +233,7 @@ void Form20::TavButton4_Click() {
         auto db = dao::DBEngine::OpenDatabase(listedCatalogue_);
         const int count = int(catalogue::CountTracks(*db));
         if (count == 0) {
-            EditHooks::MsgBox(this, QStringLiteral("No records, Database is empty"));
+            showMessage(QStringLiteral("No records, Database is empty"));
             return;
         }
         Form14* progress = Form14::Instance();
@@ -276,11 +274,14 @@ void Form20::TavButton4_Click() {
     setStatus(QString::number(RozadGrid1->Rows()) + QStringLiteral(" duplicated files found."));
 }
 
+int Form20::showMessage(const QString& text, int flags, const QString& title) {
+    return services_.messages ? services_.messages->ShowMessage(text, flags, title, this) : vb::vbCancel;
+}
+
 void Form20::TavButton2_Click() {
     if (busy_) return;
-    if (EditHooks::MsgBox(this, QStringLiteral("Are you sure you want to delete these records?"),
-                          kYesNo | EditHooks::vbQuestion,
-                          QStringLiteral("Delete Records")) != EditHooks::vbYes)
+    if (showMessage(QStringLiteral("Are you sure you want to delete these records?"),
+                    vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete Records")) != vb::vbYes)
         return;
     if (!listStillValid()) return;
     BusyScope busy([this](bool on) { setBusy(on); });
@@ -307,15 +308,13 @@ void Form20::TavButton3_Click() {
     int ticked = 0;
     for (int row = 1; row <= RozadGrid1->Rows(); ++row)
         if (IsGridRowSelected(row)) ++ticked;
-    if (EditHooks::MsgBox(this,
-                          ticked == 1
-                              ? QStringLiteral("Are you sure you want to move the ticked file from the hard "
-                                               "disk to the trash? Its track leaves the catalogue.")
-                              : QStringLiteral("Are you sure you want to move the %1 ticked files from the "
-                                               "hard disk to the trash? Their tracks leave the catalogue.")
-                                    .arg(ticked),
-                          kYesNo | EditHooks::vbCritical,
-                          QStringLiteral("Delete File from Hard Disk?")) != EditHooks::vbYes)
+    if (showMessage(ticked == 1
+                        ? QStringLiteral("Are you sure you want to move the ticked file from the hard "
+                                         "disk to the trash? Its track leaves the catalogue.")
+                        : QStringLiteral("Are you sure you want to move the %1 ticked files from the "
+                                         "hard disk to the trash? Their tracks leave the catalogue.")
+                              .arg(ticked),
+                    vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")) != vb::vbYes)
         return;
     if (!listStillValid()) return;
     BusyScope busy([this](bool on) { setBusy(on); });

@@ -23,6 +23,7 @@ class QStatusBar;
 class RozadGridControl;
 class TavButton;
 class ucGradContainer;
+class UserMessages;
 
 class Form20 : public QWidget {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
         std::function<QString()> catalogue;       // the open catalogue's path
         std::function<void(qint32)> delete_track; // deletes a track and its unused lookup rows
         std::function<void()> rows_changed;       // after a deletion: the main list follows
+        UserMessages* messages = nullptr;         // the window's message boxes (the opener's host)
     };
     Form20(Services services, const QIcon& icon, QWidget* parent = nullptr);
 
@@ -71,6 +73,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // One of this window's message boxes (vb flags and answer); Cancel without a host.
+    int showMessage(const QString& text, int flags = 0, const QString& title = QString());
     void AddDuplicateRow(const DuplicateFinder::Record& record, const QColor& colour, bool ticked);
     void setStatus(const QString& text);
     // False (and the list dropped) when the list came from another catalogue.

@@ -3,13 +3,13 @@
 #include "button/tavbutton.h"
 #include "dao/dao.h"
 #include "dialogparts.h"
-#include "edithooks.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
 #include "grid/rozadgridcontrol.h"
 #include "renameplanner.h"
 #include "rowreads.h"
 #include "texthelpers.h"
+#include "usermessages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +21,6 @@ namespace {
 
 // Item data of a New FileName cell: 1 while it holds the name the last preview made.
 constexpr int kPreviewed = 1;
-constexpr int kYesNo = 4; // the Yes and No buttons
 
 enum Column {
     Tick = 1,
@@ -37,8 +36,8 @@ enum Column {
 
 } // namespace
 
-Form8::Form8(const QString& catalogue, const QIcon& icon, QWidget* parent)
-    : QDialog(parent), catalogue_(catalogue) {
+Form8::Form8(const QString& catalogue, UserMessages& messages, const QIcon& icon, QWidget* parent)
+    : QDialog(parent), catalogue_(catalogue), messages_(messages) {
     using namespace DialogParts;
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Rename Files"));
@@ -170,7 +169,7 @@ std::shared_ptr<dao::Database> Form8::openCatalogue() {
     try {
         return dao::DBEngine::OpenDatabase(catalogue_);
     } catch (const dao::DaoError& e) {
-        EditHooks::MsgBox(this, ErrorLine(e.number(), e.description()));
+        messages_.Say(ErrorLine(e.number(), e.description()), QString(), this);
         return nullptr;
     }
 }
@@ -210,11 +209,9 @@ void Form8::TavButton2_Click() {
 }
 
 void Form8::TavButton3_Click() {
-    if (EditHooks::MsgBox(
-            this,
-            QStringLiteral("Are you sure you want to rename files? This action will affect files in "
-                           "your hard disk."),
-            kYesNo | EditHooks::vbQuestion, QStringLiteral("Rename Files")) != EditHooks::vbYes)
+    if (!messages_.AskYesNo(QStringLiteral("Are you sure you want to rename files? This action will affect "
+                                           "files in your hard disk."),
+                            QStringLiteral("Rename Files"), this))
         return;
     const std::shared_ptr<dao::Database> db = openCatalogue();
     if (!db) return;

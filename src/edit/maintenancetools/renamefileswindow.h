@@ -26,11 +26,13 @@ class QLineEdit;
 class RozadGridControl;
 class TavButton;
 class ucGradContainer;
+class UserMessages;
 
 class Form8 : public QDialog {
     Q_OBJECT
 public:
-    Form8(const QString& catalogue, const QIcon& icon, QWidget* parent = nullptr);
+    // Its message boxes go through `messages`, the opener's host.
+    Form8(const QString& catalogue, UserMessages& messages, const QIcon& icon, QWidget* parent = nullptr);
 
     // Appends a ticked row for a track.
     void AddTrack(const QString& title, const QString& artist, const QString& album, const QString& fileName,
@@ -68,4 +70,5 @@ private:
     std::shared_ptr<dao::Database> openCatalogue();
 
     QString catalogue_;
+    UserMessages& messages_;
 };

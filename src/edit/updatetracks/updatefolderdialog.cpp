@@ -2,12 +2,12 @@
 
 #include "button/tavbutton.h"
 #include "dialogparts.h"
-#include "edithooks.h"
 #include "foldertree/rozadviewfolder.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "lookvalues.h"
 #include "skin.h"
 #include "translate.h"
+#include "usermessages.h"
 #include "windowhelpers.h"
 
 #include <QCheckBox>
@@ -20,7 +20,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-dialogfrm::dialogfrm(QWidget* parent, const QString& startFolder) : QDialog(parent), start_(startFolder) {
+dialogfrm::dialogfrm(UserMessages* messages, QWidget* parent, const QString& startFolder)
+    : QDialog(parent), messages_(messages), start_(startFolder) {
     setObjectName(QStringLiteral("dialogfrm"));
     setWindowTitle(QStringLiteral("Update Folder"));
     setModal(true);
@@ -174,13 +175,13 @@ bool dialogfrm::ShownFolder(QString* folder) {
         *folder = QDir::cleanPath(typed);
         return true;
     }
-    EditHooks::MsgBox(
-        this,
-        typed.isEmpty()
-            ? QStringLiteral("Type or choose a folder, or Cancel.")
-            : QStringLiteral("The folder \"%1\" does not exist. Type or choose a folder, or Cancel.")
-                  .arg(QDir::toNativeSeparators(typed)),
-        EditHooks::vbInformation, windowTitle());
+    if (messages_)
+        messages_->ShowMessage(
+            typed.isEmpty()
+                ? QStringLiteral("Type or choose a folder, or Cancel.")
+                : QStringLiteral("The folder \"%1\" does not exist. Type or choose a folder, or Cancel.")
+                      .arg(QDir::toNativeSeparators(typed)),
+            vb::vbInformation, windowTitle(), this);
     return false;
 }
 
@@ -189,12 +190,12 @@ void dialogfrm::Command1_Click() {
     if (!ShownFolder(&folder)) return;
     if (!soughtFile_.isEmpty() && !folder.isEmpty() &&
         !QFileInfo(QDir(folder).filePath(soughtFile_)).isFile()) {
-        EditHooks::MsgBox(
-            this,
-            QStringLiteral("The folder \"%1\" does not hold \"%2\". Choose the folder that holds "
-                           "the file, or Cancel.")
-                .arg(QDir::toNativeSeparators(folder), soughtFile_),
-            EditHooks::vbInformation, windowTitle());
+        if (messages_)
+            messages_->ShowMessage(
+                QStringLiteral("The folder \"%1\" does not hold \"%2\". Choose the folder that holds "
+                               "the file, or Cancel.")
+                    .arg(QDir::toNativeSeparators(folder), soughtFile_),
+                vb::vbInformation, windowTitle(), this);
         return;
     }
     answer(FolderChoice{folder, Check1->isChecked()});

@@ -18,6 +18,7 @@ class QLabel;
 class RozadViewFolder;
 class TavButton;
 class ucGradContainer;
+class UserMessages;
 
 class dialogfrm : public QDialog {
     Q_OBJECT
@@ -25,7 +26,9 @@ public:
     using AnswerType = FolderChoice;
 
     // Opens at `startFolder` (the home folder when it is blank) unless a sought file gives its own.
-    explicit dialogfrm(QWidget* parent = nullptr, const QString& startFolder = QString());
+    // Its message box goes through `messages`, the opener's host.
+    explicit dialogfrm(UserMessages* messages, QWidget* parent = nullptr,
+                       const QString& startFolder = QString());
 
     // The folder chosen by "Update Folder" or "OK"; nothing until then.
     const std::optional<FolderChoice>& Answer() const { return answer_; }
@@ -78,6 +81,7 @@ private:
     QString startFolder() const;
     void answer(const FolderChoice& choice);
 
+    UserMessages* messages_;
     QString start_;
     QString soughtFile_;
     QString soughtStart_;

@@ -1,12 +1,13 @@
 // What the Update Tracks window, its dialogs and the main window's relink,
 // copy and delete commands need of the program around them: the open
-// catalogue, the main grid's ticked rows, deleting a track, the list's
+// catalogue, the main grid's ticked rows, the message boxes, deleting a track, the list's
 // refresh and the main window's look. The main window answers it
 // (MainWindowUpdateTracksHost); tests give their own.
 #pragma once
 
 #include "opencatalogue.h"
 #include "trackselection.h"
+#include "usermessages.h"
 
 #include <QFont>
 #include <QIcon>
@@ -14,12 +15,15 @@
 
 class QWidget;
 
-class UpdateTracksHost : public virtual OpenCatalogue, public virtual TrackSelection {
+class UpdateTracksHost : public virtual OpenCatalogue,
+                         public virtual TrackSelection,
+                         public virtual UserMessages {
 public:
     virtual ~UpdateTracksHost() = default;
 
     // The open catalogue and the main grid's ticked rows come from OpenCatalogue and
-    // TrackSelection.
+    // TrackSelection; the message boxes of the window, its dialog and the commands from
+    // UserMessages.
 
     // Deletes the track's row and the lookup rows no track uses any more; false when it
     // could not (no such track, a catalogue error). Never touches the file.

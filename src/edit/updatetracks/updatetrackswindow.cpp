@@ -5,7 +5,6 @@
 #include "dao/dao.h"
 #include "dialoganswer.h"
 #include "dialogparts.h"
-#include "edithooks.h"
 #include "fonts.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
@@ -55,7 +54,6 @@ template <typename Dialog> std::optional<typename Dialog::AnswerType> askDialog(
     return answer;
 }
 
-constexpr int kYesNo = 4;
 const QString kOk = QStringLiteral("OK");
 const QString kMissed = QStringLiteral("Missed");
 
@@ -67,6 +65,10 @@ Form6* Form6::Open(UpdateTracksHost* host) {
         loaded()->Form_Load();
     }
     return loaded();
+}
+
+int Form6::showMessage(const QString& text, int flags, const QString& title) {
+    return host_ ? host_->ShowMessage(text, flags, title, this) : vb::vbCancel;
 }
 
 Form6* Form6::Instance() {
@@ -251,7 +253,7 @@ void Form6::TavButton4_Click() {
         }
         if (!rs || rs->Eof()) {
             RozadGrid1->setRedraw(true);
-            EditHooks::MsgBox(this, QStringLiteral("No records, Database is empty"), EditHooks::vbOKOnly);
+            showMessage(QStringLiteral("No records, Database is empty"), vb::vbOKOnly);
             EndRun();
             return;
         }
@@ -327,7 +329,7 @@ void Form6::TavButton3_Click() {
             const QString title = RozadGrid1->CellText(row, ColTitle);
             const QString artist = RozadGrid1->CellText(row, ColArtist);
             const QString track = artist.isEmpty() ? title : QStringLiteral("%1 - %2").arg(artist, title);
-            auto* dialog = new dialogfrm(this, Host() ? Host()->FolderDialogStart() : QString());
+            auto* dialog = new dialogfrm(Host(), this, Host() ? Host()->FolderDialogStart() : QString());
             dialog->SetSoughtFile(track, name, lastFolder);
             choice = askDialog(dialog).value_or(FolderChoice());
             shown = true;
@@ -348,8 +350,8 @@ void Form6::TavButton3_Click() {
         RozadGrid1->setCellText(row, ColStatus, kOk);
     }
     if (!cancel_ && !notThere.isEmpty())
-        EditHooks::MsgBox(this, NotInFolderMessage(choice.folder, notThere), EditHooks::vbInformation,
-                          QStringLiteral("Update Path"));
+        showMessage(NotInFolderMessage(choice.folder, notThere), vb::vbInformation,
+                    QStringLiteral("Update Path"));
     EndRun();
 }
 
@@ -394,8 +396,8 @@ void Form6::TavButton5_Click() {
         ++replaced;
     }
     if (!cancel_)
-        EditHooks::MsgBox(this, ReplacePathResult(matched, replaced, parts.oldPart), EditHooks::vbInformation,
-                          QStringLiteral("Replace Path"));
+        showMessage(ReplacePathResult(matched, replaced, parts.oldPart), vb::vbInformation,
+                    QStringLiteral("Replace Path"));
     EndRun();
     // The main list shows the new folders.
     if (replaced > 0 && Host()) Host()->RefreshListAndTree();
@@ -420,16 +422,15 @@ void Form6::TavButton2_Click() {
     for (int row = 1; row <= RozadGrid1->Rows(); ++row)
         if (IsGridRowSelected(row) && RozadGrid1->CellText(row, ColStatus) != kOk) ++missed;
     if (missed == 0) {
-        EditHooks::MsgBox(this, QStringLiteral("No missed track is ticked."), EditHooks::vbInformation,
-                          QStringLiteral("Delete Records"));
+        showMessage(QStringLiteral("No missed track is ticked."), vb::vbInformation,
+                    QStringLiteral("Delete Records"));
         EndRun();
         return;
     }
-    if (EditHooks::MsgBox(
-            this,
-            missed == 1 ? QStringLiteral("Are you sure you want to delete 1 missed track?")
+    if (showMessage(missed == 1
+                        ? QStringLiteral("Are you sure you want to delete 1 missed track?")
                         : QStringLiteral("Are you sure you want to delete %1 missed tracks?").arg(missed),
-            kYesNo | EditHooks::vbQuestion, QStringLiteral("Delete Records")) != EditHooks::vbYes) {
+                    vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete Records")) != vb::vbYes) {
         EndRun();
         return;
     }

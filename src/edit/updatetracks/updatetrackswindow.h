@@ -107,6 +107,9 @@ protected:
 
 private:
     explicit Form6(UpdateTracksHost* host);
+    // One of this window's message boxes, through the host (vb flags and answer); Cancel
+    // without a host.
+    int showMessage(const QString& text, int flags, const QString& title = QString());
     void Form_Load();
     void setTicks(int iconKey);
     void toggleTick(int row);

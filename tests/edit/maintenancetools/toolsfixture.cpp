@@ -1,7 +1,5 @@
 #include "toolsfixture.h"
 
-#include "edithooks.h"
-
 #include <QDir>
 #include <QFile>
 
@@ -12,14 +10,9 @@ void ToolsTest::SetUp() {
     if (HasFatalFailure()) return;
     files_ = home_.filePath(QStringLiteral("music"));
     ASSERT_TRUE(QDir().mkpath(files_));
-    EditHooks::SetMessageHandler([this](QWidget*, const QString& text, int, const QString& title) {
-        messages_ << title + QLatin1Char('|') + text;
-        return answer_;
-    });
 }
 
 void ToolsTest::TearDown() {
-    EditHooks::SetMessageHandler({});
     CatalogueTest::TearDown();
 }
 

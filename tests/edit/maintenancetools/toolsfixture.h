@@ -2,7 +2,9 @@
 // through the catalogue engine and linked as after a scan.
 #pragma once
 
+#include "appinfo.h"
 #include "cataloguefixture.h"
+#include "usermessages.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,6 +20,20 @@
 namespace toolstest {
 
 using Fields = cataloguetest::Fields;
+
+// Message boxes recorded as "title|text" (the program's title for an empty one) and answered.
+class RecordedMessages : public UserMessages {
+public:
+    RecordedMessages(QStringList& log, const int& answer) : log_(log), answer_(answer) {}
+    int ShowMessage(const QString& text, int, const QString& title, QWidget*) override {
+        log_ << (title.isEmpty() ? AppInfo::Title() : title) + QLatin1Char('|') + text;
+        return answer_;
+    }
+
+private:
+    QStringList& log_;
+    const int& answer_;
+};
 
 class ToolsTest : public cataloguetest::CatalogueTest {
 protected:
@@ -35,9 +51,10 @@ protected:
     // Writes a file of `size` bytes (or the text) under the scratch folder; its path.
     QString WriteFile(const QString& name, const QByteArray& bytes);
 
-    QString files_;        // a folder for music files
-    QStringList messages_; // "title|text" of every message box
-    int answer_ = 6;       // what the message boxes answer (Yes)
+    QString files_;                                 // a folder for music files
+    QStringList messages_;                          // "title|text" of every message box
+    int answer_ = 6;                                // what the message boxes answer (Yes)
+    RecordedMessages recorder_{messages_, answer_}; // the windows' host for their message boxes
 };
 
 // The turns of the event loop (how often the window could answer) while a long loop runs, and

@@ -174,7 +174,7 @@ protected:
 };
 
 TEST_F(RenameWindowTest, OpensWithNoPartsAndTheFirstSeparator) {
-    Form8 w(catalogue_, QIcon());
+    Form8 w(catalogue_, recorder_, QIcon());
     EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("_"));
     EXPECT_TRUE(w.Text1->text().isEmpty());
     EXPECT_FALSE(w.TavButton3->isEnabled());
@@ -187,7 +187,7 @@ TEST_F(RenameWindowTest, OpensWithNoPartsAndTheFirstSeparator) {
 }
 
 TEST_F(RenameWindowTest, RenamesOnlyFromACurrentPreview) {
-    Form8 w(catalogue_, QIcon());
+    Form8 w(catalogue_, recorder_, QIcon());
     const qint32 id = Listed(w, "a.mp3", "Zelnor", "Blue Road");
     w.Check1[0]->click();
     w.Check1[1]->click();
@@ -214,7 +214,7 @@ TEST_F(RenameWindowTest, RenamesOnlyFromACurrentPreview) {
 }
 
 TEST_F(RenameWindowTest, AnExistingNameIsReportedAndKept) {
-    Form8 w(catalogue_, QIcon());
+    Form8 w(catalogue_, recorder_, QIcon());
     Listed(w, "a.mp3", "Zelnor", "Taken");
     WriteFile(QStringLiteral("Taken.mp3"), "other");
     w.Check1[1]->click();
@@ -228,7 +228,7 @@ TEST_F(RenameWindowTest, AnExistingNameIsReportedAndKept) {
 }
 
 TEST_F(RenameWindowTest, AnsweringNoRenamesNothingAndUntickedRowsStay) {
-    Form8 w(catalogue_, QIcon());
+    Form8 w(catalogue_, recorder_, QIcon());
     Listed(w, "a.mp3", "Zelnor", "One");
     Listed(w, "b.mp3", "Zelnor", "Two");
     w.Check1[1]->click();
@@ -249,6 +249,7 @@ class DuplicateWindowTest : public ToolsTest {
 protected:
     Form20::Services Services() {
         Form20::Services s;
+        s.messages = &recorder_;
         s.catalogue = [this] { return catalogue_; };
         s.delete_track = [this](qint32 id) {
             deleted << id;
