@@ -20,6 +20,7 @@ QString CaptionLast200Tracks = QStringLiteral("Last200Tracks");
 QString CaptionTracksWithoutArtist = QStringLiteral("TracksWithoutArtist");
 QString CaptionTracksWithoutAlbum = QStringLiteral("TracksWithoutAlbum");
 QString CaptionEntireDatabase = QStringLiteral("EntireDatabase");
+QString CaptionStatusFilter = QStringLiteral("Filter:");
 QString CurrentDateFormatString = QStringLiteral("mm/dd/yyyy");
 bool CheckAutomaticallForNewVersion = false;
 QString CurrentView = QStringLiteral("Default");

@@ -25,6 +25,8 @@ extern QString CaptionLast200Tracks;
 extern QString CaptionTracksWithoutArtist;
 extern QString CaptionTracksWithoutAlbum;
 extern QString CaptionEntireDatabase;
+// The status bar's word before the filter, read at start-up with them.
+extern QString CaptionStatusFilter;
 // Settings values held in memory between the start-up load and the exit save.
 extern QString CurrentDateFormatString;
 extern bool CheckAutomaticallForNewVersion;

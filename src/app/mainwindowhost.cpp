@@ -58,6 +58,17 @@ QStringList MainWindowHost::TreeCaptions() const {
             CaptionEntireDatabase};
 }
 
+QString MainWindowHost::StatusFilterCaption() const {
+    return CaptionStatusFilter;
+}
+
+QString MainWindowHost::StatusEntireCaption() const {
+    // Without a language file the tree's node has its bare key, and the status bar its English.
+    if (CaptionEntireDatabase.isEmpty() || CaptionEntireDatabase == QLatin1String("EntireDatabase"))
+        return QStringLiteral("Entire Database");
+    return CaptionEntireDatabase;
+}
+
 bool MainWindowHost::ReadSearchHistory(QStringList* lines) const {
     return ReadTextLines(searchHistoryFile(), lines);
 }

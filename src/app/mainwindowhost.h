@@ -35,6 +35,8 @@ public:
     int ReadWholeSetting(const QString& name, int defaultValue) const override;
     void WriteSetting(const QString& name, const QString& value) override;
     QStringList TreeCaptions() const override;
+    QString StatusFilterCaption() const override;
+    QString StatusEntireCaption() const override;
     bool ReadSearchHistory(QStringList* lines) const override;
     void WriteSearchHistory(const QStringList& entries) override;
     void MassEdit(int Index) override;

@@ -260,6 +260,8 @@ bool Form1::Form_Load() {
                                                   QStringLiteral("TracksWithoutAlbum"), file);
         CaptionEntireDatabase = ReadIniString(section, QStringLiteral("Form1.EntireDatabase"),
                                               QStringLiteral("EntireDatabase"), file);
+        CaptionStatusFilter =
+            ReadIniString(section, QStringLiteral("Form1.StatusFilter"), QStringLiteral("Filter:"), file);
     });
     RunStep([&] { setGRID(); });
 

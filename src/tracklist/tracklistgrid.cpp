@@ -226,7 +226,7 @@ void TrackListPane::UpdateRecords_RozadGrid(QString& sWHEREcluse, QString& Displ
     RozadGrid1->setRedraw(false);
     auto cursor = std::make_unique<WaitCursor>();
     const auto query = TrackListQuery::GridSelect(VisibleFields, where);
-    host_.SetStatusText(4, TrackListQuery::StatusFilter(where, DisplayFilter));
+    host_.SetStatusText(4, statusFilter(where, DisplayFilter));
 
     int sortColumn = 0;
     RunStep([&] {
@@ -335,10 +335,15 @@ void TrackListPane::UpdateRecords_RozadGrid_LastAdded(QString& sWHEREcluse, QStr
     fillLastAdded(DisplayFilter, PosaTracks);
 }
 
+QString TrackListPane::statusFilter(const QString& where, const QString& display) const {
+    return TrackListQuery::StatusFilter(where, display, host_.StatusFilterCaption(),
+                                        host_.StatusEntireCaption());
+}
+
 void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {
     RozadGrid1->setRedraw(false);
     const auto query = TrackListQuery::GridSelect(VisibleFields, QString());
-    host_.SetStatusText(4, TrackListQuery::StatusFilter(QString(), display));
+    host_.SetStatusText(4, statusFilter(QString(), display));
     int sortColumn = 0;
     RunStep([&] {
         if (SortColumnKey_.isEmpty()) return;

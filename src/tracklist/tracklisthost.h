@@ -34,6 +34,10 @@ public:
     virtual void WriteSetting(const QString& name, const QString& value) = 0;
     // The fixed nodes' texts of the category tree, in node order, as read from the language file.
     virtual QStringList TreeCaptions() const = 0;
+    // The status bar's word before the filter ("Filter:"), as read from the language file.
+    virtual QString StatusFilterCaption() const { return QStringLiteral("Filter:"); }
+    // The status bar's name of the whole catalogue, in the words of the tree's node for it.
+    virtual QString StatusEntireCaption() const { return QStringLiteral("Entire Database"); }
     // The lines of the search history file; false when it cannot be read.
     virtual bool ReadSearchHistory(QStringList* lines) const = 0;
     virtual void WriteSearchHistory(const QStringList& entries) = 0;

@@ -83,6 +83,8 @@ void TrackListPane::CreateGrid(QWidget* mainArea) {
 void TrackListPane::CreateSearchControls(QWidget* searchBox) {
     Combo2 = named(new eCombobox(searchBox), "Combo2");
     Combo3 = named(new eCombobox(searchBox), "Combo3");
+    // The search history offers, as the user types, only the searches that text may become.
+    Combo3->setOfferOnlyMatches(true);
     TavButton1 = named(new TavButton(searchBox), "TavButton1");
     TavButton1->setCaption(QStringLiteral("Search"));
 }

@@ -245,6 +245,8 @@ private:
 
     // Fills the newest tracks; the body of UpdateRecords_RozadGrid_LastAdded.
     void fillLastAdded(const QString& display, int PosaTracks);
+    // The status bar's filter text in the language in force.
+    QString statusFilter(const QString& where, const QString& display) const;
     // Writes the rating into the row's track and shows it in the row's Rating cells.
     void SetTrackRating(int row, int rating);
     enum class DeleteWhat { Tracks, Albums, Artists };
@@ -297,7 +299,8 @@ private:
     bool TreeRebuilding_ = false;
     // What the tree showed: the catalogue and mode it was built for, its open nodes and its
     // current node, by key with the node's text; a rebuild of the same catalogue and mode
-    // shows them again.
+    // shows them again, and so does one of another catalogue (Save As, Open) where a node of
+    // the same key has the same text.
     struct TreeView {
         QString catalogue;
         int mode = -1;

@@ -68,10 +68,13 @@ QString TrackListQuery::StripWhereKeyword(const QString& text) {
     return out.mid(from, to - from);
 }
 
-QString TrackListQuery::StatusFilter(const QString& where, const QString& display) {
-    if (display.isEmpty() && StripWhereKeyword(where).trimmed().isEmpty())
-        return QStringLiteral("Filter: Entire Database");
-    return QStringLiteral("Filter: ") + StripWhereKeyword(display.isEmpty() ? where : display);
+QString TrackListQuery::StatusFilter(const QString& where, const QString& display, const QString& filterCaption,
+                                     const QString& entireCaption) {
+    const QString prefix = filterCaption + QLatin1Char(' ');
+    if ((display.isEmpty() && StripWhereKeyword(where).trimmed().isEmpty()) ||
+        display == QLatin1String("Entire Database"))
+        return prefix + entireCaption;
+    return prefix + StripWhereKeyword(display.isEmpty() ? where : display);
 }
 
 QString TrackListQuery::CellFilterClause(const QString& column, const QString& cellText, bool equal,

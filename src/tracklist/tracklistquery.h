@@ -28,8 +28,11 @@ public:
     // The text with its first "WHERE" (exact case) replaced by five blanks, then trimmed.
     static QString StripWhereKeyword(const QString& text);
     // "Filter: " and the display text, or the WHERE text when the display text is empty;
-    // "Entire Database" when both are empty.
-    static QString StatusFilter(const QString& where, const QString& display);
+    // "Entire Database" when both are empty. A language file's captions take the place of
+    // "Filter:" and of "Entire Database" (also where that is the display text).
+    static QString StatusFilter(const QString& where, const QString& display,
+                                const QString& filterCaption = QStringLiteral("Filter:"),
+                                const QString& entireCaption = QStringLiteral("Entire Database"));
     // " WHERE [column] like '*text*'" with the text's apostrophes doubled (the Jet pattern
     // characters keep their meaning). Nothing for a column name that cannot be bracketed.
     // Given the date format of a date column, the text finds the dates that show it in that

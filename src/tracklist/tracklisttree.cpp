@@ -39,7 +39,8 @@ void TrackListPane::Combo1_Click() {
             before.expanded.append({node->Key(), node->Text()});
     if (auto* node = vbalTreeView1->SelectedItem()) before.current = {node->Key(), node->Text()};
     treeShown_ = {host_.CatalogueFile(), Combo1->currentIndex(), {}, {}};
-    const bool same = before.mode == treeShown_.mode && before.catalogue == treeShown_.catalogue;
+    const bool sameMode = before.mode == treeShown_.mode;
+    const bool same = sameMode && before.catalogue == treeShown_.catalogue;
     vbalTreeView1->setRedraw(false);
     // A fill that lets window messages run keeps its own redraw switch.
     const bool grid = !GridLoading_;
@@ -49,11 +50,15 @@ void TrackListPane::Combo1_Click() {
             .Build(Combo1->currentIndex(), Combo1->currentText(), host_.TreeCaptions());
     });
     vbalTreeView1->setRedraw(true);
-    if (same) {
+    if (sameMode) {
         RunStep([&] {
             vbalTreeNodes nodes = vbalTreeView1->Nodes();
+            // In the same catalogue a key is the same row (renamed or not); in another one
+            // only a node of the same text is the same category.
             auto found = [&](const QPair<QString, QString>& was) -> vbalTreeNode* {
-                return !was.first.isEmpty() && nodes.Exists(was.first) ? nodes.Item(was.first) : nullptr;
+                if (was.first.isEmpty() || !nodes.Exists(was.first)) return nullptr;
+                vbalTreeNode* node = nodes.Item(was.first);
+                return same || node->Text() == was.second ? node : nullptr;
             };
             for (const auto& was : before.expanded)
                 if (vbalTreeNode* node = found(was)) node->setExpanded(true);

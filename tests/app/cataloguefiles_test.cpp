@@ -24,6 +24,7 @@
 
 #include "button/tavbutton.h"
 #include "grid/rozadgridcontrol.h"
+#include "tree/vbaltreeview.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -625,6 +626,47 @@ TEST_F(CatalogueFiles, TheGridListsTheCopyAfterSaveAs) {
         dao::dbFailOnError);
     form->refresh_database_Click();
     EXPECT_EQ(grid->Rows(), 4);
+}
+
+// The category tree keeps the nodes the user opened and the highlighted node across Save As
+// (the same catalogue under another name) and Open (one where those nodes are the same).
+TEST_F(CatalogueFiles, TheTreeKeepsItsOpenAndHighlightedNodesAfterSaveAsAndOpen) {
+    addTracks(music, {"One", "Two"});
+    QString artist;
+    {
+        // The tracks' artist and album, as a scan writes them.
+        auto d = dao::DBEngine::OpenDatabase(music);
+        d->Execute(QStringLiteral("INSERT INTO [Artist] ([Artist]) VALUES ('Band')"), dao::dbFailOnError);
+        d->Execute(QStringLiteral("INSERT INTO [Album] ([Album]) VALUES ('First')"), dao::dbFailOnError);
+        d->Execute(QStringLiteral("UPDATE MediaFiles SET ArtistID = (SELECT MAX(ID) FROM [Artist]), "
+                                  "AlbumID = (SELECT MAX(ID) FROM [Album])"),
+                   dao::dbFailOnError);
+        auto rs = d->OpenRecordset(QStringLiteral("SELECT MAX(ID) FROM [Artist]"));
+        artist = QLatin1Char('@') + rs->Fields(0).Value().toString();
+        d->Close();
+    }
+    form->refresh_database_Click();
+    auto* tree = ControlOf<vbalTreeView>(form.get(), "vbalTreeView1");
+    ASSERT_TRUE(tree->Nodes().Exists(artist));
+    tree->Nodes().Item(artist)->setExpanded(true);
+    ASSERT_GT(tree->Nodes().Item(artist)->Children().Count(), 0);
+    const QString album = tree->Nodes().Item(artist)->Children().Item(1)->Key();
+    tree->setSelectedItem(tree->Nodes().Item(album));
+    auto expectKept = [&](const char* after) {
+        SCOPED_TRACE(after);
+        ASSERT_TRUE(tree->Nodes().Exists(artist));
+        EXPECT_TRUE(tree->Nodes().Item(artist)->Expanded());
+        ASSERT_TRUE(tree->SelectedItem());
+        EXPECT_EQ(tree->SelectedItem()->Key(), album);
+    };
+    saveAs(QStringLiteral("Copy"));
+    ASSERT_EQ(CurrentDatabasePath, db(QStringLiteral("Copy.mmf")));
+    expectKept("Save As");
+    auto driver = chooseCatalogue(QStringLiteral("music.mmf"));
+    form->open_database_Click();
+    ASSERT_TRUE(driver->done());
+    ASSERT_EQ(CurrentDatabasePath, music);
+    expectKept("Open");
 }
 
 // Help > Index that cannot show the help says so instead of doing nothing.

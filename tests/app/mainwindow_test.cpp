@@ -312,7 +312,7 @@ TEST_F(Form1Test, LanguageFileTranslatesTheMainWindow) {
         home() + QStringLiteral("/Language/Deutsch.ini"),
         "[Info]\r\nLanguage=Deutsch\r\n[Language]\r\nForm1.file_menu=Datei\r\nForm1.exit_menu=Beenden\r\n"
         "Form1.Label13=Wiedergabe\r\nForm1.Label30(4)=Webseite\r\nForm1.Last200Tracks=Neueste 200\r\n"
-        "Form1.EntireDatabase=<b>Alles</b>\r\n");
+        "Form1.EntireDatabase=<b>Alles</b>\r\nForm1.StatusFilter=Filtre :\r\n");
     appenv::SetSetting(QStringLiteral("Current_Language"), QStringLiteral("Deutsch.ini"));
     ExitWatch watch;
     auto form = Start();
@@ -327,6 +327,10 @@ TEST_F(Form1Test, LanguageFileTranslatesTheMainWindow) {
               QStringLiteral("Neueste 200"));
     EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->Nodes().Item(4)->Text(),
               QStringLiteral("<b>Alles</b>"));
+    // The status bar names the filter in the tree's words.
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(4), QStringLiteral("Filtre : <b>Alles</b>"));
+    form->Remove_Filter_Menu_Click();
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(4), QStringLiteral("Filtre : <b>Alles</b>"));
     // Icons survive the new captions.
     EXPECT_FALSE(form->MenuAction(QStringLiteral("open_database"))->icon().isNull());
     Leave(*form, watch);

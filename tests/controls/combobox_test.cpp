@@ -455,6 +455,55 @@ TEST(eCombobox, TypingOpensTheListAndTypingGoesOnWhileItIsOpen) {
     EXPECT_EQ(drops.count(), before + 1);
 }
 
+// A search box's history: typing shows only the entries the text may become, the drop button
+// every entry; a text no entry begins closes the list.
+TEST(eCombobox, ABoxOfferingOnlyMatchesHidesTheOthersWhileTyping) {
+    QWidget window;
+    auto* combo = new eCombobox(&window);
+    combo->setOfferOnlyMatches(true);
+    combo->setGeometry(0, 0, 160, 24);
+    for (const char* item : {"Abc", "Queen", "abd", "Blue"})
+        combo->AddItem(item);
+    combo->setText(QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* box = combo->findChild<QComboBox*>("cboUC");
+    auto* list = qobject_cast<QListView*>(box->view());
+    ASSERT_NE(list, nullptr);
+    box->setFocus();
+    auto offered = [&] {
+        QStringList shown;
+        for (int row = 0; row < box->count(); ++row)
+            if (!list->isRowHidden(row)) shown << box->itemText(row);
+        return shown;
+    };
+
+    QTest::keyClicks(box, "a");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
+    EXPECT_EQ(offered(), (QStringList{"Abc", "abd"}));
+    QTest::keyClick(box->view(), Qt::Key_B);
+    QTest::keyClick(box->view(), Qt::Key_D);
+    EXPECT_EQ(offered(), QStringList{"abd"});
+    EXPECT_EQ(combo->text(), "abd");
+    // The arrows move among the offered entries only.
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_EQ(combo->text(), "abd");
+
+    // Nothing to offer: the list closes and the typed text stays.
+    combo->setText(QString());
+    box->setFocus();
+    QTest::keyClicks(box, "z");
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(combo->text(), "z");
+
+    // Opened by the drop button, every entry is there.
+    box->showPopup();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
+    EXPECT_EQ(offered(), (QStringList{"Abc", "Queen", "abd", "Blue"}));
+    box->hidePopup();
+}
+
 // A closed box shows the beginning of a text longer than itself.
 TEST(eCombobox, AClosedBoxShowsTheStartOfALongText) {
     QWidget window;

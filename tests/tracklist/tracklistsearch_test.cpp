@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 
 namespace {
@@ -183,9 +184,9 @@ TEST_F(SearchHistoryOnTheList, HistoryIsNewestFirstAndLastsFromRunToRun) {
     EXPECT_TRUE(searchIni().endsWith("Beatles\r\nrock\r\n"));
 }
 
-// Typing opens the history at the box, where the pointer may rest on an entry and highlight it;
-// Enter then searches the text the box shows. An entry the arrow keys reached is taken, and the
-// box shows it.
+// Typing opens the history at the box with the entries the typed text may become and no other;
+// the pointer may rest on one and highlight it. Enter then searches the text the box shows. An
+// entry the arrow keys reached is taken, and the box shows it.
 TEST_F(SearchHistoryOnTheList, EnterSearchesWhatTheBoxShows) {
     search("Title", "rock");
     search("Title", "lobster");
@@ -194,33 +195,48 @@ TEST_F(SearchHistoryOnTheList, EnterSearchesWhatTheBoxShows) {
     auto* box = control<eCombobox>("Combo3");
     auto* inner = box->findChild<QComboBox*>(QStringLiteral("cboUC"));
     ASSERT_TRUE(inner);
+    auto* view = qobject_cast<QListView*>(inner->view());
+    ASSERT_TRUE(view);
     const struct {
         const char* typed;
-        bool pointerOnFirst; // the pointer rests on the first entry of the open list
-        int downs;           // Down presses after typing
-        const char* shown;   // the box completes the start of an entry
+        QStringList offered;  // the entries the open list shows, in its order; none: it stays shut
+        const char* pointerOn; // the entry the pointer rests on, or nullptr
+        int downs;             // Down presses after typing
+        const char* shown;     // the box completes the start of an entry
         QStringList titles;
-    } cases[] = {{"let", true, 0, "let", {"Let It Be"}},
-                 {"paradise", true, 0, "paradise", {"Paradise City"}},
-                 {"ro", false, 0, "rock", {"Rock Lobster"}},
-                 {"zzz", false, 2, "paradise", {"Paradise City"}}};
+    } cases[] = {
+        {"let", {}, nullptr, 0, "let", {"Let It Be"}},                          // history: let lobster rock
+        {"l", {"let", "lobster"}, "lobster", 0, "let", {"Let It Be"}},          // the pointer takes nothing
+        {"ro", {"rock"}, nullptr, 0, "rock", {"Rock Lobster"}},                 // history: rock let lobster
+        {"L", {"let", "lobster"}, nullptr, 1, "lobster", {"Rock Lobster"}},     // Down reaches the next offered
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         inner->lineEdit()->setFocus();
         inner->lineEdit()->selectAll();
         QTest::keyClicks(inner->lineEdit(), QLatin1String(c.typed));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return inner->view()->isVisible(); })) << c.typed;
-        if (c.pointerOnFirst) {
-            QAbstractItemView* view = inner->view();
-            QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(1, 0)).center());
-            QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentIndex().row() == 0; })) << c.typed;
+        if (c.offered.isEmpty()) {
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(view->isVisible());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+            QStringList offered;
+            for (int row = 0; row < inner->count(); ++row)
+                if (!view->isRowHidden(row)) offered << inner->itemText(row);
+            EXPECT_EQ(offered, c.offered);
+        }
+        if (c.pointerOn) {
+            const int row = inner->findText(QLatin1String(c.pointerOn));
+            ASSERT_GE(row, 0);
+            QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentIndex().row() == row; }));
         }
         for (int i = 0; i < c.downs; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_EQ(titles(), c.titles) << c.typed;
-        EXPECT_EQ(history().value(0), QLatin1String(c.shown)) << c.typed;
-        EXPECT_EQ(box->text(), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(titles(), c.titles);
+        EXPECT_EQ(history().value(0), QLatin1String(c.shown));
+        EXPECT_EQ(box->text(), QLatin1String(c.shown));
     }
 }
 

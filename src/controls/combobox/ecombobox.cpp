@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -30,14 +31,40 @@ public:
     std::function<void()> aboutToOpen;
     bool listLook = false;
     bool listOpen = false; // the list may still be sliding open, not yet visible
+    // While the user types into a box that offers only matches, the list shows only the items
+    // that begin with the typed text (letter case ignored, as the completion finds them);
+    // empty shows every item.
+    bool offerOnlyMatches = false;
+    QString typedFilter;
     void showPopup() override {
-        if (aboutToOpen) aboutToOpen();
+        // Called again while open, for the items typing leaves: the list is not opened anew.
+        if (!listOpen && aboutToOpen) aboutToOpen();
+        if (!offerMatches()) {
+            hidePopup();
+            return;
+        }
         listOpen = true;
         QComboBox::showPopup();
     }
     void hidePopup() override {
         listOpen = false;
+        typedFilter.clear();
         QComboBox::hidePopup();
+    }
+
+private:
+    // Hides the items the typed text does not begin; false when none is left to offer.
+    bool offerMatches() {
+        auto* list = qobject_cast<QListView*>(view());
+        if (!list) return true;
+        bool any = false;
+        const bool all = !offerOnlyMatches || typedFilter.isEmpty();
+        for (int row = 0; row < count(); ++row) {
+            const bool offered = all || itemText(row).startsWith(typedFilter, Qt::CaseInsensitive);
+            list->setRowHidden(row, !offered);
+            any = any || offered;
+        }
+        return any || all;
     }
 
 protected:
@@ -273,6 +300,10 @@ void eCombobox::SelectKeepingText(QComboBox* box, int index) {
     armed_ = was;
 }
 
+void eCombobox::setOfferOnlyMatches(bool on) {
+    static_cast<InnerBox*>(cboUC_)->offerOnlyMatches = on;
+}
+
 void eCombobox::ShowTextFromStart() {
     // A closed box shows the beginning of a text longer than itself, as a name is read.
     QLineEdit* edit = cboUC_->lineEdit();
@@ -390,8 +421,11 @@ void eCombobox::OnTextEdited() {
     if (style_ != 0 || !armed_ || eraseKeyDown_) return;
     QLineEdit* edit = cboUC_->lineEdit();
     typedText_ = edit->text();
-    // Typing opens the list, so the user sees what the text may become.
-    if (!static_cast<InnerBox*>(cboUC_)->listOpen) {
+    // Typing opens the list, so the user sees what the text may become; a box that offers only
+    // matches lays its open list out again for the items the text may now become.
+    auto* inner = static_cast<InnerBox*>(cboUC_);
+    inner->typedFilter = typedText_;
+    if (!inner->listOpen || inner->offerOnlyMatches) {
         const QString keep = edit->text();
         const int cursor = edit->cursorPosition();
         typingOpens_ = true;

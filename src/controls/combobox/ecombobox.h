@@ -75,6 +75,9 @@ public:
     clsDoEvents& InputYield() { return inputYield_; }
 
     bool ExitOnEnter() const { return exitOnEnter_; }
+    // Typing shows only the items that begin with the typed text (a search box's history);
+    // otherwise the list shows every item, the completed one highlighted.
+    void setOfferOnlyMatches(bool on);
     void setExitOnEnter(bool on);
     QString Tag() const { return tag_; }
     void setTag(const QString& tag);
