@@ -232,8 +232,7 @@ TEST_F(AudioCdWindowTest, RepliesWithoutMatches) {
         {"211 Found inexact matches, list follows\r\n.\r\n", "No matches found for that CD.",
          vb::vbInformation},
         // No match is an answer, not a failure.
-        {"202 No match for disc ID 18027103.\r\n", "No matches found for that CD.",
-         vb::vbInformation},
+        {"202 No match for disc ID 18027103.\r\n", "No matches found for that CD.", vb::vbInformation},
         {"<html><title>Hello</title></html>", "the reply was not understood", vb::vbExclamation},
     };
     for (const auto& c : cases) {
@@ -291,6 +290,69 @@ TEST_F(AudioCdWindowTest, TheBoxesFollowTheDiscAndTheLastAnswer) {
     for (QLineEdit* box : w->Text1)
         EXPECT_EQ(box->text(), QString());
     EXPECT_EQ(w->Combo2->currentText(), QString());
+}
+
+// An answer's track titles are the answer's: a later look-up that finds no match or fails puts
+// back the titles the disc was read with (a title the user typed stays), and a later entry with
+// fewer titles leaves none of the earlier one's. Add catalogues what the grid then shows.
+TEST_F(AudioCdWindowTest, ANewAnswerReplacesTheTrackTitlesOfTheOldOne) {
+    const QByteArray oneMatch = "200 misc 18027104 Band Two / Second Album\r\n";
+    QByteArray query = oneMatch, entry = kEntry;
+    startServer([&](const QString& command) {
+        return CddbServer::Answer{200, command.startsWith(QLatin1String("cddb query")) ? query : entry};
+    });
+    std::unique_ptr<Form4> w(openWindow());
+    const auto titles = [&w] {
+        QStringList shown;
+        for (int i = 1; i <= w->RozadGrid1->Rows(); ++i)
+            shown << w->RozadGrid1->CellText(i, QStringLiteral("Track"));
+        return shown.join(QLatin1Char('|')).toStdString();
+    };
+    const QByteArray twoTitles = "210 misc 18027104 CD database entry follows\r\n"
+                                 "DTITLE=Band Two / Second Album\r\nTTITLE0=Only\r\nTTITLE1=Two\r\n.\r\n";
+    const struct {
+        const char* what;
+        QByteArray query, entry;
+        bool typeSecond; // the user types the second title after the first answer
+        const char* shown;
+    } cases[] = {
+        {"no match", "202 No match for disc ID 18027103.\r\n", {}, false, "Track 1|Track 2|Track 3"},
+        {"an empty list of matches",
+         "211 Found inexact matches, list follows\r\n.\r\n",
+         {},
+         true,
+         "Track 1|Typed|Track 3"},
+        {"a failed query", "403 Database entry is corrupt.\r\n", {}, false, "Track 1|Track 2|Track 3"},
+        {"a failed read", oneMatch, "401 misc 18027104 No such CD entry in database.\r\n", true,
+         "Track 1|Typed|Track 3"},
+        {"an entry with fewer titles", oneMatch, twoTitles, false, "Only|Two|Track 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        query = oneMatch;
+        entry = kEntry;
+        w->TavButton2_Click();
+        ASSERT_EQ(titles(), "Rain's Song|Middle|End");
+        if (c.typeSecond) {
+            WhenModal<Form7>([](Form7* d) {
+                d->Text1->setText(QStringLiteral("Typed"));
+                d->cmdOK->click();
+            });
+            w->RozadGrid1_DblClick(2, 1);
+        }
+        query = c.query;
+        entry = c.entry;
+        w->TavButton2_Click();
+        EXPECT_EQ(titles(), c.shown);
+    }
+    // The grid is what Add catalogues.
+    host_->messages.clear();
+    w->Command1_Click();
+    ASSERT_EQ(host_->messages.size(), 1u);
+    QStringList added;
+    for (const auto& row : rows(QStringLiteral("SELECT Title FROM MediaFiles ORDER BY ID")))
+        added << row.at("Title").toString();
+    EXPECT_EQ(added.join(QLatin1Char('|')).toStdString(), "Only|Two|Track 3");
 }
 
 // A failed look-up names the server and why, and nothing of a broken reply reaches the grid:

@@ -207,6 +207,7 @@ void Form4::readDrive(bool chosen) {
         box->clear();
     Combo2->setEditText(QString());
     queryFilled_ = {};
+    titlesFilled_.clear();
     const qint32 n = cd.getNumberTracks();
     if (n < 1) {
         // Said when the user chose the drive, not when an empty drive was read as the window opened.
@@ -216,7 +217,7 @@ void Form4::readDrive(bool chosen) {
     RozadGrid1->setRedraw(false);
     RozadGrid1->setRows(n);
     for (int i = 1; i <= n; ++i) {
-        RozadGrid1->setCellText(i, QStringLiteral("Track"), QStringLiteral("Track ") + QString::number(i));
+        RozadGrid1->setCellText(i, QStringLiteral("Track"), readTitle(i));
         RozadGrid1->setCellText(i, QStringLiteral("TrackNo"), QString::number(i));
         RozadGrid1->setCellText(i, QStringLiteral("Length"), cd.trackLengthMSF(i).left(5));
         RozadGrid1->setCellText(i, QStringLiteral("FileName"),
@@ -289,8 +290,8 @@ void Form4::m_cFreeDb_CommandReady() {
     const auto failed = [this](const QString& why) {
         forgetQueryFill();
         host_->Warn(QStringLiteral("Failed to retrieve information from ") + m_cFreeDb->Server() +
-                    QStringLiteral(": ") + why,
-                QString(), this);
+                        QStringLiteral(": ") + why,
+                    QString(), this);
     };
     if (!m_cFreeDb->Failure().isEmpty()) {
         failed(m_cFreeDb->Failure());
@@ -362,13 +363,31 @@ void Form4::forgetQueryFill() {
             Text1[i]->clear();
     }
     queryFilled_ = {};
+    forgetTitles();
+}
+
+void Form4::forgetTitles() {
+    const int rows = std::min(int(titlesFilled_.size()), RozadGrid1->Rows());
+    for (int i = 1; i <= rows; ++i)
+        if (RozadGrid1->CellText(i, QStringLiteral("Track")) == titlesFilled_[i - 1])
+            RozadGrid1->setCellText(i, QStringLiteral("Track"), readTitle(i));
+    titlesFilled_.clear();
+}
+
+QString Form4::readTitle(int track) {
+    return QStringLiteral("Track ") + QString::number(track);
 }
 
 void Form4::ShowCDDBTrackTitles(const cFreeDbRRes& reply) {
+    // The earlier answer's titles go first: an entry with fewer titles than the disc has tracks
+    // leaves none of them behind.
+    forgetTitles();
     // Titles beyond the grid's rows are dropped.
     const int n = std::min(reply.TrackCount(), RozadGrid1->Rows());
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i <= n; ++i) {
         RozadGrid1->setCellText(i, QStringLiteral("Track"), reply.Title(i));
+        titlesFilled_ << reply.Title(i);
+    }
 }
 
 void Form4::Command1_Click() {
@@ -385,8 +404,8 @@ void Form4::Command1_Click() {
     AudioCdRecordWriter writer(db_);
     if (writer.IsCatalogued(serial)) {
         host_->Inform(QStringLiteral("This AudioCD (serial ") + serial +
-                    QStringLiteral(") is already in the catalogue."),
-                QStringLiteral("AudioCD exists"), this);
+                          QStringLiteral(") is already in the catalogue."),
+                      QStringLiteral("AudioCD exists"), this);
         return;
     }
     Add_AudioCD_To_Database();
@@ -428,12 +447,14 @@ void Form4::Add_AudioCD_To_Database() {
         box->clear();
     RozadGrid1->RemoveAllRows();
     queryFilled_ = {};
+    titlesFilled_.clear();
     host_->Inform(QString::number(added) +
-                (added == 1 ? QStringLiteral(" track of the AudioCD \"")
-                            : QStringLiteral(" tracks of the AudioCD \"")) +
-                cd.Album + (added == 1 ? QStringLiteral("\" was added") : QStringLiteral("\" were added")) +
-                QStringLiteral(" to the catalogue."),
-            QStringLiteral("Add New AudioCD"), this);
+                      (added == 1 ? QStringLiteral(" track of the AudioCD \"")
+                                  : QStringLiteral(" tracks of the AudioCD \"")) +
+                      cd.Album +
+                      (added == 1 ? QStringLiteral("\" was added") : QStringLiteral("\" were added")) +
+                      QStringLiteral(" to the catalogue."),
+                  QStringLiteral("Add New AudioCD"), this);
 }
 
 void Form4::TavButton1_Click() {

@@ -85,8 +85,13 @@ private:
     // The titles of a whole "cddb read" entry into the grid.
     void ShowCDDBTrackTitles(const cFreeDbRRes& reply);
     // A look-up that failed or found no match empties the artist, album and genre that an
-    // earlier answer filled in, unless the user changed them since.
+    // earlier answer filled in, unless the user changed them since, and forgets its titles.
     void forgetQueryFill();
+    // The titles the last answer put in the grid go back to those the disc was read with, unless
+    // the user changed them since.
+    void forgetTitles();
+    // The title a track is listed with before any answer: "Track <n>".
+    static QString readTitle(int track);
     // Lists the tracks of the disc in the drive Combo1 shows; `chosen` when the user chose it.
     void readDrive(bool chosen);
     bool openCatalogue();
@@ -96,6 +101,7 @@ private:
     std::shared_ptr<dao::Database> db_;
     bool lookupBusy_ = false;
     std::array<QString, 3> queryFilled_; // artist, album and genre as the last answer gave them
+    QStringList titlesFilled_;           // the titles of rows 1, 2, ... as the last answer gave them
     bool closing_ = false;
     int limitMs_ = 30000;
     qint64 pausedMs_ = 0; // time the match dialog was open during the look-up
