@@ -177,12 +177,8 @@ double oneQuery(const QString& catalogue, const QString& column, const QStringLi
 
 class BenchHost : public PlaybackHost {
 public:
-    BenchHost(const QString& catalogue, const QString& m3u) : catalogue_(catalogue), m3u_(m3u) {
-        data1_.SetDatabaseName(catalogue);
-        data1_.SetRecordSource(QStringLiteral("SELECT * FROM [MediaFiles]"));
-    }
+    BenchHost(const QString& catalogue, const QString& m3u) : catalogue_(catalogue), m3u_(m3u) {}
     QString CatalogueFile() const override { return catalogue_; }
-    dao::DataControl& CurrentTrackRecord() override { return data1_; }
     QAction* MenuAction(const QString&, int) const override { return nullptr; }
     void PlacePanels() override {}
     int GridRowCount() const override { return 0; }
@@ -204,13 +200,22 @@ public:
     QString DriveSerialNumber(const QString&) override { return QString(); }
     void StopAudioCD() override {}
     bool SoundOutputMissing() const override { return false; }
-    void close() { data1_.CloseDatabase(); }
+    void close() {
+        if (db_) db_->Close();
+    }
     QString said;
 
 private:
     QString catalogue_;
     QString m3u_;
-    dao::DataControl data1_{QStringLiteral("MediaFiles")};
+    // The connection the main window keeps open on its catalogue.
+    std::shared_ptr<dao::Database> db_;
+
+protected:
+    std::shared_ptr<dao::Database> Catalogue() override {
+        if (!db_) db_ = dao::DBEngine::OpenDatabase(catalogue_);
+        return db_;
+    }
 };
 
 // When the progress window of a load first appears, in ms since `clock` started; -1 before.
@@ -282,7 +287,7 @@ int child(const QString& kind, const QString& catalogue, const QString& file) {
     BenchHost host(catalogue, file);
     PlaybackCommands commands(host, c, nullptr);
     // The catalogue opened as the program has it open when the list loads.
-    host.CurrentTrackRecord().Refresh();
+    host.CatalogueConnection();
     window.show();
     QCoreApplication::processEvents();
     const double before = residentMegabytes();

@@ -431,7 +431,6 @@ public:
     QString CatalogueFile() const override { return catalogue_; }
     QString DateFormat() const override { return QStringLiteral("mm/dd/yyyy"); }
     QStringList ScanPatterns() const override { return benchPatterns(); }
-    void SetDatabaseChanged() override {}
     // No question is answered Yes; an error is written out.
     int ShowMessage(const QString& text, int flags, const QString&, QWidget*) override {
         if ((flags & 0xF) == vb::vbYesNo) return vb::vbNo;

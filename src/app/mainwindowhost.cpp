@@ -62,11 +62,21 @@ QString MainWindowHost::StatusFilterCaption() const {
     return CaptionStatusFilter;
 }
 
-QString MainWindowHost::StatusEntireCaption() const {
-    // Without a language file the tree's node has its bare key, and the status bar its English.
-    if (CaptionEntireDatabase.isEmpty() || CaptionEntireDatabase == QLatin1String("EntireDatabase"))
-        return QStringLiteral("Entire Database");
-    return CaptionEntireDatabase;
+QString MainWindowHost::FixedFilterCaption(const QString& display) const {
+    const struct {
+        const char* english;
+        const QString& caption;
+        const char* bareKey; // what the tree shows without a language file
+    } fixed[] = {
+        {"Last 200 tracks added", CaptionLast200Tracks, "Last200Tracks"},
+        {"Tracks Without Artist", CaptionTracksWithoutArtist, "TracksWithoutArtist"},
+        {"Tracks Without Album", CaptionTracksWithoutAlbum, "TracksWithoutAlbum"},
+        {"Entire Database", CaptionEntireDatabase, "EntireDatabase"},
+    };
+    for (const auto& f : fixed)
+        if (display == QLatin1String(f.english))
+            return f.caption.isEmpty() || f.caption == QLatin1String(f.bareKey) ? display : f.caption;
+    return display;
 }
 
 bool MainWindowHost::ReadSearchHistory(QStringList* lines) const {

@@ -36,7 +36,7 @@ public:
     void WriteSetting(const QString& name, const QString& value) override;
     QStringList TreeCaptions() const override;
     QString StatusFilterCaption() const override;
-    QString StatusEntireCaption() const override;
+    QString FixedFilterCaption(const QString& display) const override;
     bool ReadSearchHistory(QStringList* lines) const override;
     void WriteSearchHistory(const QStringList& entries) override;
     void MassEdit(int Index) override;

@@ -336,8 +336,9 @@ void TrackListPane::UpdateRecords_RozadGrid_LastAdded(QString& sWHEREcluse, QStr
 }
 
 QString TrackListPane::statusFilter(const QString& where, const QString& display) const {
-    return TrackListQuery::StatusFilter(where, display, host_.StatusFilterCaption(),
-                                        host_.StatusEntireCaption());
+    // A fixed node's filter is named in the words the tree shows for it.
+    return TrackListQuery::StatusFilter(where, host_.FixedFilterCaption(display), host_.StatusFilterCaption(),
+                                        host_.FixedFilterCaption(QStringLiteral("Entire Database")));
 }
 
 void TrackListPane::fillLastAdded(const QString& display, int PosaTracks) {

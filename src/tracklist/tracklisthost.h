@@ -36,8 +36,10 @@ public:
     virtual QStringList TreeCaptions() const = 0;
     // The status bar's word before the filter ("Filter:"), as read from the language file.
     virtual QString StatusFilterCaption() const { return QStringLiteral("Filter:"); }
-    // The status bar's name of the whole catalogue, in the words of the tree's node for it.
-    virtual QString StatusEntireCaption() const { return QStringLiteral("Entire Database"); }
+    // The words the tree's fixed node of a filter shows, as read from the language file, for
+    // the filter's English name ("Entire Database", "Last 200 tracks added", "Tracks Without
+    // Artist", "Tracks Without Album"); any other text as it is.
+    virtual QString FixedFilterCaption(const QString& display) const { return display; }
     // The lines of the search history file; false when it cannot be read.
     virtual bool ReadSearchHistory(QStringList* lines) const = 0;
     virtual void WriteSearchHistory(const QStringList& entries) = 0;

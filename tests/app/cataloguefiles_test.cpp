@@ -645,9 +645,9 @@ TEST_F(CatalogueFiles, TheTreeKeepsItsOpenAndHighlightedNodesAfterSaveAsAndOpen)
         artist = QLatin1Char('@') + rs->Fields(0).Value().toString();
         d->Close();
     }
-    form->refresh_database_Click();
+    form->Combo1_Click(); // the tree read again, as after a scan
     auto* tree = ControlOf<vbalTreeView>(form.get(), "vbalTreeView1");
-    ASSERT_TRUE(tree->Nodes().Exists(artist));
+    ASSERT_TRUE(tree->Nodes().Exists(artist)) << tree->Nodes().Count() << " nodes";
     tree->Nodes().Item(artist)->setExpanded(true);
     ASSERT_GT(tree->Nodes().Item(artist)->Children().Count(), 0);
     const QString album = tree->Nodes().Item(artist)->Children().Item(1)->Key();

@@ -327,8 +327,9 @@ TEST_F(Form1Test, LanguageFileTranslatesTheMainWindow) {
               QStringLiteral("Neueste 200"));
     EXPECT_EQ(ControlOf<vbalTreeView>(form.get(), "vbalTreeView1")->Nodes().Item(4)->Text(),
               QStringLiteral("<b>Alles</b>"));
-    // The status bar names the filter in the tree's words.
-    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(4), QStringLiteral("Filtre : <b>Alles</b>"));
+    // The status bar names the filter in the tree's words: the newest tracks the start lists,
+    // then the whole catalogue.
+    EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(4), QStringLiteral("Filtre : Neueste 200"));
     form->Remove_Filter_Menu_Click();
     EXPECT_EQ(ControlOf<StatusBarPanels>(form.get(), "StatusBar1")->panelText(4), QStringLiteral("Filtre : <b>Alles</b>"));
     // Icons survive the new captions.
