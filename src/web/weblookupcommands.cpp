@@ -299,6 +299,27 @@ void WebLookupCommands::cancelRun() {
     host_->RefreshKeepingTicks();
 }
 
+bool WebLookupCommands::forEachTickedRow(const std::function<void(int row, QString& item)>& lookUp) {
+    const int rows = host_->GridRowCount();
+    for (int row = 1; row <= rows; ++row) {
+        if (host_->IsGridRowSelected(row)) {
+            QString item;
+            try {
+                lookUp(row, item);
+            } catch (const std::exception& e) {
+                // A catalogue error: this row fails, the run goes on.
+                noteFailure(item.isEmpty() ? QStringLiteral("Row %1").arg(row) : item,
+                            QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()), QString());
+            }
+        }
+        if (WebLookupCancel) {
+            cancelRun();
+            return false;
+        }
+    }
+    return true;
+}
+
 void WebLookupCommands::finishRun(Lookup lookup, const QString& menu) {
     Form10* window = Form10::Instance();
     window->lbWait->setText(finishedText(LastRun_.failed));
@@ -723,98 +744,84 @@ void WebLookupCommands::runTexts(Lookup lookup) {
 
     // A biography is asked for once per artist, however many of its tracks are ticked.
     QSet<qint64> artistsAsked;
-    const int rows = host_->GridRowCount();
-    for (int row = 1; row <= rows; ++row) {
-        if (host_->IsGridRowSelected(row)) {
-            QString item;
-            try {
-                auto track = catalogue::OpenTrackRow(*db, host_->GridRowTrackId(row));
-                std::shared_ptr<dao::Recordset> artist;
-                const qint64 artistId =
-                    track->Eof() ? 0 : track->Value(QStringLiteral("ArtistID")).toLongLong();
-                if (!track->Eof()) artist = catalogue::OpenArtistRow(*db, artistId);
-                // A track whose artist row cannot be read is passed over: it never
-                // takes the name (or the text) of the artist looked up before it.
-                const bool already =
-                    biography
-                        ? artist && ((!replaceStored && filled(artist->Value(QStringLiteral("Biography")))) ||
-                                     artistsAsked.contains(artistId))
-                        : !track->Eof() && !replaceStored && filled(track->Value(QStringLiteral("Lyrics")));
-                if (artist && !artist->Eof() && !already) {
-                    const QVariant artistName = artist->Value(QStringLiteral("Artist"));
-                    WebLookupArtist_ = FieldText(artistName);
-                    WebLookupFileName_.clear();
-                    if (artistName.isNull() || WebLookupArtist_.toLower() == QLatin1String("unknown")) {
-                        yield();
+    if (!forEachTickedRow([&](int row, QString& item) {
+            auto track = catalogue::OpenTrackRow(*db, host_->GridRowTrackId(row));
+            std::shared_ptr<dao::Recordset> artist;
+            const qint64 artistId = track->Eof() ? 0 : track->Value(QStringLiteral("ArtistID")).toLongLong();
+            if (!track->Eof()) artist = catalogue::OpenArtistRow(*db, artistId);
+            // A track whose artist row cannot be read is passed over: it never
+            // takes the name (or the text) of the artist looked up before it.
+            const bool already =
+                biography
+                    ? artist && ((!replaceStored && filled(artist->Value(QStringLiteral("Biography")))) ||
+                                 artistsAsked.contains(artistId))
+                    : !track->Eof() && !replaceStored && filled(track->Value(QStringLiteral("Lyrics")));
+            if (artist && !artist->Eof() && !already) {
+                const QVariant artistName = artist->Value(QStringLiteral("Artist"));
+                WebLookupArtist_ = FieldText(artistName);
+                WebLookupFileName_.clear();
+                if (artistName.isNull() || WebLookupArtist_.toLower() == QLatin1String("unknown")) {
+                    yield();
+                } else {
+                    if (biography) artistsAsked.insert(artistId);
+                    ++LastRun_.looked;
+                    item = biography ? WebLookupArtist_
+                                     : WebLookupArtist_ + QStringLiteral(" - ") +
+                                           FieldText(track->Value(QStringLiteral("Title")));
+                    window = Form10::Instance();
+                    window->Label5->setText(QString::number(LastRun_.looked));
+                    if (biography) {
+                        window->Label2[1]->setText(WebLookupArtist_);
                     } else {
-                        if (biography) artistsAsked.insert(artistId);
-                        ++LastRun_.looked;
-                        item = biography ? WebLookupArtist_
-                                         : WebLookupArtist_ + QStringLiteral(" - ") +
-                                               FieldText(track->Value(QStringLiteral("Title")));
-                        window = Form10::Instance();
-                        window->Label5->setText(QString::number(LastRun_.looked));
-                        if (biography) {
-                            window->Label2[1]->setText(WebLookupArtist_);
-                        } else {
-                            window->Label2[0]->setText(FieldText(track->Value(QStringLiteral("FileName"))));
-                            window->Label2[1]->setText(FieldText(track->Value(QStringLiteral("Artist"))));
-                            window->Label2[2]->setText(FieldText(track->Value(QStringLiteral("Album"))));
-                        }
-                        window->lbWait->setText(biography ? QStringLiteral("Searching for Biography")
-                                                          : QStringLiteral("Searching for Lyrics"));
-                        yield();
-                        window = showWaitWindow();
-                        window->Image1->clear();
-
-                        const QString address =
-                            biography ? BiographyPageAddress(site, WebLookupArtist_)
-                                      : LyricsPageAddress(site, WebLookupArtist_,
-                                                          FieldText(track->Value(QStringLiteral("Title"))));
-                        QString page;
-                        QString reason;
-                        bool failed = !fetchPage(address, lookupOptions(requestTimeoutMs_), &page, &reason);
-                        QString found = biography ? CutBiography(page) : CutLyrics(page);
-                        // A page without the markers is not the page the look-up knows.
-                        if (!failed && found.isEmpty()) failed = true, reason = kNotInShape;
-                        bool stored = false;
-                        if (!found.isEmpty()) {
-                            window = Form10::Instance();
-                            window->lbWait->setText(QStringLiteral("Found"));
-                            yield();
-                            RemoveHTMLParagraphs(found);
-                            TrimAtNullVariant(found);
-                            if (!biography) found = LyricsLinePass(FilterLyricsText(found));
-                        }
-                        // Text that cleans away to nothing is not a find.
-                        if (!found.trimmed().isEmpty()) {
-                            auto& target = biography ? artist : track;
-                            target->Edit();
-                            target->SetValue(
-                                biography ? QStringLiteral("Biography") : QStringLiteral("Lyrics"), found);
-                            target->Update();
-                            stored = true;
-                            ++LastRun_.found;
-                            window = showWaitWindow();
-                            window->Label4->setText(QString::number(LastRun_.found));
-                            yield();
-                            host_->Sleep(900);
-                        }
-                        if (failed && !stored) noteFailure(item, reason, address);
-                        yield();
+                        window->Label2[0]->setText(FieldText(track->Value(QStringLiteral("FileName"))));
+                        window->Label2[1]->setText(FieldText(track->Value(QStringLiteral("Artist"))));
+                        window->Label2[2]->setText(FieldText(track->Value(QStringLiteral("Album"))));
                     }
+                    window->lbWait->setText(biography ? QStringLiteral("Searching for Biography")
+                                                      : QStringLiteral("Searching for Lyrics"));
+                    yield();
+                    window = showWaitWindow();
+                    window->Image1->clear();
+
+                    const QString address =
+                        biography ? BiographyPageAddress(site, WebLookupArtist_)
+                                  : LyricsPageAddress(site, WebLookupArtist_,
+                                                      FieldText(track->Value(QStringLiteral("Title"))));
+                    QString page;
+                    QString reason;
+                    bool failed = !fetchPage(address, lookupOptions(requestTimeoutMs_), &page, &reason);
+                    QString found = biography ? CutBiography(page) : CutLyrics(page);
+                    // A page without the markers is not the page the look-up knows.
+                    if (!failed && found.isEmpty()) failed = true, reason = kNotInShape;
+                    bool stored = false;
+                    if (!found.isEmpty()) {
+                        window = Form10::Instance();
+                        window->lbWait->setText(QStringLiteral("Found"));
+                        yield();
+                        RemoveHTMLParagraphs(found);
+                        TrimAtNullVariant(found);
+                        if (!biography) found = LyricsLinePass(FilterLyricsText(found));
+                    }
+                    // Text that cleans away to nothing is not a find.
+                    if (!found.trimmed().isEmpty()) {
+                        auto& target = biography ? artist : track;
+                        target->Edit();
+                        target->SetValue(biography ? QStringLiteral("Biography") : QStringLiteral("Lyrics"),
+                                         found);
+                        target->Update();
+                        stored = true;
+                        ++LastRun_.found;
+                        window = showWaitWindow();
+                        window->Label4->setText(QString::number(LastRun_.found));
+                        yield();
+                        host_->Sleep(900);
+                    }
+                    if (failed && !stored) noteFailure(item, reason, address);
+                    yield();
                 }
-            } catch (const std::exception& e) {
-                // A catalogue error: this row fails, the run goes on.
-                noteFailure(item.isEmpty() ? QStringLiteral("Row %1").arg(row) : item,
-                            QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()), QString());
             }
-        }
-        if (WebLookupCancel) {
-            cancelRun();
-            return;
-        }
-    }
+        }))
+        return;
 
     finishRun(lookup, menu);
 }
@@ -948,7 +955,7 @@ void WebLookupCommands::runEarlierPhotos(bool encyclopedia) {
     clearValues(window);
     window->setWindowTitle(QStringLiteral("Download Artists Photo"));
     window->Label6->setText(QStringLiteral("Artists Checked:"));
-    window->Label100->setText(QStringLiteral("Artists Photo Found:"));
+    window->Label100->setText(QStringLiteral("Artist Photos Found:"));
     window->lbWait->setText(status);
     yield();
     showWaitWindow()->Image1->clear();
@@ -1118,7 +1125,7 @@ void WebLookupCommands::download_track_lyrics_Click_APO_RERURIDERIVUR() {
     window->setWindowIcon(host_->ToolbarButtonIcon(12));
     window->setWindowTitle(QStringLiteral("Download Track Lyrics"));
     window->lbWait->setText(QStringLiteral("Searching for Track Lyrics"));
-    window->Label6->setText(QStringLiteral("Track Checked:"));
+    window->Label6->setText(QStringLiteral("Tracks Checked:"));
     window->Label100->setText(QStringLiteral("Track Lyrics Found:"));
     clearValues(window);
     window->Image1->clear();
@@ -1126,80 +1133,65 @@ void WebLookupCommands::download_track_lyrics_Click_APO_RERURIDERIVUR() {
     yield();
     WebLookupCancel = false;
 
-    const int rows = host_->GridRowCount();
-    for (int row = 1; row <= rows; ++row) {
-        if (host_->IsGridRowSelected(row)) {
-            QString item;
-            try {
-                auto track = catalogue::OpenTrackRow(*db, host_->GridRowTrackId(row));
-                std::shared_ptr<dao::Recordset> artist;
-                if (!track->Eof())
-                    artist =
-                        catalogue::OpenArtistRow(*db, track->Value(QStringLiteral("ArtistID")).toLongLong());
-                const bool already =
-                    !track->Eof() && !replaceStored && filled(track->Value(QStringLiteral("Lyrics")));
-                if (artist && !artist->Eof() && !already) {
-                    const QVariant artistName = artist->Value(QStringLiteral("Artist"));
-                    WebLookupArtist_ = FieldText(artistName);
-                    WebLookupFileName_.clear();
-                    if (artistName.isNull() || WebLookupArtist_.toLower() == QLatin1String("unknown")) {
-                        yield();
-                    } else {
-                        ++LastRun_.looked;
-                        const QString title = FieldText(track->Value(QStringLiteral("Title")));
-                        item = WebLookupArtist_ + QStringLiteral(" - ") + title;
-                        window = Form10::Instance();
-                        window->Label5->setText(QString::number(LastRun_.looked));
-                        window->Label2[0]->setText(FieldText(track->Value(QStringLiteral("FileName"))));
-                        window->Label2[1]->setText(FieldText(track->Value(QStringLiteral("Artist"))));
-                        window->Label2[2]->setText(FieldText(track->Value(QStringLiteral("Album"))));
-                        window->lbWait->setText(QStringLiteral("Searching for Lyrics"));
-                        yield();
-                        window = showWaitWindow();
-                        window->Image1->clear();
+    if (!forEachTickedRow([&](int row, QString& item) {
+            auto track = catalogue::OpenTrackRow(*db, host_->GridRowTrackId(row));
+            std::shared_ptr<dao::Recordset> artist;
+            if (!track->Eof())
+                artist = catalogue::OpenArtistRow(*db, track->Value(QStringLiteral("ArtistID")).toLongLong());
+            const bool already =
+                !track->Eof() && !replaceStored && filled(track->Value(QStringLiteral("Lyrics")));
+            if (artist && !artist->Eof() && !already) {
+                const QVariant artistName = artist->Value(QStringLiteral("Artist"));
+                WebLookupArtist_ = FieldText(artistName);
+                WebLookupFileName_.clear();
+                if (artistName.isNull() || WebLookupArtist_.toLower() == QLatin1String("unknown")) {
+                    yield();
+                } else {
+                    ++LastRun_.looked;
+                    const QString title = FieldText(track->Value(QStringLiteral("Title")));
+                    item = WebLookupArtist_ + QStringLiteral(" - ") + title;
+                    window = Form10::Instance();
+                    window->Label5->setText(QString::number(LastRun_.looked));
+                    window->Label2[0]->setText(FieldText(track->Value(QStringLiteral("FileName"))));
+                    window->Label2[1]->setText(FieldText(track->Value(QStringLiteral("Artist"))));
+                    window->Label2[2]->setText(FieldText(track->Value(QStringLiteral("Album"))));
+                    window->lbWait->setText(QStringLiteral("Searching for Lyrics"));
+                    yield();
+                    window = showWaitWindow();
+                    window->Image1->clear();
 
-                        // The whole file is the lyrics, blanks trimmed at both ends.
-                        const QString address = LyricsFileAddress(site, WebLookupArtist_, title);
-                        QString text;
-                        QString reason;
-                        const bool read =
-                            fetchPage(address, lookupOptions(requestTimeoutMs_), &text, &reason);
-                        QString found = TrimBlanks(text);
-                        if (read && found.isEmpty()) reason = QStringLiteral("lyrics file empty");
-                        if (!found.isEmpty()) {
-                            window = Form10::Instance();
-                            window->lbWait->setText(QStringLiteral("Found"));
-                            yield();
-                            RemoveHTMLParagraphs(found);
-                            TrimAtNullVariant(found);
-                        }
-                        if (!found.trimmed().isEmpty()) {
-                            track->Edit();
-                            track->SetValue(QStringLiteral("Lyrics"), found);
-                            track->Update();
-                            ++LastRun_.found;
-                            window = showWaitWindow();
-                            window->Label4->setText(QString::number(LastRun_.found));
-                            yield();
-                            host_->Sleep(400);
-                        } else {
-                            noteFailure(item, reason.isEmpty() ? QStringLiteral("lyrics file empty") : reason,
-                                        address);
-                        }
+                    // The whole file is the lyrics, blanks trimmed at both ends.
+                    const QString address = LyricsFileAddress(site, WebLookupArtist_, title);
+                    QString text;
+                    QString reason;
+                    const bool read = fetchPage(address, lookupOptions(requestTimeoutMs_), &text, &reason);
+                    QString found = TrimBlanks(text);
+                    if (read && found.isEmpty()) reason = QStringLiteral("lyrics file empty");
+                    if (!found.isEmpty()) {
+                        window = Form10::Instance();
+                        window->lbWait->setText(QStringLiteral("Found"));
                         yield();
+                        RemoveHTMLParagraphs(found);
+                        TrimAtNullVariant(found);
                     }
+                    if (!found.trimmed().isEmpty()) {
+                        track->Edit();
+                        track->SetValue(QStringLiteral("Lyrics"), found);
+                        track->Update();
+                        ++LastRun_.found;
+                        window = showWaitWindow();
+                        window->Label4->setText(QString::number(LastRun_.found));
+                        yield();
+                        host_->Sleep(400);
+                    } else {
+                        noteFailure(item, reason.isEmpty() ? QStringLiteral("lyrics file empty") : reason,
+                                    address);
+                    }
+                    yield();
                 }
-            } catch (const std::exception& e) {
-                // A catalogue error: this row fails, the run goes on.
-                noteFailure(item.isEmpty() ? QStringLiteral("Row %1").arg(row) : item,
-                            QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()), QString());
             }
-        }
-        if (WebLookupCancel) {
-            cancelRun();
-            return;
-        }
-    }
+        }))
+        return;
 
     finishRun(Lookup::Lyrics, menu);
 }

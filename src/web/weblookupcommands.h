@@ -8,6 +8,7 @@
 
 #include "pagecutters.h"
 
+#include <functional>
 #include <memory>
 #include <QList>
 #include <QObject>
@@ -124,6 +125,10 @@ private:
     void cancelRun();
     // The end of a run: the wait window reports it and stays, unless the menu's tag says "close".
     void finishRun(Lookup lookup, const QString& menu);
+    // Runs `lookUp` on each ticked row of the grid in turn. A catalogue error fails that row (named
+    // by the item `lookUp` set, else by its number) and the run goes on; a Cancel ends the run
+    // (cancelRun). False when it was cancelled.
+    bool forEachTickedRow(const std::function<void(int row, QString& item)>& lookUp);
     int tickedRows() const;
     void yield();
 

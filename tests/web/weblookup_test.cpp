@@ -208,6 +208,7 @@ TEST_F(WebLookupTest, ArtistPhotoFromTheGallery) {
               (QStringList{"ac~dc.JPG", "artist+one.JPG"}));
     Form10* window = Form10::Instance();
     EXPECT_EQ(window->windowTitle().toStdString(), "Download Artists Photo");
+    EXPECT_EQ(window->Label100->text().toStdString(), "Artist Photos Found:");
     EXPECT_EQ(window->Label5->text().toStdString(), "3 / 4");
     EXPECT_EQ(window->Label4->text().toStdString(), "2");
     EXPECT_EQ(commands_->LastRun().failed, 0);
@@ -287,6 +288,7 @@ TEST_F(WebLookupTest, LyricsStoredAsCutAndCleaned) {
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), filled, QStringLiteral("Lyrics")).toString().toStdString(),
               "Known");
     EXPECT_EQ(Form10::Instance()->windowTitle().toStdString(), "Download Track Lyrics");
+    EXPECT_EQ(Form10::Instance()->Label6->text().toStdString(), "Tracks Checked:");
     EXPECT_EQ(Form10::Instance()->Label100->text().toStdString(), "Track Lyrics Found:");
 }
 
