@@ -26,6 +26,14 @@ inline bool ShowsWhole(const RozadGridControl& grid, int row, int col) {
            grid.fontMetrics().horizontalAdvance(grid.CellText(row, col)) <= cell.width() - 2 * margin;
 }
 
+// The text a path cell draws: the whole path, or the path with its middle left out so that it
+// fits between the margins.
+inline QString ShownPath(const RozadGridControl& grid, int row, int col) {
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return grid.fontMetrics().elidedText(grid.CellText(row, col), Qt::ElideMiddle,
+                                         CellRect(grid, row, col).width() - 2 * margin);
+}
+
 // The tooltip of the cell; empty when it has none.
 inline QString ToolTip(RozadGridControl& grid, int row, int col) {
     QToolTip::hideText();

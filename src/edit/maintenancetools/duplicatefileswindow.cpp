@@ -31,6 +31,8 @@ namespace {
 
 const QColor kFirstRow(255, 255, 225);
 const QColor kDuplicateRow(0, 255, 0);
+// The File Path column at the window's opening size, and its least width when the window grows.
+constexpr int kPathWidth = 340;
 
 // Restores the buttons and the flag however the run ends.
 class BusyScope {
@@ -83,6 +85,8 @@ Form20::Form20(Services services, const QIcon& icon, QWidget* parent)
     RozadGrid1->setImageList(MaintenanceGridIcons());
     connect(RozadGrid1, &RozadGridControl::ColumnClick, this, &Form20::RozadGrid1_ColumnClick);
     connect(RozadGrid1, &RozadGridControl::MouseUp, this, &Form20::RozadGrid1_MouseUp);
+    // The viewport changes width with the window and with its vertical scroll bar.
+    RozadGrid1->viewport()->installEventFilter(this);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -115,6 +119,23 @@ void Form20::resizeEvent(QResizeEvent* event) {
     RozadGrid1->setGeometry(10, 108, w - 20, h - status - 118);
 }
 
+bool Form20::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == RozadGrid1->viewport() && event->type() == QEvent::Resize) fitPathColumn();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form20::fitPathColumn() {
+    // The path is what tells a copy from its backup, so a window made wider gives its room to
+    // the path rather than to an empty band after the last column.
+    const int path = RozadGrid1->ColumnIndex(QStringLiteral("existing_path"));
+    if (path == 0) return;
+    int others = 0;
+    for (int c = 1; c <= RozadGrid1->Columns(); ++c)
+        if (c != path && RozadGrid1->ColumnVisible(c)) others += RozadGrid1->ColumnWidth(c);
+    const int width = qMax(kPathWidth, RozadGrid1->viewport()->width() - others);
+    if (RozadGrid1->ColumnWidth(path) != width) RozadGrid1->setColumnWidth(path, width);
+}
+
 void Form20::setGRID() {
     RozadGrid1->setRedraw(false);
     RozadGrid1->Clear(true);
@@ -124,7 +145,7 @@ void Form20::setGRID() {
         const char* key;
         const char* header;
         int width;
-    } columns[] = {{"filename", "FileName", 130},  {"existing_path", "File Path", 340},
+    } columns[] = {{"filename", "FileName", 130},  {"existing_path", "File Path", kPathWidth},
                    {"file_size", "File Size", 60}, {"title", "Title", 95},
                    {"Artist", "Artist", 95},       {"Album", "Album", 95},
                    {"Year", "Year", 60},           {"Genre", "Genre", 60}};
@@ -135,6 +156,7 @@ void Form20::setGRID() {
     RozadGrid1->setItemDelegateForColumn(RozadGrid1->ColumnIndex(QStringLiteral("existing_path")) - 1,
                                          new PathColumnDelegate(RozadGrid1));
     RozadGrid1->setRedraw(true);
+    fitPathColumn();
 }
 
 int Form20::iconIndexForKey(const QString& key) {

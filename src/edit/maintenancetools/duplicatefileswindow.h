@@ -71,6 +71,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // One of this window's message boxes (vb flags and answer); Cancel without a host.
@@ -80,6 +81,8 @@ private:
     // False (and the list dropped) when the list came from another catalogue.
     bool listStillValid();
     void setBusy(bool busy);
+    // The File Path column takes the grid's width that the other columns leave.
+    void fitPathColumn();
 
     Services services_;
     QList<qint32> listedIds_;

@@ -527,6 +527,40 @@ TEST_F(DuplicateWindowTest, ThePathsThatTellTheCopiesApartReadWhole) {
     }
 }
 
+TEST_F(DuplicateWindowTest, AWiderWindowGivesItsRoomToThePathColumn) {
+    // A copy and its backup whose paths part just after a long shared start and meet again for
+    // a long shared end: a narrow cell shows the same two ends for both. The width the window
+    // has beyond its columns goes to the path, so a user who widens the window can tell them
+    // apart; a narrow window keeps the column at its least width.
+    const QString start = QStringLiteral("/media/anna/Archive Drive 2TB/Household Computer/");
+    const QString end = QStringLiteral("/Collection Archive/Zo\u00eb \u00c5ngstr\u00f6m - Complete Studio "
+                                       "Recordings/Disc One (Remastered Edition 2019)");
+    const QString backup = start + QStringLiteral("Backup Drive Mirror Of The Music Library") + end;
+    const QString original = start + QStringLiteral("Music") + end;
+    for (const QString& path : {backup, original})
+        AddTrack({{"FilePath", path}, {"FileName", "01 Aurora.mp3"}, {"FileSize", 7}, {"Title", "Aurora"}});
+    Form20 w(Services(), QIcon());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.TavButton4_Click();
+    ASSERT_EQ(w.RozadGrid1->Rows(), 2);
+    RozadGridControl& grid = *w.RozadGrid1;
+    const int path = grid.ColumnIndex(QStringLiteral("existing_path"));
+    const int opening = grid.ColumnWidth(path);
+    auto fillsTheGrid = [&] {
+        return gridcells::CellRect(grid, 1, grid.Columns() - 1).right() + 1 == grid.viewport()->width();
+    };
+    EXPECT_TRUE(fillsTheGrid()) << "no empty band after the last column at the opening size";
+    w.resize(1500, w.height());
+    EXPECT_TRUE(QTest::qWaitFor(fillsTheGrid));
+    EXPECT_GT(grid.ColumnWidth(path), opening);
+    EXPECT_NE(gridcells::ShownPath(grid, 1, path).toStdString(),
+              gridcells::ShownPath(grid, 2, path).toStdString());
+    w.resize(700, w.height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.width() == 700; }));
+    EXPECT_EQ(grid.ColumnWidth(path), 340) << "a narrow window scrolls; the path keeps its least width";
+}
+
 TEST_F(DuplicateWindowTest, AListFromAnotherCatalogueIsDroppedNotDeleted) {
     AddTrack({{"FileName", "a.mp3"}, {"FileSize", 5}, {"Title", "b"}});
     AddTrack({{"FileName", "a.mp3"}, {"FileSize", 5}, {"Title", "b"}});
