@@ -119,7 +119,8 @@ TEST_F(ToolWindowsTest, EnterPressesEachDialogsDefaultButton) {
         if (c.column) dialog.Combo2->setCurrentIndex(dialog.Combo2->findText(QLatin1String(c.column)));
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        QTRY_VERIFY(dialog.Text1->hasFocus());
+        // A wait that fails is this case's failure (QTRY_VERIFY would end the test unseen, passing).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Text1->hasFocus(); }));
         EXPECT_TRUE(dialog.TavButton1->DisplayAsDefault());
         QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
