@@ -438,6 +438,7 @@ TEST(eCombobox, TypingOpensTheListAndTypingGoesOnWhileItIsOpen) {
     QObject::connect(combo, &eCombobox::KeyDown, combo,
                      [&enterDowns](int& code, int&) { enterDowns += code == 13; });
     QTest::keyClick(box->view(), Qt::Key_Down);
+    EXPECT_EQ(combo->text(), "Queen"); // the box shows what Enter will take
     QTest::keyClick(box->view(), Qt::Key_Return);
     EXPECT_FALSE(box->view()->isVisible());
     EXPECT_EQ(combo->text(), "Queen");
@@ -526,6 +527,31 @@ TEST(eCombobox, AClosedBoxShowsTheStartOfALongText) {
     box->lineEdit()->end(false);
     other->setFocus();
     EXPECT_TRUE(QTest::qWaitFor([&] { return box->lineEdit()->cursorPosition() == 0; }));
+
+    // Chosen from the open list, by the pointer or by the keys, while the box keeps the
+    // keyboard: the closed box shows the start, the whole name selected. The holder marks the
+    // chosen item, as the list of views does.
+    combo->AddItem(QStringLiteral("Short"));
+    QObject::connect(combo, &eCombobox::Click, combo, [combo] { combo->MarkItem(combo->ListIndex()); });
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "keys" : "pointer");
+        combo->setListIndex(1);
+        box->setFocus();
+        box->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
+        if (byKeys) {
+            QTest::keyClick(box->view(), Qt::Key_Up);
+            QTest::keyClick(box->view(), Qt::Key_Return);
+        } else {
+            const QRect item = box->view()->visualRect(box->model()->index(0, 0));
+            QTest::mouseClick(box->view()->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box->view()->isVisible(); }));
+        EXPECT_TRUE(box->lineEdit()->hasFocus());
+        EXPECT_EQ(combo->text(), name);
+        EXPECT_EQ(box->lineEdit()->cursorPosition(), 0);
+        EXPECT_EQ(box->lineEdit()->selectedText(), name);
+    }
 }
 
 TEST(eCombobox, PointerZoneOverTheDropButton) {

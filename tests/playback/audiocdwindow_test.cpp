@@ -355,6 +355,37 @@ TEST_F(AudioCdWindowTest, ANewAnswerReplacesTheTrackTitlesOfTheOldOne) {
     EXPECT_EQ(added.join(QLatin1Char('|')).toStdString(), "Only|Two|Track 3");
 }
 
+// Add names the disc it added by its title; a disc without one (the catalogue keeps it as
+// "Unknown") is "the AudioCD", as the program says elsewhere.
+TEST_F(AudioCdWindowTest, AddNamesAnUntitledDiscTheAudioCd) {
+    const struct {
+        const char* album;
+        const char* said;
+    } cases[] = {
+        {"", "3 tracks of the AudioCD were added to the catalogue."},
+        {"  ", "3 tracks of the AudioCD were added to the catalogue."},
+        {"unknown", "3 tracks of the AudioCD were added to the catalogue."},
+        {"Live", "3 tracks of the AudioCD \"Live\" were added to the catalogue."},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.album);
+        // A catalogue of its own for each: the disc's serial is then not catalogued yet.
+        host_->catalogue = dir_.filePath(QStringLiteral("cd%1.mmf").arg(++n));
+        catalogue::CreateCatalogue(host_->catalogue);
+        std::unique_ptr<Form4> w(openWindow());
+        w->Text1[1]->setText(QLatin1String(c.album));
+        host_->messages.clear();
+        w->Command1_Click();
+        ASSERT_EQ(host_->messages.size(), 1u);
+        EXPECT_EQ(host_->messages[0].text, QLatin1String(c.said));
+        w.reset();
+        host_->cd.closeAll();
+        db_.reset();
+        dao::CloseAllConnections(host_->catalogue);
+    }
+}
+
 // A failed look-up names the server and why, and nothing of a broken reply reaches the grid:
 // a server that is down, an HTTP error, a reply cut off on the way or at the size cap, a
 // "cddb read" answered with anything but a whole 210 entry.

@@ -106,9 +106,10 @@ protected:
             w->Combo1->setCurrentIndex(0);
             w->Combo1_Click();
             w->Command1_Click();
-            ASSERT_EQ(host->messages, QStringList({QStringLiteral("%1 tracks of the AudioCD \"Unknown\" were "
-                                                                  "added to the catalogue.")
-                                                       .arg(tracks)}));
+            ASSERT_EQ(
+                host->messages,
+                QStringList(
+                    {QStringLiteral("%1 tracks of the AudioCD were added to the catalogue.").arg(tracks)}));
             delete w;
         }
         host->cd.closeAll();

@@ -233,6 +233,7 @@ TEST_F(SearchHistoryOnTheList, EnterSearchesWhatTheBoxShows) {
         }
         for (int i = 0; i < c.downs; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(box->text(), QLatin1String(c.shown)); // what Enter will search, before it
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(titles(), c.titles);
         EXPECT_EQ(history().value(0), QLatin1String(c.shown));

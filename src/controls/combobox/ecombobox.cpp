@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -202,7 +203,22 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
         if (static_cast<InnerBox*>(cboUC_)->listOpen)
             cboUC_->view()->setCurrentIndex(cboUC_->model()->index(index, cboUC_->modelColumn()));
     });
-    connect(cboUC_, &QComboBox::activated, this, [this] { emit Click(); });
+    connect(cboUC_, &QComboBox::activated, this, [this] {
+        ShowChoiceFromStart();
+        emit Click();
+    });
+    // An arrow key that moves the open list's highlight brings that item into the box, so the
+    // box shows what Enter will take. The pointer merely resting on an item does not.
+    connect(cboUC_->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& at) {
+                if (!arrowMoves_ || !at.isValid()) return;
+                arrowMoves_ = false;
+                // Only the text: Enter makes the item the box's choice, as before.
+                armed_ = false;
+                cboUC_->lineEdit()->setText(cboUC_->itemText(at.row()));
+                armed_ = true;
+                ShowChoiceFromStart();
+            });
     connect(cboUC2_, &QComboBox::activated, this, [this] { emit Click(); });
     connect(cboUC2_, &QComboBox::currentIndexChanged, this, [this] {
         if (style_ != 0) emit Change();
@@ -310,6 +326,13 @@ void eCombobox::ShowTextFromStart() {
     if (edit && !edit->hasFocus()) edit->setCursorPosition(0);
 }
 
+void eCombobox::ShowChoiceFromStart() {
+    // An item chosen from the list shows whole selected with its beginning in view, even while
+    // the box keeps the keyboard: a long name is read from its start, and typing replaces it.
+    QLineEdit* edit = cboUC_->lineEdit();
+    if (edit) edit->setSelection(int(edit->text().size()), -int(edit->text().size()));
+}
+
 void eCombobox::setListIndex(int index) {
     QComboBox* box = Active();
     // The value goes through a 16-bit index; the box takes -1 or an item.
@@ -347,11 +370,24 @@ void eCombobox::AddItem(const QString& itmName) {
 
 void eCombobox::MarkItem(int index) {
     QComboBox* box = Active();
+    // The box writes its current item's text anew when that item's look changes, which would put
+    // the caret at the end: the caret and the selection stay where they were.
+    QLineEdit* edit = box->lineEdit();
+    const int cursor = edit ? edit->cursorPosition() : 0;
+    const int selStart = edit ? edit->selectionStart() : -1;
+    const int selLength = edit ? edit->selectionLength() : 0;
     for (int i = 0; i < box->count(); ++i) {
         QFont font = box->font();
         font.setBold(i == index);
         box->setItemData(i, i == index ? QVariant(font) : QVariant(), Qt::FontRole);
     }
+    if (!edit) return;
+    if (selStart < 0)
+        edit->setCursorPosition(cursor);
+    else if (cursor == selStart)
+        edit->setSelection(selStart + selLength, -selLength);
+    else
+        edit->setSelection(selStart, selLength);
 }
 
 void eCombobox::Clear() {
@@ -456,6 +492,8 @@ bool eCombobox::ListKey(QKeyEvent* ke) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         if (ke->type() == QEvent::KeyPress) listKeyed_ = true;
+        // The list moves its highlight on the press; a press that moves nothing leaves no mark.
+        arrowMoves_ = ke->type() == QEvent::KeyPress;
         return false;
     case Qt::Key_Escape:
         return false;
@@ -468,6 +506,7 @@ bool eCombobox::ListKey(QKeyEvent* ke) {
                 armed_ = false;
                 cboUC_->setCurrentIndex(at.row());
                 armed_ = true;
+                ShowChoiceFromStart();
                 emit Click();
             }
         }

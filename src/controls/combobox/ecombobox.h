@@ -164,6 +164,7 @@ private:
     QStringList Items() const;
     void SelectKeepingText(QComboBox* box, int index);
     void ShowTextFromStart();
+    void ShowChoiceFromStart();
     void ShowStyle();
     void ApplyFocusLook(bool focus);
     void ApplyEnabledLook();
@@ -209,6 +210,8 @@ private:
     bool eraseKeyDown_ = false;
     // The open list's highlight was moved by the keys (not only by the pointer resting on it).
     bool listKeyed_ = false;
+    // An arrow key is on its way to the open list: the highlight it moves is brought into the box.
+    bool arrowMoves_ = false;
     // The list opens as the user types (not to be chosen from).
     bool typingOpens_ = false;
     // The list was opened to choose from and no key has been typed into it yet.

@@ -448,11 +448,14 @@ void Form4::Add_AudioCD_To_Database() {
     RozadGrid1->RemoveAllRows();
     queryFilled_ = {};
     titlesFilled_.clear();
+    // "Unknown" is the catalogue's word for a disc without a title, not the disc's name.
+    const QString album = cd.Album.trimmed();
+    const QString disc = album.isEmpty() || album.compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("the AudioCD")
+                             : QStringLiteral("the AudioCD \"") + cd.Album + QLatin1Char('"');
     host_->Inform(QString::number(added) +
-                      (added == 1 ? QStringLiteral(" track of the AudioCD \"")
-                                  : QStringLiteral(" tracks of the AudioCD \"")) +
-                      cd.Album +
-                      (added == 1 ? QStringLiteral("\" was added") : QStringLiteral("\" were added")) +
+                      (added == 1 ? QStringLiteral(" track of ") : QStringLiteral(" tracks of ")) + disc +
+                      (added == 1 ? QStringLiteral(" was added") : QStringLiteral(" were added")) +
                       QStringLiteral(" to the catalogue."),
                   QStringLiteral("Add New AudioCD"), this);
 }
