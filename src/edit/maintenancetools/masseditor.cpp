@@ -29,6 +29,24 @@ MassEditor::Result failedWith(const dao::DaoError& e) {
     return result;
 }
 
+// The lookup rows a new value of a column links the track to: the link column, its lookup table
+// and how the row is found or added, as a scan does. Artist also sets its first letter; Album's
+// row depends on the track's artist as well, and is found apart.
+struct ColumnLink {
+    const char* column;
+    const char* link;
+    const char* table;
+    qint32 (scan::LookupRows::*find)(const QString&);
+};
+const ColumnLink kColumnLinks[] = {
+    {"Artist", "ArtistID", "Artist", &scan::LookupRows::Update_Artist},
+    {"Artist", "ArtistFirstLetterID", "ArtistFirstLetter", &scan::LookupRows::Update_ArtistFirstLetter},
+    {"Genre", "GenreID", "Genre", &scan::LookupRows::Update_Genre},
+    {"Year", "YearID", "Year", &scan::LookupRows::Update_Year},
+    {"Title", "TitleID", "Title", &scan::LookupRows::Update_Title},
+    {"Composer", "ComposerID", "Composer", &scan::LookupRows::Update_Composer},
+};
+
 } // namespace
 
 MassEditor::MassEditor(std::shared_ptr<dao::Database> database) : database_(std::move(database)) {}
@@ -89,20 +107,10 @@ MassEditor::Result MassEditor::EditTrack(qint32 id, const QString& column, const
             rs->SetValue(QLatin1String(link), newId);
             changed << qMakePair(QString::fromLatin1(link), QString::fromLatin1(table));
         };
-        if (column == QLatin1String("Artist")) {
-            setLink("ArtistID", "Artist", lookups.Update_Artist(value));
-            // The first letter follows the artist, as a scan sets it.
-            setLink("ArtistFirstLetterID", "ArtistFirstLetter", lookups.Update_ArtistFirstLetter(value));
-        } else if (column == QLatin1String("Album")) {
+        for (const ColumnLink& l : kColumnLinks)
+            if (column == QLatin1String(l.column)) setLink(l.link, l.table, (lookups.*l.find)(value));
+        if (column == QLatin1String("Album")) {
             setLink("AlbumID", "Album", lookups.Update_Album(value, old.value(QStringLiteral("ArtistID"))));
-        } else if (column == QLatin1String("Genre")) {
-            setLink("GenreID", "Genre", lookups.Update_Genre(value));
-        } else if (column == QLatin1String("Year")) {
-            setLink("YearID", "Year", lookups.Update_Year(value));
-        } else if (column == QLatin1String("Title")) {
-            setLink("TitleID", "Title", lookups.Update_Title(value));
-        } else if (column == QLatin1String("Composer")) {
-            setLink("ComposerID", "Composer", lookups.Update_Composer(value));
         } else if (column == QLatin1String("FilePath") || column == QLatin1String("FileName")) {
             // The key a rescan and an .m3u import find the file by.
             QString key = textOf(*rs, QStringLiteral("FilePath")) + QLatin1Char('/') +
@@ -226,28 +234,13 @@ MassEditor::Result MassEditor::EditTracks(const QList<qint32>& ids, const QStrin
                         values.emplace_back(QLatin1String(link), row);
                         links << qMakePair(linkIndex(link), row);
                     };
-                    if (column == QLatin1String("Artist")) {
-                        setLink("ArtistID", QStringLiteral("ArtistID"),
-                                [&] { return lookups.Update_Artist(value); });
-                        // The first letter follows the artist, as a scan sets it.
-                        setLink("ArtistFirstLetterID", QStringLiteral("ArtistFirstLetterID"),
-                                [&] { return lookups.Update_ArtistFirstLetter(value); });
-                    } else if (column == QLatin1String("Album")) {
+                    for (const ColumnLink& l : kColumnLinks)
+                        if (column == QLatin1String(l.column))
+                            setLink(l.link, QLatin1String(l.link), [&] { return (lookups.*l.find)(value); });
+                    if (column == QLatin1String("Album")) {
                         const qint32 artist = track->link[linkIndex("ArtistID")];
                         setLink("AlbumID", QStringLiteral("AlbumID/%1").arg(artist),
                                 [&] { return lookups.Update_Album(value, artist); });
-                    } else if (column == QLatin1String("Genre")) {
-                        setLink("GenreID", QStringLiteral("GenreID"),
-                                [&] { return lookups.Update_Genre(value); });
-                    } else if (column == QLatin1String("Year")) {
-                        setLink("YearID", QStringLiteral("YearID"),
-                                [&] { return lookups.Update_Year(value); });
-                    } else if (column == QLatin1String("Title")) {
-                        setLink("TitleID", QStringLiteral("TitleID"),
-                                [&] { return lookups.Update_Title(value); });
-                    } else if (column == QLatin1String("Composer")) {
-                        setLink("ComposerID", QStringLiteral("ComposerID"),
-                                [&] { return lookups.Update_Composer(value); });
                     } else if (column == QLatin1String("FilePath") || column == QLatin1String("FileName")) {
                         // The key a rescan and an .m3u import find the file by.
                         QString key = (column == QLatin1String("FilePath") ? value : track->path) +

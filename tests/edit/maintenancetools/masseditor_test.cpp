@@ -77,16 +77,21 @@ TEST_F(MassEditTest, LinkedColumnsFindTheirLookupRows) {
                  {"Genre", "Jazz", "GenreID", "Genre", "Jazz"},
                  {"Year", "1999", "YearID", "Year", "1999"},
                  {"Composer", "Bach", "ComposerID", "Composer", "Bach"},
-                 {"Composer", "", "ComposerID", "Composer", "Unknown"}};
-    for (const Case& c : cases) {
-        const qint32 t = AddTrack({{"Title", "Zebra"}, {"Genre", "Rock"}, {"Year", "2001"}});
-        ASSERT_EQ(Edit(t, QLatin1String(c.column), QString::fromUtf8(c.value)).status,
-                  MassEditor::Result::Edited);
-        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), t, QLatin1String(c.column)).toString(),
-                  QString::fromUtf8(c.value));
-        EXPECT_EQ(LookupText(QLatin1String(c.table), Link(t, c.link)), QLatin1String(c.lookedUp))
-            << c.column << c.value;
-    }
+                 {"Composer", "", "ComposerID", "Composer", "Unknown"},
+                 {"Artist", "abba", "ArtistID", "Artist", "abba"},
+                 {"Artist", "abba", "ArtistFirstLetterID", "ArtistFirstLetter", "A"}};
+    // One track at a time (Edit Track) and the ticked tracks together (the Massive Edit window).
+    for (const bool together : {false, true})
+        for (const Case& c : cases) {
+            const qint32 t = AddTrack({{"Title", "Zebra"}, {"Genre", "Rock"}, {"Year", "2001"}});
+            const QString column = QLatin1String(c.column), value = QString::fromUtf8(c.value);
+            ASSERT_EQ(
+                (together ? MassEditor(db_).EditTracks({t}, column, value) : Edit(t, column, value)).status,
+                MassEditor::Result::Edited);
+            EXPECT_EQ(Value(QStringLiteral("MediaFiles"), t, column).toString(), value);
+            EXPECT_EQ(LookupText(QLatin1String(c.table), Link(t, c.link)), QLatin1String(c.lookedUp))
+                << c.column << c.value << (together ? " together" : " alone");
+        }
     // A blank genre links to no row.
     const qint32 t = AddTrack({{"Genre", "Rock"}});
     Edit(t, QStringLiteral("Genre"), QString());
