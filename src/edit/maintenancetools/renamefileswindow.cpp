@@ -5,6 +5,7 @@
 #include "dialogparts.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
+#include "grid/pathcolumndelegate.h"
 #include "grid/rozadgridcontrol.h"
 #include "renameplanner.h"
 #include "rowreads.h"
@@ -110,6 +111,10 @@ void Form8::setGRID() {
     RozadGrid1->AddColumn(QStringLiteral("FilePath"), QStringLiteral("FilePath"), Qt::AlignLeft, -1, 0,
                           false);
     RozadGrid1->AddColumn(QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignLeft, -1, 0, false);
+    // The name a file is to get is read before the rename: a long one gives itself whole as the
+    // cell's tooltip, and keeps its start in the cell.
+    RozadGrid1->setItemDelegateForColumn(RozadGrid1->ColumnIndex(QStringLiteral("New FileName")) - 1,
+                                         new PathColumnDelegate(RozadGrid1, Qt::ElideRight));
     RozadGrid1->setRedraw(true);
 }
 

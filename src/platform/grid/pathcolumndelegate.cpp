@@ -18,7 +18,7 @@ int textRoom(const QStyleOptionViewItem& option, const QWidget* widget) {
 
 void PathColumnDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    option->textElideMode = Qt::ElideMiddle;
+    option->textElideMode = elide_;
 }
 
 bool PathColumnDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
@@ -31,10 +31,10 @@ bool PathColumnDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     // The margin the style keeps around the text is part of what the cell cannot show.
     const int room = textRoom(cell, view) -
                      2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-    if (text.isEmpty() || cell.fontMetrics.horizontalAdvance(text) <= room) {
-        QToolTip::hideText();
-        return true;
-    }
-    QToolTip::showText(event->globalPos(), text, view, option.rect);
+    if (text.isEmpty() || cell.fontMetrics.horizontalAdvance(text) <= room)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString own = index.data(Qt::ToolTipRole).toString();
+    QToolTip::showText(event->globalPos(), own.isEmpty() ? text : text + QLatin1Char('\n') + own, view,
+                       option.rect);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "fonts.h"
 #include "formhooks.h"
 #include "gradcontainer/ucgradcontainer.h"
+#include "grid/pathcolumndelegate.h"
 #include "lookvalues.h"
 #include "rownormaliser.h"
 #include "scanresultsmodel.h"
@@ -330,6 +331,9 @@ void Form2::createControls() {
     ListView1 = named(new ScanResultsView(Picture1), "ListView1");
     ListView1->setGeometry(8, 8, 728, 250);
     ListView1->setColumnWidth(0, 600);
+    // The file name at the end of a long path tells the files apart: the path loses its middle,
+    // and the cell's tooltip gives it whole.
+    ListView1->setItemDelegateForColumn(0, new PathColumnDelegate(ListView1));
 
     Image1 = named(new QLabel(Picture1), "Image1");
     Image1->setGeometry(8, 268, 32, 32);

@@ -246,6 +246,28 @@ TEST_F(RenameWindowTest, AnsweringNoRenamesNothingAndUntickedRowsStay) {
     EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/b.mp3")));
 }
 
+TEST_F(RenameWindowTest, TheNewNameReadsWholeBeforeTheRename) {
+    // A name of the usual length shows whole in its column; a longer one keeps its start in the
+    // cell and gives itself whole as the cell's tooltip.
+    Form8 w(catalogue_, recorder_, QIcon());
+    Listed(w, "a.mp3", "Vesa", "Aurora");
+    Listed(w, "b.mp3", "Zo\u00eb \u00c5ngstr\u00f6m", "Nordljus \u00f6ver Stockholm (Live at the Opera)");
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Check1[0]->click();
+    w.Check1[1]->click();
+    w.TavButton2_Click();
+    const int name = w.RozadGrid1->ColumnIndex(QStringLiteral("New FileName"));
+    const QString longName =
+        QStringLiteral("Zo\u00eb \u00c5ngstr\u00f6m_Nordljus \u00f6ver Stockholm (Live at the Opera).mp3");
+    ASSERT_EQ(w.RozadGrid1->CellText(1, name), QStringLiteral("Vesa_Aurora.mp3"));
+    ASSERT_EQ(w.RozadGrid1->CellText(2, name), longName);
+    EXPECT_TRUE(gridcells::ShowsWhole(*w.RozadGrid1, 1, name));
+    EXPECT_EQ(gridcells::ToolTip(*w.RozadGrid1, 1, name), QString());
+    EXPECT_FALSE(gridcells::ShowsWhole(*w.RozadGrid1, 2, name));
+    EXPECT_EQ(gridcells::ToolTip(*w.RozadGrid1, 2, name), longName);
+}
+
 class DuplicateWindowTest : public ToolsTest {
 protected:
     Form20::Services Services() {

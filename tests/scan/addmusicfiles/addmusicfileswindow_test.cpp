@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,14 +24,17 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <unistd.h>
@@ -615,6 +619,65 @@ TEST_F(Form2Window, LanguageFileGivesTheCaptionsAndTheCounterWords) {
     form_->Command1_Click();
     EXPECT_EQ(counters(), (QStringList{QStringLiteral("Gefunden:   2"), QStringLiteral("Files Added:   2"),
                                        QStringLiteral("Files Updated:   0")}));
+}
+
+TEST_F(Form2Window, ALongPathKeepsItsFileNameInSightAndReadsWholeAsItsTooltip) {
+    // Files deep in a backup drive's folders differ only by their names, at the end of their
+    // paths. A long path loses its middle in the list and gives itself whole as the row's
+    // tooltip; a file that could not be read keeps its explanation under the path.
+    QFile real(tree_ + QStringLiteral("/top level.MP3"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray mp3 = real.readAll();
+    const QString folder = Path(QStringLiteral("scan"));
+    const QString deep = folder + QStringLiteral("/Archive Drive/Old Laptop Backups/2019-05-01/Music "
+                                                 "Collection/Kari Vesa/Northern Lights (Deluxe Edition)/");
+    const QString good = deep + QStringLiteral("07 Zo\u00eb \u00c5ngstr\u00f6m - Aurora.mp3");
+    const QString empty = deep + QStringLiteral("08 Zo\u00eb \u00c5ngstr\u00f6m - Aurora (Live).mp3");
+    const QString shortOne = folder + QStringLiteral("/a.mp3");
+    ASSERT_TRUE(WriteFile(good, mp3));
+    ASSERT_TRUE(WriteFile(empty, QByteArray()));
+    ASSERT_TRUE(WriteFile(shortOne, QByteArray()));
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+    form_->RozadViewFolder1->setPath(folder);
+    form_->Command1_Click();
+    ScanResultsView* list = form_->ListView1;
+    ASSERT_EQ(resultCount(), 3);
+    ASSERT_TRUE(list->isVisible());
+    const auto rowOf = [&](const QString& path) { return int(listed(list).indexOf(path)); };
+    const auto cell = [&](int row) { return list->visualRect(list->model()->index(row, 0)); };
+    const auto toolTip = [&](int row) {
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000))
+            return QStringLiteral("(an earlier tooltip stayed up)");
+        const QPoint at = cell(row).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString unreadable = list->model()->index(rowOf(empty), 0).data(Qt::ToolTipRole).toString();
+    ASSERT_FALSE(unreadable.isEmpty());
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int room = cell(rowOf(good)).width() - 2 * margin;
+    ASSERT_GT(list->fontMetrics().horizontalAdvance(good), room) << "the path is cut";
+    ASSERT_LE(list->fontMetrics().horizontalAdvance(shortOne), room);
+
+    EXPECT_EQ(toolTip(rowOf(good)), good);
+    EXPECT_EQ(toolTip(rowOf(empty)), empty + QLatin1Char('\n') + unreadable);
+    EXPECT_EQ(toolTip(rowOf(shortOne)), unreadable);
+
+    // The row draws what a row of the path with its middle left out draws: its start and the
+    // whole file name.
+    const QString shown = list->fontMetrics().elidedText(good, Qt::ElideMiddle, room);
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("Zo\u00eb \u00c5ngstr\u00f6m - Aurora.mp3")))
+        << shown.toStdString();
+    list->Results().Append(shown, QStringLiteral("Added"));
+    list->clearSelection();
+    list->setCurrentIndex(QModelIndex());
+    QTest::qWait(0);
+    const QImage drawn = list->viewport()->grab(cell(rowOf(good))).toImage();
+    const QImage expected = list->viewport()->grab(cell(3)).toImage();
+    EXPECT_EQ(drawn, expected);
 }
 
 } // namespace
