@@ -299,6 +299,13 @@ void WebLookupCommands::cancelRun() {
     host_->RefreshKeepingTicks();
 }
 
+bool WebLookupCommands::takeArtistName(dao::Recordset& artist) {
+    const QVariant name = artist.Value(QStringLiteral("Artist"));
+    WebLookupArtist_ = FieldText(name);
+    WebLookupFileName_.clear();
+    return !name.isNull() && WebLookupArtist_.toLower() != QLatin1String("unknown");
+}
+
 bool WebLookupCommands::forEachTickedRow(const std::function<void(int row, QString& item)>& lookUp) {
     const int rows = host_->GridRowCount();
     for (int row = 1; row <= rows; ++row) {
@@ -469,10 +476,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                     (!replaceStored && filled(artist->Value(QStringLiteral("ArtistPicture"))))) {
                     skip = true;
                 } else {
-                    WebLookupArtist_ = FieldText(artist->Value(QStringLiteral("Artist")));
-                    WebLookupFileName_.clear();
-                    if (artist->Value(QStringLiteral("Artist")).isNull() ||
-                        WebLookupArtist_.toLower() == QLatin1String("unknown")) {
+                    if (!takeArtistName(*artist)) {
                         skip = true;
                         yield();
                     }
@@ -757,10 +761,7 @@ void WebLookupCommands::runTexts(Lookup lookup) {
                                  artistsAsked.contains(artistId))
                     : !track->Eof() && !replaceStored && filled(track->Value(QStringLiteral("Lyrics")));
             if (artist && !artist->Eof() && !already) {
-                const QVariant artistName = artist->Value(QStringLiteral("Artist"));
-                WebLookupArtist_ = FieldText(artistName);
-                WebLookupFileName_.clear();
-                if (artistName.isNull() || WebLookupArtist_.toLower() == QLatin1String("unknown")) {
+                if (!takeArtistName(*artist)) {
                     yield();
                 } else {
                     if (biography) artistsAsked.insert(artistId);
@@ -999,10 +1000,7 @@ void WebLookupCommands::runEarlierPhotos(bool encyclopedia) {
             }
             // An artist with a photo (got meanwhile, for a later row of the same artist) is passed over.
             if (artist && !artist->Eof() && !filled(artist->Value(QStringLiteral("ArtistPicture")))) {
-                WebLookupArtist_ = FieldText(artist->Value(QStringLiteral("Artist")));
-                WebLookupFileName_.clear();
-                if (artist->Value(QStringLiteral("Artist")).isNull() ||
-                    WebLookupArtist_.toLower() == QLatin1String("unknown")) {
+                if (!takeArtistName(*artist)) {
                     yield();
                 } else {
                     ++LastRun_.looked;
@@ -1141,10 +1139,7 @@ void WebLookupCommands::download_track_lyrics_Click_APO_RERURIDERIVUR() {
             const bool already =
                 !track->Eof() && !replaceStored && filled(track->Value(QStringLiteral("Lyrics")));
             if (artist && !artist->Eof() && !already) {
-                const QVariant artistName = artist->Value(QStringLiteral("Artist"));
-                WebLookupArtist_ = FieldText(artistName);
-                WebLookupFileName_.clear();
-                if (artistName.isNull() || WebLookupArtist_.toLower() == QLatin1String("unknown")) {
+                if (!takeArtistName(*artist)) {
                     yield();
                 } else {
                     ++LastRun_.looked;

@@ -19,7 +19,8 @@ class QNetworkReply;
 class WebLookupHost;
 namespace dao {
 class Database;
-}
+class Recordset;
+} // namespace dao
 
 class WebLookupCommands : public QObject {
     Q_OBJECT
@@ -128,6 +129,10 @@ private:
     // Runs `lookUp` on each ticked row of the grid in turn. A catalogue error fails that row (named
     // by the item `lookUp` set, else by its number) and the run goes on; a Cancel ends the run
     // (cancelRun). False when it was cancelled.
+    // Takes an artist row's name as the one looked up (WebLookupArtist_) and forgets the picture
+    // named for the one before; false when the row names no artist (none, or "Unknown"), which
+    // a look-up passes over.
+    bool takeArtistName(dao::Recordset& artist);
     bool forEachTickedRow(const std::function<void(int row, QString& item)>& lookUp);
     int tickedRows() const;
     void yield();

@@ -307,6 +307,28 @@ TEST_F(WebLookupTest, ATrackWhoseArtistCannotBeReadGetsNoLyricsOfAnother) {
     EXPECT_TRUE(Value(QStringLiteral("MediaFiles"), orphan, QStringLiteral("Lyrics")).toString().isEmpty());
 }
 
+// A track of no artist ("Unknown", in any letter case) is passed over by every look-up that asks
+// by the artist: nothing is asked of the site and nothing is counted as looked up.
+TEST_F(WebLookupTest, ATrackOfNoArtistIsPassedOverByEveryLookupByArtist) {
+    AddTrack({{"Artist", QStringLiteral("UNKNOWN")},
+              {"Title", QStringLiteral("Song")},
+              {"Album", QStringLiteral("X")}});
+    const struct {
+        const char* what;
+        void (WebLookupCommands::*run)();
+    } runs[] = {
+        {"photos", &WebLookupCommands::download_arist_menu_Click},
+        {"biography", &WebLookupCommands::download_Biography_menu_Click},
+        {"lyrics", &WebLookupCommands::download_track_lyrics_Click},
+    };
+    for (const auto& r : runs) {
+        server_.requested.clear();
+        ((*commands_).*r.run)();
+        EXPECT_EQ(server_.requested, QStringList()) << r.what;
+        EXPECT_EQ(commands_->LastRun().looked, 0) << r.what;
+    }
+}
+
 TEST_F(WebLookupTest, CancelAfterTheFirstRowStopsAndRefreshes) {
     for (const char* artist : {"One", "Two", "Three"})
         AddTrack({{"Artist", QString::fromUtf8(artist)}, {"Album", QStringLiteral("X")}});
