@@ -299,6 +299,15 @@ void WebLookupCommands::cancelRun() {
     host_->RefreshKeepingTicks();
 }
 
+Form10* WebLookupCommands::showLookingUp(const QString& status) {
+    Form10* window = Form10::Instance();
+    window->lbWait->setText(status);
+    yield();
+    window = showWaitWindow();
+    window->Image1->clear();
+    return window;
+}
+
 bool WebLookupCommands::takeArtistName(dao::Recordset& artist) {
     const QVariant name = artist.Value(QStringLiteral("Artist"));
     WebLookupArtist_ = FieldText(name);
@@ -495,10 +504,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                     window->Label2[1]->setText(WebLookupArtist_);
                     window->Label2[2]->clear();
                 }
-                window->lbWait->setText(status);
-                yield();
-                window = showWaitWindow();
-                window->Image1->clear();
+                window = showLookingUp(status);
 
                 // The page, and the picture's address and file name cut from it.
                 item = covers ? WebLookupArtist_ + QStringLiteral(" - ") + WebLookupAlbum_ : WebLookupArtist_;
@@ -778,11 +784,8 @@ void WebLookupCommands::runTexts(Lookup lookup) {
                         window->Label2[1]->setText(FieldText(track->Value(QStringLiteral("Artist"))));
                         window->Label2[2]->setText(FieldText(track->Value(QStringLiteral("Album"))));
                     }
-                    window->lbWait->setText(biography ? QStringLiteral("Searching for Biography")
-                                                      : QStringLiteral("Searching for Lyrics"));
-                    yield();
-                    window = showWaitWindow();
-                    window->Image1->clear();
+                    window = showLookingUp(biography ? QStringLiteral("Searching for Biography")
+                                                     : QStringLiteral("Searching for Lyrics"));
 
                     const QString address =
                         biography ? BiographyPageAddress(site, WebLookupArtist_)
@@ -1017,10 +1020,7 @@ void WebLookupCommands::runEarlierPhotos(bool encyclopedia) {
                         window->Label2[1]->setText(WebLookupArtist_);
                         window->Label2[2]->clear();
                     }
-                    window->lbWait->setText(status);
-                    yield();
-                    window = showWaitWindow();
-                    window->Image1->clear();
+                    window = showLookingUp(status);
 
                     QString address;
                     QString name;
@@ -1150,10 +1150,7 @@ void WebLookupCommands::download_track_lyrics_Click_APO_RERURIDERIVUR() {
                     window->Label2[0]->setText(FieldText(track->Value(QStringLiteral("FileName"))));
                     window->Label2[1]->setText(FieldText(track->Value(QStringLiteral("Artist"))));
                     window->Label2[2]->setText(FieldText(track->Value(QStringLiteral("Album"))));
-                    window->lbWait->setText(QStringLiteral("Searching for Lyrics"));
-                    yield();
-                    window = showWaitWindow();
-                    window->Image1->clear();
+                    window = showLookingUp(QStringLiteral("Searching for Lyrics"));
 
                     // The whole file is the lyrics, blanks trimmed at both ends.
                     const QString address = LyricsFileAddress(site, WebLookupArtist_, title);

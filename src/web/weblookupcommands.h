@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+class Form10;
 class QNetworkReply;
 class WebLookupHost;
 namespace dao {
@@ -129,6 +130,9 @@ private:
     // Runs `lookUp` on each ticked row of the grid in turn. A catalogue error fails that row (named
     // by the item `lookUp` set, else by its number) and the run goes on; a Cancel ends the run
     // (cancelRun). False when it was cancelled.
+    // Says what the run looks for now with the item's details shown, lets the window answer and
+    // shows it again over an empty picture; the wait window as it is then.
+    Form10* showLookingUp(const QString& status);
     // Takes an artist row's name as the one looked up (WebLookupArtist_) and forgets the picture
     // named for the one before; false when the row names no artist (none, or "Unknown"), which
     // a look-up passes over.
