@@ -5,10 +5,15 @@
 // The box the start-up shows over a catalogue that cannot be opened is drawn on the screen soon.
 #include "virtualdisplay.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QThread>
+#include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,31 +50,62 @@ private:
     VirtualDisplay display_;
 };
 
-// Keeps the machine as busy as several builds and test runs at once: a busy loop per core, and
-// a writer that fills and syncs a file in the test's own folder, until the object goes.
+// Keeps the machine as busy as several builds and test runs at once, until the object goes: two
+// busy loops per core, a compiler building a source of the standard library's heaviest headers
+// again and again (a build's processes, memory and header reads), a loop of short-lived processes
+// (a test run's), and a writer that fills and syncs a file in the test's own folder.
 class BusyMachine {
 public:
     explicit BusyMachine(const QString& folder) {
-        for (int i = 0; i < QThread::idealThreadCount(); ++i)
+        for (int i = 0; i < 2 * QThread::idealThreadCount(); ++i)
             start(QStringLiteral("while :; do :; done"));
+        const QString compiler = QStandardPaths::findExecutable(QStringLiteral("c++"));
+        if (!compiler.isEmpty()) {
+            const QString source = QDir(folder).filePath(QStringLiteral("heavy.cpp"));
+            QFile file(source);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("#include <regex>\n#include <map>\n#include <string>\n"
+                           "std::map<std::string, std::regex> m{{\"a\", std::regex(\"a+b*\")}};\n");
+            file.close();
+            for (int i = 0; i < qMax(1, QThread::idealThreadCount() / 2); ++i)
+                start(QStringLiteral("while :; do '%1' -O2 -c '%2' -o /dev/null; done").arg(compiler, source));
+        }
+        start(QStringLiteral("while :; do /bin/true; done"));
         start(QStringLiteral("while :; do dd if=/dev/zero of='%1/load.bin' bs=1M count=32 conv=fsync "
                              "status=none; done")
                   .arg(folder));
     }
     ~BusyMachine() {
-        for (auto& p : loops_) {
-            p->kill();
+        // Each loop leads its own process group, so its compiler or writer ends with it.
+        for (auto& p : loops_)
+            if (p->processId() > 0) ::kill(-static_cast<pid_t>(p->processId()), SIGKILL);
+        for (auto& p : loops_)
             p->waitForFinished(5000);
-        }
     }
+
+    // Whether every loop is still running a while after the start (a loop the shell refused
+    // ends at once, and the machine is then not as busy as it is said to be).
+    bool AllRunning() {
+        QThread::msleep(500);
+        for (auto& p : loops_)
+            if (p->waitForFinished(1) || p->state() != QProcess::Running) {
+                why_ = QString::fromLocal8Bit(p->readAllStandardError());
+                return false;
+            }
+        return !loops_.empty();
+    }
+    QString Why() const { return why_; }
 
 private:
     void start(const QString& script) {
         loops_.push_back(std::make_unique<QProcess>());
-        loops_.back()->start(QStringLiteral("/bin/sh"),
-                             {QStringLiteral("-c"), QStringLiteral("exec ") + script});
+        loops_.back()->setChildProcessModifier([] { ::setpgid(0, 0); });
+        loops_.back()->setStandardOutputFile(QProcess::nullDevice());
+        loops_.back()->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+        loops_.back()->waitForStarted(5000);
     }
     std::vector<std::unique_ptr<QProcess>> loops_;
+    QString why_;
 };
 
 TEST_F(Drawing, TheViewBoxAndTranslatedCaptionsAreDrawnWhole) {
@@ -92,14 +128,16 @@ TEST_F(Drawing, TheStartUpBoxOverACatalogueThatCannotBeOpenedIsDrawnAtOnce) {
 } // namespace
 
 // The same box over a catalogue under a password the program does not know, on a machine kept
-// busy (CPU and disk) while the program starts: the box's text reaches the screen.
+// as busy as builds and test runs make it while the program starts: the box's text reaches the
+// screen.
 TEST_F(Drawing, TheStartUpBoxIsDrawnOnABusyMachine) {
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("CANTORRA_PROBE_LOCKED"), QStringLiteral("1"));
     // Painting is slower on a busy machine; a box never drawn stays black however long it is given.
     extra.insert(QStringLiteral("CANTORRA_PROBE_SOON_MS"), QStringLiteral("6000"));
     extra.insert(QStringLiteral("CANTORRA_PROBE_SHOT"), QDir(scratch()).filePath(QStringLiteral("box.png")));
-    const BusyMachine busy(scratch());
+    BusyMachine busy(scratch());
+    ASSERT_TRUE(busy.AllRunning()) << busy.Why().toStdString();
     const VirtualDisplay::Said said = run(QStringLiteral(CANTORRA_STARTUPBOX_PROBE_EXE), extra);
     EXPECT_TRUE(said.out.startsWith(QStringLiteral("drawn after "))) << said.out.toStdString();
     EXPECT_TRUE(said.out.contains(QStringLiteral("The catalogue could not be opened:")))
