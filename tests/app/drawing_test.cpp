@@ -57,6 +57,11 @@ private:
 class BusyMachine {
 public:
     explicit BusyMachine(const QString& folder) {
+        // The loads keep to the test's folder: a compiler's temporary files and any cache of it.
+        env_ = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "TMPDIR", "XDG_CACHE_HOME", "CCACHE_DIR"})
+            env_.insert(QString::fromLatin1(name), folder);
+        env_.insert(QStringLiteral("CCACHE_DISABLE"), QStringLiteral("1"));
         for (int i = 0; i < 2 * QThread::idealThreadCount(); ++i)
             start(QStringLiteral("while :; do :; done"));
         const QString compiler = QStandardPaths::findExecutable(QStringLiteral("c++"));
@@ -100,10 +105,12 @@ private:
     void start(const QString& script) {
         loops_.push_back(std::make_unique<QProcess>());
         loops_.back()->setChildProcessModifier([] { ::setpgid(0, 0); });
+        loops_.back()->setProcessEnvironment(env_);
         loops_.back()->setStandardOutputFile(QProcess::nullDevice());
         loops_.back()->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
         loops_.back()->waitForStarted(5000);
     }
+    QProcessEnvironment env_;
     std::vector<std::unique_ptr<QProcess>> loops_;
     QString why_;
 };
