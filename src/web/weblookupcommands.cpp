@@ -414,9 +414,7 @@ void WebLookupCommands::runPictures(Lookup lookup) {
         window->Label6->setText(QStringLiteral("Artists Checked:"));
         window->Label100->setText(QStringLiteral("Artist Photos Found:"));
     }
-    window->lbWait->setText(status);
-    yield();
-    showWaitWindow()->Image1->clear();
+    showLookingUp(status);
 
     // The distinct keys of the ticked rows, in grid order, each with its first row's ID.
     QStringList keys;
@@ -960,9 +958,7 @@ void WebLookupCommands::runEarlierPhotos(bool encyclopedia) {
     window->setWindowTitle(QStringLiteral("Download Artists Photo"));
     window->Label6->setText(QStringLiteral("Artists Checked:"));
     window->Label100->setText(QStringLiteral("Artist Photos Found:"));
-    window->lbWait->setText(status);
-    yield();
-    showWaitWindow()->Image1->clear();
+    showLookingUp(status);
 
     // The items: the ticked rows' track IDs, or (the picture site) their distinct artists' IDs.
     QList<qint64> items;
