@@ -60,15 +60,22 @@ void selectRow(Form1& form, const QString& titleStart) {
 
 void run(Form1& form) {
     const QString music = qEnvironmentVariable("CANTORRA_SHOTS_MUSIC");
-    QTimer::singleShot(500, &form, [music] {
+    // Add Music Files opens modal: it is looked for until it is up, however long a busy machine
+    // takes to show it (a single look could come too early and leave the window waiting).
+    auto* look = new QTimer(&form);
+    look->setInterval(100);
+    QObject::connect(look, &QTimer::timeout, &form, [music, look] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* scan = qobject_cast<Form2*>(w); scan && scan->isVisible()) {
+                look->stop();
                 scan->RozadViewFolder1->setPath(music);
                 scan->Command1_Click();
                 QTest::qWait(300);
                 scan->close();
+                return;
             }
     });
+    look->start();
     form.add_files_folder_to_database_menu_Click();
     QTest::qWait(800);
     form.refresh_database_Click();
