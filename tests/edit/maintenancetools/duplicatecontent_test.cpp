@@ -130,6 +130,26 @@ TEST_F(DuplicateContentTest, OnlyTheSameBytesOfARegularFileProveACopy) {
     EXPECT_EQ(opened(first), 1) << "read once beside every candidate";
 }
 
+TEST_F(DuplicateContentTest, APipePutInAFilesPlaceAfterItsStatusIsRefusedByItsDescriptor) {
+    // The copy's status was a regular file's; a named pipe takes its place just before its
+    // opening. The opening does not wait for a writer and the pipe proves nothing.
+    const QByteArray bytes = pattern(5000, 6);
+    const std::string first = write("a.mp3", bytes);
+    const std::string copy = write("b.mp3", bytes);
+    const std::string pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto swapped = std::make_shared<std::atomic<bool>>(false);
+    DuplicateContent content([copy, pipe, swapped](const std::string& file) {
+        if (file == copy) swapped->store(::rename(pipe.c_str(), copy.c_str()) == 0);
+        return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    });
+    DuplicateContent::Job job;
+    job.first = first;
+    job.others = {{1, copy}};
+    EXPECT_EQ(prove(content, job), std::vector<int>{});
+    EXPECT_TRUE(swapped->load());
+}
+
 TEST_F(DuplicateContentTest, ManyCopiesAreReadInBatchesEachReadOnce) {
     const QByteArray bytes = pattern(100000, 3);
     const std::string first = write("first.mp3", bytes);
