@@ -205,6 +205,25 @@ void Form20::AddDuplicateRow(const DuplicateFinder::Record& r, const QColor& col
         RozadGrid1->setCellBackColor(row, col, colour);
 }
 
+void Form20::clearRows() {
+    // A list of a million rows held the window for longer than it may be still when emptied at
+    // once. Its first half goes in slices from its end, the window answering between them
+    // (the grid keeps the texts of removed rows until half its texts are such, and then copies
+    // the rest: removing past the half would do that copy in one step); the rest at once.
+    constexpr int kSlice = 5000;
+    const int keep = RozadGrid1->Rows() / 2 + kSlice;
+    if (RozadGrid1->Rows() > keep + kSlice) {
+        RozadGrid1->setRedraw(false);
+        ProgressPace pace(AnswerMs);
+        while (RozadGrid1->Rows() > keep + kSlice) {
+            RozadGrid1->setRows(RozadGrid1->Rows() - kSlice);
+            if (pace.Due()) QCoreApplication::processEvents();
+        }
+        RozadGrid1->setRedraw(true);
+    }
+    RozadGrid1->RemoveAllRows();
+}
+
 bool Form20::listStillValid() {
     if (services_.catalogue && services_.catalogue() == listedCatalogue_) return true;
     RozadGrid1->RemoveAllRows();
@@ -230,7 +249,7 @@ void Form20::TavButton4_Click() {
     BusyScope busy([this](bool on) { setBusy(on); });
     listedIds_.clear();
     setStatus(QStringLiteral("Searching..."));
-    RozadGrid1->RemoveAllRows();
+    clearRows();
     listedCatalogue_ = services_.catalogue ? services_.catalogue() : QString();
     // The progress window stays up, with its Cancel, until the last row is listed and the last
     // file read: the search and the listing let the window answer every so often, and the files
@@ -266,22 +285,23 @@ void Form20::TavButton4_Click() {
     int searched = 0, total = 0;
     try {
         auto db = dao::DBEngine::OpenDatabase(listedCatalogue_);
-        const int count = int(catalogue::CountTracks(*db));
-        if (count == 0) {
+        // Whether there is a track, from the first row: a count would read a million rows
+        // before the window could answer. The search gives the bar its maximum.
+        if (!catalogue::HasTracks(*db)) {
             showMessage(QStringLiteral("No records, Database is empty"));
             return;
         }
         Form14* progress = Form14::Instance();
         progress->Label1->setText(QStringLiteral("Duplicated Files"));
         progress->Label2->setText(QStringLiteral("Please wait while searching for duplicated files...."));
-        progress->RozadBar1->setMax(count);
+        progress->RozadBar1->setMax(1);
         progress->RozadBar1->setValue(0);
         progress->ShowCancel();
         progress->show();
         QCoreApplication::processEvents();
         // Each group is listed as it is found; the grid shows the rows when the run ends.
         RozadGrid1->setRedraw(false);
-        total = 3 * count;
+        total = 1;
         // Opening a walk over a million rows reads their keys first: the window answers then too.
         const dao::LongReadScope breathe([&] { step(searched, total); }, std::chrono::milliseconds(AnswerMs));
         std::vector<bool> ticks;
@@ -296,11 +316,15 @@ void Form20::TavButton4_Click() {
             [&](DuplicateFinder::Group&& group) {
                 ticks.clear();
                 ticker.Tick(group, RozadGrid1->Rows() + 1, &ticks);
-                for (int i = 0; i < group.size(); ++i)
+                for (int i = 0; i < group.size(); ++i) {
                     AddDuplicateRow(group[i], i == 0 ? kFirstRow : kDuplicateRow, ticks[size_t(i)]);
+                    // A group of thousands (one size shared by many files) lets the window answer.
+                    if (i % 256 == 255) step(searched, total);
+                }
                 listed = !stopped();
                 return listed;
-            });
+            },
+            [this](int rows) { RozadGrid1->ExpectRows(rows); });
         // The last files' reading: the bar stands full while it ends.
         whole = listed && !stopped() && ticker.Finish([&] { return step(total, total); }, AnswerMs / 2);
     } catch (const dao::DaoError&) {

@@ -48,7 +48,7 @@ public:
     bool Busy() const { return busy_; }
     // How often a Check shows its progress and lets the window answer: well within the 100 ms
     // the window may be still, the step that runs over included.
-    static constexpr int AnswerMs = 50;
+    static constexpr int AnswerMs = 25;
 
     void TavButton4_Click(); // Check
     void TavButton2_Click(); // Delete from Database
@@ -82,6 +82,8 @@ private:
     int showMessage(const QString& text, int flags = 0, const QString& title = QString());
     void AddDuplicateRow(const DuplicateFinder::Record& record, const QColor& colour, bool ticked);
     void setStatus(const QString& text);
+    // Empties the grid, letting the window answer while a long list goes.
+    void clearRows();
     // "N duplicated files found." of the rows listed now, or that the search that listed them
     // was cancelled (the language file's texts, %1 the count).
     void showFoundCount();

@@ -235,7 +235,8 @@ QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const C
 
 void DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
                              const std::function<bool(int, int)>& progress,
-                             const std::function<bool(Group&&)>& found) {
+                             const std::function<bool(Group&&)>& found,
+                             const std::function<void(int)>& expect) {
     if (!criteria.any()) return;
     // The catalogue is read twice, forward, in table order: first only the keys' hashes of
     // every record, then the whole records of those whose hash meets another's; the groups
@@ -273,8 +274,11 @@ void DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
     }
     // Candidates by hash, in table order within a hash.
     std::vector<std::pair<size_t, int>> byHash;
-    for (int i = 0; i < int(keys.size()); ++i)
+    byHash.reserve(keys.size());
+    for (int i = 0; i < int(keys.size()); ++i) {
+        if (progress && i % 4096 == 0 && !progress(rows, 3 * rows)) return;
         if (keys[i].valid) byHash.emplace_back(keys[i].candidate, i);
+    }
     if (!sortInSlices(byHash, [&] { return !progress || progress(rows, 3 * rows); })) return;
     auto candidatesOf = [&](size_t hash) {
         return std::equal_range(byHash.begin(), byHash.end(), std::make_pair(hash, -1),
@@ -309,6 +313,7 @@ void DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
         }
     }
     wanted = QSet<qint32>();
+    if (expect && !records.isEmpty()) expect(int(records.size()));
     // A listed record is looked for again only by a leader whose key as a candidate is not the
     // one it looks for (a Null text); by the size alone there is none, and the record's room
     // goes back at once (a million listed rows must not be held twice).
@@ -326,6 +331,9 @@ void DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
         const auto [from, to] = candidatesOf(keys[i].search);
         Group group;
         for (auto it = from; it != to; ++it) {
+            // Thousands may share a key (one size under "Same File Size." alone).
+            if (progress && (it - from) % 256 == 255 && !progress(2 * rows + std::min(i, rows), 3 * rows))
+                return;
             const qint32 id = keys[it->second].id;
             const auto other = records.constFind(id);
             if (other == records.constEnd() || id == r.ID) continue;

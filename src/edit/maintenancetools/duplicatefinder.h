@@ -81,9 +81,12 @@ public:
                                const std::function<bool(int position, int count)>& progress = {});
     // The same, each group handed to `found` as soon as it is made rather than all kept: a
     // million rows' groups need not be in memory at once. `found` returns false to stop.
+    // `expect(rows)`, before the first group, says how many rows the groups hold at most, so
+    // that a list makes its room once.
     static void Search(dao::Database& db, const Criteria& criteria,
                        const std::function<bool(int position, int count)>& progress,
-                       const std::function<bool(Group&& group)>& found);
+                       const std::function<bool(Group&& group)>& found,
+                       const std::function<void(int rows)>& expect = {});
 
     // Whether a row other than those in `leaving` names the file at `path`
     // (FilePath "/" FileName, or the same file by another path): its file must

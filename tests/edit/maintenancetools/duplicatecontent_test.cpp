@@ -3,6 +3,7 @@
 // system holds a file's opening.
 #include "duplicatecontent.h"
 #include "duplicatefinder.h"
+#include "samecrc.h"
 #include "toolsfixture.h"
 
 #include <atomic>

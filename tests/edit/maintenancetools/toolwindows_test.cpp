@@ -8,6 +8,7 @@
 #include "masseditdialog.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
+#include "samecrc.h"
 #include "statisticswindow.h"
 #include "toolsfixture.h"
 
