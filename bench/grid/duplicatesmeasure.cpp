@@ -27,7 +27,9 @@ namespace {
 Form20* openDuplicates(Form1& form) {
     form.MenuAction(QStringLiteral("find_duplicate_files_menu"))->trigger();
     QCoreApplication::processEvents();
-    return form.findChild<Form20*>();
+    Form20* window = form.findChild<Form20*>();
+    if (!window) std::fprintf(stderr, "grid_bench: the Duplicate Files window did not open\n");
+    return window;
 }
 
 // Closes it as the user does (the window goes with its rows).
@@ -121,10 +123,7 @@ void click(QWidget* button) {
 // with, against the bare read of the rows it reads (every field of every record).
 void measureDuplicates(dao::Database& db, Form1& form) {
     Form20* duplicates = openDuplicates(form);
-    if (!duplicates) {
-        std::fprintf(stderr, "grid_bench: the Duplicate Files window did not open\n");
-        return;
-    }
+    if (!duplicates) return;
     PauseWatch checkPauses;
     double checkPause = 0;
     int read = 0;
@@ -155,10 +154,7 @@ void measureDuplicates(dao::Database& db, Form1& form) {
 // time, the longest pause of the window and the peak memory of the process while it runs.
 void measureDuplicatesBySizeAlone(Form1& form) {
     Form20* duplicates = openDuplicates(form);
-    if (!duplicates) {
-        std::fprintf(stderr, "grid_bench: the Duplicate Files window did not open\n");
-        return;
-    }
+    if (!duplicates) return;
     for (QCheckBox* box : {duplicates->Check1, duplicates->Check2, duplicates->Check3, duplicates->Check4})
         box->setChecked(false);
     duplicates->Check5->setChecked(true);
@@ -182,10 +178,7 @@ void measureDuplicatesBySizeAlone(Form1& form) {
 }
 void measureDuplicatesInTheWindow(Form1& form) {
     Form20* duplicates = openDuplicates(form);
-    if (!duplicates) {
-        std::fprintf(stderr, "grid_bench: the Duplicate Files window did not open\n");
-        return;
-    }
+    if (!duplicates) return;
     QCoreApplication::processEvents();
     const struct {
         const char* what;

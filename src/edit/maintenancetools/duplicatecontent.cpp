@@ -150,24 +150,24 @@ void DuplicateContent::Shared::compareBatch(const std::string& firstPath, const 
         int fd;
         FileState before;
     };
-    const int firstFd = opener(firstPath);
-    if (firstFd < 0) return;
+    // A descriptor of a regular file of the first file's length, or -1.
+    auto openOfLength = [this, &firstState](const std::string& path, FileState* before) {
+        const int fd = opener(path);
+        if (fd >= 0 && (!regularOpen(fd, before) || before->size != firstState.size)) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
     FileState firstBefore;
-    if (!regularOpen(firstFd, &firstBefore) || firstBefore.size != firstState.size) {
-        ::close(firstFd);
-        return;
-    }
+    const int firstFd = openOfLength(firstPath, &firstBefore);
+    if (firstFd < 0) return;
     std::vector<Open> live;
     for (const auto& [member, path] : batch) {
         if (stopping) break;
-        const int fd = opener(path);
-        if (fd < 0) continue;
         FileState before;
-        if (!regularOpen(fd, &before) || before.size != firstBefore.size) {
-            ::close(fd);
-            continue;
-        }
-        live.push_back({member, fd, before});
+        const int fd = openOfLength(path, &before);
+        if (fd >= 0) live.push_back({member, fd, before});
     }
     auto drop = [&live](size_t i) {
         ::close(live[i].fd);
