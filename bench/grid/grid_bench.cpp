@@ -17,7 +17,8 @@
 //     made) to Format+Artist, as the user picks it in the mode list, with its longest pause.
 // Duplicate Files is opened from the Tools menu and its Check clicked: with its default criteria
 // against the bare read of its rows, and with "Same File Size." alone, its first run (time,
-// longest pause, the process's peak memory while it runs; held to 700 MB and 100 ms).
+// longest pause, the process's peak memory while it runs; held to 700 MB and 100 ms), and the
+// window's longest pause from the press of Check to its list's first paint (duplicatesmeasure.cpp).
 // Besides, the floor: SQLite's own prepare/step loop over the same SELECT on the same open
 // catalogue, every column read as text; the fill and the search are given over it too, and
 // the start-up to the shown window is printed, against the start-up on an empty catalogue in
