@@ -17,7 +17,8 @@
 //     made) to Format+Artist, as the user picks it in the mode list, with its longest pause.
 // Duplicate Files is opened from the Tools menu and its Check clicked: with its default criteria
 // against the bare read of its rows, and with "Same File Size." alone, its first run (time,
-// longest pause, the process's peak memory while it runs; held to 700 MB and 100 ms).
+// longest pause, the process's peak memory while it runs; held to 700 MB and 100 ms), and the
+// window's longest pause from the press of Check to its list's first paint (duplicatesmeasure.cpp).
 // Besides, the floor: SQLite's own prepare/step loop over the same SELECT on the same open
 // catalogue, every column read as text; the fill and the search are given over it too, and
 // the start-up to the shown window is printed, against the start-up on an empty catalogue in
@@ -47,6 +48,7 @@
 //   grid_bench [tracks] --fill-only      (stops after the fill's figures)
 //   grid_bench [tracks] --duplicates-only (after the start-up, Duplicate Files' figures alone)
 //   grid_bench [tracks] --massedit-only (after the start-up, Massive Edit's figures alone)
+//   grid_bench [tracks] --duplicateswindow-only (after the start-up, Duplicate Files' pauses alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)
 //   grid_bench --keyed-run ROOT (a child: start-up and exit on the catalogue of the run in ROOT)
@@ -61,6 +63,7 @@
 #include "dao/dao.h"
 #include "dao/jetsql.h"
 #include "dao/sqlfunctions.h"
+#include "duplicatesmeasure.h"
 #include "duplicatefileswindow.h"
 #include "exitwindow.h"
 #include "fieldtable.h"
@@ -575,97 +578,6 @@ void measureTreeSwitch(QComboBox* modes, vbalTreeView* tree, int tracks) {
     pick(from);
 }
 
-// Duplicate Files as the user opens it: from the Tools menu of the main window.
-Form20* openDuplicates(Form1& form) {
-    form.MenuAction(QStringLiteral("find_duplicate_files_menu"))->trigger();
-    QCoreApplication::processEvents();
-    return form.findChild<Form20*>();
-}
-
-// Closes it as the user does (the window goes with its rows).
-void closeDuplicates(Form20* window) {
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-// Duplicate Files, as the Tools menu opens it and "Check" is clicked with the criteria it comes
-// with, against the bare read of the rows it reads (every field of every record).
-void measureDuplicates(dao::Database& db, Form1& form) {
-    Form20* duplicates = openDuplicates(form);
-    if (!duplicates) {
-        std::fprintf(stderr, "grid_bench: the Duplicate Files window did not open\n");
-        return;
-    }
-    PauseWatch checkPauses;
-    double checkPause = 0;
-    int read = 0;
-    const auto [readTime, checkTime] = bestOfPairs(
-        std::min(kRuns, 2),
-        [&] {
-            auto rs = catalogue::OpenDuplicateSearchRows(db);
-            read = 0;
-            for (; !rs->Eof(); rs->MoveNext(), ++read)
-                for (int j = 0; j < rs->Fields().Count(); ++j)
-                    (void)rs->Fields(j).Value();
-        },
-        [&] {
-            checkPauses.start();
-            emit duplicates->TavButton4->Click();
-            checkPause = std::max(checkPause, checkPauses.stop());
-        });
-    std::printf("duplicates: %d tracks  Check %.0f ms (%.1f us a track)  the read of its rows %.0f ms  ratio "
-                "%.2f; longest pause %.1f ms; \"%s\"; peak of the process so far %.0f MB\n",
-                read, checkTime, checkTime * 1000 / std::max(1, read), readTime, checkTime / readTime,
-                checkPause, qPrintable(duplicates->StatusBar1->currentMessage()), peakMegabytes());
-    closeDuplicates(duplicates);
-}
-
-// The resident memory's high-water mark of the process, in MB, since the last reset.
-void resetPeakResident() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-double peakResidentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return peakMegabytes();
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return peakMegabytes();
-}
-
-// Duplicate Files with "Same File Size." alone, from the Tools menu, its first Check: most rows
-// share a size with another, so most are listed, and each group's files that may hold the same
-// bytes are read (the catalogue's files are not on this machine: each is looked for). The
-// time, the longest pause of the window and the peak memory of the process while it runs.
-void measureDuplicatesBySizeAlone(Form1& form) {
-    Form20* duplicates = openDuplicates(form);
-    if (!duplicates) {
-        std::fprintf(stderr, "grid_bench: the Duplicate Files window did not open\n");
-        return;
-    }
-    for (QCheckBox* box : {duplicates->Check1, duplicates->Check2, duplicates->Check3, duplicates->Check4})
-        box->setChecked(false);
-    duplicates->Check5->setChecked(true);
-    const double before = peakResidentMegabytes();
-    resetPeakResident();
-    PauseWatch pauses;
-    QElapsedTimer t;
-    pauses.start();
-    t.start();
-    emit duplicates->TavButton4->Click();
-    const double took = t.nsecsElapsed() / 1e6;
-    const double pause = pauses.stop();
-    const double peak = peakResidentMegabytes();
-    std::printf("duplicate files, Same File Size. alone: %.0f ms, longest pause %.0f ms, peak %.0f MB\n",
-                took, pause, peak);
-    std::printf("        %d rows listed (\"%s\"); the process held %.0f MB before the Check\n",
-                duplicates->RozadGrid1->Rows(), qPrintable(duplicates->StatusBar1->currentMessage()), before);
-    std::printf("target Same File Size. alone under 700 MB, no pause over 100 ms: %s\n",
-                peak < 700.0 && pause <= 100.0 ? "met" : "NOT met");
-    closeDuplicates(duplicates);
-}
-
 // Massive Edit as the user runs it from the main window: 10,000 rows of the full list ticked,
 // Edit > Mass Edit, the question answered, Album chosen and a new name typed in the Massive Edit
 // window, "Update" pressed; timed from that press to the window taking input again (the edit,
@@ -779,12 +691,13 @@ int main(int argc, char** argv) {
     const QString path = scratch.filePath("home/Databases/music.mmf");
     QString kept;
     bool startupOnly = false, fillOnly = false, duplicatesOnly = false;
-    bool massEditOnly = false;
+    bool massEditOnly = false, duplicatesWindowOnly = false;
     for (int i = 2; i < argc; ++i) {
         if (QLatin1String(argv[i]) == QLatin1String("--startup-only")) startupOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--fill-only")) fillOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--duplicates-only")) duplicatesOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--massedit-only")) massEditOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--duplicateswindow-only")) duplicatesWindowOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--catalogue") && i + 1 < argc)
             kept = QString::fromLocal8Bit(argv[++i]);
     }
@@ -843,7 +756,7 @@ int main(int argc, char** argv) {
     // The start with the catalogue's play list holding every track in a shuffled order (the
     // catalogue's <name>.dat, an ID a line, as the program writes it) against the start without
     // a list, each in a child process as above, taking turns; the best of each.
-    if (!startupOnly && !fillOnly && !duplicatesOnly && !massEditOnly) {
+    if (!startupOnly && !fillOnly && !duplicatesOnly && !massEditOnly && !duplicatesWindowOnly) {
         const QString dat = scratch.filePath("home/Databases/music.dat");
         std::vector<qint32> ids;
         {
@@ -920,10 +833,16 @@ int main(int argc, char** argv) {
         Form1::ReleaseInstanceLock();
         return 0;
     }
+    if (duplicatesWindowOnly) {
+        measureDuplicatesInTheWindow(form);
+        Form1::ReleaseInstanceLock();
+        return 0;
+    }
     if (duplicatesOnly) {
         auto db = dao::DBEngine::OpenDatabase(path);
         measureDuplicates(*db, form);
         measureDuplicatesBySizeAlone(form);
+        measureDuplicatesInTheWindow(form);
         measureMassEditThroughTheWindow(form, tracks);
         db->Close();
         Form1::ReleaseInstanceLock();
@@ -1195,6 +1114,7 @@ int main(int argc, char** argv) {
 
     measureDuplicates(*db, form);
     measureDuplicatesBySizeAlone(form);
+    measureDuplicatesInTheWindow(form);
     measureMassEditThroughTheWindow(form, tracks);
 
     // Last, as they hold copies and a large cache of their own: not the window's memory.

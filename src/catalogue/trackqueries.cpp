@@ -40,6 +40,10 @@ qint64 CountTracks(dao::Database& db) {
     return rs->Fields(0).Value().toLongLong();
 }
 
+bool HasTracks(dao::Database& db) {
+    return !db.ReadValue(QStringLiteral("SELECT TOP 1 [ID] FROM [MediaFiles]"), {}).isNull();
+}
+
 std::vector<qint32> TrackIdsWhere(dao::Database& db, const QString& condition) {
     std::vector<qint32> ids;
     auto rs = db.OpenRecordset(QStringLiteral("SELECT ID FROM [MediaFiles] WHERE ") + condition);

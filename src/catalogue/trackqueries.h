@@ -34,6 +34,8 @@ QString AlbumTracksQuery(const QString& columns, const QVariant& album, qint64 a
 
 // The number of tracks.
 qint64 CountTracks(dao::Database& db);
+// Whether the catalogue holds a track: its first row answers, where a count reads them all.
+bool HasTracks(dao::Database& db);
 // The IDs of the tracks the condition (written without "WHERE") names, in table order.
 std::vector<qint32> TrackIdsWhere(dao::Database& db, const QString& condition);
 // ID, Title, Artist, FileName and FilePath of every track, or of every track but audio CDs.

@@ -1,6 +1,8 @@
 #include "binaryfilestream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 cBinaryFileStream::~cBinaryFileStream() {
     Dispose();
@@ -16,12 +18,16 @@ void cBinaryFileStream::setFile(const std::string& path) {
     path_ = path;
     length_ = 0;
     position_ = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return;
-    // The length of what was opened, not of whatever the name points at by now.
+    // Only an ordinary file: the opening of a named pipe would wait for a writer. Its status is
+    // looked at first, and the descriptor again, without waiting, for what took its place.
     struct stat st {};
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    // The length of what was opened, not of whatever the name points at by now.
+    std::FILE* f = nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(f = ::fdopen(fd, "rb"))) {
+        ::close(fd);
         return;
     }
     handle_ = f;

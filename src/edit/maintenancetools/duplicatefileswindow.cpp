@@ -14,6 +14,7 @@
 #include "shellhelpers.h"
 #include "texthelpers.h"
 #include "trackqueries.h"
+#include "translate.h"
 #include "usermessages.h"
 
 #include <QCheckBox>
@@ -204,6 +205,25 @@ void Form20::AddDuplicateRow(const DuplicateFinder::Record& r, const QColor& col
         RozadGrid1->setCellBackColor(row, col, colour);
 }
 
+void Form20::clearRows() {
+    // A list of a million rows held the window for longer than it may be still when emptied at
+    // once. Its first half goes in slices from its end, the window answering between them
+    // (the grid keeps the texts of removed rows until half its texts are such, and then copies
+    // the rest: removing past the half would do that copy in one step); the rest at once.
+    constexpr int kSlice = 5000;
+    const int keep = RozadGrid1->Rows() / 2 + kSlice;
+    if (RozadGrid1->Rows() > keep + kSlice) {
+        RozadGrid1->setRedraw(false);
+        ProgressPace pace(AnswerMs);
+        while (RozadGrid1->Rows() > keep + kSlice) {
+            RozadGrid1->setRows(RozadGrid1->Rows() - kSlice);
+            if (pace.Due()) QCoreApplication::processEvents();
+        }
+        RozadGrid1->setRedraw(true);
+    }
+    RozadGrid1->RemoveAllRows();
+}
+
 bool Form20::listStillValid() {
     if (services_.catalogue && services_.catalogue() == listedCatalogue_) return true;
     RozadGrid1->RemoveAllRows();
@@ -229,19 +249,29 @@ void Form20::TavButton4_Click() {
     BusyScope busy([this](bool on) { setBusy(on); });
     listedIds_.clear();
     setStatus(QStringLiteral("Searching..."));
-    RozadGrid1->RemoveAllRows();
+    clearRows();
     listedCatalogue_ = services_.catalogue ? services_.catalogue() : QString();
-    // The progress window stays up, with its Cancel, until the last row is listed: the search,
-    // the reading of the files that may hold the same bytes and the listing all let the window
-    // answer every so often. A Cancel (or the window's closing) stops the run where it is: what
-    // was found is listed, and a row not yet proven stays unticked.
+    // The progress window stays up, with its Cancel, until the last row is listed and the last
+    // file read: the search and the listing let the window answer every so often, and the files
+    // that may hold the same bytes are read on a thread of their own, their proofs ticking the
+    // rows as they come. A Cancel (or the window's closing) stops the run where it is: what was
+    // found is listed, and a row not yet proven stays unticked.
     auto stopped = [this] { return closing_ || (Form14::IsLoaded() && Form14::Instance()->Cancelled()); };
+    DuplicateFinder::Ticker ticker(
+        criteria,
+        [this](qint64 firstRow, int member) {
+            const int row = int(firstRow) + member;
+            if (row <= RozadGrid1->Rows())
+                RozadGrid1->setCellIcon(row, 1, iconIndexForKey(QStringLiteral("CHECK")));
+        },
+        services_.open_file);
     ProgressPace pace(AnswerMs);
     // Raising a window makes the window manager restack and the windows below repaint: on a
     // desktop that cost more than the search itself when done at every step.
     ProgressPace raisePace(1000);
     auto step = [&](int position, int total) {
         if (!pace.Due()) return !stopped();
+        ticker.Poll();
         if (Form14::IsLoaded()) {
             Form14* f = Form14::Instance();
             f->RozadBar1->setMax(total);
@@ -251,28 +281,31 @@ void Form20::TavButton4_Click() {
         QCoreApplication::processEvents();
         return !stopped();
     };
+    bool whole = false;
+    int searched = 0, total = 0;
     try {
         auto db = dao::DBEngine::OpenDatabase(listedCatalogue_);
-        const int count = int(catalogue::CountTracks(*db));
-        if (count == 0) {
+        // Whether there is a track, from the first row: a count would read a million rows
+        // before the window could answer. The search gives the bar its maximum.
+        if (!catalogue::HasTracks(*db)) {
             showMessage(QStringLiteral("No records, Database is empty"));
             return;
         }
         Form14* progress = Form14::Instance();
         progress->Label1->setText(QStringLiteral("Duplicated Files"));
         progress->Label2->setText(QStringLiteral("Please wait while searching for duplicated files...."));
-        progress->RozadBar1->setMax(count);
+        progress->RozadBar1->setMax(1);
         progress->RozadBar1->setValue(0);
         progress->ShowCancel();
         progress->show();
         QCoreApplication::processEvents();
         // Each group is listed as it is found; the grid shows the rows when the run ends.
         RozadGrid1->setRedraw(false);
-        int searched = 0, total = 3 * count;
+        total = 1;
         // Opening a walk over a million rows reads their keys first: the window answers then too.
         const dao::LongReadScope breathe([&] { step(searched, total); }, std::chrono::milliseconds(AnswerMs));
-        DuplicateFinder::Ticker ticker(criteria, [&] { return step(searched, total); });
         std::vector<bool> ticks;
+        bool listed = true;
         DuplicateFinder::Search(
             *db, criteria,
             [&](int position, int of) {
@@ -282,18 +315,38 @@ void Form20::TavButton4_Click() {
             },
             [&](DuplicateFinder::Group&& group) {
                 ticks.clear();
-                const bool proven = ticker.Tick(group, &ticks);
-                for (int i = 0; i < group.size(); ++i)
+                ticker.Tick(group, RozadGrid1->Rows() + 1, &ticks);
+                for (int i = 0; i < group.size(); ++i) {
                     AddDuplicateRow(group[i], i == 0 ? kFirstRow : kDuplicateRow, ticks[size_t(i)]);
-                return proven && !stopped();
-            });
+                    // A group of thousands (one size shared by many files) lets the window answer.
+                    if (i % 256 == 255) step(searched, total);
+                }
+                listed = !stopped();
+                return listed;
+            },
+            [this](int rows) { RozadGrid1->ExpectRows(rows); });
+        // The last files' reading: the bar stands full while it ends.
+        whole = listed && !stopped() && ticker.Finish([&] { return step(total, total); }, AnswerMs / 2);
     } catch (const dao::DaoError&) {
-        // The search ignores what fails; what was found so far is listed.
+        // The search ignores what fails; what was found so far is listed and proven.
+        whole = !stopped() && ticker.Finish([&] { return step(total, total); }, AnswerMs / 2);
     }
     Form14::Unload();
     RozadGrid1->setRedraw(true);
     if (closing_) return;
-    setStatus(QString::number(RozadGrid1->Rows()) + QStringLiteral(" duplicated files found."));
+    listedWhole_ = whole;
+    showFoundCount();
+}
+
+void Form20::showFoundCount() {
+    const QString rows = QString::number(RozadGrid1->Rows());
+    setStatus(listedWhole_ ? ReadLanguageString(QStringLiteral("DuplicatesFound_Variant"),
+                                                QStringLiteral("%1 duplicated files found."))
+                                 .replace(QStringLiteral("%1"), rows)
+                           : ReadLanguageString(QStringLiteral("DuplicatesCancelled_Variant"),
+                                                QStringLiteral("Search cancelled: %1 duplicated files found "
+                                                               "before it."))
+                                 .replace(QStringLiteral("%1"), rows));
 }
 
 int Form20::showMessage(const QString& text, int flags, const QString& title) {
@@ -322,6 +375,7 @@ void Form20::TavButton2_Click() {
     }
     RozadGrid1->setRedraw(true);
     QGuiApplication::restoreOverrideCursor();
+    if (deleted) showFoundCount();
     if (deleted && services_.rows_changed) services_.rows_changed();
 }
 
@@ -386,6 +440,7 @@ void Form20::TavButton3_Click() {
             leaving.remove(id);
         }
     }
+    if (deleted && !closing_) showFoundCount();
     if (deleted && services_.rows_changed) services_.rows_changed();
 }
 

@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QList>
 #include <QWidget>
+#include <string>
 
 class QCheckBox;
 class QMenu;
@@ -33,6 +34,9 @@ public:
         std::function<void(qint32)> delete_track; // deletes a track and its unused lookup rows
         std::function<void()> rows_changed;       // after a deletion: the main list follows
         UserMessages* messages = nullptr;         // the window's message boxes (the opener's host)
+        // Opens a file whose bytes are compared (a descriptor or -1): the system's open when
+        // empty. A test stands here for a file system that does not answer.
+        std::function<int(const std::string& path)> open_file;
     };
     Form20(Services services, const QIcon& icon, QWidget* parent = nullptr);
 
@@ -44,7 +48,7 @@ public:
     bool Busy() const { return busy_; }
     // How often a Check shows its progress and lets the window answer: well within the 100 ms
     // the window may be still, the step that runs over included.
-    static constexpr int AnswerMs = 50;
+    static constexpr int AnswerMs = 25;
 
     void TavButton4_Click(); // Check
     void TavButton2_Click(); // Delete from Database
@@ -78,6 +82,11 @@ private:
     int showMessage(const QString& text, int flags = 0, const QString& title = QString());
     void AddDuplicateRow(const DuplicateFinder::Record& record, const QColor& colour, bool ticked);
     void setStatus(const QString& text);
+    // Empties the grid, letting the window answer while a long list goes.
+    void clearRows();
+    // "N duplicated files found." of the rows listed now, or that the search that listed them
+    // was cancelled (the language file's texts, %1 the count).
+    void showFoundCount();
     // False (and the list dropped) when the list came from another catalogue.
     bool listStillValid();
     void setBusy(bool busy);
@@ -87,6 +96,7 @@ private:
     Services services_;
     QList<qint32> listedIds_;
     QString listedCatalogue_;
+    bool listedWhole_ = true; // the list is of a search that ran to its end
     bool busy_ = false;
     bool closing_ = false;
 };

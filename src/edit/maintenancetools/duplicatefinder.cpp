@@ -1,8 +1,7 @@
 #include "duplicatefinder.h"
 
-#include "binaryfilestream.h"
-#include "crc32.h"
 #include "dao/dao.h"
+#include "duplicatecontent.h"
 #include "rowreads.h"
 #include "texthelpers.h"
 #include "trackqueries.h"
@@ -71,91 +70,49 @@ bool sameSong(const DuplicateFinder::Record& first, const DuplicateFinder::Recor
 
 } // namespace
 
-// The length and CRC-32 of files, each read once by its path and in blocks, the caller's
-// yield between them (a large file must not hold the window).
-struct DuplicateFinder::Ticker::Reader {
-    struct Content {
-        bool readable = false;
-        qint64 length = 0;
-        quint32 crc = 0;
-        bool operator==(const Content& o) const {
-            return readable && o.readable && length == o.length && crc == o.crc;
-        }
-    };
-
-    // False when the yield asked to stop (the content is then unknown).
-    bool read(const QString& path, Content* content) {
-        const auto known = read_.constFind(path);
-        if (known != read_.constEnd()) {
-            *content = *known;
-            return true;
-        }
-        Content c;
-        cBinaryFileStream stream;
-        stream.setFile(QFile::encodeName(path).toStdString());
-        if (stream.IsOpen()) {
-            c.length = stream.Length();
-            quint32 crc = 0xFFFFFFFFu;
-            for (;;) {
-                const std::int64_t got = stream.Read(block_, kBlock);
-                if (got <= 0) break;
-                crc = crc_.Update(crc, block_.data(), size_t(got));
-                if (yield && !yield()) return false;
-            }
-            c.crc = ~crc;
-            // A file that changed its length while read proves nothing.
-            c.readable = stream.Position() == c.length;
-        }
-        read_.insert(path, c);
-        *content = c;
-        return true;
-    }
-
-    static constexpr std::int64_t kBlock = 256 * 1024;
-    std::function<bool()> yield;
-    QHash<QString, Content> read_;
-    cCRC32 crc_;
-    std::vector<unsigned char> block_;
-};
-
-DuplicateFinder::Ticker::Ticker(const Criteria& criteria, std::function<bool()> yield)
+DuplicateFinder::Ticker::Ticker(const Criteria& criteria, std::function<void(qint64, int)> proven,
+                                std::function<int(const std::string&)> opener)
     // Any criterion beside the size names the song; a size alone is shared by unrelated songs.
     : sizeAlone_(criteria.FileSize &&
                  !(criteria.FileName || criteria.Title || criteria.Artist || criteria.Album)),
-      reader_(std::make_unique<Reader>()) {
-    reader_->yield = std::move(yield);
-}
+      proven_(std::move(proven)), content_(std::make_unique<DuplicateContent>(std::move(opener))) {}
 
 DuplicateFinder::Ticker::~Ticker() = default;
 
-bool DuplicateFinder::Ticker::Tick(const Group& group, std::vector<bool>* ticks) {
+void DuplicateFinder::Ticker::Tick(const Group& group, qint64 tag, std::vector<bool>* ticks) {
     const size_t first = ticks->size();
     ticks->push_back(false);
     for (int i = 1; i < group.size(); ++i)
         ticks->push_back(!sizeAlone_ || sameSong(group.first(), group[i]));
-    if (!sizeAlone_) return true;
-    // The rows left to prove by their bytes: only files of the first row's file's length.
-    std::vector<int> unproven;
+    if (!sizeAlone_) return;
+    // The rows left to prove by their bytes. Nothing of the disk is looked at here: even the
+    // status of a file on a stalled mount may not come back.
+    DuplicateContent::Job job;
+    job.tag = tag;
     for (int i = 1; i < group.size(); ++i)
-        if (!(*ticks)[first + size_t(i)]) unproven.push_back(i);
-    if (unproven.empty()) return true;
-    const QFileInfo firstFile(filePath(group.first()));
-    if (!firstFile.isFile()) return true;
-    std::vector<int> sameLength;
-    for (const int i : unproven) {
-        const QFileInfo file(filePath(group[i]));
-        if (file.isFile() && file.size() == firstFile.size()) sameLength.push_back(i);
+        if (!(*ticks)[first + size_t(i)])
+            job.others.emplace_back(i, QFile::encodeName(filePath(group[i])).toStdString());
+    if (job.others.empty()) return;
+    job.first = QFile::encodeName(filePath(group.first())).toStdString();
+    content_->Queue(std::move(job));
+}
+
+void DuplicateFinder::Ticker::Poll() {
+    for (const DuplicateContent::Proof& p : content_->Take())
+        if (proven_) proven_(p.tag, p.member);
+}
+
+bool DuplicateFinder::Ticker::Finish(const std::function<bool()>& yield, int sliceMs) {
+    for (;;) {
+        const bool idle = content_->Idle();
+        Poll();
+        if (idle) return true;
+        if (yield && !yield()) {
+            content_->Stop();
+            return false;
+        }
+        content_->Wait(sliceMs);
     }
-    if (sameLength.empty()) return true;
-    Reader::Content firstContent;
-    if (!reader_->read(filePath(group.first()), &firstContent)) return false;
-    if (!firstContent.readable) return true;
-    for (const int i : sameLength) {
-        Reader::Content content;
-        if (!reader_->read(filePath(group[i]), &content)) return false;
-        (*ticks)[first + size_t(i)] = content == firstContent;
-    }
-    return true;
 }
 
 QString DuplicateFinder::GroupQuery(const Criteria& c, const Record& r) {
@@ -278,7 +235,8 @@ QList<DuplicateFinder::Group> DuplicateFinder::Search(dao::Database& db, const C
 
 void DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
                              const std::function<bool(int, int)>& progress,
-                             const std::function<bool(Group&&)>& found) {
+                             const std::function<bool(Group&&)>& found,
+                             const std::function<void(int)>& expect) {
     if (!criteria.any()) return;
     // The catalogue is read twice, forward, in table order: first only the keys' hashes of
     // every record, then the whole records of those whose hash meets another's; the groups
@@ -316,8 +274,11 @@ void DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
     }
     // Candidates by hash, in table order within a hash.
     std::vector<std::pair<size_t, int>> byHash;
-    for (int i = 0; i < int(keys.size()); ++i)
+    byHash.reserve(keys.size());
+    for (int i = 0; i < int(keys.size()); ++i) {
+        if (progress && i % 4096 == 0 && !progress(rows, 3 * rows)) return;
         if (keys[i].valid) byHash.emplace_back(keys[i].candidate, i);
+    }
     if (!sortInSlices(byHash, [&] { return !progress || progress(rows, 3 * rows); })) return;
     auto candidatesOf = [&](size_t hash) {
         return std::equal_range(byHash.begin(), byHash.end(), std::make_pair(hash, -1),
@@ -352,6 +313,7 @@ void DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
         }
     }
     wanted = QSet<qint32>();
+    if (expect && !records.isEmpty()) expect(int(records.size()));
     // A listed record is looked for again only by a leader whose key as a candidate is not the
     // one it looks for (a Null text); by the size alone there is none, and the record's room
     // goes back at once (a million listed rows must not be held twice).
@@ -369,6 +331,9 @@ void DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
         const auto [from, to] = candidatesOf(keys[i].search);
         Group group;
         for (auto it = from; it != to; ++it) {
+            // Thousands may share a key (one size under "Same File Size." alone).
+            if (progress && (it - from) % 256 == 255 && !progress(2 * rows + std::min(i, rows), 3 * rows))
+                return;
             const qint32 id = keys[it->second].id;
             const auto other = records.constFind(id);
             if (other == records.constEnd() || id == r.ID) continue;

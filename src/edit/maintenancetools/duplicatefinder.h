@@ -14,8 +14,10 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <string>
 #include <vector>
 
+class DuplicateContent;
 namespace dao {
 class Database;
 }
@@ -34,25 +36,34 @@ public:
     using Group = QList<Record>;
 
     // Whether each row of a group is listed ticked for deletion (its first row never is):
-    // always when a criterion other than the size matched; under "Same File Size." alone only
-    // when the row has both the first row's title and artist (letter case ignored, blanks never
-    // agreeing), or when its file holds the same bytes as the first row's file (one length and
-    // one CRC-32; the CRC column says nothing of the content: it holds the MPEG header's
-    // protection flag). Files are read only for rows the title and artist leave unticked and
-    // whose file on disk has the first row's file's length; each file at most once (by its
-    // path) over all the groups one Ticker sees, in blocks, with `yield` called between them.
+    // always when a criterion other than the size matched; under "Same File Size." alone when
+    // the row has both the first row's title and artist (letter case ignored, blanks never
+    // agreeing), or once its file is proven to hold the same bytes as the first row's file
+    // (DuplicateContent: the bytes themselves, read on a thread of their own; the CRC column
+    // says nothing of the content: it holds the MPEG header's protection flag). Only files of
+    // the first file's length on disk are read, and only for rows the title and artist leave
+    // unticked.
     class Ticker {
     public:
-        Ticker(const Criteria& criteria, std::function<bool()> yield = {});
+        // `proven(tag, member)` ticks a row proven later; it is called by Poll and Finish only.
+        // `opener` opens the files to compare (the system's open when empty).
+        Ticker(const Criteria& criteria, std::function<void(qint64 tag, int member)> proven,
+               std::function<int(const std::string& path)> opener = {});
         ~Ticker();
-        // Appends one flag a row of the group. False when the yield returned false: the reading
-        // stopped and the rows not yet proven stay unticked.
-        bool Tick(const Group& group, std::vector<bool>* ticks);
+        // Appends one flag a row of the group, as far as known now; the rows that only their
+        // bytes can prove are queued under `tag` and reach `proven` when proven.
+        void Tick(const Group& group, qint64 tag, std::vector<bool>* ticks);
+        // Hands the proofs made so far to `proven`.
+        void Poll();
+        // Waits for the proofs still to come, handing them over, with `yield` called at least
+        // every `sliceMs`. False when the yield returned false: the reading is left to stop
+        // by itself and the rows not yet proven stay unticked.
+        bool Finish(const std::function<bool()>& yield, int sliceMs);
 
     private:
-        struct Reader;
         bool sizeAlone_;
-        std::unique_ptr<Reader> reader_;
+        std::function<void(qint64, int)> proven_;
+        std::unique_ptr<DuplicateContent> content_;
     };
 
     // The design's group query for a record: "SELECT * FROM [MediaFiles]
@@ -70,9 +81,12 @@ public:
                                const std::function<bool(int position, int count)>& progress = {});
     // The same, each group handed to `found` as soon as it is made rather than all kept: a
     // million rows' groups need not be in memory at once. `found` returns false to stop.
+    // `expect(rows)`, before the first group, says how many rows the groups hold at most, so
+    // that a list makes its room once.
     static void Search(dao::Database& db, const Criteria& criteria,
                        const std::function<bool(int position, int count)>& progress,
-                       const std::function<bool(Group&& group)>& found);
+                       const std::function<bool(Group&& group)>& found,
+                       const std::function<void(int rows)>& expect = {});
 
     // Whether a row other than those in `leaving` names the file at `path`
     // (FilePath "/" FileName, or the same file by another path): its file must

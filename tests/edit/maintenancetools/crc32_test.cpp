@@ -2,9 +2,15 @@
 #include "binaryfilestream.h"
 #include "crc32.h"
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +78,34 @@ TEST_F(Crc32Test, BlocksAreDeliveredAsDesigned) {
         EXPECT_FALSE(stream.IsOpen()) << size;
         EXPECT_EQ(stream.Position(), size);
     }
+}
+
+TEST_F(Crc32Test, ANamedPipeIsAnEmptyStreamAndNothingWaitsForItsWriter) {
+    // A watcher lets a reader that waits in the pipe's opening go on (it opens the pipe for
+    // writing and closes it) and counts it: a stream that waited there would never have
+    // returned by itself.
+    const std::string pipe = dir_.filePath(QStringLiteral("pipe.mp3")).toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> letGo{0};
+    std::thread watcher([&] {
+        while (!done) {
+            const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) {
+                ++letGo;
+                ::close(writer);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // how often it looks
+        }
+    });
+    cBinaryFileStream stream;
+    stream.setFile(pipe);
+    done = true;
+    watcher.join();
+    EXPECT_EQ(letGo, 0) << "the opening waited for a writer";
+    EXPECT_FALSE(stream.IsOpen());
+    EXPECT_EQ(stream.Length(), 0);
+    EXPECT_EQ(cCRC32().GetFileCrc32(stream), 0u);
 }
 
 TEST_F(Crc32Test, AMissingFileOrAFolderIsAnEmptyStream) {

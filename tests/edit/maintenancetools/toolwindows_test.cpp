@@ -4,12 +4,20 @@
 #include "duplicatefileswindow.h"
 #include "grid/rozadgridcontrol.h"
 #include "gridcells.h"
+#include "lookvalues.h"
 #include "masseditdialog.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
+#include "samecrc.h"
 #include "statisticswindow.h"
 #include "toolsfixture.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +31,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace toolstest {
@@ -366,18 +376,35 @@ TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameContentOrSongIsTicked) {
 }
 
 TEST_F(DuplicateWindowTest, TheWindowAnswersWhileFilesAreReadAndCancelStopsTheReading) {
-    // Four files of the same length, holes that read as zeros: enough bytes to read that the
-    // window must answer between their blocks.
-    const qint64 length = 96 * 1024 * 1024;
+    // Four files of the same length. The opening of the third stands for a file system that does
+    // not answer: it waits until the test lets it go. The window answers meanwhile, its Cancel
+    // ends the Check at once, and the reading ends by itself once the opening comes back.
+    const QByteArray bytes(1024 * 1024, 'x');
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) {
-        QFile f(WriteFile(QString::fromLatin1(name), QByteArray()));
-        ASSERT_TRUE(f.resize(length));
+        WriteFile(QString::fromLatin1(name), bytes);
         AddTrack({{"FilePath", files_},
                   {"FileName", name},
-                  {"FileSize", length},
+                  {"FileSize", bytes.size()},
                   {"Title", QString::fromLatin1(name)}});
     }
-    Form20 w(Services(), QIcon());
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool open = false, entered = false, returned = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    const std::string held = QFile::encodeName(files_ + QStringLiteral("/c.mp3")).toStdString();
+    Form20::Services services = Services();
+    services.open_file = [gate, held](const std::string& path) {
+        if (path == held) {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->entered = true;
+            gate->cv.wait(lock, [&] { return gate->open; });
+            gate->returned = true;
+        }
+        return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    };
+    Form20 w(services, QIcon());
     for (QCheckBox* box : {w.Check1, w.Check2, w.Check3, w.Check4})
         box->setChecked(false);
     FileOpens opens(files_);
@@ -389,6 +416,10 @@ TEST_F(DuplicateWindowTest, TheWindowAnswersWhileFilesAreReadAndCancelStopsTheRe
         opens.poll();
         if (opens.open <= 0) return;
         ++turnsWhileReading;
+        {
+            std::lock_guard<std::mutex> lock(gate->mutex);
+            if (!gate->entered) return;
+        }
         if (cancelled || !Form14::IsLoaded() || !Form14::Instance()->Command1) return;
         ASSERT_TRUE(Form14::Instance()->Command1->isVisible());
         QTest::mouseClick(Form14::Instance()->Command1, Qt::LeftButton);
@@ -400,18 +431,229 @@ TEST_F(DuplicateWindowTest, TheWindowAnswersWhileFilesAreReadAndCancelStopsTheRe
     w.TavButton4_Click();
     turn.stop();
     const qint64 took = loop.stop();
-    opens.poll();
     EXPECT_GE(turnsWhileReading, 1) << "the window answers while a file is read";
     EXPECT_TRUE(cancelled);
     EXPECT_LE(loop.turns, took / Form20::AnswerMs + 3) << took << " ms";
-    EXPECT_EQ(opens.opened.value(QStringLiteral("c.mp3")), 0) << "the reading stopped";
-    EXPECT_EQ(opens.opened.value(QStringLiteral("d.mp3")), 0);
+    {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        EXPECT_FALSE(gate->returned) << "the Check ended while the opening was held";
+    }
     EXPECT_FALSE(Form14::IsLoaded());
     ASSERT_EQ(w.RozadGrid1->Rows(), 4) << "what was found is listed";
     for (int row = 1; row <= 4; ++row)
         EXPECT_FALSE(w.IsGridRowSelected(row)) << "not proven: " << row;
-    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("4 duplicated files found."));
+    EXPECT_EQ(w.StatusBar1->currentMessage(),
+              QStringLiteral("Search cancelled: 4 duplicated files found before it."));
     EXPECT_TRUE(w.TavButton4->isEnabled());
+    // The opening comes back: the reading stops there and lets every file go.
+    {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->cv.notify_all();
+    QTRY_VERIFY_WITH_TIMEOUT((opens.poll(), opens.open == 0), 300000);
+    EXPECT_EQ(opens.opened.value(QStringLiteral("d.mp3")), 0) << "nothing opened after the Cancel";
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_FALSE(w.IsGridRowSelected(row)) << "not proven: " << row;
+}
+
+// Stands by the folder of a group's files: once the group's first file is opened for its read,
+// a named pipe takes the place of `swapped`, and from then on, whenever a reader waits in the
+// pipe's opening (the opening of a pipe waits for a writer), the pipe is opened for writing and
+// closed, which lets the reader go on with nothing to read, and that is counted: a search that
+// waited there would never have ended by itself.
+class PipeSwap {
+public:
+    PipeSwap(const QString& folder, const QString& first, const QString& swapped)
+        : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), first_(QFile::encodeName(first).toStdString()),
+          swapped_(QFile::encodeName(folder + QLatin1Char('/') + swapped).toStdString()),
+          pipe_(QFile::encodeName(folder + QStringLiteral("/.pipe")).toStdString()) {
+        ready_ = inotify_ >= 0 && mkfifo(pipe_.c_str(), 0600) == 0 &&
+                 inotify_add_watch(inotify_, QFile::encodeName(folder).constData(), IN_OPEN) >= 0;
+        if (ready_) thread_ = std::thread([this] { run(); });
+    }
+    ~PipeSwap() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (inotify_ >= 0) close(inotify_);
+    }
+    bool ready() const { return ready_; }
+    bool swapped() const { return swapped_done_; }
+    int readersLetGo() const { return letGo_; }
+
+private:
+    void run() {
+        while (!stop_) {
+            pollfd p{inotify_, POLLIN, 0};
+            ::poll(&p, 1, 2); // the pipe is looked at every 2 ms
+            alignas(inotify_event) char buffer[8192];
+            ssize_t got = 0;
+            while ((got = read(inotify_, buffer, sizeof buffer)) > 0)
+                for (char* at = buffer; at < buffer + got;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(at);
+                    if (e->len > 0 && !swapped_done_ && first_.size() >= std::strlen(e->name) &&
+                        first_.compare(first_.size() - std::strlen(e->name), std::string::npos, e->name) == 0)
+                        swapped_done_ = ::rename(pipe_.c_str(), swapped_.c_str()) == 0;
+                    at += sizeof(inotify_event) + e->len;
+                }
+            if (!swapped_done_) continue;
+            const int writer = ::open(swapped_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) {
+                ++letGo_;
+                ::close(writer);
+            }
+        }
+    }
+    int inotify_;
+    std::string first_, swapped_, pipe_;
+    bool ready_ = false;
+    std::atomic<bool> stop_{false}, swapped_done_{false};
+    std::atomic<int> letGo_{0};
+    std::thread thread_;
+};
+
+TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameBytesAreTicked) {
+    // Three megabytes, and copies of the same length: one byte for byte, one whose CRC-32 is
+    // the first's though 68 of its bytes differ, one with its last byte changed.
+    QByteArray bytes(3 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919 + i / 4096) & 0xFF);
+    QByteArray last = bytes;
+    last[last.size() - 1] = char(last.back() ^ 0x40);
+    const QByteArray sameCrc = SameCrcOtherBytes(bytes, 64);
+    ASSERT_EQ(Crc32Of(sameCrc), Crc32Of(bytes));
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        bool ticked;
+    } rows[] = {
+        {"a.mp3", bytes, false}, // the group's first row
+        {"copy.mp3", bytes, true},
+        {"samecrc.mp3", sameCrc, false},
+        {"lastbyte.mp3", last, false},
+    };
+    for (const auto& r : rows) {
+        WriteFile(QLatin1String(r.file), r.bytes);
+        AddTrack({{"FilePath", files_},
+                  {"FileName", r.file},
+                  {"FileSize", bytes.size()},
+                  {"Title", r.file},
+                  {"CRC", "No"}});
+    }
+    Form20 w(Services(), QIcon());
+    for (QCheckBox* box : {w.Check1, w.Check2, w.Check3, w.Check4})
+        box->setChecked(false);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.TavButton4, Qt::LeftButton);
+    ASSERT_EQ(w.RozadGrid1->Rows(), int(std::size(rows)));
+    for (int row = 1; row <= int(std::size(rows)); ++row) {
+        EXPECT_EQ(w.RozadGrid1->CellText(row, 2), QLatin1String(rows[row - 1].file));
+        EXPECT_EQ(w.IsGridRowSelected(row), rows[row - 1].ticked) << rows[row - 1].file;
+    }
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("4 duplicated files found."));
+}
+
+TEST_F(DuplicateWindowTest, APipePutInAFilesPlaceWhileTheGroupIsReadHoldsNothing) {
+    // Three files of one length, holes that read as zeros; while the first is read, a named pipe
+    // takes the third's place. The search goes on and ends by itself: nothing waited in the
+    // pipe's opening for a writer that never comes.
+    const qint64 length = 32 * 1024 * 1024;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        QFile f(WriteFile(QString::fromLatin1(name), QByteArray()));
+        ASSERT_TRUE(f.resize(length));
+        AddTrack({{"FilePath", files_},
+                  {"FileName", name},
+                  {"FileSize", length},
+                  {"Title", QString::fromLatin1(name)}});
+    }
+    Form20 w(Services(), QIcon());
+    for (QCheckBox* box : {w.Check1, w.Check2, w.Check3, w.Check4})
+        box->setChecked(false);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    PipeSwap swap(files_, files_ + QStringLiteral("/a.mp3"), QStringLiteral("c.mp3"));
+    ASSERT_TRUE(swap.ready());
+    QTest::mouseClick(w.TavButton4, Qt::LeftButton);
+    EXPECT_TRUE(swap.swapped());
+    EXPECT_EQ(swap.readersLetGo(), 0) << "the search waited in the pipe's opening";
+    ASSERT_EQ(w.RozadGrid1->Rows(), 3);
+    EXPECT_TRUE(w.IsGridRowSelected(2)) << "the copy that stayed a file";
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("3 duplicated files found."));
+    EXPECT_TRUE(w.TavButton4->isEnabled());
+}
+
+TEST_F(DuplicateWindowTest, TheStatusSaysACancelAndCountsWhatIsListed) {
+    // Two groups: three rows of one song and two of another (in two folders, with their files).
+    QList<qint32> ids;
+    for (int i = 0; i < 3; ++i)
+        ids << AddTrack({{"FileName", "a.mp3"}, {"FileSize", 10}, {"Title", "A"}});
+    ASSERT_TRUE(QDir(files_).mkdir(QStringLiteral("backup")));
+    const QString kept = WriteFile(QStringLiteral("b.mp3"), "0123456789");
+    const QString copy = WriteFile(QStringLiteral("backup/b.mp3"), "0123456789");
+    for (const QString& file : {kept, copy})
+        ids << AddTrack(
+            {{"FilePath", QFileInfo(file).path()}, {"FileName", "b.mp3"}, {"FileSize", 10}, {"Title", "B"}});
+    Form20 w(Services(), QIcon());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto check = [&w] { QTest::mouseClick(w.TavButton4, Qt::LeftButton); };
+    auto tickOnly = [&w](int row) {
+        w.select_none_menu_Click();
+        w.RozadGrid1->setCellIcon(row, 1, Form20::iconIndexForKey(QStringLiteral("CHECK")));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int rows;
+        QString status;
+    } steps[] = {
+        {"a whole search", check, 5, QStringLiteral("5 duplicated files found.")},
+        {"Delete from Database of the third row",
+         [&] {
+             tickOnly(3);
+             QTest::mouseClick(w.TavButton2, Qt::LeftButton);
+         },
+         4, QStringLiteral("4 duplicated files found.")},
+        {"Delete from Disk of the backup's row",
+         [&] {
+             tickOnly(4);
+             QTest::mouseClick(w.TavButton3, Qt::LeftButton);
+         },
+         3, QStringLiteral("3 duplicated files found.")},
+        {"a search cancelled as its progress window shows",
+         [&] {
+             QTimer cancel;
+             QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
+                 if (!Form14::IsLoaded() || !Form14::Instance()->Command1) return;
+                 QTest::mouseClick(Form14::Instance()->Command1, Qt::LeftButton);
+                 cancel.stop();
+             });
+             cancel.start(0);
+             check();
+         },
+         0, QStringLiteral("Search cancelled: 0 duplicated files found before it.")},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(w.RozadGrid1->Rows(), s.rows) << s.what;
+        EXPECT_EQ(w.StatusBar1->currentMessage(), s.status) << s.what;
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+
+    // The texts come from the language file, as the captions do.
+    const QString saved = Current_Language;
+    Current_Language = QStringLiteral("Test.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(LanguageFilePath(Current_Language)).path()));
+    QFile language(LanguageFilePath(Current_Language));
+    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+    language.write("[Language]\nDuplicatesFound_Variant=Doppelt: %1.\n"
+                   "DuplicatesCancelled_Variant=Abgebrochen, %1 bis dahin.\n");
+    language.close();
+    check();
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Doppelt: 2."));
+    Current_Language = saved;
 }
 
 TEST_F(DuplicateWindowTest, NoCriteriaEmptyCatalogueAndNoDuplicates) {

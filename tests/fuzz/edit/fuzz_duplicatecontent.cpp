@@ -1,0 +1,58 @@
+// The byte comparison of Duplicate Files over two files of the fuzzer's bytes (split where the
+// first byte says) and a copy of the first: the copy is always proven, the second file exactly
+// when its bytes are the first's.
+#include "duplicatecontent.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string scratch(const char* name) {
+    char folder[] = "/tmp/fuzz_duplicatecontent_XXXXXX";
+    static const std::string made = mkdtemp(folder) ? std::string(folder) : std::string("/tmp");
+    return made + "/" + name;
+}
+
+bool write(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool whole = size == 0 || std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && whole;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string first = scratch("first"), other = scratch("other"), copy = scratch("copy");
+    static DuplicateContent content;
+    const std::uint8_t* rest = size ? data + 1 : data;
+    const std::size_t restSize = size ? size - 1 : 0;
+    const std::size_t split = size ? std::min<std::size_t>(data[0] * 4u, restSize) : 0;
+    // The halves, and the first half again when the split leaves the rest the same length.
+    const std::uint8_t* a = rest;
+    const std::size_t aSize = split;
+    const std::uint8_t* b = rest + split;
+    const std::size_t bSize = restSize - split;
+    if (!write(first, a, aSize) || !write(other, b, bSize) || !write(copy, a, aSize)) return 0;
+    DuplicateContent::Job job;
+    job.tag = 1;
+    job.first = first;
+    job.others = {{1, other}, {2, copy}};
+    content.Queue(job);
+    bool provenOther = false, provenCopy = false;
+    for (;;) {
+        const bool idle = content.Idle();
+        for (const DuplicateContent::Proof& p : content.Take())
+            (p.member == 1 ? provenOther : provenCopy) = true;
+        if (idle) break;
+        content.Wait(100);
+    }
+    const bool same = aSize == bSize && (aSize == 0 || std::memcmp(a, b, aSize) == 0);
+    if (provenOther != same || !provenCopy) std::abort();
+    return 0;
+}
