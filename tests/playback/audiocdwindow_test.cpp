@@ -386,6 +386,53 @@ TEST_F(AudioCdWindowTest, AddNamesAnUntitledDiscTheAudioCd) {
     }
 }
 
+// After Add every box is empty for the next disc, the genre's too, whether it was typed or chosen
+// from its list; the genre reached the catalogue.
+TEST_F(AudioCdWindowTest, AddEmptiesTheGenreWithTheOtherBoxes) {
+    const struct {
+        const char* what;
+        bool typed;
+        const char* genre;
+    } cases[] = {{"typed", true, "Krautrock"}, {"chosen from the list", false, "Blues"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_->catalogue = dir_.filePath(QStringLiteral("genre%1.mmf").arg(++n));
+        catalogue::CreateCatalogue(host_->catalogue);
+        std::unique_ptr<Form4> w(openWindow());
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QTest::mouseClick(w->Text1[0], Qt::LeftButton);
+        QTest::keyClicks(w->Text1[0], QStringLiteral("The Band"));
+        QTest::mouseClick(w->Text1[1], Qt::LeftButton);
+        QTest::keyClicks(w->Text1[1], QStringLiteral("The Album"));
+        w->Combo2->setFocus();
+        if (c.typed) {
+            QTest::keyClicks(w->Combo2, QLatin1String(c.genre));
+        } else {
+            // The first entry of the list, taken with the arrow key.
+            QTest::keyClick(w->Combo2, Qt::Key_Down);
+        }
+        ASSERT_EQ(w->Combo2->currentText(), QLatin1String(c.genre));
+        host_->messages.clear();
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        ASSERT_EQ(host_->messages.size(), 1u);
+        EXPECT_EQ(host_->messages[0].title, QStringLiteral("Add New AudioCD"));
+        for (QLineEdit* box : w->Text1)
+            EXPECT_EQ(box->text(), QString()) << box->objectName().toStdString();
+        EXPECT_EQ(w->Combo2->currentText(), QString());
+        EXPECT_EQ(w->Combo2->currentIndex(), -1);
+        const auto genres = rows(QStringLiteral("SELECT DISTINCT g.Genre FROM MediaFiles m, Genre g "
+                                                "WHERE g.ID = m.GenreID"));
+        ASSERT_EQ(genres.size(), 1u);
+        EXPECT_EQ(genres[0].at("Genre").toString(), QLatin1String(c.genre));
+        w.reset();
+        host_->cd.closeAll();
+        db_.reset();
+        dao::CloseAllConnections(host_->catalogue);
+    }
+}
+
 // A failed look-up names the server and why, and nothing of a broken reply reaches the grid:
 // a server that is down, an HTTP error, a reply cut off on the way or at the size cap, a
 // "cddb read" answered with anything but a whole 210 entry.
