@@ -90,6 +90,18 @@ protected:
         db_.reset();
         dao::CloseAllConnections(host_->catalogue);
     }
+    // The host's catalogue becomes a new one, so that the disc's serial is not catalogued yet.
+    void newCatalogue(const QString& name) {
+        host_->catalogue = dir_.filePath(name);
+        catalogue::CreateCatalogue(host_->catalogue);
+    }
+    // The window goes, and the disc and the catalogue are let go of.
+    void closeWindow(std::unique_ptr<Form4>& w) {
+        w.reset();
+        host_->cd.closeAll();
+        db_.reset();
+        dao::CloseAllConnections(host_->catalogue);
+    }
     void startServer(CddbServer::Script script) {
         server_ = std::make_unique<CddbServer>(std::move(script));
         host_->server = server_->Address();
@@ -397,8 +409,7 @@ TEST_F(AudioCdWindowTest, AddEmptiesTheGenreWithTheOtherBoxes) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        host_->catalogue = dir_.filePath(QStringLiteral("genre%1.mmf").arg(++n));
-        catalogue::CreateCatalogue(host_->catalogue);
+        newCatalogue(QStringLiteral("genre%1.mmf").arg(++n));
         std::unique_ptr<Form4> w(openWindow());
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -426,10 +437,7 @@ TEST_F(AudioCdWindowTest, AddEmptiesTheGenreWithTheOtherBoxes) {
                                                 "WHERE g.ID = m.GenreID"));
         ASSERT_EQ(genres.size(), 1u);
         EXPECT_EQ(genres[0].at("Genre").toString(), QLatin1String(c.genre));
-        w.reset();
-        host_->cd.closeAll();
-        db_.reset();
-        dao::CloseAllConnections(host_->catalogue);
+        closeWindow(w);
     }
 }
 

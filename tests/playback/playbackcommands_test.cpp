@@ -822,6 +822,18 @@ protected:
         fake_->Answer("status " + device + " mode", 0, mode);
         fake_->Answer("status " + device + " position", 0, position);
     }
+    // Tracks of these titles in the catalogue's list, Repeat set, and the entry at `row` played with
+    // the panel's Play picture, the device answering for it with its length and place.
+    std::vector<qint32> playFromList(const QStringList& titles, bool repeat, int row, const char* length,
+                                     const char* position) {
+        const auto ids = addPlayable(titles);
+        loadIds(ids);
+        host().actions["toggle_repeat_menu"]->setChecked(repeat);
+        answer(titles[row], length, "playing", position);
+        ui().ListView1->setCurrentRow(row);
+        click(ui().cbutton[1]);
+        return ids;
+    }
     // An .m3u of these titles' files, loaded with the panel's load picture.
     void loadM3u(const QString& name, const QStringList& titles) {
         QStringList lines{"#EXTM3U"};
@@ -842,12 +854,7 @@ TEST_F(PanelDriven, RepeatWithTheListEmptiedStopsAtTheEndAndALaterListPlaysOnlyO
     for (const bool newCatalogue : {false, true}) {
         SCOPED_TRACE(newCatalogue ? "a new catalogue" : "the panel's New");
         const QString a = newCatalogue ? "A2" : "A1", b = newCatalogue ? "B2" : "B1";
-        const auto ids = addPlayable({a, b});
-        loadIds(ids);
-        host().actions["toggle_repeat_menu"]->setChecked(true);
-        answer(a, "6000", "playing", "5000");
-        ui().ListView1->setCurrentRow(0);
-        click(ui().cbutton[1]);
+        const auto ids = playFromList({a, b}, true, 0, "6000", "5000");
         ASSERT_EQ(cmd().CurrentTrackID(), ids[0]);
         ASSERT_TRUE(waitFor([&] { return host().status[3] == QStringLiteral("playing ... 00:05 / 00:06"); }))
             << host().status[3].toStdString();
@@ -888,12 +895,7 @@ TEST_F(PanelDriven, RepeatWithTheListEmptiedStopsAtTheEndAndALaterListPlaysOnlyO
 // A list loaded while a track plays on with Repeat: the track's end moves on to the new list's first
 // entry, not to the entry after the old list's place.
 TEST_F(PanelDriven, RepeatAfterANewListGoesOnFromItsFirstEntry) {
-    const auto ids = addPlayable({"A", "B", "C"});
-    loadIds(ids);
-    host().actions["toggle_repeat_menu"]->setChecked(true);
-    answer("B", "6000", "playing", "1000");
-    ui().ListView1->setCurrentRow(1);
-    click(ui().cbutton[1]);
+    const auto ids = playFromList({"A", "B", "C"}, true, 1, "6000", "1000");
     ASSERT_EQ(cmd().CurrentPlaylistIndex(), 2);
     loadM3u(QStringLiteral("new.m3u"), {"C", "A", "B"});
     answer("C", "6000", "playing", "0");
@@ -911,13 +913,8 @@ TEST_F(PanelDriven, AnAdvanceShowsTheNewTracksClockAtOnce) {
     for (const bool byEnd : {false, true}) {
         SCOPED_TRACE(byEnd ? "Repeat at the end" : "the Next picture");
         const QString a = byEnd ? "A2" : "A1", b = byEnd ? "B2" : "B1";
-        const auto ids = addPlayable({a, b});
-        loadIds(ids);
-        host().actions["toggle_repeat_menu"]->setChecked(byEnd);
-        answer(a, "296000", "playing", "83456");
         answer(b, "185000", "playing", "0");
-        ui().ListView1->setCurrentRow(0);
-        click(ui().cbutton[1]);
+        const auto ids = playFromList({a, b}, byEnd, 0, "296000", "83456");
         ASSERT_TRUE(waitFor([&] { return ui().Label5->text() == QStringLiteral("01:23"); }))
             << ui().Label5->text().toStdString();
         ASSERT_EQ(host().status[3], QStringLiteral("playing ... 01:23 / 04:56"));

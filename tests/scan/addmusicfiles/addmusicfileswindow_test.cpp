@@ -86,6 +86,18 @@ protected:
                 form_->lvDir->topLevelItem(i)->setCheckState(0, Qt::Checked);
     }
     // Runs `hook` with the number of the file each time the results list gets a row.
+    // `count` files of 2,000 zero bytes in the folder, "track 000.mp3" on (digits as wide as the
+    // count needs), in their order; empty when one could not be written.
+    QStringList zeroFiles(const QString& name, int count) {
+        const QString folder = Path(name);
+        const int digits = int(QString::number(count - 1).size());
+        QStringList files;
+        for (int i = 0; i < count; ++i) {
+            files << folder + QStringLiteral("/track %1.mp3").arg(i, digits, 10, QLatin1Char('0'));
+            if (!WriteFile(files.last(), QByteArray(2000, '\0'))) return {};
+        }
+        return files;
+    }
     // The hook hears of each row listed, with the number of rows up to it; rows listed together
     // are heard one by one.
     void onEachResult(std::function<void(int)> hook) {
@@ -385,14 +397,10 @@ TEST_F(Form2Window, AFileNamedInAnotherEncodingIsRefusedAndReported) {
 // The rows of the files saved since the list's last refresh go in together: the list is told of new
 // rows once a refresh, not once a file, however fast or slow the machine.
 TEST_F(Form2Window, TheListTakesTheRowsOfARefreshTogether) {
-    const QString folder = Path(QStringLiteral("two hundred"));
-    QStringList files;
-    for (int i = 0; i < 200; ++i) {
-        files << folder + QStringLiteral("/track %1.mp3").arg(i, 3, 10, QLatin1Char('0'));
-        ASSERT_TRUE(WriteFile(files.last(), QByteArray(2000, '\0')));
-    }
+    const QStringList files = zeroFiles(QStringLiteral("two hundred"), 200);
+    ASSERT_EQ(files.size(), 200);
     open();
-    form_->RozadViewFolder1->setPath(folder);
+    form_->RozadViewFolder1->setPath(Path(QStringLiteral("two hundred")));
     // Groups of 25 files: eight refreshes at most, besides the last.
     form_->SetGroupLimits(25, 600000);
     int announced = 0;
