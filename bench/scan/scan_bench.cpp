@@ -18,6 +18,15 @@
 //       keeps every catalogue, and a line per set gives the keyed scan over the plain one.
 //   scan_bench --window --folder F [--runs R]
 //       the same comparison on the files of F and its subfolders.
+//   scan_bench --program --files N [--runs R]   or   scan_bench --program --folder F [--runs R]
+//       the user's whole path in the real program against the bare scan of the same files into
+//       a keyed catalogue, the two taking turns (which goes first alternates) on a cache made
+//       warm once: the main window started in a scratch program folder on a new keyed catalogue
+//       for each turn, Add Music Files opened by its toolbar button (a new window every time, so
+//       the first time counts), the folder chosen, "Add Folder" clicked, the window closed, and
+//       the list and tree read again by the main window, until the toolbar's click returns. One
+//       line per turn and the median of the turns' ratios (the first turn included), held to
+//       1.3.
 //   scan_bench --home DIR --folder F [--subfolders] [--catalogue NAME]
 //       scans F into DIR/Databases/NAME (default music.mmf) with "Update it.",
 //       as the program does: the password comes off while the catalogue is
@@ -25,9 +34,15 @@
 #include "addmusicfileshost.h"
 #include "addmusicfileswindow.h"
 #include "button/tavbutton.h"
+#include "cataloguefiles.h"
 #include "dao/dao.h"
 #include "foldertree/rozadviewfolder.h"
+#include "forms.h"
+#include "grid/rozadgridcontrol.h"
+#include "mainwindow.h"
 #include "password.h"
+#include "programfolder.h"
+#include "scan/scanpatterns.h"
 #include "scanrun.h"
 #include "schema.h"
 
@@ -37,6 +52,7 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +71,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <random>
 #include <string>
 #include <vector>
@@ -406,14 +423,23 @@ ScanFigures scan(const std::shared_ptr<dao::Database>& db, const QString& folder
 
 // The scan into a new catalogue in a scratch folder: plain, or keyed as the program keeps
 // every catalogue (the file made and every connection to it carry the key).
-ScanFigures scanNew(const QString& folder, const QString& key = QString()) {
+// With a template, the catalogue is a copy of it keyed at its opening, as the program makes a
+// new one; the patterns are then the program's.
+ScanFigures scanNew(const QString& folder, const QString& key = QString(), const QString& from = QString(),
+                    const QStringList& patterns = benchPatterns()) {
     const QString before = dao::DBEngine::DefaultPassword();
     dao::DBEngine::SetDefaultPassword(key);
     QTemporaryDir scratch;
     const QString path = scratch.filePath(QStringLiteral("bench.mmf"));
-    catalogue::CreateCatalogue(path);
+    if (from.isEmpty()) {
+        catalogue::CreateCatalogue(path);
+    } else {
+        QFile::copy(from, path);
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        RemoveDatabasePassword(path);
+    }
     auto db = dao::DBEngine::OpenDatabase(path);
-    const ScanFigures f = scan(db, folder, true, benchPatterns());
+    const ScanFigures f = scan(db, folder, true, patterns);
     db->Close();
     dao::CloseAllConnections(path);
     dao::DBEngine::SetDefaultPassword(before);
@@ -634,10 +660,105 @@ int runHome(const QString& home, const QString& folder, bool subfolders, const Q
     return 0;
 }
 
+// ---- the user's whole path in the real program
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Add Music Files through the main window on a new keyed catalogue: the toolbar's button, the
+// folder, "Add Folder", the window closed, the list and tree read again. The time is the
+// toolbar click's, which returns when the main window has shown the new rows; `window` is the
+// part from "Add Folder" to the window's close.
+ScanFigures programPath(Form1& form, const QString& folder, int turn, double* window) {
+    const QString name = QStringLiteral("turn%1.mmf").arg(turn);
+    const QString path = CataloguePath(name);
+    QFile::remove(path);
+    QFile::copy(ProgramFolder() + QStringLiteral("/default.dat"), path);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    form.OpenDatabaseRozad(name);
+    LastScanFolder = folder;
+    ScanFigures f;
+    QTimer poll;
+    poll.setInterval(5);
+    Clock::time_point clicked;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<Form2*>(Forms::Loaded(QStringLiteral("Form2")));
+        if (!w || !w->isVisible()) return;
+        poll.stop();
+        w->Check1->setChecked(true);
+        w->Option1[0]->setChecked(true);
+        clicked = Clock::now();
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        f.found = w->Label1->text().section(QLatin1Char(':'), 1).trimmed().toInt();
+        f.added = w->Label2->text().section(QLatin1Char(':'), 1).trimmed().toInt();
+        *window = since(clicked);
+        QTest::mouseClick(w->TavButton1, Qt::LeftButton);
+    });
+    poll.start();
+    const auto start = Clock::now();
+    const double cpuStart = cpuSeconds();
+    form.McToolBar1_Click(1);
+    f.seconds = since(start);
+    f.cpu = cpuSeconds() - cpuStart;
+    poll.stop();
+    // The closed window is deleted as the event loop next runs: the next turn opens a new one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return f;
+}
+
+int runProgram(const QString& folder, int runs) {
+    QString error;
+    if (!EnsureProgramFolder(&error)) {
+        std::fprintf(stderr, "scan_bench: %s\n", qPrintable(error));
+        return 1;
+    }
+    UseDatabasePassword();
+    warm(QFile::encodeName(folder).toStdString());
+    Form1 form;
+    if (!form.Form_Initialize() || !form.Form_Load()) {
+        std::fprintf(stderr, "scan_bench: the main window did not start\n");
+        return 1;
+    }
+    const QString key = dao::DBEngine::DefaultPassword();
+    std::vector<double> ratios, cpuRatios;
+    bool ok = true;
+    for (int run = 0; run < runs; ++run) {
+        ScanFigures bare, user;
+        double window = 0;
+        // Which goes first alternates, so that neither always meets the files first.
+        const QString from = ProgramFolder() + QStringLiteral("/default.dat");
+        if (run % 2 == 0) bare = scanNew(folder, key, from, FilesTypesForScan);
+        user = programPath(form, folder, run + 1, &window);
+        if (run % 2 == 1) bare = scanNew(folder, key, from, FilesTypesForScan);
+        const int listed = form.findChild<RozadGridControl*>(QStringLiteral("RozadGrid1"))->Rows();
+        ratios.push_back(user.seconds / bare.seconds);
+        cpuRatios.push_back(user.cpu / bare.cpu);
+        std::printf(
+            "run %d: program %.3f s (Add Folder to close %.3f s; found %d, added %d, %d rows listed), "
+            "bare scan %.3f s (added %d); ratio %.2f, processor %.2f\n",
+            run + 1, user.seconds, window, user.found, user.added, listed, bare.seconds, bare.added,
+            ratios.back(), cpuRatios.back());
+        std::fflush(stdout);
+        ok = ok && user.added == bare.added && bare.added > 0;
+    }
+    const double m = median(ratios);
+    std::printf("program over bare scan: median %.2f of %d turns, the first %.2f (processor: median %.2f); "
+                "target <= 1.3: %s\n",
+                m, runs, ratios.empty() ? 0.0 : ratios.front(), median(cpuRatios),
+                m <= 1.3 ? "met" : "NOT met");
+    Form1::ReleaseInstanceLock();
+    return ok ? 0 : 1;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: scan_bench --files N [--oggflac M] [--cache DIR] [--runs R] [--window] [--keyed]\n"
                  "       scan_bench --window --folder F [--runs R]\n"
+                 "       scan_bench --program (--files N | --folder F) [--runs R]\n"
                  "       scan_bench --home DIR --folder F [--subfolders] [--catalogue NAME]\n");
     return 2;
 }
@@ -645,9 +766,21 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool window = false;
-    for (int i = 1; i < argc; ++i)
+    bool window = false, program = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--window") window = true;
+        if (std::string(argv[i]) == "--program") program = true;
+    }
+    // The program in a program folder and settings of the run's own; no box waits for an answer.
+    QTemporaryDir programScratch;
+    if (program) {
+        const QDir scratch(programScratch.path());
+        qputenv("CANTORRA_HOME", scratch.filePath("home").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", scratch.filePath("config").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", scratch.filePath("data").toLocal8Bit());
+        qputenv("CANTORRA_AUTO_ANSWER", "yes");
+        window = true;
+    }
     // The window needs a display: the X server of DISPLAY, or what QT_QPA_PLATFORM names.
     std::unique_ptr<QCoreApplication> app(window ? new QApplication(argc, argv)
                                                  : new QCoreApplication(argc, argv));
@@ -679,10 +812,16 @@ int main(int argc, char** argv) {
             subfolders = true;
         else if (a == "--keyed")
             keyedToo = true;
-        else if (a != "--window")
+        else if (a != "--window" && a != "--program")
             return usage();
     }
     try {
+        if (program && files > 0) {
+            const fs::path dir = cache / std::to_string(files);
+            if (!makeSet(dir, files)) return 1;
+            return runProgram(QFile::decodeName(fs::canonical(dir).c_str()), runs);
+        }
+        if (program && !folder.isEmpty()) return runProgram(QFileInfo(folder).canonicalFilePath(), runs);
         if (files > 0 || oggFlac > 0) return runFiles(files, oggFlac, cache, runs, window);
         if (window && !folder.isEmpty()) return runWindowFolder(QFileInfo(folder).canonicalFilePath(), runs);
         if (!home.isEmpty() && !folder.isEmpty()) return runHome(home, folder, subfolders, name);

@@ -154,6 +154,8 @@ private:
     // The play list becomes these entries of the texts, in order; the first is the position.
     void setEntries(const QExplicitlySharedDataPointer<PlaylistTexts>& texts,
                     std::vector<PlaylistModel::Entry> entries);
+    // What the user is told of the lines of a play-list file left out past the list's room.
+    static QString leftOutText(qsizetype lines, const QString& file);
     // The File path of the track: FilePath, "/", FileName; empty when there is no such row.
     QString trackPath(qint32 id);
     // The ticked rows' track paths, in row order.
@@ -173,9 +175,15 @@ private:
     void cannotPlay(const QString& what, const QString& reason);
     // Playback stops after a track could not be played; nothing moves on by itself.
     void stopAfterFailure();
-    // The end of the playing track: the next entry with Repeat; without it a CD track stops
-    // and a file stays at its end.
+    // The end of the playing track: the next entry with Repeat; without it, or with Repeat and
+    // no entry to move to, a CD track stops and a file stays at its end.
     void trackEnded();
+    // Next (command 0) reaches an entry of the list.
+    bool hasNextEntry() const;
+    // A track has just started: the clocks, the knob and the status show its start.
+    void showTrackStart();
+    // A new list (loaded, or emptied): the next entry is its first, the view at its top.
+    void startNewList();
     // A file stands stopped at its end: the status, both clocks and the knob say so.
     void showFileEnd();
     // Nothing plays: the artist panel follows the grid again.
@@ -216,7 +224,9 @@ private:
     // The play list is the open catalogue's, read from its file: only such a list is saved to it.
     bool playlistLoaded_ = false;
 
-    int scrollTop_ = 10;
+    // The thumb's top at the top of its track, in twips.
+    static constexpr int ScrollTopMost = 10;
+    int scrollTop_ = ScrollTopMost;
     int ScrollItemCount_ = 0;
     double ScrollScale_ = 0;
     int ScrollCursorY_ = 0;

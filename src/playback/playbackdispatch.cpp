@@ -129,7 +129,20 @@ void PlaybackCommands::TavButton2_Click(int Index) {
     } catch (const std::exception&) {
     }
     if (CurrentPlaylistIndex_ >= 1) selectEntry(CurrentPlaylistIndex_);
+    showTrackStart();
     controls_.Timer1->start();
+}
+
+void PlaybackCommands::showTrackStart() {
+    // The new title stands over the new track's clock from the start: the timer's first tick
+    // comes up to a second later, and the last track's place means nothing here.
+    const QString start = QStringLiteral("00:00");
+    const QString& length = PlayingFormat_ == QLatin1String("AudioCD") ? CDTrackLengthText_ : FileLengthText_;
+    host_.SetStatusText(3, QStringLiteral("playing ... ") + start + QStringLiteral(" / ") + length);
+    controls_.Label5->setText(start);
+    controls_.Label8->setText(start);
+    controls_.RozadSlider1->setValue(0);
+    placeKnob();
 }
 
 void PlaybackCommands::sayNoSoundOutput() {
@@ -335,12 +348,31 @@ void PlaybackCommands::Timer1_Timer() {
     controls_.Label8->setText(positionText);
 }
 
+bool PlaybackCommands::hasNextEntry() const {
+    // Next from a track outside the list reaches no entry; an emptied list has none at all.
+    if (entryCount() < 1) return false;
+    return checked(host_, "toggle_shuffle_repeat") || CurrentPlaylistIndex_ >= 0;
+}
+
 void PlaybackCommands::trackEnded() {
     const bool repeat = checked(host_, "toggle_repeat_menu");
+    const bool cd = PlayingFormat_ == QLatin1String("AudioCD");
     // A file stays at its end without Repeat, and the displays say so; a CD would play on
     // into the next track.
-    if (!repeat && PlayingFormat_ != QLatin1String("AudioCD")) {
+    if (!repeat && !cd) {
         showFileEnd();
+        return;
+    }
+    // Repeat with no entry to move to (the list was emptied while the track played): playback
+    // ends here, and the position timer with it, so that a list loaded later plays only when
+    // the user asks for it.
+    if (repeat && !hasNextEntry()) {
+        if (cd) {
+            TavButton2_Click(3);
+            return;
+        }
+        showFileEnd();
+        controls_.Timer1->stop();
         return;
     }
     ReportMissingFiles_ = false;

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <unordered_map>
 
 namespace {
 
@@ -120,6 +121,16 @@ void PlaybackCommands::setEntries(const QExplicitlySharedDataPointer<PlaylistTex
     controls_.ListView1->Model().SetEntries(texts, std::move(entries));
     ScrollItemCount_ = controls_.List1->count();
     if (controls_.List1->count() > 0) controls_.List1->setCurrentRow(0);
+    startNewList();
+}
+
+void PlaybackCommands::startNewList() {
+    // A track playing on from the old list goes on, with Repeat, to the new list's first entry;
+    // its place in the old list means nothing here.
+    CurrentPlaylistIndex_ = 0;
+    controls_.ListView1->scrollToTop();
+    controls_.List1->scrollToTop();
+    setScrollTop(ScrollTopMost);
 }
 
 QString PlaybackCommands::trackPath(qint32 id) {
@@ -170,14 +181,19 @@ void PlaybackCommands::OpenPlaylist() {
     // Only the IDs are read now, and only those of catalogued tracks are kept (a track deleted
     // since drops out); the texts follow the rows into view.
     std::vector<PlaylistModel::Entry> entries;
+    qsizetype leftOut = 0;
     progress.stage(1);
     if (listed && !playlistfiles::ReadLines(
                       file,
                       [&](QStringView line) {
                           const qint32 id = playlistfiles::PlaylistId(line);
                           if (id < 0) return false;
-                          if (id > 0 && std::binary_search(known.begin(), known.end(), id))
-                              entries.push_back({PlaylistTexts::kUnread, id});
+                          if (id > 0 && std::binary_search(known.begin(), known.end(), id)) {
+                              if (entries.size() < size_t(PlaylistModel::kMaxEntries))
+                                  entries.push_back({PlaylistTexts::kUnread, id});
+                              else
+                                  ++leftOut;
+                          }
                           return true;
                       },
                       [&](qint64 done, qint64 total) { progress.step(done, total); }))
@@ -185,6 +201,10 @@ void PlaybackCommands::OpenPlaylist() {
     known = {};
     setEntries(catalogueTexts(), std::move(entries));
     playlistLoaded_ = true;
+    if (leftOut > 0) {
+        progress.close();
+        message(leftOutText(leftOut, file), vb::vbInformation, QStringLiteral("Load Playlist"));
+    }
 }
 
 void PlaybackCommands::SavePlaylist() {
@@ -229,6 +249,12 @@ void PlaybackCommands::addtoplaylist_menu_Click() {
             return;
         }
     }
+    if (entryCount() >= PlaylistModel::kMaxEntries) {
+        message(QStringLiteral("The play list is full: it holds at most ") +
+                    QString::number(PlaylistModel::kMaxEntries) + QStringLiteral(" entries."),
+                vb::vbInformation, QStringLiteral("Add to PlayList"));
+        return;
+    }
     if (appendEntry(id)) AddedPlaylistIndex_ = entryCount();
 }
 
@@ -242,6 +268,7 @@ void PlaybackCommands::deletetrack_Click() {
 void PlaybackCommands::Newpl_Click() {
     controls_.List1->Model().Clear();
     controls_.ListView1->Model().Clear();
+    startNewList();
 }
 
 void PlaybackCommands::ListView1_Click() {
@@ -275,27 +302,31 @@ void PlaybackCommands::OpenPlaylist_general() {
     std::vector<PlaylistModel::Entry> entries;
     QStringList batch;
     qsizetype batchChars = 0;
-    qsizetype lines = 0;
+    qsizetype lines = 0;    // path lines looked up
+    qsizetype found = 0;    // of them, lines that name a track
+    qsizetype unlooked = 0; // path lines after the list was full, not looked up
     std::vector<PlaylistModel::Entry> batchEntries;
+    // A track's texts are kept once however many lines name it.
+    std::unordered_map<qint32, quint32> textOf;
     std::shared_ptr<dao::Database> db;
+    const auto full = [&] { return entries.size() >= size_t(PlaylistModel::kMaxEntries); };
     // Each key's entry, in the order of the lines; an ID of 0 where no track has the key.
     const auto lookUp = [&] {
         if (batch.isEmpty()) return;
         batchEntries.assign(size_t(batch.size()), PlaylistModel::Entry{0, 0});
-        // The lines of one track come one after another: its texts are kept once a batch.
-        qint32 lastId = 0;
-        quint32 lastText = 0;
         if (!db) db = host_.CatalogueConnection();
-        catalogue::ReadTrackListingsByPathKeys(*db, batch,
-                                               [&](const catalogue::TrackListing& t, qsizetype at) {
-                                                   if (t.id != lastId) {
-                                                       lastText = texts->Append(t.title, t.artist, t.length);
-                                                       lastId = t.id;
-                                                   }
-                                                   batchEntries[size_t(at)] = {lastText, t.id};
-                                               });
-        for (const PlaylistModel::Entry& entry : batchEntries)
-            if (entry.id != 0) entries.push_back(entry);
+        catalogue::ReadTrackListingsByPathKeys(
+            *db, batch, [&](const catalogue::TrackListing& t, qsizetype at) {
+                auto text = textOf.find(t.id);
+                if (text == textOf.end())
+                    text = textOf.emplace(t.id, texts->Append(t.title, t.artist, t.length)).first;
+                batchEntries[size_t(at)] = {text->second, t.id};
+            });
+        for (const PlaylistModel::Entry& entry : batchEntries) {
+            if (entry.id == 0) continue;
+            ++found;
+            if (!full()) entries.push_back(entry);
+        }
         batch.clear();
         batchChars = 0;
     };
@@ -308,6 +339,11 @@ void PlaybackCommands::OpenPlaylist_general() {
             [&](QStringView line) {
                 QString key = playlistfiles::M3uPath(line, folder);
                 if (key.isEmpty()) return true;
+                // The list has no room left: the rest is counted, not looked up.
+                if (full()) {
+                    ++unlooked;
+                    return true;
+                }
                 ReplaceApostrophes(key);
                 ++lines;
                 batchChars += key.size();
@@ -331,7 +367,9 @@ void PlaybackCommands::OpenPlaylist_general() {
         message(QStringLiteral("The file could not be read:\r") + file, vb::vbExclamation, title);
         return;
     }
-    const qsizetype missing = lines - qsizetype(entries.size());
+    textOf = {};
+    const qsizetype missing = lines - found;
+    const qsizetype leftOut = found - qsizetype(entries.size()) + unlooked;
     progress.close();
     // A file that names no catalogued track leaves the list as it was.
     if (entries.empty()) {
@@ -341,11 +379,20 @@ void PlaybackCommands::OpenPlaylist_general() {
         return;
     }
     setEntries(texts, std::move(entries));
+    QStringList said;
     if (missing > 0)
-        message(QString::number(missing) + QStringLiteral(" of ") + QString::number(lines) +
+        said << QString::number(missing) + QStringLiteral(" of ") + QString::number(lines + unlooked) +
                     QStringLiteral(" lines of\r") + file +
-                    QStringLiteral("\rwere not found in this catalogue."),
-                vb::vbInformation, title);
+                    QStringLiteral("\rwere not found in this catalogue.");
+    if (leftOut > 0) said << leftOutText(leftOut, file);
+    if (!said.isEmpty()) message(said.join(QStringLiteral("\r\r")), vb::vbInformation, title);
+}
+
+QString PlaybackCommands::leftOutText(qsizetype lines, const QString& file) {
+    return QString::number(lines) + QStringLiteral(" lines of\r") + file +
+           QStringLiteral("\rafter the first ") + QString::number(PlaylistModel::kMaxEntries) +
+           QStringLiteral(" entries were left out: a play list holds at most ") +
+           QString::number(PlaylistModel::kMaxEntries) + QStringLiteral(" entries.");
 }
 
 bool PlaybackCommands::writeM3u(const QString& file, const QStringList& paths) {

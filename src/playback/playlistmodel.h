@@ -18,6 +18,11 @@ class PlaylistModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Shape { Columns, Lines };
+    // The most entries a play list holds: every track of a catalogue of a million, with room to
+    // spare. A file that names more (one path repeated millions of times) is cut there, so no
+    // file can make the program hold more than this many entries (about 50 bytes each, the
+    // views' rows included).
+    static constexpr int kMaxEntries = 1 << 20;
     struct Entry {
         quint32 text; // the entry's index in the texts; PlaylistTexts::kUnread until read
         qint32 id;    // the track's MediaFiles ID

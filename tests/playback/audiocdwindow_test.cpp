@@ -90,6 +90,18 @@ protected:
         db_.reset();
         dao::CloseAllConnections(host_->catalogue);
     }
+    // The host's catalogue becomes a new one, so that the disc's serial is not catalogued yet.
+    void newCatalogue(const QString& name) {
+        host_->catalogue = dir_.filePath(name);
+        catalogue::CreateCatalogue(host_->catalogue);
+    }
+    // The window goes, and the disc and the catalogue are let go of.
+    void closeWindow(std::unique_ptr<Form4>& w) {
+        w.reset();
+        host_->cd.closeAll();
+        db_.reset();
+        dao::CloseAllConnections(host_->catalogue);
+    }
     void startServer(CddbServer::Script script) {
         server_ = std::make_unique<CddbServer>(std::move(script));
         host_->server = server_->Address();
@@ -383,6 +395,49 @@ TEST_F(AudioCdWindowTest, AddNamesAnUntitledDiscTheAudioCd) {
         host_->cd.closeAll();
         db_.reset();
         dao::CloseAllConnections(host_->catalogue);
+    }
+}
+
+// After Add every box is empty for the next disc, the genre's too, whether it was typed or chosen
+// from its list; the genre reached the catalogue.
+TEST_F(AudioCdWindowTest, AddEmptiesTheGenreWithTheOtherBoxes) {
+    const struct {
+        const char* what;
+        bool typed;
+        const char* genre;
+    } cases[] = {{"typed", true, "Krautrock"}, {"chosen from the list", false, "Blues"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        newCatalogue(QStringLiteral("genre%1.mmf").arg(++n));
+        std::unique_ptr<Form4> w(openWindow());
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QTest::mouseClick(w->Text1[0], Qt::LeftButton);
+        QTest::keyClicks(w->Text1[0], QStringLiteral("The Band"));
+        QTest::mouseClick(w->Text1[1], Qt::LeftButton);
+        QTest::keyClicks(w->Text1[1], QStringLiteral("The Album"));
+        w->Combo2->setFocus();
+        if (c.typed) {
+            QTest::keyClicks(w->Combo2, QLatin1String(c.genre));
+        } else {
+            // The first entry of the list, taken with the arrow key.
+            QTest::keyClick(w->Combo2, Qt::Key_Down);
+        }
+        ASSERT_EQ(w->Combo2->currentText(), QLatin1String(c.genre));
+        host_->messages.clear();
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        ASSERT_EQ(host_->messages.size(), 1u);
+        EXPECT_EQ(host_->messages[0].title, QStringLiteral("Add New AudioCD"));
+        for (QLineEdit* box : w->Text1)
+            EXPECT_EQ(box->text(), QString()) << box->objectName().toStdString();
+        EXPECT_EQ(w->Combo2->currentText(), QString());
+        EXPECT_EQ(w->Combo2->currentIndex(), -1);
+        const auto genres = rows(QStringLiteral("SELECT DISTINCT g.Genre FROM MediaFiles m, Genre g "
+                                                "WHERE g.ID = m.GenreID"));
+        ASSERT_EQ(genres.size(), 1u);
+        EXPECT_EQ(genres[0].at("Genre").toString(), QLatin1String(c.genre));
+        closeWindow(w);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "playback/playlistview.h"
 #include "playbackfixture.h"
 #include "recordingbackend.h"
+#include "schema.h"
 #include "slider/dmslider.h"
 #include "textlines.h"
 #include "videowindow.h"
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <unistd.h>
@@ -795,6 +798,162 @@ TEST_F(Playback, TheViewTogglesFollowTheirMarks) {
     cmd().playlist_menu_Click();
     EXPECT_FALSE(ui().Picture10->isHidden());
     EXPECT_EQ(host().resized, 2);
+}
+
+// ---- The panel as the user drives it: its pictures clicked, the real position timer ticking
+
+class PanelDriven : public Playback {
+protected:
+    void SetUp() override {
+        Playback::SetUp();
+        ui().ListView1->setGeometry(0, 0, 320, 160);
+        fx_->window.resize(640, 400);
+        fx_->window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fx_->window));
+    }
+    void click(QLabel* picture) { QTest::mouseClick(picture, Qt::LeftButton); }
+    // Waits for the position timer's ticks to bring `done` about; false when they do not within
+    // a margin no load can cross. (QTRY_* would end a failing test unseen, passing.)
+    static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 20000); }
+    // The device's answers for a playing file of the music folder.
+    void answer(const QString& title, const char* length, const char* mode, const char* position) {
+        const QString device = "\"" + music_ + "/" + title + ".mp3\"";
+        fake_->Answer("status " + device + " length", 0, length);
+        fake_->Answer("status " + device + " mode", 0, mode);
+        fake_->Answer("status " + device + " position", 0, position);
+    }
+    // Tracks of these titles in the catalogue's list, Repeat set, and the entry at `row` played with
+    // the panel's Play picture, the device answering for it with its length and place.
+    std::vector<qint32> playFromList(const QStringList& titles, bool repeat, int row, const char* length,
+                                     const char* position) {
+        const auto ids = addPlayable(titles);
+        loadIds(ids);
+        host().actions["toggle_repeat_menu"]->setChecked(repeat);
+        answer(titles[row], length, "playing", position);
+        ui().ListView1->setCurrentRow(row);
+        click(ui().cbutton[1]);
+        return ids;
+    }
+    // An .m3u of these titles' files, loaded with the panel's load picture.
+    void loadM3u(const QString& name, const QStringList& titles) {
+        QStringList lines{"#EXTM3U"};
+        for (const QString& t : titles)
+            lines << music_ + "/" + t + ".mp3";
+        const QString file = fx_->dir.filePath(name);
+        ASSERT_TRUE(WriteTextLines(file, lines));
+        host().nextFile = file;
+        click(ui().loadpl);
+    }
+};
+
+// Repeat on and the list emptied while a track plays: at the track's end playback stops and the
+// panel says so; a list loaded afterwards plays nothing until the user asks. The list is emptied by
+// the panel's New picture, or by a switch to a new catalogue, which loads that catalogue's (empty)
+// list as File > New Database does.
+TEST_F(PanelDriven, RepeatWithTheListEmptiedStopsAtTheEndAndALaterListPlaysOnlyOnACommand) {
+    for (const bool newCatalogue : {false, true}) {
+        SCOPED_TRACE(newCatalogue ? "a new catalogue" : "the panel's New");
+        const QString a = newCatalogue ? "A2" : "A1", b = newCatalogue ? "B2" : "B1";
+        const auto ids = playFromList({a, b}, true, 0, "6000", "5000");
+        ASSERT_EQ(cmd().CurrentTrackID(), ids[0]);
+        ASSERT_TRUE(waitFor([&] { return host().status[3] == QStringLiteral("playing ... 00:05 / 00:06"); }))
+            << host().status[3].toStdString();
+        if (newCatalogue) {
+            const QString empty = fx_->dir.filePath(QStringLiteral("new.mmf"));
+            catalogue::CreateCatalogue(empty);
+            host().SetCatalogueFile(empty);
+            cmd().OpenPlaylist();
+        } else {
+            click(ui().Newpl);
+        }
+        ASSERT_EQ(ui().ListView1->count(), 0);
+        answer(a, "6000", "stopped", "6000");
+        ASSERT_TRUE(waitFor([&] { return host().status[3] == QStringLiteral("stopped ... 00:06 / 00:06"); }))
+            << host().status[3].toStdString();
+        EXPECT_EQ(ui().Label5->text(), QStringLiteral("00:06"));
+        EXPECT_FALSE(ui().Timer1->isActive());
+        const int opened = int(opens().size());
+        // Lists loaded now start nothing (no tick comes): the catalogue's own list as Open
+        // Database loads it, then an .m3u.
+        host().SetCatalogueFile(fx_->catalogue);
+        cmd().OpenPlaylist();
+        ASSERT_EQ(ui().ListView1->count(), 2);
+        loadM3u(QStringLiteral("later.m3u"), {b, a});
+        ASSERT_EQ(ui().ListView1->count(), 2);
+        EXPECT_FALSE(ui().Timer1->isActive());
+        EXPECT_EQ(opens().size(), opened);
+        EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
+        // Play does: the chosen entry.
+        ui().ListView1->setCurrentRow(0);
+        click(ui().cbutton[1]);
+        EXPECT_EQ(cmd().CurrentTrackID(), ids[1]);
+        click(ui().cbutton[3]);
+        host().status.clear();
+    }
+}
+
+// A list loaded while a track plays on with Repeat: the track's end moves on to the new list's first
+// entry, not to the entry after the old list's place.
+TEST_F(PanelDriven, RepeatAfterANewListGoesOnFromItsFirstEntry) {
+    const auto ids = playFromList({"A", "B", "C"}, true, 1, "6000", "1000");
+    ASSERT_EQ(cmd().CurrentPlaylistIndex(), 2);
+    loadM3u(QStringLiteral("new.m3u"), {"C", "A", "B"});
+    answer("C", "6000", "playing", "0");
+    const int before = int(opens().size());
+    answer("B", "6000", "stopped", "6000");
+    ASSERT_TRUE(waitFor([&] { return opens().size() > before; }));
+    EXPECT_TRUE(opens()[before].contains(QStringLiteral("/C.mp3"))) << opens()[before].toStdString();
+    EXPECT_EQ(cmd().CurrentTrackID(), ids[2]);
+    EXPECT_EQ(cmd().CurrentPlaylistIndex(), 1);
+}
+
+// Each advance shows the new track's clock at its start under the new title at once, not the old
+// track's until the position timer's next tick: by the Next picture and by Repeat at the end.
+TEST_F(PanelDriven, AnAdvanceShowsTheNewTracksClockAtOnce) {
+    for (const bool byEnd : {false, true}) {
+        SCOPED_TRACE(byEnd ? "Repeat at the end" : "the Next picture");
+        const QString a = byEnd ? "A2" : "A1", b = byEnd ? "B2" : "B1";
+        answer(b, "185000", "playing", "0");
+        const auto ids = playFromList({a, b}, byEnd, 0, "296000", "83456");
+        ASSERT_TRUE(waitFor([&] { return ui().Label5->text() == QStringLiteral("01:23"); }))
+            << ui().Label5->text().toStdString();
+        ASSERT_EQ(host().status[3], QStringLiteral("playing ... 01:23 / 04:56"));
+        if (byEnd) {
+            answer(a, "296000", "stopped", "296000");
+            ASSERT_TRUE(waitFor([&] { return cmd().CurrentTrackID() == ids[1]; }));
+        } else {
+            click(ui().cbutton[4]);
+            ASSERT_EQ(cmd().CurrentTrackID(), ids[1]);
+        }
+        EXPECT_EQ(ui().Label9->text(), b + " - [Artist " + b + "]");
+        EXPECT_EQ(ui().Label5->text(), QStringLiteral("00:00"));
+        EXPECT_EQ(ui().Label8->text(), QStringLiteral("00:00"));
+        EXPECT_EQ(ui().RozadSlider1->Value(), 0);
+        EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x());
+        EXPECT_EQ(host().status[3], QStringLiteral("playing ... 00:00 / 03:05"));
+        click(ui().cbutton[3]);
+    }
+}
+
+// A loaded .m3u shows its first entry at the top of the list, wherever the list was scrolled to.
+TEST_F(PanelDriven, ALoadedListShowsItsFirstEntryAtTheTop) {
+    QStringList titles;
+    for (int i = 0; i < 200; ++i)
+        titles << QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'));
+    addPlayable(titles);
+    loadM3u(QStringLiteral("first.m3u"), titles);
+    ASSERT_EQ(ui().ListView1->count(), 200);
+    QScrollBar* bar = ui().ListView1->verticalScrollBar();
+    // Scrolled to its end, as with the scroll bar's thumb, once the rows are laid out.
+    ASSERT_TRUE(waitFor([&] { return bar->maximum() > 0; }));
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    ASSERT_GT(bar->value(), 0);
+    QStringList reversed(titles.rbegin(), titles.rend());
+    loadM3u(QStringLiteral("second.m3u"), reversed);
+    ASSERT_EQ(ui().ListView1->Model().Text(0, 0), QStringLiteral("T199"));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(ui().ListView1->indexAt(QPoint(2, 2)).row(), 0);
+    EXPECT_EQ(cmd().ScrollTop(), 10);
 }
 
 // ---- The drawn scroll bar

@@ -3,7 +3,9 @@
 // clicks, and the toolbar's stop and the menu's toggles reach the commands.
 #include "appglobals.h"
 #include "appmessage.h"
+#include "cataloguenamedialog.h"
 #include "dao/dao.h"
+#include "dialogdriver.h"
 #include "mainwindow.h"
 #include "mcibackend.h"
 #include "playback/playlistfiles.h"
@@ -16,10 +18,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -131,7 +136,8 @@ TEST_F(PlaybackWindow, LongTrackTextsAreCutWithAnEllipsisAndTheirLabelsLieApart)
 // The real program under a window manager with its own fonts: a 200-character title and a long
 // artist and album are cut with an ellipsis inside their labels, which lie apart.
 TEST(PlayPanelDrawn, LongTextsAreCutWithAnEllipsisUnderAWindowManager) {
-    if (VirtualDisplay::Missing()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/deps.sh --test installs them)";
+    if (VirtualDisplay::Missing())
+        GTEST_SKIP() << "needs Xvfb and openbox (scripts/deps.sh --test installs them)";
     VirtualDisplay session;
     QString why;
     ASSERT_TRUE(session.Start(&why)) << why.toStdString();
@@ -200,6 +206,79 @@ TEST_F(PlaybackWindow, ThePlayListButtonsLieApartAndSayWhatTheyDo) {
         EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << b.name;
         places << button->geometry();
     }
+}
+
+// Repeat on, a track playing from the play list, and File > New Database: the new catalogue's list is
+// empty, so the track's end stops playback and the panel says so; opening the first catalogue
+// again, whose list names the tracks, starts nothing.
+TEST_F(PlaybackWindow, RepeatAfterNewDatabaseStopsAtTheTracksEndAndAnotherListPlaysNothing) {
+    auto fake = std::make_unique<mci::RecordingBackend>();
+    mci::RecordingBackend* device = fake.get();
+    mci::SetBackend(std::move(fake));
+    QTemporaryDir music;
+    const auto ids = add({Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}});
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const QString file = QStringLiteral("%1.mp3").arg(i);
+        QFile(music.filePath(file)).open(QIODevice::WriteOnly);
+        db->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2' WHERE [ID] = %3")
+                .arg(music.path(), file)
+                .arg(ids[i]));
+    }
+    const QString first = "\"" + music.filePath(QStringLiteral("0.mp3")) + "\"";
+    device->Answer("status " + first + " length", 0, "6000");
+    device->Answer("status " + first + " mode", 0, "playing");
+    device->Answer("status " + first + " position", 0, "5000");
+    fill(QString());
+    for (int row : {1, 2}) {
+        grid()->setSelectedRow(row);
+        form->addtoplaylist_menu_Click();
+    }
+    ASSERT_EQ(playlist()->count(), 2);
+    form->MenuAction(QStringLiteral("toggle_repeat_menu"))->setChecked(true);
+    grid()->setSelectedRow(1);
+    form->play_menu_Click();
+    const auto status = [this] { return statusBar()->panelText(3); };
+    // The position timer's ticks bring these about; a failed wait is this test's failure.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
+        << status().toStdString();
+    const QString old = CurrentDatabasePath;
+
+    DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
+        auto* f = qobject_cast<Form13*>(w);
+        QTest::keyClicks(f->Text1, QStringLiteral("Fresh"));
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+    });
+    form->new_database_Click();
+    ASSERT_TRUE(driver.done());
+    ASSERT_NE(CurrentDatabasePath, old);
+    EXPECT_EQ(playlist()->count(), 0);
+
+    device->Answer("status " + first + " mode", 0, "stopped");
+    device->Answer("status " + first + " position", 0, "6000");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return status() == QStringLiteral("stopped ... 00:06 / 00:06"); }, 20000))
+        << status().toStdString();
+    auto* timer = form->findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+    const auto opens = [device] {
+        int n = 0;
+        for (const QString& line : device->Log())
+            n += line.startsWith(QLatin1String("open ")) ? 1 : 0;
+        return n;
+    };
+    const int opened = opens();
+    // As File > Open Database opens it.
+    form->OpenDatabaseRozad(QFileInfo(old).fileName());
+    ASSERT_EQ(CurrentDatabasePath, old);
+    EXPECT_EQ(playlist()->count(), 2);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(opens(), opened);
+    EXPECT_EQ(control<QLabel>("Label5")->text(), QStringLiteral("00:06"));
+    form->stop_menu_Click();
+    mci::SetBackend(nullptr);
 }
 
 TEST_F(PlaybackWindow, TheNewPictureEmptiesTheListAndTheClosePictureHidesThePanel) {

@@ -177,6 +177,75 @@ TEST_F(PlaylistLoad, TheCataloguesListShowsTheTextsOfAnyRowAndItsCommandsCoverEv
               (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
+// An .m3u that names one catalogued file millions of times makes the list no longer than a play
+// list holds; the user hears how many lines were left out. Both views hold that many entries.
+TEST_F(PlaylistLoad, AnM3uRepeatingOneFileFillsTheListToItsRoomAndSaysWhatWasLeftOut) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}});
+    const int room = PlaylistModel::kMaxEntries;
+    const int past = 3 * 16384 + 7; // more than one batch of look-ups past the room
+    const QString file = path(QStringLiteral("repeated.m3u"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#EXTM3U\n/music/Two.mp3\n/music/Nowhere.mp3\n");
+        const QByteArray line = "/music/One.mp3\n";
+        QByteArray block;
+        for (int i = 0; i < 4096; ++i)
+            block += line;
+        int written = 0;
+        for (; written + 4096 <= room - 1 + past; written += 4096)
+            ASSERT_EQ(f.write(block), block.size());
+        for (; written < room - 1 + past; ++written)
+            f.write(line);
+    }
+    host().nextFile = file;
+    cmd().OpenPlaylist_general();
+    EXPECT_EQ(ui().ListView1->count(), room);
+    EXPECT_EQ(ui().List1->count(), room);
+    const PlaylistModel& shown = ui().ListView1->Model();
+    EXPECT_EQ(shown.Id(0), ids[1]);
+    EXPECT_EQ(shown.Id(1), ids[0]);
+    EXPECT_EQ(shown.Id(room - 1), ids[0]);
+    EXPECT_EQ(shown.Text(room - 1, 0), QStringLiteral("One"));
+    EXPECT_EQ(ui().List1->LineText(room - 1), QStringLiteral("One - A"));
+    const QString total = QString::number(1 + 1 + room - 1 + past);
+    EXPECT_EQ(host().messages,
+              QStringList({"Load Playlist|1 of " + total + " lines of\r" + file +
+                           "\rwere not found in this catalogue.\r\r" + QString::number(past) + " lines of\r" +
+                           file + "\rafter the first " + QString::number(room) +
+                           " entries were left out: a play list holds at most " + QString::number(room) +
+                           " entries."}));
+}
+
+// The catalogue's own list file is held to the same room, and a full list takes no more entries
+// from Add to PlayList.
+TEST_F(PlaylistLoad, TheCataloguesListIsHeldToTheRoomAndAFullListRefusesAnAdd) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}});
+    const int room = PlaylistModel::kMaxEntries;
+    {
+        QFile f(fx_->DatFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray::number(ids[0]) + "\r\n";
+        for (int i = 0; i < room + 10; ++i)
+            f.write(line);
+    }
+    cmd().OpenPlaylist();
+    EXPECT_EQ(ui().ListView1->count(), room);
+    EXPECT_EQ(ui().List1->count(), room);
+    EXPECT_EQ(host().messages,
+              QStringList({"Load Playlist|10 lines of\r" + fx_->DatFile() + "\rafter the first " +
+                           QString::number(room) + " entries were left out: a play list holds at most " +
+                           QString::number(room) + " entries."}));
+    host().messages.clear();
+    fx_->SetGrid({ids[1]});
+    host().selectedRow = 1;
+    cmd().addtoplaylist_menu_Click();
+    EXPECT_EQ(ui().ListView1->count(), room);
+    EXPECT_EQ(cmd().AddedPlaylistIndex(), -1);
+    EXPECT_EQ(host().messages, QStringList({"Add to PlayList|The play list is full: it holds at most " +
+                                            QString::number(room) + " entries."}));
+}
+
 // A list that was not loaded, because the catalogue did not open or its list file could not be
 // read, is never saved over that file.
 TEST_F(PlaylistLoad, AListThatWasNotLoadedLeavesItsFileAsItWas) {

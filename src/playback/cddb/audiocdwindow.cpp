@@ -443,8 +443,11 @@ void Form4::Add_AudioCD_To_Database() {
         return;
     }
     const int added = int(cd.Tracks.size());
+    // Every box belongs to the disc just added, the genre's too.
     for (QLineEdit* box : Text1)
         box->clear();
+    Combo2->setCurrentIndex(-1);
+    Combo2->setEditText(QString());
     RozadGrid1->RemoveAllRows();
     queryFilled_ = {};
     titlesFilled_.clear();

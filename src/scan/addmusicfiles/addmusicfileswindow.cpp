@@ -572,13 +572,13 @@ void Form2::refreshPanel(bool now) {
     refreshed_.start();
     Picture1->setUpdatesEnabled(true);
     showCounters();
-    // Row by row, so each is announced as before, and scrolled to once.
+    // The rows saved since the last refresh go in together, so the list lays itself out once for
+    // them, not once a file; and it is scrolled to the last once.
     bool added = false;
     while (!waitingRows_.empty()) {
-        std::vector<WaitingRow> rows;
+        std::vector<ScanResultsModel::NewRow> rows;
         rows.swap(waitingRows_);
-        for (WaitingRow& row : rows)
-            ListView1->Results().Append(std::move(row.file), std::move(row.action), row.unreadable);
+        ListView1->Results().Append(std::move(rows));
         added = true;
     }
     if (added) ListView1->ShowLastRow();

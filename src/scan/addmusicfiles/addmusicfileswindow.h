@@ -23,6 +23,7 @@
 #include "addmusicfileshost.h"
 #include "folderfilelist.h"
 #include "mediarecordwriter.h"
+#include "scanresultsmodel.h"
 
 #include <memory>
 #include <optional>
@@ -177,13 +178,9 @@ private:
     QString refusedCaption_;
     QString unreadableCaption_;
     int frame_ = 0;
-    struct WaitingRow {
-        QString file, action;
-        bool unreadable;
-    };
-    std::vector<WaitingRow> waitingRows_; // listed at the next refresh
-    QElapsedTimer refreshed_;             // since the last refresh
-    int refreshInterval_ = 100;           // ms
+    std::vector<ScanResultsModel::NewRow> waitingRows_; // listed at the next refresh
+    QElapsedTimer refreshed_;                           // since the last refresh
+    int refreshInterval_ = 100;                         // ms
     bool refreshing_ = false;
     bool cancelShown_ = false; // TavButton3 says "Cancel" for a run in progress
     int busy_ = 0;             // runs and fills in progress

@@ -13,7 +13,7 @@ constexpr int kBlockSize = 32 * 1024;
 
 ScanResultsModel::ScanResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ScanResultsModel::Append(QString file, QString action, bool marked) {
+void ScanResultsModel::store(QString file, QString action, bool marked) {
     const auto length = int(file.size());
     if (blocks_.empty() || blocks_.back().size() + length > blocks_.back().capacity()) {
         blocks_.emplace_back();
@@ -23,9 +23,22 @@ void ScanResultsModel::Append(QString file, QString action, bool marked) {
     const Row entry{int(blocks_.size() - 1), int(block.size()), length, actionNumber(std::move(action)),
                     marked};
     block.append(file);
+    rows_.push_back(entry);
+}
+
+void ScanResultsModel::Append(QString file, QString action, bool marked) {
     const int row = RowCount();
     beginInsertRows(QModelIndex(), row, row);
-    rows_.push_back(entry);
+    store(std::move(file), std::move(action), marked);
+    endInsertRows();
+}
+
+void ScanResultsModel::Append(std::vector<NewRow> rows) {
+    if (rows.empty()) return;
+    const int first = RowCount();
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    for (NewRow& row : rows)
+        store(std::move(row.file), std::move(row.action), row.marked);
     endInsertRows();
 }
 

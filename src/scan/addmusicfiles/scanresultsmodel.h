@@ -21,8 +21,14 @@ class ScanResultsModel : public QAbstractTableModel {
 public:
     explicit ScanResultsModel(QObject* parent = nullptr);
 
+    struct NewRow {
+        QString file, action;
+        bool marked = false;
+    };
     // One row at the end, announced on its own.
     void Append(QString file, QString action, bool marked = false);
+    // Rows at the end, announced together: a view lays itself out once for all of them.
+    void Append(std::vector<NewRow> rows);
     void Clear();
 
     int RowCount() const { return int(rows_.size()); }
@@ -38,6 +44,8 @@ public:
 
 private:
     int actionNumber(QString action);
+    // Keeps the row's path and action; the caller announces it.
+    void store(QString file, QString action, bool marked);
 
     struct Row {
         int block;

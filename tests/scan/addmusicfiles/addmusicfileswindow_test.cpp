@@ -86,9 +86,26 @@ protected:
                 form_->lvDir->topLevelItem(i)->setCheckState(0, Qt::Checked);
     }
     // Runs `hook` with the number of the file each time the results list gets a row.
+    // `count` files of 2,000 zero bytes in the folder, "track 000.mp3" on (digits as wide as the
+    // count needs), in their order; empty when one could not be written.
+    QStringList zeroFiles(const QString& name, int count) {
+        const QString folder = Path(name);
+        const int digits = int(QString::number(count - 1).size());
+        QStringList files;
+        for (int i = 0; i < count; ++i) {
+            files << folder + QStringLiteral("/track %1.mp3").arg(i, digits, 10, QLatin1Char('0'));
+            if (!WriteFile(files.last(), QByteArray(2000, '\0'))) return {};
+        }
+        return files;
+    }
+    // The hook hears of each row listed, with the number of rows up to it; rows listed together
+    // are heard one by one.
     void onEachResult(std::function<void(int)> hook) {
         QObject::connect(form_->ListView1->model(), &QAbstractItemModel::rowsInserted, form_,
-                         [this, hook](const QModelIndex&, int, int) { hook(resultCount()); });
+                         [hook](const QModelIndex&, int first, int last) {
+                             for (int row = first; row <= last; ++row)
+                                 hook(row + 1);
+                         });
     }
     QStringList counters() const {
         return {form_->Label1->text(), form_->Label2->text(), form_->Label3->text()};
@@ -375,6 +392,25 @@ TEST_F(Form2Window, AFileNamedInAnotherEncodingIsRefusedAndReported) {
     ASSERT_EQ(::unlink(bad.constData()), 0);
     form_->Command1_Click();
     EXPECT_FALSE(form_->Label4->isVisibleTo(form_->Picture1));
+}
+
+// The rows of the files saved since the list's last refresh go in together: the list is told of new
+// rows once a refresh, not once a file, however fast or slow the machine.
+TEST_F(Form2Window, TheListTakesTheRowsOfARefreshTogether) {
+    const QStringList files = zeroFiles(QStringLiteral("two hundred"), 200);
+    ASSERT_EQ(files.size(), 200);
+    open();
+    form_->RozadViewFolder1->setPath(Path(QStringLiteral("two hundred")));
+    // Groups of 25 files: eight refreshes at most, besides the last.
+    form_->SetGroupLimits(25, 600000);
+    int announced = 0;
+    QObject::connect(form_->ListView1->model(), &QAbstractItemModel::rowsInserted, form_,
+                     [&announced](const QModelIndex&, int, int) { ++announced; });
+    QTest::mouseClick(form_->Command1, Qt::LeftButton);
+    EXPECT_EQ(listed(form_->ListView1), files);
+    EXPECT_EQ(counters(), counterTexts(200, 200, 0));
+    EXPECT_GE(announced, 1);
+    EXPECT_LE(announced, 9);
 }
 
 // A run that lists more rows than the list has room for: every row in the order the files were met,
