@@ -869,12 +869,18 @@ void WebLookupCommands::check_for_updates_menu_Click() {
     yield();
     const QString address = VersionFileAddress(site);
     QByteArray file;
-    const bool downloaded =
-        net::DownloadToBytes(address, &file, webOptions(requestTimeoutMs_)) == net::DownloadOk;
-    if (!downloaded) {
+    int status = 0;
+    const int result = net::DownloadToBytes(address, &file, webOptions(requestTimeoutMs_), &status);
+    if (result != net::DownloadOk) {
         host_->SetBusyPointer(false);
+        // No answer at all is the server out of reach; an answer that is no version file is said
+        // as the look-ups say it, with the address.
         if (UpdateCheckVerbose_)
-            host_->ReportError(QStringLiteral("Connection with server is not available."), QString());
+            host_->ReportError(result == net::DownloadNetworkError && status == 0
+                                   ? QStringLiteral("Connection with server is not available.")
+                                   : QStringLiteral("The version file %1 could not be downloaded: %2.")
+                                         .arg(address, downloadFailure(result, status)),
+                               QString());
         UpdateRunning_ = false;
         return;
     }
