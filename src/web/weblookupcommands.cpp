@@ -100,14 +100,15 @@ bool fetchPage(const QString& address, const net::DownloadOptions& options, QStr
 
 // The picture's bytes, when they arrived whole and are a picture of a sane
 // size; false, with the reason, otherwise.
+// `alsoInput` takes the user's input beside the wait window while it comes.
 bool fetchPicture(const QString& address, const net::DownloadOptions& options, QByteArray* bytes,
-                  QString* reason) {
+                  QString* reason, QWidget* alsoInput = nullptr) {
     if (!IsWebAddress(address)) {
         *reason = QStringLiteral("picture address not a web address");
         return false;
     }
     int status = 0;
-    const WaitWindowInputOnly inputToTheWaitWindow;
+    const WaitWindowInputOnly inputToTheWaitWindow(alsoInput);
     const int result = net::DownloadToBytes(address, bytes, options, &status);
     if (result != net::DownloadOk) {
         *reason = downloadFailure(result, status);
@@ -530,44 +531,17 @@ void WebLookupCommands::runPictures(Lookup lookup) {
                         // A gallery without photos is no failure: the artist has none there.
                         if (!section) failed = true, reason = kNotInShape;
                     }
-                    QList<QImage> previews;
                     if (choose && replaceStored) {
-                        // The Edit Track window shows every photo of the page and waits for OK; a
-                        // photo whose preview cannot be had is offered as an empty tile.
-                        yield();
-                        for (const QString& candidate : candidates) {
-                            QString preview = candidate;
-                            const qsizetype small = preview.indexOf(QStringLiteral("60x60"));
-                            if (small >= 0) preview.replace(small, 5, QStringLiteral("ar0"));
-                            QByteArray bytes;
-                            QString previewFailure;
-                            QImage image;
-                            if (fetchPicture(preview, lookupOptions(requestTimeoutMs_), &bytes,
-                                             &previewFailure))
-                                image.loadFromData(bytes);
-                            previews << image;
-                            if (WebLookupCancel) break;
+                        // The Edit Track window: the user chooses among the page's photos.
+                        const int chosen = choosePhoto(candidates);
+                        if (chosen == kChoiceWindowClosed) {
+                            LookupRunning_ = false; // the run ends here
+                            return;
                         }
-                    }
-                    if (choose && replaceStored && WebLookupCancel) {
-                        choose = false; // cancelled while the previews came: nothing to choose from
-                    } else if (choose && replaceStored) {
-                        host_->ShowPhotoChoice(previews);
-                        yield();
-                        host_->SetBusyPointer(false);
-                        int chosen = -1;
-                        for (;;) {
-                            yield();
-                            host_->Sleep(200);
-                            if (!host_->EditTrackVisible()) {
-                                // The window closed without a choice: the run ends here.
-                                LookupRunning_ = false;
-                                return;
-                            }
-                            chosen = host_->PhotoChoice();
-                            if (chosen >= 0) break;
+                        if (chosen == kChoiceCancelled) {
+                            cancelRun();
+                            return;
                         }
-                        host_->ClearPhotoChoice();
                         address = candidates.value(chosen, candidates.first());
                     } else if (choose) {
                         address = candidates.first();
@@ -636,6 +610,46 @@ void WebLookupCommands::runPictures(Lookup lookup) {
     }
 
     finishRun(lookup, menu);
+}
+
+int WebLookupCommands::choosePhoto(const QStringList& candidates) {
+    // The picker shows at once, a tile for each photo, and each preview goes
+    // into its tile as it comes; the user may choose before they all came.
+    QWidget* picker = host_->ShowPhotoChoice(int(candidates.size()));
+    yield();
+    host_->SetBusyPointer(false);
+    // A choice, the window closed or Cancel ends the previews, a request out included.
+    const auto settled = [this] {
+        return WebLookupCancel || host_->PhotoChoice() >= 0 || !host_->EditTrackVisible();
+    };
+    net::DownloadOptions options = lookupOptions(requestTimeoutMs_);
+    options.cancelled = settled;
+    for (int i = 0; i < candidates.size() && !settled(); ++i) {
+        QString preview = candidates[i];
+        const qsizetype small = preview.indexOf(QStringLiteral("60x60"));
+        if (small >= 0) preview.replace(small, 5, QStringLiteral("ar0"));
+        QByteArray bytes;
+        QString failure;
+        QImage image;
+        // A photo whose preview cannot be had stays an empty tile.
+        if (fetchPicture(preview, options, &bytes, &failure, picker) && image.loadFromData(bytes))
+            host_->SetPhotoPreview(int(i), image);
+        yield();
+    }
+    for (;;) {
+        if (!host_->EditTrackVisible()) return kChoiceWindowClosed;
+        if (WebLookupCancel) {
+            host_->ClearPhotoChoice();
+            return kChoiceCancelled;
+        }
+        const int chosen = host_->PhotoChoice();
+        if (chosen >= 0) {
+            host_->ClearPhotoChoice();
+            return chosen;
+        }
+        yield();
+        host_->Sleep(200);
+    }
 }
 
 // ---- The transfer handlers

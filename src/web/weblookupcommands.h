@@ -109,6 +109,11 @@ private:
     // Says that no program could be started for the address.
     void noProgram(const QString& address, const QString& title);
     void runPictures(Lookup lookup);
+    // The Edit Track window's choice among the photos of a page: the 0-based
+    // index chosen, or one of the two ends below.
+    static constexpr int kChoiceWindowClosed = -1;
+    static constexpr int kChoiceCancelled = -2;
+    int choosePhoto(const QStringList& candidates);
     void runTexts(Lookup lookup);
     void runEarlierPhotos(bool encyclopedia);
     // The catalogue a run works on and, in `site`, its site; nothing when the
