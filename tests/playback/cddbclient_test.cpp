@@ -5,14 +5,12 @@
 #include "cddbserver.h"
 #include "compressedbytes.h"
 #include "endlessserver.h"
+#include "peakmemory.h"
 
 #include <gtest/gtest.h>
 #include <QNetworkInformation>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -89,15 +87,6 @@ TEST(CddbClientTest, AnErrorPageBecomesTheReply) {
     EXPECT_EQ(client.QueryResponse().ReturnCode(), 500);
 }
 
-// The process's peak resident memory in KiB, counted anew from now on when `reset` is set.
-long peakMemoryKb(bool reset) {
-    if (reset) std::ofstream("/proc/self/clear_refs") << "5";
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
 // A reply that never ends, compressed or not, an error page or not, ends at the cap or at the
 // time limit, and CommandReady says why; memory stays bounded.
 TEST(CddbClientTest, AnEndlessReplyEndsAtTheCapOrTheLimit) {
@@ -126,7 +115,7 @@ TEST(CddbClientTest, AnEndlessReplyEndsAtTheCapOrTheLimit) {
         client.setTimeLimitMs(c.limitMs);
         client.setCommand(QStringLiteral("cddb read misc 1"));
         QSignalSpy ready(&client, &cFreeDB::CommandReady);
-        const long before = peakMemoryKb(true);
+        const long before = PeakMemoryKb(true);
         ASSERT_EQ(client.Start(), 0) << c.name;
         // Far longer than either end takes; the reply itself never ends.
         EXPECT_TRUE(ready.wait(60000)) << c.name;
@@ -134,7 +123,7 @@ TEST(CddbClientTest, AnEndlessReplyEndsAtTheCapOrTheLimit) {
         EXPECT_FALSE(client.RunningToFreeDB()) << c.name;
         EXPECT_TRUE(client.Failure().contains(QLatin1String(c.why)))
             << c.name << ": " << client.Failure().toStdString();
-        EXPECT_LT(peakMemoryKb(false) - before, 64 * 1024) << c.name;
+        EXPECT_LT(PeakMemoryKb(false) - before, 64 * 1024) << c.name;
     }
 }
 

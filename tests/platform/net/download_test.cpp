@@ -2,6 +2,7 @@
 #include "download.h"
 #include "endlessserver.h"
 #include "filebytes.h"
+#include "peakmemory.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -11,9 +12,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -93,15 +91,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-// The process's peak resident memory in KiB, counted anew from now on when `reset` is set.
-long peakMemoryKb(bool reset) {
-    if (reset) std::ofstream("/proc/self/clear_refs") << "5";
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
 }
 
 QStringList folderEntries(const QString& dir) {
@@ -284,7 +273,7 @@ TEST(Download, CompressedRepliesAreDecodedWithinTheCap) {
         ASSERT_LE(http.encoded[c.path].second.size(), c.cap) << c.path; // only the decoded bytes pass it
         net::DownloadOptions options;
         options.maxBytes = c.cap;
-        const long before = peakMemoryKb(true);
+        const long before = PeakMemoryKb(true);
         QElapsedTimer clock;
         clock.start();
         body = "previous";
@@ -294,7 +283,7 @@ TEST(Download, CompressedRepliesAreDecodedWithinTheCap) {
         EXPECT_EQ(net::DownloadToFile(http.url(c.path), target, options), c.expected) << c.path;
         EXPECT_EQ(FileBytes(target), QByteArray("previous")) << c.path;
         // Decoding stopped near the cap: no large part of what the body inflates to was made.
-        EXPECT_LT(peakMemoryKb(false) - before, 64 * 1024) << c.path;
+        EXPECT_LT(PeakMemoryKb(false) - before, 64 * 1024) << c.path;
         EXPECT_LT(clock.elapsed(), 10000) << c.path;
     }
     EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("page.htm")});
@@ -333,7 +322,7 @@ TEST(Download, EndlessRepliesEndAtTheCapOrTheLimit) {
         net::DownloadOptions options;
         options.maxBytes = c.cap;
         options.timeoutMs = c.timeoutMs;
-        const long before = peakMemoryKb(true);
+        const long before = PeakMemoryKb(true);
         QByteArray body = "previous";
         int status = 0;
         EXPECT_EQ(net::DownloadToBytes(server.Base() + QStringLiteral("/x"), &body, options, &status),
@@ -342,6 +331,6 @@ TEST(Download, EndlessRepliesEndAtTheCapOrTheLimit) {
         EXPECT_EQ(status, c.status) << c.name;
         EXPECT_TRUE(body.isEmpty()) << c.name;
         // Held: at most the cap and what sits in the connection's buffers, never the flood.
-        EXPECT_LT(peakMemoryKb(false) - before, 64 * 1024) << c.name;
+        EXPECT_LT(PeakMemoryKb(false) - before, 64 * 1024) << c.name;
     }
 }
