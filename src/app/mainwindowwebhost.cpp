@@ -13,9 +13,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLabel>
-#include <QListWidget>
-#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -69,8 +66,12 @@ void MainWindowWebHost::SetBusyPointer(bool busy) {
     }
 }
 
-void MainWindowWebHost::ShowPhotoChoice(const QList<QImage>& previews) {
-    ShowEditTrackPhotoChoice(previews);
+QWidget* MainWindowWebHost::ShowPhotoChoice(int count) {
+    return ShowEditTrackPhotoChoice(count);
+}
+
+void MainWindowWebHost::SetPhotoPreview(int index, const QImage& preview) {
+    SetEditTrackPhotoPreview(index, preview);
 }
 
 int MainWindowWebHost::PhotoChoice() const {
@@ -85,21 +86,15 @@ void MainWindowWebHost::ClearPhotoChoice() {
     ClearEditTrackPhotoChoice();
 }
 
-void MainWindowWebHost::ShowEditTrackPhotoChoice(const QList<QImage>& previews) {
-    if (!Form3::IsLoaded() || previews.isEmpty()) return;
-    Form3* editTrack = Form3::Instance();
-    ChosenPhotoIndex = -1;
-    editTrack->picIcon->setPixmap(QPixmap::fromImage(previews.first()));
-    // One item a photo of the page, numbered from 1, the first one chosen.
-    for (int i = 0; i < previews.size(); ++i) {
-        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(previews[i])), QString::number(i + 1));
-        item->setData(Qt::UserRole, QStringLiteral("@") + QString::number(i));
-        editTrack->ListView1->addItem(item);
-    }
-    editTrack->ListView1->setCurrentRow(0);
-    editTrack->Picture1->show();
-    editTrack->Picture1->raise();
-    if (Form10::IsLoaded()) MoveClearOf(Form10::Instance(), editTrack->Picture1);
+QWidget* MainWindowWebHost::ShowEditTrackPhotoChoice(int count) {
+    if (!Form3::IsLoaded() || count <= 0) return nullptr;
+    QWidget* panel = Form3::Instance()->ShowPhotoChoice(count);
+    if (Form10::IsLoaded()) MoveClearOf(Form10::Instance(), panel);
+    return panel;
+}
+
+void MainWindowWebHost::SetEditTrackPhotoPreview(int index, const QImage& preview) {
+    if (Form3::IsLoaded()) Form3::Instance()->SetPhotoPreview(index, preview);
 }
 
 void MainWindowWebHost::MoveClearOf(QWidget* window, const QWidget* panel) {
@@ -143,7 +138,5 @@ bool MainWindowWebHost::EditTrackShown() {
 }
 
 void MainWindowWebHost::ClearEditTrackPhotoChoice() {
-    if (!Form3::IsLoaded()) return;
-    Form3::Instance()->ListView1->clear();
-    Form3::Instance()->picIcon->clear();
+    if (Form3::IsLoaded()) Form3::Instance()->ClearPhotoChoice();
 }

@@ -23,13 +23,15 @@ public:
     bool OpenAddress(const QString& address) override;
     void Sleep(int milliseconds) override;
     void SetBusyPointer(bool busy) override;
-    void ShowPhotoChoice(const QList<QImage>& previews) override;
+    QWidget* ShowPhotoChoice(int count) override;
+    void SetPhotoPreview(int index, const QImage& preview) override;
     int PhotoChoice() const override;
     bool EditTrackVisible() const override;
     void ClearPhotoChoice() override;
 
     // The Edit Track window's side of the photo choice, for any host.
-    static void ShowEditTrackPhotoChoice(const QList<QImage>& previews);
+    static QWidget* ShowEditTrackPhotoChoice(int count);
+    static void SetEditTrackPhotoPreview(int index, const QImage& preview);
     // Moves a window that covers the panel to a side of the panel's window where it does not.
     static void MoveClearOf(QWidget* window, const QWidget* panel);
     static int EditTrackPhotoChoice();

@@ -39,7 +39,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int index, const QString& t
 
 } // namespace
 
-WaitWindowInputOnly::WaitWindowInputOnly() {
+WaitWindowInputOnly::WaitWindowInputOnly(QWidget* alsoTo) : also_(alsoTo) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -70,9 +70,16 @@ bool WaitWindowInputOnly::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const Form10* window = Loaded().data();
-    if (!window) return true;
-    if (const auto* widget = qobject_cast<const QWidget*>(watched)) return widget->window() != window;
-    if (const auto* handle = qobject_cast<const QWindow*>(watched)) return handle != window->windowHandle();
+    const QWidget* also = also_.data();
+    if (const auto* widget = qobject_cast<const QWidget*>(watched)) {
+        if (also && (widget == also || also->isAncestorOf(widget))) return false;
+        return !window || widget->window() != window;
+    }
+    if (const auto* handle = qobject_cast<const QWindow*>(watched)) {
+        // The window that holds the picker gets its input, and hands it only to the picker.
+        if (also && handle == also->window()->windowHandle()) return false;
+        return !window || handle != window->windowHandle();
+    }
     return true;
 }
 

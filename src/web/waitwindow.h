@@ -6,6 +6,7 @@
 // being modal, so the main window stays usable while a look-up runs.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -20,14 +21,18 @@ extern bool WebLookupCancel;
 // While one lives, keyboard and mouse input reaches the wait window alone
 // (when it is loaded) and is dropped for every other window: a look-up's
 // request waits with the window movable and its Cancel live, and no other
-// command can start meanwhile.
+// command can start meanwhile. `alsoTo`, when given, takes input too, with
+// what it holds (the photo picker, while its previews come).
 class WaitWindowInputOnly : public QObject {
 public:
-    WaitWindowInputOnly();
+    explicit WaitWindowInputOnly(QWidget* alsoTo = nullptr);
     ~WaitWindowInputOnly() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> also_;
 };
 
 class Form10 : public QWidget {

@@ -3,31 +3,29 @@
 // The look-ups run inside their command on the one user-interface thread,
 // report in the wait window Form10 and yield to the message loop between
 // steps; only one runs at a time. Everything they need of the program comes
-// through WebLookupHost. The main window's handlers forward here in one line.
+// through WebLookupHost. The main window's handlers forward here in one line,
+// and each command here to the class of its kind (PictureLookups,
+// TextLookups, EarlierLookups, UpdateCheck) on the steps they share (LookupRun).
 #pragma once
 
+#include "lookuprun.h"
+#include "lookupstate.h"
 #include "pagecutters.h"
 
-#include <functional>
 #include <memory>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class Form10;
 class QNetworkReply;
 class WebLookupHost;
-namespace dao {
-class Database;
-class Recordset;
-} // namespace dao
 
 class WebLookupCommands : public QObject {
     Q_OBJECT
 public:
     // The four look-ups of the wait window.
-    enum class Lookup { Covers, Photos, Biography, Lyrics };
+    using Lookup = LookupKind;
 
     WebLookupCommands(std::unique_ptr<WebLookupHost> host, QObject* parent);
     ~WebLookupCommands() override;
@@ -43,11 +41,10 @@ public:
     void download_Biography_menu_Click();
     void amazon_info_menu_Click();
 
-    // Earlier forms of the photo and lyrics look-ups, which no command reaches.
-    // The photo from the picture site (ArtistPictureSite) for each distinct
-    // artist, or from the encyclopedia's article (EncyclopediaSite), the first
-    // of its pictures on the image server (EncyclopediaImageServer) of 7000
-    // bytes or more, row by row; the lyrics as a whole text file (LyricsFileServer).
+    // Earlier forms of the photo and lyrics look-ups, which no command reaches
+    // (EarlierLookups): the photo from the picture site for each distinct
+    // artist, or from the encyclopedia's article row by row; the lyrics as a
+    // whole text file.
     void download_arist_menu_Click_DIKOMOY();
     void download_arist_menu_Click_old();
     void download_track_lyrics_Click_APO_RERURIDERIVUR();
@@ -65,30 +62,22 @@ public:
 
     // How long a look-up or the update check waits for one page or picture, in
     // milliseconds (30 s unless set).
-    void setRequestTimeout(int ms) { requestTimeoutMs_ = ms; }
+    void setRequestTimeout(int ms) { state_.requestTimeoutMs = ms; }
 
     // True while a look-up runs (a second one is refused meanwhile).
-    bool LookupRunning() const { return LookupRunning_; }
+    bool LookupRunning() const { return state_.running; }
 
-    // What the last look-up did: items looked up, found and stored, failed
-    // (a download, a page or a store that did not succeed), one line per
-    // failure ("item: reason (address)"), and whether it was cancelled.
-    struct RunReport {
-        int looked = 0;
-        int found = 0;
-        int failed = 0;
-        QStringList failures;
-        bool cancelled = false;
-    };
-    const RunReport& LastRun() const { return LastRun_; }
+    // What the last look-up did (LookupState::RunReport).
+    using RunReport = LookupState::RunReport;
+    const RunReport& LastRun() const { return state_.lastRun; }
 
     // The shared values of the current item.
-    const QString& WebLookupArtist() const { return WebLookupArtist_; }
-    const QString& WebLookupAlbum() const { return WebLookupAlbum_; }
-    const QString& WebLookupFileName() const { return WebLookupFileName_; }
+    const QString& WebLookupArtist() const { return state_.artist; }
+    const QString& WebLookupAlbum() const { return state_.album; }
+    const QString& WebLookupFileName() const { return state_.fileName; }
     void SetWebLookupNames(const QString& artist, const QString& album) {
-        WebLookupArtist_ = artist;
-        WebLookupAlbum_ = album;
+        state_.artist = artist;
+        state_.album = album;
     }
 
     // The two transfer handlers, for an album-cover site and for keeping a
@@ -106,50 +95,10 @@ public:
     static QString InetPageFile();
 
 private:
-    // Says that no program could be started for the address.
-    void noProgram(const QString& address, const QString& title);
-    void runPictures(Lookup lookup);
-    void runTexts(Lookup lookup);
-    void runEarlierPhotos(bool encyclopedia);
-    // The catalogue a run works on and, in `site`, its site; nothing when the
-    // run cannot start (a run going on, nothing ticked, the site not set).
-    // The open catalogue's connection (OpenCatalogue::CatalogueConnection); nothing when it
-    // does not open.
-    std::shared_ptr<dao::Database> catalogueConnection();
-    std::shared_ptr<dao::Database> startRun(const char* siteSetting, QString* site);
-    // The site a setting names; "" when it is still the placeholder, which
-    // the user is told of when `tell` is set.
-    QString siteFor(const char* setting, bool tell);
-    // One failed item: counted, its reason in the wait window's status line
-    // and its line in the run's report.
-    void noteFailure(const QString& item, const QString& reason, const QString& address);
-    // A cancelled run: the wait window goes, the list shows what was stored.
-    void cancelRun();
-    // The end of a run: the wait window reports it and stays, unless the menu's tag says "close".
-    void finishRun(Lookup lookup, const QString& menu);
-    // Runs `lookUp` on each ticked row of the grid in turn. A catalogue error fails that row (named
-    // by the item `lookUp` set, else by its number) and the run goes on; a Cancel ends the run
-    // (cancelRun). False when it was cancelled.
-    // Says what the run looks for now with the item's details shown, lets the window answer and
-    // shows it again over an empty picture; the wait window as it is then.
-    Form10* showLookingUp(const QString& status);
-    // Takes an artist row's name as the one looked up (WebLookupArtist_) and forgets the picture
-    // named for the one before; false when the row names no artist (none, or "Unknown"), which
-    // a look-up passes over.
-    bool takeArtistName(dao::Recordset& artist);
-    bool forEachTickedRow(const std::function<void(int row, QString& item)>& lookUp);
-    int tickedRows() const;
-    void yield();
-
     std::unique_ptr<WebLookupHost> host_;
+    LookupState state_;
+    LookupRun run_;
     bool ActivatedOnce_ = false;
     bool UpdateCheckVerbose_ = true;
-    bool LookupRunning_ = false;
-    bool UpdateRunning_ = false;
-    int requestTimeoutMs_ = 30000;
-    RunReport LastRun_;
-    QString WebLookupArtist_;
-    QString WebLookupAlbum_;
-    QString WebLookupFileName_;
     QList<webpages::CoverCandidate> CoverCandidates_;
 };

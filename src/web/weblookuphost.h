@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <QWidget>
 
 class WebLookupHost : public virtual OpenCatalogue,
                       public virtual TrackSelection,
@@ -49,10 +50,20 @@ public:
     // The mouse pointer: hourglass or default.
     virtual void SetBusyPointer(bool busy) { Q_UNUSED(busy); }
 
-    // The Edit Track window's artist-photo choice: shows its choice panel
-    // with a preview of each photo of the page (a null image where none came), the 0-based
-    // choice (-1 while none), whether the window is still open, and emptying the panel's list.
-    virtual void ShowPhotoChoice(const QList<QImage>& previews) { Q_UNUSED(previews); }
+    // The Edit Track window's artist-photo choice: shows its choice panel at
+    // once with a tile for each of `count` photos of the page and returns the
+    // panel (the user's input reaches it while the previews come; nullptr when
+    // there is none), puts each preview into its tile as it arrives, the 0-based
+    // choice (-1 while none), whether the window is still open, and emptying and
+    // hiding the panel.
+    virtual QWidget* ShowPhotoChoice(int count) {
+        Q_UNUSED(count);
+        return nullptr;
+    }
+    virtual void SetPhotoPreview(int index, const QImage& preview) {
+        Q_UNUSED(index);
+        Q_UNUSED(preview);
+    }
     virtual int PhotoChoice() const { return -1; }
     virtual bool EditTrackVisible() const { return false; }
     virtual void ClearPhotoChoice() {}

@@ -3,6 +3,9 @@
 #include "cddbclient.h"
 #include "cddbqueryresponse.h"
 #include "cddbserver.h"
+#include "compressedbytes.h"
+#include "endlessserver.h"
+#include "peakmemory.h"
 
 #include <gtest/gtest.h>
 #include <QNetworkInformation>
@@ -82,6 +85,46 @@ TEST(CddbClientTest, AnErrorPageBecomesTheReply) {
     ASSERT_TRUE(ready.wait(5000));
     EXPECT_TRUE(client.Response().contains(QStringLiteral("404 Not Found")));
     EXPECT_EQ(client.QueryResponse().ReturnCode(), 500);
+}
+
+// A reply that never ends, compressed or not, an error page or not, ends at the cap or at the
+// time limit, and CommandReady says why; memory stays bounded.
+TEST(CddbClientTest, AnEndlessReplyEndsAtTheCapOrTheLimit) {
+    const QByteArray gzip = Compressed(QByteArray(4 << 20, '0'), 31);
+    const QByteArray text = "210 misc 1 entry follows\r\n" + QByteArray(64 * 1024, 'x');
+    const struct {
+        const char* name;
+        QByteArray head;
+        QByteArray piece;
+        int pauseMs;
+        int limitMs;
+        const char* why;
+    } cases[] = {
+        {"compressed", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip", gzip, 0, 30000,
+         "larger than a CDDB entry can be (1 MiB)"},
+        {"compressed error page", "HTTP/1.1 404 Not Found\r\nContent-Encoding: gzip", gzip, 0, 30000,
+         "larger than a CDDB entry can be (1 MiB)"},
+        {"plain", "HTTP/1.1 200 OK", text, 0, 30000, "larger than a CDDB entry can be (1 MiB)"},
+        {"trickle", "HTTP/1.1 200 OK", "2", 20, 300, "did not end within 0.3 seconds"},
+    };
+    for (const auto& c : cases) {
+        EndlessServer server(c.head, c.piece, c.pauseMs);
+        ASSERT_FALSE(server.Base().isEmpty()) << c.name;
+        cFreeDB client;
+        client.setServer(server.Base() + QLatin1Char('/'));
+        client.setTimeLimitMs(c.limitMs);
+        client.setCommand(QStringLiteral("cddb read misc 1"));
+        QSignalSpy ready(&client, &cFreeDB::CommandReady);
+        const long before = PeakMemoryKb(true);
+        ASSERT_EQ(client.Start(), 0) << c.name;
+        // Far longer than either end takes; the reply itself never ends.
+        EXPECT_TRUE(ready.wait(60000)) << c.name;
+        EXPECT_EQ(ready.count(), 1) << c.name;
+        EXPECT_FALSE(client.RunningToFreeDB()) << c.name;
+        EXPECT_TRUE(client.Failure().contains(QLatin1String(c.why)))
+            << c.name << ": " << client.Failure().toStdString();
+        EXPECT_LT(PeakMemoryKb(false) - before, 64 * 1024) << c.name;
+    }
 }
 
 TEST(CddbClientTest, OnlyHttpServersAreAsked) {

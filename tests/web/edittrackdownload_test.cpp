@@ -1,9 +1,12 @@
 // The Edit Track window's Download buttons through the real main window and
 // its look-ups against the fixture server: a picture the user removed and
 // fetched again is shown, stored under a name no removed picture holds and
-// kept by Save and after reopening; the grid keeps the user's ticks.
+// kept by Save and after reopening; the grid keeps the user's ticks. The photo
+// picker shows at once, fills as the previews come and takes a choice or a
+// Cancel before they all came.
 #include "appglobals.h"
 #include "appmessage.h"
+#include "button/tavbutton.h"
 #include "edittrackwindow.h"
 #include "filebytes.h"
 #include "fixtureserver.h"
@@ -17,9 +20,12 @@
 
 #include <algorithm>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QListWidgetItem>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -140,6 +146,171 @@ TEST_F(EditTrackDownload, ARemovedPictureFetchedAgainIsShownStoredAndKept) {
     EXPECT_FALSE(f->Image2->pixmap().isNull());
     EXPECT_EQ(FileBytes(PictureFolders::PathIn(folders.Covers(), newCover)), cover);
     EXPECT_EQ(FileBytes(PictureFolders::PathIn(folders.Artists(), newPhoto)), photo);
+}
+
+// The photo look-up of the Edit Track window with a gallery of twelve photos whose previews the
+// server answers only when the test lets it: what the user sees and clicks while they come.
+class PhotoPicker : public EditTrackDownload {
+protected:
+    static constexpr int kPhotos = 12;
+
+    void SetUp() override {
+        EditTrackDownload::SetUp();
+        id_ = add({{QStringLiteral("One"), QStringLiteral("Artist One"), QStringLiteral("First Album")}})
+                  .front();
+        QByteArray page = "<ul class=\"gallery-section\">";
+        for (int i = 1; i <= kPhotos; ++i) {
+            const QByteArray path = "/p/" + QByteArray::number(i) + ".jpg";
+            page += "<li><img src=\"" + server_.base().toUtf8() + path + "\">";
+            server_.serve(path, PngBytes(colour(i)), "image/png");
+        }
+        server_.serve("/music/artist+one/+images", page + "</ul>");
+        form->refresh_database_Click();
+        grid()->setSelectedRow(1);
+        editor_ = Form3::Instance();
+        editor_->ShowTrack(id_);
+        editor_->show();
+        editor_->b8WinTabs1_Click(QStringLiteral("artist_info"), 5); // where the Download Photo button is
+    }
+
+    static unsigned colour(int photo) { return 0x101010u * unsigned(photo); }
+    static int photoOf(const QString& path) {
+        return path.startsWith(QLatin1String("/p/")) ? path.mid(3).chopped(4).toInt() : 0;
+    }
+    // The tiles whose preview came: the tile shows its photo's colour.
+    QList<int> filledTiles() const {
+        QList<int> filled;
+        for (int i = 0; i < editor_->ListView1->count(); ++i) {
+            const QImage tile = editor_->ListView1->item(i)->icon().pixmap(16, 12).toImage();
+            if (!tile.isNull() && tile.pixelColor(2, 2) == QColor(colour(i + 1))) filled << i + 1;
+        }
+        return filled;
+    }
+    void clickTile(int photo) {
+        QListWidget* list = editor_->ListView1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(photo - 1)).center());
+    }
+    QStringList previewsAsked() const {
+        QStringList asked;
+        for (const QString& path : server_.requested)
+            if (photoOf(path) > 0) asked << path;
+        return asked;
+    }
+
+    qint32 id_ = 0;
+    Form3* editor_ = nullptr;
+};
+
+// The picker shows with a tile for each photo before the first preview came; each preview fills
+// its tile as it comes; a choice made while a preview is still out ends the previews there and
+// stores the photo chosen.
+TEST_F(PhotoPicker, ShowsAtOnceFillsAsThePreviewsComeAndTakesAChoiceBeforeTheyAllCame) {
+    // The first three previews come; the fourth is still out when the user chooses.
+    server_.hold = [](const QByteArray& path) { return path == "/p/4.jpg"; };
+    int tilesAtFirstPreview = -1;
+    bool shownAtFirstPreview = false;
+    server_.onRequest = [&](const QByteArray& path) {
+        if (path != "/p/1.jpg") return;
+        shownAtFirstPreview = editor_->Picture1->isVisible();
+        tilesAtFirstPreview = editor_->ListView1->count();
+    };
+    QList<int> filledAtChoice;
+    int turns = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        ++turns;
+        if (previewsAsked().contains(QStringLiteral("/p/4.jpg")) && editor_->Picture1->isVisible()) {
+            user.stop();
+            filledAtChoice = filledTiles();
+            clickTile(2);
+            QTest::mouseClick(editor_->TavButton14, Qt::LeftButton);
+        } else if (turns == 2000) {
+            server_.release(); // the picker never came while a preview was out: let the run go on
+        } else if (turns == 4000) {
+            user.stop();
+            editor_->hide(); // nor after: the window closed ends the run
+        }
+    });
+    user.start(5);
+    QTest::mouseClick(editor_->TavButton11, Qt::LeftButton);
+    user.stop();
+
+    EXPECT_TRUE(shownAtFirstPreview);
+    EXPECT_EQ(tilesAtFirstPreview, kPhotos);
+    EXPECT_EQ(filledAtChoice, (QList<int>{1, 2, 3}));
+    // No preview after the one out at the choice was asked for.
+    EXPECT_EQ(previewsAsked(), (QStringList{"/p/1.jpg", "/p/2.jpg", "/p/3.jpg", "/p/4.jpg", "/p/2.jpg"}));
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(editor_->Picture1->isVisible());
+    const QString stored = Form3::BoxText(editor_->Text3[9]);
+    EXPECT_EQ(stored, QStringLiteral("artist+one.JPG"));
+    EXPECT_EQ(FileBytes(PictureFolders::PathIn(PictureFolders(CurrentDatabasePath).Artists(), stored)),
+              PngBytes(colour(2)));
+}
+
+// The wait window's Cancel ends the look-up at once, while a preview is out or while the picker
+// waits for a choice: the picker goes, nothing is stored, nothing more is asked.
+TEST_F(PhotoPicker, CancelEndsTheLookUpAtOnce) {
+    const struct {
+        const char* when;
+        int held; // the preview still out at the Cancel; 0 when all came
+        QStringList asked;
+    } cases[] = {
+        {"a preview out", 3, {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"}},
+        {"all previews in", 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        server_.requested.clear();
+        messages_.clear();
+        const QByteArray held = c.held ? "/p/" + QByteArray::number(c.held) + ".jpg" : QByteArray();
+        server_.hold = [held](const QByteArray& path) { return path == held; };
+        QStringList asked = c.asked;
+        if (!c.held)
+            for (int i = 1; i <= kPhotos; ++i)
+                asked << QStringLiteral("/p/%1.jpg").arg(i);
+        // The user's turns: Cancel once the picker shows with the preview out (or all in);
+        // then the turns the look-up takes to end, counted.
+        int turnsAfterCancel = -1;
+        int turns = 0;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (++turns == 4000 && turnsAfterCancel < 0) {
+                // The picker never came: the window closed ends the run.
+                user.stop();
+                server_.release();
+                editor_->hide();
+                return;
+            }
+            if (turnsAfterCancel >= 0) {
+                if (++turnsAfterCancel == 200) {
+                    // Not ended: the window closed ends the run, so the next case can run.
+                    user.stop();
+                    editor_->hide();
+                }
+                return;
+            }
+            const bool ready = held.isEmpty() ? filledTiles().size() == kPhotos
+                                              : server_.requested.contains(QString::fromLatin1(held));
+            if (!ready || !editor_->Picture1->isVisible() || !Form10::IsLoaded()) return;
+            QTest::mouseClick(Form10::Instance()->Command1, Qt::LeftButton);
+            turnsAfterCancel = 0;
+        });
+        user.start(5);
+        QTest::mouseClick(editor_->TavButton11, Qt::LeftButton);
+        user.stop();
+        server_.release();
+
+        EXPECT_GE(turnsAfterCancel, 0) << "never cancelled";
+        EXPECT_LT(turnsAfterCancel, 200);
+        EXPECT_FALSE(editor_->Picture1->isVisible());
+        EXPECT_FALSE(Form10::IsLoaded());
+        EXPECT_TRUE(Form3::BoxText(editor_->Text3[9]).isEmpty());
+        EXPECT_EQ(previewsAsked(), asked);
+        EXPECT_TRUE(QDir(PictureFolders(CurrentDatabasePath).Artists()).entryList(QDir::Files).isEmpty());
+        if (!editor_->isVisible()) editor_->show();
+    }
 }
 
 } // namespace

@@ -48,6 +48,21 @@ void FixtureServer::onRead(QTcpSocket* s) {
     requested << QString::fromLatin1(path);
     if (onRequest) onRequest(path);
     if (silent) return;
+    if (hold && hold(path)) {
+        held_ << qMakePair(QPointer<QTcpSocket>(s), path);
+        return;
+    }
+    answer(s, path);
+}
+
+void FixtureServer::release() {
+    const auto held = held_;
+    held_.clear();
+    for (const auto& [socket, path] : held)
+        if (socket) answer(socket, path);
+}
+
+void FixtureServer::answer(QTcpSocket* s, const QByteArray& path) {
     const auto it = pages_.constFind(path);
     const Page page = it == pages_.constEnd() ? Page{"<html>no such page</html>", "text/html", 404, {}} : *it;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(page.status) + (page.status == 200 ? " OK" : " Error") +

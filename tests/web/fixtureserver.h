@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 
@@ -36,10 +38,17 @@ public:
     // Requests are read and logged but never answered, the connection left open: a
     // server that hangs.
     bool silent = false;
+    // Requests for which it returns true are read and logged but answered only by release():
+    // a server that takes its time over some paths.
+    std::function<bool(const QByteArray& path)> hold;
+    // Answers the held requests.
+    void release();
     QStringList requested;
 
 private:
     void onRead(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const QByteArray& path);
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> held_;
     QTcpServer server_;
     bool listening_ = false;
     QHash<QByteArray, Page> pages_;

@@ -22,8 +22,13 @@ QByteArray ownVersion() {
 
 const char* kUnreachable = "Connection with server is not available.";
 
+std::string notDownloaded(const QString& base, const char* why) {
+    return "The version file " + base.toStdString() + "/media.dat could not be downloaded: " + why + ".";
+}
+
 std::string unreadable(const QString& base) {
-    return "The version file " + base.toStdString() + "/media.dat could not be read: it holds no version number.";
+    return "The version file " + base.toStdString() +
+           "/media.dat could not be read: it holds no version number.";
 }
 
 } // namespace
@@ -37,17 +42,23 @@ TEST_F(WebLookupTest, UpdateCheckFromTheMenuAndAtStartUp) {
         const char* name;
         QByteArray file; // served at /media.dat unless `reachable` is false
         bool reachable;
+        int status;            // the status it is served with
         std::string fromMenu;  // "" for no message
         std::string atStartUp; // "" for no message
     } cases[] = {
-        {"same version", versionFile(ownVersion()), true, latest, ""},
-        {"newer version", versionFile("99.1"), true, offer, offer},
-        {"empty version text", versionFile(""), true, latest, ""},
-        {"empty file", QByteArray(), true, unreadable(server_.base()), ""},
-        {"unreachable host", QByteArray(), false, kUnreachable, ""},
+        {"same version", versionFile(ownVersion()), true, 200, latest, ""},
+        {"newer version", versionFile("99.1"), true, 200, offer, offer},
+        {"empty version text", versionFile(""), true, 200, latest, ""},
+        {"empty file", QByteArray(), true, 200, unreadable(server_.base()), ""},
+        {"unreachable host", QByteArray(), false, 200, kUnreachable, ""},
+        {"server error", QByteArray(), true, 500, notDownloaded(server_.base(), "HTTP status 500"), ""},
+        {"no such file", QByteArray(), true, 404, notDownloaded(server_.base(), "HTTP status 404"), ""},
     };
     for (const Case& c : cases) {
-        server_.serve("/media.dat", c.file, "application/octet-stream");
+        if (c.status == 200)
+            server_.serve("/media.dat", c.file, "application/octet-stream");
+        else
+            server_.fail("/media.dat", c.status);
         host_->settings.insert(QLatin1String(webpages::kUpdateSiteSetting),
                                c.reachable ? server_.base() : UnreachableBase());
         for (const bool startUp : {false, true}) {
@@ -115,7 +126,8 @@ TEST_F(WebLookupTest, VersionsComparedAsNumbers) {
 // Yes opens the address the UpdateServer setting names.
 TEST_F(WebLookupTest, YesOpensTheUpdateServer) {
     server_.serve("/media.dat", versionFile("3.00"), "application/octet-stream");
-    host_->settings.insert(QLatin1String(webpages::kUpdateSiteSetting), server_.base() + QStringLiteral("/ "));
+    host_->settings.insert(QLatin1String(webpages::kUpdateSiteSetting),
+                           server_.base() + QStringLiteral("/ "));
     host_->answer = vb::vbYes;
     commands_->check_for_updates_menu_Click();
     EXPECT_EQ(host_->opened, QStringList{server_.base() + QStringLiteral("/")});

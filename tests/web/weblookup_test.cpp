@@ -413,11 +413,11 @@ TEST_F(WebLookupTest, EditTrackModeWaitsForThePhotoChoice) {
 
     commands_->download_arist_menu_Click();
 
-    // Every photo of the page is offered; one whose preview did not come is an empty tile.
+    // Every photo of the page is offered; one whose preview did not come stays an empty tile.
     EXPECT_EQ(host_->choicesShown, 1);
-    ASSERT_EQ(host_->shownPreviews.size(), 3);
+    EXPECT_EQ(host_->tilesShown, 3);
+    ASSERT_EQ(host_->shownPreviews.keys(), (QList<int>{0, 2}));
     EXPECT_EQ(host_->shownPreviews[0].pixelColor(0, 0), QColor(0xAA0000));
-    EXPECT_TRUE(host_->shownPreviews[1].isNull());
     EXPECT_EQ(host_->shownPreviews[2].pixelColor(0, 0), QColor(0x0000AA));
     EXPECT_EQ(host_->choicesCleared, 1);
     EXPECT_EQ(server_.requested, (QStringList{"/music/artist+one/+images", "/pics/ar0/a.jpg", "/pics/b.jpg",

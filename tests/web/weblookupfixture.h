@@ -51,9 +51,16 @@ public:
         sleeps << milliseconds;
         if (onSleep) onSleep(milliseconds);
     }
-    void ShowPhotoChoice(const QList<QImage>& previews) override {
+    QWidget* ShowPhotoChoice(int count) override {
         ++choicesShown;
-        shownPreviews = previews;
+        tilesShown = count;
+        shownPreviews.clear();
+        if (onChoiceShown) onChoiceShown();
+        return nullptr;
+    }
+    void SetPhotoPreview(int index, const QImage& preview) override {
+        shownPreviews.insert(index, preview);
+        if (onPreview) onPreview(index);
     }
     int PhotoChoice() const override { return choice; }
     bool EditTrackVisible() const override { return editTrackVisible; }
@@ -76,7 +83,10 @@ public:
     std::function<void(int)> onSleep;
     int choicesShown = 0;
     int choicesCleared = 0;
-    QList<QImage> shownPreviews;
+    int tilesShown = 0;
+    QMap<int, QImage> shownPreviews; // by tile, as they came
+    std::function<void()> onChoiceShown;
+    std::function<void(int tile)> onPreview;
     int choice = -1;
     bool editTrackVisible = true;
 };

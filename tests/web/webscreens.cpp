@@ -143,6 +143,73 @@ void run(Form1& form, FixtureServer& server) {
     form.OpenEditTab(row, 1, 5, QStringLiteral("artist_info"));
     watch.stop();
 
+    // The photo picker of a gallery of eight photos whose last five previews take their time: the
+    // picker at once with the first three, then all eight, then the fifth chosen.
+    QByteArray gallery = "<ul class=\"gallery-section\">";
+    for (int i = 1; i <= 8; ++i) {
+        QImage photo(200, 200, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(i * 40, 160, 200));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        const QByteArray path = "/gallery/" + QByteArray::number(i) + ".jpg";
+        server.serve(path, bytes, "image/png");
+        gallery += "<li><img src=\"" + server.base().toUtf8() + path + "\">";
+    }
+    server.serve("/music/some+artist/+images", gallery + "</ul>");
+    server.hold = [](const QByteArray& path) { return path == "/gallery/4.jpg"; };
+    int pickerStep = 0;
+    QObject::disconnect(&watch, nullptr, nullptr, nullptr);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!Form3::IsLoaded() || !Form3::Instance()->Picture1->isVisible()) return;
+        Form3* edit = Form3::Instance();
+        if (pickerStep == 0 && server.requested.contains(QStringLiteral("/gallery/4.jpg"))) {
+            pickerStep = 1;
+            shoot(edit, QStringLiteral("edittrack-picker-previews-coming"));
+            server.hold = nullptr;
+            server.release();
+        } else if (pickerStep == 1 && server.requested.contains(QStringLiteral("/gallery/8.jpg"))) {
+            pickerStep = 2;
+            settle(300);
+            edit->ListView1->setCurrentRow(4);
+            shoot(edit, QStringLiteral("edittrack-picker-all-previews"));
+            edit->TavButton14_Click();
+        }
+    });
+    watch.start();
+    QTimer::singleShot(400, &form, [] {
+        Form3::Instance()->TavButton7_Click();
+        Form3::Instance()->TavButton11_Click();
+    });
+    QTimer::singleShot(6000, &form, [] {
+        if (!Form3::IsLoaded()) return;
+        shoot(Form3::Instance(), QStringLiteral("edittrack-picker-fifth-stored"));
+        Form3::Instance()->cmdCancel_Click();
+    });
+    form.OpenEditTab(row, 1, 5, QStringLiteral("artist_info"));
+    watch.stop();
+
+    // The update check against a server that answers 500: its box, shown as the user sees it.
+    server.fail("/media.dat", 500);
+    SettingsStore::Write(QLatin1String(webpages::kUpdateSiteSetting), server.base());
+    const QByteArray autoAnswer = qgetenv("CANTORRA_AUTO_ANSWER");
+    qunsetenv("CANTORRA_AUTO_ANSWER");
+    QTimer box;
+    box.setInterval(50);
+    QObject::connect(&box, &QTimer::timeout, [&box] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown || !shown->inherits("QMessageBox")) return;
+        box.stop();
+        settle(200);
+        shoot(shown, QStringLiteral("update-check-server-error"));
+        QMetaObject::invokeMethod(shown, "accept");
+    });
+    box.start();
+    form.check_for_updates_menu_Click();
+    box.stop();
+    qputenv("CANTORRA_AUTO_ANSWER", autoAnswer);
+
     // The biography run's texts, at its end.
     server.serve("/music/Some+Artist/+wiki", "<div class=\"wiki\">A band from somewhere.</div>");
     form.select_all_menu_Click();

@@ -10,8 +10,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QSet>
 
 namespace {
@@ -147,6 +150,50 @@ void Form3::TavButton14_Click() {
     QListWidgetItem* item = ListView1->currentItem();
     if (!item) return; // nothing chosen yet: the look-up keeps waiting
     ChosenPhotoIndex = qint16(ListView1->row(item));
+    Picture1->hide();
+}
+
+namespace {
+
+// Where a preview has not come yet: a tile of the preview's size, so the
+// picker does not move as the previews arrive.
+QIcon emptyTile(const QListWidget* list) {
+    QPixmap tile(list->iconSize());
+    tile.fill(list->palette().color(QPalette::Midlight));
+    return QIcon(tile);
+}
+
+} // namespace
+
+QWidget* Form3::ShowPhotoChoice(int count) {
+    ChosenPhotoIndex = -1;
+    ListView1->clear();
+    picIcon->clear();
+    const QIcon empty = emptyTile(ListView1);
+    // One tile a photo of the page, numbered from 1.
+    for (int i = 0; i < count; ++i) {
+        auto* item = new QListWidgetItem(empty, QString::number(i + 1));
+        item->setData(Qt::UserRole, QStringLiteral("@") + QString::number(i));
+        ListView1->addItem(item);
+    }
+    ListView1->setCurrentRow(0);
+    Picture1->show();
+    Picture1->raise();
+    ListView1->setFocus();
+    return Picture1;
+}
+
+void Form3::SetPhotoPreview(int index, const QImage& preview) {
+    QListWidgetItem* item = ListView1->item(index);
+    if (!item || preview.isNull()) return;
+    const QPixmap pixmap = QPixmap::fromImage(preview);
+    item->setIcon(QIcon(pixmap));
+    if (index == 0) picIcon->setPixmap(pixmap);
+}
+
+void Form3::ClearPhotoChoice() {
+    ListView1->clear();
+    picIcon->clear();
     Picture1->hide();
 }
 

@@ -91,6 +91,14 @@ public:
     void TavButton13_Click();         // download lyrics
     void TavButton9_Click();          // download cover
     void TavButton14_Click();         // photo picker OK
+
+    // The photo picker of an artist-photo look-up: `count` numbered tiles, each
+    // empty until its preview comes (SetPhotoPreview), the first one current.
+    // Returns the picker, which takes the user's choice while previews come.
+    QWidget* ShowPhotoChoice(int count);
+    void SetPhotoPreview(int index, const QImage& preview);
+    // Empties the picker and hides it (a choice made, or the look-up ended).
+    void ClearPhotoChoice();
     void Image2_Click();
     void cmdCancel_Click();
     void Text1_GotFocus(int Index);

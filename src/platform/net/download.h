@@ -30,9 +30,10 @@ enum DownloadResult : int {
 };
 
 struct DownloadOptions {
-    int timeoutMs = 60000; // the whole transfer, redirects included
+    int timeoutMs = 60000; // the whole transfer, redirects included, however fast the body comes
     // Pages and pictures are far smaller. A compressed reply is decoded as it
-    // arrives and ends as soon as its decoded bytes pass the cap.
+    // arrives and ends as soon as its decoded bytes pass the cap, whatever its
+    // status; the body of a reply that is not a success is not read at all.
     qint64 maxBytes = 32 * 1024 * 1024;
     int maxRedirects = 10;
     // What the wait's event loop processes; the default leaves out user input.

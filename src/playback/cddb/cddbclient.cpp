@@ -3,15 +3,14 @@
 #include "cddbqueryresponse.h"
 #include "cddbreadresponse.h"
 #include "cp1252.h"
+#include "httpget.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QUrl>
 
-cFreeDB::cFreeDB(QObject* parent) : QObject(parent), network_(new QNetworkAccessManager(this)) {
+cFreeDB::cFreeDB(QObject* parent) : QObject(parent), get_(new net::HttpGet(this)) {
+    connect(get_, &net::HttpGet::Done, this, &cFreeDB::finished);
     server_ = DefaultServer();
     agentVersion_ = QCoreApplication::applicationVersion();
     if (agentVersion_.isEmpty()) agentVersion_ = QStringLiteral("2.0");
@@ -65,70 +64,61 @@ long cFreeDB::Start() {
     }
     response_.clear();
     failure_.clear();
-    oversize_ = false;
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    QNetworkReply* reply = network_->get(request);
-    reply_ = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
-        if (received > kMaxReplyBytes && reply == reply_) {
-            oversize_ = true;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply == reply_) finished();
-        reply->deleteLater();
-    });
+    body_.clear();
+    net::DownloadOptions options;
+    options.maxBytes = kMaxReplyBytes;
+    options.maxRedirects = 5;
+    options.timeoutMs = timeLimitMs_;
+    // An error page is the reply too, within the same cap.
+    get_->setKeepErrorBody(true);
+    const int refused =
+        get_->Start(address.toString(QUrl::FullyEncoded), options, [this](const QByteArray& bytes) {
+            body_ += bytes;
+            return true;
+        });
+    if (refused != net::DownloadOk) {
+        lastError_ = QStringLiteral("The CDDB server address is not an http or https address");
+        return kErrBadServer;
+    }
     busy_ = true;
     return 0;
 }
 
-QString cFreeDB::failureOf(QNetworkReply& reply, qint64 received) const {
-    if (oversize_ || received > kMaxReplyBytes)
-        return QStringLiteral("the reply is larger than a CDDB entry can be (1 MiB) and was cut off");
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        return QStringLiteral("HTTP status %1 %2")
-            .arg(status.toInt())
-            .arg(reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
-            .trimmed();
-    switch (reply.error()) {
-    case QNetworkReply::NoError:
+QString cFreeDB::failureOf(const net::HttpGet& get) const {
+    const int status = get.HttpStatus();
+    switch (get.Result()) {
+    case net::DownloadOk:
         break;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::SslHandshakeFailedError:
-        if (!status.isValid()) return QStringLiteral("cannot connect (") + reply.errorString() + QLatin1Char(')');
-        [[fallthrough]];
+    case net::DownloadTooLarge:
+        return QStringLiteral("the reply is larger than a CDDB entry can be (1 MiB) and was cut off");
+    case net::DownloadTimedOut:
+        return QStringLiteral("the reply did not end within %1 seconds and was cut off")
+            .arg(timeLimitMs_ / 1000.0);
+    case net::DownloadUnreadable:
+        return QStringLiteral("the reply is not in the encoding it names");
+    case net::DownloadHttpError:
+        return QStringLiteral("HTTP status %1 %2").arg(status).arg(get.ReasonPhrase()).trimmed();
     default:
-        // The connection broke after the answer began.
-        if (status.isValid()) return QStringLiteral("the reply was cut off (") + reply.errorString() + QLatin1Char(')');
-        return reply.errorString();
+        // No answer at all, or a connection that broke after the answer began.
+        if (status == 0) return QStringLiteral("cannot connect (") + get.ErrorText() + QLatin1Char(')');
+        return QStringLiteral("the reply was cut off (") + get.ErrorText() + QLatin1Char(')');
     }
     // A body shorter than the length the server announced was cut off on the way.
-    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid() && received < announced.toLongLong())
-        return QStringLiteral("the reply was cut off (%1 of %2 bytes)").arg(received).arg(announced.toLongLong());
+    if (get.AnnouncedLength() >= 0 && get.BodyBytes() < get.AnnouncedLength())
+        return QStringLiteral("the reply was cut off (%1 of %2 bytes)")
+            .arg(get.BodyBytes())
+            .arg(get.AnnouncedLength());
     return QString();
 }
 
 void cFreeDB::finished() {
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    const QByteArray body = reply->read(kMaxReplyBytes + 1);
-    failure_ = failureOf(*reply, body.size() + reply->bytesAvailable());
+    failure_ = failureOf(*get_);
     // A CDDB reply is 8-bit text: UTF-8 where it is valid, else Windows-1252.
-    const std::string bytes = body.toStdString();
+    const QByteArray body = body_;
+    body_.clear();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(body);
-    if (utf8.hasError()) text = QString::fromStdString(cp1252::toUtf8(bytes));
+    if (utf8.hasError()) text = QString::fromStdString(cp1252::toUtf8(body.toStdString()));
     response_ = text;
     busy_ = false;
     emit CommandReady();
@@ -137,9 +127,7 @@ void cFreeDB::finished() {
 void cFreeDB::Abort() {
     if (!busy_) return;
     busy_ = false;
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr; // its finished signal no longer reaches the client
-    if (reply) reply->abort();
+    get_->Abort(); // no Done, so no CommandReady, follows for it
 }
 
 cFreeDbQRes cFreeDB::QueryResponse() const {

@@ -6,17 +6,20 @@
 //
 // The server address is a setting, so it is checked: only http and https,
 // redirects never from https to http, and a reply larger than a CDDB entry can
-// be (1 MiB) is cut off, so a wrong address cannot fill memory.
+// be (1 MiB once decoded, whatever its status) is cut off, so a wrong address
+// cannot fill memory; a reply that has not ended within the time limit ends
+// there. Either way CommandReady follows with the reason in Failure().
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class cFreeDbQRes;
 class cFreeDbRRes;
+namespace net {
+class HttpGet;
+}
 
 class cFreeDB : public QObject {
     Q_OBJECT
@@ -26,6 +29,8 @@ public:
     // Start's refusal of an address that is not http(s).
     static constexpr long kErrBadServer = static_cast<long>(0x80041002);
     static constexpr qint64 kMaxReplyBytes = 1024 * 1024;
+    // How long one request may take, to the end of its reply.
+    static constexpr int kTimeLimitMs = 30000;
 
     explicit cFreeDB(QObject* parent = nullptr);
     ~cFreeDB() override;
@@ -51,6 +56,9 @@ public:
     void setAgentVersion(const QString& v) { agentVersion_ = v; }
     QString Command() const { return command_; }
     void setCommand(const QString& v) { command_ = v; }
+
+    // The time limit of the next requests (kTimeLimitMs unless set).
+    void setTimeLimitMs(int ms) { timeLimitMs_ = ms; }
 
     QString Response() const { return response_; }
     // Empty when the last reply arrived whole from a server that answered; otherwise why it
@@ -86,8 +94,8 @@ signals:
 
 private:
     void finished();
-    // Why the finished reply is not a whole answer; empty when it is.
-    QString failureOf(QNetworkReply& reply, qint64 received) const;
+    // Why the finished transfer is not a whole answer; empty when it is.
+    QString failureOf(const net::HttpGet& get) const;
 
     QString server_;
     QString url_ = QStringLiteral("~cddb/cddb.cgi");
@@ -98,9 +106,9 @@ private:
     QString command_;
     QString response_;
     QString failure_;
-    bool oversize_ = false; // the reply passed kMaxReplyBytes and was aborted
+    QByteArray body_; // the reply's decoded bytes as they arrive
     QString lastError_;
     bool busy_ = false;
-    QNetworkAccessManager* network_ = nullptr;
-    QPointer<QNetworkReply> reply_;
+    int timeLimitMs_ = kTimeLimitMs;
+    net::HttpGet* get_ = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "compressedbytes.h"
 #include "download.h"
+#include "endlessserver.h"
 #include "filebytes.h"
+#include "peakmemory.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -10,9 +12,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -64,7 +63,8 @@ private:
             return reply(s, "200 OK", encoded[path].second,
                          "Content-Encoding: " + encoded[path].first + "\r\n", !path.endsWith("-nolength"));
         if (path == "/file") return reply(s, "200 OK", "cover bytes");
-        if (path == "/page") return reply(s, "200 OK", "<p>Caf\xE9</p>", "Content-Type: text/html; charset=windows-1252\r\n");
+        if (path == "/page")
+            return reply(s, "200 OK", "<p>Caf\xE9</p>", "Content-Type: text/html; charset=windows-1252\r\n");
         if (path == "/empty") return reply(s, "200 OK", QByteArray());
         if (path == "/nolength") return reply(s, "200 OK", QByteArray(500, 'n'), QByteArray(), false);
         if (path == "/missing") return reply(s, "404 Not Found", "<html>no such page</html>");
@@ -91,15 +91,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-// The process's peak resident memory in KiB, counted anew from now on when `reset` is set.
-long peakMemoryKb(bool reset) {
-    if (reset) std::ofstream("/proc/self/clear_refs") << "5";
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
 }
 
 QStringList folderEntries(const QString& dir) {
@@ -282,7 +273,7 @@ TEST(Download, CompressedRepliesAreDecodedWithinTheCap) {
         ASSERT_LE(http.encoded[c.path].second.size(), c.cap) << c.path; // only the decoded bytes pass it
         net::DownloadOptions options;
         options.maxBytes = c.cap;
-        const long before = peakMemoryKb(true);
+        const long before = PeakMemoryKb(true);
         QElapsedTimer clock;
         clock.start();
         body = "previous";
@@ -292,8 +283,54 @@ TEST(Download, CompressedRepliesAreDecodedWithinTheCap) {
         EXPECT_EQ(net::DownloadToFile(http.url(c.path), target, options), c.expected) << c.path;
         EXPECT_EQ(FileBytes(target), QByteArray("previous")) << c.path;
         // Decoding stopped near the cap: no large part of what the body inflates to was made.
-        EXPECT_LT(peakMemoryKb(false) - before, 64 * 1024) << c.path;
+        EXPECT_LT(PeakMemoryKb(false) - before, 64 * 1024) << c.path;
         EXPECT_LT(clock.elapsed(), 10000) << c.path;
     }
     EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("page.htm")});
+}
+
+// A reply whose body never ends ends at the cap or at the time limit, whatever
+// its status: an error page is not read at all, a success at the cap, and a
+// body that trickles in below the cap at the limit. Memory stays bounded.
+TEST(Download, EndlessRepliesEndAtTheCapOrTheLimit) {
+    const QByteArray text(64 * 1024, 'x');
+    const QByteArray gzip = Compressed(QByteArray(4 << 20, '\0'), 31);
+    const struct {
+        const char* name;
+        QByteArray head;
+        QByteArray piece;
+        int pauseMs;
+        qint64 cap;
+        int timeoutMs;
+        int expected;
+        int status;
+    } cases[] = {
+        {"error page", "HTTP/1.1 404 Not Found\r\nContent-Type: text/html", text, 0, 32 << 20, 3000,
+         net::DownloadHttpError, 404},
+        {"server error", "HTTP/1.1 500 Internal Server Error", text, 0, 32 << 20, 3000,
+         net::DownloadHttpError, 500},
+        {"compressed error page", "HTTP/1.1 404 Not Found\r\nContent-Encoding: gzip", gzip, 0, 32 << 20, 3000,
+         net::DownloadHttpError, 404},
+        {"success", "HTTP/1.1 200 OK", text, 0, 4 << 20, 60000, net::DownloadTooLarge, 200},
+        {"compressed success", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip", gzip, 0, 4 << 20, 60000,
+         net::DownloadTooLarge, 200},
+        {"trickle", "HTTP/1.1 200 OK", "t", 20, 32 << 20, 300, net::DownloadTimedOut, 200},
+    };
+    for (const auto& c : cases) {
+        EndlessServer server(c.head, c.piece, c.pauseMs);
+        ASSERT_FALSE(server.Base().isEmpty()) << c.name;
+        net::DownloadOptions options;
+        options.maxBytes = c.cap;
+        options.timeoutMs = c.timeoutMs;
+        const long before = PeakMemoryKb(true);
+        QByteArray body = "previous";
+        int status = 0;
+        EXPECT_EQ(net::DownloadToBytes(server.Base() + QStringLiteral("/x"), &body, options, &status),
+                  c.expected)
+            << c.name;
+        EXPECT_EQ(status, c.status) << c.name;
+        EXPECT_TRUE(body.isEmpty()) << c.name;
+        // Held: at most the cap and what sits in the connection's buffers, never the flood.
+        EXPECT_LT(PeakMemoryKb(false) - before, 64 * 1024) << c.name;
+    }
 }
