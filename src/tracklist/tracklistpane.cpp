@@ -154,6 +154,9 @@ void TrackListPane::Connect(const TrackListPanels& panels, const vbalImageList& 
         if (key == 13) Combo3->setFocus(Qt::OtherFocusReason);
         key = 0;
     });
+    // A search runs and a view loads only when the user chooses one: Enter or a click.
+    Combo3->setChoiceByEnterOrClickOnly(true);
+    Combo5->setChoiceByEnterOrClickOnly(true);
     connect(Combo3, &eCombobox::Click, this, &TrackListPane::QuickSearch_Click);
     connect(Combo3, &eCombobox::KeyPress, this, [this](int& key) {
         if (key == 13) QuickSearch_Click();
