@@ -244,7 +244,9 @@ TEST_F(AdvancedSearch, ANumberTooLongForItsColumnIsRefusedByName) {
     QTest::mouseClick(f.TavButton2, Qt::LeftButton);
     ASSERT_EQ(host_.messages.size(), 1);
     EXPECT_TRUE(host_.messages[0].contains(QLatin1String("Rating"))) << qPrintable(host_.messages[0]);
-    EXPECT_FALSE(host_.messages[0].contains(QLatin1String("3075"))) << qPrintable(host_.messages[0]);
+    // The window's own word on the value, before any statement: not the engine's.
+    EXPECT_TRUE(host_.messages[0].startsWith(QLatin1String("Advanced Search: "))) << qPrintable(host_.messages[0]);
+    EXPECT_FALSE(host_.messages[0].contains(QLatin1String("Syntax error"))) << qPrintable(host_.messages[0]);
     EXPECT_EQ(f.StatusText(), QStringLiteral("The search did not run."));
 }
 
