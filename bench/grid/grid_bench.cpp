@@ -49,6 +49,7 @@
 //   grid_bench [tracks] --duplicates-only (after the start-up, Duplicate Files' figures alone)
 //   grid_bench [tracks] --massedit-only (after the start-up, Massive Edit's figures alone)
 //   grid_bench [tracks] --duplicateswindow-only (after the start-up, Duplicate Files' pauses alone)
+//   grid_bench [tracks] --rowchange-only (after the start-up, ticking rows with Space and Down alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)
 //   grid_bench --keyed-run ROOT (a child: start-up and exit on the catalogue of the run in ROOT)
@@ -76,6 +77,7 @@
 #include "password.h"
 #include "programfolder.h"
 #include "progresswindow.h"
+#include "rowchangemeasure.h"
 #include "rowreads.h"
 #include "schema.h"
 #include "statusbarpanels.h"
@@ -691,13 +693,14 @@ int main(int argc, char** argv) {
     const QString path = scratch.filePath("home/Databases/music.mmf");
     QString kept;
     bool startupOnly = false, fillOnly = false, duplicatesOnly = false;
-    bool massEditOnly = false, duplicatesWindowOnly = false;
+    bool massEditOnly = false, duplicatesWindowOnly = false, rowChangeOnly = false;
     for (int i = 2; i < argc; ++i) {
         if (QLatin1String(argv[i]) == QLatin1String("--startup-only")) startupOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--fill-only")) fillOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--duplicates-only")) duplicatesOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--massedit-only")) massEditOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--duplicateswindow-only")) duplicatesWindowOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--rowchange-only")) rowChangeOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--catalogue") && i + 1 < argc)
             kept = QString::fromLocal8Bit(argv[++i]);
     }
@@ -756,7 +759,7 @@ int main(int argc, char** argv) {
     // The start with the catalogue's play list holding every track in a shuffled order (the
     // catalogue's <name>.dat, an ID a line, as the program writes it) against the start without
     // a list, each in a child process as above, taking turns; the best of each.
-    if (!startupOnly && !fillOnly && !duplicatesOnly && !massEditOnly && !duplicatesWindowOnly) {
+    if (!startupOnly && !fillOnly && !duplicatesOnly && !massEditOnly && !duplicatesWindowOnly && !rowChangeOnly) {
         const QString dat = scratch.filePath("home/Databases/music.dat");
         std::vector<qint32> ids;
         {
@@ -825,6 +828,11 @@ int main(int argc, char** argv) {
             emptyStart, startup - emptyStart, controls.vbalTreeView1->NodeCount());
     }
     if (startupOnly) {
+        Form1::ReleaseInstanceLock();
+        return 0;
+    }
+    if (rowChangeOnly) {
+        measureRowChange(form);
         Form1::ReleaseInstanceLock();
         return 0;
     }
@@ -1116,6 +1124,7 @@ int main(int argc, char** argv) {
     measureDuplicatesBySizeAlone(form);
     measureDuplicatesInTheWindow(form);
     measureMassEditThroughTheWindow(form, tracks);
+    measureRowChange(form);
 
     // Last, as they hold copies and a large cache of their own: not the window's memory.
     // The forms of the file, on SQLite's own loop: plain, keyed with 1 KB cipher pages (the

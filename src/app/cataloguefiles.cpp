@@ -361,15 +361,15 @@ void Form1::new_database_Click() {
     }
     RunStep([&] { CheckCreateDatabaseResourcesFiles(target); });
     RunStep([&] { OpenDatabaseRozad(name); });
-    RunStep([&] { ListEntireCatalogue(); });
+    RunStep([&] { ListTreeSelection(); });
     YieldNow();
     if (!SameFile(previous, CurrentDatabasePath)) RunStep([&] { SetDatabasePassword(previous); });
 }
 
-// A catalogue just opened (or saved as another) shows all its tracks, as the status bar's filter
-// says.
-void Form1::ListEntireCatalogue() {
-    trackList_->Remove_Filter_Menu_Click();
+// A catalogue just opened (or saved as another) lists what its tree highlights (the node the
+// user was on, where the new tree has it), else all its tracks: the tree and the list agree.
+void Form1::ListTreeSelection() {
+    trackList_->ListTreeSelection();
 }
 
 void Form1::open_database_Click() {
@@ -388,7 +388,7 @@ void Form1::open_database_Click() {
 
     const QString previous = CurrentDatabasePath;
     RunStep([&] { OpenDatabaseRozad(name); });
-    RunStep([&] { ListEntireCatalogue(); });
+    RunStep([&] { ListTreeSelection(); });
     // Choosing the open catalogue again leaves it open.
     if (!SameFile(previous, CurrentDatabasePath)) RunStep([&] { SetDatabasePassword(previous); });
 }
@@ -455,7 +455,7 @@ void Form1::save_database_Click() {
         Form14::Unload();
         YieldNow();
         // The copy is the open catalogue now: the list shows it, as after opening one.
-        RunStep([&] { ListEntireCatalogue(); });
+        RunStep([&] { ListTreeSelection(); });
         // The catalogue left takes a setting changed meanwhile, as after New and Open.
         RunStep([&] { SetDatabasePassword(previous); });
         return;

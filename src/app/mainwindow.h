@@ -285,7 +285,7 @@ private:
     // The open catalogue and the track selection, answered once for every host.
     friend class MainWindowAnswers;
 
-    void ListEntireCatalogue();
+    void ListTreeSelection();
     void createControls();
     void createSearchBar();
     void createAlbumCoverPanel();

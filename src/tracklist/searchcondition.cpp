@@ -5,6 +5,7 @@
 #include "texthelpers.h"
 #include "tracklistquery.h"
 
+#include <cmath>
 #include <QRegularExpression>
 
 namespace {
@@ -83,6 +84,18 @@ std::optional<QString> SearchCondition::NumberValue(const QString& typed) {
     return text;
 }
 
+bool SearchCondition::NumberFits(const QString& number) {
+    // The engine reads a whole number as a 64-bit one, else as a double: a number of some
+    // 309 digits or more is neither, and the statement holding it would be refused.
+    bool ok = false;
+    if (!number.contains(QLatin1Char('.'))) {
+        number.toLongLong(&ok);
+        if (ok) return true;
+    }
+    const double d = number.toDouble(&ok);
+    return ok && std::isfinite(d);
+}
+
 std::optional<QString> SearchCondition::DateValue(const QString& typed, const QString& dateFormat) {
     QString body = typed.trimmed();
     if (body.size() >= 2 && body.startsWith(QLatin1Char('#')) && body.endsWith(QLatin1Char('#')))
@@ -154,6 +167,10 @@ SearchConditionResult SearchCondition::Build(const std::vector<SearchConditionRo
                 if (!n)
                     return refuse(i, QStringLiteral("Please, type a number for ") + field + rowName(i) +
                                          QLatin1Char('.'));
+                // Left and Right compare it as quoted text; = and <> hold it bare.
+                if ((op == kEqual || op == kNotEqual) && !NumberFits(*n))
+                    return refuse(i, QStringLiteral("The number typed for ") + field + rowName(i) +
+                                         QStringLiteral(" has too many digits: please, type a smaller one."));
                 value = *n;
                 startsValue = *n;
             } else if (type == Date && (op == kEqual || op == kNotEqual)) {

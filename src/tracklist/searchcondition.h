@@ -54,6 +54,8 @@ public:
     // A number as a Jet statement may hold it ("12", "-3", "1.5"), blanks around it
     // dropped; nothing for anything else.
     static std::optional<QString> NumberValue(const QString& typed);
+    // True when the engine can hold the number NumberValue gave (not too many digits).
+    static bool NumberFits(const QString& number);
     // A date in `dateFormat`, another of the eight date formats or ISO, with or without the
     // "#" the user may type around it, written "#yyyy-mm-dd#"; nothing for anything else.
     static std::optional<QString> DateValue(const QString& typed, const QString& dateFormat);

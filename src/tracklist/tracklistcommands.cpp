@@ -41,6 +41,10 @@ const MenuArray kFilterSelected{"filter_selected_subs", "Filter_from_selected"};
 const MenuArray kFilterExcept{"filter_except_subs", "Filter_from_exception"};
 const MenuArray kMassEdit{"mass_edit_subs", "change_artist_menu"};
 
+// The columns the list shows as a picture or a figure rather than as the text they hold.
+const QStringList kFiguresShown = {QStringLiteral("Rating"), QStringLiteral("Length"),
+                                   QStringLiteral("Bitrate")};
+
 QString tagOf(const QAction* item) {
     return item ? item->property("Tag").toString() : QString();
 }
@@ -122,18 +126,32 @@ void TrackListPane::edit_menu_Click() {
     int next = 0; // the next free index of the mass-edit array
     try {
         dao::Fields& fields = Data11_.Recordset()->Fields();
+        const std::vector<std::optional<QString>> stored = storedValues(row, fields);
         for (int i = 0; i <= fields.Count() - 2; ++i) {
             const QString name = fields[i].Name();
             const QString value = RozadGrid1->CellText(row, i + 2);
             const QString column = QLatin1Char('[') + name + QLatin1Char(']');
+            const int type = fields[i].Type();
+            const bool date = type == dao::dbDate;
+            const bool text = type == dao::dbText || type == dao::dbMemo;
+            // A cell that shows other than what the row stores (stars, a figure, a date in the
+            // format of the day, a text's first line, a blank for Null) filters on what it stores.
+            const bool byStored =
+                size_t(i) < stored.size() && (kFiguresShown.contains(name) || !text || !stored[size_t(i)] ||
+                                              stored[size_t(i)]->contains(QChar(13)));
+            QString caption = value;
+            if (byStored && caption.trimmed().isEmpty() && stored[size_t(i)]) caption = *stored[size_t(i)];
             // A "&" in a caption is shown, not taken for the item's shortcut letter.
-            const QString shown = QString(value).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            const QString shown = caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
             const QString shownColumn = QString(column).replace(QLatin1Char('&'), QStringLiteral("&&"));
-            const bool date = fields[i].Type() == dao::dbDate;
-            set(itemOf(kFilterSelected, i), shownColumn + QStringLiteral(" = ") + shown,
-                TrackListQuery::CellFilterClause(name, value, true, date, host_.DateFormat()));
-            set(itemOf(kFilterExcept, i), shownColumn + QStringLiteral(" <> ") + shown,
-                TrackListQuery::CellFilterClause(name, value, false, date, host_.DateFormat()));
+            auto clause = [&](bool equal) {
+                return byStored
+                           ? TrackListQuery::StoredValueFilterClause(name, stored[size_t(i)], !text && !date,
+                                                                     equal)
+                           : TrackListQuery::CellFilterClause(name, value, equal, date, host_.DateFormat());
+            };
+            set(itemOf(kFilterSelected, i), shownColumn + QStringLiteral(" = ") + shown, clause(true));
+            set(itemOf(kFilterExcept, i), shownColumn + QStringLiteral(" <> ") + shown, clause(false));
             set(itemOf(kMassEdit, i), shownColumn, name);
             next = i + 1;
         }
@@ -148,6 +166,29 @@ void TrackListPane::edit_menu_Click() {
     } catch (const std::exception&) {
         // The menu keeps the items made so far.
     }
+}
+
+std::vector<std::optional<QString>> TrackListPane::storedValues(int row, dao::Fields& fields) const {
+    std::vector<std::optional<QString>> values;
+    try {
+        const qint32 id = GridRowTrackId(row);
+        if (id <= 0) return values;
+        QStringList names;
+        for (int i = 0; i <= fields.Count() - 2; ++i)
+            names << fields[i].Name();
+        const auto columns = TrackListQuery::ColumnList(names);
+        if (!columns) return values;
+        auto rs = catalogue::OpenTrackRow(*Data11_.Database(), id, columns->trimmed());
+        if (rs->Eof()) return values;
+        std::vector<dao::Recordset::Utf8Text> texts;
+        rs->RecordUtf8(texts, true); // dates as the row holds them
+        for (const dao::Recordset::Utf8Text& t : texts)
+            values.push_back(t.data ? std::optional<QString>(QString::fromUtf8(t.data, t.size))
+                                    : std::nullopt);
+    } catch (const std::exception&) {
+        values.clear(); // the cells' texts then
+    }
+    return values;
 }
 
 void TrackListPane::filter_selected_subs_Click(int Index) {

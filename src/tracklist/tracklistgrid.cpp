@@ -479,13 +479,17 @@ void TrackListPane::TickGridRow(int row) {
 void TrackListPane::ClearGridRows() {
     RozadGrid1->setRows(0);
     RozadGrid1->ExpectRows(0); // nothing to keep room for
-    listChanged(0);
+    // The tree keeps its highlighted node: the catalogue is being switched, and its new tree
+    // shows that node again where it can.
+    ShowTrackCount(0);
+    if (panels_.Image3) ShowAlbumCoverPanel();
     // Whatever was listed is gone: the next fill reads again, even of the same filter.
     listStamp_ = CatalogueStamp();
 }
 
 void TrackListPane::listChanged(int tracks) {
     ShowTrackCount(tracks);
+    showFilterInTree();
     // The side panels follow the row selected now: a track that left the list leaves them.
     if (panels_.Image3) ShowAlbumCoverPanel();
 }

@@ -12,10 +12,13 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -130,8 +133,15 @@ void TrackListPane::Connect(const TrackListPanels& panels, const vbalImageList& 
             [this](int button, int shift, int x, int y) { RozadGrid1_CheckCellClick(button, shift, x, y); });
     connect(RozadGrid1, &RozadGridControl::DblClick, this,
             [this](int row, int col) { RozadGrid1_DblClick(row, col); });
-    connect(RozadGrid1, &RozadGridControl::SelectionChange, this,
-            [this](int row, int col) { RozadGrid1_SelectionChange(row, col); });
+    // The side panels read the catalogue for the row the selection rests on, not for each row
+    // the keys pass over (Space and Down through ten thousand rows read none of them).
+    panelsRest_ = new QTimer(this);
+    panelsRest_->setSingleShot(true);
+    const int repeatRate = qMax(1, QGuiApplication::styleHints()->keyboardAutoRepeatRate());
+    panelsRest_->setInterval(qMax(kPanelsRestMs, 2 * 1000 / repeatRate));
+    connect(panelsRest_, &QTimer::timeout, this,
+            [this] { RozadGrid1_SelectionChange(RozadGrid1->SelectedRow(), RozadGrid1->SelectedCol()); });
+    connect(RozadGrid1, &RozadGridControl::SelectionChange, this, [this](int, int) { panelsRest_->start(); });
     connect(RozadGrid1, &RozadGridControl::HeaderPopup, this,
             [this](int x, int y) { RozadGrid1_HeaderPopup(x, y); });
     connect(RozadGrid1, &RozadGridControl::KeyPress, this, [this](int key) { RozadGrid1_KeyPress(key); });
@@ -144,6 +154,9 @@ void TrackListPane::Connect(const TrackListPanels& panels, const vbalImageList& 
         if (key == 13) Combo3->setFocus(Qt::OtherFocusReason);
         key = 0;
     });
+    // A search runs and a view loads only when the user chooses one: Enter or a click.
+    Combo3->setChoiceByEnterOrClickOnly(true);
+    Combo5->setChoiceByEnterOrClickOnly(true);
     connect(Combo3, &eCombobox::Click, this, &TrackListPane::QuickSearch_Click);
     connect(Combo3, &eCombobox::KeyPress, this, [this](int& key) {
         if (key == 13) QuickSearch_Click();

@@ -27,6 +27,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QTextEdit;
+class QTimer;
 class QWidget;
 class RozadGridControl;
 class TavButton;
@@ -36,8 +37,9 @@ class vbalImageList;
 class vbalTreeNode;
 class vbalTreeView;
 namespace dao {
+class Fields;
 class Recordset;
-}
+} // namespace dao
 
 // The main window's pictures and texts that show the selected row: the window
 // makes and places them, the list fills them and opens the Edit Track window
@@ -140,6 +142,9 @@ public:
     void Combo1_Click();
     void vbalTreeView1_NodeClick(vbalTreeNode* node);
     void ApplyTreeNodeFilter(vbalTreeNode* node);
+    // Lists what the tree's highlighted category lists (after another catalogue was opened, whose
+    // tree shows the node the user was on); else the whole catalogue.
+    void ListTreeSelection();
 
     // ---- Saved views
     void GetViews();
@@ -245,6 +250,12 @@ private:
 
     // Fills the newest tracks; the body of UpdateRecords_RozadGrid_LastAdded.
     void fillLastAdded(const QString& display, int PosaTracks);
+    // What the row's track stores in each of the list query's columns (nothing for Null), in
+    // their order; empty when the row holds no track or it cannot be read.
+    std::vector<std::optional<QString>> storedValues(int row, dao::Fields& fields) const;
+    // Highlights the tree's node whose filter the list shows now (none when no node lists it),
+    // so that what the tree names is what the list holds.
+    void showFilterInTree();
     // The status bar's filter text in the language in force.
     QString statusFilter(const QString& where, const QString& display) const;
     // Writes the rating into the row's track and shows it in the row's Rating cells.
@@ -320,6 +331,10 @@ private:
     std::optional<std::pair<QString, QString>> pendingFill_;
     // Set while a deletion runs (it lets window messages run).
     bool DeleteBusy_ = false;
+    // Started by each row change of the user's; when it runs out the selection rests and the
+    // side panels show its row. At least two key repeats long, so held keys read nothing.
+    QTimer* panelsRest_ = nullptr;
+    static constexpr int kPanelsRestMs = 60;
     // The filter and Mass Edit items the Edit menu made at its last opening.
     QList<QAction*> editMenuItems_;
 };

@@ -4,6 +4,7 @@
 #include "texthelpers.h"
 #include "trackqueries.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <vector>
 
@@ -88,6 +89,21 @@ QString TrackListQuery::CellFilterClause(const QString& column, const QString& c
                    day->toString(Qt::ISODate) + QLatin1Char('#');
     }
     return name + (equal ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + QuoteForSql(cellText, true);
+}
+
+QString TrackListQuery::StoredValueFilterClause(const QString& column, const std::optional<QString>& stored,
+                                                bool number, bool equal) {
+    const QString name = QLatin1Char('[') + column + QLatin1Char(']');
+    if (!stored) return name + (equal ? QStringLiteral(" Is Null") : QStringLiteral(" Is Not Null"));
+    bool isNumber = false;
+    if (number) {
+        static const QRegularExpression plain(QStringLiteral("^-?[0-9]{1,18}(\\.[0-9]{1,15})?$"));
+        isNumber = plain.match(*stored).hasMatch();
+    }
+    const QString value = isNumber ? *stored : QuoteForSql(*stored, true);
+    if (equal) return name + QStringLiteral(" = ") + value;
+    return QLatin1Char('(') + name + QStringLiteral(" <> ") + value + QStringLiteral(" Or ") + name +
+           QStringLiteral(" Is Null)");
 }
 
 namespace {

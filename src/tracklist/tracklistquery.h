@@ -48,4 +48,10 @@ public:
     // one as Null.
     static QString CellFilterClause(const QString& column, const QString& cellText, bool equal, bool date,
                                     const QString& dateFormat);
+    // The same by the value the row stores (nothing: Null), for a cell that shows something else
+    // (stars, a date in the format of the day, the first line of a text, a blank for Null):
+    // "=" finds exactly the tracks that store it, "<>" exactly the others, Null ones included.
+    // A `number` column's value goes in bare when it reads as a number.
+    static QString StoredValueFilterClause(const QString& column, const std::optional<QString>& stored,
+                                           bool number, bool equal);
 };

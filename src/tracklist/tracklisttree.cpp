@@ -6,10 +6,25 @@
 #include "grid/rozadgridcontrol.h"
 #include "runstep.h"
 #include "tracklisthost.h"
+#include "tracklistquery.h"
 #include "tree/vbaltreeview.h"
 #include "treemodes.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
+
+namespace {
+
+// The node the tree shows highlighted: its current node when that is selected (the view makes
+// its first node current, without highlighting it, when it takes the focus).
+vbalTreeNode* highlightedNode(vbalTreeView& tree) {
+    vbalTreeNode* node = tree.SelectedItem();
+    if (!node || !tree.selectionModel() || !tree.selectionModel()->isSelected(tree.IndexOf(node)))
+        return nullptr;
+    return node;
+}
+
+} // namespace
 
 void TrackListPane::FillTreeModeList() {
     Combo1->blockSignals(true);
@@ -37,7 +52,7 @@ void TrackListPane::Combo1_Click() {
     for (int i = 1; i <= top.Count(); ++i)
         if (vbalTreeNode* node = top.Item(i); !node->ChildrenToCome() && node->Expanded())
             before.expanded.append({node->Key(), node->Text()});
-    if (auto* node = vbalTreeView1->SelectedItem()) before.current = {node->Key(), node->Text()};
+    if (auto* node = highlightedNode(*vbalTreeView1)) before.current = {node->Key(), node->Text()};
     treeShown_ = {host_.CatalogueFile(), Combo1->currentIndex(), {}, {}};
     const bool sameMode = before.mode == treeShown_.mode;
     const bool same = sameMode && before.catalogue == treeShown_.catalogue;
@@ -85,6 +100,9 @@ void TrackListPane::ApplyTreeNodeFilter(vbalTreeNode* node) {
         TreeNodeFilter::ForKey(node->Key(), TreeParentLinkField_, TreeChildLinkField_, Combo1->currentText());
     QString where = filter.where;
     QString display = filter.display;
+    // The node whose filter the list is given is the one the tree highlights.
+    if (filter.kind != TreeNodeFilter::None && vbalTreeView1->SelectedItem() != node)
+        vbalTreeView1->setSelectedItem(node);
     RunStep([&] {
         if (filter.kind == TreeNodeFilter::LastAdded)
             UpdateRecords_RozadGrid_LastAdded(where, display, 199);
@@ -100,4 +118,42 @@ void TrackListPane::ApplyTreeNodeFilter(vbalTreeNode* node) {
     }
     if (filter.kind != TreeNodeFilter::None) RozadGrid1->setFocus(Qt::OtherFocusReason);
     TreeClickBusy_ = false;
+}
+
+void TrackListPane::ListTreeSelection() {
+    // A category the user was on lists its tracks again; after a fixed node the catalogue now open
+    // is listed whole, and the tree then highlights the node that says so.
+    vbalTreeNode* node = highlightedNode(*vbalTreeView1);
+    if (node && node->Key().startsWith(QLatin1Char('@'))) {
+        const TreeNodeFilter filter = TreeNodeFilter::ForKey(node->Key(), TreeParentLinkField_,
+                                                             TreeChildLinkField_, Combo1->currentText());
+        if (filter.kind != TreeNodeFilter::None) {
+            ApplyTreeNodeFilter(node);
+            return;
+        }
+    }
+    Remove_Filter_Menu_Click();
+}
+
+void TrackListPane::showFilterInTree() {
+    if (!vbalTreeView1 || TreeRebuilding_) return;
+    auto lists = [this](const QString& key) {
+        const TreeNodeFilter f =
+            TreeNodeFilter::ForKey(key, TreeParentLinkField_, TreeChildLinkField_, Combo1->currentText());
+        if (f.kind == TreeNodeFilter::LastAdded) return CurrentFilter_ == TrackListQuery::LastAdded();
+        return f.kind == TreeNodeFilter::Clause && f.where.trimmed() == CurrentFilter_.trimmed();
+    };
+    vbalTreeNode* current = highlightedNode(*vbalTreeView1);
+    if (current && lists(current->Key())) return;
+    // Another filter is in force (Remove Filter, a search, a filter from a cell): the fixed node
+    // that lists it is highlighted, or none.
+    vbalTreeNodes nodes = vbalTreeView1->Nodes();
+    for (const char* fixed : {"all_database", "last_200", "without_artist", "without_album"}) {
+        const QString key = QLatin1String(fixed);
+        if (lists(key) && nodes.Exists(key)) {
+            vbalTreeView1->setSelectedItem(nodes.Item(key));
+            return;
+        }
+    }
+    if (current) vbalTreeView1->clearSelection();
 }

@@ -2,10 +2,10 @@
 // through MaintenanceCommands with a stand-in for the main window.
 #include "appmessage.h"
 #include "button/tavbutton.h"
-#include "dao/connection.h"
 #include "duplicatefileswindow.h"
 #include "edit/maintenancecommands.h"
 #include "edit/maintenancehost.h"
+#include "enginestatements.h"
 #include "grid/rozadgridcontrol.h"
 #include "lookupcleanup.h"
 #include "masseditdialog.h"
@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
-#include <sqlcipher/sqlite3.h>
 
 namespace toolstest {
 namespace {
@@ -175,30 +174,6 @@ TEST_F(MaintenanceCommandsTest, MassEditShowsItsProgressByTimeNotByTrack) {
     EXPECT_GE(loop.turns, 1);
     EXPECT_LE(loop.turns, took / ProgressPace::IntervalMs + 3) << took << " ms";
 }
-
-// The statements the engine starts on the catalogue's connection, by their first word, as its
-// own trace tells them (the size checks' trigger programs apart).
-class EngineStatements {
-public:
-    explicit EngineStatements(const QString& catalogue) : connection_(dao::Connection::find(catalogue)) {
-        if (connection_)
-            sqlite3_trace_v2(connection_->handle(), SQLITE_TRACE_STMT, &EngineStatements::seen, this);
-    }
-    ~EngineStatements() {
-        if (connection_) sqlite3_trace_v2(connection_->handle(), 0, nullptr, nullptr);
-    }
-    bool Tracing() const { return connection_ != nullptr; }
-    QMap<QString, int> started;
-
-private:
-    static int seen(unsigned, void* self, void*, void* sql) {
-        const QString text = QString::fromUtf8(static_cast<const char*>(sql)).trimmed();
-        if (!text.startsWith(QLatin1String("--")))
-            ++static_cast<EngineStatements*>(self)->started[text.section(QLatin1Char(' '), 0, 0).toUpper()];
-        return 0;
-    }
-    std::shared_ptr<dao::Connection> connection_;
-};
 
 TEST_F(MaintenanceCommandsTest, MassEditTakesNoSavepointOrRecordsetPerTrack) {
     // The same edit of 10 and of 110 ticked tracks: what the engine does for the 100 more is

@@ -233,6 +233,23 @@ TEST_F(AdvancedSearch, AValueNotOfItsColumnsKindIsReportedAndNoQueryRuns) {
     EXPECT_EQ(f.StatusText(), QStringLiteral("3 matches found."));
 }
 
+// A number of 309 digits typed for a number column is refused by the window with the column's
+// name; the engine's syntax error is never what the user reads.
+TEST_F(AdvancedSearch, ANumberTooLongForItsColumnIsRefusedByName) {
+    Form9& f = *form_;
+    f.show();
+    setRow(0, "Rating", "=");
+    f.Text1[0]->setFocus();
+    QTest::keyClicks(f.Text1[0], QString(309, QLatin1Char('9')));
+    QTest::mouseClick(f.TavButton2, Qt::LeftButton);
+    ASSERT_EQ(host_.messages.size(), 1);
+    EXPECT_TRUE(host_.messages[0].contains(QLatin1String("Rating"))) << qPrintable(host_.messages[0]);
+    // The window's own word on the value, before any statement: not the engine's.
+    EXPECT_TRUE(host_.messages[0].startsWith(QLatin1String("Advanced Search: "))) << qPrintable(host_.messages[0]);
+    EXPECT_FALSE(host_.messages[0].contains(QLatin1String("Syntax error"))) << qPrintable(host_.messages[0]);
+    EXPECT_EQ(f.StatusText(), QStringLiteral("The search did not run."));
+}
+
 // A row with its operator and value but no field is named, and its field box is where the user
 // goes on; nothing is searched without it.
 TEST_F(AdvancedSearch, ARowWithoutItsFieldIsNamedAndItsFieldBoxTakesTheFocus) {

@@ -2,6 +2,7 @@
 // rows, the values it refuses, and what the texts select in a real catalogue
 // (one with a date column added, as an older catalogue may have).
 #include "dao/dao.h"
+#include "dao/jetsql.h"
 #include "schema.h"
 #include "searchcondition.h"
 #include "trackfixture.h"
@@ -131,6 +132,45 @@ TEST(SearchCondition, ValuesThatAreNotOfTheColumnsKindAreRefusedWithoutAnyText) 
         EXPECT_EQ(r.refusedRow, 1) << c.op << " " << c.value;
         EXPECT_FALSE(r.message.isEmpty());
         EXPECT_TRUE(r.where.isEmpty()) << c.op << " " << c.value;
+    }
+}
+
+// A number with more digits than the engine can hold is refused by name here, not left to the
+// engine's "Syntax error" when the statement runs; one digit fewer is a statement.
+TEST(SearchCondition, ANumberTooLongForTheEngineIsRefusedNamingItsColumn) {
+    const QString nines308(308, QLatin1Char('9'));
+    const QString nines309(309, QLatin1Char('9'));
+    struct Case {
+        const char* op;
+        QString value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"=", nines309, true},
+        {"<>", QStringLiteral("-") + nines309, true},
+        {"Like", QString(400, QLatin1Char('1')), true}, // Like becomes =
+        {"=", nines309 + QStringLiteral(".5"), true},
+        {"=", nines308, false},
+        {"=", QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1"),
+         true},                           // nor a tiny one
+        {"Starts With", nines309, false}, // compared as quoted text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.value.left(20).toStdString());
+        const std::vector<Row> rows = {{"Rating", c.op, c.value, "and"}};
+        const SearchConditionResult r =
+            SearchCondition::Build(rows, [](const QString&) { return int(SearchCondition::Numeric); });
+        EXPECT_EQ(r.refused(), c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(r.message.contains(QLatin1String("Rating"))) << qPrintable(r.message);
+            EXPECT_TRUE(r.where.isEmpty());
+            continue;
+        }
+        try {
+            dao::JetSql::translate(QStringLiteral("SELECT * FROM [MediaFiles]") + r.where);
+        } catch (const dao::DaoError& e) {
+            ADD_FAILURE() << qPrintable(e.description());
+        }
     }
 }
 

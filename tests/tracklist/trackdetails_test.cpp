@@ -4,13 +4,16 @@
 // playing track's artist. Pictures are written at test time.
 #include "appglobals.h"
 #include "cataloguefiles.h"
+#include "enginestatements.h"
 #include "mainwindow.h"
 #include "tracklistwindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -170,6 +173,51 @@ TEST_F(TrackDetails, WhileATrackPlaysTheWholeArtistPanelIsItsArtist) {
     EXPECT_EQ(box(7), QString());
     EXPECT_FALSE(hasPicture("Image5"));
     EXPECT_FALSE(label("lbWait", 2)->isHidden());
+}
+
+// Ticking rows with Space and Down, as the user ticks many: while the keys keep coming the side
+// panels read nothing from the catalogue; when they stop, the panels show the row the selection
+// rests on, read once.
+TEST_F(TrackDetails, KeysThatKeepComingReadThePanelsOnlyWhereTheSelectionRests) {
+    std::vector<Track> more;
+    for (int i = 1; i <= 40; ++i)
+        more.push_back(Track(QStringLiteral("Song %1").arg(i), QStringLiteral("Singer %1").arg(i)));
+    add(more);
+    showColumns({"Title", "Artist"});
+    fill(QString(), QStringLiteral("Entire Database"));
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    grid()->setFocus();
+    auto clickRow = [&](int row) {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(grid()->model()->index(row - 1, 1)).center());
+    };
+    clickRow(2);
+    QTRY_COMPARE(box(0), QStringLiteral("Unknown"));
+    // What the panels read for one row the selection rests on.
+    int oneRow = 0;
+    {
+        EngineStatements reads(CurrentDatabasePath);
+        ASSERT_TRUE(reads.Tracing());
+        clickRow(1);
+        QTRY_COMPARE(box(0), QStringLiteral("Abba"));
+        oneRow = reads.started.value(QStringLiteral("SELECT"));
+    }
+    ASSERT_GE(oneRow, 1);
+
+    const int keys = 30;
+    EngineStatements reads(CurrentDatabasePath);
+    for (int i = 0; i < keys; ++i) {
+        QTest::keyClick(grid(), Qt::Key_Space);
+        QTest::keyClick(grid(), Qt::Key_Down);
+    }
+    EXPECT_EQ(reads.started.value(QStringLiteral("SELECT")), 0) << "row reads while the keys keep coming";
+    EXPECT_EQ(form->PosaEinaiSelect(), keys);
+    EXPECT_EQ(grid()->SelectedRow(), keys + 1);
+    const QString resting = grid()->CellText(keys + 1, grid()->ColumnIndex(QStringLiteral("Artist")));
+    QTRY_COMPARE(box(0), resting);
+    // The resting row's reads, not one set per key.
+    EXPECT_EQ(reads.started.value(QStringLiteral("SELECT")), oneRow);
 }
 
 } // namespace

@@ -79,6 +79,59 @@ TEST_F(CommandsWindow, TheEditMenuFiltersByTheCurrentRowAndRemoveFilterListsAllA
     EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('\n'));
 }
 
+// A cell drawn other than as its stored text (stars, a length or bit rate that is Null, a date
+// in the format of the day) filters on what the row stores: "=" lists exactly the tracks storing
+// it, "<>" exactly the others.
+TEST_F(CommandsWindow, AFilterFromACellDrawnOtherwiseUsesTheStoredValue) {
+    for (const char* sql :
+         {"UPDATE [MediaFiles] SET [Rating] = 3, [Bitrate] = '128 kbit / sec, ', "
+          "[DateAdded] = #2026-03-04 10:00:00# WHERE [Title] = 'Waterloo'",
+          "UPDATE [MediaFiles] SET [Length] = Null, [Bitrate] = '192', [DateAdded] = #2026-03-04 11:30:00# "
+          "WHERE [Title] = 'SOS'",
+          "UPDATE [MediaFiles] SET [Rating] = 3, [Length] = '2:20', [Bitrate] = Null WHERE [Title] = 'Help'",
+          "UPDATE [MediaFiles] SET [Rating] = Null, [DateAdded] = #2025-01-01# WHERE [Title] = 'Roxanne'"})
+        db->Execute(QString::fromLatin1(sql));
+    showColumns({"Title", "Rating", "Length", "Bitrate", "DateAdded"});
+    fill(QString(), QStringLiteral("Entire Database"));
+    const QStringList all = {"Waterloo", "SOS", "Help", "Roxanne"};
+    const struct {
+        const char* row;
+        int column; // the menu item: the shown column's position
+        QStringList equal;
+    } cases[] = {
+        {"Waterloo", 1, {"Waterloo", "Help"}},    // three stars
+        {"Roxanne", 1, {"Roxanne"}},              // unrated (Null)
+        {"Waterloo", 2, {"Waterloo", "Roxanne"}}, // 3:00
+        {"SOS", 2, {"SOS"}},                      // no length (Null)
+        {"Waterloo", 3, {"Waterloo"}},            // the bit rate as stored
+        {"Help", 3, {"Help"}},                    // no bit rate (Null)
+        {"Waterloo", 4, {"Waterloo"}},            // that moment, not the other track of that day
+        {"Help", 4, {"Help"}},                    // no date (Null)
+    };
+    for (const auto& c : cases) {
+        for (const bool equal : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1, column %2, %3")
+                             .arg(c.row)
+                             .arg(c.column)
+                             .arg(equal ? "=" : "<>")
+                             .toStdString());
+            fill(QString(), QStringLiteral("Entire Database"));
+            grid()->setSelectedRow(rowOf(QLatin1String(c.row)));
+            emit form->Menu(QStringLiteral("edit_menu"))->aboutToShow(); // the menu opens
+            choose(equal ? "filter_selected_subs" : "filter_except_subs", c.column);
+            QStringList expected;
+            for (const QString& title : all)
+                if (c.equal.contains(title) == equal) expected << title;
+            QStringList listed = titles();
+            listed.removeAll(QString()); // the blank row of an empty list
+            listed.sort();
+            expected.sort();
+            EXPECT_EQ(listed.join(','), expected.join(','));
+        }
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('\n'));
+}
+
 TEST_F(CommandsWindow, ARatingMenuEntryRatesTheCurrentRow) {
     const int row = rowOf("SOS");
     grid()->setSelectedRow(row);

@@ -9,6 +9,7 @@
 #include "panefixture.h"
 #include "tracklistpane.h"
 #include "tracklistwindow.h"
+#include "tree/vbaltreeview.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -239,6 +240,73 @@ TEST_F(SearchHistoryOnTheList, EnterSearchesWhatTheBoxShows) {
         EXPECT_EQ(history().value(0), QLatin1String(c.shown));
         EXPECT_EQ(box->text(), QLatin1String(c.shown));
     }
+}
+
+// In the main window: among two history entries offered as the user types, Down shows the second
+// in the box; Escape puts back what the box showed and runs nothing, and neither does leaving the
+// box for a tree node, whose tracks are then listed; Enter searches the entry the box shows.
+TEST_F(SearchWindow, OnlyEnterOrAClickOnAnEntrySearchesEscapeAndLeavingDoNot) {
+    search("Title", QStringLiteral("lobster"));
+    search("Title", QStringLiteral("let"));
+    list().Combo1_Click(); // the tree read again, as after a scan
+    list().Remove_Filter_Menu_Click();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* box = control<eCombobox>("Combo3");
+    auto* inner = box->findChild<QComboBox*>(QStringLiteral("cboUC"));
+    auto* tree = control<vbalTreeView>("vbalTreeView1");
+    ASSERT_TRUE(inner && tree);
+    auto history = [&] {
+        QStringList h;
+        for (int i = 0; i < control<QComboBox>("Combo6")->count(); ++i)
+            h << control<QComboBox>("Combo6")->itemText(i);
+        return h;
+    };
+    const QStringList before = history();
+    ASSERT_EQ(before, (QStringList{"let", "lobster"}));
+    // Types "l" (both entries offered) and presses Down; returns what the box showed before Down.
+    auto typeAndDown = [&] {
+        inner->lineEdit()->setFocus();
+        inner->lineEdit()->selectAll();
+        QTest::keyClicks(inner->lineEdit(), QStringLiteral("l"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inner->view()->isVisible(); }));
+        const QString shown = box->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(box->text(), QStringLiteral("lobster"));
+        return shown;
+    };
+
+    const QString shown = typeAndDown();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !inner->view()->isVisible(); }));
+    EXPECT_EQ(box->text(), shown);
+    EXPECT_EQ(titles().size(), 4);
+    // Leaving the box for the grid runs nothing either.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                      grid()->visualRect(grid()->model()->index(0, 1)).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titles().size(), 4);
+    EXPECT_EQ(history(), before);
+
+    typeAndDown();
+    const QString beatles =
+        QLatin1Char('@') +
+        QString::number(trackfixture::LookupId(*db, QStringLiteral("Artist"), QStringLiteral("Beatles")));
+    const QModelIndex node = tree->IndexOf(tree->Nodes().Item(beatles));
+    // The open list takes the press first, as a click outside it on the screen.
+    const QPoint at = tree->viewport()->mapToGlobal(tree->visualRect(node).center());
+    QWidget* listWindow = inner->view()->window();
+    ASSERT_TRUE(listWindow->isVisible());
+    QTest::mouseClick(listWindow->windowHandle(), Qt::LeftButton, {}, listWindow->mapFromGlobal(at));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titles() == QStringList{"Let It Be"}; }));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Artist+Album"));
+    EXPECT_EQ(history(), before);
+
+    typeAndDown();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(titles(), QStringList{"Rock Lobster"});
+    EXPECT_EQ(history(), (QStringList{"lobster", "let"}));
 }
 
 TEST_F(SearchHistoryOnTheList, BlankLinesOfTheFileAreDroppedAndNotWrittenBack) {

@@ -2,13 +2,19 @@
 // list's own host, the mode list and the rebuild, a stored mode out of range,
 // and node clicks that narrow the grid.
 #include "appenv.h"
+#include "appglobals.h"
+#include "cataloguenamedialog.h"
+#include "combobox/ecombobox.h"
 #include "dao/dao.h"
+#include "dialogdriver.h"
 #include "mainwindow.h"
 #include "panefixture.h"
 #include "statusbarpanels.h"
 #include "tracklistwindow.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -134,6 +140,57 @@ TEST_F(TreeOnTheList, NodeClicksListTheNodesTracks) {
     emit control<vbalTreeView>("vbalTreeView1")->NodeClick(node("all_database"));
     list().setGridLoading(false);
     EXPECT_EQ(list().CurrentFilter(), " WHERE FormatID=" + mp3 + " AND ArtistID=" + id("Artist", "Abba"));
+}
+
+// The node the tree highlights names what the list holds: after Save As the album clicked before
+// is still highlighted and the list shows its tracks, not the whole catalogue; Remove Filter
+// highlights the whole catalogue's node, a search no node.
+TEST_F(TreeWindow, TheHighlightedNodeAndTheListAgreeAfterSaveAsAndOtherFilters) {
+    list().Combo1_Click(); // the tree read again, as after a scan
+    auto* tree = control<vbalTreeView>("vbalTreeView1");
+    const QString beatles = "@" + id("Artist", "Beatles");
+    node(beatles)->setExpanded(true);
+    const QString help = beatles + "_" + id("Album", "Help");
+    auto click = [&](const QString& key) {
+        const QModelIndex at = tree->IndexOf(node(key));
+        tree->scrollTo(at);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(at).center());
+    };
+    auto highlighted = [&] {
+        vbalTreeNode* at = tree->SelectedItem();
+        return at && tree->selectionModel()->isSelected(tree->IndexOf(at)) ? at->Key()
+                                                                           : QStringLiteral("(none)");
+    };
+    auto sortedTitles = [&] {
+        QStringList t = titles();
+        t.sort();
+        return t;
+    };
+    click(help);
+    ASSERT_EQ(sortedTitles(), (QStringList{"Help", "Yesterday"}));
+
+    DialogDriver name(QStringLiteral("Form13"), [](QWidget* w) {
+        auto* f = qobject_cast<Form13*>(w);
+        ASSERT_NE(f, nullptr);
+        f->Text1->setText(QStringLiteral("Copy"));
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+    });
+    menuAction(QStringLiteral("save_database"), -1)->trigger();
+    ASSERT_TRUE(name.done());
+    ASSERT_TRUE(CurrentDatabasePath.endsWith(QLatin1String("/Copy.mmf"))) << qPrintable(CurrentDatabasePath);
+    EXPECT_EQ(highlighted(), help);
+    EXPECT_EQ(sortedTitles(), (QStringList{"Help", "Yesterday"}));
+    EXPECT_EQ(statusBar()->panelText(4), QStringLiteral("Filter: Artist+Album"));
+
+    menuAction(QStringLiteral("Remove_Filter_Menu"), -1)->trigger();
+    EXPECT_EQ(titles().size(), 6);
+    EXPECT_EQ(highlighted(), QStringLiteral("all_database"));
+
+    click(help);
+    control<eCombobox>("Combo3")->setText(QStringLiteral("Blue"));
+    list().QuickSearch_Click();
+    EXPECT_EQ(titles(), QStringList{"Blue"});
+    EXPECT_EQ(highlighted(), QStringLiteral("(none)"));
 }
 
 TEST_F(TreeWindow, StoredModeIsTheStartMode) {

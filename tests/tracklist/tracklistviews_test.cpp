@@ -148,6 +148,56 @@ TEST_F(ViewsWindow, SavedViewIsWrittenByteForByteAndLoadsBack) {
     EXPECT_EQ(control<eCombobox>("Combo5")->text(), QStringLiteral("Mine"));
 }
 
+// The view list opened from the keyboard: Down shows the next view in the box, Escape puts back
+// the view in force, and leaving the box switches nothing; Enter loads the view the box shows.
+TEST_F(ViewsWindow, OnlyEnterOrAClickChoosesAViewEscapeAndLeavingDoNot) {
+    add({Track{"Waterloo", "Abba", "Waterloo"}});
+    showColumns({"Album", "Title"});
+    answer(QStringLiteral("Wide"));
+    form->SaveView_Click();
+    choose(QStringLiteral("Default"));
+    ASSERT_EQ(CurrentView, QStringLiteral("Default.vin"));
+    const QStringList defaultColumns = VisibleFields;
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* inner = views()->findChild<QComboBox*>(QStringLiteral("cboUC"));
+    ASSERT_TRUE(inner);
+    auto openAndDown = [&] {
+        views()->setFocus();
+        inner->showPopup();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inner->view()->isVisible(); }));
+        QTest::keyClick(inner->view(), Qt::Key_Down);
+        EXPECT_EQ(views()->text(), QStringLiteral("Wide"));
+    };
+
+    openAndDown();
+    QTest::keyClick(inner->view(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !inner->view()->isVisible(); }));
+    EXPECT_EQ(views()->text(), QStringLiteral("Default"));
+    grid()->setFocus(Qt::MouseFocusReason); // the focus leaves the box
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CurrentView, QStringLiteral("Default.vin"));
+    EXPECT_EQ(VisibleFields, defaultColumns);
+
+    openAndDown();
+    // A click on the grid while the list is open: the open list takes the press first.
+    const QPoint cell =
+        grid()->viewport()->mapToGlobal(grid()->visualRect(grid()->model()->index(0, 1)).center());
+    QWidget* listWindow = inner->view()->window();
+    QTest::mouseClick(listWindow->windowHandle(), Qt::LeftButton, {}, listWindow->mapFromGlobal(cell));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !inner->view()->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(views()->text(), QStringLiteral("Default"));
+    EXPECT_EQ(CurrentView, QStringLiteral("Default.vin"));
+    EXPECT_EQ(VisibleFields, defaultColumns);
+
+    openAndDown();
+    QTest::keyClick(inner->view(), Qt::Key_Return);
+    EXPECT_EQ(CurrentView, QStringLiteral("Wide.vin"));
+    EXPECT_EQ(VisibleFields, (QStringList{"Album", "Title"}));
+}
+
 TEST_F(ViewsOnTheList, SavingUnderAnExistingNameAsksFirst) {
     const QByteArray before = file(QStringLiteral("Default.vin"));
     const QStringList& asked = host_->messages;

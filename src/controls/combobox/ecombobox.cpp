@@ -204,6 +204,7 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
             cboUC_->view()->setCurrentIndex(cboUC_->model()->index(index, cboUC_->modelColumn()));
     });
     connect(cboUC_, &QComboBox::activated, this, [this] {
+        beforePreview_.reset(); // an entry chosen: what the box shows now stays
         ShowChoiceFromStart();
         emit Click();
     });
@@ -213,6 +214,7 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
             [this](const QModelIndex& at) {
                 if (!arrowMoves_ || !at.isValid()) return;
                 arrowMoves_ = false;
+                if (choiceOnly_ && !beforePreview_) beforePreview_ = cboUC_->lineEdit()->text();
                 // Only the text: Enter makes the item the box's choice, as before.
                 armed_ = false;
                 cboUC_->lineEdit()->setText(cboUC_->itemText(at.row()));
@@ -234,6 +236,29 @@ void eCombobox::FitListWidth(QComboBox* box) {
     const int frame = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width() + 8;
     view->setMinimumWidth(
         qMin(items + frame, screen() ? screen()->availableGeometry().width() : items + frame));
+}
+
+void eCombobox::setChoiceByEnterOrClickOnly(bool on) {
+    choiceOnly_ = on;
+    QLineEdit* edit = cboUC_->lineEdit();
+    // The toolkit's box chooses the entry equal to its text when the editing ends (the focus
+    // leaving it); such a box chooses only by Enter or a click.
+    if (on)
+        QObject::disconnect(edit, SIGNAL(editingFinished()), cboUC_, SLOT(_q_editingFinished()));
+    else
+        QObject::connect(edit, SIGNAL(editingFinished()), cboUC_, SLOT(_q_editingFinished()),
+                         Qt::UniqueConnection);
+}
+
+void eCombobox::endPreview() {
+    if (!beforePreview_) return;
+    const QString before = *beforePreview_;
+    beforePreview_.reset();
+    const bool was = armed_;
+    armed_ = false;
+    cboUC_->lineEdit()->setText(before);
+    armed_ = was;
+    ShowTextFromStart();
 }
 
 void eCombobox::setListLook(bool on) {
@@ -500,6 +525,7 @@ bool eCombobox::ListKey(QKeyEvent* ke) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (ke->type() == QEvent::KeyPress) {
+            beforePreview_.reset(); // Enter takes what the box shows
             const QModelIndex at = listKeyed_ || ListLook() ? cboUC_->view()->currentIndex() : QModelIndex();
             cboUC_->hidePopup();
             if (at.isValid() && at.row() != cboUC_->currentIndex()) {
@@ -566,8 +592,12 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
-    if (watched == cboUC_->view()->window() && e->type() == QEvent::Hide)
+    if (watched == cboUC_->view()->window() && e->type() == QEvent::Hide) {
         static_cast<InnerBox*>(cboUC_)->listOpen = false;
+        // Closed without a choice (Escape, a click elsewhere, the focus leaving): the entry the
+        // arrows showed goes, and the box shows what it showed before.
+        endPreview();
+    }
     if (watched == cboUC_->view()->window() && e->type() == QEvent::MouseButtonPress &&
         pressPassesList(static_cast<QMouseEvent*>(e)))
         return true;

@@ -74,6 +74,14 @@ public:
                              bool Trimmed = false);
     clsDoEvents& InputYield() { return inputYield_; }
 
+    // Only Enter or a click on an entry chooses (raises Click): an entry the arrows highlight is
+    // shown in the box until the list closes, and closing it any other way (Escape, a click
+    // elsewhere, the focus leaving) puts back what the box showed before; leaving the box with a
+    // text equal to an entry chooses nothing. For boxes whose choice acts at once (the views, the
+    // search history).
+    void setChoiceByEnterOrClickOnly(bool on);
+    bool ChoiceByEnterOrClickOnly() const { return choiceOnly_; }
+
     bool ExitOnEnter() const { return exitOnEnter_; }
     // Typing shows only the items that begin with the typed text (a search box's history);
     // otherwise the list shows every item, the completed one highlighted.
@@ -172,6 +180,8 @@ private:
     void OnTextChanged();
     void OnTextEdited();
     bool ListKey(QKeyEvent* ke);
+    // Puts back the text the box showed before the arrows showed an entry in it.
+    void endPreview();
     void FitListWidth(QComboBox* box);
     void Changed(const QString& name) { emit PropertyChanged(name); }
     void ShowFillOverflow();
@@ -216,6 +226,10 @@ private:
     bool typingOpens_ = false;
     // The list was opened to choose from and no key has been typed into it yet.
     bool replaceOnKey_ = false;
+    // ChoiceByEnterOrClickOnly; and the box's text before the arrows showed an entry in it, while
+    // they show one.
+    bool choiceOnly_ = false;
+    std::optional<QString> beforePreview_;
 
     clsDoEvents inputYield_;
     bool filling_ = false;

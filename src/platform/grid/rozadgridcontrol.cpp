@@ -502,7 +502,12 @@ void RozadGridControl::keyPressEvent(QKeyEvent* event) {
     // Home and End go to the first and last row (the column stays), as in a list.
     const bool rowJump = (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) &&
                          !(event->modifiers() & ~Qt::KeypadModifier) && model_->rows() > 0;
-    if (rowJump) {
+    // Space is the holder's key (it ticks the row): the view would search the list for a text
+    // starting with a blank, reading every row and moving to a cell shown for Null.
+    const bool space = event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier);
+    if (space) {
+        event->accept();
+    } else if (rowJump) {
         const int row = event->key() == Qt::Key_Home ? 0 : model_->rows() - 1;
         const int col = currentIndex().isValid() ? currentIndex().column() : 0;
         setCurrentIndex(model_->index(row, col));

@@ -439,6 +439,25 @@ TEST_F(RozadGridEvents, KeysRaiseKeyDownAndKeyPress) {
     EXPECT_EQ(keyPress.count(), 1);
 }
 
+// Space is the key that ticks a row: it is handed to the holder and stays on the row, never a
+// search of the list for a text that starts with a blank (a cell shown for Null starts so), which
+// would move the selection and read every row of a long list at each press.
+TEST_F(RozadGridEvents, SpaceStaysOnItsRowAndSearchesNothing) {
+    grid->setCellText(7, "Title", " ");
+    grid->setCellText(12, "Title", " (blank)");
+    QSignalSpy keyPress(grid.get(), &RozadGridControl::KeyPress);
+    QSignalSpy selection(grid.get(), &RozadGridControl::SelectionChange);
+    grid->setSelectedRow(3);
+    grid->setSelectedCol("Title");
+    grid->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(grid.get(), Qt::Key_Space);
+    ASSERT_EQ(keyPress.count(), 3);
+    EXPECT_EQ(keyPress.at(0).at(0).toInt(), 32);
+    EXPECT_EQ(selection.count(), 0);
+    EXPECT_EQ(grid->SelectedRow(), 3);
+}
+
 TEST_F(RozadGridEvents, DraggedWidthsAreTheColumnsWidths) {
     QSignalSpy widths(grid.get(), &RozadGridControl::ColumnWidthChanged);
     grid->horizontalHeader()->resizeSection(1, 150); // as the user's drag does
