@@ -1196,6 +1196,8 @@ int main(int argc, char** argv) {
     measureDuplicates(*db, form);
     measureDuplicatesBySizeAlone(form);
     measureMassEditThroughTheWindow(form, tracks);
+    measureRenameFiles(form, tracks);
+    measureUpdateTracksCheck(form, path, tracks);
 
     // Last, as they hold copies and a large cache of their own: not the window's memory.
     // The forms of the file, on SQLite's own loop: plain, keyed with 1 KB cipher pages (the

@@ -47,4 +47,6 @@ private:
     QPointer<QObject> duplicates_; // the Form20 while it is open
     // Set while a mass edit yields to the event loop: a second one waits its turn.
     bool massEditRunning_ = false;
+    // Set while the Rename Files window is open or filling: a second one does not open.
+    bool renameOpen_ = false;
 };
