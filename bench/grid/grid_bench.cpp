@@ -47,6 +47,8 @@
 //   grid_bench [tracks] --fill-only      (stops after the fill's figures)
 //   grid_bench [tracks] --duplicates-only (after the start-up, Duplicate Files' figures alone)
 //   grid_bench [tracks] --massedit-only (after the start-up, Massive Edit's figures alone)
+//   grid_bench [tracks] --rename-only (after the start-up, Rename Files' figures alone)
+//   grid_bench [tracks] --updatetracks-only (after the start-up, Update Tracks' Check alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)
 //   grid_bench --keyed-run ROOT (a child: start-up and exit on the catalogue of the run in ROOT)
@@ -73,6 +75,7 @@
 #include "password.h"
 #include "programfolder.h"
 #include "progresswindow.h"
+#include "renamemeasure.h"
 #include "rowreads.h"
 #include "schema.h"
 #include "statusbarpanels.h"
@@ -80,6 +83,7 @@
 #include "tracklistpane.h"
 #include "tree/vbaltreeview.h"
 #include "treemodes.h"
+#include "updatetracksmeasure.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -779,12 +783,14 @@ int main(int argc, char** argv) {
     const QString path = scratch.filePath("home/Databases/music.mmf");
     QString kept;
     bool startupOnly = false, fillOnly = false, duplicatesOnly = false;
-    bool massEditOnly = false;
+    bool massEditOnly = false, renameOnly = false, updateTracksOnly = false;
     for (int i = 2; i < argc; ++i) {
         if (QLatin1String(argv[i]) == QLatin1String("--startup-only")) startupOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--fill-only")) fillOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--duplicates-only")) duplicatesOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--massedit-only")) massEditOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--rename-only")) renameOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--updatetracks-only")) updateTracksOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--catalogue") && i + 1 < argc)
             kept = QString::fromLocal8Bit(argv[++i]);
     }
@@ -843,7 +849,7 @@ int main(int argc, char** argv) {
     // The start with the catalogue's play list holding every track in a shuffled order (the
     // catalogue's <name>.dat, an ID a line, as the program writes it) against the start without
     // a list, each in a child process as above, taking turns; the best of each.
-    if (!startupOnly && !fillOnly && !duplicatesOnly && !massEditOnly) {
+    if (!startupOnly && !fillOnly && !duplicatesOnly && !massEditOnly && !renameOnly && !updateTracksOnly) {
         const QString dat = scratch.filePath("home/Databases/music.dat");
         std::vector<qint32> ids;
         {
@@ -917,6 +923,12 @@ int main(int argc, char** argv) {
     }
     if (massEditOnly) {
         measureMassEditThroughTheWindow(form, tracks);
+        Form1::ReleaseInstanceLock();
+        return 0;
+    }
+    if (renameOnly || updateTracksOnly) {
+        if (renameOnly) measureRenameFiles(form, tracks);
+        if (updateTracksOnly) measureUpdateTracksCheck(form, path, tracks);
         Form1::ReleaseInstanceLock();
         return 0;
     }

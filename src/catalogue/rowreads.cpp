@@ -179,10 +179,18 @@ bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
 bool ReadTrackColumns(dao::Database& db, const QList<qint32>& ids, const QString& columns,
                       const std::function<void(const std::vector<QByteArrayView>& cells, qsizetype at)>& row,
                       const ReadProgress& progress) {
-    std::vector<qsizetype> order, runs;
-    orderInRuns(
-        ids.size(), [&](qsizetype a, qsizetype b) { return ids[a] < ids[b]; },
-        [&](qsizetype a, qsizetype b) { return ids[a] == ids[b]; }, order, runs);
+    // The places in ID order: each ID with its place in one number, sorted as numbers (a million
+    // places in a few tens of milliseconds), equal IDs keeping the order of their places.
+    std::vector<quint64> keyed(size_t(ids.size()));
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        keyed[size_t(i)] = quint64(quint32(ids[i]) ^ 0x80000000u) << 32 | quint64(i);
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<qsizetype> order(keyed.size()), runs;
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        order[i] = qsizetype(keyed[i] & 0xFFFFFFFFu);
+        if (i == 0 || keyed[i] >> 32 != keyed[i - 1] >> 32) runs.push_back(qsizetype(i));
+    }
+    runs.push_back(ids.size());
     const qsizetype kinds = qsizetype(runs.size()) - 1;
     const auto kindId = [&](qsizetype k) { return ids[order[size_t(runs[size_t(k)])]]; };
     const QString sql = QStringLiteral("SELECT [ID],") + columns +

@@ -6,7 +6,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 
-ProgressRun::ProgressRun(const QString& title, const QString& message, qint64 total) : total_(total) {
+ProgressRun::ProgressRun(const QString& title, const QString& message, qint64 total)
+    : total_(total), owner_(!Form14::IsLoaded()) {
     Form14* window = Form14::Instance();
     window->Label1->setText(title);
     window->Label2->setText(message);
@@ -21,7 +22,7 @@ ProgressRun::ProgressRun(const QString& title, const QString& message, qint64 to
 }
 
 ProgressRun::~ProgressRun() {
-    Form14::Unload();
+    if (owner_) Form14::Unload();
 }
 
 void ProgressRun::Restart(const QString& message, qint64 total) {

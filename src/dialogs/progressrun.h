@@ -2,7 +2,8 @@
 // turn as it goes. While it lives the window stands with its Cancel over every other window
 // (modal: no other command starts, and nothing changes the rows under the run), its bar moves
 // by whole hundredths (a paint per hundredth, not per row), and each Step lets window messages
-// run once. The window goes when the run does.
+// run once. The window goes when the run does; a run made while another stands (a part of it)
+// takes the window over and leaves it to the other.
 //
 //   ProgressRun run(QStringLiteral("Check Database"), QStringLiteral("Please wait..."), rows);
 //   for (...) if (++done % kRowsPerTurn == 0 && !run.Step(done)) break;
@@ -28,4 +29,5 @@ public:
 private:
     qint64 total_;
     int hundredths_ = -1;
+    bool owner_ = true; // the window is this run's to unload
 };

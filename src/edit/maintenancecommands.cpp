@@ -13,6 +13,7 @@
 #include "masseditor.h"
 #include "pathhelpers.h"
 #include "progressbar/rozadbar.h"
+#include "progressrun.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
 #include "rowreads.h"
@@ -24,6 +25,7 @@
 #include "updatetrackswindow.h"
 #include "waitcursor.h"
 
+#include <optional>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -368,17 +370,31 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
 
 void MaintenanceCommands::rename_files_Click() {
     if (!host_ || renameOpen_) return;
+    renameOpen_ = true;
+    // A long list is gathered under the progress window, which then stays for the listing.
+    const int rows = host_->GridRowCount();
+    std::optional<ProgressRun> gathering;
+    if (rows > kRenameQuietRows)
+        gathering.emplace(QStringLiteral("Rename Files"),
+                          QStringLiteral("Please wait while the selected tracks are listed...."), rows);
     // The ticked rows' tracks, in the list's order; the blank row of an empty list has none.
-    const QList<qint32> ticked = host_->TickedTrackIds();
-    if (ticked.isEmpty()) {
+    int ticked = 0;
+    QList<qint32> ids;
+    for (int row = 1; row <= rows; ++row) {
+        if (gathering && row % kRenameRowsPerTurn == 0 && !gathering->Step(row)) {
+            renameOpen_ = false;
+            return;
+        }
+        if (!host_->IsGridRowSelected(row)) continue;
+        ++ticked;
+        if (const qint32 id = host_->GridRowTrackId(row)) ids << id;
+    }
+    if (ticked == 0) {
+        gathering.reset();
+        renameOpen_ = false;
         host_->Say(QStringLiteral("No Selection"));
         return;
     }
-    QList<qint32> ids;
-    ids.reserve(ticked.size());
-    for (const qint32 id : ticked)
-        if (id != 0) ids << id;
-    renameOpen_ = true;
     Form8 window(host_->CatalogueFile(), *host_, host_->Picture(QStringLiteral("RENAME_TRACKS")),
                  host_->MainWindow());
     // Seen while it fills, under the progress window; modal only once it is filled.
@@ -386,7 +402,9 @@ void MaintenanceCommands::rename_files_Click() {
     window.show();
     QCoreApplication::processEvents();
     // Cancel while the tracks are listed closes the window unused.
-    if (window.ListTracks(ids)) {
+    const bool listed = window.ListTracks(ids);
+    gathering.reset();
+    if (listed) {
         window.hide();
         window.exec();
     }

@@ -248,55 +248,58 @@ bool Form8::ListTracks(const QList<qint32>& ids) {
 
 void Form8::TavButton2_Click() {
     if (running_) return;
-    // The ticked rows and their tracks.
-    std::vector<int> rows;
-    QList<qint32> ids;
-    const int count = RozadGrid1->Rows();
-    for (int row = 1; row <= count; ++row) {
-        if (!IsGridRowSelected(row)) continue;
-        rows.push_back(row);
-        ids << RozadGrid1->CellText(row, IdCol).toInt();
-    }
-    if (rows.empty()) return;
     const std::shared_ptr<dao::Database> db = openCatalogue();
     if (!db) return;
-    TavButton3->setEnabled(true);
     const auto parts = boxes();
     const QString sep = separator();
     running_ = true;
     RozadGrid1->setRedraw(false);
-    std::vector<bool> read(rows.size(), false);
+    std::vector<int> rows;
+    QList<qint32> ids;
+    std::vector<bool> read;
     bool whole = false;
     {
         ProgressRun run(QStringLiteral("Rename Files"),
-                        QStringLiteral("Please wait while the new file names are made...."), ids.size());
+                        QStringLiteral("Please wait while the new file names are made...."), 0);
+        // The ticked rows and their tracks.
+        const int count = RozadGrid1->Rows();
+        for (int row = 1; row <= count; ++row) {
+            if (row % kGatherPerTurn == 0 && !run.Step(0)) break;
+            if (!IsGridRowSelected(row)) continue;
+            rows.push_back(row);
+            ids << RozadGrid1->CellText(row, IdCol).toInt();
+        }
+        if (!rows.empty()) TavButton3->setEnabled(true);
+        read.assign(rows.size(), false);
+        run.Restart(QStringLiteral("Please wait while the new file names are made...."), ids.size());
         try {
-            whole = catalogue::ReadTrackColumns(
-                *db, ids, QStringLiteral("[Title],[Artist],[Album],[Year],[Genre],[TrackNo],[Format]"),
-                [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
-                    const int row = rows[size_t(at)];
-                    read[size_t(at)] = true;
-                    RenamePlanner::Tags tags;
-                    tags.Title = utf8Text(cells[1]);
-                    tags.Artist = utf8Text(cells[2]);
-                    tags.Album = utf8Text(cells[3]);
-                    tags.Year = utf8Text(cells[4]);
-                    tags.Genre = utf8Text(cells[5]);
-                    tags.TrackNo = utf8Text(cells[6]);
-                    tags.Format = utf8Text(cells[7]);
-                    bool passedOver = false;
-                    const QString name = RenamePlanner::NewFileName(
-                        tags, parts, sep, RozadGrid1->CellText(row, FileNameCol), &passedOver);
-                    if (passedOver) {
-                        RozadGrid1->setCellItemData(row, NewNameCol, kPassedOver);
-                        RozadGrid1->setCellText(row, StatusCol, RenamePlanner::AudioCdStatus());
-                        return;
-                    }
-                    RozadGrid1->setCellText(row, NewNameCol, name);
-                    RozadGrid1->setCellItemData(row, NewNameCol, kPreviewed);
-                    RozadGrid1->setCellText(row, StatusCol, QString());
-                },
-                [&run](qsizetype done) { return run.Step(done); });
+            if (!run.Cancelled())
+                whole = catalogue::ReadTrackColumns(
+                    *db, ids, QStringLiteral("[Title],[Artist],[Album],[Year],[Genre],[TrackNo],[Format]"),
+                    [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+                        const int row = rows[size_t(at)];
+                        read[size_t(at)] = true;
+                        RenamePlanner::Tags tags;
+                        tags.Title = utf8Text(cells[1]);
+                        tags.Artist = utf8Text(cells[2]);
+                        tags.Album = utf8Text(cells[3]);
+                        tags.Year = utf8Text(cells[4]);
+                        tags.Genre = utf8Text(cells[5]);
+                        tags.TrackNo = utf8Text(cells[6]);
+                        tags.Format = utf8Text(cells[7]);
+                        bool passedOver = false;
+                        const QString name = RenamePlanner::NewFileName(
+                            tags, parts, sep, RozadGrid1->CellText(row, FileNameCol), &passedOver);
+                        if (passedOver) {
+                            RozadGrid1->setCellItemData(row, NewNameCol, kPassedOver);
+                            RozadGrid1->setCellText(row, StatusCol, RenamePlanner::AudioCdStatus());
+                            return;
+                        }
+                        RozadGrid1->setCellText(row, NewNameCol, name);
+                        RozadGrid1->setCellItemData(row, NewNameCol, kPreviewed);
+                        RozadGrid1->setCellText(row, StatusCol, QString());
+                    },
+                    [&run](qsizetype done) { return run.Step(done); });
         } catch (const dao::DaoError&) {
             // A row that cannot be read keeps what it showed.
         }
@@ -403,6 +406,8 @@ void Form8::TavButton3_Click() {
         commit();
     }
     RozadGrid1->setRedraw(true);
+    // What each file's rename did stands in sight.
+    RozadGrid1->ScrollColumnIntoView(StatusCol);
     running_ = false;
 }
 

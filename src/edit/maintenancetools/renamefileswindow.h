@@ -54,6 +54,8 @@ public:
     // Rows read or renamed between two turns of the event loop, at most.
     static constexpr int kRowsPerTurn = 500;
     static constexpr int kRenamesPerTurn = 100;
+    // Rows looked at for their tick between two turns.
+    static constexpr int kGatherPerTurn = 16384;
 
     void PreviewRenameFile();
     void setGRID();

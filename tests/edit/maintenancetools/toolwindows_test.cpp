@@ -317,7 +317,8 @@ TEST_F(RenameWindowTest, EveryTickedFileGetsItsStatusAFlacFileIncluded) {
 }
 
 // What the event loop sees of a long run on each of its turns: how many there were, and whether
-// the progress window stood with its Cancel; `onCancel` gets the button the first time.
+// the progress window stood with its Cancel; `onCancel` gets the button once, on the
+// `cancelAt`-th turn it is seen on.
 class RunWatch {
 public:
     RunWatch() {
@@ -327,13 +328,15 @@ public:
             TavButton* cancel = Form14::Instance()->Command1;
             if (!cancel || !cancel->isVisible()) return;
             sawCancel = true;
-            if (onCancel) std::exchange(onCancel, nullptr)(cancel);
+            if (onCancel && ++sightings >= cancelAt) std::exchange(onCancel, nullptr)(cancel);
         });
         timer_.start(0);
     }
     int turns = 0;
     bool sawCancel = false;
     std::function<void(QWidget*)> onCancel;
+    int cancelAt = 1; // the turn, among those the Cancel was seen on, that clicks it
+    int sightings = 0;
 
 private:
     QTimer timer_;
@@ -378,6 +381,7 @@ TEST_F(RenameWindowTest, PreviewAndRenameLetTheWindowAnswerAndCancelStopsThem) {
     {
         RunWatch watch;
         watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
+        watch.cancelAt = 4; // once a batch or two are read
         QTest::mouseClick(w.TavButton2, Qt::LeftButton);
         EXPECT_TRUE(watch.sawCancel);
     }
