@@ -30,11 +30,14 @@ void measureRenameFiles(Form1& form, int tracks) {
     const int rows = controls.RozadGrid1->Rows();
     list.select_all_menu_Click();
 
-    double bestWindow = 1e300, bestPreview = 1e300, bestRename = 1e300, pause = 0;
+    double bestWindow = 1e300, bestPreview = 1e300, bestRename = 1e300;
+    // The longest pause of each step the user takes: to the window, Preview, Rename Files, Cancel.
+    double pauses[4] = {0, 0, 0, 0};
     int listed = 0, previewed = 0;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         double window = -1, preview = -1, rename = -1;
+        PauseWatch toWindow, closing;
         // The window once it is up for the user: the parts, Preview, Rename Files, Cancel.
         QTimer watch;
         watch.setInterval(1);
@@ -43,27 +46,40 @@ void measureRenameFiles(Form1& form, int tracks) {
             if (!w) return;
             watch.stop();
             window = t.nsecsElapsed() / 1e6;
+            pauses[0] = std::max(pauses[0], toWindow.stop());
             listed = w->RozadGrid1->Rows();
             w->Check1[0]->click();
             w->Check1[1]->click();
-            QElapsedTimer step;
-            step.start();
-            w->TavButton2_Click();
-            preview = step.nsecsElapsed() / 1e6;
+            {
+                PauseWatch during;
+                during.start();
+                QElapsedTimer step;
+                step.start();
+                w->TavButton2_Click();
+                preview = step.nsecsElapsed() / 1e6;
+                pauses[1] = std::max(pauses[1], during.stop());
+            }
+            // The bench's own count, between the user's steps.
             previewed = 0;
             for (int r = 1; r <= listed; ++r)
                 if (!w->RozadGrid1->CellText(r, 6).isEmpty()) ++previewed;
-            step.restart();
-            w->TavButton3_Click();
-            rename = step.nsecsElapsed() / 1e6;
+            {
+                PauseWatch during;
+                during.start();
+                QElapsedTimer step;
+                step.start();
+                w->TavButton3_Click();
+                rename = step.nsecsElapsed() / 1e6;
+                pauses[2] = std::max(pauses[2], during.stop());
+            }
+            closing.start();
             w->TavButton1_Click();
         });
         watch.start();
-        PauseWatch pauses;
-        pauses.start();
+        toWindow.start();
         t.start();
         form.rename_files_Click();
-        pause = std::max(pause, pauses.stop());
+        pauses[3] = std::max(pauses[3], closing.stop());
         watch.stop();
         if (window < 0 || preview < 0) {
             std::printf("rename files: the window did not come up\n");
@@ -75,9 +91,11 @@ void measureRenameFiles(Form1& form, int tracks) {
         bestRename = std::min(bestRename, rename);
         std::printf(
             "        rename files run %d: window %.0f ms, preview %.0f ms, rename %.0f ms (%d rows listed, "
-            "%d previewed)\n",
-            run + 1, window, preview, rename, listed, previewed);
+            "%d previewed); longest pauses: to the window %.0f ms, preview %.0f ms, rename %.0f ms, "
+            "closing %.0f ms\n",
+            run + 1, window, preview, rename, listed, previewed, pauses[0], pauses[1], pauses[2], pauses[3]);
     }
+    const double pause = *std::max_element(pauses, pauses + 4);
     list.deselect_all_Click();
     const QString ticked = rows >= 1000000 && rows % 1000000 == 0
                                ? (rows == 1000000 ? QStringLiteral("the million")

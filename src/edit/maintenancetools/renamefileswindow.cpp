@@ -198,8 +198,6 @@ bool Form8::ListTracks(const QList<qint32>& ids) {
     const int base = RozadGrid1->Rows();
     const bool redraw = RozadGrid1->Redraw();
     RozadGrid1->setRedraw(false);
-    RozadGrid1->ExpectRows(base + int(ids.size()));
-    RozadGrid1->setRows(base + int(ids.size()));
     const int check = iconIndexForKey(QStringLiteral("CHECK"));
     std::vector<bool> listed(size_t(ids.size()), false);
     bool whole = false;
@@ -207,24 +205,32 @@ bool Form8::ListTracks(const QList<qint32>& ids) {
     {
         ProgressRun run(QStringLiteral("Rename Files"),
                         QStringLiteral("Please wait while the selected tracks are listed...."), ids.size());
+        // The rows are made first, a slice a turn, and filled in the order the catalogue gives them.
+        RozadGrid1->ExpectRows(base + int(ids.size()));
+        for (int made = 0; made < ids.size() && !run.Cancelled();) {
+            made = qMin(int(ids.size()), made + kGatherPerTurn);
+            RozadGrid1->setRows(base + made);
+            run.Step(0);
+        }
         try {
-            whole = catalogue::ReadTrackColumns(
-                *db, ids, QStringLiteral("[Title],[Artist],[Album],[FileName],[FilePath]"),
-                [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
-                    const int row = base + int(at) + 1;
-                    listed[size_t(at)] = true;
-                    const RozadGridControl::Utf8Cell texts[] = {utf8Cell(cells[1]),
-                                                                utf8Cell(cells[2]),
-                                                                utf8Cell(cells[3]),
-                                                                utf8Cell(cells[4]),
-                                                                {},
-                                                                {},
-                                                                utf8Cell(cells[5]),
-                                                                utf8Cell(cells[0])};
-                    RozadGrid1->setRowTextUtf8(row, TitleCol, texts, int(std::size(texts)));
-                    RozadGrid1->setCellIcon(row, Tick, check);
-                },
-                [&run](qsizetype done) { return run.Step(done); });
+            if (!run.Cancelled())
+                whole = catalogue::ReadTrackColumns(
+                    *db, ids, QStringLiteral("[Title],[Artist],[Album],[FileName],[FilePath]"),
+                    [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+                        const int row = base + int(at) + 1;
+                        listed[size_t(at)] = true;
+                        const RozadGridControl::Utf8Cell texts[] = {utf8Cell(cells[1]),
+                                                                    utf8Cell(cells[2]),
+                                                                    utf8Cell(cells[3]),
+                                                                    utf8Cell(cells[4]),
+                                                                    {},
+                                                                    {},
+                                                                    utf8Cell(cells[5]),
+                                                                    utf8Cell(cells[0])};
+                        RozadGrid1->setRowTextUtf8(row, TitleCol, texts, int(std::size(texts)));
+                        RozadGrid1->setCellIcon(row, Tick, check);
+                    },
+                    [&run](qsizetype done) { return run.Step(done); });
         } catch (const dao::DaoError& e) {
             failure = ErrorLine(e.number(), e.description());
         }
