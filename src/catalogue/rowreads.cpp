@@ -191,6 +191,8 @@ bool ReadTrackColumns(dao::Database& db, const QList<qint32>& ids, const QString
         if (i == 0 || keyed[i] >> 32 != keyed[i - 1] >> 32) runs.push_back(qsizetype(i));
     }
     runs.push_back(ids.size());
+    // The caller's window answers between the sort and the first batch.
+    if (progress && !progress(0)) return false;
     const qsizetype kinds = qsizetype(runs.size()) - 1;
     const auto kindId = [&](qsizetype k) { return ids[order[size_t(runs[size_t(k)])]]; };
     const QString sql = QStringLiteral("SELECT [ID],") + columns +

@@ -300,12 +300,13 @@ TEST_F(TrackListings, ColumnsComeForEveryPlaceOfAnId) {
     EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
     EXPECT_EQ(steps.last(), ids.size());
 
-    // A progress that says stop ends the reading after its batch.
+    // A progress that says stop ends the reading after its batch (the first call, before any
+    // batch, lets the caller's window answer after the sort).
     got.clear();
     EXPECT_FALSE(catalogue::ReadTrackColumns(
         *db_, ids, QStringLiteral("[Title]"),
         [&](const std::vector<QByteArrayView>&, qsizetype at) { got[at] = QString(); },
-        [](qsizetype) { return false; }));
+        [](qsizetype done) { return done == 0; }));
     EXPECT_FALSE(got.empty());
     EXPECT_LT(got.size(), want.size());
 }

@@ -207,6 +207,7 @@ bool Form8::ListTracks(const QList<qint32>& ids) {
                         QStringLiteral("Please wait while the selected tracks are listed...."), ids.size());
         // The rows are made first, a slice a turn, and filled in the order the catalogue gives them.
         RozadGrid1->ExpectRows(base + int(ids.size()));
+        run.Step(0);
         for (int made = 0; made < ids.size() && !run.Cancelled();) {
             made = qMin(int(ids.size()), made + kGatherPerTurn);
             RozadGrid1->setRows(base + made);
