@@ -3,7 +3,6 @@
 #include "dao/dao.h"
 #include "dao/rowupdate.h"
 #include "pathhelpers.h"
-#include "rowreads.h"
 #include "texthelpers.h"
 
 #include <cerrno>
