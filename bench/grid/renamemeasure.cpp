@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -50,28 +51,23 @@ void measureRenameFiles(Form1& form, int tracks) {
             listed = w->RozadGrid1->Rows();
             w->Check1[0]->click();
             w->Check1[1]->click();
-            {
+            // One step of the user's: its time, and its longest pause into `slot`.
+            auto timed = [&](const std::function<void()>& click, double& slot) {
                 PauseWatch during;
                 during.start();
                 QElapsedTimer step;
                 step.start();
-                w->TavButton2_Click();
-                preview = step.nsecsElapsed() / 1e6;
-                pauses[1] = std::max(pauses[1], during.stop());
-            }
+                click();
+                const double ms = step.nsecsElapsed() / 1e6;
+                slot = std::max(slot, during.stop());
+                return ms;
+            };
+            preview = timed([w] { w->TavButton2_Click(); }, pauses[1]);
             // The bench's own count, between the user's steps.
             previewed = 0;
             for (int r = 1; r <= listed; ++r)
                 if (!w->RozadGrid1->CellText(r, 6).isEmpty()) ++previewed;
-            {
-                PauseWatch during;
-                during.start();
-                QElapsedTimer step;
-                step.start();
-                w->TavButton3_Click();
-                rename = step.nsecsElapsed() / 1e6;
-                pauses[2] = std::max(pauses[2], during.stop());
-            }
+            rename = timed([w] { w->TavButton3_Click(); }, pauses[2]);
             closing.start();
             w->TavButton1_Click();
         });
