@@ -179,12 +179,25 @@ bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
 bool ReadTrackColumns(dao::Database& db, const QList<qint32>& ids, const QString& columns,
                       const std::function<void(const std::vector<QByteArrayView>& cells, qsizetype at)>& row,
                       const ReadProgress& progress) {
-    // The places in ID order: each ID with its place in one number, sorted as numbers (a million
-    // places in a few tens of milliseconds), equal IDs keeping the order of their places.
+    // The places in ID order: each ID with its place in one number, sorted as numbers, equal IDs
+    // keeping the order of their places. A long list is sorted a slice at a time and the slices
+    // merged a round at a time, the caller's window answering between them.
     std::vector<quint64> keyed(size_t(ids.size()));
     for (qsizetype i = 0; i < ids.size(); ++i)
         keyed[size_t(i)] = quint64(quint32(ids[i]) ^ 0x80000000u) << 32 | quint64(i);
-    std::sort(keyed.begin(), keyed.end());
+    const auto answer = [&progress] { return !progress || progress(0); };
+    constexpr size_t kSlice = 65536;
+    for (size_t from = 0; from < keyed.size(); from += kSlice) {
+        std::sort(keyed.begin() + qsizetype(from),
+                  keyed.begin() + qsizetype(qMin(from + kSlice, keyed.size())));
+        if (keyed.size() > kSlice && !answer()) return false;
+    }
+    for (size_t width = kSlice; width < keyed.size(); width *= 2) {
+        for (size_t from = 0; from + width < keyed.size(); from += 2 * width)
+            std::inplace_merge(keyed.begin() + qsizetype(from), keyed.begin() + qsizetype(from + width),
+                               keyed.begin() + qsizetype(qMin(from + 2 * width, keyed.size())));
+        if (!answer()) return false;
+    }
     std::vector<qsizetype> order(keyed.size()), runs;
     for (size_t i = 0; i < keyed.size(); ++i) {
         order[i] = qsizetype(keyed[i] & 0xFFFFFFFFu);
@@ -192,7 +205,7 @@ bool ReadTrackColumns(dao::Database& db, const QList<qint32>& ids, const QString
     }
     runs.push_back(ids.size());
     // The caller's window answers between the sort and the first batch.
-    if (progress && !progress(0)) return false;
+    if (!answer()) return false;
     const qsizetype kinds = qsizetype(runs.size()) - 1;
     const auto kindId = [&](qsizetype k) { return ids[order[size_t(runs[size_t(k)])]]; };
     const QString sql = QStringLiteral("SELECT [ID],") + columns +

@@ -310,3 +310,34 @@ TEST_F(TrackListings, ColumnsComeForEveryPlaceOfAnId) {
     EXPECT_FALSE(got.empty());
     EXPECT_LT(got.size(), want.size());
 }
+
+// A list longer than a sort slice (65,536 places), its IDs repeated in a scrambled order: every
+// place is handed over once, with its own ID's row, and the caller is asked between the slices.
+TEST_F(TrackListings, ALongListOfRepeatedIdsGivesEveryPlaceItsRow) {
+    db_->BeginTrans();
+    QList<qint32> added;
+    for (int i = 0; i < 700; ++i)
+        added << add(QStringLiteral("Track %1").arg(i), QStringLiteral("/m/%1.mp3").arg(i));
+    db_->CommitTrans();
+    QList<qint32> ids;
+    for (qsizetype i = 0; i < 150000; ++i)
+        ids << (i % 11 == 5 ? 2000000 + qint32(i % 7) : added[(i * 7919) % added.size()]);
+    std::vector<int> seen(size_t(ids.size()), 0);
+    bool right = true;
+    int asked = 0;
+    EXPECT_TRUE(catalogue::ReadTrackColumns(
+        *db_, ids, QStringLiteral("[Title]"),
+        [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+            ++seen[size_t(at)];
+            right = right && cells[0].toInt() == ids[at] &&
+                    QString::fromUtf8(cells[1]) == QStringLiteral("Track %1").arg(added.indexOf(ids[at]));
+        },
+        [&](qsizetype) {
+            ++asked;
+            return true;
+        }));
+    EXPECT_TRUE(right);
+    for (qsizetype at = 0; at < ids.size(); ++at)
+        ASSERT_EQ(seen[size_t(at)], ids[at] >= 2000000 ? 0 : 1) << at;
+    EXPECT_GE(asked, 150000 / 65536 + 2); // the slices, the merges and the batch
+}
