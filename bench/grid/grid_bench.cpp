@@ -50,6 +50,8 @@
 //   grid_bench [tracks] --massedit-only (after the start-up, Massive Edit's figures alone)
 //   grid_bench [tracks] --duplicateswindow-only (after the start-up, Duplicate Files' pauses alone)
 //   grid_bench [tracks] --rowchange-only (after the start-up, ticking rows with Space and Down alone)
+//   grid_bench [tracks] --rename-only (after the start-up, Rename Files' figures alone)
+//   grid_bench [tracks] --updatetracks-only (after the start-up, Update Tracks' Check alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)
 //   grid_bench --keyed-run ROOT (a child: start-up and exit on the catalogue of the run in ROOT)
@@ -78,6 +80,7 @@
 #include "programfolder.h"
 #include "progresswindow.h"
 #include "rowchangemeasure.h"
+#include "renamemeasure.h"
 #include "rowreads.h"
 #include "schema.h"
 #include "statusbarpanels.h"
@@ -85,6 +88,7 @@
 #include "tracklistpane.h"
 #include "tree/vbaltreeview.h"
 #include "treemodes.h"
+#include "updatetracksmeasure.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -694,6 +698,7 @@ int main(int argc, char** argv) {
     QString kept;
     bool startupOnly = false, fillOnly = false, duplicatesOnly = false;
     bool massEditOnly = false, duplicatesWindowOnly = false, rowChangeOnly = false;
+    bool renameOnly = false, updateTracksOnly = false;
     for (int i = 2; i < argc; ++i) {
         if (QLatin1String(argv[i]) == QLatin1String("--startup-only")) startupOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--fill-only")) fillOnly = true;
@@ -701,6 +706,8 @@ int main(int argc, char** argv) {
         if (QLatin1String(argv[i]) == QLatin1String("--massedit-only")) massEditOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--duplicateswindow-only")) duplicatesWindowOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--rowchange-only")) rowChangeOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--rename-only")) renameOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--updatetracks-only")) updateTracksOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--catalogue") && i + 1 < argc)
             kept = QString::fromLocal8Bit(argv[++i]);
     }
@@ -759,7 +766,8 @@ int main(int argc, char** argv) {
     // The start with the catalogue's play list holding every track in a shuffled order (the
     // catalogue's <name>.dat, an ID a line, as the program writes it) against the start without
     // a list, each in a child process as above, taking turns; the best of each.
-    if (!startupOnly && !fillOnly && !duplicatesOnly && !massEditOnly && !duplicatesWindowOnly && !rowChangeOnly) {
+    if (!startupOnly && !fillOnly && !duplicatesOnly && !massEditOnly && !duplicatesWindowOnly && !rowChangeOnly &&
+        !renameOnly && !updateTracksOnly) {
         const QString dat = scratch.filePath("home/Databases/music.dat");
         std::vector<qint32> ids;
         {
@@ -843,6 +851,9 @@ int main(int argc, char** argv) {
     }
     if (duplicatesWindowOnly) {
         measureDuplicatesInTheWindow(form);
+    if (renameOnly || updateTracksOnly) {
+        if (renameOnly) measureRenameFiles(form, tracks);
+        if (updateTracksOnly) measureUpdateTracksCheck(form, path, tracks);
         Form1::ReleaseInstanceLock();
         return 0;
     }
@@ -1125,6 +1136,8 @@ int main(int argc, char** argv) {
     measureDuplicatesInTheWindow(form);
     measureMassEditThroughTheWindow(form, tracks);
     measureRowChange(form);
+    measureRenameFiles(form, tracks);
+    measureUpdateTracksCheck(form, path, tracks);
 
     // Last, as they hold copies and a large cache of their own: not the window's memory.
     // The forms of the file, on SQLite's own loop: plain, keyed with 1 KB cipher pages (the

@@ -31,6 +31,10 @@ void MainWindowMaintenanceHost::RefreshListAndTree() {
     window_.refresh_database_Click();
 }
 
+void MainWindowMaintenanceHost::RefreshKeepingTicks() {
+    trackList_.RefreshKeepingTicks();
+}
+
 void MainWindowMaintenanceHost::DeleteTrack(qint32 id) {
     window_.delete_track(id);
 }

@@ -18,6 +18,7 @@ public:
     QWidget* MainWindow() const override;
     bool MassEditEntry(int index, QString* tag, QString* caption) const override;
     void RefreshListAndTree() override;
+    void RefreshKeepingTicks() override;
     void DeleteTrack(qint32 id) override;
     QIcon Picture(const QString& key) const override;
 

@@ -26,40 +26,69 @@ QByteArrayView view(const dao::Recordset::Utf8Text& t) {
     return t.data ? QByteArrayView(t.data, t.size) : QByteArrayView();
 }
 
+// A batch's literals, "0,0,...": each stands for one key of the batch.
+QString batchLiterals(const QString& literal) {
+    QStringList literals;
+    for (qsizetype i = 0; i < kBatch; ++i)
+        literals << literal;
+    return literals.join(QLatin1Char(','));
+}
+
 // "SELECT [ID],[Title],[Artist],[Length],[<column>] FROM [MediaFiles] WHERE [<column>] IN (<kBatch
 // literals>) ORDER BY [<column>],[ID]": the literals stand for a batch's keys. The order is the
 // index's, so the engine sorts nothing.
 QString listingsSql(const QString& column, const QString& literal) {
-    QStringList literals;
-    for (qsizetype i = 0; i < kBatch; ++i)
-        literals << literal;
     return QStringLiteral("SELECT [ID],[Title],[Artist],[Length],[") + column +
            QStringLiteral("] FROM [MediaFiles] WHERE [") + column + QStringLiteral("] IN (") +
-           literals.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY [") + column +
+           batchLiterals(literal) + QStringLiteral(") ORDER BY [") + column +
            (column == QLatin1String("ID") ? QStringLiteral("]") : QStringLiteral("],[ID]"));
 }
 
 // Runs the statement for each batch of `count` keys (keyAt(i) the i-th as a value; a short last
-// batch repeats its last key) and hands every row on with its <column>.
-template <typename KeyAt, typename Row>
-bool readListings(dao::Database& db, const QString& sql, qsizetype count, KeyAt keyAt,
-                  const ReadProgress& progress, Row row) {
+// batch repeats its last key) and hands every row's cells on with the batch's first key.
+template <typename KeyAt, typename Cells>
+bool readBatches(dao::Database& db, const QString& sql, qsizetype count, KeyAt keyAt,
+                 const ReadProgress& progress, Cells cells) {
     auto values = std::vector<QVariant>(size_t(kBatch));
     for (qsizetype start = 0; start < count; start += kBatch) {
         const qsizetype last = qMin(start + kBatch, count) - 1;
         for (qsizetype i = 0; i < kBatch; ++i)
             values[size_t(i)] = keyAt(qMin(start + i, last));
-        db.ReadRowsUtf8(sql, values, [&](const std::vector<dao::Recordset::Utf8Text>& cells) {
-            TrackListing t;
-            t.id = view(cells[0]).toInt();
-            t.title = view(cells[1]);
-            t.artist = view(cells[2]);
-            t.length = view(cells[3]);
-            row(t, view(cells[4]), start);
-        });
+        db.ReadRowsUtf8(sql, values,
+                        [&](const std::vector<dao::Recordset::Utf8Text>& row) { cells(row, start); });
         if (progress && !progress(last + 1)) return false;
     }
     return true;
+}
+
+// The same for the listing statements: each row as a listing, with its <column>.
+template <typename KeyAt, typename Row>
+bool readListings(dao::Database& db, const QString& sql, qsizetype count, KeyAt keyAt,
+                  const ReadProgress& progress, Row row) {
+    return readBatches(db, sql, count, keyAt, progress,
+                       [&](const std::vector<dao::Recordset::Utf8Text>& cells, qsizetype start) {
+                           TrackListing t;
+                           t.id = view(cells[0]).toInt();
+                           t.title = view(cells[1]);
+                           t.artist = view(cells[2]);
+                           t.length = view(cells[3]);
+                           row(t, view(cells[4]), start);
+                       });
+}
+
+// The positions 0..count-1 ordered by their keys (equal keys keep their order), and where each
+// run of equal keys starts in that order, with the end of the last run after them.
+template <typename Less, typename Same>
+void orderInRuns(qsizetype count, Less less, Same same, std::vector<qsizetype>& order,
+                 std::vector<qsizetype>& runs) {
+    order.resize(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), less);
+    runs.clear();
+    for (size_t i = 0; i < order.size(); ++i)
+        if (i == 0 || !same(order[i], order[i - 1])) runs.push_back(qsizetype(i));
+    runs.push_back(count);
 }
 
 } // namespace
@@ -115,17 +144,12 @@ bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
         return QByteArrayView(utf8.constData() + starts[size_t(i)],
                               starts[size_t(i) + 1] - starts[size_t(i)]);
     };
-    std::vector<qsizetype> order(size_t(keys.size()));
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return utf8Key(a).compare(utf8Key(b)) < 0; });
     // Where each kind's run of positions starts in `order`, and where the last ends.
-    std::vector<qsizetype> runs;
-    for (size_t i = 0; i < order.size(); ++i)
-        if (i == 0 || utf8Key(order[i]) != utf8Key(order[i - 1])) runs.push_back(qsizetype(i));
-    const qsizetype kinds = qsizetype(runs.size());
-    runs.push_back(qsizetype(order.size()));
+    std::vector<qsizetype> order, runs;
+    orderInRuns(
+        keys.size(), [&](qsizetype a, qsizetype b) { return utf8Key(a).compare(utf8Key(b)) < 0; },
+        [&](qsizetype a, qsizetype b) { return utf8Key(a) == utf8Key(b); }, order, runs);
+    const qsizetype kinds = qsizetype(runs.size()) - 1;
     const auto kindKey = [&](qsizetype k) { return utf8Key(order[size_t(runs[size_t(k)])]); };
     // A kind's first row (the lowest ID) is its listing; a kind's rows come in ID order.
     std::vector<bool> listed(size_t(kinds), false);
@@ -149,6 +173,64 @@ bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
             listed[size_t(lo)] = true;
             for (qsizetype i = runs[size_t(lo)]; i < runs[size_t(lo) + 1]; ++i)
                 row(t, order[size_t(i)]);
+        });
+}
+
+bool ReadTrackColumns(dao::Database& db, const QList<qint32>& ids, const QString& columns,
+                      const std::function<void(const std::vector<QByteArrayView>& cells, qsizetype at)>& row,
+                      const ReadProgress& progress) {
+    // The places in ID order: each ID with its place in one number, sorted as numbers, equal IDs
+    // keeping the order of their places. A long list is sorted a slice at a time and the slices
+    // merged a round at a time, the caller's window answering between them.
+    std::vector<quint64> keyed(size_t(ids.size()));
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        keyed[size_t(i)] = quint64(quint32(ids[i]) ^ 0x80000000u) << 32 | quint64(i);
+    const auto answer = [&progress] { return !progress || progress(0); };
+    constexpr size_t kSlice = 65536;
+    for (size_t from = 0; from < keyed.size(); from += kSlice) {
+        std::sort(keyed.begin() + qsizetype(from),
+                  keyed.begin() + qsizetype(qMin(from + kSlice, keyed.size())));
+        if (keyed.size() > kSlice && !answer()) return false;
+    }
+    for (size_t width = kSlice; width < keyed.size(); width *= 2) {
+        for (size_t from = 0; from + width < keyed.size(); from += 2 * width)
+            std::inplace_merge(keyed.begin() + qsizetype(from), keyed.begin() + qsizetype(from + width),
+                               keyed.begin() + qsizetype(qMin(from + 2 * width, keyed.size())));
+        if (!answer()) return false;
+    }
+    std::vector<qsizetype> order(keyed.size()), runs;
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        order[i] = qsizetype(keyed[i] & 0xFFFFFFFFu);
+        if (i == 0 || keyed[i] >> 32 != keyed[i - 1] >> 32) runs.push_back(qsizetype(i));
+    }
+    runs.push_back(ids.size());
+    // The caller's window answers between the sort and the first batch.
+    if (!answer()) return false;
+    const qsizetype kinds = qsizetype(runs.size()) - 1;
+    const auto kindId = [&](qsizetype k) { return ids[order[size_t(runs[size_t(k)])]]; };
+    const QString sql = QStringLiteral("SELECT [ID],") + columns +
+                        QStringLiteral(" FROM [MediaFiles] WHERE [ID] IN (") +
+                        batchLiterals(QStringLiteral("0")) + QStringLiteral(") ORDER BY [ID]");
+    std::vector<QByteArrayView> cells;
+    // Rows come in ID order, as the batch's kinds stand: the next row's kind is at or after the last.
+    qsizetype next = 0;
+    ReadProgress positions;
+    if (progress) positions = [&](qsizetype done) { return progress(runs[size_t(done)]); };
+    return readBatches(
+        db, sql, kinds, [&](qsizetype k) { return QVariant(kindId(k)); }, positions,
+        [&](const std::vector<dao::Recordset::Utf8Text>& found, qsizetype start) {
+            next = qMax(next, start);
+            const qint32 id = view(found[0]).toInt();
+            const qsizetype end = qMin(start + kBatch, kinds);
+            while (next < end && kindId(next) < id)
+                ++next;
+            if (next >= end || kindId(next) != id) return;
+            cells.resize(found.size());
+            for (size_t i = 0; i < found.size(); ++i)
+                cells[i] = view(found[i]);
+            for (qsizetype i = runs[size_t(next)]; i < runs[size_t(next) + 1]; ++i)
+                row(cells, order[size_t(i)]);
+            ++next;
         });
 }
 

@@ -67,4 +67,15 @@ bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
                                  const std::function<void(const TrackListing&, qsizetype at)>& row,
                                  const ReadProgress& progress = {});
 
+// Hands over the columns of each MediaFiles row with one of these IDs (`columns` a column list
+// written by the program, "[Title],[Artist]"): cells[0] the row's ID, then the columns, as the row
+// holds them in UTF-8 (a null view for Null; valid during the call), with the ID's position in
+// `ids`; an ID that stands at several positions is handed over for each, one call after another,
+// and an ID no row has is not handed over. The IDs are read in ascending order in batches, as
+// ReadTrackListings reads them, so a long list is read as fast as a table's walk. The progress
+// counts positions. False when the progress stopped the reading.
+bool ReadTrackColumns(dao::Database& db, const QList<qint32>& ids, const QString& columns,
+                      const std::function<void(const std::vector<QByteArrayView>& cells, qsizetype at)>& row,
+                      const ReadProgress& progress = {});
+
 } // namespace catalogue

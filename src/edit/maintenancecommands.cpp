@@ -13,6 +13,7 @@
 #include "masseditor.h"
 #include "pathhelpers.h"
 #include "progressbar/rozadbar.h"
+#include "progressrun.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
 #include "rowreads.h"
@@ -24,6 +25,7 @@
 #include "updatetrackswindow.h"
 #include "waitcursor.h"
 
+#include <optional>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -367,45 +369,48 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
 }
 
 void MaintenanceCommands::rename_files_Click() {
-    if (!host_) return;
-    if (host_->PosaEinaiSelect() == 0) {
+    if (!host_ || renameOpen_) return;
+    renameOpen_ = true;
+    // A long list is gathered under the progress window, which then stays for the listing.
+    const int rows = host_->GridRowCount();
+    std::optional<ProgressRun> gathering;
+    if (rows > kRenameQuietRows)
+        gathering.emplace(QStringLiteral("Rename Files"),
+                          QStringLiteral("Please wait while the selected tracks are listed...."), rows);
+    // The ticked rows' tracks, in the list's order; the blank row of an empty list has none.
+    int ticked = 0;
+    QList<qint32> ids;
+    for (int row = 1; row <= rows; ++row) {
+        if (gathering && row % kRenameRowsPerTurn == 0 && !gathering->Step(row)) {
+            renameOpen_ = false;
+            return;
+        }
+        if (!host_->IsGridRowSelected(row)) continue;
+        ++ticked;
+        if (const qint32 id = host_->GridRowTrackId(row)) ids << id;
+    }
+    if (ticked == 0) {
+        gathering.reset();
+        renameOpen_ = false;
         host_->Say(QStringLiteral("No Selection"));
         return;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     Form8 window(host_->CatalogueFile(), *host_, host_->Picture(QStringLiteral("RENAME_TRACKS")),
                  host_->MainWindow());
-    window.RozadGrid1->setRedraw(false);
-    // Seen while it fills, modal only once it is filled.
+    // Seen while it fills, under the progress window; modal only once it is filled.
     window.setModal(false);
     window.show();
     QCoreApplication::processEvents();
-    try {
-        auto db = host_->CatalogueConnection();
-        for (int row = 1; row <= host_->GridRowCount(); ++row) {
-            if (!host_->IsGridRowSelected(row)) continue;
-            const qint32 id = host_->GridRowTrackId(row);
-            if (id == 0) continue;
-            try {
-                auto rs = catalogue::OpenTrackRow(*db, id,
-                                                  QStringLiteral("Title,Artist,Album,FileName,FilePath,ID"));
-                if (rs->Eof()) continue; // gone since the list was filled
-                window.AddTrack(FieldText(rs->Value(QStringLiteral("Title"))),
-                                FieldText(rs->Value(QStringLiteral("Artist"))),
-                                FieldText(rs->Value(QStringLiteral("Album"))),
-                                FieldText(rs->Value(QStringLiteral("FileName"))),
-                                FieldText(rs->Value(QStringLiteral("FilePath"))), id);
-            } catch (const dao::DaoError&) {
-            }
-        }
-    } catch (const dao::DaoError&) {
+    // Cancel while the tracks are listed closes the window unused.
+    const bool listed = window.ListTracks(ids);
+    gathering.reset();
+    if (listed) {
+        window.hide();
+        window.exec();
     }
-    QGuiApplication::restoreOverrideCursor();
-    window.RozadGrid1->setRedraw(true);
-    window.hide();
-    window.exec();
-    // Renamed files have new names in the list (read again only when the catalogue changed).
-    host_->RefreshListAndTree();
+    renameOpen_ = false;
+    // Renamed files have new names in the list; the ticks stay as they were.
+    if (window.Renamed() > 0) host_->RefreshKeepingTicks();
 }
 
 void MaintenanceCommands::statistics_menu_Click() {

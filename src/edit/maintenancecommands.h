@@ -47,4 +47,10 @@ private:
     QPointer<QObject> duplicates_; // the Form20 while it is open
     // Set while a mass edit yields to the event loop: a second one waits its turn.
     bool massEditRunning_ = false;
+    // Set while the Rename Files window is open or filling: a second one does not open.
+    bool renameOpen_ = false;
+    // A list longer than this has its ticked rows gathered under the progress window, the
+    // event loop turning every kRenameRowsPerTurn rows.
+    static constexpr int kRenameQuietRows = 50000;
+    static constexpr int kRenameRowsPerTurn = 16384;
 };

@@ -35,6 +35,9 @@ public:
 
     // Reads the list and its category tree again after rows were deleted or changed.
     virtual void RefreshListAndTree() = 0;
+    // Reads the list again after a change the tree does not show (a file's name), the ticked
+    // tracks ticked again.
+    virtual void RefreshKeepingTicks() = 0;
     // Deletes the track's row and the lookup rows no track uses any more.
     virtual void DeleteTrack(qint32 id) = 0;
 

@@ -16,10 +16,13 @@
 
 #include <functional>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -42,6 +45,7 @@ public:
     }
     QString DateFormat() const override { return dateFormat; }
     void RefreshListAndTree() override { ++refreshes; }
+    void RefreshKeepingTicks() override { ++refreshesKeepingTicks; }
     int ShowMessage(const QString& text, int flags, const QString& title, QWidget* owner) override {
         return onMessage ? onMessage(text, flags, title.isEmpty() ? AppInfo::Title() : title, owner)
                          : vb::vbOK;
@@ -63,6 +67,7 @@ public:
     QList<QPair<QString, QString>> entries;
     QString dateFormat = QStringLiteral("dd/mm/yyyy");
     int refreshes = 0;
+    int refreshesKeepingTicks = 0;
 };
 
 class MaintenanceCommandsTest : public ToolsTest {
@@ -296,23 +301,107 @@ TEST_F(MaintenanceCommandsTest, RenameFilesListsTheTickedTracksInOrder) {
     EXPECT_EQ(rows, (QStringList{QStringLiteral("1 Two 2.mp3 [] /f"), QStringLiteral("1 One 1.mp3 [] /f")}));
 }
 
-// Renamed files and deleted duplicates leave the main list out of date: it is read again.
+// Rename Files closed with Cancel leaves the main list as it was, ticks and all; renamed files
+// have the list read again with its ticks kept (the tree shows no file names); deleted duplicates
+// have the list and the tree read again.
 TEST_F(MaintenanceCommandsTest, RenameFilesAndADuplicateDeletionReadTheMainListAgain) {
-    const qint32 a = AddTrack({{"Title", "Song"}, {"FileName", "a.mp3"}, {"FileSize", 10}});
+    WriteFile(QStringLiteral("a.mp3"), "audio");
+    const qint32 a =
+        AddTrack({{"Title", "Song"}, {"FilePath", files_}, {"FileName", "a.mp3"}, {"FileSize", 10}});
     const qint32 b = AddTrack({{"Title", "Song"}, {"FileName", "a.mp3"}, {"FileSize", 10}});
     host_.List({a, b});
-    OnModal<Form8>([](Form8* w) { w->TavButton1_Click(); });
+    OnModal<Form8>([](Form8* w) { QTest::mouseClick(w->TavButton1, Qt::LeftButton); });
     commands_.rename_files_Click();
-    EXPECT_EQ(host_.refreshes, 1);
+    EXPECT_EQ(host_.refreshes, 0);
+    EXPECT_EQ(host_.refreshesKeepingTicks, 0);
+
+    OnModal<Form8>([](Form8* w) {
+        QTest::mouseClick(w->Check1[1], Qt::LeftButton);
+        QTest::mouseClick(w->TavButton2, Qt::LeftButton);
+        QTest::mouseClick(w->TavButton3, Qt::LeftButton);
+        QTest::mouseClick(w->TavButton1, Qt::LeftButton);
+    });
+    commands_.rename_files_Click();
+    EXPECT_TRUE(QFile::exists(files_ + QStringLiteral("/Song.mp3")));
+    EXPECT_EQ(host_.refreshes, 0);
+    EXPECT_EQ(host_.refreshesKeepingTicks, 1);
 
     commands_.find_duplicate_files_menu_Click();
     Form20* window = commands_.DuplicateFilesWindow();
     ASSERT_NE(window, nullptr);
+    window->Check1->setChecked(false); // the file names differ now
     window->TavButton4_Click();
     window->TavButton2_Click();
     EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 1);
-    EXPECT_EQ(host_.refreshes, 2);
+    EXPECT_EQ(host_.refreshes, 1);
     window->close();
+}
+
+// The ticked tracks are listed a batch at a time under the progress window and its Cancel, the
+// event loop turning between batches; Cancel closes the window unused and leaves the list alone.
+TEST_F(MaintenanceCommandsTest, RenameFilesListsManyTracksAnsweringAndCancelClosesIt) {
+    constexpr int kTracks = 3000;
+    InsertTracks(kTracks, QStringLiteral("[Title], [FilePath], [FileName]"),
+                 [](int i) { return QStringLiteral("'Song %1', '/f', '%1.mp3'").arg(i); });
+    QList<qint32> ids;
+    for (auto rs = db_->OpenRecordset(QStringLiteral("SELECT [ID] FROM [MediaFiles] ORDER BY [Title]"));
+         !rs->Eof(); rs->MoveNext())
+        ids << rs->Value(QStringLiteral("ID")).toInt();
+    host_.List(ids);
+    int turns = 0, listed = -1;
+    bool sawCancel = false, inOrder = true;
+    QWidget* cancel = nullptr;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        ++turns;
+        if (Form14::IsLoaded() && Form14::Instance()->isVisible() && Form14::Instance()->Command1) {
+            sawCancel = true;
+            cancel = Form14::Instance()->Command1;
+        }
+    });
+    watch.start(0);
+    OnModal<Form8>([&](Form8* w) {
+        listed = w->RozadGrid1->Rows();
+        for (int r = 1; r <= listed && inOrder; ++r)
+            inOrder = w->RozadGrid1->CellText(r, w->RozadGrid1->Columns()).toInt() == ids[r - 1] &&
+                      w->IsGridRowSelected(r);
+        QTest::mouseClick(w->TavButton1, Qt::LeftButton);
+    });
+    commands_.rename_files_Click();
+    watch.stop();
+    EXPECT_EQ(listed, kTracks);
+    EXPECT_TRUE(inOrder);
+    EXPECT_TRUE(sawCancel);
+    EXPECT_GE(turns, kTracks / 500 - 1); // at most 500 tracks read a turn
+
+    // Cancel while the tracks are listed: the window never comes up for the user.
+    bool opened = false;
+    auto* modal = new QTimer(&commands_);
+    QObject::connect(modal, &QTimer::timeout, [&] {
+        if (qobject_cast<Form8*>(QApplication::activeModalWidget())) {
+            opened = true;
+            QTest::mouseClick(static_cast<Form8*>(QApplication::activeModalWidget())->TavButton1,
+                              Qt::LeftButton);
+        }
+    });
+    modal->start(0);
+    bool clicked = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!clicked && sawCancel && cancel && Form14::IsLoaded() && Form14::Instance()->Command1 == cancel) {
+            clicked = true;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    sawCancel = false;
+    cancel = nullptr;
+    watch.start(0);
+    commands_.rename_files_Click();
+    watch.stop();
+    delete modal;
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(Form14::IsLoaded());
+    EXPECT_EQ(host_.refreshes + host_.refreshesKeepingTicks, 0);
 }
 
 TEST_F(MaintenanceCommandsTest, DuplicateFilesIsOneWindow) {

@@ -251,3 +251,93 @@ TEST_F(TrackListings, PathKeysGiveTheFirstTrackAtEveryPlaceTheyStand) {
     }
     EXPECT_EQ(db_->OpenRecordset(QStringLiteral("SELECT * FROM [MediaFiles]"))->RecordCount(), 1107);
 }
+
+// The columns of each ID at every place it stands in the list, whatever the list's order, read in
+// batches in ID order; an ID no track has is not handed over, and Null is told from "".
+TEST_F(TrackListings, ColumnsComeForEveryPlaceOfAnId) {
+    db_->BeginTrans();
+    QList<qint32> added;
+    for (int i = 0; i < 1200; ++i)
+        added << add(QStringLiteral("Track %1").arg(i), QStringLiteral("/m/%1.mp3").arg(i));
+    db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET [Artist] = Null WHERE [ID] = %1").arg(added[5]));
+    db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET [Artist] = '' WHERE [ID] = %1").arg(added[6]));
+    db_->CommitTrans();
+    QList<qint32> ids;
+    for (int i = 1199; i >= 0; i -= 2)
+        ids << added[i];
+    ids << added[5] << added[6] << 999999 << added[1199] << 0;
+    std::map<qsizetype, QString> got;
+    QList<qint32> order;
+    QList<qsizetype> steps;
+    EXPECT_TRUE(catalogue::ReadTrackColumns(
+        *db_, ids, QStringLiteral("[Title],[Artist]"),
+        [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+            ASSERT_EQ(cells.size(), 3u);
+            EXPECT_EQ(got.count(at), 0u) << at;
+            got[at] = QString::fromUtf8(cells[0]) + QLatin1Char('|') + QString::fromUtf8(cells[1]) +
+                      QLatin1Char('|') +
+                      (cells[2].isNull() ? QStringLiteral("(Null)") : QString::fromUtf8(cells[2]));
+            order << cells[0].toInt();
+        },
+        [&](qsizetype done) {
+            steps << done;
+            return true;
+        }));
+    std::map<qsizetype, QString> want;
+    for (qsizetype at = 0; at < ids.size(); ++at) {
+        const qsizetype i = added.indexOf(ids[at]);
+        if (i < 0) continue;
+        want[at] = QStringLiteral("%1|Track %2|%3")
+                       .arg(ids[at])
+                       .arg(i)
+                       .arg(i == 5   ? QStringLiteral("(Null)")
+                            : i == 6 ? QString()
+                                     : QStringLiteral("Artist of Track %1").arg(i));
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    ASSERT_GE(steps.size(), 2);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_EQ(steps.last(), ids.size());
+
+    // A progress that says stop ends the reading after its batch (the first call, before any
+    // batch, lets the caller's window answer after the sort).
+    got.clear();
+    EXPECT_FALSE(catalogue::ReadTrackColumns(
+        *db_, ids, QStringLiteral("[Title]"),
+        [&](const std::vector<QByteArrayView>&, qsizetype at) { got[at] = QString(); },
+        [](qsizetype done) { return done == 0; }));
+    EXPECT_FALSE(got.empty());
+    EXPECT_LT(got.size(), want.size());
+}
+
+// A list longer than a sort slice (65,536 places), its IDs repeated in a scrambled order: every
+// place is handed over once, with its own ID's row, and the caller is asked between the slices.
+TEST_F(TrackListings, ALongListOfRepeatedIdsGivesEveryPlaceItsRow) {
+    db_->BeginTrans();
+    QList<qint32> added;
+    for (int i = 0; i < 700; ++i)
+        added << add(QStringLiteral("Track %1").arg(i), QStringLiteral("/m/%1.mp3").arg(i));
+    db_->CommitTrans();
+    QList<qint32> ids;
+    for (qsizetype i = 0; i < 150000; ++i)
+        ids << (i % 11 == 5 ? 2000000 + qint32(i % 7) : added[(i * 7919) % added.size()]);
+    std::vector<int> seen(size_t(ids.size()), 0);
+    bool right = true;
+    int asked = 0;
+    EXPECT_TRUE(catalogue::ReadTrackColumns(
+        *db_, ids, QStringLiteral("[Title]"),
+        [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+            ++seen[size_t(at)];
+            right = right && cells[0].toInt() == ids[at] &&
+                    QString::fromUtf8(cells[1]) == QStringLiteral("Track %1").arg(added.indexOf(ids[at]));
+        },
+        [&](qsizetype) {
+            ++asked;
+            return true;
+        }));
+    EXPECT_TRUE(right);
+    for (qsizetype at = 0; at < ids.size(); ++at)
+        ASSERT_EQ(seen[size_t(at)], ids[at] >= 2000000 ? 0 : 1) << at;
+    EXPECT_GE(asked, 150000 / 65536 + 2); // the slices, the merges and the batch
+}

@@ -12,6 +12,8 @@
 #include "gridcells.h"
 #include "lookupcleanup.h"
 #include "mediarecordwriter.h"
+#include "paintcounter.h"
+#include "progressbar/rozadbar.h"
 #include "progresswindow.h"
 #include "replacepathdialog.h"
 #include "scanrun.h"
@@ -30,10 +32,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <utility>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -299,6 +305,7 @@ TEST_F(UpdateTracksTest, BothPathColumnsReadWhole) {
     AddTrack({{"Title", "A"}, {"FilePath", usual}, {"FileName", "a.mp3"}});
     AddTrack({{"Title", "B"}, {"FilePath", deep}, {"FileName", "b.mp3"}});
     Form6* w = Window6();
+    w->resize(1040, 470); // its width on a screen with room for it
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     w->TavButton4_Click();
@@ -943,6 +950,149 @@ TEST_F(UpdateTracksTest, UpdateFolderDialogStoresTheFolderAndTheBox) {
     EXPECT_FALSE(d->Answer()->forAll);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(host_.FolderDialogStart().isEmpty()); // Update Folder does not move the start folder
+}
+
+// ---- A long Check, the window's size and the folder dialog's first view
+
+// Tracks whose files are missing, written at once: "/nowhere/<i>/t<i>.mp3".
+void AddMissingTracks(dao::Database& db, int count) {
+    db.BeginTrans();
+    for (int i = 0; i < count; ++i)
+        db.Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [FilePath], [FileName], [Format]) "
+                                  "VALUES ('Track %1', '/nowhere/%1', 't%1.mp3', 'MP3')")
+                       .arg(i));
+    db.CommitTrans();
+}
+
+// What the event loop sees of a run on each of its turns: how many there were, the progress
+// window's bar (its paints, the values it showed) and whether its Cancel stood under it.
+class RunWatch {
+public:
+    RunWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            ++turns;
+            if (!Form14::IsLoaded()) return;
+            Form14* f = Form14::Instance();
+            if (f != watched_) {
+                watched_ = f;
+                f->RozadBar1->installEventFilter(&barPaints);
+            }
+            if (!f->isVisible()) return;
+            values.insert(f->RozadBar1->Value());
+            if (f->Command1 && f->Command1->isVisible()) {
+                sawCancel = true;
+                if (onCancel) std::exchange(onCancel, nullptr)(f->Command1);
+            }
+        });
+        timer_.start(0);
+    }
+    int turns = 0;
+    QSet<int> values;
+    bool sawCancel = false;
+    PaintCounter barPaints;
+    // Called once with the Cancel button the first time it is seen.
+    std::function<void(QWidget*)> onCancel;
+
+private:
+    QTimer timer_;
+    QPointer<Form14> watched_;
+};
+
+// Check walks the catalogue a batch of tracks at a time: the window answers between batches and
+// the bar moves, painted by the hundredth, not for every track; the progress window's Cancel
+// stops the walk with what it listed so far.
+TEST_F(UpdateTracksTest, CheckShowsItsProgressByTheBatchAndCancelStopsIt) {
+    constexpr int kTracks = 3000;
+    AddMissingTracks(*db_, kTracks);
+    Form6* w = Window6();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    {
+        RunWatch watch;
+        QTest::mouseClick(w->TavButton4, Qt::LeftButton);
+        EXPECT_EQ(Grid()->Rows(), kTracks);
+        EXPECT_TRUE(watch.sawCancel);
+        // At most 500 tracks between two turns of the event loop.
+        EXPECT_GE(watch.turns, kTracks / 500 - 1);
+        EXPECT_GE(watch.values.size(), 3);
+        // The bar paints as it moves by a hundredth, not at every track.
+        EXPECT_GT(watch.barPaints.paints, 0);
+        EXPECT_LE(watch.barPaints.paints, 110);
+    }
+    {
+        RunWatch watch;
+        watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
+        QTest::mouseClick(w->TavButton4, Qt::LeftButton);
+        EXPECT_TRUE(watch.sawCancel);
+        EXPECT_GT(Grid()->Rows(), 0);
+        EXPECT_LT(Grid()->Rows(), kTracks);
+        EXPECT_FALSE(Form14::IsLoaded());
+        EXPECT_TRUE(w->TavButton3->isEnabled()); // the rows listed can be relinked
+    }
+}
+
+// The window opens within the screen it opens on, every control inside it, and the two path
+// columns share the grid's width.
+TEST_F(UpdateTracksTest, TheWindowFitsTheScreenItOpensOn) {
+    Form6* w = Window6();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QRect area = w->screen()->availableGeometry();
+    ASSERT_LT(area.width(), 1040 + 1) << "the test's screen is narrower than the window's own width";
+    EXPECT_TRUE(area.contains(w->frameGeometry())) << w->frameGeometry().width() << " on " << area.width();
+    const QList<QWidget*> controls = {w->RozadGrid1, w->Check1,     w->TavButton4, w->TavButton3,
+                                      w->TavButton5, w->TavButton2, w->TavButton1};
+    for (QWidget* c : controls) {
+        const QRect at(c->mapTo(w, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w->rect().contains(at)) << c->objectName().toStdString();
+        for (QWidget* other : controls) {
+            if (other == c) continue;
+            EXPECT_FALSE(at.intersects(QRect(other->mapTo(w, QPoint(0, 0)), other->size())))
+                << c->objectName().toStdString() << " over " << other->objectName().toStdString();
+        }
+    }
+    int columns = 0;
+    for (int c = 1; c <= Grid()->Columns(); ++c)
+        if (Grid()->ColumnVisible(c)) columns += Grid()->ColumnWidth(c);
+    EXPECT_LE(columns, Grid()->viewport()->width());
+    EXPECT_EQ(Grid()->ColumnWidth(Form6::ColExistingPath), Grid()->ColumnWidth(Form6::ColNewPath));
+}
+
+// Update Path's folder dialog opens at the tree's left edge, the upper folders' icons and names
+// whole, with the folder it offers in view.
+TEST_F(UpdateTracksTest, UpdateFolderOpensAtItsLeftEdgeWithTheFolderInView) {
+    const QString deep = Path(QStringLiteral("Music/Various/Compilations/2019/Disc 1/"
+                                             "An Album Folder With A Rather Long Name Indeed"));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    AddTrack({{"Title", "Lost"}, {"FilePath", deep}, {"FileName", "lost.mp3"}});
+    Form6* w = Window6();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::mouseClick(w->TavButton4, Qt::LeftButton);
+    ASSERT_EQ(Grid()->Rows(), 1);
+    int value = -1, maximum = -1;
+    QString offered;
+    bool inView = false;
+    whenModal<dialogfrm>([&](dialogfrm* d) {
+        QTreeWidget* tree = d->FolderTreeview1->TreeView1;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        QCoreApplication::processEvents(); // what the dialog left for the event loop when it showed
+        QScrollBar* sideways = tree->horizontalScrollBar();
+        value = sideways->value();
+        maximum = sideways->maximum();
+        offered = d->FolderTreeview1->path();
+        if (tree->currentItem()) {
+            const QRect item = tree->visualItemRect(tree->currentItem());
+            inView = item.top() >= 0 && item.bottom() <= tree->viewport()->height() &&
+                     item.left() < tree->viewport()->width();
+        }
+        QTest::mouseClick(d->TavButton1, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->TavButton3, Qt::LeftButton);
+    EXPECT_EQ(offered, deep);
+    ASSERT_GT(maximum, 0) << "the folders' names reach past the tree's width";
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(inView);
 }
 
 } // namespace

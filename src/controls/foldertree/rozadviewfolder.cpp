@@ -314,7 +314,7 @@ QString RozadViewFolder::SelectedFolder() const {
     return current ? FolderOf(current) : QString();
 }
 
-bool RozadViewFolder::EnsureNodeVisible(const QString& key) {
+bool RozadViewFolder::EnsureNodeVisible(const QString& key, bool centred) {
     const QString folder = FolderPaths::Clean(key);
     QTreeWidgetItem* found = nullptr;
     QTreeWidgetItem* current = TreeView1->currentItem();
@@ -328,7 +328,8 @@ bool RozadViewFolder::EnsureNodeVisible(const QString& key) {
             }
     }
     if (!found) return false;
-    TreeView1->scrollToItem(found);
+    TreeView1->scrollToItem(found,
+                            centred ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
     // Sideways the tree stays at its left edge, the upper folders' icons and names whole,
     // while the node's icon and the start of its name show from there.
     QScrollBar* sideways = TreeView1->horizontalScrollBar();

@@ -47,8 +47,10 @@ public:
     QString SelectedFolder() const;
 
     // Scrolls the node of a folder into view (the selected one when it is that
-    // folder); false when the tree has no node for it.
-    bool EnsureNodeVisible(const QString& key);
+    // folder), to the middle of the tree when asked; false when the tree has no
+    // node for it. Sideways the tree keeps its left edge where the node's start
+    // shows from there.
+    bool EnsureNodeVisible(const QString& key, bool centred = false);
     // Scrolls the first node (the desktop root) into view.
     void EnsureFirstNodeVisible();
 

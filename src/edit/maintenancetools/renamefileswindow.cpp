@@ -7,21 +7,34 @@
 #include "grid/gridicons.h"
 #include "grid/pathcolumndelegate.h"
 #include "grid/rozadgridcontrol.h"
+#include "progressrun.h"
 #include "renameplanner.h"
 #include "rowreads.h"
 #include "texthelpers.h"
 #include "usermessages.h"
 
+#include <iterator>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <vector>
 
 namespace {
 
-// Item data of a New FileName cell: 1 while it holds the name the last preview made.
-constexpr int kPreviewed = 1;
+// Item data of a New FileName cell: what the rename does with the row.
+constexpr int kPreviewed = 1;  // the cell holds the name the last preview made
+constexpr int kPassedOver = 2; // a CD track: no file
+constexpr int kNotListed = 3;  // the track has left the catalogue
+
+QString utf8Text(QByteArrayView text) {
+    return QString::fromUtf8(text);
+}
+
+RozadGridControl::Utf8Cell utf8Cell(QByteArrayView text) {
+    return {text.data(), text.size()};
+}
 
 enum Column {
     Tick = 1,
@@ -179,61 +192,230 @@ std::shared_ptr<dao::Database> Form8::openCatalogue() {
     }
 }
 
+bool Form8::ListTracks(const QList<qint32>& ids) {
+    const std::shared_ptr<dao::Database> db = openCatalogue();
+    if (!db) return false;
+    const int base = RozadGrid1->Rows();
+    const bool redraw = RozadGrid1->Redraw();
+    RozadGrid1->setRedraw(false);
+    const int check = iconIndexForKey(QStringLiteral("CHECK"));
+    std::vector<bool> listed(size_t(ids.size()), false);
+    bool whole = false;
+    QString failure;
+    {
+        ProgressRun run(QStringLiteral("Rename Files"),
+                        QStringLiteral("Please wait while the selected tracks are listed...."), ids.size());
+        // The rows are made first, a slice a turn, and filled in the order the catalogue gives them.
+        RozadGrid1->ExpectRows(base + int(ids.size()));
+        run.Step(0);
+        for (int made = 0; made < ids.size() && !run.Cancelled();) {
+            made = qMin(int(ids.size()), made + kGatherPerTurn);
+            RozadGrid1->setRows(base + made);
+            run.Step(0);
+        }
+        try {
+            if (!run.Cancelled())
+                whole = catalogue::ReadTrackColumns(
+                    *db, ids, QStringLiteral("[Title],[Artist],[Album],[FileName],[FilePath]"),
+                    [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+                        const int row = base + int(at) + 1;
+                        listed[size_t(at)] = true;
+                        const RozadGridControl::Utf8Cell texts[] = {utf8Cell(cells[1]),
+                                                                    utf8Cell(cells[2]),
+                                                                    utf8Cell(cells[3]),
+                                                                    utf8Cell(cells[4]),
+                                                                    {},
+                                                                    {},
+                                                                    utf8Cell(cells[5]),
+                                                                    utf8Cell(cells[0])};
+                        RozadGrid1->setRowTextUtf8(row, TitleCol, texts, int(std::size(texts)));
+                        RozadGrid1->setCellIcon(row, Tick, check);
+                    },
+                    [&run](qsizetype done) { return run.Step(done); });
+        } catch (const dao::DaoError& e) {
+            failure = ErrorLine(e.number(), e.description());
+        }
+    }
+    if (!failure.isEmpty()) messages_.Say(failure, QString(), this);
+    if (whole) {
+        // A track deleted since the list was filled: its row says so and stays out of the rename.
+        const int uncheck = iconIndexForKey(QStringLiteral("UNCHECK"));
+        for (qsizetype at = 0; at < ids.size(); ++at) {
+            if (listed[size_t(at)]) continue;
+            const int row = base + int(at) + 1;
+            RozadGrid1->setCellIcon(row, Tick, uncheck);
+            RozadGrid1->setCellText(row, IdCol, QString::number(ids[at]));
+            RozadGrid1->setCellItemData(row, NewNameCol, kNotListed);
+            RozadGrid1->setCellText(row, StatusCol, RenamePlanner::NotListedStatus());
+        }
+    }
+    RozadGrid1->setRedraw(redraw);
+    return whole;
+}
+
 void Form8::TavButton2_Click() {
+    if (running_) return;
     const std::shared_ptr<dao::Database> db = openCatalogue();
     if (!db) return;
     const auto parts = boxes();
     const QString sep = separator();
-    for (int row = 1; row <= RozadGrid1->Rows(); ++row) {
-        if (!IsGridRowSelected(row)) continue;
-        TavButton3->setEnabled(true);
+    running_ = true;
+    RozadGrid1->setRedraw(false);
+    std::vector<int> rows;
+    QList<qint32> ids;
+    std::vector<bool> read;
+    bool whole = false;
+    {
+        ProgressRun run(QStringLiteral("Rename Files"),
+                        QStringLiteral("Please wait while the new file names are made...."), 0);
+        // The ticked rows and their tracks.
+        const int count = RozadGrid1->Rows();
+        for (int row = 1; row <= count; ++row) {
+            if (row % kGatherPerTurn == 0 && !run.Step(0)) break;
+            if (!IsGridRowSelected(row)) continue;
+            rows.push_back(row);
+            ids << RozadGrid1->CellText(row, IdCol).toInt();
+        }
+        if (!rows.empty()) TavButton3->setEnabled(true);
+        read.assign(rows.size(), false);
+        run.Restart(QStringLiteral("Please wait while the new file names are made...."), ids.size());
         try {
-            const qint32 id = RozadGrid1->CellText(row, IdCol).toInt();
-            auto rs = catalogue::OpenTrackRow(
-                *db, id, QStringLiteral("Title,Artist,Album,Year,Genre,TrackNo,Format,ID"));
-            if (rs->Eof()) continue;
-            RenamePlanner::Tags tags;
-            tags.Title = rs->Value(QStringLiteral("Title"));
-            tags.Artist = rs->Value(QStringLiteral("Artist"));
-            tags.Album = rs->Value(QStringLiteral("Album"));
-            tags.Year = rs->Value(QStringLiteral("Year"));
-            tags.Genre = rs->Value(QStringLiteral("Genre"));
-            tags.TrackNo = rs->Value(QStringLiteral("TrackNo"));
-            tags.Format = rs->Value(QStringLiteral("Format"));
-            bool passedOver = false;
-            const QString name = RenamePlanner::NewFileName(
-                tags, parts, sep, RozadGrid1->CellText(row, FileNameCol), &passedOver);
-            if (passedOver) continue;
-            RozadGrid1->setCellText(row, NewNameCol, name);
-            RozadGrid1->setCellItemData(row, NewNameCol, kPreviewed);
-            RozadGrid1->setCellText(row, StatusCol, QString());
+            if (!run.Cancelled())
+                whole = catalogue::ReadTrackColumns(
+                    *db, ids, QStringLiteral("[Title],[Artist],[Album],[Year],[Genre],[TrackNo],[Format]"),
+                    [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+                        const int row = rows[size_t(at)];
+                        read[size_t(at)] = true;
+                        RenamePlanner::Tags tags;
+                        tags.Title = utf8Text(cells[1]);
+                        tags.Artist = utf8Text(cells[2]);
+                        tags.Album = utf8Text(cells[3]);
+                        tags.Year = utf8Text(cells[4]);
+                        tags.Genre = utf8Text(cells[5]);
+                        tags.TrackNo = utf8Text(cells[6]);
+                        tags.Format = utf8Text(cells[7]);
+                        bool passedOver = false;
+                        const QString name = RenamePlanner::NewFileName(
+                            tags, parts, sep, RozadGrid1->CellText(row, FileNameCol), &passedOver);
+                        if (passedOver) {
+                            RozadGrid1->setCellItemData(row, NewNameCol, kPassedOver);
+                            RozadGrid1->setCellText(row, StatusCol, RenamePlanner::AudioCdStatus());
+                            return;
+                        }
+                        RozadGrid1->setCellText(row, NewNameCol, name);
+                        RozadGrid1->setCellItemData(row, NewNameCol, kPreviewed);
+                        RozadGrid1->setCellText(row, StatusCol, QString());
+                    },
+                    [&run](qsizetype done) { return run.Step(done); });
         } catch (const dao::DaoError&) {
             // A row that cannot be read keeps what it showed.
         }
     }
+    if (whole) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (read[i]) continue;
+            RozadGrid1->setCellItemData(rows[i], NewNameCol, kNotListed);
+            RozadGrid1->setCellText(rows[i], StatusCol, RenamePlanner::NotListedStatus());
+        }
+    }
+    RozadGrid1->setRedraw(true);
+    running_ = false;
 }
 
 void Form8::TavButton3_Click() {
+    if (running_) return;
     if (!messages_.AskYesNo(QStringLiteral("Are you sure you want to rename files? This action will affect "
                                            "files in your hard disk."),
                             QStringLiteral("Rename Files"), this))
         return;
     const std::shared_ptr<dao::Database> db = openCatalogue();
     if (!db) return;
-    for (int row = 1; row <= RozadGrid1->Rows(); ++row) {
-        if (!IsGridRowSelected(row)) continue;
-        // Only a name the last preview made is a file name.
-        if (RozadGrid1->CellItemData(row, NewNameCol) != kPreviewed) continue;
-        const QString newName = RozadGrid1->CellText(row, NewNameCol);
-        const auto outcome = RenamePlanner::RenameTrack(*db, RozadGrid1->CellText(row, IdCol).toInt(),
-                                                        RozadGrid1->CellText(row, FilePathCol),
-                                                        RozadGrid1->CellText(row, FileNameCol), newName);
-        if (outcome.status == RenamePlanner::Outcome::Missing) continue;
-        RozadGrid1->setCellItemData(row, NewNameCol, 0);
-        if (outcome.status == RenamePlanner::Outcome::Renamed)
+    running_ = true;
+    RozadGrid1->setRedraw(false);
+    // The rows of a group are written in one transaction; should it fail, their files get their
+    // names back, since the rows still name them so.
+    struct Done {
+        int row;
+        QString oldName;
+    };
+    std::vector<Done> group;
+    bool open = false;
+    auto commit = [&] {
+        if (!open) return;
+        open = false;
+        QString failure;
+        try {
+            db->CommitTrans();
+        } catch (const dao::DaoError& e) {
+            failure = e.description();
+            try {
+                db->Rollback();
+            } catch (const dao::DaoError&) {
+            }
+        }
+        if (!failure.isEmpty()) {
+            for (const Done& d : group) {
+                const QString folder = RozadGrid1->CellText(d.row, FilePathCol) + QLatin1Char('/');
+                RenamePlanner::RenameNoReplace(folder + RozadGrid1->CellText(d.row, FileNameCol),
+                                               folder + d.oldName);
+                RozadGrid1->setCellText(d.row, FileNameCol, d.oldName);
+                RozadGrid1->setCellItemData(d.row, NewNameCol, kPreviewed);
+                RozadGrid1->setCellText(d.row, StatusCol, failure);
+                --renamed_;
+            }
+        }
+        group.clear();
+    };
+    {
+        ProgressRun run(QStringLiteral("Rename Files"),
+                        QStringLiteral("Please wait while the files are renamed...."), RozadGrid1->Rows());
+        for (int row = 1; row <= RozadGrid1->Rows(); ++row) {
+            if (row % kRenamesPerTurn == 0) {
+                commit();
+                if (!run.Step(row)) break;
+            }
+            if (!IsGridRowSelected(row)) continue;
+            switch (RozadGrid1->CellItemData(row, NewNameCol)) {
+            case kPreviewed:
+                break;
+            case kPassedOver:
+                RozadGrid1->setCellText(row, StatusCol, RenamePlanner::AudioCdStatus());
+                continue;
+            case kNotListed:
+                RozadGrid1->setCellText(row, StatusCol, RenamePlanner::NotListedStatus());
+                continue;
+            default:
+                // Only a name the last preview made is a file name.
+                RozadGrid1->setCellText(row, StatusCol, RenamePlanner::NotPreviewedStatus());
+                continue;
+            }
+            if (!open) {
+                try {
+                    db->BeginTrans();
+                    open = true;
+                } catch (const dao::DaoError&) {
+                }
+            }
+            const QString oldName = RozadGrid1->CellText(row, FileNameCol);
+            const QString newName = RozadGrid1->CellText(row, NewNameCol);
+            const auto outcome =
+                RenamePlanner::RenameTrack(*db, RozadGrid1->CellText(row, IdCol).toInt(),
+                                           RozadGrid1->CellText(row, FilePathCol), oldName, newName);
+            RozadGrid1->setCellText(row, StatusCol, outcome.text);
+            // A missing file keeps its name: the rename can be tried again once it is back.
+            if (outcome.status == RenamePlanner::Outcome::Missing) continue;
+            RozadGrid1->setCellItemData(row, NewNameCol, 0);
+            if (outcome.status != RenamePlanner::Outcome::Renamed) continue;
             RozadGrid1->setCellText(row, FileNameCol, newName);
-        RozadGrid1->setCellText(row, StatusCol, outcome.text);
+            ++renamed_;
+            group.push_back({row, oldName});
+        }
+        commit();
     }
+    RozadGrid1->setRedraw(true);
+    // What each file's rename did stands in sight.
+    RozadGrid1->ScrollColumnIntoView(StatusCol);
+    running_ = false;
 }
 
 void Form8::TavButton1_Click() {

@@ -5,13 +5,20 @@
 //
 // Only a name the last "Preview" put into a row is ever used: the outcome
 // that replaces it ("Success" or an error's description) is never taken for
-// a file name, and a row the preview passed over is left alone.
+// a file name, and a row the preview passed over is left alone. Every ticked
+// row gets its status from "Rename Files": renamed, or why not.
+//
+// The listing, the preview and the rename read the catalogue in batches and
+// show the progress window with its Cancel, letting the event loop turn
+// between batches, so a list of a million tracks leaves every window
+// answering.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <QDialog>
 #include <QIcon>
+#include <QList>
 #include <QVector>
 
 namespace dao {
@@ -37,6 +44,18 @@ public:
     // Appends a ticked row for a track.
     void AddTrack(const QString& title, const QString& artist, const QString& album, const QString& fileName,
                   const QString& filePath, qint32 id);
+    // Appends a ticked row for each of these tracks, in this order, read from the catalogue. A
+    // track no longer in it is listed unticked with the ID alone and says so. False when Cancel
+    // stopped the listing (the rows read so far stay).
+    bool ListTracks(const QList<qint32>& ids);
+    // The files renamed since the window opened.
+    int Renamed() const { return renamed_; }
+
+    // Rows read or renamed between two turns of the event loop, at most.
+    static constexpr int kRowsPerTurn = 500;
+    static constexpr int kRenamesPerTurn = 100;
+    // Rows looked at for their tick between two turns.
+    static constexpr int kGatherPerTurn = 16384;
 
     void PreviewRenameFile();
     void setGRID();
@@ -71,4 +90,6 @@ private:
 
     QString catalogue_;
     UserMessages& messages_;
+    int renamed_ = 0;
+    bool running_ = false; // a preview or a rename lets the event loop turn: no second one starts
 };

@@ -1,8 +1,8 @@
 #include "renameplanner.h"
 
 #include "dao/dao.h"
+#include "dao/rowupdate.h"
 #include "pathhelpers.h"
-#include "rowreads.h"
 #include "texthelpers.h"
 
 #include <cerrno>
@@ -50,9 +50,9 @@ QString RenamePlanner::PatternPreview(const Boxes& boxes, const QString& separat
 
 QString RenamePlanner::NewFileName(const Tags& tags, const Boxes& boxes, const QString& separator,
                                    const QString& currentName, bool* passedOver) {
-    const QString format = FieldText(tags.Format);
-    if (passedOver) *passedOver = format.size() != 3;
-    if (format.size() != 3) return QString();
+    const bool audioCd = IsAudioCdFormat(FieldText(tags.Format));
+    if (passedOver) *passedOver = audioCd;
+    if (audioCd) return QString();
     auto closePart = [&](QString& name) {
         if (!isBlank(name) && !separator.isEmpty() && !name.endsWith(separator)) name += separator;
     };
@@ -75,6 +75,22 @@ QString RenamePlanner::NewFileName(const Tags& tags, const Boxes& boxes, const Q
     QString result = isBlank(name) ? currentName : name + extension;
     ReplaceInvalidFileNameChars(result);
     return result;
+}
+
+bool RenamePlanner::IsAudioCdFormat(const QString& format) {
+    return format.compare(QLatin1String("AudioCD"), Qt::CaseInsensitive) == 0;
+}
+
+QString RenamePlanner::AudioCdStatus() {
+    return QStringLiteral("An AudioCD track has no file to rename");
+}
+
+QString RenamePlanner::NotPreviewedStatus() {
+    return QStringLiteral("No new name: press Preview first");
+}
+
+QString RenamePlanner::NotListedStatus() {
+    return QStringLiteral("The track is no longer in the catalogue");
 }
 
 QString RenamePlanner::RenameNoReplace(const QString& from, const QString& to) {
@@ -105,6 +121,7 @@ RenamePlanner::Outcome RenamePlanner::RenameTrack(dao::Database& db, qint32 id, 
     const QFileInfo old(oldPath);
     if (oldName.isEmpty() || !old.isFile()) {
         outcome.status = Outcome::Missing;
+        outcome.text = describe(ENOENT);
         return outcome;
     }
     if (newName != oldName) {
@@ -115,19 +132,21 @@ RenamePlanner::Outcome RenamePlanner::RenameTrack(dao::Database& db, qint32 id, 
             return outcome;
         }
     }
+    QString failure;
     try {
-        auto rs = catalogue::OpenTrackRow(db, id);
-        rs->MoveFirst();
-        rs->Edit();
-        rs->SetValue(QStringLiteral("FileName"), newName);
         QString key = newPath;
-        rs->SetValue(QStringLiteral("FriendlyFilePathID"), ReplaceApostrophes(key));
-        rs->Update();
+        if (dao::UpdateRow(db, QStringLiteral("MediaFiles"), QStringLiteral("ID"), id,
+                           {{QStringLiteral("FileName"), newName},
+                            {QStringLiteral("FriendlyFilePathID"), ReplaceApostrophes(key)}}) == 0)
+            failure = NotListedStatus();
     } catch (const dao::DaoError& e) {
+        failure = e.description();
+    }
+    if (!failure.isEmpty()) {
         // The row still names the old file: the file keeps that name.
         if (newName != oldName) RenameNoReplace(newPath, oldPath);
         outcome.status = Outcome::Failed;
-        outcome.text = e.description();
+        outcome.text = failure;
         return outcome;
     }
     outcome.text = QStringLiteral("Success");

@@ -28,11 +28,18 @@ public:
     // The new name of a file: the ticked, non-blank parts joined by the
     // separator, then the extension of the current name as it is written
     // (none when it has none); the current name when no part is left.
-    // Each of * : / \ ? > < | becomes "~". A Format that is not three
-    // characters (a CD track, FLAC) gives no name: passedOver is set and the
-    // result is a null string.
+    // Each of * : / \ ? > < | becomes "~". Every kind of file gets one, FLAC
+    // as MP3; a CD track has no file: passedOver is set and the result is a
+    // null string.
     static QString NewFileName(const Tags& tags, const Boxes& boxes, const QString& separator,
                                const QString& currentName, bool* passedOver = nullptr);
+    // Whether the Format names an audio CD's track, which has no file to rename.
+    static bool IsAudioCdFormat(const QString& format);
+
+    // What a row the rename could not act on says in its status.
+    static QString AudioCdStatus();      // a CD track
+    static QString NotPreviewedStatus(); // no name from the last preview
+    static QString NotListedStatus();    // the track has left the catalogue
 
     // Renames `from` to `to` unless a file of that name exists. "" on success,
     // else the error's description.
@@ -41,11 +48,13 @@ public:
     struct Outcome {
         enum Status { Renamed, Missing, Failed };
         Status status = Renamed;
-        QString text; // "Success" or the error's description
+        QString text; // "Success", "File not found" or the error's description
     };
     // Renames folder/oldName to folder/newName and gives the track the new
-    // FileName and FriendlyFilePathID. When the row cannot be written the
-    // file gets its old name back. A missing old file is Missing.
+    // FileName and FriendlyFilePathID (one statement, kept prepared: a caller
+    // renaming many files holds a transaction around a group of them). When
+    // the row cannot be written the file gets its old name back. A missing
+    // old file is Missing.
     static Outcome RenameTrack(dao::Database& db, qint32 id, const QString& folder, const QString& oldName,
                                const QString& newName);
 };

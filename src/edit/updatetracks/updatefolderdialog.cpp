@@ -141,10 +141,11 @@ void dialogfrm::Form_Activate() {
     const QString start = startFolder();
     if (QFileInfo(start).isDir()) {
         FolderTreeview1->setPath(start);
-        // Once the tree has its size: the chosen folder in the middle, not at an edge.
-        QTimer::singleShot(0, FolderTreeview1, [tree = FolderTreeview1->TreeView1] {
-            if (tree->currentItem())
-                tree->scrollToItem(tree->currentItem(), QAbstractItemView::PositionAtCenter);
+        // Once the tree has its size: the chosen folder in the middle, not at an edge, and the
+        // tree at its left edge, the upper folders' icons and names whole.
+        QTimer::singleShot(0, FolderTreeview1, [tree = FolderTreeview1] {
+            const QString chosen = tree->SelectedFolder();
+            if (!chosen.isEmpty()) tree->EnsureNodeVisible(chosen, true);
         });
     }
     FolderTreeview1->setFocus();

@@ -3,6 +3,7 @@
 #include "button/tavbutton.h"
 #include "common/olecolor.h"
 #include "dao/dao.h"
+#include "dao/longread.h"
 #include "dialoganswer.h"
 #include "dialogparts.h"
 #include "fonts.h"
@@ -13,7 +14,7 @@
 #include "lookvalues.h"
 #include "pathhelpers.h"
 #include "progressbar/rozadbar.h"
-#include "progresswindow.h"
+#include "progressrun.h"
 #include "replacepathdialog.h"
 #include "skin.h"
 #include "trackqueries.h"
@@ -24,15 +25,19 @@
 #include "waitcursor.h"
 #include "windowhelpers.h"
 
+#include <iterator>
+#include <optional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 
@@ -86,13 +91,14 @@ void Form6::Unload() {
 Form6::Form6(UpdateTracksHost* host) : QWidget(nullptr, Qt::Window), host_(host) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Update Tracks"));
-    setFixedSize(1040, 470); // room for the two path columns
+    // Room for the two path columns where the screen has it; FitToScreen narrows it on a smaller one.
+    resize(kWidth, kHeight);
+    setMinimumSize(kMinimumWidth, kHeight);
 
     ucGradContainer1 = DialogParts::Background(this, /*grey=*/false);
 
     RozadGrid1 = new RozadGridControl(ucGradContainer1);
     RozadGrid1->setObjectName(QStringLiteral("RozadGrid1"));
-    RozadGrid1->setGeometry(10, 10, 1020, 364);
     RozadGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     RozadGrid1->setGridLines(false);
 
@@ -108,8 +114,8 @@ Form6::Form6(UpdateTracksHost* host) : QWidget(nullptr, Qt::Window), host_(host)
                                      QRect(266, 424, 130, 32), DialogParts::kOwnStyle);
     TavButton2 = DialogParts::Button(ucGradContainer1, "TavButton2", QStringLiteral("Delete Missed Files"),
                                      QRect(404, 424, 170, 32), DialogParts::kOwnStyle);
-    TavButton1 = DialogParts::Button(ucGradContainer1, "TavButton1", QStringLiteral("&OK"),
-                                     QRect(920, 424, 110, 32), DialogParts::kOwnStyle);
+    TavButton1 = DialogParts::Button(ucGradContainer1, "TavButton1", QStringLiteral("&OK"), QRect(),
+                                     DialogParts::kOwnStyle);
 
     HiddenMenu = new QMenu(QStringLiteral("Hidden"), this);
     HiddenMenu->setObjectName(QStringLiteral("HiddenMenu"));
@@ -128,12 +134,14 @@ Form6::Form6(UpdateTracksHost* host) : QWidget(nullptr, Qt::Window), host_(host)
     connect(RozadGrid1, &RozadGridControl::MouseDown, this, &Form6::RozadGrid1_MouseDown);
     connect(RozadGrid1, &RozadGridControl::KeyDown, this, &Form6::RozadGrid1_KeyDown);
     RozadGrid1->viewport()->installEventFilter(this);
+    placeControls();
     connect(select_all_menu, &QAction::triggered, this, &Form6::select_all_menu_Click);
     connect(deselect_all_menu, &QAction::triggered, this, &Form6::deselect_all_menu_Click);
 }
 
 void Form6::Form_Load() {
     if (Host()) setWindowIcon(Host()->UpdateTracksIcon());
+    FitToScreen();
     CenterForm(this);
     if (Host()) {
         try {
@@ -157,6 +165,45 @@ void Form6::Form_Load() {
     setGRID();
 }
 
+void Form6::FitToScreen() {
+    QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on) return;
+    const QRect area = on->availableGeometry();
+    // The window manager's frame goes around the window: room for it is left on each side.
+    resize(qBound(minimumWidth(), area.width() - kFrameRoom, kWidth),
+           qBound(minimumHeight(), area.height() - kFrameRoom - kTitleRoom, kHeight));
+}
+
+void Form6::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void Form6::placeControls() {
+    const int w = width(), h = height();
+    ucGradContainer1->setGeometry(0, 0, w, h);
+    RozadGrid1->setGeometry(10, 10, w - 20, h - 106);
+    Check1->setGeometry(10, h - 86, 380, 24);
+    for (TavButton* b : {TavButton4, TavButton3, TavButton5, TavButton2})
+        b->move(b->x(), h - 46);
+    TavButton1->setGeometry(w - 120, h - 46, 110, 32);
+    fitPathColumns();
+}
+
+void Form6::fitPathColumns() {
+    // The two path columns share what the others leave, down to a width that still shows a path's
+    // start and end; below it the grid scrolls sideways.
+    const int existing = RozadGrid1->ColumnIndex(QStringLiteral("existing_path"));
+    const int fresh = RozadGrid1->ColumnIndex(QStringLiteral("new_path"));
+    if (existing == 0 || fresh == 0) return;
+    int others = 0;
+    for (int c = 1; c <= RozadGrid1->Columns(); ++c)
+        if (c != existing && c != fresh && RozadGrid1->ColumnVisible(c)) others += RozadGrid1->ColumnWidth(c);
+    const int each = qBound(kPathMinimum, (RozadGrid1->viewport()->width() - others) / 2, kPathWidth);
+    for (int c : {existing, fresh})
+        if (RozadGrid1->ColumnWidth(c) != each) RozadGrid1->setColumnWidth(c, each);
+}
+
 void Form6::setGRID() {
     ilsIcons = MaintenanceGridIcons();
     RozadGrid1->setImageList(ilsIcons);
@@ -168,9 +215,12 @@ void Form6::setGRID() {
         const char* key;
         const char* header;
         int width;
-    } columns[] = {{"title", "Title", 95},        {"Artist", "Artist", 95},
-                   {"filename", "FileName", 130}, {"existing_path", "Existing Path", 300},
-                   {"new_path", "New Path", 300}, {"status", "Status", 60}};
+    } columns[] = {{"title", "Title", 95},
+                   {"Artist", "Artist", 95},
+                   {"filename", "FileName", 130},
+                   {"existing_path", "Existing Path", kPathWidth},
+                   {"new_path", "New Path", kPathWidth},
+                   {"status", "Status", 60}};
     for (const auto& c : columns)
         RozadGrid1->AddColumn(QLatin1String(c.key), QLatin1String(c.header), Qt::AlignLeft, -1, c.width);
     RozadGrid1->AddColumn(QStringLiteral("id"), QStringLiteral("ID"), Qt::AlignLeft, -1, 1, false);
@@ -178,6 +228,7 @@ void Form6::setGRID() {
     for (const char* key : {"existing_path", "new_path"})
         RozadGrid1->setItemDelegateForColumn(RozadGrid1->ColumnIndex(QLatin1String(key)) - 1,
                                              new PathColumnDelegate(RozadGrid1));
+    fitPathColumns();
 }
 
 int Form6::iconIndexForKey(const QString& key) const {
@@ -245,63 +296,63 @@ void Form6::TavButton4_Click() {
         RozadGrid1->setRedraw(false);
         yieldOnce();
 
+        // The progress window stands from the start: opening over a million tracks reads their
+        // keys first, and the window answers meanwhile.
+        std::optional<ProgressRun> run;
+        run.emplace(QStringLiteral("Check Database"),
+                    QStringLiteral("Please wait while checking database for missed files...."), 0);
         std::shared_ptr<dao::Recordset> rs;
+        int count = 0;
         try {
+            const dao::LongReadScope breathe([&run] { run->Step(0); });
             if (db_) rs = catalogue::OpenTrackFiles(*db_, Check1->isChecked());
+            if (rs && !rs->Eof()) {
+                rs->MoveLast();
+                count = rs->RecordCount();
+                rs->MoveFirst();
+            }
         } catch (const dao::DaoError&) {
             rs.reset();
         }
-        if (!rs || rs->Eof()) {
+        if (!rs || count == 0) {
+            run.reset();
             RozadGrid1->setRedraw(true);
             showMessage(QStringLiteral("No records, Database is empty"), vb::vbOKOnly);
             EndRun();
             return;
         }
 
-        QPointer<Form14> progress;
-        int found = 0;
+        run->Restart(QStringLiteral("Please wait while checking database for missed files...."), count);
+        RozadGrid1->ExpectRows(count);
+        const int check = iconIndexForKey(QStringLiteral("CHECK"));
+        const QByteArray missedText = kMissed.toUtf8();
+        std::vector<dao::Recordset::Utf8Text> cells;
         try {
-            rs->MoveLast();
-            const int count = rs->RecordCount();
-            rs->MoveFirst();
-            progress = Form14::Instance();
-            progress->Label1->setText(QStringLiteral("Check Database"));
-            progress->Label2->setText(
-                QStringLiteral("Please wait while checking database for missed files...."));
-            progress->RozadBar1->setMax(count);
-            progress->RozadBar1->setValue(0);
-            progress->show();
-            yieldOnce();
-            for (int position = 0; !rs->Eof() && !cancel_; rs->MoveNext(), ++position) {
-                if (progress) {
-                    progress->RozadBar1->setValue(position);
-                    progress->show();
-                    progress->raise();
-                }
-                const QString folder = rs->Value(QStringLiteral("FilePath")).toString();
-                const QString name = rs->Value(QStringLiteral("FileName")).toString();
-                bool grew;
-                if (FileExists(folder + QLatin1Char('/') + name)) {
-                    grew = ++found % 100 == 0;
-                } else {
-                    RozadGrid1->AddRow();
-                    const int row = ++missed;
-                    RozadGrid1->setCellIcon(row, ColTick, iconIndexForKey(QStringLiteral("CHECK")));
-                    RozadGrid1->setCellText(row, ColTitle, rs->Value(QStringLiteral("Title")).toString());
-                    RozadGrid1->setCellText(row, ColArtist, rs->Value(QStringLiteral("Artist")).toString());
-                    RozadGrid1->setCellText(row, ColFileName, name);
-                    RozadGrid1->setCellText(row, ColExistingPath, folder);
-                    RozadGrid1->setCellText(row, ColStatus, kMissed);
-                    RozadGrid1->setCellText(row, ColId, rs->Value(QStringLiteral("ID")).toString());
-                    grew = missed % 100 == 0;
-                }
-                if (grew) yieldOnce();
+            // ID, Title, Artist, FileName, FilePath; one look at the disk a track, the window
+            // answering every so many tracks.
+            for (int position = 0; !rs->Eof() && !cancel_; rs->MoveNext()) {
+                if (++position % kRowsPerTurn == 0 && !run->Step(position)) break;
+                rs->RecordUtf8(cells);
+                const QString folder = QString::fromUtf8(cells[4].data, cells[4].size);
+                if (FileExists(folder + QLatin1Char('/') + QString::fromUtf8(cells[3].data, cells[3].size)))
+                    continue;
+                RozadGrid1->AddRow();
+                const int row = ++missed;
+                RozadGrid1->setCellIcon(row, ColTick, check);
+                const RozadGridControl::Utf8Cell texts[] = {{cells[1].data, cells[1].size},
+                                                            {cells[2].data, cells[2].size},
+                                                            {cells[3].data, cells[3].size},
+                                                            {cells[4].data, cells[4].size},
+                                                            {},
+                                                            {missedText.constData(), missedText.size()},
+                                                            {cells[0].data, cells[0].size}};
+                RozadGrid1->setRowTextUtf8(row, ColTitle, texts, int(std::size(texts)));
             }
         } catch (const dao::DaoError&) {
             // The rows listed so far stay.
         }
+        run.reset();
         RozadGrid1->setRedraw(true);
-        if (progress) Form14::Unload();
         if (missed > 0) setActionButtons(true);
     }
     EndRun();
@@ -475,6 +526,8 @@ void Form6::RozadGrid1_KeyDown(int KeyCode, int Shift) {
 }
 
 bool Form6::eventFilter(QObject* watched, QEvent* event) {
+    // The viewport changes width with the window and with its vertical scroll bar.
+    if (watched == RozadGrid1->viewport() && event->type() == QEvent::Resize) fitPathColumns();
     if (watched == RozadGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const QModelIndex at = RozadGrid1->indexAt(press->position().toPoint());

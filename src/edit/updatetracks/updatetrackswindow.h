@@ -30,6 +30,19 @@ class Database;
 class Form6 : public QWidget {
     Q_OBJECT
 public:
+    // The window's size where the screen has room for it, and the least it narrows to.
+    static constexpr int kWidth = 1040;
+    static constexpr int kHeight = 470;
+    static constexpr int kMinimumWidth = 720;
+    // Each path column's width where there is room, and the least it narrows to.
+    static constexpr int kPathWidth = 300;
+    static constexpr int kPathMinimum = 160;
+    // Sizes the window to the screen it opens on, within kWidth by kHeight.
+    void FitToScreen();
+
+    // Tracks checked between two turns of the event loop, at most.
+    static constexpr int kRowsPerTurn = 500;
+
     // Grid columns.
     enum Column {
         ColTick = 1,
@@ -102,6 +115,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // A click in the tick column of the highlighted row changes no selection: it toggles here.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -114,6 +128,11 @@ private:
     void setTicks(int iconKey);
     void toggleTick(int row);
     void setActionButtons(bool enabled);
+    void placeControls();
+    void fitPathColumns();
+    // What the window manager's frame takes beside and above the window, at most.
+    static constexpr int kFrameRoom = 16;
+    static constexpr int kTitleRoom = 32;
 
     UpdateTracksHost* host_;
     std::shared_ptr<dao::Database> db_;

@@ -44,7 +44,8 @@ TEST(RenamePlannerNames, NamesFromTheTagFields) {
         {"  ", "What? Now: yes", "", "MP3", "01", "_", "What~ Now~ yes.mp3"},
         {"Zelnor", "Blue", "", "MP3", "", "_", "current.mp3"},
         {"", "", "", "MP3", "01", "_", "current.mp3"},
-        {"Zelnor", "Blue", "", "FLAC", "01", "_", nullptr},
+        // A FLAC file is named from its tags as an MP3 file is; a CD track has no file.
+        {"Zelnor", "Blue", "", "FLAC", "01", "_", "Zelnor_Blue.flac", "x.flac"},
         {"Zelnor", "Blue", "", "AudioCD", "01", "_", nullptr},
         {"AC/DC", "Back", "", "WMA", "01", "_", "AC~DC_Back.wma", "x.wma"},
         // The extension as written on disk, whatever the Format column says.

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <functional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +35,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace toolstest {
 namespace {
@@ -276,6 +278,129 @@ TEST_F(RenameWindowTest, TheNewNameReadsWholeBeforeTheRename) {
     EXPECT_EQ(gridcells::ToolTip(*w.RozadGrid1, 1, name), QString());
     EXPECT_FALSE(gridcells::ShowsWhole(*w.RozadGrid1, 2, name));
     EXPECT_EQ(gridcells::ToolTip(*w.RozadGrid1, 2, name), longName);
+}
+
+// Each ticked file gets its status from "Rename Files": renamed, or why not. A FLAC file is
+// renamed from its tags as an MP3 file is; a file that is gone and a CD track say so.
+TEST_F(RenameWindowTest, EveryTickedFileGetsItsStatusAFlacFileIncluded) {
+    Form8 w(catalogue_, recorder_, QIcon());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    struct Row {
+        const char* file;
+        const char* format;
+        bool present;
+        const char* newName;
+        const char* status;
+    } rows[] = {
+        {"a.flac", "FLAC", true, "Zelnor_Lake.flac", "Success"},
+        {"b.mp3", "MP3", true, "Zelnor_Road.mp3", "Success"},
+        {"c.mp3", "MP3", false, "Zelnor_Gone.mp3", "File not found"},
+        {"Track01.cda", "AudioCD", false, "", "An AudioCD track has no file to rename"},
+    };
+    const char* titles[] = {"Lake", "Road", "Gone", "Side"};
+    QList<qint32> ids;
+    for (int i = 0; i < 4; ++i) {
+        if (rows[i].present) WriteFile(QString::fromUtf8(rows[i].file), "audio");
+        ids << AddTrack({{"FilePath", files_},
+                         {"FileName", QString::fromUtf8(rows[i].file)},
+                         {"Artist", QStringLiteral("Zelnor")},
+                         {"Title", QString::fromUtf8(titles[i])},
+                         {"Format", QString::fromUtf8(rows[i].format)}});
+        w.AddTrack(QString::fromUtf8(titles[i]), QStringLiteral("Zelnor"), QString(),
+                   QString::fromUtf8(rows[i].file), files_, ids.last());
+    }
+    QTest::mouseClick(w.Check1[0], Qt::LeftButton);
+    QTest::mouseClick(w.Check1[1], Qt::LeftButton);
+    QTest::mouseClick(w.TavButton2, Qt::LeftButton); // Preview
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w.RozadGrid1->CellText(i + 1, 6), QString::fromUtf8(rows[i].newName)) << rows[i].file;
+    QTest::mouseClick(w.TavButton3, Qt::LeftButton); // Rename Files, answered Yes
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w.RozadGrid1->CellText(i + 1, 7), QString::fromUtf8(rows[i].status)) << rows[i].file;
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/Zelnor_Lake.flac")));
+    EXPECT_FALSE(QFileInfo::exists(files_ + QStringLiteral("/a.flac")));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), ids[0], QStringLiteral("FileName")).toString(),
+              QStringLiteral("Zelnor_Lake.flac"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), ids[2], QStringLiteral("FileName")).toString(),
+              QStringLiteral("c.mp3"));
+}
+
+// What the event loop sees of a long run on each of its turns: how many there were, and whether
+// the progress window stood with its Cancel; `onCancel` gets the button once, on the
+// `cancelAt`-th turn it is seen on.
+class RunWatch {
+public:
+    RunWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            ++turns;
+            if (!Form14::IsLoaded() || !Form14::Instance()->isVisible()) return;
+            TavButton* cancel = Form14::Instance()->Command1;
+            if (!cancel || !cancel->isVisible()) return;
+            sawCancel = true;
+            if (onCancel && ++sightings >= cancelAt) std::exchange(onCancel, nullptr)(cancel);
+        });
+        timer_.start(0);
+    }
+    int turns = 0;
+    bool sawCancel = false;
+    std::function<void(QWidget*)> onCancel;
+    int cancelAt = 1; // the turn, among those the Cancel was seen on, that clicks it
+    int sightings = 0;
+
+private:
+    QTimer timer_;
+};
+
+// Preview and Rename over many rows read and rename a batch at a time: the progress window stands
+// with its Cancel, and the event loop turns between batches (a count of turns, not a time).
+TEST_F(RenameWindowTest, PreviewAndRenameLetTheWindowAnswerAndCancelStopsThem) {
+    constexpr int kRows = 2000;
+    InsertTracks(kRows, QStringLiteral("[Title], [Artist], [FilePath], [FileName], [Format]"), [this](int i) {
+        return QStringLiteral("'Song %1', 'Zelnor', %2, 'gone%1.mp3', 'MP3'").arg(i).arg(SqlText(files_));
+    });
+    Form8 w(catalogue_, recorder_, QIcon());
+    for (auto rs = db_->OpenRecordset(QStringLiteral("SELECT [ID], [Title], [FileName] FROM [MediaFiles] "
+                                                     "ORDER BY [ID] DESC"));
+         !rs->Eof(); rs->MoveNext())
+        w.AddTrack(rs->Value(QStringLiteral("Title")).toString(), QStringLiteral("Zelnor"), QString(),
+                   rs->Value(QStringLiteral("FileName")).toString(), files_,
+                   rs->Value(QStringLiteral("ID")).toInt());
+    ASSERT_EQ(w.RozadGrid1->Rows(), kRows);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.Check1[1], Qt::LeftButton);
+    {
+        RunWatch watch;
+        QTest::mouseClick(w.TavButton2, Qt::LeftButton);
+        EXPECT_TRUE(watch.sawCancel);
+        EXPECT_GE(watch.turns, kRows / 500 - 1); // at most 500 rows read a turn
+    }
+    for (int row = 1; row <= kRows; ++row)
+        ASSERT_EQ(w.RozadGrid1->CellText(row, 6), w.RozadGrid1->CellText(row, 2) + QStringLiteral(".mp3"))
+            << row;
+    {
+        RunWatch watch;
+        QTest::mouseClick(w.TavButton3, Qt::LeftButton);
+        EXPECT_TRUE(watch.sawCancel);
+        EXPECT_GE(watch.turns, kRows / 100 - 1); // at most 100 files renamed a turn
+    }
+    EXPECT_EQ(w.RozadGrid1->CellText(kRows, 7), QStringLiteral("File not found"));
+    // Cancel stops the preview where it is: the rows read so far have the new pattern.
+    QTest::mouseClick(w.Check1[0], Qt::LeftButton);
+    {
+        RunWatch watch;
+        watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
+        watch.cancelAt = 4; // once a batch or two are read
+        QTest::mouseClick(w.TavButton2, Qt::LeftButton);
+        EXPECT_TRUE(watch.sawCancel);
+    }
+    EXPECT_FALSE(Form14::IsLoaded());
+    int made = 0;
+    for (int row = 1; row <= kRows; ++row)
+        made += w.RozadGrid1->CellText(row, 6).startsWith(QStringLiteral("Zelnor_")) ? 1 : 0;
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, kRows);
 }
 
 class DuplicateWindowTest : public ToolsTest {

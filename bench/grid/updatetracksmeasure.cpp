@@ -1,0 +1,55 @@
+#include "updatetracksmeasure.h"
+
+#include "benchwatch.h"
+#include "dao/dao.h"
+#include "grid/rozadgridcontrol.h"
+#include "mainwindow.h"
+#include "pathhelpers.h"
+#include "updatetrackswindow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <QElapsedTimer>
+#include <QString>
+
+void measureUpdateTracksCheck(Form1& form, const QString& catalogue, int tracks) {
+    const int runs = std::min(kRuns, 3);
+    auto db = dao::DBEngine::OpenDatabase(catalogue);
+    // The bare look: every track's path read and asked of the file system once.
+    int missing = 0;
+    auto bare = [&] {
+        missing = 0;
+        db->ReadRowsUtf8(QStringLiteral("SELECT [FilePath], [FileName] FROM [MediaFiles]"), {},
+                         [&](const std::vector<dao::Recordset::Utf8Text>& row) {
+                             const QString path = QString::fromUtf8(row[0].data, row[0].size) +
+                                                  QLatin1Char('/') +
+                                                  QString::fromUtf8(row[1].data, row[1].size);
+                             if (!FileExists(path)) ++missing;
+                         });
+    };
+    double pause = 0;
+    int listed = 0;
+    const auto [bestBare, bestCheck] = bestOfPairs(runs, bare, [&] {
+        form.check_update_tracks_Click();
+        Form6* window = Form6::Instance();
+        PauseWatch pauses;
+        pauses.start();
+        window->TavButton4_Click();
+        pause = std::max(pause, pauses.stop());
+        listed = window->RozadGrid1->Rows();
+        Form6::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    db->Close();
+    std::printf(
+        "update tracks check: %.0f ms, longest pause %.0f ms (%d of %d tracks listed missing; the bare "
+        "look at the same paths %.0f ms, %.2fx; best of %d)\n",
+        bestCheck, pause, listed, tracks, bestBare, bestCheck / bestBare, runs);
+    const double pauseLimit = tracks >= 1000000 ? 250.0 : 100.0;
+    const bool met =
+        bestCheck <= 2 * bestBare && bestCheck <= 60000 && pause <= pauseLimit && listed == missing;
+    std::printf(
+        "target update tracks check: within 2x the bare look at the paths and under 60 s, no pause over "
+        "%.0f ms: %s\n",
+        pauseLimit, met ? "met" : "NOT met");
+}

@@ -1,0 +1,49 @@
+#include "progressrun.h"
+
+#include "progressbar/rozadbar.h"
+#include "progresswindow.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+ProgressRun::ProgressRun(const QString& title, const QString& message, qint64 total)
+    : total_(total), owner_(!Form14::IsLoaded()) {
+    Form14* window = Form14::Instance();
+    window->Label1->setText(title);
+    window->Label2->setText(message);
+    window->RozadBar1->setMax(100);
+    window->RozadBar1->setValue(0);
+    window->ShowCancel();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    window->raise();
+    hundredths_ = 0;
+    QCoreApplication::processEvents();
+}
+
+ProgressRun::~ProgressRun() {
+    if (owner_) Form14::Unload();
+}
+
+void ProgressRun::Restart(const QString& message, qint64 total) {
+    total_ = total;
+    hundredths_ = -1;
+    if (Form14::IsLoaded()) Form14::Instance()->Label2->setText(message);
+    Step(0);
+}
+
+bool ProgressRun::Step(qint64 done) {
+    if (Form14::IsLoaded()) {
+        const int now = total_ > 0 ? int(qBound(qint64(0), done * 100 / total_, qint64(100))) : 0;
+        if (now != hundredths_) {
+            hundredths_ = now;
+            Form14::Instance()->RozadBar1->setValue(now);
+        }
+    }
+    QCoreApplication::processEvents();
+    return !Cancelled();
+}
+
+bool ProgressRun::Cancelled() const {
+    return Form14::IsLoaded() && Form14::Instance()->Cancelled();
+}
