@@ -851,6 +851,9 @@ int main(int argc, char** argv) {
     }
     if (duplicatesWindowOnly) {
         measureDuplicatesInTheWindow(form);
+        Form1::ReleaseInstanceLock();
+        return 0;
+    }
     if (renameOnly || updateTracksOnly) {
         if (renameOnly) measureRenameFiles(form, tracks);
         if (updateTracksOnly) measureUpdateTracksCheck(form, path, tracks);
