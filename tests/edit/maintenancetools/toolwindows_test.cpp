@@ -16,15 +16,16 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <poll.h>
-#include <functional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -604,6 +605,26 @@ public:
     }
     bool ready() const { return ready_; }
     bool swapped() const { return swapped_done_; }
+    // The threads of this process that wait in the opening of a pipe for its writer, as the
+    // system names where each sleeps; where it does not say (no kernel symbols), any reader
+    // the pipe has counts as one.
+    int threadsWaitingForAWriter() const {
+        int waiting = 0;
+        bool told = false;
+        for (const QFileInfo& task :
+             QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile wchan(task.filePath() + QStringLiteral("/wchan"));
+            if (!wchan.open(QIODevice::ReadOnly)) continue;
+            const QByteArray where = wchan.readAll().trimmed();
+            if (where != "0" && !where.isEmpty()) told = true;
+            if (where == "wait_for_partner") ++waiting;
+        }
+        if (told) return waiting;
+        const int writer = ::open(swapped_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0) return 0;
+        ::close(writer);
+        return 1;
+    }
     int readersLetGo() const { return letGo_; }
 
 private:
@@ -622,9 +643,14 @@ private:
                     at += sizeof(inotify_event) + e->len;
                 }
             if (!swapped_done_) continue;
+            // Only a thread that waits in a pipe's opening is let go and counted: an opening
+            // that does not wait (and is closed again at once) may still hold the pipe when a
+            // busy machine stops that thread for a while, and is no fault.
+            const int waiting = threadsWaitingForAWriter();
+            if (waiting == 0) continue;
             const int writer = ::open(swapped_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (writer >= 0) {
-                ++letGo_;
+                letGo_ += waiting;
                 ::close(writer);
             }
         }
