@@ -61,6 +61,24 @@ void MakeNarrowCatalogue(const QString& path) {
         [](const QString& table) { return table != QLatin1String("Options"); }, false);
 }
 
+void MakeOldestCatalogue(const QString& path) {
+    MakeCatalogue(
+        path,
+        [](const QString& table, catalogue::ColumnSchema& column) {
+            if (table != QLatin1String("MediaFiles")) return true;
+            const QString name = QLatin1String(column.name);
+            if (name == QLatin1String("IDAudioCD")) return false;
+            if (QStringList{"Artist", "Album", "Genre", "Composer", "OriginalArtist"}.contains(name))
+                column.size = 50;
+            if (name == QLatin1String("DateAdded") || name == QLatin1String("DateModified")) {
+                column.type = dao::dbText;
+                column.size = 255;
+            }
+            return true;
+        },
+        [](const QString& table) { return table != QLatin1String("Options"); }, false);
+}
+
 void FillSampleRows(const QString& path) {
     auto db = dao::DBEngine::OpenDatabase(path);
     auto add = [&](const QString& table, const std::vector<std::pair<QString, QVariant>>& values) {
