@@ -112,7 +112,7 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         // A rebuild that could not be finished (a full disk) kept the catalogue as it was; the
         // user learns why it was not upgraded.
         // A catalogue made in place of a missing one carries the password in use, as one opened.
-        if (result.status == catalogue::UpgradeResult::Created) RecordDatabasePassword();
+        if (result.status == catalogue::UpgradeResult::Created) RecordDatabasePassword(CurrentDatabasePath);
         if (result.status == catalogue::UpgradeResult::Failed)
             AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
                                    result.errorDescription,
@@ -215,6 +215,8 @@ void CopyTemplate(const QString& source, const QString& target) {
     } catch (const dao::DaoError& e) {
         throw FileError{e.number(), e.description()};
     }
+    // Whatever the setting becomes before the catalogue is next opened, it is found with this.
+    RecordCataloguePassword(target);
     if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) != 0) {
         const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(errno)));
         QFile::remove(scratch);
@@ -227,6 +229,7 @@ void CopyTemplate(const QString& source, const QString& target) {
 // once the copy is whole.
 void CopyCatalogue(const QString& source, const QString& target) {
     if (!QFileInfo(source).isFile()) throw FileError{53, QStringLiteral("File not found: ") + source};
+    RecordCataloguePassword(target); // the copy carries the open catalogue's password
     QString why;
     if (!shell::CopyFile(source, target, true, &why)) throw PathAccessError(why);
     RemoveLogFiles(target);
@@ -513,6 +516,7 @@ void Form1::compact_database_Click() {
         // The compacted copy takes the catalogue's place in one step, so the
         // catalogue is whole at every moment.
         QFile::setPermissions(scratch, QFile::permissions(path));
+        RecordCataloguePassword(path);
         if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path).constData()) == 0) {
             replaced = true;
             RemoveLogFiles(path);
