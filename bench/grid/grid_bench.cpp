@@ -47,6 +47,7 @@
 //   grid_bench [tracks] --fill-only      (stops after the fill's figures)
 //   grid_bench [tracks] --duplicates-only (after the start-up, Duplicate Files' figures alone)
 //   grid_bench [tracks] --massedit-only (after the start-up, Massive Edit's figures alone)
+//   grid_bench [tracks] --cataloguefiles-only (after the start-up, Compact's and Save As's alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)
 //   grid_bench --keyed-run ROOT (a child: start-up and exit on the catalogue of the run in ROOT)
@@ -56,6 +57,7 @@
 #include "appglobals.h"
 #include "benchwatch.h"
 #include "button/tavbutton.h"
+#include "cataloguefilesmeasure.h"
 #include "controls.h"
 #include "dao/connection.h"
 #include "dao/dao.h"
@@ -779,12 +781,13 @@ int main(int argc, char** argv) {
     const QString path = scratch.filePath("home/Databases/music.mmf");
     QString kept;
     bool startupOnly = false, fillOnly = false, duplicatesOnly = false;
-    bool massEditOnly = false;
+    bool massEditOnly = false, catalogueFilesOnly = false;
     for (int i = 2; i < argc; ++i) {
         if (QLatin1String(argv[i]) == QLatin1String("--startup-only")) startupOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--fill-only")) fillOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--duplicates-only")) duplicatesOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--massedit-only")) massEditOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--cataloguefiles-only")) catalogueFilesOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--catalogue") && i + 1 < argc)
             kept = QString::fromLocal8Bit(argv[++i]);
     }
@@ -912,6 +915,11 @@ int main(int argc, char** argv) {
             emptyStart, startup - emptyStart, controls.vbalTreeView1->NodeCount());
     }
     if (startupOnly) {
+        Form1::ReleaseInstanceLock();
+        return 0;
+    }
+    if (catalogueFilesOnly) {
+        measureCatalogueFiles(form);
         Form1::ReleaseInstanceLock();
         return 0;
     }
@@ -1281,6 +1289,7 @@ int main(int argc, char** argv) {
                     fillTime <= 4000 ? "met" : "NOT met", searchTime <= 3000 ? "met" : "NOT met");
 
     db->Close();
+    measureCatalogueFiles(form);
     Form1::ReleaseInstanceLock();
 
     // The scan of 10,000 MP3 files into a keyed catalogue over the same into a plain one, as
