@@ -52,6 +52,7 @@
 //   grid_bench [tracks] --rowchange-only (after the start-up, ticking rows with Space and Down alone)
 //   grid_bench [tracks] --rename-only (after the start-up, Rename Files' figures alone)
 //   grid_bench [tracks] --updatetracks-only (after the start-up, Update Tracks' Check alone)
+//   grid_bench [tracks] --cataloguefiles-only (after the start-up, Compact's and Save As's alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)
 //   grid_bench --keyed-run ROOT (a child: start-up and exit on the catalogue of the run in ROOT)
@@ -61,6 +62,7 @@
 #include "appglobals.h"
 #include "benchwatch.h"
 #include "button/tavbutton.h"
+#include "cataloguefilesmeasure.h"
 #include "controls.h"
 #include "dao/connection.h"
 #include "dao/dao.h"
@@ -698,8 +700,12 @@ int main(int argc, char** argv) {
     QString kept;
     bool startupOnly = false, fillOnly = false, duplicatesOnly = false;
     bool massEditOnly = false, duplicatesWindowOnly = false, rowChangeOnly = false;
-    bool renameOnly = false, updateTracksOnly = false;
+    bool renameOnly = false, updateTracksOnly = false, catalogueFilesOnly = false;
+    bool oneMeasureAlone = false; // any --...-only: the other measures are left out
     for (int i = 2; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]).startsWith(QLatin1String("--")) &&
+            QString::fromLocal8Bit(argv[i]).endsWith(QLatin1String("-only")))
+            oneMeasureAlone = true;
         if (QLatin1String(argv[i]) == QLatin1String("--startup-only")) startupOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--fill-only")) fillOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--duplicates-only")) duplicatesOnly = true;
@@ -708,6 +714,7 @@ int main(int argc, char** argv) {
         if (QLatin1String(argv[i]) == QLatin1String("--rowchange-only")) rowChangeOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--rename-only")) renameOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--updatetracks-only")) updateTracksOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--cataloguefiles-only")) catalogueFilesOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--catalogue") && i + 1 < argc)
             kept = QString::fromLocal8Bit(argv[++i]);
     }
@@ -766,8 +773,7 @@ int main(int argc, char** argv) {
     // The start with the catalogue's play list holding every track in a shuffled order (the
     // catalogue's <name>.dat, an ID a line, as the program writes it) against the start without
     // a list, each in a child process as above, taking turns; the best of each.
-    if (!startupOnly && !fillOnly && !duplicatesOnly && !massEditOnly && !duplicatesWindowOnly && !rowChangeOnly &&
-        !renameOnly && !updateTracksOnly) {
+    if (!oneMeasureAlone) {
         const QString dat = scratch.filePath("home/Databases/music.dat");
         std::vector<qint32> ids;
         {
@@ -841,6 +847,8 @@ int main(int argc, char** argv) {
     }
     if (rowChangeOnly) {
         measureRowChange(form);
+    if (catalogueFilesOnly) {
+        measureCatalogueFiles(form);
         Form1::ReleaseInstanceLock();
         return 0;
     }
@@ -1226,6 +1234,7 @@ int main(int argc, char** argv) {
                     fillTime <= 4000 ? "met" : "NOT met", searchTime <= 3000 ? "met" : "NOT met");
 
     db->Close();
+    measureCatalogueFiles(form);
     Form1::ReleaseInstanceLock();
 
     // The scan of 10,000 MP3 files into a keyed catalogue over the same into a plain one, as

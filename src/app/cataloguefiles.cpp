@@ -1,5 +1,6 @@
 #include "cataloguefiles.h"
 
+#include "answeringwork.h"
 #include "appglobals.h"
 #include "appmessage.h"
 #include "cataloguenamedialog.h"
@@ -112,7 +113,7 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         // A rebuild that could not be finished (a full disk) kept the catalogue as it was; the
         // user learns why it was not upgraded.
         // A catalogue made in place of a missing one carries the password in use, as one opened.
-        if (result.status == catalogue::UpgradeResult::Created) RecordDatabasePassword();
+        if (result.status == catalogue::UpgradeResult::Created) RecordDatabasePassword(CurrentDatabasePath);
         if (result.status == catalogue::UpgradeResult::Failed)
             AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
                                    result.errorDescription,
@@ -162,6 +163,11 @@ FileError PathAccessError(const QString& detail) {
 QString ErrorLine(int number, const QString& description) {
     return QString::number(number) + QLatin1Char('\t') + description;
 }
+
+// The progress bar's steps: Save As shows three, the copy moving the bar
+// within the first; Compact shows the copy alone.
+constexpr int kSaveStep = 1000;
+constexpr int kCompactSteps = 1000;
 
 // The commands yield to the event loop while files are half copied; a
 // second catalogue command must not start then.
@@ -215,6 +221,8 @@ void CopyTemplate(const QString& source, const QString& target) {
     } catch (const dao::DaoError& e) {
         throw FileError{e.number(), e.description()};
     }
+    // Whatever the setting becomes before the catalogue is next opened, it is found with this.
+    RecordCataloguePassword(target);
     if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) != 0) {
         const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(errno)));
         QFile::remove(scratch);
@@ -224,11 +232,23 @@ void CopyTemplate(const QString& source, const QString& target) {
 }
 
 // Copies a catalogue file; the target, when it exists, is replaced only
-// once the copy is whole.
-void CopyCatalogue(const QString& source, const QString& target) {
+// once the copy is whole. The copy runs on a thread of its own while the
+// window answers and the progress window's bar moves from `from` to `to`.
+void CopyCatalogue(const QString& source, const QString& target, int from, int to) {
     if (!QFileInfo(source).isFile()) throw FileError{53, QStringLiteral("File not found: ") + source};
-    QString why;
-    if (!shell::CopyFile(source, target, true, &why)) throw PathAccessError(why);
+    RecordCataloguePassword(target); // the copy carries the open catalogue's password
+    const qint64 size = qMax<qint64>(1, QFileInfo(source).size());
+    AnsweringWork copying;
+    copying.Run(
+        [&](AnsweringWork& work) {
+            QString why;
+            if (!shell::CopyFile(source, target, true, &why, [&work](qint64 copied) { work.Reach(copied); }))
+                throw PathAccessError(why);
+        },
+        [&] {
+            Form14::Instance()->RozadBar1->setValue(from +
+                                                    int((to - from) * qMin(copying.Reached(), size) / size));
+        });
     RemoveLogFiles(target);
 }
 
@@ -420,10 +440,10 @@ void Form1::save_database_Click() {
 
     RunStep([&] {
         Form14* f = Form14::Instance();
-        f->RozadBar1->setMax(3);
+        f->RozadBar1->setMax(3 * kSaveStep);
         f->Label1->setText(QStringLiteral("Save Database"));
     });
-    RunStep([&] { ShowProgress(1, QStringLiteral("Saving Database....")); });
+    RunStep([&] { ShowProgress(1 * kSaveStep, QStringLiteral("Saving Database....")); });
     RunStep([] { Forms::Unload(QStringLiteral("Form3")); });
     RunStep([] { Forms::Unload(QStringLiteral("Form6")); });
     RunStep([] { Forms::Unload(QStringLiteral("Form9")); });
@@ -437,11 +457,11 @@ void Form1::save_database_Click() {
         YieldNow();
         // Whatever a connection elsewhere still holds in the log goes into the file first.
         dao::Checkpoint(CurrentDatabasePath);
-        CopyCatalogue(CurrentDatabasePath, target);
+        CopyCatalogue(CurrentDatabasePath, target, 1 * kSaveStep, 2 * kSaveStep);
         YieldNow();
-        ShowProgress(2, QStringLiteral("Copying Resources...."));
+        ShowProgress(2 * kSaveStep, QStringLiteral("Copying Resources...."));
         CopyAllResources(CurrentDatabasePath, target);
-        ShowProgress(3, QStringLiteral("Open Database...."));
+        ShowProgress(3 * kSaveStep, QStringLiteral("Open Database...."));
         const QString previous = CurrentDatabasePath;
         CurrentDatabasePath = target;
         trackList_->ClearGridRows();
@@ -500,19 +520,42 @@ void Form1::compact_database_Click() {
         // The compacted copy must hold every change: no connection may hold
         // the file, this program's other windows and other programs included.
         dao::DBEngine::OpenDatabase(path, true)->Close();
-        dao::DBEngine::CompactDatabase(path, scratch);
+        // The engine writes the copy on a thread of its own, holding the file
+        // alone, while the window answers; the bar follows the copy's size.
+        Form14* f = Form14::Instance();
+        f->RozadBar1->setMax(kCompactSteps);
+        f->RozadBar1->setValue(0);
+        f->Label1->setText(QStringLiteral("Compact Database"));
+        f->Label2->setText(QStringLiteral("Please wait while compacting database...."));
+        f->show();
+        const qint64 size = qMax<qint64>(1, QFileInfo(path).size());
+        AnsweringWork compacting;
+        compacting.Run(
+            [&](AnsweringWork& work) {
+                dao::DBEngine::CompactDatabase(path, scratch, QString(),
+                                               [&] { work.Reach(QFileInfo(scratch).size()); });
+            },
+            [&] {
+                if (Form14::IsLoaded())
+                    Form14::Instance()->RozadBar1->setValue(
+                        int(kCompactSteps * qMin(compacting.Reached(), size) / size));
+            });
+        if (Form14::IsLoaded()) Form14::Instance()->RozadBar1->setValue(kCompactSteps);
         compacted = true;
     } catch (const dao::DaoError& e) {
+        Form14::Unload();
         AppMessage::MsgBox(QStringLiteral("Compact Database Error \rError Number: ") +
                                QString::number(e.number()) + QLatin1Char('\r') + e.description(),
                            vb::vbOKOnly);
     }
+    Form14::Unload();
 
     bool replaced = false;
     if (compacted) {
         // The compacted copy takes the catalogue's place in one step, so the
         // catalogue is whole at every moment.
         QFile::setPermissions(scratch, QFile::permissions(path));
+        RecordCataloguePassword(path);
         if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path).constData()) == 0) {
             replaced = true;
             RemoveLogFiles(path);

@@ -50,9 +50,8 @@ DateConversion ConvertTextDates(dao::Database& db, const QString& formatInForce)
         std::vector<std::pair<QString, std::vector<qint64>>> kept;
         QHash<QString, size_t> keptAt;
         for (const Text& t : texts) {
-            const auto date = ReadDateTextAnyFormat(t.text, formatInForce);
-            const bool blank = t.text.trimmed().isEmpty();
-            if (!date && !blank) {
+            const QVariant date = DateColumnValue(t.text, formatInForce);
+            if (date.typeId() == QMetaType::QString) {
                 result.keptAsWritten += t.rows;
                 auto rs = db.OpenRecordset(
                     QStringLiteral("SELECT [ID], [%1] AS D FROM [MediaFiles] WHERE [%1] = %2")
@@ -68,8 +67,9 @@ DateConversion ConvertTextDates(dao::Database& db, const QString& formatInForce)
                     kept[*at].second.push_back(id);
                 }
             }
-            const QString value =
-                date ? quoted(date->toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("Null");
+            const QString value = date.typeId() == QMetaType::QDate
+                                      ? quoted(date.toDate().toString(QStringLiteral("yyyy-MM-dd")))
+                                      : QStringLiteral("Null");
             db.Execute(QStringLiteral("UPDATE [MediaFiles] SET [%1] = %2 WHERE [%1] = %3")
                            .arg(column, value, quoted(t.text)),
                        dao::dbFailOnError);
@@ -90,6 +90,12 @@ DateConversion ConvertTextDates(dao::Database& db, const QString& formatInForce)
         result.converted = true;
     }
     return result;
+}
+
+QVariant DateColumnValue(const QString& text, const QString& formatInForce) {
+    if (const auto date = ReadDateTextAnyFormat(text, formatInForce)) return *date;
+    if (text.trimmed().isEmpty()) return QVariant();
+    return text;
 }
 
 } // namespace catalogue

@@ -5,6 +5,7 @@
 // dates once.
 
 #include <QString>
+#include <QVariant>
 
 namespace dao {
 class Database;
@@ -23,5 +24,10 @@ struct DateConversion {
 // empty uncounted. Columns that are dates already are left alone. Runs in the caller's
 // transaction; a catalogue error (dao::DaoError) reaches the caller.
 DateConversion ConvertTextDates(dao::Database& db, const QString& formatInForce);
+
+// What a text of DateAdded or DateModified of an older layout becomes in a date column, as
+// ConvertTextDates reads it: the date (a QDate), Null for a blank text, else the text itself,
+// every byte kept.
+QVariant DateColumnValue(const QString& text, const QString& formatInForce);
 
 } // namespace catalogue

@@ -2,9 +2,17 @@
 
 #include "dao/dao.h"
 #include "registry.h"
+#include "writefile.h"
 
+#include <fcntl.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +26,74 @@ const char* const kOnFileKey = "DatabasePasswordOnFile";
 // Built-in default of the setting: 13 printable characters, none of them ";" or "=", which
 // would end the value inside the connect string.
 const char* const kDefaultPassword = "kT7#qz2Rw9mXc";
+// Beside the settings file, as private: which passwords each catalogue file may carry, by path.
+const char* const kRecordName = "Cantorra Database catalogue keys.json";
+// The passwords kept for one file: the one it carries and the ones it carried before a change
+// that a kill may have cut short.
+constexpr int kKeptPerFile = 4;
+
+QString recordPath() {
+    return QFileInfo(SettingsFilePath(QLatin1String(kAppName))).absolutePath() + QLatin1Char('/') +
+           QLatin1String(kRecordName);
+}
+
+// The name a file is recorded under: its folder's real path and its own name, so that the same
+// catalogue reached through a link or a relative path finds its record.
+QString recordKey(const QString& path) {
+    const QFileInfo info(path);
+    QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) folder = QDir::cleanPath(info.absolutePath());
+    return folder + QLatin1Char('/') + info.fileName();
+}
+
+QJsonObject readRecord() {
+    QFile file(recordPath());
+    if (!file.open(QIODevice::ReadOnly)) return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Written whole, synced, private to the user (the record holds passwords); false when it could not.
+bool writeRecord(QJsonObject record) {
+    // Files that are gone need no password.
+    for (auto it = record.begin(); it != record.end();)
+        it = QFileInfo::exists(it.key()) ? std::next(it) : record.erase(it);
+    const QString path = recordPath();
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (!QFileInfo::exists(QFile::decodeName(folder))) {
+        QDir().mkpath(QFileInfo(QFile::decodeName(folder)).absolutePath());
+        ::mkdir(folder.constData(), 0700);
+    }
+    // Made empty and private first: the safe writer gives the new file the old one's mode.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    ::chmod(name.constData(), 0600);
+    return files::WriteFile(path, QJsonDocument(record).toJson(QJsonDocument::Compact));
+}
+
+QStringList recordedPasswords(const QString& path) {
+    QStringList passwords;
+    for (const QJsonValue& v : readRecord().value(recordKey(path)).toArray())
+        if (v.isString() && !v.toString().isEmpty()) passwords << v.toString();
+    return passwords;
+}
+
+// Puts `first` (in its order) before the file's other passwords. With `only`, the file is known
+// to carry `first` alone and the others go.
+bool recordForFile(const QString& path, const QStringList& first, bool only = false) {
+    QStringList passwords = first;
+    passwords.removeAll(QString());
+    if (passwords.isEmpty()) return true;
+    const QStringList before = recordedPasswords(path);
+    if (!only) passwords += before;
+    passwords.removeDuplicates();
+    while (passwords.size() > kKeptPerFile)
+        passwords.removeLast();
+    if (passwords == before) return true;
+    QJsonObject record = readRecord();
+    record.insert(recordKey(path), QJsonArray::fromStringList(passwords));
+    return writeRecord(record);
+}
 
 QString connectWith(const QString& password) {
     return QStringLiteral(";pwd=") + password;
@@ -41,6 +117,10 @@ bool changePassword(const QString& path, const QString& password, const QString&
     }
     bool changed = false;
     try {
+        // Recorded before the copy takes the file's name, the password the file carries now
+        // kept beside it: a kill on either side of the rename leaves one that opens it.
+        if (!recordForFile(path, {newPassword, password}))
+            throw dao::DaoError(3043, QStringLiteral("Disk or network error."));
         db->NewPassword(isPlain(path) ? QString() : password, newPassword);
         changed = true;
     } catch (const dao::DaoError&) {
@@ -104,8 +184,14 @@ void SetDatabasePassword(const QString& path, bool nextToOpen) {
     if (changePassword(path, inUse, wanted) && nextToOpen) recordPasswordOnFile(wanted);
 }
 
-void RecordDatabasePassword() {
-    recordPasswordOnFile(UseDatabasePassword());
+void RecordDatabasePassword(const QString& path) {
+    const QString inUse = UseDatabasePassword();
+    recordForFile(path, {inUse}, true);
+    recordPasswordOnFile(inUse);
+}
+
+bool RecordCataloguePassword(const QString& path) {
+    return recordForFile(path, {dao::DBEngine::DefaultPassword()});
 }
 
 void RemoveDatabasePassword(const QString& path) {
@@ -117,14 +203,21 @@ void RemoveDatabasePassword(const QString& path) {
     }
     bool oldPages = false;
     const int error = openError(path, inUse, &oldPages);
-    if (error == 0) recordPasswordOnFile(inUse);
+    if (error == 0) {
+        recordForFile(path, {inUse}, true);
+        recordPasswordOnFile(inUse);
+    }
     // A file keyed in the old page form moves to the present one through the same copy.
     if (error == 0 && oldPages) changePassword(path, inUse, inUse);
     if (error != dao::DaoError::notValidPassword().number()) return;
-    // Another password: one the program used before gives way to the one in use. The one the
-    // file carried at the last opening finishes a change that a kill cut short.
-    for (const QString& before :
-         {DatabasePassword(), setting(kOnFileKey), QString::fromLatin1(kDefaultPassword)}) {
+    // Another password: the ones recorded for this file first (every change the program made
+    // to it, a change cut short by a kill included), then one the program used before: the
+    // setting, the one the last opened catalogue carried, the built-in one. It gives way to the
+    // one in use.
+    QStringList candidates = recordedPasswords(path);
+    candidates << DatabasePassword() << setting(kOnFileKey) << QString::fromLatin1(kDefaultPassword);
+    candidates.removeDuplicates();
+    for (const QString& before : candidates) {
         if (before.isEmpty() || before == inUse || !changePassword(path, before, inUse)) continue;
         recordPasswordOnFile(inUse);
         return;

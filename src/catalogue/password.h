@@ -25,13 +25,23 @@ QString UseDatabasePassword();
 void SetDatabasePassword(const QString& path, bool nextToOpen = false);
 
 // The catalogue just made (from the template, in place of a missing one) carries the password
-// the connections use: it is kept as "DatabasePasswordOnFile", as after an opening.
-void RecordDatabasePassword();
+// the connections use: it is kept as "DatabasePasswordOnFile", as after an opening, and as the
+// file's own (see RecordCataloguePassword).
+void RecordDatabasePassword(const QString& path);
+
+// Every catalogue file the program keys has its passwords recorded by path, in a file beside the
+// settings file and as private: the one it carries, and before a change the new one with it,
+// written before the copy under the new password takes the file's name. An opening tries them,
+// so a file opens whatever changed since it was keyed and wherever a run was killed. This
+// records the password the connections use for `path`, before a file that carries it (a new
+// catalogue, a copy of the open one) takes that name. False when the record could not be written.
+bool RecordCataloguePassword(const QString& path);
 
 // Before a catalogue is opened: afterwards the file carries the password the connections use.
 // A file without a password (an older catalogue, one made by another program) is keyed, and
-// one that carries a password the program knew before (the built-in default, a setting changed
-// since, the password the catalogue carried at the last opening) is rekeyed, each once, through
+// one that carries a password the program knew before (one recorded for the file, the built-in
+// default, a setting changed since, the password the catalogue carried at the last opening) is
+// rekeyed, each once, through
 // a copy that takes the file's place (a kill midway leaves the file as it was). A file that
 // carries the password is not touched. The password the file carries now is kept in the
 // settings ("DatabasePasswordOnFile"), so that a change of the setting cut short by a kill,

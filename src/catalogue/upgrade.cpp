@@ -2,8 +2,10 @@
 
 #include "dao/dao.h"
 #include "datecolumns.h"
+#include "password.h"
 #include "pathhelpers.h"
 #include "schema.h"
+#include "texthelpers.h"
 
 #include <cerrno>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <unistd.h>
+#include <vector>
 
 namespace catalogue {
 
@@ -376,6 +379,7 @@ private:
         if (!visible_) progress_.setSplashText(QString());
         // Logs of a catalogue that is gone would be read as part of the new one.
         dao::RemoveLogFiles(path_);
+        RecordCataloguePassword(path_);
         if (!QFile::rename(n, path_)) {
             removeFile(n);
             return failure(result_, UpgradeResult::Failed, 3044,
@@ -455,6 +459,7 @@ private:
             return failure(result_, UpgradeResult::Failed, 3044, why);
         }
         QFile::setPermissions(n, QFile::permissions(path_)); // the catalogue's, not the template's
+        RecordCataloguePassword(path_);                      // the copy's, in case the setting moves on
         if (!replaceFile(n, path_)) {
             const QString why = systemError(QStringLiteral("Can't rename '%1' to '%2'.").arg(n, path_));
             removeFile(n);
@@ -508,6 +513,24 @@ private:
         }
         int copied = 0;
         const int fieldCount = from->Fields().Count();
+        // The copy's date columns take an older layout's texts as the in-place conversion reads
+        // them (the format in force first); a text that is no date goes in afterwards through a
+        // statement of its own, every byte kept, where the row's ID names it.
+        std::vector<bool> dateField(size_t(fieldCount), false);
+        int idField = -1;
+        for (int j = 0; j < fieldCount; ++j) {
+            try {
+                dateField[size_t(j)] = to->Fields(j).Type() == dao::dbDate;
+                if (to->Fields(j).Name().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) idField = j;
+            } catch (const dao::DaoError&) {
+            }
+        }
+        struct KeptText {
+            QVariant id;
+            QString column;
+            QString text;
+        };
+        std::vector<KeptText> keptTexts;
         try {
             if (!from->Eof()) from->MoveFirst();
         } catch (const dao::DaoError&) {
@@ -521,15 +544,27 @@ private:
             }
             try {
                 to->AddNew();
+                std::vector<KeptText> rowTexts;
                 for (int j = 0; j < fieldCount; ++j) {
                     try {
-                        to->Fields(j).SetValue(from->Fields(j).Value());
+                        QVariant value = from->Fields(j).Value();
+                        if (dateField[size_t(j)] && value.typeId() == QMetaType::QString) {
+                            value = DateColumnValue(value.toString(), dateFormat_);
+                            if (value.typeId() == QMetaType::QString && idField >= 0) {
+                                rowTexts.push_back(
+                                    {from->Fields(idField).Value(), to->Fields(j).Name(), value.toString()});
+                                value = QVariant();
+                            }
+                        }
+                        to->Fields(j).SetValue(value);
                     } catch (const dao::DaoError&) {
                         ++result_.skippedValues;
                     }
                 }
                 to->Update();
                 ++copied;
+                for (KeptText& kept : rowTexts)
+                    keptTexts.push_back(std::move(kept));
             } catch (const dao::DaoError& error) {
                 try {
                     to->CancelUpdate();
@@ -554,6 +589,18 @@ private:
             from->Close();
             to->Close();
         } catch (const dao::DaoError&) {
+        }
+        for (const KeptText& kept : keptTexts) {
+            if (stopped_) break;
+            try {
+                target.Execute(QStringLiteral("UPDATE [%1] SET [%2] = '%3' WHERE [ID] = %4")
+                                   .arg(targetName, kept.column, QuoteForSql(kept.text, false),
+                                        QString::number(kept.id.toLongLong())),
+                               dao::dbFailOnError);
+            } catch (const dao::DaoError& error) {
+                if (isStorageFailure(error)) stop(error);
+                ++result_.skippedValues;
+            }
         }
         if (inTransaction) {
             try {

@@ -17,6 +17,7 @@
 #include "opencataloguedialog.h"
 #include "password.h"
 #include "progresswindow.h"
+#include "safefile.h"
 #include "schema.h"
 #include "statusbarpanels.h"
 #include "tracklist/fieldtable.h"
@@ -24,6 +25,7 @@
 
 #include "button/tavbutton.h"
 #include "grid/rozadgridcontrol.h"
+#include "progressbar/rozadbar.h"
 #include "tree/vbaltreeview.h"
 
 #include <functional>
@@ -34,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -870,6 +873,80 @@ TEST_F(CatalogueFiles, CompactReplacesTheCatalogueByTheCompactedCopy) {
     EXPECT_TRUE(TrackListOf(form.get()).Data18().HasRecordset());
     EXPECT_EQ(countMark(form->Data1().Database(), QStringLiteral("Kept mark")), 1);
     EXPECT_TRUE(keyed(music));
+}
+
+// Compact and Save As copy the whole catalogue: while the copy is being written the window's
+// event loop turns (so it repaints and answers) and the progress window is up with its title,
+// its bar within its range; afterwards it is gone and the command ends as before.
+TEST_F(CatalogueFiles, CompactAndSaveAsLetTheWindowAnswerWhileTheyCopy) {
+    {
+        auto d = dao::DBEngine::OpenDatabase(music);
+        d->BeginTrans();
+        for (int i = 0; i < 3000; ++i)
+            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FileName) VALUES ('Track %1', "
+                                      "'Artist %2', 'file%1.mp3')")
+                           .arg(i)
+                           .arg(i % 97),
+                       dao::dbFailOnError);
+        d->CommitTrans();
+        d->Close();
+    }
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        std::function<bool()> copying; // the copy is being written now
+        const char* title;
+        QStringList messages;
+    } cases[] = {
+        {"Compact",
+         [&] { form->compact_database_Click(); },
+         [&] { return QFileInfo::exists(music + QStringLiteral(".NEW")); },
+         "Compact Database",
+         {QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ]?"),
+          QStringLiteral("Completed successfully.")}},
+        {"Save As",
+         [&] { saveAs(QStringLiteral("Live")); },
+         [&] {
+             for (const QString& entry : QDir(databases()).entryList(QDir::Files | QDir::Hidden))
+                 if (files::SafeFile::IsTemporaryName(QFile::encodeName(entry).toStdString(), "Live.mmf"))
+                     return true;
+             return false;
+         },
+         "Save Database",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Messages messages;
+        int turns = 0;
+        QStringList seen; // the progress window at each turn: "<title> <value>/<max>" or "none"
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (!c.copying()) return;
+            ++turns;
+            if (!Form14::IsLoaded() || !Form14::Instance()->isVisible()) {
+                seen << QStringLiteral("none");
+                return;
+            }
+            const RozadBar* bar = Form14::Instance()->RozadBar1;
+            seen << Form14::Instance()->Label1->text() + (bar->Value() >= 0 && bar->Value() <= bar->Max()
+                                                              ? QString()
+                                                              : QStringLiteral(" out of range"));
+        });
+        probe.start();
+        c.run();
+        probe.stop();
+        EXPECT_GE(turns, 1);
+        EXPECT_EQ(seen.filter(QLatin1String(c.title)).size(), seen.size()) << seen.join('|').toStdString();
+        EXPECT_EQ(messages.texts, c.messages);
+        EXPECT_FALSE(Form14::IsLoaded());
+        auto rs = form->Data1().Database()->OpenRecordset(
+            QStringLiteral("SELECT ID FROM MediaFiles WHERE Title = 'Track 2999'"));
+        EXPECT_FALSE(rs->Eof());
+        rs->Close();
+    }
+    EXPECT_EQ(CurrentDatabasePath, db(QStringLiteral("Live.mmf")));
 }
 
 // The Edit Track window keeps a connection to the catalogue while it is

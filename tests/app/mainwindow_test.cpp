@@ -238,6 +238,65 @@ TEST_F(Form1Test, StoredCatalogueIsOpenedWhenItExists) {
     EXPECT_FALSE(plainOnDisk(home() + QStringLiteral("/Databases/Rock.mmf")));
 }
 
+// The oldest layout is rebuilt from the template at the first start: every text kept in Date
+// Added and Date Modified that is no date comes over byte for byte, and the dates are read as
+// the in-place conversion reads them, in the format the user's settings hold first.
+TEST_F(Form1Test, FirstStartRebuildsTheOldestLayoutKeepingItsTextsAndReadingItsDates) {
+    appenv::SetSetting(QStringLiteral("CurrentDateFormatString"), QStringLiteral("dd/mm/yyyy"));
+    appenv::SetSetting(QStringLiteral("LastAccessDatabase"), QStringLiteral("Oldest.mmf"));
+    const QString old = home() + QStringLiteral("/Databases/Oldest.mmf");
+    QDir().mkpath(home() + QStringLiteral("/Databases"));
+    fixture::MakeOldestCatalogue(old);
+    const struct {
+        const char* kept;
+        QVariant value; // as the catalogue reads it afterwards; Null: empty
+    } rows[] = {
+        {"03/04/2026", QDate(2026, 4, 3)},                              // the format in force
+        {"12/14/2026", QDate(2026, 12, 14)},                            // only month first reads it
+        {"  ask Maria ", QStringLiteral("  ask Maria ")},               // blanks kept
+        {"04/03/2026 10:00:00", QStringLiteral("04/03/2026 10:00:00")}, // no date here: kept
+        {"\tnot yet", QStringLiteral("\tnot yet")},
+        {"   ", QVariant()}, // blank: empty, as in place
+    };
+    {
+        auto d = dao::DBEngine::OpenDatabase(old);
+        for (const auto& r : rows)
+            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, DateAdded, DateModified) VALUES ('t', "
+                                      "'%1', '%1')")
+                           .arg(QString::fromUtf8(r.kept)),
+                       dao::dbFailOnError);
+        d->Close();
+    }
+    QStringList messages;
+    const AppMessage::Handler previous = AppMessage::SetHandler([&](const MessageRequest& r) {
+        messages << r.text;
+        return int(vb::vbOK);
+    });
+    ExitWatch watch;
+    auto form = Start();
+    AppMessage::SetHandler(previous);
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_TRUE(QFileInfo::exists(old + QStringLiteral(".old"))); // rebuilt, not converted in place
+    auto rs = form->Data1().Database()->OpenRecordset(
+        QStringLiteral("SELECT DateAdded, DateModified FROM MediaFiles ORDER BY ID"));
+    for (const auto& r : rows) {
+        ASSERT_FALSE(rs->Eof());
+        for (const char* column : {"DateAdded", "DateModified"}) {
+            const QVariant value = rs->Value(QLatin1String(column));
+            if (r.value.typeId() == QMetaType::QDate)
+                EXPECT_EQ(value.toDate(), r.value.toDate()) << r.kept << " " << column;
+            else if (r.value.isNull())
+                EXPECT_TRUE(value.isNull()) << r.kept << " " << column;
+            else
+                EXPECT_TRUE(value.typeId() == QMetaType::QString && value.toString() == r.value.toString())
+                    << r.kept << " " << column << " read as " << value.toString().toStdString();
+        }
+        rs->MoveNext();
+    }
+    rs->Close();
+    Leave(*form, watch);
+}
+
 // The start-up opens the last catalogue before it loads the rest of the settings; an older
 // catalogue's text dates are still read in the date format the user's settings hold, and a text
 // that is no date stays as written.

@@ -96,19 +96,8 @@ QStringList run(const std::function<void(Form1&)>& during) {
     return messages.texts;
 }
 
-// A start of the real program, left at once as by closing its window; what it said in boxes.
-QString startTheProgram() {
-    const QString ready = appenv::Root() + QStringLiteral("/ready-passwordroutes");
-    QFile::remove(ready);
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CANTORRA_READY_FILE"), ready);
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(CANTORRA_DATABASE_EXE));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(ready); }, 30000));
-    program.terminate();
-    EXPECT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitCode(), 0);
+// The message boxes a run of the real program showed, from its error output.
+QString boxesOf(QProcess& program) {
     QString boxes;
     for (const QString& line :
          QString::fromLocal8Bit(program.readAllStandardError()).split(QLatin1Char('\n')))
@@ -116,11 +105,62 @@ QString startTheProgram() {
     return boxes;
 }
 
+// A start of the real program, left at once as by closing its window; what it said in boxes.
+// `killAt` ("<step>:<text>", see killatrename.c) kills it at that step instead: at its opening,
+// or at its exit, after `whileRunning`.
+QString startTheProgram(const QString& killAt = QString(), const std::function<void()>& whileRunning = {}) {
+    const QString ready = appenv::Root() + QStringLiteral("/ready-passwordroutes");
+    QFile::remove(ready);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CANTORRA_READY_FILE"), ready);
+    if (!killAt.isEmpty()) {
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+        env.insert(QStringLiteral("CANTORRA_KILL_AT"), killAt);
+    }
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(CANTORRA_DATABASE_EXE));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(ready) || program.state() == QProcess::NotRunning; }, 30000));
+    if (program.state() != QProcess::NotRunning) {
+        if (whileRunning) whileRunning();
+        program.terminate();
+    }
+    if (program.state() != QProcess::NotRunning) {
+        EXPECT_TRUE(program.waitForFinished(30000));
+    }
+    if (killAt.isEmpty()) {
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    } else {
+        EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << "not killed at " << killAt.toStdString();
+    }
+    return boxesOf(program);
+}
+
+// A real start of each catalogue in turn, the one the last run left first: each opens with no
+// box and carries the setting's password afterwards.
+void expectEveryCatalogueOpens(const QString& next, const QString& password) {
+    QStringList names = QDir(databases()).entryList({QStringLiteral("*.mmf")}, QDir::Files);
+    names.removeAll(next);
+    names.prepend(next);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        appenv::SetSetting(QStringLiteral("LastAccessDatabase"), name);
+        EXPECT_EQ(startTheProgram(), QString());
+        EXPECT_TRUE(opensWith(databases() + QLatin1Char('/') + name, password));
+    }
+}
+
 TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalogue) {
     const QString inUseBefore = dao::DBEngine::DefaultPassword();
     const QString first = QStringLiteral("the user's own"), second = QStringLiteral("changed by the run"),
                   third = QStringLiteral("changed while closed");
     const auto leaveNoChange = [](Form1&) {};
+    const auto makeOtherAndComeBack = [](Form1& form) {
+        typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
+        chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
+    };
     const struct {
         const char* route;
         bool madeByTheRun;                  // the run makes the catalogue: no run before it
@@ -128,6 +168,8 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
         std::function<void(Form1&)> during; // what the run does after the change
         const char* next;                   // the catalogue the next start opens
         QStringList boxes;                  // what the run says
+        std::function<void(Form1&)> before = [](Form1&) {}; // what the run before it does
+        const char* untouched = "";                         // a catalogue the run never opens
     } cases[] = {
         {"the exit", false, false, leaveNoChange, "music.mmf", {}},
         {"the opening", false, true, leaveNoChange, "music.mmf", {}},
@@ -153,6 +195,14 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
          },
          "music.mmf",
          {}},
+        {"a catalogue the run leaves untouched",
+         false,
+         false,
+         leaveNoChange,
+         "music.mmf",
+         {},
+         makeOtherAndComeBack,
+         "Other.mmf"},
         {"Compact and Repair, then the exit",
          false,
          false,
@@ -168,7 +218,7 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
         VisibleFields.clear();
         setPassword(first);
         if (!c.madeByTheRun) {
-            EXPECT_EQ(run(leaveNoChange), QStringList());
+            EXPECT_EQ(run(c.before), QStringList());
         }
         if (c.changedBefore) setPassword(second);
         EXPECT_EQ(run([&](Form1& form) {
@@ -176,18 +226,55 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
                       c.during(form);
                   }),
                   c.boxes);
-        // Every catalogue the run left carries the setting's password.
+        // Every catalogue the run left carries the setting's password; one it never opened, the
+        // password it had.
         const QStringList made = QDir(databases()).entryList({QStringLiteral("*.mmf")}, QDir::Files);
         for (const QString& name : made)
-            EXPECT_TRUE(opensWith(databases() + QLatin1Char('/') + name, second)) << name.toStdString();
+            EXPECT_TRUE(opensWith(databases() + QLatin1Char('/') + name,
+                                  name == QLatin1String(c.untouched) ? first : second))
+                << name.toStdString();
 
         setPassword(third);
-        EXPECT_EQ(startTheProgram(), QString());
-        const QString next = databases() + QLatin1Char('/') + QLatin1String(c.next);
-        EXPECT_TRUE(opensWith(next, third));
+        expectEveryCatalogueOpens(QLatin1String(c.next), third);
     }
     appenv::ClearSettings();
     dao::DBEngine::SetDefaultPassword(inUseBefore);
+}
+
+// The real program killed right after the rename that gives the catalogue the changed password,
+// before anything else is written: at its exit (the setting changed while it ran) or at its
+// opening (changed while it was closed). A second change while it is closed, then a real start
+// of every catalogue: each opens with no box.
+TEST(PasswordRoutes, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNothingOut) {
+    const QString first = QStringLiteral("the user's own"), second = QStringLiteral("changed once"),
+                  third = QStringLiteral("changed while closed");
+    for (const bool atTheExit : {true, false}) {
+        SCOPED_TRACE(atTheExit ? "the exit" : "the opening");
+        appenv::NewProgramFolder();
+        appenv::ClearSettings();
+        setPassword(first);
+        EXPECT_EQ(startTheProgram(), QString()); // makes music.mmf
+        const QString music = databases() + QStringLiteral("/music.mmf");
+        ASSERT_TRUE(opensWith(music, first));
+        // A second catalogue, left with the first password by a run that comes back.
+        dao::DBEngine::SetDefaultPassword(QString());
+        EXPECT_EQ(run([](Form1& form) {
+                      typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
+                      chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
+                  }),
+                  QStringList());
+        if (atTheExit) {
+            startTheProgram(QStringLiteral("renamed:/music.mmf"), [&] { setPassword(second); });
+        } else {
+            setPassword(second);
+            startTheProgram(QStringLiteral("renamed:/music.mmf"));
+        }
+        ASSERT_TRUE(opensWith(music, second));
+
+        setPassword(third);
+        expectEveryCatalogueOpens(QStringLiteral("music.mmf"), third);
+    }
+    appenv::ClearSettings();
 }
 
 } // namespace

@@ -47,18 +47,36 @@ void MakeTextDatesCatalogue(const QString& path, const QStringList& dateColumns)
     });
 }
 
-void MakeNarrowCatalogue(const QString& path) {
+namespace {
+
+// The older layouts' MediaFiles: the five name columns Text(50), no IDAudioCD; with `textDates`,
+// DateAdded and DateModified as text.
+void makeOlderCatalogue(const QString& path, bool textDates) {
     MakeCatalogue(
         path,
-        [](const QString& table, catalogue::ColumnSchema& column) {
+        [textDates](const QString& table, catalogue::ColumnSchema& column) {
             if (table != QLatin1String("MediaFiles")) return true;
             const QString name = QLatin1String(column.name);
             if (name == QLatin1String("IDAudioCD")) return false;
             if (QStringList{"Artist", "Album", "Genre", "Composer", "OriginalArtist"}.contains(name))
                 column.size = 50;
+            if (textDates && (name == QLatin1String("DateAdded") || name == QLatin1String("DateModified"))) {
+                column.type = dao::dbText;
+                column.size = 255;
+            }
             return true;
         },
         [](const QString& table) { return table != QLatin1String("Options"); }, false);
+}
+
+} // namespace
+
+void MakeNarrowCatalogue(const QString& path) {
+    makeOlderCatalogue(path, false);
+}
+
+void MakeOldestCatalogue(const QString& path) {
+    makeOlderCatalogue(path, true);
 }
 
 void FillSampleRows(const QString& path) {

@@ -35,6 +35,9 @@ void MakeTextDatesCatalogue(const QString& path,
 // Text(50), no IDAudioCD, no Options table, no indexes.
 void MakeNarrowCatalogue(const QString& path);
 
+// The oldest layout: MakeNarrowCatalogue's, with DateAdded and DateModified as text.
+void MakeOldestCatalogue(const QString& path);
+
 // Adds rows to a few tables, deleting some again so that the IDs have gaps.
 void FillSampleRows(const QString& path);
 

@@ -318,6 +318,74 @@ TEST_F(Password, APasswordChangeKilledAtAnyStepIsFinishedAtTheNextStart) {
     }
 }
 
+// Killed right after the rename that gives the catalogue its new password and before anything
+// else is written (at the exit, or at the opening that finishes a change made while closed),
+// then the setting changed once more while the program is closed: the next opening still finds
+// the password the file carries, and gives it the setting's. So does an opening of a catalogue
+// another catalogue's openings came between.
+TEST_F(Password, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNothingOut) {
+    const QString first = QStringLiteral("first value"), second = QStringLiteral("second value"),
+                  third = QStringLiteral("third value");
+    const struct {
+        const char* route;
+        bool changedWhileClosed; // else changed while running, and the exit rekeys
+    } cases[] = {{"the exit", false}, {"the opening", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        QTemporaryDir caseDir;
+        const QString file = caseDir.filePath(QStringLiteral("music.mmf"));
+        const QString other = caseDir.filePath(QStringLiteral("other.mmf"));
+        ASSERT_TRUE(QFile::copy(path, file));
+        newRun();
+        SaveSetting(kApp, kSection, kOnFile, QString());
+        SaveSetting(kApp, kSection, kSettingName, first);
+        UseDatabasePassword();
+        RemoveDatabasePassword(file);
+        ASSERT_TRUE(opensWith(file, first));
+
+        if (c.changedWhileClosed) {
+            SaveSetting(kApp, kSection, kSettingName, second);
+            ASSERT_TRUE(runKilled({QStringLiteral("--key"), file}, QStringLiteral("renamed:/music.mmf")));
+        } else {
+            ASSERT_TRUE(
+                runKilled({QStringLiteral("--change"), file, second}, QStringLiteral("renamed:/music.mmf")));
+        }
+        ASSERT_TRUE(opensWith(file, second));
+
+        // Another catalogue is opened by the runs between.
+        ASSERT_TRUE(QFile::copy(path, other));
+        SaveSetting(kApp, kSection, kSettingName, third);
+        newRun();
+        RemoveDatabasePassword(other);
+        ASSERT_TRUE(opensWith(other, third));
+
+        newRun();
+        RemoveDatabasePassword(file);
+        EXPECT_TRUE(opensWith(file, third));
+        EXPECT_EQ(ReadAll(file), rows);
+    }
+}
+
+// The record of which password each file carries is as private as the settings file.
+TEST_F(Password, TheRecordOfEachFilesPasswordIsReadableByItsOwnerOnly) {
+    SaveSetting(kApp, kSection, kSettingName, QStringLiteral("recorded value"));
+    newRun();
+    RemoveDatabasePassword(path);
+    const QDir config(QFileInfo(SettingsFilePath(kApp)).absolutePath());
+    bool found = false;
+    for (const QFileInfo& entry : config.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!FileBytes(entry.filePath()).contains("recorded value")) continue;
+        found = true;
+        EXPECT_EQ(entry.permissions() &
+                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                  QFile::Permissions())
+            << entry.fileName().toStdString();
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(QFileInfo(config.path()).permissions() & (QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
+}
+
 TEST_F(Password, AKeyedCatalogueNeedsTheKeyInOtherTools) {
     RemoveDatabasePassword(path);
     int code = 0;

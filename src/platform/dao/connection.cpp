@@ -1073,8 +1073,31 @@ void Connection::closeRecordsets() {
 
 // ---- copies ----
 
-void Connection::exportTo(const QString& file, const QString& key) {
+namespace {
+
+// The engine's progress handler: the caller's step, and never a stop.
+int exportStep(void* step) {
+    try {
+        (*static_cast<const std::function<void()>*>(step))();
+    } catch (...) {
+    }
+    return 0;
+}
+
+} // namespace
+
+void Connection::exportTo(const QString& file, const QString& key, const std::function<void()>& step) {
     checkOpen();
+    if (step)
+        sqlite3_progress_handler(db_, kExportStepInstructions, exportStep,
+                                 const_cast<std::function<void()>*>(&step));
+    struct Unhook {
+        sqlite3* db;
+        bool on;
+        ~Unhook() {
+            if (on) sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        }
+    } unhook{db_, static_cast<bool>(step)};
     {
         Query q(*this, QStringLiteral("ATTACH DATABASE ? AS dao_export KEY ?"), {file, key});
         q.exec();

@@ -2,6 +2,7 @@
 
 #include "dao/daoerror.h"
 
+#include <functional>
 #include <memory>
 #include <QHash>
 #include <QString>
@@ -47,6 +48,8 @@ public:
     // (oldCipherPages), and the keying copy (exportTo, rekey) writes the present form.
     static constexpr int kCipherPageSize = 4096;
     static constexpr int kOldCipherPageSize = 1024;
+    // How often a copy's step is called, in the engine's instructions: a few milliseconds' work.
+    static constexpr int kExportStepInstructions = 20000;
     bool oldCipherPages() const { return oldCipherPages_; }
 
     sqlite3* handle() const { return db_; }
@@ -123,8 +126,10 @@ public:
     void beginLongRun();
     void endLongRun();
     void forceClose();
-    // Writes the whole database into a new (empty) file with the given key.
-    void exportTo(const QString& file, const QString& key);
+    // Writes the whole database into a new (empty) file with the given key. `step`, when given,
+    // is called now and then while the copy is written (every few thousand of the engine's
+    // instructions, on the thread that runs the copy).
+    void exportTo(const QString& file, const QString& key, const std::function<void()>& step = {});
     // Replaces the file by a copy under a new key and reopens it (exclusive only).
     void rekey(const QString& newKey);
 

@@ -57,13 +57,14 @@ std::shared_ptr<Database> DBEngine::CreateDatabase(const QString& name, const QS
     }
 }
 
-void DBEngine::CompactDatabase(const QString& source, const QString& target, const QString& connect) {
+void DBEngine::CompactDatabase(const QString& source, const QString& target, const QString& connect,
+                               const std::function<void()>& step) {
     if (!QFileInfo::exists(source)) throw DaoError::fileNotFound(source);
     // The target is made empty and exclusively here, so an existing file is never overwritten.
     createEmpty(target);
     try {
-        auto db = OpenDatabase(source, false, false, connect);
-        db->connection()->exportTo(QFileInfo(target).absoluteFilePath(), passwordFor(connect));
+        auto db = OpenDatabase(source, true, false, connect);
+        db->connection()->exportTo(QFileInfo(target).absoluteFilePath(), passwordFor(connect), step);
         db->Close();
     } catch (...) {
         QFile::remove(target);

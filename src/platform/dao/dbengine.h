@@ -2,6 +2,7 @@
 
 #include "dao/database.h"
 #include "dao/workspace.h"
+#include <functional>
 #include <memory>
 #include <QString>
 
@@ -18,9 +19,9 @@ public:
     // gives the password (a file without one opens as well); "Access 2000;"-style prefixes are
     // ignored. Without a password a protected file fails with 3031. A file that cannot be read
     // or written (no permission 3051, a full disk 3035, an I/O error 3043) fails with its name
-    // and the system's reason; 3049 ("may be corrupt") only when its contents are at fault. Exclusive fails with 3045
-    // while the file is open anywhere (this process, or another one using this layer); a
-    // shared open fails with 3045 while it is open exclusively.
+    // and the system's reason; 3049 ("may be corrupt") only when its contents are at fault. Exclusive fails
+    // with 3045 while the file is open anywhere (this process, or another one using this layer); a shared
+    // open fails with 3045 while it is open exclusively.
     static std::shared_ptr<Database> OpenDatabase(const QString& name, bool exclusive = false,
                                                   bool readOnly = false, const QString& connect = QString());
 
@@ -30,9 +31,12 @@ public:
 
     // Writes a compacted copy of source into target, which must not exist (3204), readable by
     // its owner only. The copy carries the password of connect (or the default), whether or not
-    // the source has one. The source is not changed.
+    // the source has one. The source is not changed; it is held exclusively meanwhile (3045 when
+    // it is open anywhere), so the copy holds every change. `step`, when given, is called now and
+    // then while the copy is written, on the thread that runs this (which may be a thread of its
+    // own: the connection is its own, and no other opens the file meanwhile).
     static void CompactDatabase(const QString& source, const QString& target,
-                                const QString& connect = QString());
+                                const QString& connect = QString(), const std::function<void()>& step = {});
 
     static Workspace& Workspaces(int index = 0);
     // A further workspace; user and password are accepted and not checked (one user).

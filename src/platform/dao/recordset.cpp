@@ -343,7 +343,7 @@ QVariant convertForField(const Field& f, const QVariant& v) {
                 const QDateTime dt = QDateTime::fromString(s, QLatin1String(fmt));
                 if (dt.isValid()) return dt;
             }
-            return s; // kept as written
+            return v; // no date: kept as written, every byte
         }
         return v;
     case dbLongBinary:

@@ -91,6 +91,29 @@ mode_t currentUmask() {
     return 022;
 }
 
+// Makes the temporary for `target` and locks it. Another process's clean-up of leftovers may take
+// the file in the instant between its making and its lock (it is empty and unlocked then, as a
+// leftover is); the lock waits for such a clean-up to let go, and a file no longer under its name
+// is made again. Once locked under its name, no clean-up removes it. -1 with errno on failure.
+int lockedTemporary(const std::string& target, std::string& name) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        name = SafeFile::TemporaryTemplate(target);
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // A file system without locks (an error other than an interruption) saves as well.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat own {
+        }, named{};
+        if (::fstat(fd, &own) == 0 && ::stat(name.c_str(), &named) == 0 && own.st_ino == named.st_ino &&
+            own.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 } // namespace
 
 SafeFile::SafeFile(std::string path, bool removeLeftovers)
@@ -145,14 +168,13 @@ bool SafeFile::open() {
     // this save needs.
     if (removeLeftovers_) RemoveLeftovers(target_, UINT64_MAX, std::string());
 
-    std::string name = TemporaryTemplate(target_);
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    // The temporary is locked until the rename: a save of the same file running meanwhile tells
+    // it from a leftover by the lock. A killed process's lock goes with it.
+    std::string name;
+    const int fd = lockedTemporary(target_, name);
     if (fd < 0) return fail(Step::Open, errno);
     fd_ = fd;
     temp_ = name;
-    // Held until the rename: a save of the same file running meanwhile tells this temporary from
-    // a leftover by it. A killed process's lock goes with it.
-    ::flock(fd_, LOCK_EX | LOCK_NB);
     if (exists) {
         ::fchmod(fd_, old.st_mode & 07777);
         // Only the owner's own files can be replaced with their owner kept.
@@ -254,8 +276,10 @@ int SafeFile::RemoveLeftovers(const std::string& target, std::uint64_t maxSize, 
             ours = ::pread(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
                    head == start;
         }
-        ::close(fd);
+        // Removed while still locked: a save that made this file and waits for its lock finds
+        // it gone once it has the lock, and makes another.
         if (ours && ::unlink(path.c_str()) == 0) ++removed;
+        ::close(fd);
     }
     return removed;
 }

@@ -26,7 +26,8 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason) {
     return false;
 }
 
-bool CopyFileWhole(const QString& source, const QString& target, QString* reason) {
+bool CopyFileWhole(const QString& source, const QString& target, QString* reason,
+                   const std::function<void(qint64)>& copied) {
     const QString other = NameTakenForAnother(target);
     if (!other.isEmpty()) {
         if (reason) *reason = other;
@@ -44,8 +45,12 @@ bool CopyFileWhole(const QString& source, const QString& target, QString* reason
     };
     if (!out.open()) return failed();
     QByteArray block;
-    while (!(block = in.read(1 << 20)).isEmpty())
+    qint64 done = 0;
+    while (!(block = in.read(1 << 20)).isEmpty()) {
         if (!out.write(block.constData(), std::size_t(block.size()))) return failed();
+        done += block.size();
+        if (copied) copied(done);
+    }
     if (in.error() != QFileDevice::NoError) {
         if (reason) *reason = in.errorString();
         return false;

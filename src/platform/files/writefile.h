@@ -2,6 +2,7 @@
 // every settings, list, view and record file goes through here.
 #pragma once
 
+#include <functional>
 #include <QByteArray>
 #include <QString>
 
@@ -20,8 +21,10 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason = n
 
 // Copies `source` over `target` (or to a new `target`) through SafeFile, with
 // the source's permissions. False when it could not, with the reason; an old
-// target is then as it was.
-bool CopyFileWhole(const QString& source, const QString& target, QString* reason = nullptr);
+// target is then as it was. `copied`, when given, is called after each block
+// with the bytes copied so far.
+bool CopyFileWhole(const QString& source, const QString& target, QString* reason = nullptr,
+                   const std::function<void(qint64)>& copied = {});
 
 // The program's message for a file it could not save: "The file could not be
 // written:", the path and the reason, a line each.

@@ -17,7 +17,8 @@ void setError(QString* error, const QString& text) {
 
 } // namespace
 
-bool CopyFile(const QString& source, const QString& target, bool overwrite, QString* error) {
+bool CopyFile(const QString& source, const QString& target, bool overwrite, QString* error,
+              const std::function<void(qint64)>& copied) {
     const QFileInfo from(source);
     if (!from.exists() || from.isDir()) {
         setError(error, QStringLiteral("The source file does not exist."));
@@ -35,7 +36,7 @@ bool CopyFile(const QString& source, const QString& target, bool overwrite, QStr
         }
     }
     // The copy is complete and on disk before it takes the target's name.
-    if (!files::CopyFileWhole(source, target, error)) return false;
+    if (!files::CopyFileWhole(source, target, error, copied)) return false;
     QFile copy(target);
     if (copy.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         copy.setFileTime(from.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -258,6 +259,34 @@ TEST(SafeFile, TheNextSaveRemovesWhatKilledSavesOfTheFileLeft) {
     EXPECT_EQ(FileBytes(list), runningBytes);
     EXPECT_EQ(leftovers(), "");
     EXPECT_EQ(entries(dir.path()).size(), kept.size() + 1);
+}
+
+// Two or three processes saving the same file at once (two copies of the program, or the program
+// and a second start): each save's clean-up of leftovers runs while the others' temporaries are
+// being made, and must never take one of them. Every save succeeds, one of the texts is the
+// file, and nothing is left beside it.
+TEST(SafeFile, ProcessesSavingTheSameFileAtOnceNeverFail) {
+    constexpr int kSaves = 3000;
+    for (const int processes : {2, 3}) {
+        SCOPED_TRACE(processes);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("settings.ini"));
+        put(file, "[start]\n");
+        std::vector<std::unique_ptr<QProcess>> savers;
+        QStringList texts;
+        for (int i = 0; i < processes; ++i) {
+            texts << QStringLiteral("[saver %1]\n").arg(i);
+            savers.push_back(std::make_unique<QProcess>());
+            savers.back()->start(QStringLiteral(SAVE_PROBE), {file, texts.back(), QString::number(kSaves)});
+        }
+        for (auto& saver : savers) {
+            ASSERT_TRUE(saver->waitForFinished(-1));
+            EXPECT_EQ(saver->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(saver->exitCode(), 0) << saver->readAllStandardError().toStdString();
+        }
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(FileBytes(file))));
+        EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("settings.ini")});
+    }
 }
 
 // A name read from the disk with a byte that is not valid text holds U+FFFD in its place; the

@@ -1,0 +1,10 @@
+// cataloguefilesmeasure.h: grid_bench's figures of Database > Compact Database and File > Save
+// Database As, run from the main window's menus as the user runs them.
+#pragma once
+
+class Form1;
+
+// Compact Database, then Save Database As (which leaves the copy open, so it comes last): each
+// timed from the menu command to its end, and the longest pause of the window's event loop
+// meanwhile; each with its target line.
+void measureCatalogueFiles(Form1& form);

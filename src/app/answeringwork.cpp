@@ -1,0 +1,49 @@
+#include "answeringwork.h"
+
+#include <chrono>
+#include <exception>
+#include <QCoreApplication>
+#include <thread>
+
+void AnsweringWork::Run(const std::function<void(AnsweringWork&)>& work, const std::function<void()>& show) {
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work(*this);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+        changed_.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+        const bool asked = asked_;
+        const bool done = done_;
+        lock.unlock();
+        show();
+        QCoreApplication::processEvents();
+        ++turns_;
+        lock.lock();
+        if (asked) {
+            asked_ = false;
+            changed_.notify_all();
+        }
+        if (done) break;
+        // A short wait: a turn at least this often keeps the window answering.
+        changed_.wait_for(lock, std::chrono::milliseconds(15), [this] { return asked_ || done_; });
+    }
+    lock.unlock();
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void AnsweringWork::Reach(qint64 value) {
+    reached_ = value;
+    if (!pace_.Due()) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    asked_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !asked_; });
+}
