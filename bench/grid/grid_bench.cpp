@@ -847,6 +847,9 @@ int main(int argc, char** argv) {
     }
     if (rowChangeOnly) {
         measureRowChange(form);
+        Form1::ReleaseInstanceLock();
+        return 0;
+    }
     if (catalogueFilesOnly) {
         measureCatalogueFiles(form);
         Form1::ReleaseInstanceLock();
