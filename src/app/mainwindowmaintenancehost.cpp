@@ -8,14 +8,9 @@
 
 #include <QAction>
 
-
 QWidget* MainWindowMaintenanceHost::MainWindow() const {
     return &window_;
 }
-
-
-
-
 
 bool MainWindowMaintenanceHost::MassEditEntry(int index, QString* tag, QString* caption) const {
     QAction* entry = window_.MenuAction(QStringLiteral("mass_edit_subs"), index);
@@ -28,6 +23,12 @@ bool MainWindowMaintenanceHost::MassEditEntry(int index, QString* tag, QString* 
 void MainWindowMaintenanceHost::RefreshListAndTree() {
     // The tool deleted or changed rows: the tree's categories and the list both follow.
     window_.Combo1_Click();
+    window_.refresh_database_Click();
+}
+
+void MainWindowMaintenanceHost::RefreshListAfterEdit(const QStringList& changedLinks) {
+    // The tree where the edit changed what it shows, then the list, as the refresh reads it.
+    trackList_.RefreshTreeForChangedLinks(changedLinks);
     window_.refresh_database_Click();
 }
 
