@@ -364,6 +364,8 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
         failure = ErrorLine(e.number(), e.description());
     }
     Form14::Unload();
+    // A turn for the window between the commit and the list's reading.
+    QCoreApplication::processEvents();
     massEditRunning_ = false;
     // A value the catalogue refuses (text in a number column, a text too long) is told once.
     if (!failure.isEmpty()) host_->ReportError(failure, QStringLiteral("Massive Edit"));

@@ -242,11 +242,16 @@ MassEditor::Result MassEditor::EditTracks(const QList<qint32>& ids, const QStrin
                 }
                 if (progress) progress(++done);
             }
+            // The batch's pages go to the log now, while the loop lets the window answer, not all
+            // at once in the commit at the end.
+            db.FlushChangedPages();
         }
         // After every track, so that no row is counted unused while a track still to come uses it.
-        for (const auto& [link, row] : toCheck)
+        for (const auto& [link, row] : toCheck) {
             catalogue::RemoveLookupRowIfUnused(
                 db, {QLatin1String(TrackLinks::kLinkColumns[link]), QLatin1String(kLinkTables[link])}, row);
+            if (progress) progress(done); // thousands of them: the window answers meanwhile
+        }
         db.CommitTrans();
     } catch (const dao::DaoError& e) {
         try {

@@ -56,10 +56,11 @@ public:
     // end, so that a run cut short (a kill) leaves every track as it was; each track inside it
     // is still all or nothing (one statement writes it), and a track the catalogue refuses
     // does not stop the others. The value's lookup rows are found or added once, and the rows
-    // left unused are removed after the last track. `progress(done)` follows each track. Returns the first
-    // failure (Failed, or Refused for a column outside OfferedColumns, which edits nothing), else Edited; a
-    // commit that fails, or a full or failing disk at any track, is a failure and leaves every track as
-    // it was (edited 0). The tracks' links are read by catalogue::ReadTrackLinks.
+    // left unused are removed after the last track. `progress(done)` follows each track, and each unused row
+    // looked for after them. Returns the first failure (Failed, or Refused for a column outside
+    // OfferedColumns, which edits nothing), else Edited; a commit that fails, or a full or failing disk at
+    // any track, is a failure and leaves every track as it was (edited 0). The tracks' links are read by
+    // catalogue::ReadTrackLinks.
     Result EditTracks(const QList<qint32>& ids, const QString& column, const QString& value,
                       const std::function<void(int done)>& progress = {});
 

@@ -1082,6 +1082,13 @@ void Connection::commitTrans() {
     --transDepth_;
 }
 
+void Connection::flushChangedPages() {
+    checkOpen();
+    checkTransaction();
+    const int rc = sqlite3_db_cacheflush(db_);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
 void Connection::rollback() {
     checkOpen();
     if (transDepth_ == 0) throw DaoError::noTransaction();
