@@ -32,7 +32,8 @@
 // 10,000 generated MP3 files into a keyed and a plain catalogue, and its line of the keyed scan
 // over the plain one is printed (held to 1.3).
 // Massive Edit is run through its window on 10,000 ticked rows of the full list (Album set), timed
-// from "Update" to the window answering again (held to 1 s).
+// from "Update" to the window answering again, against a plain full list in the same run (held to
+// 1.5 times it, no pause over 250 ms; masseditmeasure.cpp).
 // The tree's children are made when first needed: the node counts are of the nodes made, and
 // the nodes a full build would have are counted from the queries.
 // The longest time the event loop waited during the fills is taken by a zero-interval timer.
@@ -77,7 +78,7 @@
 #include "grid/gridrowstore.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
-#include "masseditdialog.h"
+#include "masseditmeasure.h"
 #include "password.h"
 #include "programfolder.h"
 #include "progresswindow.h"
@@ -584,92 +585,6 @@ void measureTreeSwitch(QComboBox* modes, vbalTreeView* tree, int tracks) {
     std::printf("target tree mode switch under 500 ms and no pause over %.0f ms: %s\n", pauseLimit,
                 ms < 500 && pause <= pauseLimit ? "met" : "NOT met");
     pick(from);
-}
-
-// Massive Edit as the user runs it from the main window: 10,000 rows of the full list ticked,
-// Edit > Mass Edit, the question answered, Album chosen and a new name typed in the Massive Edit
-// window, "Update" pressed; timed from that press to the window taking input again (the edit,
-// its progress window and the list and tree read again), the best of a few runs, each with
-// another name. The time the progress window was up (the edit alone) is given beside it.
-void measureMassEditThroughTheWindow(Form1& form, int tracks) {
-    TrackListPane& list = *form.findChild<TrackListPane*>();
-    const TrackListControls controls = list.Controls();
-    list.setCurrentFilter(QStringLiteral("(another list)"));
-    QString where, display = QStringLiteral("Entire Database");
-    form.UpdateRecords_RozadGrid(where, display);
-    const int rows = std::min(10000, controls.RozadGrid1->Rows());
-    const int runs = std::min(kRuns, 3);
-    // Edit > Mass Edit > Album, as the menu lists it (else the menu's "Other" entry, Album then
-    // chosen in the window).
-    int entry = 0;
-    for (int i = 0; i < 64; ++i)
-        if (QAction* a = form.MenuAction(QStringLiteral("mass_edit_subs"), i);
-            a && a->property("Tag").toString() == QLatin1String("Album"))
-            entry = i;
-    double best = 1e300, bestEdit = 1e300, bestCpu = 1e300;
-    bool edited = true;
-    for (int run = 0; run < runs; ++run) {
-        list.deselect_all_Click();
-        controls.RozadGrid1->setRedraw(false);
-        for (int r = 1; r <= rows; ++r)
-            list.TickGridRow(r);
-        controls.RozadGrid1->setRedraw(true);
-        const QString album = QStringLiteral("Massive Edit %1").arg(run + 1);
-        QElapsedTimer t, progress;
-        double editMs = -1;
-        bool answered = false;
-        // The Massive Edit window, once it is up: the user's choice and "Update".
-        QTimer dialogWatch;
-        dialogWatch.setInterval(1);
-        QObject::connect(&dialogWatch, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<Form5*>(QApplication::activeModalWidget())) {
-                dialogWatch.stop();
-                dialog->Combo2->setCurrentIndex(dialog->Combo2->findText(QStringLiteral("Album")));
-                dialog->Text1->setText(album);
-                answered = true;
-                t.start();
-                dialog->TavButton1_Click();
-            }
-        });
-        // The progress window's time on screen: the edit itself.
-        QTimer progressWatch;
-        progressWatch.setInterval(0);
-        QObject::connect(&progressWatch, &QTimer::timeout, [&] {
-            if (!answered) return;
-            if (Form14::IsLoaded() && Form14::Instance()->isVisible()) {
-                if (!progress.isValid()) progress.start();
-            } else if (progress.isValid() && editMs < 0) {
-                editMs = t.nsecsElapsed() / 1e6;
-            }
-        });
-        dialogWatch.start();
-        progressWatch.start();
-        const double cpuBefore = cpuMilliseconds();
-        form.mass_edit_subs_Click(entry);
-        const double ms = answered ? t.nsecsElapsed() / 1e6 : -1;
-        const double cpu = cpuMilliseconds() - cpuBefore;
-        dialogWatch.stop();
-        progressWatch.stop();
-        if (ms < 0) {
-            edited = false;
-            break;
-        }
-        best = std::min(best, ms);
-        if (editMs >= 0) bestEdit = std::min(bestEdit, editMs);
-        bestCpu = std::min(bestCpu, cpu);
-        std::printf("        massive edit run %d: %.0f ms from Update to the window answering (the edit's "
-                    "progress up for %.0f ms; %.0f ms of CPU from the menu on)\n",
-                    run + 1, ms, editMs, cpu);
-    }
-    if (!edited) {
-        std::printf("massive edit through the window, %d rows: the window did not run\n", rows);
-        std::printf("target massive edit of 10,000 rows <= 1000 ms: NOT met\n");
-        return;
-    }
-    std::printf("massive edit through the window, %d rows: %.0f ms (best of %d; of a %d-track catalogue; the "
-                "edit alone %.0f ms, then the list and tree read again; %.0f ms of CPU)\n",
-                rows, best, runs, tracks, bestEdit, bestCpu);
-    std::printf("target massive edit of 10,000 rows <= 1000 ms: %s\n", best <= 1000 ? "met" : "NOT met");
 }
 
 } // namespace

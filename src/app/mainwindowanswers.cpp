@@ -58,6 +58,13 @@ int MainWindowAnswers::PosaEinaiSelect() const {
     return list ? list->PosaEinaiSelect() : 0;
 }
 
+QList<qint32> MainWindowAnswers::TickedTrackIds() const {
+    const TrackListPane* list = pane();
+    if (!list) return {};
+    const std::vector<qint32> ids = list->tickedTrackIds();
+    return QList<qint32>(ids.begin(), ids.end());
+}
+
 int MainWindowAnswers::ShowMessage(const QString& text, int flags, const QString& title, QWidget* owner) {
     return AppMessage::MsgBox(text, flags, title, owner ? owner : mainWindow_.data());
 }

@@ -34,6 +34,7 @@ public:
     void SetGridSelectedRow(int row) override;
     bool IsGridRowSelected(int row) const override;
     int PosaEinaiSelect() const override;
+    QList<qint32> TickedTrackIds() const override;
 
     // UserMessages: the program's message boxes, over the main window unless a window of the
     // host's own asks.

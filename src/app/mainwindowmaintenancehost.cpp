@@ -8,14 +8,9 @@
 
 #include <QAction>
 
-
 QWidget* MainWindowMaintenanceHost::MainWindow() const {
     return &window_;
 }
-
-
-
-
 
 bool MainWindowMaintenanceHost::MassEditEntry(int index, QString* tag, QString* caption) const {
     QAction* entry = window_.MenuAction(QStringLiteral("mass_edit_subs"), index);
@@ -33,6 +28,12 @@ void MainWindowMaintenanceHost::RefreshListAndTree() {
 
 void MainWindowMaintenanceHost::RefreshKeepingTicks() {
     trackList_.RefreshKeepingTicks();
+}
+
+void MainWindowMaintenanceHost::RefreshListAfterEdit(const QStringList& changedLinks) {
+    // The tree where the edit changed what it shows, then the list, as the refresh reads it.
+    trackList_.RefreshTreeForChangedLinks(changedLinks);
+    window_.refresh_database_Click();
 }
 
 void MainWindowMaintenanceHost::DeleteTrack(qint32 id) {

@@ -4,8 +4,8 @@
 // program's pictures.
 #pragma once
 
-#include "mainwindowanswers.h"
 #include "edit/maintenancehost.h"
+#include "mainwindowanswers.h"
 
 class Form1;
 class TrackListPane;
@@ -19,6 +19,7 @@ public:
     bool MassEditEntry(int index, QString* tag, QString* caption) const override;
     void RefreshListAndTree() override;
     void RefreshKeepingTicks() override;
+    void RefreshListAfterEdit(const QStringList& changedLinks) override;
     void DeleteTrack(qint32 id) override;
     QIcon Picture(const QString& key) const override;
 

@@ -3,6 +3,7 @@
 #include "dao/dao.h"
 
 #include <algorithm>
+#include <QHash>
 #include <QStringEncoder>
 #include <QVariant>
 #include <vector>
@@ -246,6 +247,48 @@ std::shared_ptr<dao::Recordset> OpenDuplicateSearchRows(dao::Database& db) {
     return db.OpenRecordset(
         QStringLiteral("SELECT ID,FileName,FilePath,FileSize,Title,Artist,Album,Year,Genre,CRC "
                        "FROM [MediaFiles] ORDER BY [ID]"));
+}
+
+const char* const TrackLinks::kLinkColumns[TrackLinks::kLinks] = {
+    "ArtistID", "AlbumID", "GenreID", "ArtistFirstLetterID", "YearID", "TitleID", "ComposerID"};
+
+void ReadTrackLinks(dao::Database& db, const QList<qint32>& ids,
+                    const std::function<void(const TrackLinks&)>& row) {
+    // "SELECT [ID], <the links>, [FilePath], [FileName] FROM [MediaFiles] WHERE [ID] IN (<kBatch
+    // literals>)": the literals stand for a batch's IDs.
+    static const QString sql = [] {
+        QString text = QStringLiteral("SELECT [ID]");
+        for (const char* link : TrackLinks::kLinkColumns)
+            text += QStringLiteral(", [") + QLatin1String(link) + QLatin1Char(']');
+        QStringList literals;
+        for (qsizetype i = 0; i < kBatch; ++i)
+            literals << QStringLiteral("0");
+        return text + QStringLiteral(", [FilePath], [FileName] FROM [MediaFiles] WHERE [ID] IN (") +
+               literals.join(QLatin1Char(',')) + QLatin1Char(')');
+    }();
+    auto values = std::vector<QVariant>(size_t(kBatch));
+    for (qsizetype start = 0; start < ids.size(); start += kBatch) {
+        const qsizetype last = qMin(start + kBatch, ids.size()) - 1;
+        for (qsizetype i = 0; i < kBatch; ++i)
+            values[size_t(i)] = ids[qMin(start + i, last)];
+        // A batch names an ID as often as it is given; the statement finds its row once.
+        QHash<qint32, int> wanted;
+        for (qsizetype i = start; i <= last; ++i)
+            ++wanted[ids[i]];
+        db.ReadRowsUtf8(sql, values, [&](const std::vector<dao::Recordset::Utf8Text>& cells) {
+            TrackLinks t;
+            t.id = view(cells[0]).toInt();
+            for (int l = 0; l < TrackLinks::kLinks; ++l)
+                t.link[l] = view(cells[size_t(l) + 1]).toInt();
+            const auto text = [&](size_t i) {
+                return cells[i].data ? QString::fromUtf8(cells[i].data, cells[i].size) : QString();
+            };
+            t.path = text(TrackLinks::kLinks + 1);
+            t.name = text(TrackLinks::kLinks + 2);
+            for (int n = wanted.value(t.id); n > 0; --n)
+                row(t);
+        });
+    }
 }
 
 } // namespace catalogue

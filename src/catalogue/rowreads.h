@@ -77,5 +77,22 @@ bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
 bool ReadTrackColumns(dao::Database& db, const QList<qint32>& ids, const QString& columns,
                       const std::function<void(const std::vector<QByteArrayView>& cells, qsizetype at)>& row,
                       const ReadProgress& progress = {});
+// What a bulk edit of one column reads of each track before it writes: the track's lookup links
+// as they are, and the path and name its file key is made of.
+struct TrackLinks {
+    // The link columns, in the order of kLinkColumns.
+    static constexpr int kLinks = 7;
+    static const char* const kLinkColumns[kLinks]; // ArtistID, AlbumID, GenreID, ArtistFirstLetterID,
+                                                   // YearID, TitleID, ComposerID
+    qint32 id = 0;
+    qint32 link[kLinks] = {};
+    QString path, name; // FilePath, FileName
+};
+
+// Hands over the links of each MediaFiles row with one of these IDs, read in batches as
+// ReadTrackListings reads (one prepared statement for all batches); a row once for each time its
+// ID is given, in no set order. An ID without a row is left out.
+void ReadTrackLinks(dao::Database& db, const QList<qint32>& ids,
+                    const std::function<void(const TrackLinks&)>& row);
 
 } // namespace catalogue

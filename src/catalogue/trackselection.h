@@ -27,8 +27,9 @@ public:
     // How many rows are ticked (PosaEinaiSelect).
     virtual int PosaEinaiSelect() const { return 0; }
 
-    // The track IDs of the ticked rows, in row order.
-    QList<qint32> TickedTrackIds() const {
+    // The track IDs of the ticked rows, in row order. An answer that holds the ticks gives them
+    // without asking every row.
+    virtual QList<qint32> TickedTrackIds() const {
         QList<qint32> ids;
         const int rows = GridRowCount();
         for (int row = 1; row <= rows; ++row)

@@ -20,6 +20,7 @@
 #include "shellhelpers.h"
 #include "statisticswindow.h"
 #include "texthelpers.h"
+#include "trackvaluerule.h"
 #include "updatefolderdialog.h"
 #include "updatetrackshost.h"
 #include "updatetrackswindow.h"
@@ -277,16 +278,17 @@ QString MaintenanceCommands::CopyResult(int copied, int ticked, const QString& f
 
 void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     if (!host_ || massEditRunning_) return;
-    if (host_->PosaEinaiSelect() < 1) {
+    // The ticks as the grid holds them, asked once: never a look at each of a million rows.
+    // A ticked row without a track (the blank row of a search that found nothing) is no track.
+    QList<qint32> ticked = host_->TickedTrackIds();
+    ticked.removeAll(0);
+    if (ticked.isEmpty()) {
         noSelection(*host_);
         return;
     }
     QString tag, caption;
     if (!host_->MassEditEntry(Index, &tag, &caption)) caption = QStringLiteral("Other");
     const QString column = tag.isEmpty() ? caption : tag;
-    // A ticked row without a track (the blank row of a search that found nothing) is no track.
-    QList<qint32> ticked = host_->TickedTrackIds();
-    ticked.removeAll(0);
     const int count = int(ticked.size());
     if (!host_->AskYesNo(QStringLiteral("Are you sure you want to massive edit data for") + QChar(13) +
                              QLatin1Char('[') + column + QLatin1Char(']') + QChar(13) +
@@ -306,35 +308,27 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     }
     if (choice.field.trimmed().isEmpty()) return;
     if (choice.value.trimmed().isEmpty()) choice.value.clear();
-    if (choice.field.trimmed().toLower() == QLatin1String("year") &&
-        !MassEditor::YearValueAccepted(choice.value)) {
-        host_->Say(QStringLiteral("Year must be a numeric value with format 'YYYY'"));
-        return;
-    }
     const QString field = choice.field;
-    QString value = choice.value;
-    // A date column takes a date typed as the list shows dates (or in another of the formats).
-    bool date = false;
+    // The one rule of what each column holds, as Edit Track follows it: a value the column cannot
+    // hold is refused here, before any track is written.
+    QString value;
     try {
-        date = MassEditor::IsDateColumn(*host_->CatalogueConnection(), field);
-    } catch (const dao::DaoError&) {
-    }
-    if (date && !value.trimmed().isEmpty()) {
-        const auto day = ReadDateTextAnyFormat(value, host_->DateFormat());
-        if (!day) {
-            host_->Say(QStringLiteral("Please, type a date for %1 (for example %2).")
-                           .arg(field, DateValueText(QDate::currentDate(), host_->DateFormat())),
-                       QStringLiteral("Massive Edit"));
+        const catalogue::TrackValueRule::Verdict verdict =
+            catalogue::TrackValueRule(*host_->CatalogueConnection(), host_->DateFormat())
+                .Check(field, choice.value);
+        if (!verdict.accepted) {
+            host_->ReportError(verdict.message, verdict.column);
             return;
         }
-        value = day->toString(Qt::ISODate);
+        value = verdict.stored;
+    } catch (const dao::DaoError& e) {
+        host_->ReportError(ErrorLine(e.number(), e.description()), QStringLiteral("Massive Edit"));
+        return;
     }
 
-    // The ticked tracks as they are now: the list may be reloaded while the edit yields.
-    QList<qint32> ids;
-    for (int row = 1; row <= host_->GridRowCount(); ++row)
-        if (host_->IsGridRowSelected(row))
-            if (const qint32 id = host_->GridRowTrackId(row)) ids << id;
+    // The ticked tracks as they are now, before the edit yields and the list may be read again.
+    QList<qint32> ids = host_->TickedTrackIds();
+    ids.removeAll(0);
 
     massEditRunning_ = true;
     Form14* progress = Form14::Instance();
@@ -346,6 +340,7 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     QCoreApplication::processEvents();
 
     QString failure;
+    QStringList changedLinks;
     try {
         MassEditor editor(host_->CatalogueConnection());
         ProgressPace pace;
@@ -357,15 +352,26 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
             }
             QCoreApplication::processEvents();
         });
-        if (r.status == MassEditor::Result::Failed) failure = ErrorLine(r.errorNumber, r.errorDescription);
+        changedLinks = r.changedLinks;
+        if (r.status == MassEditor::Result::Failed) {
+            failure = ErrorLine(r.errorNumber, r.errorDescription);
+            failure += r.edited == 0
+                           ? QStringLiteral("\n\nNothing was changed: every ticked track is as it was.")
+                           : QStringLiteral(
+                                 "\n\n%1 of the %2 ticked tracks were edited; the others are as they were.")
+                                 .arg(r.edited)
+                                 .arg(ids.size());
+        }
     } catch (const dao::DaoError& e) {
         failure = ErrorLine(e.number(), e.description());
     }
     Form14::Unload();
+    // A turn for the window between the commit and the list's reading.
+    QCoreApplication::processEvents();
     massEditRunning_ = false;
     // A value the catalogue refuses (text in a number column, a text too long) is told once.
     if (!failure.isEmpty()) host_->ReportError(failure, QStringLiteral("Massive Edit"));
-    host_->RefreshListAndTree();
+    host_->RefreshListAfterEdit(changedLinks);
 }
 
 void MaintenanceCommands::rename_files_Click() {

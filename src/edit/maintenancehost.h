@@ -13,6 +13,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QWidget;
@@ -38,6 +39,12 @@ public:
     // Reads the list again after a change the tree does not show (a file's name), the ticked
     // tracks ticked again.
     virtual void RefreshKeepingTicks() = 0;
+    // Reads the list again after an edit of tracks that changed these link columns ("AlbumID",
+    // ...); the tree is made again only where it shows one of them.
+    virtual void RefreshListAfterEdit(const QStringList& changedLinks) {
+        (void)changedLinks;
+        RefreshListAndTree();
+    }
     // Deletes the track's row and the lookup rows no track uses any more.
     virtual void DeleteTrack(qint32 id) = 0;
 

@@ -34,6 +34,10 @@ QString FieldText(const QVariant& value);
 // dropped here; any other text is returned as it is.
 QString AudioFigureText(const QString& stored);
 
+// Whether the whole text reads as a number: a sign, digits with at most one decimal point, an
+// exponent ("1999", "-2.5", "1e3"); no blanks.
+bool IsNumericText(const QString& text);
+
 // "number<TAB>description", as the program shows an error it did not expect.
 QString ErrorLine(int number, const QString& description);
 

@@ -269,8 +269,10 @@ qint32 TrackListPane::UpdateSubTableAndReturnID(const QString& sTable, const QSt
 
 std::vector<qint32> TrackListPane::tickedTrackIds() const {
     std::vector<qint32> ids;
-    const int rows = RozadGrid1->Rows();
-    for (int r = 1; r <= rows; ++r) {
+    if (RozadGrid1->Columns() < 1) return ids;
+    // The unticked rows are passed over by the grid's own pass over its tick column: at a
+    // million rows, a look at each row's cells would hold the window for a visible while.
+    for (const int r : RozadGrid1->RowsWithCellIconOtherThan(1, TickIcons::Uncheck)) {
         if (!IsGridRowSelected(r)) continue;
         const qint32 id = GridRowTrackId(r);
         if (id > 0) ids.push_back(id);

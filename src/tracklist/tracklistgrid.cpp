@@ -424,9 +424,9 @@ bool TrackListPane::IsGridRowSelected(int row) const {
 }
 
 int TrackListPane::PosaEinaiSelect() const {
-    const int rows = RozadGrid1->Rows();
+    if (RozadGrid1->Columns() < 1) return 0;
     int ticked = 0;
-    for (int r = 1; r <= rows; ++r)
+    for (const int r : RozadGrid1->RowsWithCellIconOtherThan(1, TickIcons::Uncheck))
         if (IsGridRowSelected(r)) ++ticked;
     return ticked;
 }

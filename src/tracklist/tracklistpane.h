@@ -126,6 +126,9 @@ public:
     // ---- Rows and ticks ("selected" means ticked in column 1); rows count from 1
     bool IsGridRowSelected(int row) const;
     int PosaEinaiSelect() const;
+    // The track IDs of the ticked rows, in grid order; read from the grid's tick column in one
+    // pass, each ticked row's ID cell alone.
+    std::vector<qint32> tickedTrackIds() const;
     void select_all_menu_Click();
     void deselect_all_Click();
     int GridRowCount() const;
@@ -140,6 +143,11 @@ public:
     // ---- Category tree
     void FillTreeModeList();
     void Combo1_Click();
+    // After tracks were edited in these MediaFiles link columns ("AlbumID", ...): the tree is
+    // rebuilt when its top-level nodes come from one of them; when only its child nodes do, the
+    // children made so far are made again (the others are read when first needed anyway);
+    // otherwise the tree shows nothing the edit changed and stays as it is.
+    void RefreshTreeForChangedLinks(const QStringList& links);
     void vbalTreeView1_NodeClick(vbalTreeNode* node);
     void ApplyTreeNodeFilter(vbalTreeNode* node);
     // Lists what the tree's highlighted category lists (after another catalogue was opened, whose
@@ -266,8 +274,6 @@ private:
     // The question before a deletion (`what` a DeleteWhat): what goes, by name, and how many
     // tracks with it.
     static QString DeletionQuestion(dao::Database& db, int what, const std::vector<qint32>& ticked);
-    // The track IDs of the ticked rows, in grid order.
-    std::vector<qint32> tickedTrackIds() const;
     // Ticks the rows of these tracks.
     void tickTracks(const std::vector<qint32>& ids);
     // After the list was filled or emptied: the count, and the side panels for the row

@@ -88,6 +88,38 @@ void TrackListPane::Combo1_Click() {
     if (grid) RozadGrid1->setRedraw(true);
 }
 
+void TrackListPane::RefreshTreeForChangedLinks(const QStringList& links) {
+    if (TreeRebuilding_ || links.isEmpty()) return;
+    if (TreeParentLinkField_.isEmpty() || links.contains(TreeParentLinkField_, Qt::CaseInsensitive)) {
+        Combo1_Click();
+        return;
+    }
+    if (TreeChildLinkField_.isEmpty() || !links.contains(TreeChildLinkField_, Qt::CaseInsensitive)) return;
+    TreeRebuilding_ = true;
+    const vbalTreeNode* selected = vbalTreeView1->SelectedItem();
+    const QString current = selected ? selected->Key() : QString();
+    vbalTreeNodes top = vbalTreeView1->Nodes();
+    for (int i = 1; i <= top.Count(); ++i) {
+        vbalTreeNode* node = top.Item(i);
+        if (node->ChildrenToCome() || !node->Key().startsWith(QLatin1Char('@'))) continue;
+        vbalTreeNodes children = node->Children();
+        if (children.Count() == 0) continue;
+        const bool expanded = node->Expanded();
+        children.Clear();
+        node->setChildrenToCome(true);
+        if (expanded) RunStep([&] { node->setExpanded(true); });
+    }
+    // The current node again when the edit left it (a child's key names its row).
+    if (!current.isEmpty()) {
+        RunStep([&] {
+            const vbalTreeNode* now = vbalTreeView1->SelectedItem();
+            if ((!now || now->Key() != current) && vbalTreeView1->Nodes().Exists(current))
+                vbalTreeView1->setSelectedItem(vbalTreeView1->Nodes().Item(current));
+        });
+    }
+    TreeRebuilding_ = false;
+}
+
 void TrackListPane::vbalTreeView1_NodeClick(vbalTreeNode* node) {
     if (TreeRebuilding_ || TreeClickBusy_ || !node) return;
     ApplyTreeNodeFilter(node);

@@ -6,6 +6,7 @@
 #include "edit/maintenancecommands.h"
 #include "edit/maintenancehost.h"
 #include "enginestatements.h"
+#include "faultvfs.h"
 #include "grid/rozadgridcontrol.h"
 #include "lookupcleanup.h"
 #include "masseditdialog.h"
@@ -34,9 +35,22 @@ class FakeHost : public MaintenanceHost {
 public:
     QString CatalogueFile() const override { return path; }
     int GridRowCount() const override { return int(rows.size()); }
-    bool IsGridRowSelected(int row) const override { return ticked.value(row - 1); }
+    bool IsGridRowSelected(int row) const override {
+        ++rowsAsked;
+        return ticked.value(row - 1);
+    }
     int PosaEinaiSelect() const override { return int(std::count(ticked.begin(), ticked.end(), true)); }
-    qint32 GridRowTrackId(int row) const override { return rows.value(row - 1); }
+    qint32 GridRowTrackId(int row) const override {
+        ++rowsAsked;
+        return rows.value(row - 1);
+    }
+    // As the main window's grid answers it: from the ticks it holds, not row by row.
+    QList<qint32> TickedTrackIds() const override {
+        QList<qint32> ids;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (ticked.value(i)) ids << rows[i];
+        return ids;
+    }
     bool MassEditEntry(int index, QString* tag, QString* caption) const override {
         if (index < 0 || index >= entries.size()) return false;
         *tag = entries[index].first;
@@ -68,6 +82,7 @@ public:
     QString dateFormat = QStringLiteral("dd/mm/yyyy");
     int refreshes = 0;
     int refreshesKeepingTicks = 0;
+    mutable int rowsAsked = 0; // rows asked about one by one
 };
 
 class MaintenanceCommandsTest : public ToolsTest {
@@ -126,7 +141,8 @@ TEST_F(MaintenanceCommandsTest, MassEditOfADateTakesItInTheDateFormatAndRefusesA
     boxes_.clear();
     MassEdit(0, QStringLiteral("DateAdded"), QStringLiteral("yesterday"));
     ASSERT_FALSE(boxes_.isEmpty());
-    EXPECT_TRUE(boxes_.last().startsWith(QStringLiteral("Massive Edit|Please, type a date for DateAdded")))
+    EXPECT_TRUE(boxes_.last().startsWith(
+        QStringLiteral("DateAdded|Not Valid DateAdded [yesterday]. Please, type a date for DateAdded")))
         << qPrintable(boxes_.last());
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("DateAdded")).toDate(),
               QDate(2026, 12, 14));
@@ -234,6 +250,56 @@ TEST_F(MaintenanceCommandsTest, MassEditLeavesATrackItCannotEditWholeAndEditsThe
     ASSERT_FALSE(boxes_.isEmpty());
     EXPECT_TRUE(boxes_.last().startsWith(QStringLiteral("Massive Edit|"))) << qPrintable(boxes_.last());
     EXPECT_EQ(host_.refreshes, 1);
+}
+
+// A long list with a few ticked rows: the command asks for the ticked tracks as the grid holds
+// them, never about each row (a million rows asked one by one held the window for seconds).
+TEST_F(MaintenanceCommandsTest, MassEditAsksForTheTickedTracksNotAboutEveryRow) {
+    const qint32 a = AddTrack({{"Album", "Old"}});
+    const qint32 b = AddTrack({{"Album", "Old"}});
+    const int rows = 20000;
+    host_.rows = QList<qint32>(rows, 0);
+    host_.ticked = QList<bool>(rows, false);
+    for (const auto& [row, id] : {std::pair{17, a}, std::pair{rows - 3, b}}) {
+        host_.rows[row] = id;
+        host_.ticked[row] = true;
+    }
+    host_.entries = {{QStringLiteral("Album"), QStringLiteral("[Album]")}};
+    MassEdit(0, QString(), QStringLiteral("New"));
+    for (const qint32 id : {a, b})
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Album")).toString(),
+                  QStringLiteral("New"));
+    EXPECT_EQ(host_.rowsAsked, 0);
+}
+
+// The disk refuses the catalogue's writes: the message says the disk is full and names the file,
+// and the catalogue keeps every track as it was.
+TEST_F(MaintenanceCommandsTest, MassEditOnAFullDiskSaysSoNamesTheFileAndChangesNothing) {
+    const qint32 a = AddTrack({{"Album", "Old"}});
+    const qint32 b = AddTrack({{"Album", "Old"}});
+    host_.List({a, b});
+    host_.entries = {{QStringLiteral("Album"), QStringLiteral("[Album]")}};
+    faultvfs::Install(); // the connections opened from now on write through it
+    db_->Close();
+    dao::CloseAllConnections(catalogue_);
+    faultvfs::Arm(faultvfs::Fault::Full, "-wal");
+    MassEdit(0, QString(), QStringLiteral("New"));
+    const int refused = faultvfs::FailedWrites();
+    faultvfs::Disarm();
+    EXPECT_GT(refused, 0);
+    ASSERT_FALSE(boxes_.isEmpty());
+    EXPECT_EQ(
+        boxes_.last(),
+        QStringLiteral("Massive Edit|3035\tThe disk is full: the catalogue '%1' could not be written.\n\n"
+                       "Nothing was changed: every ticked track is as it was.")
+            .arg(catalogue_));
+    EXPECT_EQ(host_.refreshes, 1);
+    dao::CloseAllConnections(catalogue_);
+    db_ = dao::DBEngine::OpenDatabase(catalogue_);
+    for (const qint32 id : {a, b})
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Album")).toString(),
+                  QStringLiteral("Old"));
+    EXPECT_EQ(LookupCount(QStringLiteral("Album"), QStringLiteral("New")), 0);
 }
 
 TEST_F(MaintenanceCommandsTest, MassEditRefusalsAndCancels) {

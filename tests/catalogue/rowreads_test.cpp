@@ -341,3 +341,47 @@ TEST_F(TrackListings, ALongListOfRepeatedIdsGivesEveryPlaceItsRow) {
         ASSERT_EQ(seen[size_t(at)], ids[at] >= 2000000 ? 0 : 1) << at;
     EXPECT_GE(asked, 150000 / 65536 + 2); // the slices, the merges and the batch
 }
+
+// What a bulk edit reads of its tracks: each track's seven links, path and name, from the rows
+// the IDs name (a missing ID passed over), over several batches of the one statement; the names
+// of the columns read are the catalogue's own.
+TEST_F(RowReads, TrackLinksCarryEachTracksLinksPathAndName) {
+    db_->BeginTrans();
+    for (int i = 0; i < 1200; ++i)
+        db_->Execute(
+            QStringLiteral("INSERT INTO [MediaFiles] ([Title], [FilePath], [FileName], [ArtistID], "
+                           "[AlbumID], [GenreID], [ArtistFirstLetterID], [YearID], [TitleID], "
+                           "[ComposerID]) VALUES ('t', '/m/%1', 'O''Neil %1.mp3', %1, %2, 3, 4, 5, 6, 7)")
+                .arg(i)
+                .arg(i + 1000));
+    db_->CommitTrans();
+    QList<qint32> ids;
+    for (auto rs = db_->OpenRecordset(QStringLiteral("SELECT [ID] FROM [MediaFiles] WHERE [Title] = 't'"));
+         !rs->Eof(); rs->MoveNext())
+        ids << rs->Fields(0).Value().toInt();
+    ASSERT_EQ(ids.size(), 1200);
+    QList<qint32> asked = ids;
+    asked << 2 << 999999; // deleted, never there
+    QHash<qint32, catalogue::TrackLinks> read;
+    int calls = 0;
+    catalogue::ReadTrackLinks(*db_, asked, [&](const catalogue::TrackLinks& t) {
+        ++calls;
+        read.insert(t.id, t);
+    });
+    EXPECT_EQ(calls, 1200);
+    ASSERT_EQ(read.size(), 1200);
+    for (int i = 0; i < 1200; ++i) {
+        const catalogue::TrackLinks& t = read.value(ids[i]);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.id, ids[i]);
+        EXPECT_EQ(t.link[0], i);        // ArtistID
+        EXPECT_EQ(t.link[1], i + 1000); // AlbumID
+        for (int l = 2; l < catalogue::TrackLinks::kLinks; ++l)
+            EXPECT_EQ(t.link[l], l + 1) << catalogue::TrackLinks::kLinkColumns[l];
+        EXPECT_EQ(t.path, QStringLiteral("/m/%1").arg(i));
+        EXPECT_EQ(t.name, QStringLiteral("O'Neil %1.mp3").arg(i));
+    }
+    dao::Fields& fields = db_->TableDefs().Item(QStringLiteral("MediaFiles"))->Fields();
+    for (const char* column : catalogue::TrackLinks::kLinkColumns)
+        EXPECT_TRUE(fields.Contains(QLatin1String(column))) << column;
+}

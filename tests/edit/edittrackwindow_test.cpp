@@ -854,7 +854,9 @@ TEST_F(Form3Test, NextAndPreviousAskBeforeDroppingTypedChanges) {
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(f->CurrentTrackId(), t1);
     EXPECT_EQ(text(f->Text1[0]).size(), 300);
-    EXPECT_TRUE(messages_.last().contains(QStringLiteral("3163"))) << messages_.join('\n').toStdString();
+    // A title longer than its column: refused before anything is written, by the column's name.
+    EXPECT_TRUE(messages_.last().startsWith(QStringLiteral("Title|Not Valid Title [")))
+        << messages_.join('\n').toStdString();
 }
 
 TEST_F(Form3Test, TheGenreIsChosenFromAList) {

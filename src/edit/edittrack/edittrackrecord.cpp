@@ -199,17 +199,9 @@ bool Form3::saveRecord() {
         showMessage(QStringLiteral("Title can't be empty"), vb::vbCritical, QStringLiteral("Empty [Title]"));
         return false;
     }
-    // The rating is one of its list's values; what the box shows is what is saved, and any
-    // other text (a digit added to the one there, a number out of range) is refused, not
-    // replaced by the rating chosen before.
-    const QString rating = eCombobox2->text().trimmed();
-    if (!Combo2.items.contains(rating)) {
-        showMessage(QStringLiteral("Not Valid Rating [%1]. Choose a rating from %2 to %3.")
-                        .arg(rating, Combo2.items.value(0), Combo2.items.value(Combo2.items.size() - 1)),
-                    vb::vbCritical, QStringLiteral("Rating"));
-        eCombobox2->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
+    // What the rating box shows is what is saved (the track rule refuses any other text, not
+    // replaced by the rating chosen before).
+    const QString rating = eCombobox2->text();
     SetBoxText(Text1[12], rating);
     SetBoxText(Text1[1], eCombobox4->text());
     SetBoxText(Text1[4], eCombobox3->text());
@@ -222,6 +214,7 @@ bool Form3::saveRecord() {
     for (int i = 0; i < Label1.size(); ++i)
         changes.track << qMakePair(tagOf(Label1[i]), BoxText(Text1[i]));
     changes.dateModified = QDate::currentDate();
+    if (Host()) changes.dateFormat = Host()->DateFormat();
     for (int i : {1, 2})
         if (BoxText(Text1[i]).trimmed().isEmpty()) SetBoxText(Text1[i], QStringLiteral("Unknown"));
     changes.coverToAlbum = Check1->isChecked();
@@ -230,6 +223,12 @@ bool Form3::saveRecord() {
         changes.artist << qMakePair(tagOf(Label3[i]), BoxText(Text3[i]));
 
     const edit::TrackEditor::SaveResult result = editor_.Save(changes, folders());
+    if (result.status == edit::TrackEditor::SaveResult::InvalidValue) {
+        // Said as Massive Edit says it, and the box that holds the value takes the focus.
+        showMessage(result.refusal, vb::vbCritical, result.refusedColumn);
+        focusBoxOf(result.refusedColumn);
+        return false;
+    }
     if (result.status == edit::TrackEditor::SaveResult::Failed) {
         QString text = ErrorLine(result.errorNumber, result.errorDescription);
         if (!result.tooLongColumn.isEmpty()) {
@@ -250,6 +249,21 @@ bool Form3::saveRecord() {
     if (!result.saved()) return false;
     shownState_ = editState();
     return true;
+}
+
+void Form3::focusBoxOf(const QString& column) {
+    for (int i = 0; i < Label1.size(); ++i) {
+        if (tagOf(Label1[i]).compare(column, Qt::CaseInsensitive) != 0) continue;
+        // The pickers stand over their hidden or unfocusable boxes.
+        QWidget* box = i == 1    ? static_cast<QWidget*>(eCombobox4)
+                       : i == 2  ? eCombobox5
+                       : i == 4  ? eCombobox3
+                       : i == 5  ? eCombobox6
+                       : i == 12 ? eCombobox2
+                                 : Text1[i];
+        box->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 QStringList Form3::editState() const {

@@ -198,6 +198,8 @@ private:
     void pickerLostFocus(eCombobox* picker);
     // The save of TavButton1; false when nothing was saved (refused or failed).
     bool saveRecord();
+    // Puts the focus on the box (or the picker over it) that holds the track column.
+    void focusBoxOf(const QString& column);
     // What the editable boxes, pickers and the cover tick hold now.
     QStringList editState() const;
     // What a box held when the record was shown or saved ("" for another widget).

@@ -8,6 +8,7 @@
 #include "rowreads.h"
 #include "texthelpers.h"
 #include "trackqueries.h"
+#include "trackvaluerule.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -165,6 +166,27 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
             return result;
         }
     }
+    // Each track value as the column takes it; the first one it cannot hold refuses the save.
+    FieldTexts trackValues;
+    try {
+        if (!database_) throw dao::DaoError::objectClosed();
+        const catalogue::TrackValueRule rule(*database_, changes.dateFormat);
+        for (const auto& field : changes.track) {
+            const catalogue::TrackValueRule::Verdict verdict = rule.Check(field.first, field.second);
+            if (!verdict.accepted) {
+                result.status = SaveResult::InvalidValue;
+                result.refusedColumn = verdict.column;
+                result.refusal = verdict.message;
+                return result;
+            }
+            trackValues << qMakePair(field.first, verdict.stored);
+        }
+    } catch (const dao::DaoError& e) {
+        result.status = SaveResult::Failed;
+        result.errorNumber = e.number();
+        result.errorDescription = e.description();
+        return result;
+    }
     QString unusedPicture;
     // Sets a text column; a text its column cannot hold is reported by name.
     auto setText = [&result](dao::Recordset& rs, const QString& table, const QString& column,
@@ -191,7 +213,7 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
                 oldIds.insert(column, linkId(*rs, column));
             albumKnown = catalogue::IsKnownAlbum(rs->Value(QStringLiteral("Album")));
             rs->Edit();
-            for (const auto& field : changes.track)
+            for (const auto& field : trackValues)
                 setText(*rs, QStringLiteral("MediaFiles"), field.first, field.second);
             rs->SetValue(QStringLiteral("DateModified"), changes.dateModified);
             rs->Update();

@@ -81,9 +81,11 @@ public:
         FieldTexts artist; // Artist columns (ThisIs to ArtistPicture) and the boxes' texts
         bool coverToAlbum = false;
         QDate dateModified;
+        QString dateFormat =
+            QStringLiteral("mm/dd/yyyy"); // a date typed into a track column is read in it first
     };
     struct SaveResult {
-        enum Status { Saved, EmptyTitle, InvalidDate, Failed };
+        enum Status { Saved, EmptyTitle, InvalidDate, InvalidValue, Failed };
         Status status = Saved;
         int errorNumber = 0;
         QString errorDescription;
@@ -94,10 +96,14 @@ public:
         QString tooLongTable;
         QString tooLongColumn;
         int columnSize = 0;
+        // A value its track column cannot hold (InvalidValue): the column and why, naming the value.
+        QString refusedColumn;
+        QString refusal;
         bool saved() const { return status == Saved; }
     };
-    // Writes the changes (see the top of this file). Refuses an empty title
-    // and an artist date that is not a date before anything is written.
+    // Writes the changes (see the top of this file). Refuses an empty title, an
+    // artist date that is not a date and a value a track column cannot hold
+    // (catalogue::TrackValueRule, as Massive Edit does) before anything is written.
     SaveResult Save(const Changes& changes, const PictureFolders& folders);
 
 private:

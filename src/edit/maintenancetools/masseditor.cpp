@@ -135,27 +135,25 @@ MassEditor::Result MassEditor::EditTrack(qint32 id, const QString& column, const
 
 namespace {
 
-// The link columns a track's old values are read from, with their lookup tables, in the order
-// of the reading below (after the ID; then FilePath and FileName).
-const char* const kLinks[][2] = {{"ArtistID", "Artist"},    {"AlbumID", "Album"},
-                                 {"GenreID", "Genre"},      {"ArtistFirstLetterID", "ArtistFirstLetter"},
-                                 {"YearID", "Year"},        {"TitleID", "Title"},
-                                 {"ComposerID", "Composer"}};
-constexpr int kLinkCount = int(sizeof kLinks / sizeof kLinks[0]);
+using catalogue::TrackLinks;
 
-// Tracks read per statement: its keys are bound values, so every batch runs the same prepared
-// statement.
+// Tracks read and written per turn: the read is one prepared statement a batch.
 constexpr qsizetype kBatch = 500;
 
-struct TrackLinks {
-    qint32 link[kLinkCount] = {};
-    QString path, name;
-};
-
 int linkIndex(const char* link) {
-    for (int i = 0; i < kLinkCount; ++i)
-        if (!qstrcmp(kLinks[i][0], link)) return i;
+    for (int i = 0; i < TrackLinks::kLinks; ++i)
+        if (!qstrcmp(TrackLinks::kLinkColumns[i], link)) return i;
     return -1;
+}
+
+// The lookup table of each link column, in the order of TrackLinks::kLinkColumns.
+const char* const kLinkTables[TrackLinks::kLinks] = {"Artist", "Album", "Genre",   "ArtistFirstLetter",
+                                                     "Year",   "Title", "Composer"};
+
+// A failure of the disk under the catalogue, not a refusal of one track's value: the run stops
+// and nothing of it stays.
+bool diskFailure(const dao::DaoError& e) {
+    return e.number() == 3035 || e.number() == 3043;
 }
 
 } // namespace
@@ -185,39 +183,16 @@ MassEditor::Result MassEditor::EditTracks(const QList<qint32>& ids, const QStrin
     // for each artist, as its new row records the artist), and the rows the edit may leave
     // unused are looked at once each, after every track.
     Result first;
-    int done = 0;
+    int done = 0, edited = 0;
+    bool written[TrackLinks::kLinks] = {};
     try {
         scan::LookupRows lookups(database_);
         QHash<QString, qint32> linkOf;    // "<link>" or "AlbumID/<artist>" -> the value's lookup row
         QSet<QPair<int, qint32>> toCheck; // (link, lookup row) the edit may leave unused
-        QString read = QStringLiteral("SELECT [ID]");
-        for (const auto& link : kLinks)
-            read += QStringLiteral(", [") + QLatin1String(link[0]) + QLatin1Char(']');
-        read += QStringLiteral(", [FilePath], [FileName] FROM [MediaFiles] WHERE [ID] IN (");
-        for (qsizetype i = 0; i < kBatch; ++i)
-            read += i ? QStringLiteral(",0") : QStringLiteral("0");
-        read += QLatin1Char(')');
-
         for (qsizetype from = 0; from < ids.size(); from += kBatch) {
             const QList<qint32> batch = ids.mid(from, kBatch);
-            std::vector<QVariant> keys;
-            keys.reserve(size_t(kBatch));
-            for (qsizetype i = 0; i < kBatch; ++i)
-                keys.emplace_back(batch.at(std::min(i, batch.size() - 1)));
             QHash<qint32, TrackLinks> tracks;
-            db.ReadRowsUtf8(read, keys, [&](const std::vector<dao::Recordset::Utf8Text>& row) {
-                auto number = [&](size_t i) {
-                    return row[i].data ? QByteArray::fromRawData(row[i].data, row[i].size).toInt() : 0;
-                };
-                auto text = [&](size_t i) {
-                    return row[i].data ? QString::fromUtf8(row[i].data, row[i].size) : QString();
-                };
-                TrackLinks& t = tracks[number(0)];
-                for (int l = 0; l < kLinkCount; ++l)
-                    t.link[l] = number(size_t(l) + 1);
-                t.path = text(kLinkCount + 1);
-                t.name = text(kLinkCount + 2);
-            });
+            catalogue::ReadTrackLinks(db, batch, [&](const TrackLinks& t) { tracks.insert(t.id, t); });
             for (qint32 id : batch) {
                 const auto track = tracks.constFind(id);
                 if (track == tracks.constEnd()) {
@@ -252,28 +227,41 @@ MassEditor::Result MassEditor::EditTracks(const QList<qint32>& ids, const QStrin
                     for (const auto& link : links)
                         toCheck.insert(link);
                     if (dao::UpdateRow(db, QStringLiteral("MediaFiles"), QStringLiteral("ID"), id, values) >
-                        0)
-                        for (const auto& link : links)
+                        0) {
+                        ++edited;
+                        for (const auto& link : links) {
+                            written[link.first] = true;
                             if (track->link[link.first] != link.second)
                                 toCheck.insert(qMakePair(link.first, track->link[link.first]));
+                        }
+                    }
                 } catch (const dao::DaoError& e) {
+                    if (diskFailure(e)) throw;
                     // A refused track is left as it was; the others go on.
                     if (first.status == Result::Edited) first = failedWith(e);
                 }
                 if (progress) progress(++done);
             }
+            // The batch's pages go to the log now, while the loop lets the window answer, not all
+            // at once in the commit at the end.
+            db.FlushChangedPages();
         }
         // After every track, so that no row is counted unused while a track still to come uses it.
-        for (const auto& [link, row] : toCheck)
+        for (const auto& [link, row] : toCheck) {
             catalogue::RemoveLookupRowIfUnused(
-                db, {QLatin1String(kLinks[link][0]), QLatin1String(kLinks[link][1])}, row);
+                db, {QLatin1String(TrackLinks::kLinkColumns[link]), QLatin1String(kLinkTables[link])}, row);
+            if (progress) progress(done); // thousands of them: the window answers meanwhile
+        }
         db.CommitTrans();
     } catch (const dao::DaoError& e) {
         try {
             db.Rollback();
         } catch (...) {
         }
-        return failedWith(e);
+        return failedWith(e); // edited stays 0: the run is undone
     }
+    first.edited = edited;
+    for (int l = 0; l < TrackLinks::kLinks; ++l)
+        if (written[l]) first.changedLinks << QLatin1String(TrackLinks::kLinkColumns[l]);
     return first;
 }

@@ -41,6 +41,11 @@ public:
         Status status = Edited;
         int errorNumber = 0;
         QString errorDescription;
+        // Tracks written and committed (EditTracks): 0 when the run was undone.
+        int edited = 0;
+        // The link columns ("AlbumID", ...) the committed edit wrote: what the category tree may
+        // show differently, the row or the spelling of its name.
+        QStringList changedLinks;
     };
     // Writes the value into the column of the track. One track is one
     // transaction: a value the catalogue refuses leaves the track as it was.
@@ -51,9 +56,11 @@ public:
     // end, so that a run cut short (a kill) leaves every track as it was; each track inside it
     // is still all or nothing (one statement writes it), and a track the catalogue refuses
     // does not stop the others. The value's lookup rows are found or added once, and the rows
-    // left unused are removed after the last track. `progress(done)` follows each track. Returns the first
-    // failure (Failed, or Refused for a column outside OfferedColumns, which edits nothing), else Edited; a
-    // commit that fails is a failure and leaves every track as it was.
+    // left unused are removed after the last track. `progress(done)` follows each track, and each unused row
+    // looked for after them. Returns the first failure (Failed, or Refused for a column outside
+    // OfferedColumns, which edits nothing), else Edited; a commit that fails, or a full or failing disk at
+    // any track, is a failure and leaves every track as it was (edited 0). The tracks' links are read by
+    // catalogue::ReadTrackLinks.
     Result EditTracks(const QList<qint32>& ids, const QString& column, const QString& value,
                       const std::function<void(int done)>& progress = {});
 

@@ -24,6 +24,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace dao {
@@ -350,6 +351,40 @@ std::optional<DaoError> systemFailure(const OpenFailure& f, const QString& path)
     }
 }
 
+// Whether the file system holding `path` has less room left than a page or two of the engine.
+bool fileSystemFull(const QString& path) {
+    struct statvfs room {};
+    if (::statvfs(QFile::encodeName(path).constData(), &room) != 0) return false;
+    return quint64(room.f_bavail) * room.f_frsize < 64 * 1024;
+}
+
+// The folder the engine keeps its temporary files in, looked for in its own order.
+QString engineTempFolder() {
+    if (sqlite3_temp_directory) return QString::fromLocal8Bit(sqlite3_temp_directory);
+    for (const char* variable : {"SQLITE_TMPDIR", "TMPDIR"})
+        if (const QByteArray dir = qgetenv(variable);
+            !dir.isEmpty() && QFileInfo(QFile::decodeName(dir)).isDir())
+            return QFile::decodeName(dir);
+    for (const char* dir : {"/var/tmp", "/usr/tmp", "/tmp"})
+        if (QFileInfo(QLatin1String(dir)).isDir()) return QLatin1String(dir);
+    return QStringLiteral(".");
+}
+
+// A write the disk refused for want of room, naming what could not be written: the catalogue
+// (its log and index files lie beside it), unless its disk has room and the engine's temporary
+// folder has none.
+DaoError diskFull(const QString& catalogue) {
+    const QString temp = engineTempFolder();
+    if (!catalogue.isEmpty() && !fileSystemFull(QFileInfo(catalogue).absolutePath()) && fileSystemFull(temp))
+        return DaoError(3035,
+                        QStringLiteral("The disk is full: the catalogue engine's temporary files in '%1' "
+                                       "could not be written.")
+                            .arg(temp));
+    if (catalogue.isEmpty()) return DaoError(3035, QStringLiteral("The disk is full."));
+    return DaoError(
+        3035, QStringLiteral("The disk is full: the catalogue '%1' could not be written.").arg(catalogue));
+}
+
 QByteArray cipherPagesPragma(int pageSize, const char* database = nullptr) {
     return QByteArray("PRAGMA ") + (database ? QByteArray(database) + '.' : QByteArray()) +
            "cipher_page_size = " + QByteArray::number(pageSize);
@@ -637,7 +672,11 @@ DaoError Connection::error(int rc, const QString& sql) const {
     if (primary == SQLITE_ERROR) {
         for (const int cause : {SQLITE_FULL, SQLITE_IOERR})
             if (msg == QLatin1String(sqlite3_errstr(cause))) primary = cause;
+        // The file it could not write is the copy, whose name is not known here.
+        if (primary == SQLITE_FULL) return diskFull(QString());
     }
+    // A log or index file the system could not grow for want of room is a full disk too.
+    if (primary == SQLITE_IOERR && db_ && sqlite3_system_errno(db_) == ENOSPC) primary = SQLITE_FULL;
     switch (primary) {
     case SQLITE_CONSTRAINT:
         if (rc == SQLITE_CONSTRAINT_NOTNULL) {
@@ -666,6 +705,7 @@ DaoError Connection::error(int rc, const QString& sql) const {
                                              "application recognizes, or the file may be corrupt.")
                                   .arg(path_));
     case SQLITE_FULL:
+        return diskFull(path_);
     case SQLITE_NOMEM:
     case SQLITE_TOOBIG:
         return DaoError(3035, QStringLiteral("System resource exceeded."));
@@ -1040,6 +1080,13 @@ void Connection::commitTrans() {
     checkTransaction();
     Query(*this, QStringLiteral("RELEASE dao_trans%1").arg(transDepth_)).exec();
     --transDepth_;
+}
+
+void Connection::flushChangedPages() {
+    checkOpen();
+    checkTransaction();
+    const int rc = sqlite3_db_cacheflush(db_);
+    if (rc != SQLITE_OK) fail(rc);
 }
 
 void Connection::rollback() {

@@ -108,6 +108,8 @@ public:
     void beginTrans();
     void commitTrans();
     void rollback();
+    // The open transaction's changed pages written to the log, uncommitted (Database::FlushChangedPages).
+    void flushChangedPages();
     int transactionDepth() const { return transDepth_; }
     // The engine cancelled the caller's transaction by itself (disk full, an I/O error): every
     // level is gone. Until the caller has rolled its levels back, no statement runs, so that

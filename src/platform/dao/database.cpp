@@ -335,6 +335,9 @@ bool Database::InTransaction() const {
 void Database::Rollback() {
     connection()->rollback();
 }
+void Database::FlushChangedPages() {
+    connection()->flushChangedPages();
+}
 
 void Database::Close() {
     for (auto& w : d->recordsets)

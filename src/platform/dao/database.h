@@ -71,6 +71,10 @@ public:
     // Whether a transaction of the connection is open and still in force (the engine cancels
     // one on a full disk or a failed write, every level of it).
     bool InTransaction() const;
+    // Inside a long transaction: writes the pages it changed so far to the log now, uncommitted
+    // still, so that the commit at its end has little left to write (and holds the caller's
+    // loop for less). A full or failing disk fails here as the commit would.
+    void FlushChangedPages();
 
     void Close();
 

@@ -66,6 +66,9 @@ public:
 
     QString text(int row, int col) const { return store_.text(row, col); }
     int icon(int row, int col) const { return store_.icon(row, col); }
+    std::vector<int> rowsWithIconOtherThan(int col, int icon) const {
+        return store_.rowsWithIconOtherThan(col, icon);
+    }
     int itemData(int row, int col) const { return store_.itemData(row, col); }
     bool isBlank(int row) const { return store_.isBlank(row); }
     void setText(int row, int col, const QString& text);

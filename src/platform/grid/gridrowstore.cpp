@@ -605,6 +605,20 @@ int GridRowStore::icon(int row, int col) const {
     return size_t(row) < c.icons.size() ? c.icons[size_t(row)] : -1;
 }
 
+std::vector<int> GridRowStore::rowsWithIconOtherThan(int col, int icon) const {
+    const Column& c = column(col);
+    const qint16 value = clampIcon(icon);
+    std::vector<int> rows;
+    const size_t held = std::min(c.icons.size(), size_t(rows_));
+    for (size_t r = 0; r < held; ++r)
+        if (c.icons[r] != value) rows.push_back(int(r));
+    // The rows past the end of the icons have none.
+    if (value != -1)
+        for (int r = int(held); r < rows_; ++r)
+            rows.push_back(r);
+    return rows;
+}
+
 int GridRowStore::itemData(int row, int col) const {
     const Column& c = column(col);
     return size_t(row) < c.data.size() ? c.data[size_t(row)] : 0;

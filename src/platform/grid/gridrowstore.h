@@ -49,6 +49,10 @@ public:
 
     QString text(int row, int col) const;
     int icon(int row, int col) const; // -1: none
+    // The rows whose icon in the column is not `icon`, in order: one pass over the column's
+    // icons, no cell made into a text (a million rows' tick boxes are read in about a
+    // millisecond).
+    std::vector<int> rowsWithIconOtherThan(int col, int icon) const;
     int itemData(int row, int col) const;
     bool isBlank(int row) const;
 

@@ -321,6 +321,12 @@ void RozadGridControl::setRowTextUtf8(int row, int first, const Utf8Cell* cells,
 int RozadGridControl::CellIcon(int row, const ColumnRef& col) const {
     return model_->icon(row0(row), col0(col));
 }
+std::vector<int> RozadGridControl::RowsWithCellIconOtherThan(const ColumnRef& col, int iconIndex) const {
+    std::vector<int> rows = model_->rowsWithIconOtherThan(col0(col), iconIndex);
+    for (int& row : rows)
+        ++row;
+    return rows;
+}
 void RozadGridControl::setCellIcon(int row, const ColumnRef& col, int iconIndex) {
     model_->setIcon(row0(row), col0(col), iconIndex);
 }

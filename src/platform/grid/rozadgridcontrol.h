@@ -31,6 +31,7 @@
 #include <functional>
 #include <optional>
 #include <QTableView>
+#include <vector>
 
 class RozadGridControl : public QTableView {
     Q_OBJECT
@@ -116,6 +117,9 @@ public:
     void setRowTextUtf8(int row, int first, const Utf8Cell* cells, int count);
     // Image-list position, -1 for none.
     int CellIcon(int row, const ColumnRef& col) const;
+    // The rows (from 1, in order) whose icon in the column is not `iconIndex`: the ticked rows of
+    // a tick column, read from the rows the grid holds without a look at each cell.
+    std::vector<int> RowsWithCellIconOtherThan(const ColumnRef& col, int iconIndex) const;
     void setCellIcon(int row, const ColumnRef& col, int iconIndex);
     int CellItemData(int row, const ColumnRef& col) const;
     void setCellItemData(int row, const ColumnRef& col, int value);

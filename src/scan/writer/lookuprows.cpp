@@ -3,6 +3,7 @@
 #include "categoryqueries.h"
 #include "dao/dao.h"
 #include "lookupcleanup.h"
+#include "texthelpers.h"
 
 namespace scan {
 
@@ -26,10 +27,6 @@ bool isBlank(const QString& text) {
 // The first UTF-16 unit, upper-cased on its own (so "ß" stays one character).
 QString firstUpper(const QString& text) {
     return QString(text.at(0).toUpper());
-}
-
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 } // namespace
@@ -90,27 +87,7 @@ void LookupRows::RemovePending() {
 }
 
 bool LookupRows::IsNumeric(const QString& text) {
-    int i = 0;
-    const int n = static_cast<int>(text.size());
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
-    int digits = 0;
-    while (i < n && isDigit(text[i]))
-        ++i, ++digits;
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && isDigit(text[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        ++i;
-        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
-        int expDigits = 0;
-        while (i < n && isDigit(text[i]))
-            ++i, ++expDigits;
-        if (expDigits == 0) return false;
-    }
-    return i == n;
+    return IsNumericText(text);
 }
 
 qint32 LookupRows::findOrInsert(Table table, const QString& key, qint32 artistId) {
