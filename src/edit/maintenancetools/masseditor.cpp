@@ -85,6 +85,7 @@ MassEditor::Result MassEditor::EditTrack(qint32 id, const QString& column, const
     }
 
     scan::LookupRows lookups(database_);
+    lookups.SetRespell(true); // the user's spelling is the one the catalogue keeps
     db.BeginTrans();
     try {
         auto rs = catalogue::OpenTrackRow(db, id);
@@ -188,6 +189,7 @@ MassEditor::Result MassEditor::EditTracks(const QList<qint32>& ids, const QStrin
     int done = 0;
     try {
         scan::LookupRows lookups(database_);
+        lookups.SetRespell(true); // the user's spelling is the one the catalogue keeps
         QHash<QString, qint32> linkOf;    // "<link>" or "AlbumID/<artist>" -> the value's lookup row
         QSet<QPair<int, qint32>> toCheck; // (link, lookup row) the edit may leave unused
         QString read = QStringLiteral("SELECT [ID]");
