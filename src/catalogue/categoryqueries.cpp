@@ -1,6 +1,7 @@
 #include "categoryqueries.h"
 
 #include "dao/dao.h"
+#include "dao/rowupdate.h"
 #include "texthelpers.h"
 
 #include <charconv>
@@ -88,6 +89,26 @@ qint32 FirstLookupRowIdNamed(dao::Database& db, const QString& table, const QStr
                                          QStringLiteral("] WHERE [") + table + QStringLiteral("] = 'text'"),
                                      {text});
     return id.isNull() ? -1 : id.toInt();
+}
+
+bool RespellLookupRow(dao::Database& db, const QString& table, qint32 id, const QString& text) {
+    const QVariant stored = db.ReadValue(QStringLiteral("SELECT [") + table + QStringLiteral("] FROM [") +
+                                             table + QStringLiteral("] WHERE [ID] = 0"),
+                                         {QVariant(id)});
+    if (stored.isNull() || stored.toString() == text) return false;
+    dao::UpdateRow(db, table, QStringLiteral("ID"), id, {{table, text}});
+    // Only the tracks spelled otherwise are written; "=" is the catalogue's case-blind equality.
+    QList<qint64> tracks;
+    db.ReadRowsUtf8(QStringLiteral("SELECT [ID], [") + table + QStringLiteral("] FROM [MediaFiles] WHERE [") +
+                        table + QStringLiteral("ID] = 0 AND [") + table + QStringLiteral("] = 'text'"),
+                    {QVariant(id), QVariant(text)}, [&](const std::vector<dao::Recordset::Utf8Text>& row) {
+                        if (!row[0].data || !row[1].data) return;
+                        if (QString::fromUtf8(row[1].data, row[1].size) != text)
+                            tracks << QByteArray::fromRawData(row[0].data, row[0].size).toLongLong();
+                    });
+    for (qint64 track : tracks)
+        dao::UpdateRow(db, QStringLiteral("MediaFiles"), QStringLiteral("ID"), track, {{table, text}});
+    return true;
 }
 
 std::shared_ptr<dao::Recordset> OpenLookupRowsForAdding(dao::Database& db, const QString& table) {

@@ -47,6 +47,13 @@ QStringList ReadCategoryNames(dao::Database& db, const QString& table, int limit
 // prepared: a scan asks it for every new text. A NUL in `text` is refused (3142), as in a
 // statement's text.
 qint32 FirstLookupRowIdNamed(dao::Database& db, const QString& table, const QString& text);
+// Gives the lookup row `id` of `table` (Album, Artist, Composer, Genre or Year: the lookup
+// tables whose text the tracks also hold, in their column of the same name) the spelling
+// `text`, and the same spelling to the text of each track linked to the row whose text
+// equals it but for letter case. A track whose text the row stands for without being it (a
+// blank Artist linked to "Unknown") keeps its text. Returns whether the row's spelling
+// changed; dao::DaoError when the catalogue cannot be written.
+bool RespellLookupRow(dao::Database& db, const QString& table, qint32 id, const QString& text);
 // An empty updatable result of the lookup table, to add rows through (counters start at 1).
 std::shared_ptr<dao::Recordset> OpenLookupRowsForAdding(dao::Database& db, const QString& table);
 // ID and ArtistPicture of the artists whose picture is `picture`.

@@ -39,6 +39,26 @@ int rowOfTrack(const RozadGridControl& grid, qint32 trackId) {
     return 0;
 }
 
+// A save makes the row's spelling of these texts the catalogue's, for every track that spelled
+// them otherwise but for letter case (catalogue::RespellLookupRow).
+bool isRespelled(const QString& column) {
+    for (const char* name : {"Artist", "Album", "Genre", "Composer", "Year"})
+        if (column == QLatin1String(name)) return true;
+    return false;
+}
+
+// Gives the other listed rows the spelling the saved row's cell shows in that column.
+void respellListedCells(RozadGridControl& grid, int savedRow, int col) {
+    const QString spelling = grid.CellText(savedRow, col);
+    if (spelling.trimmed().isEmpty()) return; // a blank text stands for a row without being it
+    for (int r = 1; r <= grid.Rows(); ++r) {
+        if (r == savedRow) continue;
+        const QString text = grid.CellText(r, col);
+        if (text != spelling && text.compare(spelling, Qt::CaseInsensitive) == 0)
+            grid.setCellText(r, col, spelling);
+    }
+}
+
 } // namespace
 
 void TrackListPane::RozadGrid1_ColumnClick(int lCol) {
@@ -152,7 +172,8 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // A save may have moved a track to another year, artist or genre: the tree's
         // categories are read again.
-        if (CatalogueStamp::Of(host_.CatalogueFile()) != before) {
+        const bool saved = CatalogueStamp::Of(host_.CatalogueFile()) != before;
+        if (saved) {
             Combo1_Click();
             RozadGrid1->setFocus(Qt::OtherFocusReason);
         }
@@ -173,6 +194,7 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
                             RozadGrid1->setCellIcon(row, col, ::TranslateRating(stars));
                         } else {
                             RozadGrid1->setCellText(row, col, GridFill::CellText(value, host_.DateFormat()));
+                            if (saved && isRespelled(name)) respellListedCells(*RozadGrid1, row, col);
                         }
                     });
                 }

@@ -218,6 +218,54 @@ TEST_F(CommandsWindow, ADateTypedInTheUsersDayFirstOrderIsThatDay) {
     EXPECT_EQ(boxes.size(), 3) << qPrintable(boxes.join('\n')); // each Massive Edit's question alone
 }
 
+// Massive Edit with a name the catalogue holds in another letter case: the typed spelling
+// becomes the catalogue's one, in the tree and in every listed row of that name.
+TEST_F(CommandsWindow, MassiveEditsSpellingIsTheTreesAndEveryListedRows) {
+    const struct {
+        const char* column;
+        const char* mode; // a tree whose top nodes are the column's names
+        const char* before;
+        const char* after;
+    } cases[] = {{"Artist", "Artist+Album", "Abba", "ABBA"}, {"Genre", "Genre", "Rock", "rock"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString name = QLatin1String(c.column), after = QLatin1String(c.after);
+        fill(QString(), QStringLiteral("Entire Database"));
+        auto* modes = control<QComboBox>("Combo1");
+        modes->setCurrentIndex(modes->findText(QLatin1String(c.mode)));
+        form->Combo1_Click();
+        ASSERT_TRUE(treeTexts().contains(QLatin1String(c.before)));
+        // The listed names: the grid's column where it is shown, else the tracks' own texts.
+        auto listed = [&] {
+            if (columnKeys().contains(name)) return column(name);
+            QStringList texts;
+            auto rs = db->OpenRecordset(QStringLiteral("SELECT [%1] FROM [MediaFiles]").arg(name));
+            for (; !rs->Eof(); rs->MoveNext())
+                texts << rs->Fields(0).Value().toString();
+            return texts;
+        };
+        const qsizetype named = listed().count(QLatin1String(c.before));
+        ASSERT_GE(named, 2) << qPrintable(listed().join('|'));
+        list().TickGridRow(rowOf("Waterloo"));
+        auto* timer = new QTimer(form.get());
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, name, after] {
+            if (auto* edit = qobject_cast<Form5*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                edit->Combo2->setCurrentIndex(edit->Combo2->findText(name));
+                edit->Text1->setText(after);
+                edit->TavButton1_Click();
+            }
+        });
+        timer->start(10);
+        choose("mass_edit_subs", 0);
+        EXPECT_TRUE(treeTexts().contains(after)) << qPrintable(treeTexts().join('|'));
+        EXPECT_FALSE(treeTexts().contains(QLatin1String(c.before))) << qPrintable(treeTexts().join('|'));
+        // The list was read again after the edit.
+        EXPECT_EQ(listed().count(after), named) << qPrintable(listed().join('|'));
+    }
+}
+
 TEST_F(CommandsWindow, EmptyDatabaseSaysSoOnlyWhenItIsDone) {
     choose("empty_database");
     EXPECT_EQ(boxes,

@@ -283,3 +283,66 @@ TEST_F(MouseWindow, ANewYearSavedInEditTrackIsInTheTreeAtOnce) {
 }
 
 } // namespace
+
+// A save that changes only the letter case of an artist, album or composer the catalogue
+// already holds makes the saved spelling the catalogue's one: the tree's node and every
+// listed row of that name show it.
+TEST_F(TrackListWindow, ASpellingSavedInEditTrackIsTheTreesAndEveryListedRows) {
+    struct Case {
+        const char* column;
+        const char* mode; // the tree whose top nodes are the column's names
+        int box;          // the column's picker on the tag page
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {{"Artist", "Artist+Album", 4, "the beatles", "The Beatles"},
+                          {"Album", "Album+Artist", 5, "abbey road", "Abbey Road"},
+                          {"Composer", "Composer+Album", 6, "LENNON", "Lennon"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString before = QLatin1String(c.before), after = QLatin1String(c.after);
+        db->Execute(QStringLiteral("DELETE * FROM [MediaFiles]"));
+        trackfixture::Track one(QStringLiteral("Come Together")), two(QStringLiteral("Something")),
+            other(QStringLiteral("Help"));
+        for (trackfixture::Track* t : {&one, &two}) {
+            if (c.box == 4) t->artist = before;
+            if (c.box == 5) t->album = before;
+            if (c.box == 6) t->composer = before;
+        }
+        add({one, two, other});
+        showColumns({"Title", QLatin1String(c.column)});
+        fill(QString(), QStringLiteral("Entire Database"));
+        QComboBox* modes = control<QComboBox>("Combo1");
+        const int mode = modes->findText(QLatin1String(c.mode));
+        ASSERT_GE(mode, 0);
+        modes->setCurrentIndex(mode);
+        form->Combo1_Click();
+        auto treeTexts = [&] {
+            QStringList texts;
+            const vbalTreeNodes& nodes = control<vbalTreeView>("vbalTreeView1")->Nodes();
+            for (int i = 1; i <= nodes.Count(); ++i)
+                texts << nodes.Item(i)->Text();
+            return texts;
+        };
+        ASSERT_TRUE(treeTexts().contains(before));
+
+        const int row = int(titles().indexOf(QStringLiteral("Come Together"))) + 1;
+        ASSERT_GT(row, 0);
+        QTimer::singleShot(0, [&] {
+            Form3* f = Form3::Instance();
+            eCombobox* picker = c.box == 4 ? f->eCombobox4 : c.box == 5 ? f->eCombobox5 : f->eCombobox6;
+            picker->setText(after);
+            f->TavButton8_Click(); // save and close
+        });
+        emit grid()->DblClick(row, 2);
+
+        EXPECT_TRUE(treeTexts().contains(after)) << qPrintable(treeTexts().join('|'));
+        EXPECT_FALSE(treeTexts().contains(before)) << qPrintable(treeTexts().join('|'));
+        const QStringList listed = column(QLatin1String(c.column));
+        EXPECT_EQ(listed.count(after), 2) << qPrintable(listed.join('|'));
+        EXPECT_FALSE(listed.contains(before));
+        // The list read again from the catalogue agrees.
+        fill(QString(), QStringLiteral("Entire Database"));
+        EXPECT_EQ(column(QLatin1String(c.column)).count(after), 2);
+    }
+}

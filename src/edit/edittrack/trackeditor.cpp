@@ -225,7 +225,9 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
                                      oldIds.value(QStringLiteral("ArtistID")),
                                      textFor(changes.track, "CoverPicture"), dao::dbFailOnError);
         }
-        scan::RowRenormaliser(database_).Update_Mp3_To_Database(trackId_);
+        scan::RowRenormaliser renormaliser(database_);
+        renormaliser.SetRespell(true); // the user's spelling is the one the catalogue keeps
+        renormaliser.Update_Mp3_To_Database(trackId_);
         // Format rows stay: an edit never changes a track's format.
         for (const catalogue::LookupLink& link : catalogue::LookupLinks())
             if (link.table != QLatin1String("Format"))

@@ -85,6 +85,7 @@ MassEditor::Result MassEditor::EditTrack(qint32 id, const QString& column, const
     }
 
     scan::LookupRows lookups(database_);
+    lookups.SetRespell(true); // the user's spelling is the one the catalogue keeps
     db.BeginTrans();
     try {
         auto rs = catalogue::OpenTrackRow(db, id);
@@ -187,6 +188,7 @@ MassEditor::Result MassEditor::EditTracks(const QList<qint32>& ids, const QStrin
     bool written[TrackLinks::kLinks] = {};
     try {
         scan::LookupRows lookups(database_);
+        lookups.SetRespell(true); // the user's spelling is the one the catalogue keeps
         QHash<QString, qint32> linkOf;    // "<link>" or "AlbumID/<artist>" -> the value's lookup row
         QSet<QPair<int, qint32>> toCheck; // (link, lookup row) the edit may leave unused
         for (qsizetype from = 0; from < ids.size(); from += kBatch) {

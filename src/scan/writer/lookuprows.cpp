@@ -112,6 +112,9 @@ qint32 LookupRows::findOrInsert(Table table, const QString& key, qint32 artistId
         }
         id = static_cast<qint32>(rs.LastModified());
         added_.emplace_back(table, id);
+    } else if (respell_ && (table == AlbumTable || table == ArtistTable || table == GenreTable ||
+                            table == YearTable || table == ComposerTable)) {
+        catalogue::RespellLookupRow(*database_, column, id, key);
     }
     if (memo_) {
         // Whatever was learnt inside a transaction is forgotten if it rolls back.

@@ -3,7 +3,9 @@
 // Artist, Genre, Format, Year, Composer), inserting the row when the
 // catalogue has none yet. Matching is the catalogue's text equality, which
 // ignores letter case: "abba" finds the row "ABBA", and a row keeps the
-// spelling of the call that made it.
+// spelling of the call that made it. An edit (SetRespell) is the exception:
+// the user's spelling is the one the catalogue keeps, so a found Album,
+// Artist, Composer, Genre or Year row takes it, with the tracks linked to it.
 //
 // Errors are not handled here: a dao::DaoError (the catalogue cannot be read,
 // a key longer than its column, ...) reaches the caller, and a failed insert
@@ -59,6 +61,11 @@ public:
     // transaction that holds it together with what follows).
     void SetBeforeAdding(std::function<void()> hook) { beforeAdding_ = std::move(hook); }
 
+    // With respelling on, a found Album, Artist, Composer, Genre or Year row spelled otherwise
+    // than the text takes the text's spelling, and so do the texts of its tracks
+    // (catalogue::RespellLookupRow). For edits; a scan keeps the first spelling.
+    void SetRespell(bool on) { respell_ = on; }
+
     // Switching the memo on or off empties it.
     void SetMemo(bool on);
     bool Memo() const { return memo_; }
@@ -104,6 +111,7 @@ private:
     std::shared_ptr<dao::Recordset> adders_[TableCount];
     std::function<void()> beforeAdding_;
     bool memo_ = false;
+    bool respell_ = false;
     QHash<QString, qint32> known_[TableCount];
     std::vector<std::pair<Table, QString>> pending_;
     std::vector<std::pair<Table, qint32>> added_; // since the last Keep/Forget/RemovePending

@@ -21,6 +21,10 @@ public:
     // The catalogue open at the time of the call.
     void SetDatabase(std::shared_ptr<dao::Database> database) { lookups_.SetDatabase(std::move(database)); }
 
+    // On for a row the user edited: the row's spelling of its Album, Artist, Composer, Genre
+    // and Year becomes the catalogue's (LookupRows::SetRespell). Off by default.
+    void SetRespell(bool on) { lookups_.SetRespell(on); }
+
     // Reads the row with this ID again, cuts, recomputes and saves it, all in
     // one transaction. Every failure (no such row, a column holding Null, a
     // lookup that fails) reaches the caller as a dao::DaoError, and nothing of

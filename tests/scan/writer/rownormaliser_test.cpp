@@ -89,3 +89,46 @@ TEST_F(RowRenormaliserTest, FailuresReachTheCallerAndSaveNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// An edit's spelling becomes the catalogue's: the lookup row and the other tracks of that name
+// take it; a blank text the row stands for stays blank, and without respelling (a scan's way)
+// the first spelling stays.
+TEST_F(RowRenormaliserTest, AnEditedSpellingRenamesTheRowAndItsTracks) {
+    for (bool respell : {false, true}) {
+        SCOPED_TRACE(respell);
+        db_->Execute(QStringLiteral("DELETE * FROM MediaFiles"));
+        const int first = AddRow(QStringLiteral("One"), QStringLiteral("the beatles"),
+                                 QStringLiteral("help!"), QStringLiteral("1965"));
+        const int blank =
+            AddRow(QStringLiteral("Two"), QString(), QStringLiteral("x"), QStringLiteral("1965"));
+        renormaliser.SetRespell(false);
+        renormaliser.Update_Mp3_To_Database(first);
+        renormaliser.Update_Mp3_To_Database(blank);
+        const int edited = AddRow(QStringLiteral("Three"), QStringLiteral("The Beatles"),
+                                  QStringLiteral("Help!"), QStringLiteral("1965"));
+        const int unknown = AddRow(QStringLiteral("Four"), QStringLiteral("UNKNOWN"), QStringLiteral("x"),
+                                   QStringLiteral("1965"));
+        renormaliser.SetRespell(respell);
+        renormaliser.Update_Mp3_To_Database(edited);
+        renormaliser.Update_Mp3_To_Database(unknown);
+
+        const Row row = Get(edited);
+        EXPECT_EQ(row.at("ArtistID"), Get(first).at("ArtistID"));
+        EXPECT_EQ(row.at("AlbumID"), Get(first).at("AlbumID"));
+        const QString artist = respell ? QStringLiteral("The Beatles") : QStringLiteral("the beatles");
+        const QString album = respell ? QStringLiteral("Help!") : QStringLiteral("help!");
+        EXPECT_EQ(Text(QStringLiteral("Artist"), row.at("ArtistID")), artist);
+        EXPECT_EQ(Text(QStringLiteral("Album"), row.at("AlbumID")), album);
+        EXPECT_EQ(Get(first).at("Artist").toString(), artist);
+        EXPECT_EQ(Get(first).at("Album").toString(), album);
+        EXPECT_EQ(Get(edited).at("Artist").toString(), QStringLiteral("The Beatles"));
+        EXPECT_EQ(Text(QStringLiteral("Artist"), Get(unknown).at("ArtistID")),
+                  respell ? QStringLiteral("UNKNOWN") : QStringLiteral("Unknown"));
+        EXPECT_EQ(Get(blank).at("Artist").toString(), QString());
+        EXPECT_EQ(Get(blank).at("ArtistID"), Get(unknown).at("ArtistID"));
+    }
+}
+
+} // namespace
