@@ -34,15 +34,37 @@ pid_t& owner() {
 // Removes the root, when this process owns it; safe to call more than once.
 void removeRoot();
 
+// The system's temporary folder, as the first test program found it: the programs it starts
+// that are not its death tests' children make their roots there and keep their files there.
+constexpr char kSystemTempVariable[] = "CANTORRA_TEST_SYSTEM_TMPDIR";
+
+// Whether this process is a death test's child, which runs the test program again and ends
+// without the exit's clean-up (told by the argument its parent gives it).
+bool deathTestChild() {
+    QFile cmdline(QStringLiteral("/proc/self/cmdline"));
+    return cmdline.open(QIODevice::ReadOnly) &&
+           cmdline.readAll().contains("--gtest_internal_run_death_test");
+}
+
+// Whether a test program started this process with its scratch root named (a probe, or a death
+// test's child).
+bool& startedByATest() {
+    static bool started = false;
+    return started;
+}
+
 QTemporaryDir& scratch() {
     static QTemporaryDir dir = [] {
         const QString parent = qEnvironmentVariable(kRootVariable);
-        if (!parent.isEmpty() && QFileInfo(parent).isDir()) {
+        startedByATest() = !parent.isEmpty() && QFileInfo(parent).isDir();
+        if (!parent.isEmpty() && QFileInfo(parent).isDir() && deathTestChild()) {
             // Left to the parent, which outlives this process and removes it with its own root.
             return QTemporaryDir(parent + QStringLiteral("/child-XXXXXX"));
         }
         owner() = ::getpid();
-        return QTemporaryDir(QDir::tempPath() + QStringLiteral("/cantorra-tests-XXXXXX"));
+        const QString system = qEnvironmentVariable(kSystemTempVariable, QDir::tempPath());
+        qputenv(kSystemTempVariable, system.toLocal8Bit());
+        return QTemporaryDir(system + QStringLiteral("/cantorra-tests-XXXXXX"));
     }();
     // Removed by removeRoot(), which a forked child's exit does not run.
     dir.setAutoRemove(false);
@@ -97,12 +119,15 @@ const bool kPrepared = [] {
     qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toLocal8Bit());
     qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
-    // A child that ends without the exit's clean-up (a death test's) leaves the temporary files
-    // and folders of its tests behind: they go in its root, which its parent removes. (The
-    // program's own go where they always go, so that its paths are as short as a user's.)
-    if (owner() != ::getpid()) {
+    // The temporary files and folders of the tests go with the root, names that are not text
+    // included (which Qt cannot remove), and so do those of a death test's child, which ends
+    // without removing its own. A probe the tests start keeps its own in the system's folder,
+    // so that the paths it shows are as long as a user's.
+    if (owner() != ::getpid() || !startedByATest()) {
         QDir().mkpath(root + QStringLiteral("/tmp"));
         qputenv("TMPDIR", (root + QStringLiteral("/tmp")).toLocal8Bit());
+    } else {
+        qputenv("TMPDIR", qgetenv(kSystemTempVariable));
     }
     qputenv("CANTORRA_HOME", (root + QStringLiteral("/program")).toLocal8Bit());
     qputenv("CANTORRA_AUTO_ANSWER", "yes");

@@ -26,6 +26,7 @@ TEST(ScratchFolders, EveryEndOfATestProgramLeavesTheTemporaryFolderEmpty) {
         env.insert(QStringLiteral("TMPDIR"), temp.path());
         // Started as the test runner starts a test program, not as a child of this one.
         env.remove(QStringLiteral("CANTORRA_TEST_SCRATCH"));
+        env.remove(QStringLiteral("CANTORRA_TEST_SYSTEM_TMPDIR"));
         QProcess probe;
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral(CANTORRA_SCRATCH_PROBE_EXE), {QString::fromLatin1(run.arguments)});

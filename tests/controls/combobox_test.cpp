@@ -612,7 +612,8 @@ TEST(eCombobox, FocusEntryWithThePointerOnTheButtonOpensTheListOnce) {
         return ::testing::AssertionFailure() << "control " << combo->height() << ", box " << box->height();
     if (box->height() < box->sizeHint().height())
         return ::testing::AssertionFailure() << "box " << box->height() << " of " << box->sizeHint().height();
-    if (box->lineEdit() && box->lineEdit()->height() < LineBoxHeight(box->lineEdit()))
+    // (A box lays its line out when it is shown.)
+    if (box->isVisible() && box->lineEdit() && box->lineEdit()->height() < LineBoxHeight(box->lineEdit()))
         return ::testing::AssertionFailure()
                << "line " << box->lineEdit()->height() << " of " << LineBoxHeight(box->lineEdit());
     return ::testing::AssertionSuccess();
