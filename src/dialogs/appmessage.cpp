@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace {
@@ -32,6 +33,18 @@ int autoAnswer(const MessageRequest& r, const QByteArray& answer) {
     default:
         return vb::vbOK;
     }
+}
+
+// Keeps the box at least as wide as its title bar needs. A box with a short text is sized to the
+// text and its buttons, and the title bar then cut the program's name; a spacer keeps the box as
+// wide as its title, since the box sets its own fixed size from its layout. Called last: setting
+// the icon or the buttons lays the box out anew and drops what was added to its layout.
+void fitTitleBar(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(
+        new QSpacerItem(TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+        grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 int showBox(const MessageRequest& r) {
@@ -69,8 +82,7 @@ int showBox(const MessageRequest& r) {
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
-    // Last: setting the icon lays the box out anew and drops what was added to its layout.
-    FitTitleBar(box);
+    fitTitleBar(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return vb::vbYes;

@@ -1,5 +1,6 @@
 #include "usermessages.h"
 
+#include "shellhelpers.h"
 #include "writefile.h"
 
 void UserMessages::Say(const QString& text, const QString& title, QWidget* owner) {
@@ -25,4 +26,15 @@ void UserMessages::ReportWriteFailure(const QString& path, const QString& reason
 
 bool UserMessages::AskYesNo(const QString& text, const QString& title, QWidget* owner) {
     return ShowMessage(text, vb::vbYesNo | vb::vbQuestion, title, owner) == vb::vbYes;
+}
+
+ShellBoxes UserMessages::ShellAnswers(QWidget* owner) {
+    ShellBoxes boxes;
+    boxes.askYesNo = [this, owner](const QString& text, const QString& title) {
+        return AskYesNo(text, title, owner);
+    };
+    boxes.tell = [this, owner](const QString& text, const QString& title, bool information) {
+        ShowMessage(text, vb::vbOKOnly | (information ? vb::vbInformation : 0), title, owner);
+    };
+    return boxes;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QWidget;
+struct ShellBoxes;
 
 class UserMessages {
 public:
@@ -31,4 +32,7 @@ public:
                             QWidget* owner = nullptr);
     // Yes and No with the question icon; true for Yes.
     bool AskYesNo(const QString& text, const QString& title, QWidget* owner = nullptr);
+    // These boxes, for the shell operations that ask and tell (copy, delete); this object must
+    // outlive the operation.
+    ShellBoxes ShellAnswers(QWidget* owner = nullptr);
 };

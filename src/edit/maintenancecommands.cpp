@@ -176,7 +176,7 @@ void MaintenanceCommands::delete_file_menu_Click() {
         } catch (const dao::DaoError&) {
             continue;
         }
-        RecycleFile(path);
+        RecycleFile(host->ShellAnswers(), path);
         // The row goes only once its file is verified gone.
         if (!FileExists(path)) {
             trashed.insert(path);
@@ -244,7 +244,7 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
                 const bool there = before.exists();
                 const QDateTime stamp = there ? before.lastModified() : QDateTime();
                 QString failure;
-                if (!CopyFilesShell(source, destination + name, &failure)) {
+                if (!CopyFilesShell(host->ShellAnswers(), source, destination + name, &failure)) {
                     // A full disk fails every copy after it alike: the first failure ends the run.
                     if (progress) Form14::Unload();
                     host->Warn(failure, QString());

@@ -5,18 +5,13 @@
 #include "fileoperations.h"
 #include "filetypes.h"
 #include "pathhelpers.h"
-#include "windowhelpers.h"
 #include "writefile.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
-
-const QString kProgramTitle = QStringLiteral("Cantorra Database");
 
 // Only regular files (hidden ones included) are deleted or recycled.
 bool isExistingFile(const QString& path) {
@@ -25,39 +20,28 @@ bool isExistingFile(const QString& path) {
     return (info.exists() || info.isSymLink()) && !info.isDir();
 }
 
-QWidget* mainWindow() {
-    return QApplication::activeWindow();
+bool ask(const ShellBoxes& boxes, const QString& text, const QString& title) {
+    return boxes.askYesNo && boxes.askYesNo(text, title);
 }
 
-// Shows a box as wide as its title bar needs; the button the user chose.
-int showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
-            QMessageBox::StandardButtons buttons,
-            QMessageBox::StandardButton preset = QMessageBox::NoButton) {
-    QMessageBox box(icon, title, text, buttons, owner);
-    if (preset != QMessageBox::NoButton) box.setDefaultButton(preset);
-    FitTitleBar(box);
-    return box.exec();
-}
-
-bool askYesNo(QWidget* owner, const QString& title, const QString& text) {
-    return showBox(owner, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                   QMessageBox::No) == QMessageBox::Yes;
+void tell(const ShellBoxes& boxes, const QString& text, const QString& title, bool information) {
+    if (boxes.tell) boxes.tell(text, title, information);
 }
 
 } // namespace
 
-bool RecycleFile(const QString& path) {
-    return DeleteFileEx(mainWindow(), path, true, false);
+bool RecycleFile(const ShellBoxes& boxes, const QString& path) {
+    return DeleteFileEx(boxes, path, true, false);
 }
 
-bool DeleteFileEx(QWidget* owner, const QString& path, bool allowUndo, bool confirm) {
+bool DeleteFileEx(const ShellBoxes& boxes, const QString& path, bool allowUndo, bool confirm) {
     if (!isExistingFile(path)) return false;
     const QString name = QFileInfo(path).fileName();
     if (confirm) {
         const QString question =
             allowUndo ? QStringLiteral("Are you sure you want to move '%1' to the Trash?").arg(name)
                       : QStringLiteral("Are you sure you want to permanently delete '%1'?").arg(name);
-        if (!askYesNo(owner, QStringLiteral("Delete File"), question)) return false;
+        if (!ask(boxes, question, QStringLiteral("Delete File"))) return false;
     }
     QString error;
     int code = 0;
@@ -71,12 +55,13 @@ bool DeleteFileEx(QWidget* owner, const QString& path, bool allowUndo, bool conf
         code = static_cast<int>(f.error());
     }
     if (!ok)
-        showBox(owner, QMessageBox::Information, QStringLiteral("Error ! (Source : DeleteFileEx)"),
-                QString::number(code) + QStringLiteral(" : \n\n") + error, QMessageBox::Ok);
+        tell(boxes, QString::number(code) + QStringLiteral(" : \n\n") + error,
+             QStringLiteral("Error ! (Source : DeleteFileEx)"), true);
     return ok;
 }
 
-bool CopyFilesShell(const QString& source, const QString& destination, QString* error) {
+bool CopyFilesShell(const ShellBoxes& boxes, const QString& source, const QString& destination,
+                    QString* error) {
     QString dest = destination;
     const QString folder = GetParentFolder(dest);
     const QString name = QFileInfo(source).fileName();
@@ -94,9 +79,8 @@ bool CopyFilesShell(const QString& source, const QString& destination, QString* 
         const QString question = QStringLiteral("This folder already contains a file named '%1'.\n\n"
                                                 "Would you like to replace the existing file?")
                                      .arg(name);
-        if (!askYesNo(mainWindow(), QStringLiteral("Confirm File Replace"), question)) {
-            showBox(mainWindow(), QMessageBox::NoIcon, kProgramTitle, QStringLiteral("Operation Failed"),
-                    QMessageBox::Ok);
+        if (!ask(boxes, question, QStringLiteral("Confirm File Replace"))) {
+            tell(boxes, QStringLiteral("Operation Failed"), QString(), false);
             return true;
         }
         overwrite = true;

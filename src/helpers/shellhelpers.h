@@ -1,29 +1,41 @@
 // The program's shell operations: delete to the trash, copy, open with the
-// associated program, download, file-type names. They confirm and report in
-// message boxes, so they are helpers of the windows.
+// associated program, download, file-type names. Those that confirm or report
+// do it through the caller's message boxes (ShellBoxes), never boxes of their
+// own, so that a host's answers and the program's unattended mode reach them.
 #pragma once
 
+#include <functional>
 #include <QString>
 
-class QWidget;
+// The caller's message boxes (its host's UserMessages, owned by its window).
+struct ShellBoxes {
+    // A Yes/No question; true for Yes. Unset: every question is answered No.
+    std::function<bool(const QString& text, const QString& title)> askYesNo;
+    // A box with an OK button, with the information icon when `information`
+    // is set; an empty title is the program's. Unset: nothing is shown.
+    std::function<void(const QString& text, const QString& title, bool information)> tell;
+};
 
 // Moves the file to the trash without asking. False when there is no such
-// file (folders do not count) or it could not be moved.
-bool RecycleFile(const QString& path);
+// file (folders do not count) or it could not be moved (told as by
+// DeleteFileEx).
+bool RecycleFile(const ShellBoxes& boxes, const QString& path);
 
 // Deletes one file: to the trash with `allowUndo`, else for good; with
 // `confirm` the user is asked first (Yes/No), and No gives False. False when
-// there is no such file. A failure shows the error in a message box
-// ("Error ! (Source : DeleteFileEx)") and gives False.
-bool DeleteFileEx(QWidget* owner, const QString& path, bool allowUndo, bool confirm);
+// there is no such file. A failure is told with the information icon
+// ("Error ! (Source : DeleteFileEx)", the error number and the system's
+// reason) and gives False.
+bool DeleteFileEx(const ShellBoxes& boxes, const QString& path, bool allowUndo, bool confirm);
 
 // Copies `source` into the folder of `destination` (GetParentFolder of it),
 // under the source's own name, creating the folder when needed. When a file of
-// that name is there the user is asked before it is replaced; declining shows
-// "Operation Failed". False when the copy failed: `error` then holds the
-// message for the user (the target and the system's reason); the target is as
-// it was.
-bool CopyFilesShell(const QString& source, const QString& destination, QString* error = nullptr);
+// that name is there the user is asked before it is replaced ("Confirm File
+// Replace"); declining tells "Operation Failed". False when the copy failed:
+// `error` then holds the message for the user (the target and the system's
+// reason); the target is as it was.
+bool CopyFilesShell(const ShellBoxes& boxes, const QString& source, const QString& destination,
+                    QString* error = nullptr);
 
 // 1 when the file was handed to its associated program, 0 otherwise.
 int OpenWithAssociatedProgram(const QString& path);

@@ -6,10 +6,8 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -65,14 +63,13 @@ void CenterForm(QWidget* window) {
                  area.y() + area.height() / 2 - size.height() / 2);
 }
 
-namespace {
-
-// The height of the ink of accented capitals and descenders in the font.
 int InkHeight(const QFont& font) {
     const QFontMetrics metrics(font);
     return qMax(metrics.height(),
                 metrics.boundingRect(QStringLiteral("\u00C4\u00C9\u00D6\u00C5gjy")).height());
 }
+
+namespace {
 
 // Rows as high as their font's ink, with a pixel above and below.
 class InkRowDelegate : public QStyledItemDelegate {
@@ -153,15 +150,4 @@ int TitleBarWidth(const QString& title) {
     }
     // The window menu or icon and the minimise, maximise and close buttons, with the frame.
     return text + 160;
-}
-
-void FitTitleBar(QMessageBox& box) {
-    // A box with a short text is sized to the text and its buttons, and the title bar then cut
-    // the program's name; a spacer keeps the box as wide as its title, since the box sets its
-    // own fixed size from its layout.
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid) return;
-    grid->addItem(
-        new QSpacerItem(TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-        grid->rowCount(), 0, 1, grid->columnCount());
 }

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 class QAbstractItemView;
-class QMessageBox;
+class QFont;
 class QWidget;
 
 // The one flag the callers pass; the dialog is Qt's either way.
@@ -28,6 +28,10 @@ QString ShowOpenFileDialog(QWidget* owner, const QString& filter, const QString&
 // the top-left corner at 8, 8 pixels.
 void CenterForm(QWidget* window);
 
+// The height of the ink of accented capitals ("ÄÉÖÅ") and descenders in the font, or of the
+// font's line where that is higher.
+int InkHeight(const QFont& font);
+
 // The height a one-line text box needs for its font: the font's line, or the ink of accented
 // capitals ("ÄÉÖÅ") where that reaches higher, with the box's own frame and margins.
 int LineBoxHeight(const QWidget* box);
@@ -44,7 +48,3 @@ void FitLineBoxesToFont(QWidget* root);
 // title in a bold face, the wider of the program's and the desktop's (window managers draw
 // titles in the desktop's face), and room for the bar's icon and buttons.
 int TitleBarWidth(const QString& title);
-
-// Keeps a message box at least as wide as its title bar needs. Call it last: setting the icon
-// or the buttons lays the box out anew and drops what was added to its layout.
-void FitTitleBar(QMessageBox& box);

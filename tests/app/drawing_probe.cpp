@@ -1,7 +1,8 @@
 // Starts the program on a virtual display with its own fonts and says, for each text of the
 // main window that a user reads, whether the screen shows it whole: the current view's name in
 // the closed view box, a long view name in the open view list, and the grid's column captions
-// after the language is switched in the Settings window.
+// after the language is switched in the Settings window. With CANTORRA_PROBE_EDIT_TRACK set, the
+// one-line boxes of Edit Track with accented capitals instead.
 //
 // A text's ink is where the screen with the text differs from the screen with the text blank;
 // the same text drawn in a wide label is the text drawn whole, and the two inks must be of one
@@ -10,13 +11,19 @@
 // Run by the drawing test with CANTORRA_HOME pointing at a new program folder. Prints one line
 // per text ("whole: ..." or "cut: ...") and exits 0 when every text is whole, 1 when one is cut,
 // 2 when a text cannot be measured.
+#include "appglobals.h"
 #include "appmessage.h"
 #include "combobox/ecombobox.h"
+#include "dao/dao.h"
+#include "edittrackwindow.h"
 #include "fonts.h"
 #include "forms.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
+#include "programtrack.h"
+#include "rownormaliser.h"
+#include "rowreads.h"
 #include "settingswindow.h"
 
 #include <cstdio>
@@ -34,10 +41,12 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
-constexpr int kWait = 10000;
+// Each wait ends as soon as its condition holds; the limit is one no load on the machine comes near.
+constexpr int kWait = 60000;
 
 // The screen under `rect` of `w` (in w's coordinates), as the display shows it now.
 QImage shot(QWidget* w, const QRect& rect) {
@@ -95,7 +104,7 @@ QSize wholeInk(const QString& text, const QFont& font) {
     wide.setText(text);
     wide.resize(1000, 60);
     wide.show();
-    if (!QTest::qWaitForWindowExposed(&wide)) return {};
+    if (!QTest::qWaitForWindowExposed(&wide, kWait)) return {};
     return ink(
         &wide, [&] { return wide.rect(); }, [&](bool on) { wide.setText(on ? text : QString()); });
 }
@@ -113,6 +122,78 @@ void report(const QString& what, const QString& text, const QSize& drawn, const 
     std::printf("%s: %s \"%s\", drawn %dx%d of %dx%d\n", same ? "whole" : "cut", qPrintable(what),
                 qPrintable(text), drawn.width(), drawn.height(), whole.width(), whole.height());
     if (!same && status == 0) status = 1;
+    std::fflush(stdout); // what was measured is read even when a later wait is cut short
+}
+
+// Edit Track's one-line boxes on each of its pages, with accented capitals: a track whose Artist
+// and Composer begin with them, opened from its row in the list, and every other visible
+// one-line box given a text of them; each must draw the marks as the same text in a wide label
+// of its font does.
+int checkEditTrack(Form1& form) {
+    const QString artist = QStringLiteral("\u00C4rger \u00DCber \u00C9lan");
+    const QString composer = QStringLiteral("\u00C9mile \u00D4zil");
+    const qint32 id = AddProgramTrack(artist, QStringLiteral("\u00C5ngstr\u00F6m"));
+    {
+        auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+        auto rs = catalogue::OpenTrackRow(*db, id, QStringLiteral("*"));
+        rs->Edit();
+        rs->SetValue(QStringLiteral("Composer"), composer);
+        rs->Update();
+        scan::RowRenormaliser(db).Update_Mp3_To_Database(id);
+    }
+    form.refresh_database_Click();
+    auto* grid = form.findChild<RozadGridControl*>(QStringLiteral("RozadGrid1"));
+    const int artistColumn = grid ? grid->ColumnIndex(QStringLiteral("Artist")) : 0;
+    int row = 0;
+    for (int r = 1; grid && artistColumn > 0 && r <= grid->Rows(); ++r)
+        if (grid->CellText(r, artistColumn) == artist) row = r;
+    if (row == 0) return 2;
+
+    bool measured = false;
+    QTimer::singleShot(0, [&] {
+        Form3* f = Form3::Instance();
+        if (!QTest::qWaitForWindowExposed(f, kWait)) return;
+        measured = true;
+        const struct {
+            const char* key;
+            int index;
+        } pages[] = {{"tag", 0}, {"info", 1}, {"album", 4}, {"artist_info", 5}};
+        for (const auto& page : pages) {
+            f->b8WinTabs1_Click(QLatin1String(page.key), page.index);
+            for (QLineEdit* line : f->findChildren<QLineEdit*>()) {
+                if (!line->isVisible()) continue;
+                // A box under a picker that stands over it is not what the screen shows.
+                QWidget* window = line->window();
+                QWidget* top =
+                    window->childAt(window->mapFromGlobal(line->mapToGlobal(line->rect().center())));
+                if (top != line && !line->isAncestorOf(top)) continue;
+                // No caret blinking in the box measured.
+                if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+                // A picker's box is set through its control, as the window sets it.
+                auto* picker = qobject_cast<eCombobox*>(
+                    line->parentWidget() ? line->parentWidget()->parentWidget() : nullptr);
+                const QString name = picker ? picker->objectName() : line->objectName();
+                const QString shown = line->text();
+                const QString text =
+                    shown == artist || shown == composer ? shown : QStringLiteral("\u00C4\u00C9\u00D4\u00C5");
+                auto set = [&](const QString& t) {
+                    if (picker)
+                        picker->setText(t);
+                    else
+                        line->setText(t);
+                };
+                set(text);
+                report(QStringLiteral("edit track %1 %2").arg(QLatin1String(page.key), name), text,
+                       ink(
+                           line, [&] { return line->rect(); }, [&](bool on) { set(on ? text : QString()); }),
+                       wholeInk(text, line->font()));
+                set(shown);
+            }
+        }
+        f->cmdCancel_Click();
+    });
+    form.OpenEditTab(row, 1, 0, QStringLiteral("tag"));
+    return measured ? status : 2;
 }
 
 bool write(const QString& path, const QByteArray& bytes) {
@@ -142,7 +223,13 @@ int main(int argc, char** argv) {
         return 2;
 
     std::unique_ptr<Form1> form = mainwindowfixture::StartAtOnce();
-    if (!QTest::qWaitForWindowExposed(form.get())) return 2;
+    if (!QTest::qWaitForWindowExposed(form.get(), kWait)) return 2;
+    if (qEnvironmentVariableIsSet("CANTORRA_PROBE_EDIT_TRACK")) {
+        const int said = checkEditTrack(*form);
+        std::fflush(stdout);
+        form->hide();
+        return said;
+    }
 
     // The view box, closed: the current view's name.
     auto* views = form->findChild<eCombobox*>(QStringLiteral("Combo5"));
@@ -215,7 +302,7 @@ int main(int argc, char** argv) {
     auto* scan = Forms::Load(QStringLiteral("Form2"));
     if (!scan) return 2;
     scan->show();
-    if (!QTest::qWaitForWindowExposed(scan)) return 2;
+    if (!QTest::qWaitForWindowExposed(scan, kWait)) return 2;
     for (const char* name : {"Check1", "Option1"}) {
         for (QAbstractButton* button : scan->findChildren<QAbstractButton*>(QLatin1String(name))) {
             const QString caption = button->text();

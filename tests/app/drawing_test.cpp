@@ -122,6 +122,22 @@ TEST_F(Drawing, TheViewBoxAndTranslatedCaptionsAreDrawnWhole) {
     EXPECT_EQ(said.out.count(QStringLiteral("whole: ")), 11) << said.out.toStdString();
 }
 
+// Edit Track, opened from a track's row, draws the accented capitals of its Artist and Composer
+// whole, and so does every other one-line box of its pages: read from the screen.
+TEST_F(Drawing, EditTracksOneLineBoxesDrawAccentedCapitalsWhole) {
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("CANTORRA_PROBE_EDIT_TRACK"), QStringLiteral("1"));
+    const VirtualDisplay::Said said = run(QStringLiteral(CANTORRA_DRAWING_PROBE_EXE), extra);
+    EXPECT_EQ(said.out.count(QStringLiteral("cut: ")), 0) << said.out.toStdString();
+    EXPECT_TRUE(said.out.contains(
+        QStringLiteral("whole: edit track tag eCombobox4 \"\u00C4rger \u00DCber \u00C9lan\"")))
+        << said.out.toStdString();
+    EXPECT_TRUE(
+        said.out.contains(QStringLiteral("whole: edit track tag eCombobox6 \"\u00C9mile \u00D4zil\"")))
+        << said.out.toStdString();
+    EXPECT_GE(said.out.count(QStringLiteral("whole: edit track ")), 20) << said.out.toStdString();
+}
+
 // The box that says why the catalogue could not be opened comes up during the start-up, while
 // the splash is shown; the screen shows its text soon, not a black or blank frame, and the
 // start-up finishes once it is answered.
@@ -140,8 +156,6 @@ TEST_F(Drawing, TheStartUpBoxOverACatalogueThatCannotBeOpenedIsDrawnAtOnce) {
 TEST_F(Drawing, TheStartUpBoxIsDrawnOnABusyMachine) {
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("CANTORRA_PROBE_LOCKED"), QStringLiteral("1"));
-    // Painting is slower on a busy machine; a box never drawn stays black however long it is given.
-    extra.insert(QStringLiteral("CANTORRA_PROBE_SOON_MS"), QStringLiteral("6000"));
     extra.insert(QStringLiteral("CANTORRA_PROBE_SHOT"), QDir(scratch()).filePath(QStringLiteral("box.png")));
     BusyMachine busy(scratch());
     ASSERT_TRUE(busy.AllRunning()) << busy.Why().toStdString();

@@ -268,8 +268,7 @@ TEST_F(MainWindowFit, PanelPicturesKeepTheirShape) {
     expectApart(form.get(), {{"Picture6", -1}, {"Label1", 0}, {"Label1", 1}});
 
     form->close();
-    for (int i = 0; i < 40 && watch.ends == 0; ++i)
-        QTest::qWait(100);
+    (void)QTest::qWaitFor([&] { return watch.ends > 0; }, 60000); // a limit no load comes near
     EXPECT_EQ(watch.ends, 1);
 }
 

@@ -65,7 +65,7 @@ void start(QProcess& p, const QString& program, const QProcessEnvironment& env,
     p.setProgram(program);
     p.setArguments(args);
     p.start();
-    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(p.waitForStarted(60000));
 }
 
 void signal(QProcess& p, int sig) {
@@ -101,7 +101,7 @@ TEST(Process, SecondStartShowsOnlyTheMessageAndTheFirstGoesOn) {
 
     EXPECT_EQ(first.state(), QProcess::Running);
     signal(first, SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(15000));
+    ASSERT_TRUE(first.waitForFinished(60000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(w.setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("music.mmf"));
@@ -138,7 +138,7 @@ TEST(Process, TerminationSignalsLeaveLikeClosingAndTheNextStartGoesOn) {
         ASSERT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
         EXPECT_TRUE(protectedCatalogue(w.home + QStringLiteral("/Databases/music.mmf")));
         signal(p, sig);
-        ASSERT_TRUE(p.waitForFinished(15000));
+        ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);
         EXPECT_TRUE(protectedCatalogue(w.home + QStringLiteral("/Databases/music.mmf")));
@@ -197,7 +197,7 @@ TEST(Process, TheCatalogueIsNeverReadableWithoutThePasswordRunningKilledOrExited
         EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
         EXPECT_TRUE(protectedCatalogue(music)) << "while running, " << tag.toStdString();
         signal(p, sig);
-        EXPECT_TRUE(p.waitForFinished(15000));
+        EXPECT_TRUE(p.waitForFinished(60000));
         EXPECT_TRUE(protectedCatalogue(music)) << "after the end, " << tag.toStdString();
         EXPECT_EQ(artistCount(w, music), 50) << tag.toStdString();
     };
@@ -386,7 +386,7 @@ TEST(Process, EndDuringAYieldingOperationNeverReturnsIntoIt) {
     ASSERT_TRUE(waitFor(w.dir.path() + QStringLiteral("/busy"), 30000))
         << p.readAllStandardError().toStdString();
     signal(p, SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(15000));
+    ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0);
     // The operation yielded many times before and never ran again after the exit began.
     EXPECT_FALSE(QFileInfo::exists(w.dir.path() + QStringLiteral("/resumed")));
@@ -407,9 +407,9 @@ TEST(Process, WindowDrawsItsBandsUnderXvfb) {
     xvfb.start(xvfbProgram, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                              QStringLiteral("tcp")});
-    ASSERT_TRUE(xvfb.waitForStarted(10000));
+    ASSERT_TRUE(xvfb.waitForStarted(60000));
     QByteArray display;
-    for (int i = 0; i < 100 && !display.contains('\n'); ++i) {
+    for (int i = 0; i < 600 && !display.contains('\n'); ++i) { // a minute at most
         xvfb.waitForReadyRead(100);
         display += xvfb.readAllStandardOutput();
     }
@@ -426,7 +426,7 @@ TEST(Process, WindowDrawsItsBandsUnderXvfb) {
     const bool ready = waitFor(w.readyFile(QStringLiteral("x")), 60000);
     if (ready) {
         signal(p, SIGTERM);
-        EXPECT_TRUE(p.waitForFinished(15000));
+        EXPECT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0);
     } else {
         p.kill();

@@ -30,10 +30,12 @@
 
 namespace {
 
-// ms from showing the box to its text on the screen
+// ms from showing the box to its text on the screen. A box that is never drawn stays black
+// however long it is given, so the wait is one that no load on the machine comes near: the
+// time it took is printed.
 const qint64 kSoon = qEnvironmentVariableIsSet("CANTORRA_PROBE_SOON_MS")
                          ? qEnvironmentVariableIntValue("CANTORRA_PROBE_SOON_MS")
-                         : 2000;
+                         : 60000;
 
 // Records when a box is shown: show() sends it at once, before the box's own event loop runs.
 class ShowWatch : public QObject {

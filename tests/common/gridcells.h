@@ -37,7 +37,7 @@ inline QString ShownPath(const RozadGridControl& grid, int row, int col) {
 // The tooltip of the cell; empty when it has none.
 inline QString ToolTip(RozadGridControl& grid, int row, int col) {
     QToolTip::hideText();
-    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000))
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 30000))
         return QStringLiteral("(an earlier tooltip stayed up)");
     const QPoint at = CellRect(grid, row, col).center();
     QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));

@@ -40,7 +40,7 @@ bool VirtualDisplay::Start(QString* why) {
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                  QStringLiteral("0"), QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
                  QStringLiteral("tcp")});
-    if (!xvfb_.waitForStarted(10000)) return fail(QStringLiteral("Xvfb did not start"));
+    if (!xvfb_.waitForStarted(kStart)) return fail(QStringLiteral("Xvfb did not start"));
     QByteArray number;
     if (!QTest::qWaitFor([&] { return (number += xvfb_.readAllStandardOutput()).contains('\n'); }, kStart))
         return fail(QStringLiteral("Xvfb named no display"));
@@ -55,7 +55,7 @@ bool VirtualDisplay::Start(QString* why) {
     openbox_.start(QStandardPaths::findExecutable(QStringLiteral("openbox")),
                    {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
                     QStringLiteral("touch '%1'").arg(ready)});
-    if (!openbox_.waitForStarted(10000)) return fail(QStringLiteral("openbox did not start"));
+    if (!openbox_.waitForStarted(kStart)) return fail(QStringLiteral("openbox did not start"));
     if (!QTest::qWaitFor([&] { return QFile::exists(ready); }, kStart))
         return fail(QStringLiteral("openbox did not take the screen"));
     env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

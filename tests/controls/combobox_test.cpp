@@ -2,6 +2,7 @@
 #include "combobox/ecombobox.h"
 #include "common/propertyrecord.h"
 #include "messagecapture.h"
+#include "windowhelpers.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
@@ -196,8 +197,7 @@ TEST(eCombobox, FirstClickOnTheArrowOpensTheList) {
     const QPoint arrow(box->width() - 8, box->height() / 2);
 
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrow);
-    QTest::qWait(20);
-    EXPECT_TRUE(box->view()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
     EXPECT_EQ(combo->ShownBackColor(), combo->FocusBackColor());
 
     // A choice closes it and the box keeps the focus look until the focus leaves.
@@ -210,8 +210,7 @@ TEST(eCombobox, FirstClickOnTheArrowOpensTheList) {
 
     // And again from another control: the first click opens it each time.
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrow);
-    QTest::qWait(20);
-    EXPECT_TRUE(box->view()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
 }
 
 // The list look: no edit field on show, a press anywhere opens the list, and
@@ -606,6 +605,20 @@ TEST(eCombobox, FocusEntryWithThePointerOnTheButtonOpensTheListOnce) {
 
 // The control is as high as its box, whatever height it is given, and
 // follows the box when the font changes.
+// The control is its box and four pixels; the box is at least as high as the style makes it, and
+// its line as high as its font's ink needs, so accented capitals keep their marks.
+::testing::AssertionResult holdsItsBox(const eCombobox* combo, QComboBox* box) {
+    if (combo->height() != box->height() + 4)
+        return ::testing::AssertionFailure() << "control " << combo->height() << ", box " << box->height();
+    if (box->height() < box->sizeHint().height())
+        return ::testing::AssertionFailure() << "box " << box->height() << " of " << box->sizeHint().height();
+    // (A box lays its line out when it is shown.)
+    if (box->isVisible() && box->lineEdit() && box->lineEdit()->height() < LineBoxHeight(box->lineEdit()))
+        return ::testing::AssertionFailure()
+               << "line " << box->lineEdit()->height() << " of " << LineBoxHeight(box->lineEdit());
+    return ::testing::AssertionSuccess();
+}
+
 TEST(eCombobox, HeightFollowsTheBoxAndItsFont) {
     QWidget window;
     auto* combo = new eCombobox(&window);
@@ -615,11 +628,13 @@ TEST(eCombobox, HeightFollowsTheBoxAndItsFont) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     combo->resize(200, 80);
-    EXPECT_EQ(combo->height(), box->sizeHint().height() + 4);
-    EXPECT_EQ(box->geometry(), QRect(2, 2, 196, box->sizeHint().height()));
+    EXPECT_TRUE(holdsItsBox(combo, box));
+    EXPECT_EQ(box->geometry(), QRect(2, 2, 196, combo->height() - 4));
+    const int fitted = combo->height();
     combo->resize(10, 5);
     EXPECT_EQ(combo->width(), 25);
-    EXPECT_EQ(combo->height(), box->sizeHint().height() + 4);
+    EXPECT_EQ(combo->height(), fitted);
+    EXPECT_TRUE(holdsItsBox(combo, box));
 
     const int before = combo->height();
     QFont big(QStringLiteral("DejaVu Sans"), 24);
@@ -628,15 +643,17 @@ TEST(eCombobox, HeightFollowsTheBoxAndItsFont) {
     EXPECT_EQ(box->font().pointSize(), 24);
     EXPECT_EQ(combo->findChild<QComboBox*>("cboUC2")->font().pointSize(), 24);
     EXPECT_GT(combo->height(), before);
-    EXPECT_EQ(combo->height(), box->sizeHint().height() + 4);
+    EXPECT_TRUE(holdsItsBox(combo, box));
+    const int large = combo->height();
     EXPECT_EQ(combo->NormalFont().pointSize(), 24);
 
     // A font given to the box from outside (the window's font settings) too.
     QFont small = box->font();
     small.setPointSize(8);
     box->setFont(small);
-    (void)QTest::qWaitFor([&] { return combo->height() == box->sizeHint().height() + 4; });
-    EXPECT_EQ(combo->height(), box->sizeHint().height() + 4);
+    (void)QTest::qWaitFor([&] { return combo->height() < large && holdsItsBox(combo, box); });
+    EXPECT_LT(combo->height(), large);
+    EXPECT_TRUE(holdsItsBox(combo, box));
 }
 
 TEST(eCombobox, NormalFontIsItsOwnSavedProperty) {
@@ -665,5 +682,5 @@ TEST(eCombobox, NormalFontIsItsOwnSavedProperty) {
     EXPECT_TRUE(back.HasNormalFont());
     auto* backBox = back.findChild<QComboBox*>("cboUC");
     EXPECT_EQ(backBox->font().pointSize(), 20);
-    EXPECT_EQ(back.height(), backBox->sizeHint().height() + 4);
+    EXPECT_TRUE(holdsItsBox(&back, backBox));
 }

@@ -402,6 +402,5 @@ TEST(ucGradContainer, EveryLetRepaintsButEnabled) {
     EXPECT_EQ(counter.paints, 0);
     EXPECT_TRUE(panel.isEnabled());
     panel.setBackColor1(panel.BackColor1()); // the same value still repaints
-    QTest::qWait(50);
-    EXPECT_GE(counter.paints, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 1; }));
 }

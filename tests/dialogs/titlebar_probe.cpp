@@ -29,8 +29,8 @@
 
 namespace {
 
-// Long enough for a busy machine; each wait ends as soon as its condition holds.
-constexpr int kWait = 30000;
+// Long enough for any busy machine; each wait ends as soon as its condition holds.
+constexpr int kWait = 90000;
 constexpr int kRedraw = 5000;
 
 // The band above the window's client area, where the window manager draws its title bar, as
@@ -195,7 +195,15 @@ int main(int argc, char** argv) {
         if (!file.open(QIODevice::WriteOnly) || file.write(path.toUtf8()) <= 0) return 2;
     }
     checkBoxes(titles, 1, &status);
-    CopyFilesShell(source, target);
+    // The program's boxes, as a host's UserMessages gives them.
+    ShellBoxes answers;
+    answers.askYesNo = [](const QString& text, const QString& title) {
+        return AppMessage::MsgBox(text, vb::vbYesNo | vb::vbQuestion, title) == vb::vbYes;
+    };
+    answers.tell = [](const QString& text, const QString& title, bool information) {
+        AppMessage::MsgBox(text, vb::vbOKOnly | (information ? vb::vbInformation : 0), title);
+    };
+    CopyFilesShell(answers, source, target);
     std::fflush(stdout);
     return status;
 }

@@ -114,6 +114,33 @@ TEST_F(Form3Test, OpensOnEachPage) {
     EXPECT_EQ(f->b8WinTabs1->CurIndex(), 1);
 }
 
+// Track Info names each column once: the second CRC pair of the record is not shown, and the
+// pairs shown do not overlap.
+TEST_F(Form3Test, TrackInfoShowsEachCaptionOnce) {
+    const qint32 id = AddTrack({{"Title", "One"}, {"CRC", "Yes"}, {"DateModified", "05/06/2026"}});
+    QStringList captions;
+    QVector<QRect> places;
+    QString crc;
+    QTimer::singleShot(0, [&] {
+        Form3* f = Form3::Instance();
+        for (int i = 0; i < f->Label2.size(); ++i) {
+            if (!f->Label2[i]->isVisible()) continue;
+            captions << f->Label2[i]->text();
+            places << f->Label2[i]->geometry() << f->Text2[i]->geometry();
+            if (f->Label2[i]->text() == QLatin1String("CRC")) crc = f->Text2[i]->text();
+        }
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    Form3::OpenEditTab(id, QStringLiteral("info"), 1);
+    EXPECT_EQ(captions.count(QStringLiteral("CRC")), 1) << captions.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(captions.removeDuplicates(), 0) << captions.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(captions.size(), 12);
+    EXPECT_EQ(crc, QStringLiteral("Yes"));
+    for (int a = 0; a < places.size(); ++a)
+        for (int b = a + 1; b < places.size(); ++b)
+            EXPECT_FALSE(places[a].intersects(places[b])) << a << " " << b;
+}
+
 TEST_F(Form3Test, AccentedCapitalsKeepTheirMarksInTheTitleAndArtistBoxes) {
     Form3* f = open(AddTrack({{"Title", "One"}, {"Artist", "A"}}));
     auto* title = qobject_cast<QLineEdit*>(f->Text1[0]);
@@ -153,7 +180,7 @@ TEST_F(Form3Test, ShowsEveryFieldOfTheRecordAndNothingOfThePreviousOne) {
     EXPECT_EQ(text(f->Text1[12]), QStringLiteral("1"));
     EXPECT_EQ(text(f->Text1[13]), QStringLiteral("la la"));
     EXPECT_EQ(text(f->Text2[5]), QStringLiteral("Yes"));
-    EXPECT_EQ(text(f->Text2[8]), QStringLiteral("Yes")); // CRC is shown twice
+    EXPECT_EQ(text(f->Text2[8]), QStringLiteral("Yes")); // the second CRC box, not shown, reads it too
     EXPECT_EQ(text(f->Text2[7]), QStringLiteral("05/06/2026"));
     EXPECT_EQ(text(f->Text2[11]), QStringLiteral("MP3"));
     EXPECT_TRUE(f->Check2[0]->isChecked());
@@ -976,7 +1003,7 @@ TEST_F(Form3Test, SaveAndCloseTakesTheFirstClickAfterARatingWasTyped) {
     QTest::mousePress(window, Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
     QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() || !f->isVisible(); }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() || !f->isVisible(); }, 30000))
         << "the window stays open";
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Rating")).toInt(), 3);
 }

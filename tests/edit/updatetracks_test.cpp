@@ -6,6 +6,7 @@
 #include "dao/dao.h"
 #include "edit/maintenancecommands.h"
 #include "editfixture.h"
+#include "filebytes.h"
 #include "folderdialogresults.h"
 #include "foldertree/rozadviewfolder.h"
 #include "grid/rozadgridcontrol.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -872,6 +874,61 @@ TEST_F(UpdateTracksTest, DeleteSendsFilesToTheTrashWithTheirRows) {
     host_.ticked.clear();
     commands_.delete_file_menu_Click();
     EXPECT_EQ(host_.refreshes, 2);
+}
+
+// The copy's question before it replaces a file, its "Operation Failed" and a delete's failure
+// are the host's boxes, as every other box of the commands: a box of their own would reach
+// neither the host nor the program's unattended answers.
+TEST_F(UpdateTracksTest, CopyAndDeleteAskAndTellThroughTheHostsBoxes) {
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/a.mp3"))));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("dest"))));
+    {
+        QFile old(Path(QStringLiteral("dest/a.mp3")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        ASSERT_EQ(old.write("old"), 3);
+    }
+    const qint32 a = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "a.mp3"}});
+    // A file that exists and that no one, root included, can move or delete.
+    ASSERT_TRUE(QFileInfo(QStringLiteral("/proc/version")).isFile());
+    const qint32 kernel = AddTrack({{"FilePath", "/proc"}, {"FileName", "version"}});
+    // A box of anyone's own is closed and counted.
+    QStringList ownBoxes;
+    auto* watch = new QTimer(timerOwner());
+    watch->setInterval(5);
+    QObject::connect(watch, &QTimer::timeout, [&ownBoxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ownBoxes << box->windowTitle() + QLatin1Char('|') + box->text();
+            box->reject();
+        }
+    });
+    watch->start();
+
+    host_.rows = {a};
+    host_.ticked = {1};
+    whenModal<dialogfrm>([&](dialogfrm* dialog) { chooseFolder(dialog, Path(QStringLiteral("dest"))); });
+    answer_ = vb::vbNo;
+    commands_.copy_file_to_menu_Click();
+    EXPECT_EQ(ownBoxes, QStringList());
+    EXPECT_EQ(appMessages_,
+              QStringList({QStringLiteral("Confirm File Replace|This folder already contains a file named "
+                                          "'a.mp3'.\n\nWould you like to replace the existing file?"),
+                           QStringLiteral("Cantorra Database|Operation Failed"),
+                           QStringLiteral("Copy File(s)|0 files copied to %1/. 1 not copied: the file is "
+                                          "missing or was kept.")
+                               .arg(Path(QStringLiteral("dest")))}));
+    EXPECT_EQ(FileBytes(Path(QStringLiteral("dest/a.mp3"))), QByteArray("old"));
+
+    appMessages_.clear();
+    host_.rows = {kernel};
+    answer_ = vb::vbYes;
+    commands_.delete_file_menu_Click();
+    EXPECT_EQ(ownBoxes, QStringList());
+    ASSERT_EQ(appMessages_.size(), 2) << appMessages_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(appMessages_[0].startsWith(QStringLiteral("Delete File from Hard Disk?|")));
+    EXPECT_TRUE(appMessages_[1].startsWith(QStringLiteral("Error ! (Source : DeleteFileEx)|")))
+        << appMessages_[1].toStdString();
+    EXPECT_TRUE(appMessages_[1].contains(QStringLiteral(" : \n\n"))) << appMessages_[1].toStdString();
+    EXPECT_TRUE(TrackIds().contains(kernel)); // its row stays with its file
 }
 
 // A file that an unticked row still names, by its path or through a linked folder, stays with

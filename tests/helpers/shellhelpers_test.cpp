@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -44,6 +43,23 @@ QString trashed(const QString& name) {
     return dataHome() + QStringLiteral("/Trash/files/") + name;
 }
 
+// The caller's boxes, recorded as "title|text" and answered from a list (then No).
+struct RecordedBoxes {
+    QStringList messages;
+    QList<bool> answers;
+    ShellBoxes boxes() {
+        ShellBoxes b;
+        b.askYesNo = [this](const QString& text, const QString& title) {
+            messages << title + QLatin1Char('|') + text;
+            return !answers.isEmpty() && answers.takeFirst();
+        };
+        b.tell = [this](const QString& text, const QString& title, bool information) {
+            messages << title + QLatin1Char('|') + text + (information ? QStringLiteral(" (i)") : QString());
+        };
+        return b;
+    }
+};
+
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
@@ -57,16 +73,18 @@ public slots:
 TEST(ShellHelpers, RecycleFile) {
     ASSERT_TRUE(kDataHomeSet);
     QTemporaryDir dir;
-    ModalAnswerer modal; // RecycleFile never asks
-    EXPECT_FALSE(RecycleFile(dir.filePath(QStringLiteral("missing.mp3"))));
+    ModalAnswerer modal;    // no box of its own either
+    RecordedBoxes recorded; // RecycleFile never asks
+    EXPECT_FALSE(RecycleFile(recorded.boxes(), dir.filePath(QStringLiteral("missing.mp3"))));
     EXPECT_FALSE(QFileInfo::exists(dataHome() + QStringLiteral("/Trash"))); // the trash was not touched
-    EXPECT_FALSE(RecycleFile(dir.path()));                                  // folders are not files
+    EXPECT_FALSE(RecycleFile(recorded.boxes(), dir.path()));                // folders are not files
 
     const QString path = dir.filePath(QStringLiteral(".hidden track.mp3"));
     writeFile(path, "audio");
-    EXPECT_TRUE(RecycleFile(path));
+    EXPECT_TRUE(RecycleFile(recorded.boxes(), path));
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(FileBytes(trashed(QStringLiteral(".hidden track.mp3"))), QByteArray("audio"));
+    EXPECT_TRUE(recorded.messages.isEmpty()) << recorded.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(modal.messages.isEmpty()) << modal.messages.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -75,37 +93,46 @@ TEST(ShellHelpers, DeleteFileExAsksAndDeclineIsNoSuccess) {
     const QString path = dir.filePath(QStringLiteral("keep.mp3"));
     writeFile(path, "x");
 
-    ModalAnswerer modal;
-    modal.thenAnswer(QMessageBox::No);
-    EXPECT_FALSE(DeleteFileEx(nullptr, path, true, true));
+    ModalAnswerer modal; // the caller's boxes only
+    RecordedBoxes recorded;
+    recorded.answers = {false};
+    EXPECT_FALSE(DeleteFileEx(recorded.boxes(), path, true, true));
     EXPECT_TRUE(QFileInfo::exists(path));
-    ASSERT_EQ(modal.messages.size(), 1);
-    EXPECT_TRUE(modal.messages[0].startsWith(QStringLiteral("Delete File|")))
-        << modal.messages[0].toStdString();
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_TRUE(recorded.messages[0].startsWith(QStringLiteral("Delete File|")))
+        << recorded.messages[0].toStdString();
 
-    modal.thenAnswer(QMessageBox::Yes);
-    EXPECT_TRUE(DeleteFileEx(nullptr, path, false, true)); // for good, after a Yes
+    recorded.answers = {true};
+    EXPECT_TRUE(DeleteFileEx(recorded.boxes(), path, false, true)); // for good, after a Yes
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(trashed(QStringLiteral("keep.mp3"))));
 
     writeFile(path, "y");
-    EXPECT_TRUE(DeleteFileEx(nullptr, path, false, false)); // no question
+    EXPECT_TRUE(DeleteFileEx(recorded.boxes(), path, false, false)); // no question
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_EQ(modal.messages.size(), 2);
-    EXPECT_EQ(modal.pending(), 0);
+    EXPECT_EQ(recorded.messages.size(), 2);
+    EXPECT_TRUE(recorded.answers.isEmpty());
+    // A caller that gives no boxes answers No.
+    writeFile(path, "z");
+    EXPECT_FALSE(DeleteFileEx(ShellBoxes(), path, true, true));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(modal.messages.isEmpty()) << modal.messages.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(ShellHelpers, DeleteFileExShowsItsError) {
+TEST(ShellHelpers, DeleteFileExTellsItsError) {
     // A kernel file that exists and that no one, root included, can delete.
     const QString undeletable = QStringLiteral("/proc/version");
     ASSERT_TRUE(QFileInfo(undeletable).isFile());
     ModalAnswerer modal;
-    modal.thenAnswer(QMessageBox::Ok);
-    EXPECT_FALSE(DeleteFileEx(nullptr, undeletable, false, false));
-    ASSERT_EQ(modal.messages.size(), 1);
-    EXPECT_TRUE(modal.messages[0].startsWith(QStringLiteral("Error ! (Source : DeleteFileEx)|")))
-        << modal.messages[0].toStdString();
-    EXPECT_TRUE(modal.messages[0].contains(QStringLiteral(" : \n\n"))) << modal.messages[0].toStdString();
+    RecordedBoxes recorded;
+    EXPECT_FALSE(DeleteFileEx(recorded.boxes(), undeletable, false, false));
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_TRUE(recorded.messages[0].startsWith(QStringLiteral("Error ! (Source : DeleteFileEx)|")))
+        << recorded.messages[0].toStdString();
+    EXPECT_TRUE(recorded.messages[0].contains(QStringLiteral(" : \n\n")))
+        << recorded.messages[0].toStdString();
+    EXPECT_TRUE(recorded.messages[0].endsWith(QStringLiteral(" (i)"))) << recorded.messages[0].toStdString();
+    EXPECT_TRUE(modal.messages.isEmpty()) << modal.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ShellHelpers, CopyFilesShellAsksBeforeReplacing) {
@@ -113,33 +140,34 @@ TEST(ShellHelpers, CopyFilesShellAsksBeforeReplacing) {
     const QString source = dir.filePath(QStringLiteral("src/Song.mp3"));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("src")));
     writeFile(source, "new");
-    ModalAnswerer modal;
+    ModalAnswerer modal; // the caller's boxes only
+    RecordedBoxes recorded;
 
     // The destination names the folder; the copy keeps the source's name.
-    CopyFilesShell(source, dir.filePath(QStringLiteral("out/Whatever.mp3")));
+    CopyFilesShell(recorded.boxes(), source, dir.filePath(QStringLiteral("out/Whatever.mp3")));
     EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("out/Song.mp3"))), QByteArray("new"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out/Whatever.mp3"))));
-    EXPECT_TRUE(modal.messages.isEmpty());
+    EXPECT_TRUE(recorded.messages.isEmpty());
 
     writeFile(dir.filePath(QStringLiteral("out/Song.mp3")), "old");
-    modal.thenAnswer(QMessageBox::No);
-    modal.thenAnswer(QMessageBox::Ok);
-    CopyFilesShell(source, dir.filePath(QStringLiteral("out/Song.mp3")));
+    recorded.answers = {false};
+    CopyFilesShell(recorded.boxes(), source, dir.filePath(QStringLiteral("out/Song.mp3")));
     EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("out/Song.mp3"))), QByteArray("old"));
-    ASSERT_EQ(modal.messages.size(), 2);
-    EXPECT_TRUE(modal.messages[0].startsWith(QStringLiteral("Confirm File Replace|")));
-    EXPECT_EQ(modal.messages[1], QStringLiteral("Cantorra Database|Operation Failed"));
+    ASSERT_EQ(recorded.messages.size(), 2);
+    EXPECT_TRUE(recorded.messages[0].startsWith(QStringLiteral("Confirm File Replace|")));
+    EXPECT_EQ(recorded.messages[1], QStringLiteral("|Operation Failed")); // the program's title
 
-    modal.thenAnswer(QMessageBox::Yes);
-    CopyFilesShell(source, dir.filePath(QStringLiteral("out/Song.mp3")));
+    recorded.answers = {true};
+    CopyFilesShell(recorded.boxes(), source, dir.filePath(QStringLiteral("out/Song.mp3")));
     EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("out/Song.mp3"))), QByteArray("new"));
-    EXPECT_EQ(modal.messages.size(), 3);
+    EXPECT_EQ(recorded.messages.size(), 3);
 
     // Onto itself: nothing is asked and the file survives.
-    CopyFilesShell(source, source);
+    CopyFilesShell(recorded.boxes(), source, source);
     EXPECT_EQ(FileBytes(source), QByteArray("new"));
-    EXPECT_EQ(modal.messages.size(), 3);
-    EXPECT_EQ(modal.pending(), 0);
+    EXPECT_EQ(recorded.messages.size(), 3);
+    EXPECT_TRUE(recorded.answers.isEmpty());
+    EXPECT_TRUE(modal.messages.isEmpty()) << modal.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ShellHelpers, OpenWithAssociatedProgramPassesThePathAsAUrl) {

@@ -28,7 +28,7 @@ QSet<QString> listedNames(QFileDialog* dialog, int expectedAtLeast) {
     QElapsedTimer clock;
     clock.start();
     auto rows = [&] { return view->model()->rowCount(view->rootIndex()); };
-    while (rows() < expectedAtLeast && clock.elapsed() < 5000) {
+    while (rows() < expectedAtLeast && clock.elapsed() < 60000) { // a limit no load comes near
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }

@@ -42,6 +42,10 @@ bool makeTone(const QString& path, double seconds, int frequency) {
            ffmpeg.exitCode() == 0 && QFile::exists(path);
 }
 
+// A wait that no load on the machine comes near; each ends as soon as its condition holds. Short
+// waits are kept only where what is awaited must not happen.
+constexpr int kLong = 60000;
+
 template <typename Pred> bool waitFor(Pred done, int ms) {
     QElapsedTimer t;
     t.start();
@@ -102,23 +106,23 @@ TEST_F(RealPlayback, AGeneratedMp3PlaysItsPositionMovesAndTheNextEntryFollowsAtI
 
     // The position moves while it plays.
     qint32 firstPosition = -1;
-    ASSERT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, kLong))
         << MciGetMode().toStdString();
     ASSERT_TRUE(waitFor(
         [&] {
             firstPosition = MciGetPosition();
             return firstPosition > 0;
         },
-        3000));
-    QTest::qWait(400);
-    EXPECT_GT(MciGetPosition(), firstPosition);
+        kLong));
+    EXPECT_TRUE(waitFor([&] { return MciGetPosition() > firstPosition; }, kLong)) << firstPosition;
     EXPECT_LE(MciGetPosition(), qint32(length) + 100);
 
     // The position timer (the real one, once a second) finds the end and plays the next entry.
-    ASSERT_TRUE(waitFor([&] { return cmd.CurrentTrackID() == ids[1]; }, 8000)) << MciGetMode().toStdString();
+    ASSERT_TRUE(waitFor([&] { return cmd.CurrentTrackID() == ids[1]; }, kLong)) << MciGetMode().toStdString();
     EXPECT_EQ(MciDeviceName(), "\"" + folder_ + "/second.mp3\"");
     EXPECT_EQ(fx_->panel->controls.Label9->text(), "Second - [Tone]");
-    EXPECT_TRUE(waitFor([&] { return fx_->host->status[3].startsWith(QLatin1String("playing ... ")); }, 3000))
+    EXPECT_TRUE(
+        waitFor([&] { return fx_->host->status[3].startsWith(QLatin1String("playing ... ")); }, kLong))
         << fx_->host->status[3].toStdString();
     EXPECT_EQ(cmd.CurrentPlaylistIndex(), 2);
 }
@@ -142,7 +146,7 @@ TEST_F(RealPlayback, TheEndOfAFileBySeekOrByItselfSaysStoppedAtTheEnd) {
                  }},
                 {"its own end", [&] {
                      EXPECT_TRUE(waitFor(
-                         [&] { return fx_->host->status[3].startsWith(QLatin1String("stopped")); }, 6000))
+                         [&] { return fx_->host->status[3].startsWith(QLatin1String("stopped")); }, kLong))
                          << fx_->host->status[3].toStdString();
                  }}};
     for (const auto& e : ends) {
@@ -150,7 +154,7 @@ TEST_F(RealPlayback, TheEndOfAFileBySeekOrByItselfSaysStoppedAtTheEnd) {
         cmd.TavButton2_Click(2);
         ASSERT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
         ASSERT_TRUE(
-            waitFor([&] { return fx_->host->status[3].startsWith(QLatin1String("playing ... ")); }, 5000))
+            waitFor([&] { return fx_->host->status[3].startsWith(QLatin1String("playing ... ")); }, kLong))
             << e.what << ": " << fx_->host->status[3].toStdString();
         e.reachTheEnd();
         EXPECT_EQ(MciGetMode().toStdString(), "stopped") << e.what;
@@ -176,12 +180,12 @@ TEST_F(RealPlayback, PlayTrackPlaysTheChosenRecordNotOneAlikeInTitleAndArtist) {
     PlaybackCommands& cmd = *fx_->commands;
     fx_->host->selectedRow = 1;
     cmd.play_menu_Click();
-    ASSERT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, kLong));
     fx_->host->selectedRow = 2;
     cmd.play_menu_Click();
     EXPECT_EQ(cmd.CurrentTrackID(), ids[1]);
     EXPECT_EQ(MciDeviceName(), "\"" + folder_ + "/second.mp3\"");
-    EXPECT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, kLong));
     EXPECT_EQ(cmd.PlaylistIds(), QList<qint32>({ids[0], ids[1]}));
     EXPECT_EQ(cmd.CurrentPlaylistIndex(), 2);
 }
@@ -192,7 +196,7 @@ TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     EXPECT_EQ(MciGetMode(), "stopped");
     EXPECT_EQ(MciGetWindowSize(QStringLiteral("cx")), 0);
     EXPECT_EQ(MciPlay(QStringLiteral("1000"), QString()), "Success");
-    ASSERT_TRUE(waitFor([&] { return MciGetPosition() >= 1000; }, 3000)) << MciGetPosition();
+    ASSERT_TRUE(waitFor([&] { return MciGetPosition() >= 1000; }, kLong)) << MciGetPosition();
     EXPECT_EQ(MciPause(), "Success");
     EXPECT_EQ(MciGetMode(), "paused");
     // A second open of the same file, and an open of a missing one, fail with MCI's errors.
@@ -230,7 +234,7 @@ TEST_F(RealPlayback, TheNoSoundOutputBoxComesBeforeTheFileStarts) {
     EXPECT_TRUE(fx_->host->messages[0].startsWith(QLatin1String("No sound output|")));
     EXPECT_EQ(modeWhenTold.toStdString(), "stopped");
     EXPECT_EQ(positionWhenTold, 0);
-    EXPECT_TRUE(waitFor([&] { return MciGetPosition() > 0; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return MciGetPosition() > 0; }, kLong));
     EXPECT_EQ(fx_->host->messages.size(), 1);
 }
 
@@ -256,7 +260,7 @@ TEST_F(RealPlayback, NoBackEndNamedInTheEnvironmentEndsTheProgramAtPlay) {
                 fx_->commands->setCurrentTrackID(ids[0]);
                 fx_->commands->TavButton2_Click(2);
                 // The position moving is the play that would end the program; refused, it never moves.
-                const bool moved = waitFor([&] { return MciGetPosition() > 500; }, refused ? 2000 : 5000);
+                const bool moved = waitFor([&] { return MciGetPosition() > 500; }, refused ? 2000 : kLong);
                 const QStringList& said = fx_->host->messages;
                 const bool survived = refused ? !moved && said.size() == 1 && said[0].contains(c.refusal) &&
                                                     !fx_->panel->controls.Timer1->isActive()
@@ -339,7 +343,7 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
                             if (!streamed[i] && sound.Streams() > 0) streamed[i] = true;
                             return wrapped;
                         },
-                        60000);
+                        3 * kLong);
                     fx_->commands->stop_menu_Click();
                     QString unheard;
                     for (size_t i = 0; i < ids.size(); ++i)

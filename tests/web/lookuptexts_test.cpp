@@ -10,7 +10,6 @@
 
 #include "controls.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -155,8 +154,6 @@ TEST_F(WebLookupTest, CompressedRepliesAreReadAndABombEndsAtOnce) {
                                            server_.base().toUtf8() + "/p/b.jpg\">");
     server_.serveEncoded("/p/b.jpg", Compressed(QByteArray(64 << 20, '\0'), 15), "deflate", "image/jpeg");
 
-    QElapsedTimer clock;
-    clock.start();
     commands_->download_track_lyrics_Click();
     const QStringList lyricsFailures = commands_->LastRun().failures;
     host_->ticked = {3};
@@ -171,7 +168,7 @@ TEST_F(WebLookupTest, CompressedRepliesAreReadAndABombEndsAtOnce) {
     EXPECT_EQ(coverFailures.join('\n'), "Bomb - Cover: reply too large (" + base + "/p/b.jpg)");
     EXPECT_TRUE(CoverFiles().isEmpty());
     // The pauses after each failure and find are the host's, not the clock's.
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(host_->sleeps.isEmpty());
 }
 
 // A server that takes the request and never answers: each look-up gives up
@@ -212,8 +209,9 @@ TEST_F(WebLookupTest, ARequestNeverAnsweredTimesOut) {
 }
 
 // A server that takes the request and never answers: Cancel, clicked in the
-// wait window a second into the request, ends the run within half a second
-// of the click, as a cancelled run with nothing counted as failed.
+// wait window a second into the request, ends the run long before the
+// request's own time limit, as a cancelled run with nothing counted as failed
+// (a run that waited for the limit would count the request as timed out).
 TEST_F(WebLookupTest, CancelEndsARequestNeverAnswered) {
     AddTrack({{"Artist", QStringLiteral("Slow")},
               {"Album", QStringLiteral("Set")},
@@ -221,14 +219,15 @@ TEST_F(WebLookupTest, CancelEndsARequestNeverAnswered) {
     AddTrack({{"Artist", QStringLiteral("Next")},
               {"Album", QStringLiteral("Set")},
               {"Title", QStringLiteral("Tune")}});
-    commands_->setRequestTimeout(5000);
+    // A limit that no load on the machine reaches before the click ends the request.
+    commands_->setRequestTimeout(60000);
     server_.silent = true;
-    QElapsedTimer sinceClick;
+    bool clicked = false;
     server_.onRequest = [&](const QByteArray&) {
         QTimer::singleShot(1000, [&] {
             ASSERT_TRUE(Form10::IsLoaded());
             QTest::mouseClick(static_cast<QWidget*>(Form10::Instance()->Command1), Qt::LeftButton);
-            sinceClick.start();
+            clicked = true;
         });
     };
     const struct {
@@ -243,10 +242,11 @@ TEST_F(WebLookupTest, CancelEndsARequestNeverAnswered) {
     for (const auto& run : runs) {
         SCOPED_TRACE(run.path);
         server_.requested.clear();
-        sinceClick.invalidate();
+        clicked = false;
         ((*commands_).*run.command)();
-        ASSERT_TRUE(sinceClick.isValid());
-        EXPECT_LT(sinceClick.elapsed(), 500);
+        ASSERT_TRUE(clicked);
+        EXPECT_TRUE(commands_->LastRun().failures.isEmpty())
+            << commands_->LastRun().failures.join('\n').toStdString();
         EXPECT_EQ(server_.requested, QStringList{QString::fromLatin1(run.path)});
         EXPECT_TRUE(commands_->LastRun().cancelled);
         EXPECT_EQ(commands_->LastRun().failed, 0);

@@ -1,8 +1,9 @@
 // The wait window under a real window manager while a request is out: the
 // probe program (waitwindowprobe.cpp) runs the program on a virtual display
 // with openbox, and a mouse click on Cancel through the X server must be
-// taken at once and end the run within half a second, for a run from the
-// main window's menu and for one from the modal Edit Track window.
+// taken while the request is out and end the run, long before the request's
+// own limit would, for a run from the main window's menu and for one from the
+// modal Edit Track window.
 #include "virtualdisplay.h"
 
 #include <gtest/gtest.h>

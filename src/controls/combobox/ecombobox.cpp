@@ -4,6 +4,7 @@
 #include "common/controlmessage.h"
 #include "common/keycodes.h"
 #include "common/propertyrecord.h"
+#include "windowhelpers.h"
 
 #include <functional>
 #include <QAbstractItemView>
@@ -18,8 +19,32 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTimer>
+
+namespace {
+
+// The box's height. The style sizes it for the font's line, and accented capitals reach above
+// that line (and the field it leaves an editable box's line is lower still): the box is as much
+// higher as the ink needs, or the marks and the descenders are cut off.
+int inkBoxHeight(const QComboBox& box) {
+    const int hint = box.sizeHint().height();
+    if (const QLineEdit* line = box.lineEdit()) {
+        QStyleOptionComboBox option;
+        option.initFrom(&box);
+        option.editable = true;
+        option.frame = box.hasFrame();
+        option.rect = QRect(0, 0, qMax(box.width(), 100), hint);
+        const QRect field =
+            box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+        return hint + qMax(0, LineBoxHeight(line) - field.height());
+    }
+    const QFont font = box.font();
+    return hint + qMax(0, InkHeight(font) - QFontMetrics(font).height());
+}
+
+} // namespace
 
 namespace {
 
@@ -832,12 +857,13 @@ void eCombobox::setDisabledBorderPattern(int p) {
 
 QSize eCombobox::sizeHint() const {
     const QSize s = Active()->sizeHint();
-    return QSize(s.width() + 4, s.height() + 4);
+    return QSize(s.width() + 4, inkBoxHeight(*Active()) + 4);
 }
 
 QSize eCombobox::minimumSizeHint() const {
     const QSize s = Active()->minimumSizeHint();
-    return QSize(qMax(25, s.width() + 4), s.height() + 4);
+    return QSize(qMax(25, s.width() + 4),
+                 s.height() - Active()->sizeHint().height() + inkBoxHeight(*Active()) + 4);
 }
 
 void eCombobox::resizeEvent(QResizeEvent* e) {
@@ -850,7 +876,7 @@ void eCombobox::resizeEvent(QResizeEvent* e) {
 void eCombobox::Layout() {
     if (!layoutEnabled_) return;
     const int w = qMax(25, width());
-    const int boxHeight = Active()->sizeHint().height();
+    const int boxHeight = inkBoxHeight(*Active());
     if (w != width() || height() != boxHeight + 4) {
         layoutEnabled_ = false;
         resize(w, boxHeight + 4);

@@ -1,20 +1,10 @@
 #include "common/controlmessage.h"
 
-#include <QMessageBox>
+#include <QDebug>
 
 namespace ControlMessage {
 
 namespace {
-
-void ShowBox(QWidget* parent, const QString& text, const QString& title, Icon icon) {
-    QMessageBox::Icon qicon = QMessageBox::Information;
-    if (icon == Icon::Warning) qicon = QMessageBox::Warning;
-    if (icon == Icon::Critical) qicon = QMessageBox::Critical;
-    if (icon == Icon::None) qicon = QMessageBox::NoIcon;
-    QMessageBox box(qicon, title, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
 
 Handler& Current() {
     static Handler handler;
@@ -24,10 +14,12 @@ Handler& Current() {
 } // namespace
 
 void Show(QWidget* parent, const QString& text, const QString& title, Icon icon) {
+    // The program installs its message boxes at start-up; a control used without them (a test of
+    // the control alone) has no box of its own to show, so the message is only logged.
     if (Current())
         Current()(parent, text, title, icon);
     else
-        ShowBox(parent, text, title, icon);
+        qWarning().noquote() << title + QStringLiteral(": ") + text;
 }
 
 Handler SetHandler(Handler handler) {

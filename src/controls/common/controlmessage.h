@@ -1,6 +1,6 @@
-// The few message boxes the controls show themselves ("Denied",
-// "Overflow check", ...). They go through one replaceable function so that
-// tests and headless runs are never stopped by a modal box.
+// The few messages the controls give themselves ("Denied", "Overflow
+// check", ...). The controls lie below the program's message boxes, so the
+// program hands them its boxes at start-up (SetHandler); tests record them.
 #pragma once
 
 #include <functional>
@@ -14,10 +14,11 @@ enum class Icon { Information, Warning, Critical, None };
 
 using Handler = std::function<void(QWidget* parent, const QString& text, const QString& title, Icon icon)>;
 
-// Shows a modal box with one OK button (or whatever the installed handler does).
+// Hands the message to the installed handler (the program's box with one OK button); without
+// one it is only logged.
 void Show(QWidget* parent, const QString& text, const QString& title, Icon icon);
 
-// Replaces the handler; an empty one restores the message box. Returns the old one.
+// Replaces the handler; an empty one leaves the messages logged only. Returns the old one.
 Handler SetHandler(Handler handler);
 
 } // namespace ControlMessage

@@ -268,13 +268,18 @@ void Form3::buildInfoPage() {
     static const char* const captions[13] = {
         "Length",       "Frequency", "Bitrate",  "Copyrighted", "Original", "CRC",      "Emphasis",
         "DateModified", "CRC",       "FileName", "FilePath",    "Format",   "DateAdded"};
+    // The second CRC pair reads the same column as the first: it is kept (the record and the
+    // language file know the pairs by index) but not shown, and the pairs after it move up.
+    constexpr int kSecondCrc = 8;
     for (int i = 0; i < 13; ++i) {
         const int column = i < 7 ? 0 : 1;
-        const int row = i < 7 ? i : i - 7;
+        const int row = i < 7 ? i : i < kSecondCrc ? i - 7 : i - kSecondCrc;
         Label2[i] = makeLabel(InfoFrame, "Label2", i, QLatin1String(captions[i]), labelAt(column, row));
         Text2[i] = makeLine(InfoFrame, "Text2", i, boxAt(column, row));
         Text2[i]->setReadOnly(true);
     }
+    Label2[kSecondCrc]->hide();
+    Text2[kSecondCrc]->hide();
     static const char* const flags[4][2] = {{"Has MP3 TAG v1", "HasMP3TagV1"},
                                             {"Has MP3 TAG v2", "HasMP3TagV2"},
                                             {"Has WMA TAG", "HasWmaTag"},

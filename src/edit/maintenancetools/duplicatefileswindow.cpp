@@ -424,7 +424,7 @@ void Form20::TavButton3_Click() {
             } else if (!QFileInfo(path).isFile()) {
                 gone = trashed.contains(path); // a ticked row that shared the file trashed it already
             } else {
-                RecycleFile(path);
+                RecycleFile(services_.messages ? services_.messages->ShellAnswers(this) : ShellBoxes(), path);
                 gone = !QFileInfo(path).isFile();
                 if (gone) trashed.insert(path);
             }

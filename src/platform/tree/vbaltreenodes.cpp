@@ -8,6 +8,7 @@ int vbalTreeNodes::Count() const {
 }
 
 vbalTreeNode* vbalTreeNodes::Item(int index) const {
+    ++tree_->work_;
     if (index < 1 || index > Count()) throw ControlError::indexOutOfBounds();
     return parent_ ? parent_->children_[size_t(index - 1)] : tree_->top_[size_t(index - 1)];
 }

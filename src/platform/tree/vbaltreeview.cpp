@@ -17,6 +17,7 @@ public:
     QModelIndex indexOf(const vbalTreeNode* node) const { return createIndex(node->row_, 0, node->parent_); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override {
+        ++tree_->work_;
         if (column != 0 || row < 0) return QModelIndex();
         if (!parent.isValid()) return row < tree_->shownTop_ ? createIndex(row, 0, nullptr) : QModelIndex();
         vbalTreeNode* node = tree_->NodeAt(parent);
@@ -25,12 +26,14 @@ public:
     }
 
     QModelIndex parent(const QModelIndex& child) const override {
+        ++tree_->work_;
         const auto* parent =
             child.isValid() ? static_cast<const vbalTreeNode*>(child.internalPointer()) : nullptr;
         return parent ? indexOf(parent) : QModelIndex();
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        ++tree_->work_;
         if (!parent.isValid()) return tree_->shownTop_;
         const vbalTreeNode* node = parent.column() == 0 ? tree_->NodeAt(parent) : nullptr;
         return node ? int(node->children_.size()) : 0;
@@ -39,6 +42,7 @@ public:
     int columnCount(const QModelIndex& = QModelIndex()) const override { return 1; }
 
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override {
+        ++tree_->work_;
         if (!parent.isValid()) return tree_->shownTop_ > 0;
         const vbalTreeNode* node = parent.column() == 0 ? tree_->NodeAt(parent) : nullptr;
         return node && (node->toCome_ || !node->children_.empty());
@@ -49,6 +53,7 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
+        ++tree_->work_;
         const vbalTreeNode* node = tree_->NodeAt(index);
         if (!node) return QVariant();
         switch (role) {
@@ -84,10 +89,11 @@ private:
 
 namespace {
 
-// Numbers the nodes from `from` on by their place in the list.
-void renumber(std::vector<vbalTreeNode*>& nodes, size_t from, int vbalTreeNode::*row) {
+// Numbers the nodes from `from` on by their place in the list; the nodes stepped over.
+quint64 renumber(std::vector<vbalTreeNode*>& nodes, size_t from, int vbalTreeNode::*row) {
     for (size_t i = from; i < nodes.size(); ++i)
         nodes[i]->*row = int(i);
+    return from < nodes.size() ? nodes.size() - from : 0;
 }
 
 } // namespace
@@ -122,12 +128,14 @@ vbalTreeView::~vbalTreeView() {
 }
 
 QModelIndex vbalTreeView::IndexOf(vbalTreeNode* node) {
+    ++work_;
     if (!node) return QModelIndex();
     if (!shows(node)) flushPending();
     return model_->indexOf(node);
 }
 
 vbalTreeNode* vbalTreeView::NodeAt(const QModelIndex& index) const {
+    ++work_;
     if (!index.isValid() || index.model() != model_) return nullptr;
     const auto* parent = static_cast<const vbalTreeNode*>(index.internalPointer());
     const size_t row = size_t(index.row());
@@ -142,8 +150,11 @@ void vbalTreeView::nodeChanged(vbalTreeNode* node) {
 }
 
 bool vbalTreeView::shows(const vbalTreeNode* node) const {
-    while (node->parent_)
+    ++work_;
+    while (node->parent_) {
         node = node->parent_;
+        ++work_;
+    }
     return node->row_ < shownTop_ && top_[size_t(node->row_)] == node;
 }
 
@@ -168,7 +179,7 @@ void vbalTreeView::insertNode(vbalTreeNode* parent, int position, vbalTreeNode* 
         const int at = position < 0 ? int(top_.size()) : position;
         model_->beginInsertRows(QModelIndex(), at, at);
         top_.insert(top_.begin() + at, node);
-        renumber(top_, size_t(at), &vbalTreeNode::row_);
+        work_ += renumber(top_, size_t(at), &vbalTreeNode::row_);
         ++shownTop_;
         model_->endInsertRows();
         return;
@@ -179,7 +190,7 @@ void vbalTreeView::insertNode(vbalTreeNode* parent, int position, vbalTreeNode* 
     node->parent_ = parent;
     if (shown) model_->beginInsertRows(model_->indexOf(parent), at, at);
     children.insert(children.begin() + at, node);
-    renumber(children, size_t(at), &vbalTreeNode::row_);
+    work_ += renumber(children, size_t(at), &vbalTreeNode::row_);
     if (shown) model_->endInsertRows();
 }
 
@@ -190,7 +201,7 @@ void vbalTreeView::removeNode(vbalTreeNode* node) {
     const bool shown = shows(node);
     if (shown) model_->beginRemoveRows(parent ? model_->indexOf(parent) : QModelIndex(), at, at);
     list.erase(list.begin() + at);
-    renumber(list, size_t(at), &vbalTreeNode::row_);
+    work_ += renumber(list, size_t(at), &vbalTreeNode::row_);
     if (shown && !parent) --shownTop_;
     if (shown) model_->endRemoveRows();
     destroy(node, true);
@@ -223,6 +234,7 @@ void vbalTreeView::clearChildren(vbalTreeNode* parent) {
 }
 
 void vbalTreeView::destroy(vbalTreeNode* node, bool forget) {
+    ++work_;
     for (vbalTreeNode* child : node->children_)
         destroy(child, forget);
     if (forget) {
@@ -244,6 +256,7 @@ void vbalTreeView::setChildBuilder(ChildBuilder build, ParentOfKey parentOf) {
 }
 
 vbalTreeNode* vbalTreeView::find(const QString& key) {
+    ++work_;
     vbalTreeNode* node = keys_.value(key, nullptr);
     if (node || toCome_ == 0 || !parentOf_) return node;
     const QString parentKey = parentOf_(key);

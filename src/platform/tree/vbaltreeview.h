@@ -65,6 +65,10 @@ public:
     vbalTreeNode* SelectedItem() const;
     void setSelectedItem(vbalTreeNode* node);
 
+    // The steps the tree has taken over its node records and the questions the view has asked
+    // of its model, so far: the work a test counts to show how it grows with the tree.
+    quint64 WorkDone() const { return work_; }
+
     // The view's index of a node (shown first when it is still gathered), and the node of an
     // index of this view's model (nullptr for none).
     QModelIndex IndexOf(vbalTreeNode* node);
@@ -121,4 +125,5 @@ private:
     bool redraw_ = true;
     int userInput_ = 0;
     vbalTreeNode* pressed_ = nullptr;
+    mutable quint64 work_ = 0;
 };

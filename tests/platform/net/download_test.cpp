@@ -1,4 +1,5 @@
 #include "compressedbytes.h"
+#include "contentdecoding.h"
 #include "download.h"
 #include "endlessserver.h"
 #include "filebytes.h"
@@ -6,7 +7,6 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTcpServer>
@@ -274,8 +274,6 @@ TEST(Download, CompressedRepliesAreDecodedWithinTheCap) {
         net::DownloadOptions options;
         options.maxBytes = c.cap;
         const long before = PeakMemoryKb(true);
-        QElapsedTimer clock;
-        clock.start();
         body = "previous";
         EXPECT_EQ(net::DownloadToBytes(http.url(c.path), &body, options), c.expected) << c.path;
         EXPECT_TRUE(body.isEmpty()) << c.path;
@@ -284,7 +282,16 @@ TEST(Download, CompressedRepliesAreDecodedWithinTheCap) {
         EXPECT_EQ(FileBytes(target), QByteArray("previous")) << c.path;
         // Decoding stopped near the cap: no large part of what the body inflates to was made.
         EXPECT_LT(PeakMemoryKb(false) - before, 64 * 1024) << c.path;
-        EXPECT_LT(clock.elapsed(), 10000) << c.path;
+        if (c.expected == net::DownloadTooLarge) {
+            // Nor was it made and thrown away: the decoder, handed the whole body at once, stops
+            // within one piece of the cap (the work counted, not timed).
+            net::ContentDecoder decoder(http.encoded[c.path].first, c.cap);
+            QByteArray decoded;
+            EXPECT_EQ(decoder.Feed(http.encoded[c.path].second, &decoded), net::ContentDecoder::TooLarge)
+                << c.path;
+            EXPECT_LE(decoder.Decoded(), c.cap + (1 << 20)) << c.path;
+            EXPECT_EQ(decoded.size(), c.cap) << c.path;
+        }
     }
     EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("page.htm")});
 }

@@ -3,7 +3,6 @@
 #include "tree/vbaltreeview.h"
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 #include <QSignalSpy>
@@ -378,43 +377,35 @@ TEST_F(vbalTreeViewChildrenToCome, ABuildersErrorDoesNotEscapeTheEventLoop) {
 
 namespace {
 
-// The CPU time of this thread in ms: the work done, whatever else the machine runs.
-double threadMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 // What a rebuild of the category tree does with the old tree: asks each top-level node
 // whether it is open, then clears it. The tree has `n` top-level nodes with a child each
-// (every 100th opened), shown; the work of the two steps in ms, the best of two builds.
-double askOpenAndClear(int n) {
-    double best = 1e300;
-    for (int run = 0; run < 2; ++run) {
-        vbalTreeView tree;
-        tree.setRedraw(false);
-        for (int i = 1; i <= n; ++i)
-            tree.Nodes()
-                .Add("", vbalTreeNodes::etvwLast, QStringLiteral("@%1").arg(i),
-                     QStringLiteral("Artist %1").arg(i))
-                ->AddChildNode(QStringLiteral("@%1_1").arg(i), "Album");
-        tree.setRedraw(true);
-        tree.resize(300, 300);
-        tree.show();
-        for (int i = 1; i <= n; i += 100)
-            tree.Nodes().Item(i)->setExpanded(true);
-        QCoreApplication::processEvents();
+// (every 100th opened), shown; the work of the two steps as the tree counts it (its steps over
+// node records and the view's questions to its model), whatever else the machine runs.
+quint64 askOpenAndClear(int n) {
+    vbalTreeView tree;
+    tree.setRedraw(false);
+    for (int i = 1; i <= n; ++i)
+        tree.Nodes()
+            .Add("", vbalTreeNodes::etvwLast, QStringLiteral("@%1").arg(i),
+                 QStringLiteral("Artist %1").arg(i))
+            ->AddChildNode(QStringLiteral("@%1_1").arg(i), "Album");
+    tree.setRedraw(true);
+    tree.resize(300, 300);
+    tree.show();
+    for (int i = 1; i <= n; i += 100)
+        tree.Nodes().Item(i)->setExpanded(true);
+    QCoreApplication::processEvents();
 
-        const double start = threadMilliseconds();
-        int open = 0;
-        for (int i = 1; i <= tree.Nodes().Count(); ++i)
-            open += tree.Nodes().Item(i)->Expanded() ? 1 : 0;
-        tree.Nodes().Clear();
-        best = std::min(best, threadMilliseconds() - start);
-        EXPECT_EQ(open, (n + 99) / 100);
-        EXPECT_EQ(tree.NodeCount(), 0);
-    }
-    return best;
+    const quint64 start = tree.WorkDone();
+    int open = 0;
+    for (int i = 1; i <= tree.Nodes().Count(); ++i)
+        open += tree.Nodes().Item(i)->Expanded() ? 1 : 0;
+    tree.Nodes().Clear();
+    QCoreApplication::processEvents(); // the view's own work after the clear counts too
+    const quint64 work = tree.WorkDone() - start;
+    EXPECT_EQ(open, (n + 99) / 100);
+    EXPECT_EQ(tree.NodeCount(), 0);
+    return work;
 }
 
 } // namespace
@@ -422,8 +413,8 @@ double askOpenAndClear(int n) {
 // Four times the nodes is about four times the work, not sixteen: no step looks a node up
 // among its siblings one by one.
 TEST(vbalTreeView, AskingTheOpenNodesAndClearingGrowWithTheNodes) {
-    const double small = askOpenAndClear(25000);
-    const double large = askOpenAndClear(100000);
-    EXPECT_LT(large, 8 * std::max(small, 1.0))
-        << small << " ms for 25,000 nodes, " << large << " ms for 100,000";
+    const quint64 small = askOpenAndClear(25000);
+    const quint64 large = askOpenAndClear(100000);
+    EXPECT_GE(small, 25000u) << "each node is worked on";
+    EXPECT_LE(large, 4 * small + 4 * 1000) << small << " steps for 25,000 nodes, " << large << " for 100,000";
 }

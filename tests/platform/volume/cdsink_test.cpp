@@ -142,7 +142,7 @@ TEST_F(CdSinkOnASoundServer, StatusAndCloseFromInsideTheSinksDeletionAreSafe) {
     QObject::connect(&second, &QTimer::timeout, tick);
     first.start();
     second.start();
-    while (ended < tracks && clock.elapsed() < 30000)
+    while (ended < tracks && clock.elapsed() < 180000) // a limit no load comes near
         QTest::qWait(5);
     first.stop();
     second.stop();

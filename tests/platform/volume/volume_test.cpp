@@ -290,8 +290,8 @@ TEST_F(VolumeTest, WithoutASoundOutputTheSinkPlaysInSilenceInRealTime) {
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return ask(QStringLiteral("status cd mode")) == QLatin1String("stopped"); }, 5000));
-    EXPECT_GE(clock.elapsed(), 350);
+        [&] { return ask(QStringLiteral("status cd mode")) == QLatin1String("stopped"); }, 60000));
+    EXPECT_GE(clock.elapsed(), 350); // no sooner than the 400 ms played; a busy machine only adds
     EXPECT_EQ(ask(QStringLiteral("status cd position")), QStringLiteral("2400"));
 }
 
