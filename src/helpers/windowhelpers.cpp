@@ -8,8 +8,11 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 QStringList OpenFileDialogFilters(const QString& filter) {
@@ -91,24 +94,80 @@ private:
     mutable int inkHeight_ = -1;
 };
 
-// A selection is painted over the font's line only; marks of accented capitals reaching above
-// it would be drawn in the selected text's colour (white) on the box's white, and a selected
-// "Über" would read "Uber". Where the font's ink reaches past its line, the selection is a light
-// tint drawn under text of the box's own colour, so the marks stay visible.
-void ShowMarksInSelection(QLineEdit* box) {
-    const QFont font = box->font();
-    if (InkHeight(font) <= QFontMetrics(font).height()) return;
-    QPalette palette = box->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        const QColor text = palette.color(group, QPalette::Text);
-        const QColor base = palette.color(group, QPalette::Base);
-        const QColor band = palette.color(group, QPalette::Highlight);
-        const QColor tint((band.red() + 2 * base.red()) / 3, (band.green() + 2 * base.green()) / 3,
-                          (band.blue() + 2 * base.blue()) / 3);
-        palette.setColor(group, QPalette::Highlight, tint);
-        palette.setColor(group, QPalette::HighlightedText, text);
+// Qt draws a box's selected text clipped to the font's line, and the rest of the line clipped to
+// the line too, so the marks of accented capitals that reach above the line (and descenders below
+// it) go while anything is selected: a selected "\u00DCber" reads "Uber". After the box has painted
+// itself, the rows of the text's ink outside the line are drawn again: the text in them, and over
+// the selection the band and the selected text's colour, so the band covers the whole ink.
+class SelectionInk : public QObject {
+public:
+    explicit SelectionInk(QLineEdit* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != box_ || event->type() != QEvent::Paint || !box_->hasSelectedText() ||
+            box_->echoMode() != QLineEdit::Normal)
+            return false;
+        // The box's own painting first (past the filters: QObject::event is public).
+        static_cast<QObject*>(box_)->event(event);
+        paintInkOutsideLine();
+        return true;
     }
-    box->setPalette(palette);
+
+private:
+    void paintInkOutsideLine() {
+        const QFont font = box_->font();
+        const QFontMetrics metrics(font);
+        const QString text = box_->text();
+        const QRect ink =
+            metrics.boundingRect(QStringLiteral("\u00C4\u00C9\u00D6\u00C5gjy")) | metrics.boundingRect(text);
+        if (ink.top() >= -metrics.ascent() && ink.bottom() < metrics.descent()) return;
+        // The caret's rectangle is the line's height, centred on its position.
+        const QRectF caret = box_->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+        const int caretWidth = box_->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, box_);
+        const qreal caretX = caret.center().x() - (caretWidth - 1) / 2.0;
+        const qreal origin = caretX - metrics.horizontalAdvance(text.left(box_->cursorPosition()));
+        const int lineTop = qRound(caret.top());
+        const int baseline = lineTop + metrics.ascent();
+        const int lineBottom = lineTop + metrics.height();
+
+        QStyleOptionFrame frame;
+        frame.initFrom(box_);
+        frame.lineWidth =
+            box_->hasFrame() ? box_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box_) : 0;
+        const QRect contents = box_->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &frame, box_)
+                                   .marginsRemoved(box_->textMargins());
+        QRegion rows(
+            QRect(contents.left(), baseline + ink.top(), contents.width(), lineTop - baseline - ink.top()));
+        rows +=
+            QRect(contents.left(), lineBottom, contents.width(), baseline + ink.bottom() + 1 - lineBottom);
+        rows &= contents;
+        if (rows.isEmpty()) return;
+
+        const int start = box_->selectionStart(), end = box_->selectionEnd();
+        const int left = qRound(origin + metrics.horizontalAdvance(text.left(start)));
+        const int right = qRound(origin + metrics.horizontalAdvance(text.left(end)));
+        const QRegion band = rows & QRect(left, 0, right - left, box_->height());
+        const QPalette palette = box_->palette();
+        const QPointF at(origin, baseline);
+        QPainter painter(box_);
+        painter.setFont(font);
+        painter.setClipRegion(rows - band);
+        painter.setPen(palette.color(QPalette::Text));
+        painter.drawText(at, text);
+        painter.setClipRegion(band);
+        painter.fillRect(band.boundingRect(), palette.brush(QPalette::Highlight));
+        painter.setPen(palette.color(QPalette::HighlightedText));
+        painter.drawText(at, text);
+    }
+
+    QLineEdit* box_;
+};
+
+void DrawSelectedInkWhole(QLineEdit* box) {
+    if (box->property("selectionInk").toBool()) return;
+    box->setProperty("selectionInk", true);
+    new SelectionInk(box);
 }
 
 } // namespace
@@ -130,10 +189,10 @@ void FitLineBoxesToFont(QWidget* root) {
     QList<QLineEdit*> boxes = root->findChildren<QLineEdit*>();
     if (auto* self = qobject_cast<QLineEdit*>(root)) boxes << self;
     for (QLineEdit* box : boxes) {
+        DrawSelectedInkWhole(box);
         // The line inside a combo or spin box is sized by that box.
         const QWidget* owner = box->parentWidget();
         if (owner && (owner->inherits("QComboBox") || owner->inherits("QAbstractSpinBox"))) continue;
-        ShowMarksInSelection(box);
         const int needed = LineBoxHeight(box);
         const QRect r = box->geometry();
         if (r.height() >= needed) continue;

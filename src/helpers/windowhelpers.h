@@ -41,7 +41,9 @@ int LineBoxHeight(const QWidget* box);
 void FitRowsToFont(QAbstractItemView* view);
 
 // Every one-line text box in `root` (itself included) lower than LineBoxHeight grows to it,
-// about its middle, so its text is drawn whole; taller boxes stay as they are.
+// about its middle, so its text is drawn whole; taller boxes stay as they are. Every one, those
+// inside combo and spin boxes too, draws the marks of accented capitals whole while its text is
+// selected.
 void FitLineBoxesToFont(QWidget* root);
 
 // The width a window needs for its title to show whole in a window manager's title bar: the

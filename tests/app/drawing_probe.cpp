@@ -2,7 +2,7 @@
 // main window that a user reads, whether the screen shows it whole: the current view's name in
 // the closed view box, a long view name in the open view list, and the grid's column captions
 // after the language is switched in the Settings window. With CANTORRA_PROBE_EDIT_TRACK set, the
-// one-line boxes of Edit Track with accented capitals instead.
+// one-line boxes of Edit Track with accented capitals instead, selected and not.
 //
 // A text's ink is where the screen with the text differs from the screen with the text blank;
 // the same text drawn in a wide label is the text drawn whole, and the two inks must be of one
@@ -14,6 +14,7 @@
 #include "appglobals.h"
 #include "appmessage.h"
 #include "combobox/ecombobox.h"
+#include "controlnames.h"
 #include "dao/dao.h"
 #include "edittrackwindow.h"
 #include "fonts.h"
@@ -109,6 +110,29 @@ QSize wholeInk(const QString& text, const QFont& font) {
         &wide, [&] { return wide.rect(); }, [&](bool on) { wide.setText(on ? text : QString()); });
 }
 
+// The ink of a box's selected text on the screen: where the box with the text selected differs
+// from the blank box, except the selection's band (which differs from the blank box wherever the
+// text is, marks drawn or not), within the band's columns (the box draws a bar at the end of the
+// selection).
+QSize selectedInk(QLineEdit* line, const std::function<void(bool)>& setText) {
+    auto take = [&] { return shot(line, line->rect()); };
+    setText(false);
+    const QImage blank = settled(take, QImage());
+    setText(true);
+    const QImage shown = settled(take, blank);
+    if (blank.isNull() || shown.isNull()) return {};
+    const QRgb band = line->palette().color(QPalette::Highlight).rgb();
+    QRect bandBox;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == band) bandBox |= QRect(x, y, 1, 1);
+    QRect box;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = bandBox.left(); x <= bandBox.right(); ++x)
+            if (shown.pixel(x, y) != blank.pixel(x, y) && shown.pixel(x, y) != band) box |= QRect(x, y, 1, 1);
+    return box.size();
+}
+
 int status = 0;
 
 void report(const QString& what, const QString& text, const QSize& drawn, const QSize& whole) {
@@ -138,6 +162,7 @@ int checkEditTrack(Form1& form) {
         auto rs = catalogue::OpenTrackRow(*db, id, QStringLiteral("*"));
         rs->Edit();
         rs->SetValue(QStringLiteral("Composer"), composer);
+        rs->SetValue(QStringLiteral("Title"), artist);
         rs->Update();
         scan::RowRenormaliser(db).Update_Mp3_To_Database(id);
     }
@@ -167,12 +192,14 @@ int checkEditTrack(Form1& form) {
                 QWidget* top =
                     window->childAt(window->mapFromGlobal(line->mapToGlobal(line->rect().center())));
                 if (top != line && !line->isAncestorOf(top)) continue;
-                // No caret blinking in the box measured.
-                if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
                 // A picker's box is set through its control, as the window sets it.
                 auto* picker = qobject_cast<eCombobox*>(
                     line->parentWidget() ? line->parentWidget()->parentWidget() : nullptr);
-                const QString name = picker ? picker->objectName() : line->objectName();
+                const auto index = ControlIndex(line);
+                const QString name = picker  ? picker->objectName()
+                                     : index ? QStringLiteral("%1(%2)").arg(line->objectName()).arg(*index)
+                                             : line->objectName();
+                const QString what = QStringLiteral("edit track %1 %2").arg(QLatin1String(page.key), name);
                 const QString shown = line->text();
                 const QString text =
                     shown == artist || shown == composer ? shown : QStringLiteral("\u00C4\u00C9\u00D4\u00C5");
@@ -183,10 +210,24 @@ int checkEditTrack(Form1& form) {
                         line->setText(t);
                 };
                 set(text);
-                report(QStringLiteral("edit track %1 %2").arg(QLatin1String(page.key), name), text,
+                const QSize whole = wholeInk(text, line->font());
+                // No caret blinking in the box measured: the window gives the Title the focus each
+                // time it is active again, as after the label above.
+                QTest::qWaitForWindowActive(line->window(), kWait);
+                if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+                report(what, text,
                        ink(
                            line, [&] { return line->rect(); }, [&](bool on) { set(on ? text : QString()); }),
-                       wholeInk(text, line->font()));
+                       whole);
+                // Selected, as the Title is when the window opens (here without the focus, so
+                // without a caret: the focus changes only the colours of the band).
+                report(what + QStringLiteral(" selected"), text,
+                       selectedInk(line,
+                                   [&](bool on) {
+                                       set(on ? text : QString());
+                                       line->selectAll();
+                                   }),
+                       whole);
                 set(shown);
             }
         }
@@ -216,7 +257,8 @@ int main(int argc, char** argv) {
                "[Info]\r\nLanguage=Deutsch\r\n[Language]\r\nColumn.TrackNo=Titelnummer\r\n"
                "Column.Year=Erscheinungsjahr\r\nColumn.Genre=Musikrichtung\r\nColumn.Length=Spieldauer\r\n"
                "Column.Rating=Bewertung\r\nForm2.Check1=Unterordner ebenfalls durchsuchen.\r\n"
-               "Form2.Option1(0)=Vorhandene aktualisieren.\r\nForm2.Option1(2)=Weder hinzuf\xc3\xbcgen noch aktualisieren.\r\n") ||
+               "Form2.Option1(0)=Vorhandene aktualisieren.\r\nForm2.Option1(2)=Weder hinzuf\xc3\xbcgen noch "
+               "aktualisieren.\r\n") ||
         !QDir().mkpath(home + QStringLiteral("/Views")) ||
         !QFile::copy(qEnvironmentVariable("CANTORRA_RESOURCE_DIR") + QStringLiteral("/Views/Default.vin"),
                      home + QStringLiteral("/Views/") + longView + QStringLiteral(".vin")))

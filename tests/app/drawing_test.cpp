@@ -10,6 +10,7 @@
 #include <memory>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <sys/types.h>
@@ -73,7 +74,8 @@ public:
                            "std::map<std::string, std::regex> m{{\"a\", std::regex(\"a+b*\")}};\n");
             file.close();
             for (int i = 0; i < qMax(1, QThread::idealThreadCount() / 2); ++i)
-                start(QStringLiteral("while :; do '%1' -O2 -c '%2' -o /dev/null; done").arg(compiler, source));
+                start(
+                    QStringLiteral("while :; do '%1' -O2 -c '%2' -o /dev/null; done").arg(compiler, source));
         }
         start(QStringLiteral("while :; do /bin/true; done"));
         start(QStringLiteral("while :; do dd if=/dev/zero of='%1/load.bin' bs=1M count=32 conv=fsync "
@@ -123,7 +125,8 @@ TEST_F(Drawing, TheViewBoxAndTranslatedCaptionsAreDrawnWhole) {
 }
 
 // Edit Track, opened from a track's row, draws the accented capitals of its Artist and Composer
-// whole, and so does every other one-line box of its pages: read from the screen.
+// whole, and so does every other one-line box of its pages, with its text selected (as the Title
+// is on opening) and not: read from the screen.
 TEST_F(Drawing, EditTracksOneLineBoxesDrawAccentedCapitalsWhole) {
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("CANTORRA_PROBE_EDIT_TRACK"), QStringLiteral("1"));
@@ -135,7 +138,15 @@ TEST_F(Drawing, EditTracksOneLineBoxesDrawAccentedCapitalsWhole) {
     EXPECT_TRUE(
         said.out.contains(QStringLiteral("whole: edit track tag eCombobox6 \"\u00C9mile \u00D4zil\"")))
         << said.out.toStdString();
+    EXPECT_TRUE(said.out.contains(
+        QStringLiteral("whole: edit track tag Text1(0) selected \"\u00C4rger \u00DCber \u00C9lan\"")))
+        << said.out.toStdString();
+    EXPECT_TRUE(said.out.contains(
+        QStringLiteral("whole: edit track tag eCombobox6 selected \"\u00C9mile \u00D4zil\"")))
+        << said.out.toStdString();
     EXPECT_GE(said.out.count(QStringLiteral("whole: edit track ")), 20) << said.out.toStdString();
+    EXPECT_GE(said.out.count(QRegularExpression(QStringLiteral("whole: edit track \\S+ \\S+ selected "))), 15)
+        << said.out.toStdString();
 }
 
 // The box that says why the catalogue could not be opened comes up during the start-up, while
