@@ -19,6 +19,7 @@
 #include "edittrackwindow.h"
 #include "fonts.h"
 #include "forms.h"
+#include "gradcontainer/ucgradcontainer.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
@@ -149,10 +150,42 @@ void report(const QString& what, const QString& text, const QSize& drawn, const 
     std::fflush(stdout); // what was measured is read even when a later wait is cut short
 }
 
+// Whether each control the page shows has room of its own: no two of them closer than two
+// pixels, and a caption never over another control (a caption above its box may touch it); a
+// control under another one, as a box under its picker, is not what the screen shows.
+void checkApart(const QString& what, QWidget* page) {
+    QVector<QWidget*> shown;
+    for (QWidget* w : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible()) continue;
+        QWidget* top = page->childAt(w->geometry().center());
+        if (top == w || w->isAncestorOf(top)) shown << w;
+    }
+    auto name = [](const QWidget* w) {
+        const auto index = ControlIndex(w);
+        return index ? QStringLiteral("%1(%2)").arg(w->objectName()).arg(*index) : w->objectName();
+    };
+    bool apart = true;
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j) {
+            const QRect a = shown[i]->geometry(), b = shown[j]->geometry();
+            const int gap = qobject_cast<QLabel*>(shown[i]) || qobject_cast<QLabel*>(shown[j]) ? 0 : 2;
+            if (!a.adjusted(-gap, -gap, gap, gap).intersects(b)) continue;
+            std::printf("crowded: %s %s %d,%d %dx%d and %s %d,%d %dx%d\n", qPrintable(what),
+                        qPrintable(name(shown[i])), a.x(), a.y(), a.width(), a.height(),
+                        qPrintable(name(shown[j])), b.x(), b.y(), b.width(), b.height());
+            apart = false;
+        }
+    if (apart)
+        std::printf("apart: %s, %d controls\n", qPrintable(what), int(shown.size()));
+    else if (status == 0)
+        status = 1;
+    std::fflush(stdout);
+}
+
 // Edit Track's one-line boxes on each of its pages, with accented capitals: a track whose Artist
 // and Composer begin with them, opened from its row in the list, and every other visible
 // one-line box given a text of them; each must draw the marks as the same text in a wide label
-// of its font does.
+// of its font does. And on each page, no two controls touch.
 int checkEditTrack(Form1& form) {
     const QString artist = QStringLiteral("\u00C4rger \u00DCber \u00C9lan");
     const QString composer = QStringLiteral("\u00C9mile \u00D4zil");
@@ -182,9 +215,13 @@ int checkEditTrack(Form1& form) {
         const struct {
             const char* key;
             int index;
-        } pages[] = {{"tag", 0}, {"info", 1}, {"album", 4}, {"artist_info", 5}};
+            QWidget* frame;
+        } pages[] = {{"tag", 0, f->TagFrame},           {"info", 1, f->InfoFrame},
+                     {"comments", 2, f->CommentsFrame}, {"cover", 3, f->CoverFrame},
+                     {"album", 4, f->AlbumFrame},       {"artist_info", 5, f->ArtistInfo}};
         for (const auto& page : pages) {
             f->b8WinTabs1_Click(QLatin1String(page.key), page.index);
+            checkApart(QStringLiteral("edit track %1").arg(QLatin1String(page.key)), page.frame);
             for (QLineEdit* line : f->findChildren<QLineEdit*>()) {
                 if (!line->isVisible()) continue;
                 // A box under a picker that stands over it is not what the screen shows.
@@ -213,7 +250,10 @@ int checkEditTrack(Form1& form) {
                 const QSize whole = wholeInk(text, line->font());
                 // No caret blinking in the box measured: the window gives the Title the focus each
                 // time it is active again, as after the label above.
-                QTest::qWaitForWindowActive(line->window(), kWait);
+                if (!QTest::qWaitForWindowActive(line->window(), kWait)) {
+                    report(what, text, {}, {}); // unmeasured
+                    continue;
+                }
                 if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
                 report(what, text,
                        ink(

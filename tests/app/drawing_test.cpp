@@ -126,12 +126,15 @@ TEST_F(Drawing, TheViewBoxAndTranslatedCaptionsAreDrawnWhole) {
 
 // Edit Track, opened from a track's row, draws the accented capitals of its Artist and Composer
 // whole, and so does every other one-line box of its pages, with its text selected (as the Title
-// is on opening) and not: read from the screen.
+// is on opening) and not: read from the screen. No two controls of a page crowd each other (the
+// pickers, as high as their font's ink, touched the next row's boxes).
 TEST_F(Drawing, EditTracksOneLineBoxesDrawAccentedCapitalsWhole) {
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("CANTORRA_PROBE_EDIT_TRACK"), QStringLiteral("1"));
     const VirtualDisplay::Said said = run(QStringLiteral(CANTORRA_DRAWING_PROBE_EXE), extra);
     EXPECT_EQ(said.out.count(QStringLiteral("cut: ")), 0) << said.out.toStdString();
+    EXPECT_EQ(said.out.count(QStringLiteral("crowded: ")), 0) << said.out.toStdString();
+    EXPECT_EQ(said.out.count(QStringLiteral("apart: edit track ")), 6) << said.out.toStdString();
     EXPECT_TRUE(said.out.contains(
         QStringLiteral("whole: edit track tag eCombobox4 \"\u00C4rger \u00DCber \u00C9lan\"")))
         << said.out.toStdString();

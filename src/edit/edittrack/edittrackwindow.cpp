@@ -120,10 +120,13 @@ ucGradContainer* makePage(QWidget* parent, const char* name) {
     return page;
 }
 
-// Field rows of the pages: label left, box beside it.
+// Field rows of the pages: label left, box beside it. The step grows when the boxes are taller
+// (spaceRows); the tag and artist pages hold seven rows above what follows them.
 constexpr int kRowTop = 10;
 constexpr int kRowStep = 30;
 constexpr int kRowHeight = 22;
+constexpr int kRowGap = 6;
+constexpr int kFieldRows = 7;
 QRect labelAt(int column, int row) {
     return QRect(column == 0 ? 8 : 316, kRowTop + row * kRowStep + 3, 100, kRowHeight - 4);
 }
@@ -243,10 +246,14 @@ void Form3::buildTagPage() {
         Label1[p.index] = makeLabel(TagFrame, "Label1", p.index, QLatin1String(captions[p.index]),
                                     labelAt(p.column, p.row));
         Text1[p.index] = makeLine(TagFrame, "Text1", p.index, boxAt(p.column, p.row));
+        placeInRow(Label1[p.index], p.row);
+        placeInRow(Text1[p.index], p.row);
     }
     Label1[15] = makeLabel(TagFrame, "Label1", 15, QStringLiteral("UserComments"), QRect(8, 226, 200, 18));
     Text1[15] =
         makeMulti(TagFrame, "Text1", 15, QRect(8, 246, kPage.width() - 16, kPage.height() - 256), true);
+    placeBelowRows(Label1[15], kFieldRows);
+    placeBelowRows(Text1[15], kFieldRows);
 
     // The pickers stand over their boxes; the genre and rating boxes are not shown.
     eCombobox4 = makePicker(TagFrame, "eCombobox4", boxAt(0, 1));
@@ -255,6 +262,11 @@ void Form3::buildTagPage() {
     eCombobox3->setListLook(true); // the genre is chosen from the list, never typed
     eCombobox6 = makePicker(TagFrame, "eCombobox6", boxAt(0, 6));
     eCombobox2 = makePicker(TagFrame, "eCombobox2", boxAt(1, 5));
+    placeInRow(eCombobox4, 1);
+    placeInRow(eCombobox5, 2);
+    placeInRow(eCombobox3, 4);
+    placeInRow(eCombobox6, 6);
+    placeInRow(eCombobox2, 5);
     for (int i : {1, 2, 4, 5, 12})
         Text1[i]->setFocusPolicy(Qt::NoFocus);
     Text1[4]->hide();
@@ -277,6 +289,8 @@ void Form3::buildInfoPage() {
         Label2[i] = makeLabel(InfoFrame, "Label2", i, QLatin1String(captions[i]), labelAt(column, row));
         Text2[i] = makeLine(InfoFrame, "Text2", i, boxAt(column, row));
         Text2[i]->setReadOnly(true);
+        placeInRow(Label2[i], row);
+        placeInRow(Text2[i], row);
     }
     Label2[kSecondCrc]->hide();
     Text2[kSecondCrc]->hide();
@@ -288,6 +302,7 @@ void Form3::buildInfoPage() {
         auto* box = named(new QCheckBox(QLatin1String(flags[i][0]), InfoFrame), "Check2", i);
         box->setProperty("Tag", QLatin1String(flags[i][1]));
         box->setGeometry(8 + (i % 2) * 308, kRowTop + (8 + i / 2) * kRowStep, 200, kRowHeight);
+        placeInRow(box, 8 + i / 2);
         box->setAttribute(Qt::WA_TransparentForMouseEvents); // shows the flags; they are not edited
         box->setFocusPolicy(Qt::NoFocus);
         Check2 << box;
@@ -301,6 +316,7 @@ void Form3::buildCommentsPage() {
         makeMulti(CommentsFrame, "Text1", 13, QRect(8, 28, kPage.width() - 16, kPage.height() - 72), true);
     TavButton13 = makeButton(CommentsFrame, "TavButton13", -1, QStringLiteral("Download Lyrics"),
                              QRect(8, kPage.height() - 36, 160, 28));
+    placeBelowRows(TavButton13, kFieldRows);
     connect(TavButton13, &TavButton::Click, this, &Form3::TavButton13_Click);
 }
 
@@ -340,11 +356,14 @@ void Form3::buildArtistPage() {
     for (int i = 0; i <= 6; ++i) {
         Label3[i] = makeLabel(ArtistInfo, "Label3", i, QLatin1String(captions[i]), labelAt(0, i));
         Text3[i] = makeLine(ArtistInfo, "Text3", i, boxAt(0, i));
+        placeInRow(Label3[i], i);
+        placeInRow(Text3[i], i);
     }
     static_cast<QLineEdit*>(Text3[0])->setReadOnly(true);
     Text3[1]->hide();
     Text3[1]->setFocusPolicy(Qt::NoFocus);
     eCombobox1 = makePicker(ArtistInfo, "eCombobox1", boxAt(0, 1));
+    placeInRow(eCombobox1, 1);
 
     Image2 = named(new QLabel(ArtistInfo), "Image2");
     Image2->setGeometry(316, 10, 180, 180);
@@ -369,11 +388,13 @@ void Form3::buildArtistPage() {
 
     RozadTab2 = named(new b8WinTabs(ArtistInfo), "RozadTab2");
     RozadTab2->setGeometry(8, 214, kPage.width() - 16, 24);
+    placeBelowRows(RozadTab2, kFieldRows);
     connect(RozadTab2, &b8WinTabs::Click, this,
             [this](const QString& key, int index) { RozadTab2_Click(key, index); });
     Frame1 = named(new QWidget(ArtistInfo), "Frame1");
     Frame2 = named(new QWidget(ArtistInfo), "Frame2");
     Frame1->move(8, 240);
+    placeBelowRows(Frame1, kFieldRows);
     Label3[7] = makeLabel(Frame1, "Label3", 7, QLatin1String(captions[7]), QRect());
     Label3[8] = makeLabel(Frame2, "Label3", 8, QLatin1String(captions[8]), QRect());
     Label3[7]->hide(); // their captions name the sub-tabs
@@ -412,6 +433,8 @@ void Form3::buildButtons() {
     TavButton1 = makeButton(this, "TavButton1", -1, QStringLiteral("Save"), QRect(right - 226, top, 100, 28));
     TavButton4 =
         makeButton(this, "TavButton4", -1, QStringLiteral("Cancel"), QRect(right - 332, top, 100, 28));
+    for (QWidget* button : {TavButton2[0], TavButton2[1], TavButton8, TavButton1, TavButton4})
+        placeBelowRows(button, kFieldRows);
     connect(TavButton8, &TavButton::Click, this, &Form3::TavButton8_Click);
     connect(TavButton1, &TavButton::Click, this, &Form3::TavButton1_Click);
     connect(TavButton4, &TavButton::Click, this, &Form3::TavButton4_Click);
@@ -451,6 +474,7 @@ void Form3::Form_Load() {
     ApplySkinToForm(this, CurrentSkin);
     ApplyFontsToForm(this);
     setColours();
+    spaceRows();
 
     for (int i = 0; i <= 5; ++i) {
         Combo2.items << QString::number(i);
@@ -494,9 +518,10 @@ void Form3::Form_Load() {
     for (QWidget* box : Text3)
         SetBoxText(box, QString());
 
+    const QRect pageRect = kPage.adjusted(0, 0, 0, pageGrowth_);
     for (ucGradContainer* page : {InfoFrame, CoverFrame, CommentsFrame, TagFrame, AlbumFrame, ArtistInfo})
-        page->setGeometry(kPage);
-    setFixedSize(kPage.width() + kPage.left() + tw(240), tw(7095));
+        page->setGeometry(pageRect);
+    setFixedSize(kPage.width() + kPage.left() + tw(240), tw(7095) + pageGrowth_);
     b8WinTabs1->resize(kPage.width(), b8WinTabs1->height());
 
     RozadTab2->AddForm(QStringLiteral("biography"),
@@ -521,6 +546,38 @@ void Form3::Form_Load() {
     fitArtistColumn();
     ucGradContainer1->setGeometry(0, 0, width(), height());
     showPickers(true);
+}
+
+void Form3::placeInRow(QWidget* control, int row) {
+    rowPlaces_.append({control, row, true});
+}
+
+void Form3::placeBelowRows(QWidget* control, int rows) {
+    rowPlaces_.append({control, rows, false});
+}
+
+void Form3::spaceRows() {
+    // The pickers are as high as their font's ink and the boxes grew to their font: on the
+    // designed step they would touch the next row's boxes.
+    // A picker follows a new font's height only once the events are handled: its size hint
+    // already tells it.
+    auto heightOf = [](const QWidget* w) { return qMax(w->height(), w->sizeHint().height()); };
+    int tallest = kRowHeight;
+    for (const RowPlace& place : rowPlaces_)
+        if (place.inRow && !qobject_cast<QLabel*>(place.control))
+            tallest = qMax(tallest, heightOf(place.control));
+    const int step = qMax(kRowStep, tallest + kRowGap);
+    for (const RowPlace& place : rowPlaces_) {
+        QWidget* w = place.control;
+        if (place.inRow)
+            w->move(w->x(), kRowTop + place.row * step + (tallest - heightOf(w)) / 2);
+        else
+            w->move(w->x(), w->y() + place.row * (step - kRowStep));
+    }
+    pageGrowth_ = kFieldRows * (step - kRowStep);
+    // What fills a page to its foot takes the room the page grew by.
+    Text1[13]->resize(Text1[13]->width(), Text1[13]->height() + pageGrowth_);
+    RozadGrid1->resize(RozadGrid1->width(), RozadGrid1->height() + pageGrowth_);
 }
 
 void Form3::fitArtistColumn() {

@@ -208,6 +208,12 @@ private:
     void limitBoxesToColumns();
     void setButtonIcons();
     void fitArtistColumn();
+    // The field rows of the tag, info and artist pages, once the fonts are applied: each row as
+    // high as its tallest box with a gap to the next, the controls centred on it, and what lies
+    // below the rows moved down (the window grows by as much).
+    void spaceRows();
+    void placeInRow(QWidget* control, int row);
+    void placeBelowRows(QWidget* control, int rows);
     void checkArtistDate(int Index);
     void showPicture(QLabel* image, QLabel* placeholder, const QString& path);
     void clearPicture(QLabel* image);
@@ -225,4 +231,11 @@ private:
     edit::TrackEditor::Rows albumRows_; // the album query's rows, as the grid shows them
     QPointer<QWidget> lastFocus_;
     QStringList shownState_; // editState() when the record was shown or saved
+    struct RowPlace {
+        QWidget* control;
+        int row;    // the row it stands in, or the rows above it
+        bool inRow; // centred on its row, else below the rows
+    };
+    QVector<RowPlace> rowPlaces_;
+    int pageGrowth_ = 0; // the pixels the pages grew by for taller rows
 };
