@@ -96,7 +96,7 @@ private:
 
 // Qt draws a box's selected text clipped to the font's line, and the rest of the line clipped to
 // the line too, so the marks of accented capitals that reach above the line (and descenders below
-// it) go while anything is selected: a selected "\u00DCber" reads "Uber". After the box has painted
+// it) go while anything is selected: a selected "Über" reads "Uber". After the box has painted
 // itself, the rows of the text's ink outside the line are drawn again: the text in them, and over
 // the selection the band and the selected text's colour, so the band covers the whole ink.
 class SelectionInk : public QObject {

@@ -558,9 +558,8 @@ void Form3::placeBelowRows(QWidget* control, int rows) {
 
 void Form3::spaceRows() {
     // The pickers are as high as their font's ink and the boxes grew to their font: on the
-    // designed step they would touch the next row's boxes.
-    // A picker follows a new font's height only once the events are handled: its size hint
-    // already tells it.
+    // designed step they would touch the next row's boxes. A picker takes a new font's height
+    // only once the events are handled; its size hint tells it already.
     auto heightOf = [](const QWidget* w) { return qMax(w->height(), w->sizeHint().height()); };
     int tallest = kRowHeight;
     for (const RowPlace& place : rowPlaces_)
