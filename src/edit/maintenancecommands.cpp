@@ -95,22 +95,30 @@ void MaintenanceCommands::check_update_tracks_Click() {
 void MaintenanceCommands::update_path_menu_Click() {
     UpdateTracksHost* host = updateTracksHost_;
     if (!host) return;
-    if (host->PosaEinaiSelect() < 1) {
+    // A window busy with a run (or an earlier fill) keeps its rows: nothing is gathered for it.
+    if (Form6::IsLoaded() && Form6::Instance()->Busy()) {
+        Form6::Instance()->raise();
+        return;
+    }
+    // The ticks are gathered before the window opens: without one it does not open.
+    int ticked = 0;
+    std::optional<ProgressRun> gathering;
+    const std::optional<QList<qint32>> ids =
+        tickedTracks(*host, gathering, QStringLiteral("Update Tracks"), &ticked);
+    if (!ids) return;
+    if (ticked == 0) {
+        gathering.reset();
         noSelection(*host);
         return;
     }
     Form6* form = Form6::Open(host);
-    // A run of the window (or an earlier fill) is going on: its rows are not replaced under it.
     if (!form->TryBeginRun()) {
         form->raise();
         return;
     }
-    std::optional<ProgressRun> gathering;
-    const std::optional<QList<qint32>> ids =
-        tickedTracks(*host, gathering, QStringLiteral("Update Tracks"), nullptr);
     // Check would list the whole catalogue's missing files over these; a listing cancelled
     // leaves an empty list, and Check with it.
-    if (ids) form->TavButton4->setEnabled(!form->ListTracks(*ids));
+    form->TavButton4->setEnabled(!form->ListTracks(*ids));
     gathering.reset();
     form->EndRun();
     if (Form6::IsLoaded()) {
