@@ -1131,6 +1131,9 @@ TEST_F(UpdateTracksTest, UpdatePathMenuListsManyTickedTracksByTheBatchAndCancelS
         EXPECT_LE(watch.barPaints.paints, 110);
         EXPECT_FALSE(Form14::IsLoaded());
         EXPECT_FALSE(w->TavButton4->isEnabled());
+        // The listed tracks can be relinked or deleted.
+        for (TavButton* action : {w->TavButton3, w->TavButton5, w->TavButton2})
+            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     }
     {
         RunWatch watch;
@@ -1140,6 +1143,8 @@ TEST_F(UpdateTracksTest, UpdatePathMenuListsManyTickedTracksByTheBatchAndCancelS
         EXPECT_EQ(Grid()->Rows(), 0);
         EXPECT_FALSE(Form14::IsLoaded());
         EXPECT_TRUE(w->TavButton4->isEnabled());
+        for (TavButton* action : {w->TavButton3, w->TavButton5, w->TavButton2})
+            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(w->Busy());
     }

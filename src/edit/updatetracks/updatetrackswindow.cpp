@@ -289,6 +289,7 @@ void Form6::setActionButtons(bool enabled) {
 
 bool Form6::ListTracks(const QList<qint32>& ids) {
     RozadGrid1->RemoveAllRows();
+    setActionButtons(false);
     if (!db_) return false;
     const bool redraw = RozadGrid1->Redraw();
     RozadGrid1->setRedraw(false);
@@ -324,6 +325,8 @@ bool Form6::ListTracks(const QList<qint32>& ids) {
         RozadGrid1->RemoveAllRows();
     }
     RozadGrid1->setRedraw(redraw);
+    // The listed tracks can be relinked or deleted, as Check's can.
+    if (RozadGrid1->Rows() > 0) setActionButtons(true);
     return out.whole;
 }
 

@@ -84,8 +84,9 @@ public:
 
     // The main window's fill: these tracks (its ticked ones, in its order) in place of the rows,
     // each file looked at, a missing one "Missed" and ticked; a track no longer in the catalogue
-    // is left out. Listed under the progress window; its Cancel (or closing this window) leaves
-    // the list empty. False then.
+    // is left out; Update Path, Replace Path and Delete Missed Files then work on them. Listed
+    // under the progress window; its Cancel (or closing this window) leaves the list empty.
+    // False then.
     bool ListTracks(const QList<qint32>& ids);
 
     void TavButton4_Click(); // Check
