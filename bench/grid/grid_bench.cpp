@@ -52,7 +52,8 @@
 //   grid_bench [tracks] --duplicateswindow-only (after the start-up, Duplicate Files' pauses alone)
 //   grid_bench [tracks] --rowchange-only (after the start-up, ticking rows with Space and Down alone)
 //   grid_bench [tracks] --rename-only (after the start-up, Rename Files' figures alone)
-//   grid_bench [tracks] --updatetracks-only (after the start-up, Update Tracks' Check alone)
+//   grid_bench [tracks] --updatetracks-only (after the start-up, Update Tracks' Check and Update
+//     File Path alone)
 //   grid_bench [tracks] --cataloguefiles-only (after the start-up, Compact's and Save As's alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)

@@ -5,6 +5,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "pathhelpers.h"
+#include "tracklistpane.h"
 #include "updatetrackswindow.h"
 
 #include <algorithm>
@@ -52,4 +53,39 @@ void measureUpdateTracksCheck(Form1& form, const QString& catalogue, int tracks)
         "target update tracks check: within 2x the bare look at the paths and under 60 s, no pause over "
         "%.0f ms: %s\n",
         pauseLimit, met ? "met" : "NOT met");
+    measureUpdateTracksFromTickedRows(form, tracks);
+}
+
+void measureUpdateTracksFromTickedRows(Form1& form, int tracks) {
+    TrackListPane& list = *form.findChild<TrackListPane*>();
+    // The full list, as the tree's root lists it, every row ticked.
+    list.setCurrentFilter(QStringLiteral("(another list)"));
+    QString where, display = QStringLiteral("Entire Database");
+    form.UpdateRecords_RozadGrid(where, display);
+    const int rows = list.Controls().RozadGrid1->Rows();
+    list.select_all_menu_Click();
+    const int runs = std::min(kRuns, 3);
+    double best = 1e300, pause = 0;
+    int listed = 0;
+    for (int run = 0; run < runs; ++run) {
+        PauseWatch pauses;
+        pauses.start();
+        QElapsedTimer t;
+        t.start();
+        form.update_path_menu_Click();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+        pause = std::max(pause, pauses.stop());
+        listed = Form6::IsLoaded() ? Form6::Instance()->RozadGrid1->Rows() : 0;
+        Form6::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    list.deselect_all_Click();
+    std::printf(
+        "update tracks from the ticked rows: %.0f ms, longest pause %.0f ms (%d of %d rows listed; best of "
+        "%d; of a %d-track catalogue)\n",
+        best, pause, listed, rows, runs, tracks);
+    const double pauseLimit = tracks >= 1000000 ? 250.0 : 100.0;
+    std::printf(
+        "target update tracks from the ticked rows: every ticked row listed, no pause over %.0f ms: %s\n",
+        pauseLimit, listed == rows && pause <= pauseLimit ? "met" : "NOT met");
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringEncoder>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 namespace catalogue {
@@ -180,31 +181,59 @@ bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
 bool ReadTrackColumns(dao::Database& db, const QList<qint32>& ids, const QString& columns,
                       const std::function<void(const std::vector<QByteArrayView>& cells, qsizetype at)>& row,
                       const ReadProgress& progress) {
-    // The places in ID order: each ID with its place in one number, sorted as numbers, equal IDs
-    // keeping the order of their places. A long list is sorted a slice at a time and the slices
-    // merged a round at a time, the caller's window answering between them.
-    std::vector<quint64> keyed(size_t(ids.size()));
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        keyed[size_t(i)] = quint64(quint32(ids[i]) ^ 0x80000000u) << 32 | quint64(i);
-    const auto answer = [&progress] { return !progress || progress(0); };
+    // The places in ID order, equal IDs keeping the order of their places: a stable sort by the
+    // ID's two halves, the low half first (a half every ID shares is passed over). Each pass goes
+    // a slice at a time, the caller's window answering between the slices of a long list; the
+    // buffers are filled a slice at a time too, since the first touch of fresh memory is itself
+    // slow (a few milliseconds a megabyte on a virtual machine).
+    const size_t n = size_t(ids.size());
     constexpr size_t kSlice = 65536;
-    for (size_t from = 0; from < keyed.size(); from += kSlice) {
-        std::sort(keyed.begin() + qsizetype(from),
-                  keyed.begin() + qsizetype(qMin(from + kSlice, keyed.size())));
-        if (keyed.size() > kSlice && !answer()) return false;
+    const auto answer = [&progress] { return !progress || progress(0); };
+    const auto sliceDone = [&](size_t end) { return n <= kSlice || end >= n || answer(); };
+    const auto key = [&ids](quint32 at) { return quint32(ids[qsizetype(at)]) ^ 0x80000000u; };
+    std::vector<quint32> order, other;
+    order.reserve(n);
+    for (size_t at = 0; at < n; at += kSlice) {
+        for (size_t i = at, end = qMin(at + kSlice, n); i < end; ++i)
+            order.push_back(quint32(i));
+        if (!sliceDone(at + kSlice)) return false;
     }
-    for (size_t width = kSlice; width < keyed.size(); width *= 2) {
-        for (size_t from = 0; from + width < keyed.size(); from += 2 * width)
-            std::inplace_merge(keyed.begin() + qsizetype(from), keyed.begin() + qsizetype(from + width),
-                               keyed.begin() + qsizetype(qMin(from + 2 * width, keyed.size())));
-        if (!answer()) return false;
+    std::vector<size_t> counts(size_t(1) << 16);
+    for (const int shift : {0, 16}) {
+        std::fill(counts.begin(), counts.end(), size_t(0));
+        for (size_t at = 0; at < n; at += kSlice) {
+            for (size_t i = at, end = qMin(at + kSlice, n); i < end; ++i)
+                ++counts[key(order[i]) >> shift & 0xFFFFu];
+            if (!sliceDone(at + kSlice)) return false;
+        }
+        if (n == 0 || counts[key(order[0]) >> shift & 0xFFFFu] == n) continue;
+        size_t sum = 0;
+        for (size_t& c : counts)
+            sum += std::exchange(c, sum);
+        if (other.size() < n) {
+            other.reserve(n);
+            for (size_t at = 0; at < n; at += kSlice) {
+                other.resize(qMin(at + kSlice, n));
+                if (!sliceDone(at + kSlice)) return false;
+            }
+        }
+        for (size_t at = 0; at < n; at += kSlice) {
+            for (size_t i = at, end = qMin(at + kSlice, n); i < end; ++i)
+                other[counts[key(order[i]) >> shift & 0xFFFFu]++] = order[i];
+            if (!sliceDone(at + kSlice)) return false;
+        }
+        order.swap(other);
     }
-    std::vector<qsizetype> order(keyed.size()), runs;
-    for (size_t i = 0; i < keyed.size(); ++i) {
-        order[i] = qsizetype(keyed[i] & 0xFFFFFFFFu);
-        if (i == 0 || keyed[i] >> 32 != keyed[i - 1] >> 32) runs.push_back(qsizetype(i));
+    std::vector<quint32>().swap(other);
+    // Where each run of equal IDs starts in that order, and the end of the last.
+    std::vector<quint32> runs;
+    runs.reserve(n + 1);
+    for (size_t at = 0; at < n; at += kSlice) {
+        for (size_t i = at, end = qMin(at + kSlice, n); i < end; ++i)
+            if (i == 0 || ids[order[i]] != ids[order[i - 1]]) runs.push_back(quint32(i));
+        if (!sliceDone(at + kSlice)) return false;
     }
-    runs.push_back(ids.size());
+    runs.push_back(quint32(n));
     // The caller's window answers between the sort and the first batch.
     if (!answer()) return false;
     const qsizetype kinds = qsizetype(runs.size()) - 1;

@@ -8,6 +8,7 @@
 #include "duplicatefileswindow.h"
 #include "duplicatefinder.h"
 #include "grid/rozadgridcontrol.h"
+#include "gridtrackfill.h"
 #include "maintenancehost.h"
 #include "masseditdialog.h"
 #include "masseditor.h"
@@ -56,6 +57,28 @@ QString trackFile(dao::Database& db, qint32 id, QString* fileName = nullptr) {
     return rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') + name;
 }
 
+// A list longer than this has its ticked rows gathered under the progress window.
+constexpr int kQuietRows = 50000;
+
+// The tracks of the ticked rows, in the list's order (the blank row of an empty list has none;
+// `ticked` counts it). A long list is looked at under the progress window, the event loop
+// turning every GridTrackFill::kRowsPerTurn rows, and `run` then holds the window for the
+// listing that follows; nothing when its Cancel was pressed.
+std::optional<QList<qint32>> tickedTracks(const TrackSelection& rows, std::optional<ProgressRun>& run,
+                                          const QString& title, int* ticked) {
+    const int count = rows.GridRowCount();
+    if (count > kQuietRows)
+        run.emplace(title, QStringLiteral("Please wait while the selected tracks are listed...."), count);
+    QList<qint32> ids;
+    for (int row = 1; row <= count; ++row) {
+        if (run && row % GridTrackFill::kRowsPerTurn == 0 && !run->Step(row)) return std::nullopt;
+        if (!rows.IsGridRowSelected(row)) continue;
+        if (ticked) ++*ticked;
+        if (const qint32 id = rows.GridRowTrackId(row)) ids << id;
+    }
+    return ids;
+}
+
 } // namespace
 
 void MaintenanceCommands::SetUpdateTracksHost(UpdateTracksHost* host) {
@@ -72,57 +95,31 @@ void MaintenanceCommands::check_update_tracks_Click() {
 void MaintenanceCommands::update_path_menu_Click() {
     UpdateTracksHost* host = updateTracksHost_;
     if (!host) return;
-    if (host->PosaEinaiSelect() < 1) {
+    // A window busy with a run (or an earlier fill) keeps its rows: nothing is gathered for it.
+    if (Form6::IsLoaded() && Form6::Instance()->Busy()) {
+        Form6::Instance()->raise();
+        return;
+    }
+    // The ticks are gathered before the window opens: without one it does not open.
+    int ticked = 0;
+    std::optional<ProgressRun> gathering;
+    const std::optional<QList<qint32>> ids =
+        tickedTracks(*host, gathering, QStringLiteral("Update Tracks"), &ticked);
+    if (!ids) return;
+    if (ticked == 0) {
+        gathering.reset();
         noSelection(*host);
         return;
     }
     Form6* form = Form6::Open(host);
-    // A run of the window (or an earlier fill) is going on: its rows are not replaced under it.
     if (!form->TryBeginRun()) {
         form->raise();
         return;
     }
-    {
-        WaitCursor wait;
-        RozadGridControl* grid = form->RozadGrid1;
-        grid->setRedraw(false);
-        // Rows of an earlier, longer fill would stay behind the new ones.
-        grid->RemoveAllRows();
-        const std::shared_ptr<dao::Database> db = form->Data1();
-        int listed = 0;
-        for (int row = 1; db && row <= host->GridRowCount() && !form->CancelRequested(); ++row) {
-            if (!host->IsGridRowSelected(row)) continue;
-            const qint32 id = host->GridRowTrackId(row);
-            if (id <= 0) continue;
-            std::shared_ptr<dao::Recordset> rs;
-            try {
-                rs = catalogue::OpenTrackRow(*db, id, QStringLiteral("ID,Title,Artist,FileName,FilePath"));
-            } catch (const dao::DaoError&) {
-                continue;
-            }
-            if (rs->Eof()) continue; // deleted since the list was read
-            const QString name = rs->Value(QStringLiteral("FileName")).toString();
-            const QString folder = rs->Value(QStringLiteral("FilePath")).toString();
-            const int n = ++listed;
-            grid->AddRow();
-            grid->setCellIcon(n, Form6::ColTick, form->iconIndexForKey(QStringLiteral("UNCHECK")));
-            grid->setCellText(n, Form6::ColTitle, rs->Value(QStringLiteral("Title")).toString());
-            grid->setCellText(n, Form6::ColArtist, rs->Value(QStringLiteral("Artist")).toString());
-            grid->setCellText(n, Form6::ColFileName, name);
-            grid->setCellText(n, Form6::ColExistingPath, folder);
-            grid->setCellText(n, Form6::ColId, QString::number(id));
-            if (!FileExists(folder + QLatin1Char('/') + name)) {
-                grid->setCellText(n, Form6::ColStatus, QStringLiteral("Missed"));
-                grid->setCellIcon(n, Form6::ColTick, form->iconIndexForKey(QStringLiteral("CHECK")));
-            } else {
-                grid->setCellText(n, Form6::ColStatus, QStringLiteral("OK"));
-            }
-            if (listed % 200 == 0) yieldOnce();
-        }
-        grid->setRedraw(true);
-        // Check would list the whole catalogue's missing files over these.
-        form->TavButton4->setEnabled(false);
-    }
+    // Check would list the whole catalogue's missing files over these; a listing cancelled
+    // leaves an empty list, and Check with it.
+    form->TavButton4->setEnabled(!form->ListTracks(*ids));
+    gathering.reset();
     form->EndRun();
     if (Form6::IsLoaded()) {
         form->show();
@@ -377,23 +374,13 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
 void MaintenanceCommands::rename_files_Click() {
     if (!host_ || renameOpen_) return;
     renameOpen_ = true;
-    // A long list is gathered under the progress window, which then stays for the listing.
-    const int rows = host_->GridRowCount();
-    std::optional<ProgressRun> gathering;
-    if (rows > kRenameQuietRows)
-        gathering.emplace(QStringLiteral("Rename Files"),
-                          QStringLiteral("Please wait while the selected tracks are listed...."), rows);
-    // The ticked rows' tracks, in the list's order; the blank row of an empty list has none.
     int ticked = 0;
-    QList<qint32> ids;
-    for (int row = 1; row <= rows; ++row) {
-        if (gathering && row % kRenameRowsPerTurn == 0 && !gathering->Step(row)) {
-            renameOpen_ = false;
-            return;
-        }
-        if (!host_->IsGridRowSelected(row)) continue;
-        ++ticked;
-        if (const qint32 id = host_->GridRowTrackId(row)) ids << id;
+    std::optional<ProgressRun> gathering;
+    const std::optional<QList<qint32>> ids =
+        tickedTracks(*host_, gathering, QStringLiteral("Rename Files"), &ticked);
+    if (!ids) {
+        renameOpen_ = false;
+        return;
     }
     if (ticked == 0) {
         gathering.reset();
@@ -408,7 +395,7 @@ void MaintenanceCommands::rename_files_Click() {
     window.show();
     QCoreApplication::processEvents();
     // Cancel while the tracks are listed closes the window unused.
-    const bool listed = window.ListTracks(ids);
+    const bool listed = window.ListTracks(*ids);
     gathering.reset();
     if (listed) {
         window.hide();

@@ -49,8 +49,4 @@ private:
     bool massEditRunning_ = false;
     // Set while the Rename Files window is open or filling: a second one does not open.
     bool renameOpen_ = false;
-    // A list longer than this has its ticked rows gathered under the progress window, the
-    // event loop turning every kRenameRowsPerTurn rows.
-    static constexpr int kRenameQuietRows = 50000;
-    static constexpr int kRenameRowsPerTurn = 16384;
 };

@@ -342,6 +342,52 @@ TEST_F(TrackListings, ALongListOfRepeatedIdsGivesEveryPlaceItsRow) {
     EXPECT_GE(asked, 150000 / 65536 + 2); // the slices, the merges and the batch
 }
 
+// A long list is put in ID order a slice at a time: before its first row is handed over, the
+// caller is asked at least once per 65,536 places on each pass the ordering makes over the list
+// (the places, their keys, the runs of equal IDs), so no step of it holds the caller's window for
+// the whole list; and a stop asked for while it orders ends the reading with no row handed over.
+TEST_F(TrackListings, ALongListIsOrderedWithTheCallerAskedBetweenSlices) {
+    db_->BeginTrans();
+    QList<qint32> added;
+    for (int i = 0; i < 300; ++i)
+        added << add(QStringLiteral("Track %1").arg(i), QStringLiteral("/m/%1.mp3").arg(i));
+    db_->CommitTrans();
+    constexpr qsizetype kPlaces = 300000, kSlice = 65536;
+    QList<qint32> ids;
+    for (qsizetype i = 0; i < kPlaces; ++i)
+        ids << (i % 13 == 3 ? 5000000 - qint32(i) : added[(i * 7919) % added.size()]);
+    int asked = 0;
+    bool rowSeen = false;
+    EXPECT_FALSE(catalogue::ReadTrackColumns(
+        *db_, ids, QStringLiteral("[Title]"),
+        [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+            if (!rowSeen) {
+                EXPECT_EQ(cells[0].toInt(), added.first()) << at; // the lowest ID comes first
+            }
+            rowSeen = true;
+        },
+        [&](qsizetype) {
+            if (rowSeen) return false; // the first batch is in: enough
+            ++asked;
+            return true;
+        }));
+    EXPECT_TRUE(rowSeen);
+    const int slices = int((kPlaces + kSlice - 1) / kSlice);
+    EXPECT_GE(asked, 3 * (slices - 1)) << "asks before the first row";
+
+    for (const int stopAt : {1, asked / 2, asked - 1}) {
+        SCOPED_TRACE(stopAt);
+        int calls = 0;
+        bool any = false;
+        EXPECT_FALSE(catalogue::ReadTrackColumns(
+            *db_, ids, QStringLiteral("[Title]"),
+            [&](const std::vector<QByteArrayView>&, qsizetype) { any = true; },
+            [&](qsizetype) { return ++calls < stopAt; }));
+        EXPECT_FALSE(any);
+        EXPECT_EQ(calls, stopAt);
+    }
+}
+
 // What a bulk edit reads of its tracks: each track's seven links, path and name, from the rows
 // the IDs name (a missing ID passed over), over several batches of the one statement; the names
 // of the columns read are the catalogue's own.

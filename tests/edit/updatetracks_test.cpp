@@ -1088,6 +1088,68 @@ TEST_F(UpdateTracksTest, CheckShowsItsProgressByTheBatchAndCancelStopsIt) {
     }
 }
 
+// Update File Path of the main window with many ticked tracks: they are listed in the main
+// list's order, read by the batch under the progress window (the window answering between the
+// batches, the bar moving), each missing file ticked and a found one not, a track deleted since
+// the list was read left out; the progress window's Cancel stops the listing and leaves the list
+// empty, Check still at hand.
+TEST_F(UpdateTracksTest, UpdatePathMenuListsManyTickedTracksByTheBatchAndCancelStopsIt) {
+    constexpr int kTracks = 3000;
+    AddMissingTracks(*db_, kTracks);
+    ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/here.mp3"))));
+    const qint32 here = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "here.mp3"}});
+    QVector<qint32> ids;
+    for (auto rs = db_->OpenRecordset(QStringLiteral("SELECT [ID] FROM [MediaFiles] ORDER BY [Title] DESC"));
+         !rs->Eof(); rs->MoveNext())
+        ids << rs->Value(QStringLiteral("ID")).toInt();
+    ASSERT_EQ(ids.size(), kTracks + 1);
+    const QVector<qint32> listed = ids;
+    ids.insert(ids.size() / 2, 99999999); // deleted since the main list was read
+    host_.rows = ids;
+    host_.rows << 0; // the blank row of a list, ticked as well
+    for (int r = 1; r <= host_.rows.size(); ++r)
+        host_.ticked.insert(r);
+    Form6* w = Window6();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    {
+        RunWatch watch;
+        commands_.update_path_menu_Click();
+        ASSERT_EQ(Grid()->Rows(), listed.size());
+        bool inOrder = true;
+        for (int r = 1; r <= Grid()->Rows() && inOrder; ++r) {
+            const qint32 id = Grid()->CellText(r, Form6::ColId).toInt();
+            inOrder = id == listed[r - 1] && w->IsGridRowSelected(r) == (id != here) &&
+                      Grid()->CellText(r, Form6::ColStatus) == QLatin1String(id == here ? "OK" : "Missed") &&
+                      !Grid()->CellText(r, Form6::ColFileName).isEmpty();
+            EXPECT_TRUE(inOrder) << "row " << r;
+        }
+        EXPECT_TRUE(watch.sawCancel);
+        // At most 500 tracks between two turns of the event loop; the bar moves by the hundredth.
+        EXPECT_GE(watch.turns, kTracks / 500 - 1);
+        EXPECT_GE(watch.values.size(), 3);
+        EXPECT_LE(watch.barPaints.paints, 110);
+        EXPECT_FALSE(Form14::IsLoaded());
+        EXPECT_FALSE(w->TavButton4->isEnabled());
+        // The listed tracks can be relinked or deleted.
+        for (TavButton* action : {w->TavButton3, w->TavButton5, w->TavButton2})
+            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    }
+    {
+        RunWatch watch;
+        watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
+        commands_.update_path_menu_Click();
+        EXPECT_TRUE(watch.sawCancel);
+        EXPECT_EQ(Grid()->Rows(), 0);
+        EXPECT_FALSE(Form14::IsLoaded());
+        EXPECT_TRUE(w->TavButton4->isEnabled());
+        for (TavButton* action : {w->TavButton3, w->TavButton5, w->TavButton2})
+            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->Busy());
+    }
+}
+
 // The window opens within the screen it opens on, every control inside it, and the two path
 // columns share the grid's width.
 TEST_F(UpdateTracksTest, TheWindowFitsTheScreenItOpensOn) {

@@ -7,6 +7,7 @@
 #include "grid/gridicons.h"
 #include "grid/pathcolumndelegate.h"
 #include "grid/rozadgridcontrol.h"
+#include "gridtrackfill.h"
 #include "progressrun.h"
 #include "renameplanner.h"
 #include "rowreads.h"
@@ -195,53 +196,28 @@ std::shared_ptr<dao::Database> Form8::openCatalogue() {
 bool Form8::ListTracks(const QList<qint32>& ids) {
     const std::shared_ptr<dao::Database> db = openCatalogue();
     if (!db) return false;
+    const int check = iconIndexForKey(QStringLiteral("CHECK"));
     const int base = RozadGrid1->Rows();
+    // Painting waits for the rows of deleted tracks too.
     const bool redraw = RozadGrid1->Redraw();
     RozadGrid1->setRedraw(false);
-    const int check = iconIndexForKey(QStringLiteral("CHECK"));
-    std::vector<bool> listed(size_t(ids.size()), false);
-    bool whole = false;
-    QString failure;
-    {
-        ProgressRun run(QStringLiteral("Rename Files"),
-                        QStringLiteral("Please wait while the selected tracks are listed...."), ids.size());
-        // The rows are made first, a slice a turn, and filled in the order the catalogue gives them.
-        RozadGrid1->ExpectRows(base + int(ids.size()));
-        run.Step(0);
-        for (int made = 0; made < ids.size() && !run.Cancelled();) {
-            made = qMin(int(ids.size()), made + kGatherPerTurn);
-            RozadGrid1->setRows(base + made);
-            run.Step(0);
-        }
-        try {
-            if (!run.Cancelled())
-                whole = catalogue::ReadTrackColumns(
-                    *db, ids, QStringLiteral("[Title],[Artist],[Album],[FileName],[FilePath]"),
-                    [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
-                        const int row = base + int(at) + 1;
-                        listed[size_t(at)] = true;
-                        const RozadGridControl::Utf8Cell texts[] = {utf8Cell(cells[1]),
-                                                                    utf8Cell(cells[2]),
-                                                                    utf8Cell(cells[3]),
-                                                                    utf8Cell(cells[4]),
-                                                                    {},
-                                                                    {},
-                                                                    utf8Cell(cells[5]),
-                                                                    utf8Cell(cells[0])};
-                        RozadGrid1->setRowTextUtf8(row, TitleCol, texts, int(std::size(texts)));
-                        RozadGrid1->setCellIcon(row, Tick, check);
-                    },
-                    [&run](qsizetype done) { return run.Step(done); });
-        } catch (const dao::DaoError& e) {
-            failure = ErrorLine(e.number(), e.description());
-        }
-    }
-    if (!failure.isEmpty()) messages_.Say(failure, QString(), this);
-    if (whole) {
+    const GridTrackFill::Outcome out = GridTrackFill::List(
+        *RozadGrid1, *db, ids, QStringLiteral("[Title],[Artist],[Album],[FileName],[FilePath]"),
+        QStringLiteral("Rename Files"),
+        QStringLiteral("Please wait while the selected tracks are listed...."),
+        [&](int row, const std::vector<QByteArrayView>& cells) {
+            const RozadGridControl::Utf8Cell texts[] = {
+                utf8Cell(cells[1]), utf8Cell(cells[2]), utf8Cell(cells[3]), utf8Cell(cells[4]), {}, {},
+                utf8Cell(cells[5]), utf8Cell(cells[0])};
+            RozadGrid1->setRowTextUtf8(row, TitleCol, texts, int(std::size(texts)));
+            RozadGrid1->setCellIcon(row, Tick, check);
+        });
+    if (!out.failure.isEmpty()) messages_.Say(out.failure, QString(), this);
+    if (out.whole) {
         // A track deleted since the list was filled: its row says so and stays out of the rename.
         const int uncheck = iconIndexForKey(QStringLiteral("UNCHECK"));
         for (qsizetype at = 0; at < ids.size(); ++at) {
-            if (listed[size_t(at)]) continue;
+            if (out.listed[size_t(at)]) continue;
             const int row = base + int(at) + 1;
             RozadGrid1->setCellIcon(row, Tick, uncheck);
             RozadGrid1->setCellText(row, IdCol, QString::number(ids[at]));
@@ -250,7 +226,7 @@ bool Form8::ListTracks(const QList<qint32>& ids) {
         }
     }
     RozadGrid1->setRedraw(redraw);
-    return whole;
+    return out.whole;
 }
 
 void Form8::TavButton2_Click() {

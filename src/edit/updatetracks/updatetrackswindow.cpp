@@ -11,6 +11,7 @@
 #include "grid/gridicons.h"
 #include "grid/pathcolumndelegate.h"
 #include "grid/rozadgridcontrol.h"
+#include "gridtrackfill.h"
 #include "lookvalues.h"
 #include "pathhelpers.h"
 #include "progressbar/rozadbar.h"
@@ -282,6 +283,51 @@ void Form6::setActionButtons(bool enabled) {
     TavButton2->setEnabled(enabled);
     TavButton3->setEnabled(enabled);
     TavButton5->setEnabled(enabled);
+}
+
+// ---- The main window's fill
+
+bool Form6::ListTracks(const QList<qint32>& ids) {
+    RozadGrid1->RemoveAllRows();
+    setActionButtons(false);
+    if (!db_) return false;
+    const bool redraw = RozadGrid1->Redraw();
+    RozadGrid1->setRedraw(false);
+    const int check = iconIndexForKey(QStringLiteral("CHECK"));
+    const int uncheck = iconIndexForKey(QStringLiteral("UNCHECK"));
+    const QByteArray missedText = kMissed.toUtf8(), okText = kOk.toUtf8();
+    const GridTrackFill::Outcome out = GridTrackFill::List(
+        *RozadGrid1, *db_, ids, QStringLiteral("[Title],[Artist],[FileName],[FilePath]"),
+        QStringLiteral("Update Tracks"),
+        QStringLiteral("Please wait while the selected tracks are listed...."),
+        [&](int row, const std::vector<QByteArrayView>& cells) {
+            const bool there =
+                FileExists(QString::fromUtf8(cells[4]) + QLatin1Char('/') + QString::fromUtf8(cells[3]));
+            const QByteArray& status = there ? okText : missedText;
+            const RozadGridControl::Utf8Cell texts[] = {{cells[1].data(), cells[1].size()},
+                                                        {cells[2].data(), cells[2].size()},
+                                                        {cells[3].data(), cells[3].size()},
+                                                        {cells[4].data(), cells[4].size()},
+                                                        {},
+                                                        {status.constData(), status.size()},
+                                                        {cells[0].data(), cells[0].size()}};
+            RozadGrid1->setRowTextUtf8(row, ColTitle, texts, int(std::size(texts)));
+            RozadGrid1->setCellIcon(row, ColTick, there ? uncheck : check);
+        },
+        [this] { return cancel_; });
+    if (!out.failure.isEmpty()) showMessage(out.failure, vb::vbOKOnly);
+    if (out.whole) {
+        // A track deleted since the main list was read has no row: from the last, so the places
+        // of those before stay (seldom more than a few).
+        for (qsizetype at = ids.size() - 1; at >= 0; --at)
+            if (!out.listed[size_t(at)]) RozadGrid1->RemoveRow(int(at) + 1);
+    } else {
+        RozadGrid1->RemoveAllRows();
+    }
+    RozadGrid1->setRedraw(redraw);
+    // The listed tracks can be relinked or deleted, as Check's can.
+    if (RozadGrid1->Rows() > 0) setActionButtons(true);
+    return out.whole;
 }
 
 // ---- Check

@@ -82,6 +82,13 @@ public:
     // The catalogue the window works on (Data1).
     std::shared_ptr<dao::Database> Data1() const { return db_; }
 
+    // The main window's fill: these tracks (its ticked ones, in its order) in place of the rows,
+    // each file looked at, a missing one "Missed" and ticked; a track no longer in the catalogue
+    // is left out; Update Path, Replace Path and Delete Missed Files then work on them. Listed
+    // under the progress window; its Cancel (or closing this window) leaves the list empty.
+    // False then.
+    bool ListTracks(const QList<qint32>& ids);
+
     void TavButton4_Click(); // Check
     void TavButton3_Click(); // Update Path
     // What Update Path says when the folder chosen for every ticked row lacks some of their files.

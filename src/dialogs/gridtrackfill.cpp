@@ -1,0 +1,45 @@
+#include "gridtrackfill.h"
+
+#include "dao/dao.h"
+#include "grid/rozadgridcontrol.h"
+#include "progressrun.h"
+#include "rowreads.h"
+#include "texthelpers.h"
+
+GridTrackFill::Outcome GridTrackFill::List(RozadGridControl& grid, dao::Database& db,
+                                           const QList<qint32>& ids, const QString& columns,
+                                           const QString& title, const QString& message, const Fill& fill,
+                                           const std::function<bool()>& stop) {
+    Outcome out;
+    out.listed.assign(size_t(ids.size()), false);
+    const int base = grid.Rows();
+    const bool redraw = grid.Redraw();
+    grid.setRedraw(false);
+    {
+        ProgressRun run(title, message, ids.size());
+        const auto going = [&] { return !run.Cancelled() && !(stop && stop()); };
+        // The rows are made first, a slice a turn, and filled in the order the catalogue gives them.
+        grid.ExpectRows(base + int(ids.size()));
+        run.Step(0);
+        for (int made = 0; made < ids.size() && going();) {
+            made = qMin(int(ids.size()), made + kRowsPerTurn);
+            grid.setRows(base + made);
+            run.Step(0);
+        }
+        try {
+            if (going())
+                out.whole = catalogue::ReadTrackColumns(
+                    db, ids, columns,
+                    [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+                        out.listed[size_t(at)] = true;
+                        fill(base + int(at) + 1, cells);
+                    },
+                    [&](qsizetype done) { return run.Step(done) && going(); });
+        } catch (const dao::DaoError& e) {
+            out.failure = ErrorLine(e.number(), e.description());
+        }
+    }
+    if (!out.failure.isEmpty()) out.whole = false;
+    grid.setRedraw(redraw);
+    return out;
+}
