@@ -41,6 +41,15 @@ template <class V> void reserveFor(V& v, size_t n) {
     v.reserve(std::max(n, v.capacity() + v.capacity() / 4 + 256));
 }
 
+// New row i takes old row order[i]'s cell; rows past the end hold `blank`.
+template <class V, class T> void permuteCells(V& v, const std::vector<int>& order, T blank) {
+    if (v.empty()) return;
+    V moved(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        moved[i] = size_t(order[i]) < v.size() ? v[size_t(order[i])] : blank;
+    v.swap(moved);
+}
+
 template <class V, class T> void growTo(V& v, size_t n, T fill) {
     if (n <= v.size()) return;
     reserveFor(v, n);
@@ -437,6 +446,15 @@ struct GridRowStore::Column {
         if (touched >= v.capacity() || need + perPage / 2 <= touched) return;
         *pageTurnRow = row;
         growTo(v, touched + 1, fill);
+    }
+
+    // A cell of a per-row vector whose rows past the end hold `blank`.
+    template <class V, class T> void setCell(V& v, size_t row, T value, T blank) {
+        if (row >= v.size()) {
+            if (value == blank) return;
+            holdRow(v, row, 1, blank);
+        }
+        v[row] = value;
     }
 
     // Elements moved or placed by the step under way, for the store's count.
@@ -944,26 +962,17 @@ void GridRowStore::setTextUtf8(int row, int col, const char* utf8, qsizetype siz
 }
 
 void GridRowStore::setIcon(int row, int col, int icon) {
-    Column& c = column(col);
     beginStep();
-    const qint16 value = clampIcon(icon);
     ++version_;
-    if (size_t(row) >= c.icons.size()) {
-        if (value == -1) return;
-        c.holdRow(c.icons, size_t(row), 1, qint16(-1));
-    }
-    c.icons[size_t(row)] = value;
+    Column& c = column(col);
+    c.setCell(c.icons, size_t(row), clampIcon(icon), qint16(-1));
 }
 
 void GridRowStore::setItemData(int row, int col, int value) {
-    Column& c = column(col);
     beginStep();
     ++version_;
-    if (size_t(row) >= c.data.size()) {
-        if (value == 0) return;
-        c.holdRow(c.data, size_t(row), 1, qint32(0));
-    }
-    c.data[size_t(row)] = value;
+    Column& c = column(col);
+    c.setCell(c.data, size_t(row), qint32(value), qint32(0));
 }
 
 QRgb GridRowStore::backColor(int row, int col) const {
@@ -972,14 +981,10 @@ QRgb GridRowStore::backColor(int row, int col) const {
 }
 
 void GridRowStore::setBackColor(int row, int col, QRgb colour) {
-    Column& c = column(col);
     beginStep();
     ++version_;
-    if (size_t(row) >= c.back.size()) {
-        if (colour == 0) return;
-        c.holdRow(c.back, size_t(row), 1, QRgb(0));
-    }
-    c.back[size_t(row)] = colour;
+    Column& c = column(col);
+    c.setCell(c.back, size_t(row), colour, QRgb(0));
 }
 
 void GridRowStore::permute(const std::vector<int>& order) {
@@ -1013,24 +1018,9 @@ void GridRowStore::permute(const std::vector<int>& order) {
             }
             }
         }
-        if (!c.icons.empty()) {
-            LargeVector<qint16> moved(n);
-            for (size_t i = 0; i < n; ++i)
-                moved[i] = size_t(order[i]) < c.icons.size() ? c.icons[size_t(order[i])] : qint16(-1);
-            c.icons.swap(moved);
-        }
-        if (!c.data.empty()) {
-            LargeVector<qint32> moved(n);
-            for (size_t i = 0; i < n; ++i)
-                moved[i] = size_t(order[i]) < c.data.size() ? c.data[size_t(order[i])] : 0;
-            c.data.swap(moved);
-        }
-        if (!c.back.empty()) {
-            std::vector<QRgb> moved(n);
-            for (size_t i = 0; i < n; ++i)
-                moved[i] = size_t(order[i]) < c.back.size() ? c.back[size_t(order[i])] : 0;
-            c.back.swap(moved);
-        }
+        permuteCells(c.icons, order, qint16(-1));
+        permuteCells(c.data, order, qint32(0));
+        permuteCells(c.back, order, QRgb(0));
     }
     ++version_;
 }
