@@ -621,13 +621,14 @@ struct GridRowStore::Column {
         counted(1);
     }
 
-    // The table grows: a larger one takes the new texts, and the old one's entries follow a
-    // few with each new text (finds look in both meanwhile).
+    // The table grows to twice its size: the new one takes the new texts, and the old one's
+    // entries follow kRehashStep with each new text (finds look in both meanwhile), all moved
+    // long before the next growth.
     void growTable() {
         moveOldEntries(oldTable.size()); // the growth before (long done by now, as a rule)
         oldTable.swap(table);
         oldMoved = 0;
-        LargeVector<quint32>(tableSizeFor(offsets.size()) * 2, 0u).swap(table);
+        LargeVector<quint32>(tableSizeFor(offsets.size()), 0u).swap(table);
     }
 
     void moveOldEntries(size_t count) {
