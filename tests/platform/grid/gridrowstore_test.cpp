@@ -298,6 +298,36 @@ TEST(GridRowStore, NoCallMovesWhatTheRowsBeforeItHold) {
     }
 }
 
+// Texts longer than a chunk of the store (megabytes: a pasted lyric, a corrupt tag) sit beside
+// short ones in a column that pools its texts and in one that keeps each row's own, and read
+// back whole, also after the list is cleared and filled again into the kept room.
+TEST(GridRowStore, TextsLongerThanAChunkReadBackBesideShortOnes) {
+    const QString huge = QString(3 * 1024 * 1024 + 17, QLatin1Char('x')) + QStringLiteral("end");
+    const QString wide = QString(1536 * 1024, QChar(0x65E5)); // three megabytes of UTF-16
+    auto textOf = [&](int r) {
+        return r % 1000 == 500 ? huge : r % 1000 == 700 ? wide : QStringLiteral("own %1").arg(r);
+    };
+    GridRowStore store;
+    store.insertColumn(0);
+    store.insertColumn(1);
+    for (int fill = 0; fill < 2; ++fill) {
+        SCOPED_TRACE(fill);
+        const int rows = 6000;
+        for (int r = 0; r < rows; ++r) {
+            store.appendRow();
+            store.setText(r, 0, textOf(r)); // nearly all different: kept per row
+            store.setText(r, 1, r % 1000 == 500 ? huge : QString::number(r % 10)); // pooled
+        }
+        ASSERT_EQ(store.distinctCount(0), -1);
+        ASSERT_EQ(store.distinctCount(1), 12);
+        for (int r = 0; r < rows; ++r) {
+            ASSERT_EQ(store.text(r, 0), textOf(r)) << r;
+            ASSERT_EQ(store.text(r, 1), r % 1000 == 500 ? huge : QString::number(r % 10)) << r;
+        }
+        store.clearRows();
+    }
+}
+
 // Cleared rows leave their room for the next fill of about as many rows, whose cells read as
 // written; a fill less than half as long, or an empty list, gives the room back.
 TEST(GridRowStore, ClearedRowsKeepTheirRoomForTheNextFillOfTheirSize) {
