@@ -205,25 +205,6 @@ void Form20::AddDuplicateRow(const DuplicateFinder::Record& r, const QColor& col
         RozadGrid1->setCellBackColor(row, col, colour);
 }
 
-void Form20::clearRows() {
-    // A list of a million rows held the window for longer than it may be still when emptied at
-    // once. Its first half goes in slices from its end, the window answering between them
-    // (the grid keeps the texts of removed rows until half its texts are such, and then copies
-    // the rest: removing past the half would do that copy in one step); the rest at once.
-    constexpr int kSlice = 5000;
-    const int keep = RozadGrid1->Rows() / 2 + kSlice;
-    if (RozadGrid1->Rows() > keep + kSlice) {
-        RozadGrid1->setRedraw(false);
-        ProgressPace pace(AnswerMs);
-        while (RozadGrid1->Rows() > keep + kSlice) {
-            RozadGrid1->setRows(RozadGrid1->Rows() - kSlice);
-            if (pace.Due()) QCoreApplication::processEvents();
-        }
-        RozadGrid1->setRedraw(true);
-    }
-    RozadGrid1->RemoveAllRows();
-}
-
 bool Form20::listStillValid() {
     if (services_.catalogue && services_.catalogue() == listedCatalogue_) return true;
     RozadGrid1->RemoveAllRows();
@@ -249,7 +230,9 @@ void Form20::TavButton4_Click() {
     BusyScope busy([this](bool on) { setBusy(on); });
     listedIds_.clear();
     setStatus(QStringLiteral("Searching..."));
-    clearRows();
+    // A list of a million rows goes at once: the grid keeps its buffers for the next list and
+    // frees nothing row by row.
+    RozadGrid1->RemoveAllRows();
     listedCatalogue_ = services_.catalogue ? services_.catalogue() : QString();
     // The progress window stays up, with its Cancel, until the last row is listed and the last
     // file read: the search and the listing let the window answer every so often, and the files

@@ -82,8 +82,6 @@ private:
     int showMessage(const QString& text, int flags = 0, const QString& title = QString());
     void AddDuplicateRow(const DuplicateFinder::Record& record, const QColor& colour, bool ticked);
     void setStatus(const QString& text);
-    // Empties the grid, letting the window answer while a long list goes.
-    void clearRows();
     // "N duplicated files found." of the rows listed now, or that the search that listed them
     // was cancelled (the language file's texts, %1 the count).
     void showFoundCount();

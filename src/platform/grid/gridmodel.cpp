@@ -108,8 +108,6 @@ void GridModel::insertColumn(int col, const GridColumn& info) {
     if (!quiet_) beginInsertColumns({}, col, col);
     columns_.insert(columns_.begin() + col, info);
     store_.insertColumn(col);
-    for (auto& cells : back_)
-        if (size_t(col) < cells.size()) cells.insert(cells.begin() + col, 0);
     if (quiet_)
         structureChanged();
     else
@@ -120,8 +118,6 @@ void GridModel::removeColumn(int col) {
     if (!quiet_) beginRemoveColumns({}, col, col);
     columns_.erase(columns_.begin() + col);
     store_.removeColumn(col);
-    for (auto& cells : back_)
-        if (size_t(col) < cells.size()) cells.erase(cells.begin() + col);
     if (quiet_)
         structureChanged();
     else
@@ -133,7 +129,6 @@ void GridModel::removeAllColumns() {
     if (!quiet_) beginResetModel();
     columns_.clear();
     store_.removeAllColumns();
-    back_.clear();
     if (quiet_)
         structureChanged();
     else
@@ -158,7 +153,6 @@ void GridModel::setRows(int count) {
     if (count > now) {
         if (!quiet_) beginInsertRows({}, now, count - 1);
         store_.insertBlankRows(now, count - now);
-        if (!back_.empty()) back_.resize(size_t(count));
         if (quiet_)
             structureChanged();
         else
@@ -168,7 +162,6 @@ void GridModel::setRows(int count) {
     } else {
         if (!quiet_) beginRemoveRows({}, count, now - 1);
         store_.removeRows(count, now - count);
-        if (!back_.empty()) back_.resize(size_t(count));
         if (quiet_)
             structureChanged();
         else
@@ -183,7 +176,6 @@ void GridModel::appendRow() {
 void GridModel::insertRow(int row) {
     if (!quiet_) beginInsertRows({}, row, row);
     store_.insertRow(row);
-    if (!back_.empty()) back_.insert(back_.begin() + row, std::vector<QRgb>());
     if (quiet_)
         structureChanged();
     else
@@ -193,7 +185,6 @@ void GridModel::insertRow(int row) {
 void GridModel::removeRow(int row) {
     if (!quiet_) beginRemoveRows({}, row, row);
     store_.removeRows(row, 1);
-    if (!back_.empty()) back_.erase(back_.begin() + row);
     if (quiet_)
         structureChanged();
     else
@@ -204,7 +195,6 @@ void GridModel::clearRows() {
     if (rows() == 0) return;
     if (!quiet_) beginResetModel();
     store_.clearRows();
-    back_.clear();
     if (quiet_)
         structureChanged();
     else
@@ -249,29 +239,14 @@ void GridModel::setItemData(int row, int col, int value) {
 }
 
 QColor GridModel::backColor(int row, int col) const {
-    if (size_t(row) >= back_.size()) return {};
-    const std::vector<QRgb>& cells = back_[size_t(row)];
-    if (size_t(col) >= cells.size() || cells[size_t(col)] == 0) return {};
-    return QColor::fromRgba(cells[size_t(col)]);
+    const QRgb value = store_.backColor(row, col);
+    if (value == 0) return {};
+    return QColor::fromRgba(value);
 }
 
 void GridModel::setBackColor(int row, int col, const QColor& color) {
-    const QRgb value = color.isValid() ? color.rgba() : 0;
-    if (value == 0 && back_.empty()) return;
-    if (back_.size() < size_t(rows())) back_.resize(size_t(rows()));
-    std::vector<QRgb>& cells = back_[size_t(row)];
-    if (cells.size() <= size_t(col)) cells.resize(size_t(columns()), 0);
-    cells[size_t(col)] = value;
+    store_.setBackColor(row, col, color.isValid() ? color.rgba() : 0);
     cellChanged(row, col);
-}
-
-void GridModel::permuteBack(const std::vector<int>& order) {
-    if (back_.empty()) return;
-    back_.resize(order.size());
-    std::vector<std::vector<QRgb>> moved(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        moved[i] = std::move(back_[size_t(order[i])]);
-    back_ = std::move(moved);
 }
 
 bool GridModel::sort(const std::vector<SortKey>& keys, const std::function<void()>& yield,
@@ -298,13 +273,11 @@ bool GridModel::sort(const std::vector<SortKey>& keys, const std::function<void(
 
     if (quiet_) {
         store_.permute(order);
-        permuteBack(order);
         structureChanged();
         return true;
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     store_.permute(order);
-    permuteBack(order);
     // Selection and current cell follow their rows.
     std::vector<int> newRowOf(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)

@@ -100,12 +100,8 @@ public:
 private:
     void structureChanged() { structureDirty_ = true; }
     void cellChanged(int row, int col);
-    void permuteBack(const std::vector<int>& order);
 
     GridRowStore store_;
-    // Back colours kept beside the store, one vector per row (0: none); empty
-    // until a colour is set, so grids that never colour a cell pay nothing.
-    std::vector<std::vector<QRgb>> back_;
     std::vector<GridColumn> columns_;
     vbalImageList images_;
     QVector<QPixmap> pixmaps_;

@@ -19,6 +19,15 @@ namespace {
 constexpr size_t kJudgeAfter = 4096;
 // Dropped texts are reclaimed once they are this many bytes and half the buffer.
 constexpr size_t kCompactAfter = 1024 * 1024;
+// A column's texts are kept in chunks of this size: a growing column adds a chunk and never
+// moves the texts it holds (a moved buffer of tens of megabytes held the window up).
+constexpr unsigned kChunkShift = 21;
+constexpr size_t kChunk = size_t(1) << kChunkShift;
+// Old hash entries moved into a grown table with each new text: the table grows a step at a
+// time, never all at once.
+constexpr size_t kRehashStep = 32;
+// Rows whose references move to a widened vector with each text set.
+constexpr size_t kWidenStep = 4096;
 
 short clampIcon(int icon) {
     if (icon < 0) return -1;
@@ -30,6 +39,15 @@ short clampIcon(int icon) {
 template <class V> void reserveFor(V& v, size_t n) {
     if (n <= v.capacity()) return;
     v.reserve(std::max(n, v.capacity() + v.capacity() / 4 + 256));
+}
+
+// New row i takes old row order[i]'s cell; rows past the end hold `blank`.
+template <class V, class T> void permuteCells(V& v, const std::vector<int>& order, T blank) {
+    if (v.empty()) return;
+    V moved(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        moved[i] = size_t(order[i]) < v.size() ? v[size_t(order[i])] : blank;
+    v.swap(moved);
 }
 
 template <class V, class T> void growTo(V& v, size_t n, T fill) {
@@ -45,8 +63,123 @@ struct Entry {
     size_t size() const { return utf16 ? size_t(length) * 2 : length; }
 };
 
-Entry entryIn(const LargeVector<char>& pool, quint32 offset) {
-    const auto* p = reinterpret_cast<const unsigned char*>(pool.data()) + offset;
+// Texts back to back in chunks; an offset is the chunk's number times kChunk plus the place
+// in it. A text never spans two chunks: one that does not fit starts the next, and a text
+// longer than a chunk has one of its own.
+struct TextPool {
+    std::vector<LargeVector<char>> chunks;
+    size_t current = 0; // the chunk being written; those after it are kept room
+    size_t held = 0;    // bytes in all chunks
+
+    TextPool() { reset(); }
+
+    // Only the empty text; the chunks keep their room.
+    void reset() {
+        if (chunks.empty()) chunks.emplace_back();
+        for (auto& c : chunks)
+            c.clear();
+        current = 0;
+        held = 0;
+        const char empty = 0;
+        write(&empty, 1);
+    }
+
+    // Only the empty text, and no room kept.
+    void release() {
+        std::vector<LargeVector<char>>().swap(chunks);
+        reset();
+    }
+
+    size_t size() const { return held; }
+
+    const char* at(quint32 offset) const {
+        return chunks[offset >> kChunkShift].data() + (offset & (kChunk - 1));
+    }
+
+    size_t capacity() const {
+        size_t total = 0;
+        for (const auto& c : chunks)
+            total += c.capacity();
+        return total;
+    }
+
+    // Room for a text of `need` bytes, the texts held staying where they are: only the first
+    // chunk grows in steps (up to a chunk), later ones have their room made once. Returns the
+    // bytes moved and sets `offset` to where the text goes.
+    size_t makeRoom(size_t need, quint32& offset) {
+        LargeVector<char>* c = &chunks[current];
+        if (c->size() + need > kChunk && !c->empty()) {
+            ++current;
+            if (chunks.size() <= current) chunks.emplace_back();
+            c = &chunks[current];
+            c->clear();
+        }
+        offset = quint32(current * kChunk + c->size());
+        if (c->size() + need <= c->capacity()) return 0;
+        const size_t moved = c->size();
+        if (current == 0 && c->size() + need <= kChunk)
+            c->reserve(std::min(kChunk, std::max(c->size() + need, c->capacity() + c->capacity() / 4 + 256)));
+        else
+            c->reserve(std::max(need, kChunk));
+        return moved;
+    }
+
+    // Appends to the chunk being written (its room made by makeRoom).
+    void write(const char* bytes, size_t n) {
+        LargeVector<char>& c = chunks[current];
+        c.insert(c.end(), bytes, bytes + n);
+        held += n;
+    }
+
+    void shrink() {
+        for (size_t i = current + 1; i < chunks.size(); ++i)
+            LargeVector<char>().swap(chunks[i]);
+        chunks[current].shrink_to_fit();
+    }
+};
+
+// Where each distinct text of a pooled column starts, by its number: in chunks of a few
+// thousand, so that a new number never moves the ones before it.
+class TextNumbers {
+public:
+    TextNumbers() { reset(); }
+    quint32 operator[](size_t i) const { return chunks_[i >> kShift][i & (kPer - 1)]; }
+    size_t size() const { return size_; }
+    // Elements moved (at most a chunk's, while the first one grows).
+    size_t push_back(quint32 offset) {
+        if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back();
+        std::vector<quint32>& c = chunks_[size_ >> kShift];
+        size_t moved = 0;
+        if (c.size() == c.capacity()) {
+            moved = c.size();
+            c.reserve(std::min(kPer, std::max<size_t>(16, c.capacity() * 2)));
+        }
+        c.push_back(offset);
+        ++size_;
+        return moved;
+    }
+    // Only the empty text.
+    void reset() {
+        chunks_.clear();
+        size_ = 0;
+        push_back(0);
+    }
+    size_t bytes() const {
+        size_t total = chunks_.capacity() * sizeof(std::vector<quint32>);
+        for (const auto& c : chunks_)
+            total += c.capacity() * sizeof(quint32);
+        return total;
+    }
+
+private:
+    static constexpr unsigned kShift = 12;
+    static constexpr size_t kPer = size_t(1) << kShift;
+    std::vector<std::vector<quint32>> chunks_;
+    size_t size_ = 0;
+};
+
+Entry entryIn(const TextPool& pool, quint32 offset) {
+    const auto* p = reinterpret_cast<const unsigned char*>(pool.at(offset));
     quint32 header = 0;
     int shift = 0;
     for (;;) {
@@ -59,9 +192,9 @@ Entry entryIn(const LargeVector<char>& pool, quint32 offset) {
 }
 
 // Header and text.
-size_t entryBytesIn(const LargeVector<char>& pool, quint32 offset) {
+size_t entryBytesIn(const TextPool& pool, quint32 offset) {
     const Entry e = entryIn(pool, offset);
-    return size_t(e.bytes - (pool.data() + offset)) + e.size();
+    return size_t(e.bytes - pool.at(offset)) + e.size();
 }
 
 } // namespace
@@ -220,30 +353,44 @@ struct GridRowStore::Column {
     // References, `width` bytes each; rows past the end reference the empty text.
     LargeVector<unsigned char> refs;
     int width = 1;
+    // While the references widen, rows [narrowFrom, narrowEnd) are still read from the
+    // narrower vector: they move a few thousand with each text set, not all at once.
+    LargeVector<unsigned char> narrow;
+    int narrowWidth = 1;
+    size_t narrowFrom = 0, narrowEnd = 0;
     // Pooled: a reference is the number of a distinct text; else its offset in `pool`.
     bool pooled = true;
-    LargeVector<char> pool;
-    LargeVector<quint32> offsets; // pooled: where each distinct text starts
-    LargeVector<quint32> table;   // pooled: hash table of distinct texts, number + 1 (0 free)
-    size_t nonEmptySets = 0;      // texts set while pooled, to judge the column
-    size_t dropped = 0;           // pooled: references dropped since the pool was last whole
-    size_t settledSize = 1;       // pooled: the pool's size when nothing was yet dropped
-    size_t wasted = 0;            // unpooled: bytes no row references
-    quint32 last = 0;             // pooled: the distinct text found last
-    LargeVector<qint16> icons;    // rows past the end: -1
-    LargeVector<qint32> data;     // rows past the end: 0
-    size_t expected = 0;          // rows the list is about to hold, when told: room is made once
-    size_t writing = 0;           // the row whose text is being set
+    TextPool pool;
+    TextNumbers offsets;           // pooled: where each distinct text starts
+    LargeVector<quint32> table;    // pooled: hash table of distinct texts, number + 1 (0 free)
+    LargeVector<quint32> oldTable; // pooled: the table before it grew, while its entries move
+    size_t oldMoved = 0;           // the old table's slots moved so far
+    size_t nonEmptySets = 0;       // texts set while pooled, to judge the column
+    size_t dropped = 0;            // pooled: references dropped since the pool was last whole
+    size_t settledSize = 1;        // pooled: the pool's size when nothing was yet dropped
+    size_t wasted = 0;             // unpooled: bytes no row references
+    quint32 last = 0;              // pooled: the distinct text found last
+    LargeVector<qint16> icons;     // rows past the end: -1
+    LargeVector<qint32> data;      // rows past the end: 0
+    // Back colours; rows past the end: 0 (none). Four bytes a cell in every column coloured:
+    // the heap's small pages, so that the columns of a row coloured together do not each
+    // take a huge page at the same row.
+    std::vector<QRgb> back;
+    size_t expected = 0;                    // rows the list is about to hold, when told: room is made once
+    GridRowStore::StepWork* work = nullptr; // the store's count of the step under way
+    size_t* pageTurnRow = nullptr;          // the store's: the row whose turn was taken last
+    size_t writing = 0;                     // the row whose text is being set
 
     Column() { clear(); }
 
     // Every row gone and every buffer given back.
     void clear() {
         LargeVector<unsigned char>().swap(refs);
-        LargeVector<char>().swap(pool);
-        LargeVector<quint32>().swap(offsets);
+        pool.release();
+        offsets.reset();
         LargeVector<qint16>().swap(icons);
         LargeVector<qint32>().swap(data);
+        std::vector<QRgb>().swap(back);
         empty();
     }
 
@@ -253,15 +400,20 @@ struct GridRowStore::Column {
     void empty() {
         refs.clear();
         width = 1;
+        LargeVector<unsigned char>().swap(narrow);
+        narrowFrom = narrowEnd = 0;
         pooled = true;
-        pool.assign(1, char(0));
-        offsets.assign(1, 0u);
+        pool.reset();
+        offsets.reset();
         LargeVector<quint32>().swap(table);
+        LargeVector<quint32>().swap(oldTable);
+        oldMoved = 0;
         nonEmptySets = dropped = wasted = 0;
         last = 0;
         settledSize = 1;
         icons.clear();
         data.clear();
+        back.clear();
         expected = 0;
     }
 
@@ -273,29 +425,78 @@ struct GridRowStore::Column {
     template <class V, class T> void holdRow(V& v, size_t row, size_t per, T fill) {
         size_t rows = row + 1;
         if (expected > row) {
-            if (v.capacity() < expected * per) v.reserve(expected * per);
+            if (v.capacity() < expected * per) {
+                counted(v.size());
+                v.reserve(expected * per);
+            }
             rows = std::min(expected, row + 4096);
+            takePageAhead(v, row, rows * per, fill);
         }
+        if (rows * per > v.capacity()) counted(v.size());
         growTo(v, rows * per, fill);
     }
 
-    quint32 ref(size_t row) const {
-        if (row >= refRows()) return 0;
-        switch (width) {
+    // The system zeroes a huge page when it is first written, which takes milliseconds; the
+    // columns' vectors of one width reach their next page at the same row, so they take turns
+    // at writing it ahead of need, one vector a row, half a page early.
+    template <class V, class T> void takePageAhead(V& v, size_t row, size_t need, T fill) {
+        const size_t perPage = largeblock::kHugePage / sizeof(typename V::value_type);
+        if (v.capacity() < perPage || !pageTurnRow || *pageTurnRow == row) return;
+        const size_t touched = (v.size() + perPage - 1) / perPage * perPage;
+        if (touched >= v.capacity() || need + perPage / 2 <= touched) return;
+        *pageTurnRow = row;
+        growTo(v, touched + 1, fill);
+    }
+
+    // A cell of a per-row vector whose rows past the end hold `blank`.
+    template <class V, class T> void setCell(V& v, size_t row, T value, T blank) {
+        if (row >= v.size()) {
+            if (value == blank) return;
+            holdRow(v, row, 1, blank);
+        }
+        v[row] = value;
+    }
+
+    // Elements moved or placed by the step under way, for the store's count.
+    void counted(size_t elements) {
+        if (work) work->elements += elements;
+    }
+
+    static quint32 refIn(const LargeVector<unsigned char>& v, int w, size_t row) {
+        switch (w) {
         case 1:
-            return refs[row];
+            return v[row];
         case 2:
-            return reinterpret_cast<const quint16*>(refs.data())[row];
+            return reinterpret_cast<const quint16*>(v.data())[row];
         default:
-            return reinterpret_cast<const quint32*>(refs.data())[row];
+            return reinterpret_cast<const quint32*>(v.data())[row];
         }
     }
 
-    void setRef(size_t row, quint32 value) {
-        if (row >= refRows()) {
-            if (value == 0) return;
-            holdRow(refs, row, size_t(width), (unsigned char)0);
+    quint32 ref(size_t row) const {
+        if (row < narrowEnd && row >= narrowFrom) return refIn(narrow, narrowWidth, row);
+        if (row >= refRows()) return 0;
+        return refIn(refs, width, row);
+    }
+
+    // Moves up to `count` rows of the narrower vector into the wider one.
+    void moveNarrow(size_t count) {
+        if (narrowEnd == 0) return;
+        const size_t end = std::min(narrowEnd, narrowFrom + count);
+        for (size_t r = narrowFrom; r < end; ++r)
+            writeRef(r, refIn(narrow, narrowWidth, r));
+        counted(end - narrowFrom);
+        narrowFrom = end;
+        if (narrowFrom == narrowEnd) {
+            LargeVector<unsigned char>().swap(narrow);
+            narrowFrom = narrowEnd = 0;
         }
+    }
+
+    // Every row in the wider vector (before work that reads the vector as a whole).
+    void settle() { moveNarrow(narrowEnd); }
+
+    void writeRef(size_t row, quint32 value) {
         switch (width) {
         case 1:
             refs[row] = (unsigned char)value;
@@ -309,21 +510,52 @@ struct GridRowStore::Column {
         }
     }
 
+    void setRef(size_t row, quint32 value) {
+        if (row < narrowEnd && row >= narrowFrom) {
+            // A row not yet moved: written where it is read while the value fits there.
+            if (narrowWidth == 4 || value < (1u << (8 * narrowWidth))) {
+                if (narrowWidth == 1)
+                    narrow[row] = (unsigned char)value;
+                else
+                    reinterpret_cast<quint16*>(narrow.data())[row] = quint16(value);
+                return;
+            }
+            settle();
+        }
+        if (row >= refRows()) {
+            if (value == 0) return;
+            holdRow(refs, row, size_t(width), (unsigned char)0);
+        }
+        writeRef(row, value);
+    }
+
+    // The references take `to` bytes: a wider vector is made, and the rows held move to it
+    // a few thousand at a time (see moveNarrow).
     void widen(int to) {
         if (to <= width) return;
+        settle();
         const size_t n = refRows();
         LargeVector<unsigned char> wider;
         wider.reserve(std::max(n, expected) * size_t(to));
         wider.resize(n * size_t(to));
-        for (size_t r = 0; r < n; ++r) {
-            const quint32 v = ref(r);
-            if (to == 2)
-                reinterpret_cast<quint16*>(wider.data())[r] = quint16(v);
-            else
-                reinterpret_cast<quint32*>(wider.data())[r] = v;
-        }
+        narrow.swap(refs);
         refs.swap(wider);
+        narrowWidth = width;
         width = to;
+        narrowFrom = 0;
+        narrowEnd = n;
+        // The row being written (the list's last, as a rule) and the blank room after it move
+        // now: its new reference does not fit the narrower vector.
+        if (writing < n && n - writing <= kWidenStep) {
+            for (size_t r = writing; r < n; ++r)
+                writeRef(r, refIn(narrow, narrowWidth, r));
+            counted(n - writing);
+            narrowEnd = writing;
+        }
+        if (narrowEnd == 0) {
+            LargeVector<unsigned char>().swap(narrow);
+            narrowFrom = 0;
+        }
     }
 
     Entry entry(quint32 offset) const { return entryIn(pool, offset); }
@@ -342,7 +574,6 @@ struct GridRowStore::Column {
     }
 
     quint32 append(const Probe& p) {
-        const quint32 offset = quint32(pool.size());
         unsigned char header[6];
         int h = 0;
         quint32 v = (p.length() << 1) | (p.utf16 ? 1u : 0u);
@@ -352,29 +583,12 @@ struct GridRowStore::Column {
             if (v) header[h] |= 0x80;
             ++h;
         } while (v);
-        const size_t need = pool.size() + size_t(h) + p.size;
-        if (need > pool.capacity()) reservePool(need);
-        pool.insert(pool.end(), reinterpret_cast<const char*>(header),
-                    reinterpret_cast<const char*>(header) + h);
-        pool.insert(pool.end(), p.bytes, p.bytes + p.size);
+        quint32 offset;
+        const size_t moved = pool.makeRoom(size_t(h) + p.size, offset);
+        if (work) work->textBytes += moved;
+        pool.write(reinterpret_cast<const char*>(header), size_t(h));
+        pool.write(p.bytes, p.size);
         return offset;
-    }
-
-    // Room for the texts to come. With the rows to come known, the bytes of the rows so far
-    // foretell the rest: one move of the buffer instead of one every quarter of growth. A pool
-    // of repeated texts grows ever slower, so it is foretold only once it is large; room
-    // foretold and never written is mostly address space, not memory.
-    void reservePool(size_t need) {
-        const size_t rows = writing + 1;
-        if (expected > rows && rows >= 256 && (!pooled || pool.size() >= 64 * 1024)) {
-            const double perRow = double(pool.size()) / double(rows);
-            const size_t foretold = size_t(perRow * double(expected) * 1.05) + 4096;
-            if (foretold > need) {
-                pool.reserve(foretold);
-                return;
-            }
-        }
-        reserveFor(pool, need);
     }
 
     void place(quint32 index, size_t hash) {
@@ -385,15 +599,52 @@ struct GridRowStore::Column {
         table[i] = index + 1;
     }
 
+    // A table for the distinct texts, built at once (a fresh or compacted column).
     void rehash() {
+        LargeVector<quint32>().swap(oldTable);
+        oldMoved = 0;
+        LargeVector<quint32>(tableSizeFor(offsets.size()), 0u).swap(table);
+        for (quint32 i = 1; i < offsets.size(); ++i)
+            placeText(i);
+    }
+
+    static size_t tableSizeFor(size_t texts) {
         size_t cap = 64;
-        while (cap < offsets.size() * 2)
+        while (cap < texts * 2)
             cap *= 2;
-        LargeVector<quint32>(cap, 0u).swap(table);
-        for (quint32 i = 1; i < offsets.size(); ++i) {
-            const Entry e = entry(offsets[i]);
-            place(i, hashOf(e.bytes, e.size(), e.utf16));
-        }
+        return cap;
+    }
+
+    void placeText(quint32 index) {
+        const Entry e = entry(offsets[index]);
+        place(index, hashOf(e.bytes, e.size(), e.utf16));
+        counted(1);
+    }
+
+    // The table grows to twice its size: the new one takes the new texts, and the old one's
+    // entries follow kRehashStep with each new text (finds look in both meanwhile), all moved
+    // long before the next growth.
+    void growTable() {
+        moveOldEntries(oldTable.size()); // the growth before (long done by now, as a rule)
+        oldTable.swap(table);
+        oldMoved = 0;
+        LargeVector<quint32>(tableSizeFor(offsets.size()), 0u).swap(table);
+    }
+
+    void moveOldEntries(size_t count) {
+        const size_t end = std::min(oldTable.size(), oldMoved + count);
+        for (; oldMoved < end; ++oldMoved)
+            if (const quint32 s = oldTable[oldMoved]) placeText(s - 1);
+        if (oldMoved == oldTable.size() && !oldTable.empty()) LargeVector<quint32>().swap(oldTable);
+    }
+
+    // The number of a distinct text in the old table, 0 when not there.
+    quint32 findOld(const Probe& p, size_t hash) const {
+        if (oldTable.empty()) return 0;
+        const size_t mask = oldTable.size() - 1;
+        for (size_t i = hash & mask; const quint32 s = oldTable[i]; i = (i + 1) & mask)
+            if (same(offsets[s - 1], p)) return s - 1;
+        return 0;
     }
 
     // The number of the distinct text, added when new.
@@ -402,19 +653,19 @@ struct GridRowStore::Column {
         // tracks): the text found last is tried first, and is in the cache.
         if (last && same(offsets[last], p)) return last;
         if (table.empty()) rehash();
+        const size_t hash = hashOf(p.bytes, p.size, p.utf16);
         const size_t mask = table.size() - 1;
-        size_t i = hashOf(p.bytes, p.size, p.utf16) & mask;
+        size_t i = hash & mask;
         while (const quint32 s = table[i]) {
             if (same(offsets[s - 1], p)) return last = s - 1;
             i = (i + 1) & mask;
         }
+        if (const quint32 old = findOld(p, hash)) return last = old;
         const quint32 index = quint32(offsets.size());
-        reserveFor(offsets, offsets.size() + 1);
-        offsets.push_back(append(p));
-        if (offsets.size() * 2 > table.size())
-            rehash();
-        else
-            table[i] = index + 1;
+        counted(offsets.push_back(append(p)));
+        table[i] = index + 1;
+        if (offsets.size() * 2 > table.size()) growTable();
+        moveOldEntries(kRehashStep);
         if (index > 0xFFFF)
             widen(4);
         else if (index > 0xFF)
@@ -424,6 +675,7 @@ struct GridRowStore::Column {
 
     // A column of nearly all different texts: each row keeps its own, found by offset.
     void unpool() {
+        settle();
         const size_t n = refRows();
         LargeVector<unsigned char> byOffset;
         byOffset.reserve(std::max(n, expected) * 4);
@@ -433,27 +685,33 @@ struct GridRowStore::Column {
         refs.swap(byOffset);
         width = 4;
         pooled = false;
-        LargeVector<quint32>().swap(offsets);
+        offsets.reset();
         LargeVector<quint32>().swap(table);
+        LargeVector<quint32>().swap(oldTable);
+        oldMoved = 0;
         dropped = 0;
+        counted(n);
     }
 
     // Copies the texts rows reference into a fresh buffer.
     void compact() {
-        LargeVector<char> old;
-        old.swap(pool);
-        LargeVector<char>(1, char(0)).swap(pool);
+        settle();
+        TextPool old;
+        std::swap(old, pool);
+        pool.release();
         const size_t n = refRows();
+        counted(n);
         auto copy = [&](quint32 offset) {
             const size_t bytes = entryBytesIn(old, offset);
-            const quint32 to = quint32(pool.size());
-            reserveFor(pool, pool.size() + bytes);
-            pool.insert(pool.end(), old.data() + offset, old.data() + offset + bytes);
+            quint32 to;
+            pool.makeRoom(bytes, to);
+            pool.write(old.at(offset), bytes);
+            if (work) work->textBytes += bytes;
             return to;
         };
         if (pooled) {
             LargeVector<quint32> renumber(offsets.size(), 0u);
-            LargeVector<quint32> kept(1, 0u);
+            TextNumbers kept;
             for (size_t r = 0; r < n; ++r) {
                 const quint32 v = ref(r);
                 if (v && !renumber[v]) {
@@ -463,7 +721,7 @@ struct GridRowStore::Column {
             }
             for (size_t r = 0; r < n; ++r)
                 setRef(r, renumber[ref(r)]);
-            offsets.swap(kept);
+            std::swap(offsets, kept);
             last = 0;
             dropped = 0;
             settledSize = pool.size();
@@ -473,7 +731,7 @@ struct GridRowStore::Column {
                 if (const quint32 v = ref(r)) setRef(r, copy(v));
             wasted = 0;
         }
-        LargeVector<char>(pool).swap(pool);
+        pool.shrink();
     }
 
     void drop(quint32 old) {
@@ -497,13 +755,16 @@ struct GridRowStore::Column {
 
     // Rows [row, row + count) become blank rows there.
     void insertRows(size_t row, size_t count) {
+        settle();
         if (row < refRows())
             refs.insert(refs.begin() + ptrdiff_t(row * size_t(width)), count * size_t(width), 0);
         if (row < icons.size()) icons.insert(icons.begin() + ptrdiff_t(row), count, qint16(-1));
         if (row < data.size()) data.insert(data.begin() + ptrdiff_t(row), count, 0);
+        if (row < back.size()) back.insert(back.begin() + ptrdiff_t(row), count, QRgb(0));
     }
 
     void removeRows(size_t row, size_t count) {
+        settle();
         const size_t n = refRows();
         if (row < n) {
             const size_t end = std::min(n, row + count);
@@ -519,11 +780,15 @@ struct GridRowStore::Column {
         if (row < data.size())
             data.erase(data.begin() + ptrdiff_t(row),
                        data.begin() + ptrdiff_t(std::min(data.size(), row + count)));
+        if (row < back.size())
+            back.erase(back.begin() + ptrdiff_t(row),
+                       back.begin() + ptrdiff_t(std::min(back.size(), row + count)));
     }
 
     size_t bytes() const {
-        return sizeof(Column) + refs.capacity() + pool.capacity() + offsets.capacity() * 4 +
-               table.capacity() * 4 + icons.capacity() * 2 + data.capacity() * 4;
+        return sizeof(Column) + refs.capacity() + narrow.capacity() + pool.capacity() + offsets.bytes() +
+               (table.capacity() + oldTable.capacity()) * 4 + icons.capacity() * 2 + data.capacity() * 4 +
+               back.capacity() * sizeof(QRgb);
     }
 };
 
@@ -533,10 +798,27 @@ GridRowStore::~GridRowStore() = default;
 void GridRowStore::insertColumn(int col) {
     columns_.insert(columns_.begin() + col, std::make_unique<Column>());
     columns_[size_t(col)]->expected = expected_;
+    columns_[size_t(col)]->work = &step_;
+    columns_[size_t(col)]->pageTurnRow = &pageTurnRow_;
     ++version_;
 }
 
+void GridRowStore::beginStep() {
+    most_.elements = std::max(most_.elements, step_.elements);
+    most_.textBytes = std::max(most_.textBytes, step_.textBytes);
+    step_ = StepWork();
+}
+
+GridRowStore::StepWork GridRowStore::mostInOneStep() const {
+    return {std::max(most_.elements, step_.elements), std::max(most_.textBytes, step_.textBytes)};
+}
+
+void GridRowStore::forgetSteps() {
+    step_ = most_ = StepWork();
+}
+
 void GridRowStore::expectRows(int rows) {
+    beginStep();
     expected_ = size_t(std::max(rows, 0));
     // Room kept from a fill more than twice as long goes back.
     const bool giveBack = rows_ == 0 && expected_ * 2 < keptFor_;
@@ -558,6 +840,7 @@ void GridRowStore::removeAllColumns() {
 }
 
 void GridRowStore::clearRows() {
+    beginStep();
     for (auto& c : columns_)
         c->empty();
     keptFor_ = std::max(keptFor_, size_t(rows_));
@@ -567,6 +850,7 @@ void GridRowStore::clearRows() {
 }
 
 void GridRowStore::appendRow() {
+    beginStep();
     ++rows_;
     ++version_;
 }
@@ -577,6 +861,7 @@ void GridRowStore::insertRow(int row) {
 
 void GridRowStore::insertBlankRows(int row, int count) {
     if (count <= 0) return;
+    beginStep();
     if (row < rows_)
         for (auto& c : columns_)
             c->insertRows(size_t(row), size_t(count));
@@ -586,6 +871,7 @@ void GridRowStore::insertBlankRows(int row, int count) {
 
 void GridRowStore::removeRows(int row, int count) {
     if (count <= 0) return;
+    beginStep();
     for (auto& c : columns_)
         c->removeRows(size_t(row), size_t(count));
     rows_ -= count;
@@ -634,8 +920,10 @@ bool GridRowStore::isBlank(int row) const {
 
 void GridRowStore::setCanonical(int row, int col, const Probe& p) {
     Column& c = column(col);
-    c.writing = size_t(row);
+    beginStep();
     ++version_;
+    c.moveNarrow(kWidenStep);
+    c.writing = size_t(row);
     const quint32 old = c.ref(size_t(row));
     quint32 now = 0;
     if (p.size) {
@@ -675,30 +963,36 @@ void GridRowStore::setTextUtf8(int row, int col, const char* utf8, qsizetype siz
 }
 
 void GridRowStore::setIcon(int row, int col, int icon) {
-    Column& c = column(col);
-    const qint16 value = clampIcon(icon);
+    beginStep();
     ++version_;
-    if (size_t(row) >= c.icons.size()) {
-        if (value == -1) return;
-        c.holdRow(c.icons, size_t(row), 1, qint16(-1));
-    }
-    c.icons[size_t(row)] = value;
+    Column& c = column(col);
+    c.setCell(c.icons, size_t(row), clampIcon(icon), qint16(-1));
 }
 
 void GridRowStore::setItemData(int row, int col, int value) {
-    Column& c = column(col);
+    beginStep();
     ++version_;
-    if (size_t(row) >= c.data.size()) {
-        if (value == 0) return;
-        c.holdRow(c.data, size_t(row), 1, qint32(0));
-    }
-    c.data[size_t(row)] = value;
+    Column& c = column(col);
+    c.setCell(c.data, size_t(row), qint32(value), qint32(0));
+}
+
+QRgb GridRowStore::backColor(int row, int col) const {
+    const Column& c = column(col);
+    return size_t(row) < c.back.size() ? c.back[size_t(row)] : 0;
+}
+
+void GridRowStore::setBackColor(int row, int col, QRgb colour) {
+    beginStep();
+    ++version_;
+    Column& c = column(col);
+    c.setCell(c.back, size_t(row), colour, QRgb(0));
 }
 
 void GridRowStore::permute(const std::vector<int>& order) {
     const size_t n = order.size();
     for (auto& cp : columns_) {
         Column& c = *cp;
+        c.settle();
         if (!c.refs.empty()) {
             LargeVector<unsigned char> moved;
             moved.swap(c.refs);
@@ -725,18 +1019,9 @@ void GridRowStore::permute(const std::vector<int>& order) {
             }
             }
         }
-        if (!c.icons.empty()) {
-            LargeVector<qint16> moved(n);
-            for (size_t i = 0; i < n; ++i)
-                moved[i] = size_t(order[i]) < c.icons.size() ? c.icons[size_t(order[i])] : qint16(-1);
-            c.icons.swap(moved);
-        }
-        if (!c.data.empty()) {
-            LargeVector<qint32> moved(n);
-            for (size_t i = 0; i < n; ++i)
-                moved[i] = size_t(order[i]) < c.data.size() ? c.data[size_t(order[i])] : 0;
-            c.data.swap(moved);
-        }
+        permuteCells(c.icons, order, qint16(-1));
+        permuteCells(c.data, order, qint32(0));
+        permuteCells(c.back, order, QRgb(0));
     }
     ++version_;
 }

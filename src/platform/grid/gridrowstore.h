@@ -4,18 +4,24 @@
 // pool's size needs. A column whose texts are nearly all different (titles, file names,
 // IDs) stops looking for repeats and keeps each row's text by itself, the reference being
 // the text's place in the column's buffer. Texts are kept as Latin-1 when every character
-// is below 256, else as UTF-16. Icons and item data take room only in columns that use them.
+// is below 256, else as UTF-16. Icons, item data and back colours take room only in columns
+// that use them.
 //
 // Every per-column vector may be shorter than the rows: the rows past its end are blank
 // there, so blank rows and columns nobody wrote cost nothing. (A fill that said how many rows it
 // brings may leave them longer: the rows past the end are blank.) Clearing keeps the buffers for
 // the next fill.
 //
+// No single call moves what the rows before it hold: a column's texts grow a chunk at a time,
+// its hash table a few entries with each new text, and a fill that said its rows makes their
+// room once; clearing keeps the buffers and frees nothing row by row.
+//
 // Rows and columns are 0-based here; the control above counts from 1.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <QColor>
 #include <QString>
 #include <vector>
 
@@ -62,6 +68,9 @@ public:
     void setTextUtf8(int row, int col, const char* utf8, qsizetype size);
     void setIcon(int row, int col, int icon);
     void setItemData(int row, int col, int value);
+    // 0: none.
+    QRgb backColor(int row, int col) const;
+    void setBackColor(int row, int col, QRgb colour);
 
     // Reorders the rows: new row i is old row order[i]; order is a permutation.
     void permute(const std::vector<int>& order);
@@ -81,16 +90,31 @@ public:
     // A text in the form a column keeps it (the implementation's).
     struct Probe;
 
+    // The most one call has moved or placed since the store was made or forgetSteps(), for
+    // the tests and the benchmark: elements (a row's reference, icon, item data or colour, a
+    // text's number or hash entry) and bytes of text.
+    struct StepWork {
+        size_t elements = 0;
+        size_t textBytes = 0;
+    };
+    StepWork mostInOneStep() const;
+    void forgetSteps();
+
 private:
     struct Column;
 
     Column& column(int col) { return *columns_[size_t(col)]; }
     const Column& column(int col) const { return *columns_[size_t(col)]; }
     void setCanonical(int row, int col, const Probe& probe);
+    // A call that may move elements begins: the last one's count is kept if it is the most.
+    void beginStep();
 
     std::vector<std::unique_ptr<Column>> columns_;
     int rows_ = 0;
     size_t expected_ = 0;
     size_t keptFor_ = 0; // the rows of the fill whose room the columns keep
     quint64 version_ = 0;
+    StepWork step_; // the call under way (the columns add to it)
+    StepWork most_;
+    size_t pageTurnRow_ = size_t(-1); // see Column::takePageAhead
 };

@@ -2,6 +2,7 @@
 // window, Rename Files and Duplicate Files.
 #include "button/tavbutton.h"
 #include "duplicatefileswindow.h"
+#include "grid/gridmodel.h"
 #include "grid/rozadgridcontrol.h"
 #include "gridcells.h"
 #include "lookvalues.h"
@@ -23,9 +24,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -895,6 +896,34 @@ TEST_F(DuplicateWindowTest, TheSearchShowsItsProgressByTimeNotByRecord) {
     EXPECT_EQ(w.RozadGrid1->Rows(), tracks);
     EXPECT_GE(loop.turns, 1);
     EXPECT_LE(loop.turns, took / Form20::AnswerMs + 3) << took << " ms";
+}
+
+// Tens of thousands listed under "Same File Size." alone, twice, as the user clicks Check: the
+// grid grows a step at a time (no call moves what the rows before it hold: the folders' texts
+// and their hash table, the colours and references of every row) and the second Check empties
+// the first list without freeing it row by row. Counted in the grid, not timed.
+TEST_F(DuplicateWindowTest, ALongListGrowsAndGoesWithoutAStepThatMovesItAll) {
+    const int tracks = 80000;
+    InsertTracks(tracks, QStringLiteral("[FilePath], [FileName], [FileSize], [Title]"), [](int i) {
+        return QStringLiteral("'/home/someone/Music/Collection/a folder of two songs, number %1', "
+                              "'track %2.mp3', %3, 'Song %2'")
+            .arg(i / 2)
+            .arg(i)
+            .arg(1000 + i / 2);
+    });
+    Form20 w(Services(), QIcon());
+    for (QCheckBox* box : {w.Check1, w.Check2, w.Check3, w.Check4})
+        box->setChecked(false);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (int check = 0; check < 2; ++check) {
+        QTest::mouseClick(w.TavButton4, Qt::LeftButton);
+        ASSERT_EQ(w.RozadGrid1->Rows(), tracks);
+    }
+    EXPECT_EQ(w.RozadGrid1->CellBackColor(tracks, 2), QColor(0, 255, 0));
+    const GridRowStore::StepWork most = w.RozadGrid1->gridModel()->store().mostInOneStep();
+    EXPECT_LE(most.elements, size_t(8192));
+    EXPECT_LE(most.textBytes, size_t(2) << 20);
 }
 
 TEST_F(DuplicateWindowTest, HeaderClicksSortAscendingThenDescending) {

@@ -12,6 +12,7 @@ struct Reference {
         QString text;
         int icon = -1;
         int data = 0;
+        QRgb back = 0;
     };
     std::vector<std::vector<Cell>> rows;
     int cols = 0;
@@ -30,6 +31,7 @@ void expectSame(const GridRowStore& store, const Reference& ref, const char* ste
             }
             ASSERT_EQ(store.icon(r, c), cell.icon) << step << " row " << r << " col " << c;
             ASSERT_EQ(store.itemData(r, c), cell.data) << step << " row " << r << " col " << c;
+            ASSERT_EQ(store.backColor(r, c), cell.back) << step << " row " << r << " col " << c;
             if (!cell.text.isEmpty() || cell.icon != -1 || cell.data != 0) blank = false;
         }
         ASSERT_EQ(store.isBlank(r), blank) << step << " row " << r;
@@ -74,12 +76,18 @@ void randomEdits(GridRowStore& store, Reference& ref, QRandomGenerator& rng, int
             const int icon = int(rng.bounded(-1, 9));
             store.setIcon(r, c, icon);
             ref.rows[size_t(r)][size_t(c)].icon = icon;
-        } else if (op < 62) {
+        } else if (op < 59) {
             const int r = int(rng.bounded(rows)), c = int(rng.bounded(qMax(1, ref.cols)));
             if (ref.cols == 0) continue;
             const int v = int(rng.bounded(-3, 6));
             store.setItemData(r, c, v);
             ref.rows[size_t(r)][size_t(c)].data = v;
+        } else if (op < 62) {
+            const int r = int(rng.bounded(rows)), c = int(rng.bounded(qMax(1, ref.cols)));
+            if (ref.cols == 0) continue;
+            const QRgb colour = rng.bounded(3) ? qRgb(255, 255, int(rng.bounded(3))) : 0;
+            store.setBackColor(r, c, colour);
+            ref.rows[size_t(r)][size_t(c)].back = colour;
         } else if (op < 67) {
             const int r = int(rng.bounded(rows + 1));
             store.insertRow(r);
@@ -203,6 +211,120 @@ TEST(GridRowStore, AgreesWithAPlainTableAfterAFillThatSaidItsRows) {
         store.clearRows();
         store.appendRow();
         EXPECT_TRUE(store.isBlank(0));
+    }
+}
+
+// A column whose references widen while it holds thousands of rows moves them over the texts
+// set next; edits of every kind in the meantime (a row not yet moved rewritten, rows inserted,
+// removed, reordered) read back as in the plain table.
+TEST(GridRowStore, AgreesWithAPlainTableWhileReferencesWiden) {
+    const struct {
+        const char* what;
+        int distinct; // texts in column 1 before the edits
+    } cases[] = {{"one byte to two", 255}, {"two bytes to four", 65535}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QRandomGenerator rng(31337);
+        GridRowStore store;
+        Reference ref;
+        for (int i = 0; i < 3; ++i) {
+            store.insertColumn(i);
+            ++ref.cols;
+        }
+        const int rows = std::max(20000, 2 * c.distinct);
+        for (int r = 0; r < rows; ++r) {
+            store.appendRow();
+            ref.rows.emplace_back(size_t(ref.cols));
+            const QString shared = QStringLiteral("shared %1").arg((r / 2) % c.distinct);
+            store.setText(r, 1, shared);
+            ref.rows.back()[1].text = shared;
+        }
+        ASSERT_EQ(store.distinctCount(1), c.distinct + 1);
+        // The next new text widens column 1; the edits after it run while its rows move.
+        store.setText(rows - 1, 1, QStringLiteral("the widening text"));
+        ref.rows.back()[1].text = QStringLiteral("the widening text");
+        randomEdits(store, ref, rng, 40, 1, false);
+        randomEdits(store, ref, rng, 600, 100, false);
+        expectSame(store, ref, "end");
+    }
+}
+
+// No call moves what the rows before it hold: over a long fill that said its rows, the most
+// any one call moves or places stays a small constant, whatever the column holds: a few
+// repeated texts, a growing number of them (references widening to two and four bytes, the
+// hash table growing again and again), a text of its own a row (megabytes of text), icons
+// and colours. Without the rows said, the texts still never move more than a chunk.
+TEST(GridRowStore, NoCallMovesWhatTheRowsBeforeItHold) {
+    const struct {
+        const char* what;
+        bool said;
+    } fills[] = {{"a fill that said its rows", true}, {"a fill that did not", false}};
+    for (const auto& fill : fills) {
+        SCOPED_TRACE(fill.what);
+        const int rows = 300000;
+        GridRowStore store;
+        for (int c = 0; c < 5; ++c)
+            store.insertColumn(c);
+        if (fill.said) store.expectRows(rows);
+        const QRgb yellow = qRgb(255, 255, 192), white = qRgb(255, 255, 255);
+        for (int r = 0; r < rows; ++r) {
+            store.appendRow();
+            store.setText(r, 0, QStringLiteral("Artist %1").arg(r % 100));
+            store.setText(r, 1, QStringLiteral("Album %1").arg(r / 2));
+            store.setText(r, 2, QStringLiteral("A title of its own, number %1").arg(r));
+            store.setIcon(r, 3, r % 2);
+            for (int c = 0; c < 5; ++c)
+                store.setBackColor(r, c, r % 3 ? white : yellow);
+        }
+        ASSERT_EQ(store.distinctCount(1), rows / 2 + 1);
+        ASSERT_EQ(store.distinctCount(2), -1);
+        for (int r : {0, 255, 256, 65535, 131071, 131072, 131073, rows - 1}) {
+            ASSERT_EQ(store.text(r, 0), QStringLiteral("Artist %1").arg(r % 100));
+            ASSERT_EQ(store.text(r, 1), QStringLiteral("Album %1").arg(r / 2));
+            ASSERT_EQ(store.text(r, 2), QStringLiteral("A title of its own, number %1").arg(r));
+            ASSERT_EQ(store.icon(r, 3), r % 2);
+            ASSERT_EQ(store.backColor(r, 4), r % 3 ? white : yellow);
+        }
+        const GridRowStore::StepWork most = store.mostInOneStep();
+        EXPECT_LE(most.textBytes, size_t(2) << 20);
+        if (fill.said) {
+            EXPECT_LE(most.elements, size_t(8192));
+        }
+        // Emptying the list frees nothing row by row.
+        store.forgetSteps();
+        store.clearRows();
+        EXPECT_EQ(store.mostInOneStep().elements, size_t(0));
+        EXPECT_EQ(store.backColor(0, 4), QRgb(0));
+    }
+}
+
+// Texts longer than a chunk of the store (megabytes: a pasted lyric, a corrupt tag) sit beside
+// short ones in a column that pools its texts and in one that keeps each row's own, and read
+// back whole, also after the list is cleared and filled again into the kept room.
+TEST(GridRowStore, TextsLongerThanAChunkReadBackBesideShortOnes) {
+    const QString huge = QString(3 * 1024 * 1024 + 17, QLatin1Char('x')) + QStringLiteral("end");
+    const QString wide = QString(1536 * 1024, QChar(0x65E5)); // three megabytes of UTF-16
+    auto textOf = [&](int r) {
+        return r % 1000 == 500 ? huge : r % 1000 == 700 ? wide : QStringLiteral("own %1").arg(r);
+    };
+    GridRowStore store;
+    store.insertColumn(0);
+    store.insertColumn(1);
+    for (int fill = 0; fill < 2; ++fill) {
+        SCOPED_TRACE(fill);
+        const int rows = 6000;
+        for (int r = 0; r < rows; ++r) {
+            store.appendRow();
+            store.setText(r, 0, textOf(r)); // nearly all different: kept per row
+            store.setText(r, 1, r % 1000 == 500 ? huge : QString::number(r % 10)); // pooled
+        }
+        ASSERT_EQ(store.distinctCount(0), -1);
+        ASSERT_EQ(store.distinctCount(1), 12);
+        for (int r = 0; r < rows; ++r) {
+            ASSERT_EQ(store.text(r, 0), textOf(r)) << r;
+            ASSERT_EQ(store.text(r, 1), r % 1000 == 500 ? huge : QString::number(r % 10)) << r;
+        }
+        store.clearRows();
     }
 }
 
