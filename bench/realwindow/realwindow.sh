@@ -1,0 +1,254 @@
+#!/usr/bin/env bash
+# realwindow.sh: grid_bench's figures of the long commands, measured on the real program as the
+# user meets them. Starts a virtual display (Xvfb 1280x1024) with openbox, opens a copy of the
+# given catalogue in the program (build/bin/cantorra-database) in scratch folders of its own, and
+# drives each command through the menus and buttons with xdotool's keys and clicks. windowping
+# (built beside the program) pings the main window every 2 ms from another client: the longest
+# wait for an answer is the longest pause of the window's event loop, and the time of a command
+# runs from its key or click to the screen's last change (DAMAGE) before the screen rests. The
+# figures are printed in grid_bench's words, each with its target line and, where grid_bench
+# has one, the baseline measured in the same run. The load average is printed at the start and
+# the end; no process or scratch folder is left behind.
+#
+#   bench/realwindow/realwindow.sh [options] CATALOGUE
+#     CATALOGUE   a keyed catalogue as grid_bench leaves one (grid_bench N --catalogue FILE
+#                 --startup-only makes one; it carries the password a fresh program folder uses).
+#                 Only a copy is opened.
+#     --build DIR       the build folder (default: build/ of this checkout)
+#     --display N       the virtual display's number (default 15)
+#     --only a,b,...    the measures to run, of: compact saveas duplicates rename updatetracks
+#                       massedit rowchange (default: all, in that order)
+#     --shots DIR       keeps a screenshot of each step there
+#     --keep            leaves the scratch folder (its path is printed)
+# Needs Xvfb, openbox, xdotool and windowping (bench/realwindow; built where xcb is found).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build="$here/../../build"
+display=15
+only="compact,saveas,duplicates,rename,updatetracks,massedit,rowchange"
+shots=""
+keep=0
+catalogue=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$2; shift 2 ;;
+    --display) display=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    --shots) shots=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
+    *) catalogue=$1; shift ;;
+  esac
+done
+program="$build/bin/cantorra-database"
+ping_tool="$build/bin/windowping"
+if [ -z "$catalogue" ] || [ ! -f "$catalogue" ]; then
+  echo "usage: $0 [options] CATALOGUE (see --help)" >&2
+  exit 2
+fi
+for need in "$program" "$ping_tool"; do
+  [ -x "$need" ] || { echo "realwindow: $need is not built" >&2; exit 2; }
+done
+for tool in Xvfb openbox xdotool; do
+  command -v "$tool" >/dev/null || { echo "realwindow: $tool is missing (scripts/deps.sh --test)" >&2; exit 2; }
+done
+
+scratch=$(mktemp -d /tmp/realwindow.XXXXXX)
+pids=()
+cleanup() {
+  set +e
+  if [ -n "${PING_PID:-}" ]; then echo quit >&"${PING[1]}" 2>/dev/null; fi
+  # The program first (it saves as it ends), then what it ran on; each by its own id.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "${pids[i]}" 2>/dev/null
+  done
+  wait 2>/dev/null
+  if [ "$keep" = 1 ]; then echo "scratch folder kept: $scratch"; else rm -rf "$scratch"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "load average at the start: $(load) ($(nproc) cores)"
+
+# ---------------------------------------------------------------------------------------------
+# The program's folders, with a copy of the catalogue as the one it opens.
+mkdir -p "$scratch/home/Databases" "$scratch/config" "$scratch/data" "$scratch/user"
+cp "$catalogue" "$scratch/home/Databases/music.mmf"
+chmod u+w "$scratch/home/Databases/music.mmf"
+tracks_note=$(du -m "$catalogue" | cut -f1)
+export HOME="$scratch/user" CANTORRA_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config"
+export XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# The settings open the copy (the password is the one a fresh program folder writes, as
+# grid_bench's catalogue carries it).
+mkdir -p "$XDG_CONFIG_HOME/Rozad"
+printf '[Cantorra%%20Database]\nLastAccessDatabase=music.mmf\n' >"$XDG_CONFIG_HOME/Rozad/Cantorra Database.ini"
+export CANTORRA_AUTO_ANSWER=yes CANTORRA_READY_FILE="$scratch/ready"
+unset QT_QPA_PLATFORM
+export DISPLAY=":$display"
+
+# ---------------------------------------------------------------------------------------------
+# The display and its window manager.
+if [ -e "/tmp/.X11-unix/X$display" ]; then
+  echo "realwindow: display :$display is in use (--display N)" >&2
+  exit 2
+fi
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+shot() {
+  [ -n "$shots" ] || return 0
+  mkdir -p "$shots"
+  import -window root "$shots/$1.png" 2>/dev/null || true
+}
+
+# ---------------------------------------------------------------------------------------------
+# The program, as the user starts it.
+started=$(date +%s.%N)
+"$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+program_pid=$!
+pids+=($program_pid)
+for _ in $(seq 1200); do
+  [ -f "$CANTORRA_READY_FILE" ] && break
+  kill -0 "$program_pid" 2>/dev/null || { echo "realwindow: the program ended" >&2; cat "$scratch/program.err" >&2; exit 1; }
+  sleep 0.1
+done
+[ -f "$CANTORRA_READY_FILE" ] || { echo "realwindow: the program did not start in 120 s" >&2; exit 1; }
+main=$(xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Cantorra Database v' | head -1)
+printf 'start-up to the ready window: %.0f ms (display %s)\n' \
+  "$(echo "($(date +%s.%N) - $started) * 1000" | bc)" "$DISPLAY"
+
+coproc PING { "$ping_tool"; }
+pings_to=${PING[1]}
+pings_from=${PING[0]}
+echo "window $main" >&"$pings_to"
+
+# The figures of the interval since the last mark: "last change" and "longest pause".
+said=""
+ask() { # ask COMMAND: one answer line of windowping into $said
+  echo "$1" >&"$pings_to"
+  read -r -t 900 -u "$pings_from" said || said="(no answer)"
+}
+mark() { echo "mark $1" >&"$pings_to"; }
+field() { # field NAME: the number after NAME in $said
+  sed -n "s/.*$1 \\(-\\?[0-9]*\\).*/\\1/p" <<<"$said"
+}
+# Waits for the screen to rest QUIET ms (the window answering); LIMIT ms at most.
+settle() {
+  ask "settle ${1:-1500} ${2:-600000}"
+  last=$(field "last change")
+  pause=$(field "longest pause")
+  case "$said" in settled*) return 0 ;; *) return 1 ;; esac
+}
+# Waits until the program has printed a message line matching PATTERN (after line FROM).
+wait_message() {
+  local pattern=$1 from=$2 limit=${3:-600}
+  local end=$((SECONDS + limit))
+  while [ $SECONDS -lt $end ]; do
+    if tail -n +"$((from + 1))" "$scratch/program.err" | grep -q -- "$pattern"; then return 0; fi
+    sleep 0.01
+  done
+  return 1
+}
+messages() { wc -l <"$scratch/program.err"; }
+window_named() { xdotool search --onlyvisible --pid "$program_pid" --name "$1" 2>/dev/null | head -1; }
+wait_window() { # wait_window NAME [SECONDS]: its id once it is shown
+  local end=$((SECONDS + ${2:-600})) w
+  while [ $SECONDS -lt $end ]; do
+    w=$(window_named "$1")
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.02
+  done
+  return 1
+}
+wait_gone() {
+  local end=$((SECONDS + ${2:-600}))
+  while [ $SECONDS -lt $end ]; do
+    [ -z "$(window_named "$1")" ] && return 0
+    sleep 0.02
+  done
+  return 1
+}
+verdict() { if [ "$1" = 1 ]; then echo met; else echo "NOT met"; fi; }
+le() { [ "$(echo "$1 <= $2" | bc)" = 1 ]; }
+
+# The menus as the keyboard opens them: Alt, Right to the menu's title, Down opens it on its
+# first entry; Up from there wraps to the last.
+menu() { # menu TITLE-INDEX KEYS...: (0 File, 1 Database, 2 Edit, ..., 5 Tools)
+  local title=$1 key
+  shift
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  # A key at a time, with time for the menu to open (they come before the measure's mark).
+  xdotool key alt
+  sleep 0.2
+  for ((i = 0; i < title; i++)); do xdotool key Right; sleep 0.1; done
+  xdotool key Down
+  sleep 0.4
+  for key in "$@"; do xdotool key "$key"; sleep 0.15; done
+  return 0
+}
+
+# Idle: what the window's loop and the screen do with nobody at it.
+mark idle
+sleep 2
+ask report
+echo "        idle for 2 s: longest pause $(field 'longest pause') ms, screen changes $(field changes)"
+shot 00-started
+
+pause_limit=100
+[ "$tracks_note" -ge 400 ] && pause_limit=250 # a million tracks' catalogue is about 630 MB
+
+want() { [[ ",$only," == *",$1,"* ]]; }
+
+# ---------------------------------------------------------------------------------------------
+if want compact; then
+  size=$(du -m "$scratch/home/Databases/music.mmf" | cut -f1)
+  from=$(messages)
+  menu 1 Up Up # Database > Compact Database (the last but one)
+  shot 10-compact-menu
+  mark compact
+  xdotool key Return
+  if wait_message "MsgBox: .*Completed successfully" "$from" 1800 && settle 1500; then
+    echo "compact: $last ms, longest pause $pause ms ($size MB catalogue, now $(du -m "$scratch/home/Databases/music.mmf" | cut -f1) MB; \"Completed successfully.\")"
+    echo "target compact, no pause over 250 ms: $(verdict "$(le "$pause" 250 && echo 1)")"
+  else
+    echo "compact: did not end with \"Completed successfully.\" ($(tail -n +"$((from + 1))" "$scratch/program.err" | grep MsgBox | tail -1))"
+    echo "target compact, no pause over 250 ms: NOT met"
+  fi
+  shot 11-compact-done
+fi
+
+# ---------------------------------------------------------------------------------------------
+if want saveas; then
+  menu 0 Down Down Return # File > Save Database As
+  if dialog=$(wait_window '^Save Database As$' 30); then
+    sleep 0.3
+    xdotool type --delay 20 "Saved copy"
+    sleep 0.2
+    shot 20-saveas-name
+    mark saveas
+    xdotool key Return
+    if wait_gone '^Save Database As$' 60 && settle 1500; then
+      copy="$scratch/home/Databases/Saved copy.mmf"
+      echo "save as: $last ms, longest pause $pause ms ($(du -m "$copy" 2>/dev/null | cut -f1) MB copied; the window's title: $(xdotool getwindowname "$main"))"
+      echo "target save as, no pause over 250 ms: $(verdict "$(le "$pause" 250 && echo 1)")"
+    else
+      echo "save as: did not end"
+      echo "target save as, no pause over 250 ms: NOT met"
+    fi
+  else
+    echo "save as: the Save Database As window did not come up"
+    echo "target save as, no pause over 250 ms: NOT met"
+  fi
+  shot 21-saveas-done
+fi
+
+echo "load average at the end: $(load)"
