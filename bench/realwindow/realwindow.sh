@@ -159,7 +159,13 @@ wait_message() {
   return 1
 }
 messages() { wc -l <"$scratch/program.err"; }
-window_named() { xdotool search --onlyvisible --pid "$program_pid" --name "$1" 2>/dev/null | head -1; }
+# The newest shown window of the program with this title.
+window_named() { xdotool search --onlyvisible --pid "$program_pid" --name "$1" 2>/dev/null | tail -1; }
+click() { # click WINDOW X Y: a left click at X, Y of the window
+  xdotool mousemove --window "$1" "$2" "$3"
+  sleep 0.1
+  xdotool click 1
+}
 wait_window() { # wait_window NAME [SECONDS]: its id once it is shown
   local end=$((SECONDS + ${2:-600})) w
   while [ $SECONDS -lt $end ]; do
@@ -249,6 +255,45 @@ if want saveas; then
     echo "target save as, no pause over 250 ms: NOT met"
   fi
   shot 21-saveas-done
+fi
+
+# ---------------------------------------------------------------------------------------------
+# Duplicate Files from the Tools menu, Check clicked: with the five criteria it comes with, with
+# "Same File Size." alone, and with the five again; each from the click to the screen's rest.
+if want duplicates; then
+  menu 5 Return # Tools > Find Duplicate files
+  if dup=$(wait_window '^Duplicate Files$' 60); then
+    sleep 0.5
+    longest=0
+    # The criteria's boxes (Same File Name., Same Title., Same Artist., Same Album.) and Check, at
+    # their places in the window (Check keeps 10 pixels from the right edge).
+    dup_width=$(xdotool getwindowgeometry "$dup" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+    toggle_four() { for at in "62 51" "354 51" "62 77" "208 77"; do click "$dup" $at; sleep 0.1; done; }
+    for run in "all five criteria, the first Check" "Same File Size. alone" "all five criteria again"; do
+      case "$run" in "Same File Size. alone" | "all five criteria again") toggle_four ;; esac
+      shot "30-duplicates-$run-before"
+      xdotool mousemove --window "$dup" $((dup_width - 95)) 25
+      sleep 0.3
+      mark duplicates
+      xdotool click 1
+      if settle 2000 600000; then
+        echo "        duplicate files in the window, $run: $last ms to the screen's last change, longest pause $pause ms"
+        le "$pause" "$longest" || longest=$pause
+      else
+        echo "        duplicate files in the window, $run: the screen did not rest in 10 minutes"
+        longest=999999
+      fi
+      shot "31-duplicates-$run-after"
+    done
+    echo "duplicate files in the window: longest pause $longest ms"
+    echo "target duplicate files in the window, no pause over 100 ms: $(verdict "$(le "$longest" 100 && echo 1)")"
+    xdotool windowactivate --sync "$dup" 2>/dev/null || true
+    xdotool key alt+F4
+    wait_gone '^Duplicate Files$' 60 || true
+  else
+    echo "duplicate files in the window: the window did not come up"
+    echo "target duplicate files in the window, no pause over 100 ms: NOT met"
+  fi
 fi
 
 echo "load average at the end: $(load)"
