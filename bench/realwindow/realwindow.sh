@@ -19,6 +19,8 @@
 #     --only a,b,...    the measures to run, of: compact saveas duplicates rename updatetracks
 #                       massedit rowchange (default: all, in that order)
 #     --shots DIR       keeps a screenshot of each step there
+#     --tracks N        the catalogue's tracks, for the words of the figures (grid_bench's N)
+#     --rows N          the rows ticked with Space and Down for the row change (default 1000)
 #     --keep            leaves the scratch folder (its path is printed)
 # Needs Xvfb, openbox, xdotool and windowping (bench/realwindow; built where xcb is found).
 set -euo pipefail
@@ -29,6 +31,8 @@ display=15
 only="compact,saveas,duplicates,rename,updatetracks,massedit,rowchange"
 shots=""
 keep=0
+tracks=""
+tick_rows=1000
 catalogue=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -37,6 +41,8 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
     --keep) keep=1; shift ;;
+    --tracks) tracks=$2; shift 2 ;;
+    --rows) tick_rows=$2; shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
     *) catalogue=$1; shift ;;
   esac
@@ -160,9 +166,10 @@ wait_message() {
 }
 messages() { wc -l <"$scratch/program.err"; }
 # The newest shown window of the program with this title.
-window_named() { xdotool search --onlyvisible --pid "$program_pid" --name "$1" 2>/dev/null | tail -1; }
+# (a window that goes while it is looked at is no error)
+window_named() { { xdotool search --onlyvisible --pid "$program_pid" --name "$1" 2>/dev/null || true; } | tail -1; }
 click() { # click WINDOW X Y: a left click at X, Y of the window
-  xdotool mousemove --window "$1" "$2" "$3"
+  xdotool mousemove --window "$1" "$2" "$3" || return 0
   sleep 0.1
   xdotool click 1
 }
@@ -209,8 +216,13 @@ ask report
 echo "        idle for 2 s: longest pause $(field 'longest pause') ms, screen changes $(field changes)"
 shot 00-started
 
+# grid_bench holds a million tracks to 250 ms pauses, fewer to 100 ms (a million tracks' catalogue
+# is about 630 MB); its words name the million ticked.
 pause_limit=100
-[ "$tracks_note" -ge 400 ] && pause_limit=250 # a million tracks' catalogue is about 630 MB
+[ -n "$tracks" ] || { [ "$tracks_note" -ge 400 ] && tracks=1000000; } || tracks="$tracks_note MB catalogue's"
+rows_note=$tracks
+if [ "$tracks" = 1000000 ] || [ "$tracks_note" -ge 400 ]; then pause_limit=250; fi
+[ "$tracks" = 1000000 ] && rows_note=million
 
 want() { [[ ",$only," == *",$1,"* ]]; }
 
@@ -293,6 +305,101 @@ if want duplicates; then
   else
     echo "duplicate files in the window: the window did not come up"
     echo "target duplicate files in the window, no pause over 100 ms: NOT met"
+  fi
+fi
+
+# ---------------------------------------------------------------------------------------------
+# The tree's "Entire Database" (below its three lists of the newest tracks and those without an
+# artist or album), at its place in the main window; "Last 200 tracks added" above it.
+entire_at="101 145"
+newest_at="101 94"
+fill=""
+full_list() { # the plain full list's fill, as the user asks for it in the tree: into $fill
+  click "$main" $newest_at
+  settle 1000 600000 || true
+  mark fill
+  click "$main" $entire_at
+  if settle 1500 600000; then fill=$last; else fill=""; fi
+  fill_pause=$pause
+}
+
+# ---------------------------------------------------------------------------------------------
+# Rename Files with every track of the full list ticked (Edit > Select All): to its window, its
+# Preview with the first two parts of the name chosen, and Cancel; against the full list's fill.
+if want rename; then
+  full_list
+  echo "        the full list's fill: ${fill:-?} ms, longest pause $fill_pause ms"
+  menu 2 Return # Edit > Select All
+  settle 1500 600000 || true
+  shot 40-rename-ticked
+  menu 5 Down Down # Tools > Rename Files
+  mark rename-window
+  xdotool key Return
+  longest=0
+  if ren=$(wait_window '^Rename Files$' 1800) && settle 1500 1800000; then
+    window=$last
+    longest=$pause
+    ren=$(wait_window '^Rename Files$' 60) # the window shown last by that name
+    click "$ren" 72 53  # the name's first part
+    click "$ren" 218 53 # and its second
+    xdotool mousemove --window "$ren" 526 455
+    sleep 0.3
+    mark rename-preview
+    xdotool click 1 # Preview
+    settle 2000 1800000 || true
+    preview=$last
+    le "$pause" "$longest" || longest=$pause
+    shot 41-rename-preview
+    xdotool mousemove --window "$ren" 747 455
+    sleep 0.3
+    mark rename-cancel
+    xdotool click 1 # Cancel
+    wait_gone '^Rename Files$' 600 || true
+    settle 1500 600000 || true
+    le "$pause" "$longest" || longest=$pause
+    echo "        rename files: closing with Cancel $last ms, longest pause $pause ms"
+    echo "rename files, the $rows_note ticked: window $window ms, preview $preview ms, longest pause $longest ms (the full list's fill $fill ms)"
+    ok=0
+    [ -n "$fill" ] && le "$window" "$fill" && le "$preview" "$fill" && le "$longest" "$pause_limit" && ok=1
+    echo "target rename files: window and preview each within the full list's fill ($fill ms), no pause over $pause_limit ms: $(verdict $ok)"
+  else
+    echo "rename files: the window did not come up"
+    echo "target rename files: NOT met"
+  fi
+  menu 2 Down Return # Edit > Deselect All
+  settle 1500 600000 || true
+fi
+
+# ---------------------------------------------------------------------------------------------
+# Update Tracks from the Tools menu, its Check clicked: to the screen's rest (the catalogue's
+# files are not on this machine: every track is listed missing).
+if want updatetracks; then
+  menu 5 Down Return # Tools > Check/Update Files Path.
+  if upd=$(wait_window '^Update Tracks$' 120); then
+    settle 1000 60000 || true
+    upd=$(wait_window '^Update Tracks$' 60)
+    upd_height=$(xdotool getwindowgeometry "$upd" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+    xdotool mousemove --window "$upd" 65 $((upd_height - 30))
+    sleep 0.3
+    shot 50-updatetracks-before
+    mark updatetracks
+    xdotool click 1 # Check
+    if settle 2000 1800000; then
+      echo "update tracks check: $last ms, longest pause $pause ms (the bare look at the paths is not measured here)"
+      ok=0
+      le "$last" 60000 && le "$pause" "$pause_limit" && ok=1
+      echo "target update tracks check: under 60 s, no pause over $pause_limit ms: $(verdict $ok)"
+    else
+      echo "update tracks check: the screen did not rest in 30 minutes"
+      echo "target update tracks check: NOT met"
+    fi
+    shot 51-updatetracks-after
+    xdotool windowactivate --sync "$upd" 2>/dev/null || true
+    xdotool key alt+F4
+    wait_gone '^Update Tracks$' 60 || true
+  else
+    echo "update tracks check: the window did not come up"
+    echo "target update tracks check: NOT met"
   fi
 fi
 
