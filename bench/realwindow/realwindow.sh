@@ -17,10 +17,11 @@
 #     --build DIR       the build folder (default: build/ of this checkout)
 #     --display N       the virtual display's number (default 15)
 #     --only a,b,...    the measures to run, of: compact saveas duplicates rename updatetracks
-#                       massedit rowchange (default: all, in that order)
+#                       rowchange massedit (default: all, in that order; massedit ticks its
+#                       rows as rowchange does)
 #     --shots DIR       keeps a screenshot of each step there
 #     --tracks N        the catalogue's tracks, for the words of the figures (grid_bench's N)
-#     --rows N          the rows ticked with Space and Down for the row change (default 1000)
+#     --rows N          the rows ticked with Space and Down for the row change (default 10000); Massive Edit edits them
 #     --keep            leaves the scratch folder (its path is printed)
 # Needs Xvfb, openbox, xdotool and windowping (bench/realwindow; built where xcb is found).
 set -euo pipefail
@@ -28,11 +29,11 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$here/../../build"
 display=15
-only="compact,saveas,duplicates,rename,updatetracks,massedit,rowchange"
+only="compact,saveas,duplicates,rename,updatetracks,rowchange,massedit"
 shots=""
 keep=0
 tracks=""
-tick_rows=1000
+tick_rows=10000
 catalogue=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -400,6 +401,68 @@ if want updatetracks; then
   else
     echo "update tracks check: the window did not come up"
     echo "target update tracks check: NOT met"
+  fi
+fi
+
+# ---------------------------------------------------------------------------------------------
+# Space and Down over --rows rows of the full list, from its first row, as fast as xdotool types
+# them: from the first key to the screen's last change (the side panels show the last row).
+ticked=0
+tick() { # Space and Down over $tick_rows rows from the list's first: the row change's figures
+  [ -n "$fill" ] || full_list
+  menu 2 Down Return # Edit > Deselect All
+  settle 1500 600000 || true
+  click "$main" 352 136 # the first row's title
+  settle 1000 60000 || true
+  keys=()
+  for ((r = 0; r < tick_rows; r++)); do keys+=(space Down); done
+  mark rowchange
+  xdotool key --delay 0 "${keys[@]}"
+  ask stamp
+  typed=$said
+  ticked=1
+  settle 2000 3600000
+}
+if want rowchange; then
+  if tick; then
+    echo "row change with side panels: $(echo "$last * 1000 / $tick_rows" | bc) us a row ($tick_rows rows ticked with Space and Down, $last ms to the screen's last change; xdotool typed them in $typed ms, which bounds the figure; longest pause $pause ms)"
+    ok=0
+    le "$(echo "$last * 1000 / $tick_rows" | bc)" 1000 && ok=1
+    echo "target 10,000 rows in under 10 s (1000 us a row): $(verdict $ok)"
+  else
+    echo "row change with side panels: the screen did not rest in an hour"
+    echo "target 10,000 rows in under 10 s (1000 us a row): NOT met"
+  fi
+  shot 60-rowchange-after
+fi
+
+# ---------------------------------------------------------------------------------------------
+# Massive Edit of the ticked rows: Edit > Mass Edit > [Album], a new album typed and Enter, to
+# the screen's rest (the edit and the list read again), against the plain full list's fill of
+# the same run (listing it again drops the ticks: it is measured before they are made).
+if want massedit; then
+  [ "$ticked" = 1 ] || tick || true
+  menu 2 Up Up Up Up Up Up Up Up Right Down Down Return # Edit > Mass Edit > [Album]
+  if edit=$(wait_window '^Massive Edit$' 120); then
+    sleep 0.5
+    xdotool type --delay 20 "Massive Edit 1"
+    sleep 0.3
+    shot 70-massedit-window
+    mark massedit
+    xdotool key Return # Update
+    if settle 2000 3600000; then
+      echo "massive edit through the window, $tick_rows rows: $last ms, longest pause $pause ms, full list $fill ms"
+      ok=0
+      le "$last" "$(echo "1.5 * $fill" | bc)" && le "$pause" 250 && ok=1
+      echo "target massive edit and its reload within 1.5x of a full list, no pause over 250 ms: $(verdict $ok)"
+    else
+      echo "massive edit through the window, $tick_rows rows: the screen did not rest in an hour"
+      echo "target massive edit and its reload within 1.5x of a full list, no pause over 250 ms: NOT met"
+    fi
+    shot 71-massedit-after
+  else
+    echo "massive edit through the window, $tick_rows rows: the window did not come up"
+    echo "target massive edit and its reload within 1.5x of a full list, no pause over 250 ms: NOT met"
   fi
 fi
 
