@@ -22,6 +22,9 @@
 #     --shots DIR       keeps a screenshot of each step there
 #     --tracks N        the catalogue's tracks, for the words of the figures (grid_bench's N)
 #     --rows N          the rows ticked with Space and Down for the row change (default 10000); Massive Edit edits them
+#     --quiet MS        a step has ended when the screen has not changed for MS ms and the
+#                       window answers (default 3000; the steps before a measure wait three
+#                       times as long, since work that yields without drawing looks quiet)
 #     --keep            leaves the scratch folder (its path is printed)
 # Needs Xvfb, openbox, xdotool and windowping (bench/realwindow; built where xcb is found).
 set -euo pipefail
@@ -34,6 +37,7 @@ shots=""
 keep=0
 tracks=""
 tick_rows=10000
+quiet=3000
 catalogue=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -44,10 +48,12 @@ while [ $# -gt 0 ]; do
     --keep) keep=1; shift ;;
     --tracks) tracks=$2; shift 2 ;;
     --rows) tick_rows=$2; shift 2 ;;
+    --quiet) quiet=$2; shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
     *) catalogue=$1; shift ;;
   esac
 done
+prep_quiet=$((3 * quiet))
 program="$build/bin/cantorra-database"
 ping_tool="$build/bin/windowping"
 if [ -z "$catalogue" ] || [ ! -f "$catalogue" ]; then
@@ -150,7 +156,7 @@ field() { # field NAME: the number after NAME in $said
 }
 # Waits for the screen to rest QUIET ms (the window answering); LIMIT ms at most.
 settle() {
-  ask "settle ${1:-1500} ${2:-600000}"
+  ask "settle ${1:-$quiet} ${2:-600000}"
   last=$(field "last change")
   pause=$(field "longest pause")
   case "$said" in settled*) return 0 ;; *) return 1 ;; esac
@@ -190,6 +196,11 @@ wait_gone() {
     sleep 0.02
   done
   return 1
+}
+close_window() { # close_window WINDOW TITLE: Alt+F4, as the user closes it
+  xdotool windowactivate --sync "$1" 2>/dev/null || true
+  xdotool key alt+F4
+  wait_gone "$2" 60 || true
 }
 verdict() { if [ "$1" = 1 ]; then echo met; else echo "NOT met"; fi; }
 le() { [ "$(echo "$1 <= $2" | bc)" = 1 ]; }
@@ -235,7 +246,7 @@ if want compact; then
   shot 10-compact-menu
   mark compact
   xdotool key Return
-  if wait_message "MsgBox: .*Completed successfully" "$from" 1800 && settle 1500; then
+  if wait_message "MsgBox: .*Completed successfully" "$from" 1800 && settle $quiet; then
     echo "compact: $last ms, longest pause $pause ms ($size MB catalogue, now $(du -m "$scratch/home/Databases/music.mmf" | cut -f1) MB; \"Completed successfully.\")"
     echo "target compact, no pause over 250 ms: $(verdict "$(le "$pause" 250 && echo 1)")"
   else
@@ -255,7 +266,7 @@ if want saveas; then
     shot 20-saveas-name
     mark saveas
     xdotool key Return
-    if wait_gone '^Save Database As$' 60 && settle 1500; then
+    if wait_gone '^Save Database As$' 60 && settle $quiet; then
       copy="$scratch/home/Databases/Saved copy.mmf"
       echo "save as: $last ms, longest pause $pause ms ($(du -m "$copy" 2>/dev/null | cut -f1) MB copied; the window's title: $(xdotool getwindowname "$main"))"
       echo "target save as, no pause over 250 ms: $(verdict "$(le "$pause" 250 && echo 1)")"
@@ -289,7 +300,7 @@ if want duplicates; then
       sleep 0.3
       mark duplicates
       xdotool click 1
-      if settle 2000 600000; then
+      if settle $quiet 600000; then
         echo "        duplicate files in the window, $run: $last ms to the screen's last change, longest pause $pause ms"
         le "$pause" "$longest" || longest=$pause
       else
@@ -300,9 +311,7 @@ if want duplicates; then
     done
     echo "duplicate files in the window: longest pause $longest ms"
     echo "target duplicate files in the window, no pause over 100 ms: $(verdict "$(le "$longest" 100 && echo 1)")"
-    xdotool windowactivate --sync "$dup" 2>/dev/null || true
-    xdotool key alt+F4
-    wait_gone '^Duplicate Files$' 60 || true
+    close_window "$dup" '^Duplicate Files$'
   else
     echo "duplicate files in the window: the window did not come up"
     echo "target duplicate files in the window, no pause over 100 ms: NOT met"
@@ -317,10 +326,10 @@ newest_at="101 94"
 fill=""
 full_list() { # the plain full list's fill, as the user asks for it in the tree: into $fill
   click "$main" $newest_at
-  settle 1000 600000 || true
+  settle $prep_quiet 600000 || true
   mark fill
   click "$main" $entire_at
-  if settle 1500 600000; then fill=$last; else fill=""; fi
+  if settle $quiet 600000; then fill=$last; else fill=""; fi
   fill_pause=$pause
 }
 
@@ -331,13 +340,13 @@ if want rename; then
   full_list
   echo "        the full list's fill: ${fill:-?} ms, longest pause $fill_pause ms"
   menu 2 Return # Edit > Select All
-  settle 1500 600000 || true
+  settle $prep_quiet 600000 || true
   shot 40-rename-ticked
   menu 5 Down Down # Tools > Rename Files
   mark rename-window
   xdotool key Return
   longest=0
-  if ren=$(wait_window '^Rename Files$' 1800) && settle 1500 1800000; then
+  if ren=$(wait_window '^Rename Files$' 1800) && settle $quiet 1800000; then
     window=$last
     longest=$pause
     ren=$(wait_window '^Rename Files$' 60) # the window shown last by that name
@@ -347,7 +356,7 @@ if want rename; then
     sleep 0.3
     mark rename-preview
     xdotool click 1 # Preview
-    settle 2000 1800000 || true
+    settle $quiet 1800000 || true
     preview=$last
     le "$pause" "$longest" || longest=$pause
     shot 41-rename-preview
@@ -356,7 +365,7 @@ if want rename; then
     mark rename-cancel
     xdotool click 1 # Cancel
     wait_gone '^Rename Files$' 600 || true
-    settle 1500 600000 || true
+    settle $quiet 600000 || true
     le "$pause" "$longest" || longest=$pause
     echo "        rename files: closing with Cancel $last ms, longest pause $pause ms"
     echo "rename files, the $rows_note ticked: window $window ms, preview $preview ms, longest pause $longest ms (the full list's fill $fill ms)"
@@ -368,7 +377,7 @@ if want rename; then
     echo "target rename files: NOT met"
   fi
   menu 2 Down Return # Edit > Deselect All
-  settle 1500 600000 || true
+  settle $prep_quiet 600000 || true
 fi
 
 # ---------------------------------------------------------------------------------------------
@@ -377,7 +386,7 @@ fi
 if want updatetracks; then
   menu 5 Down Return # Tools > Check/Update Files Path.
   if upd=$(wait_window '^Update Tracks$' 120); then
-    settle 1000 60000 || true
+    settle $prep_quiet 60000 || true
     upd=$(wait_window '^Update Tracks$' 60)
     upd_height=$(xdotool getwindowgeometry "$upd" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
     xdotool mousemove --window "$upd" 65 $((upd_height - 30))
@@ -385,7 +394,7 @@ if want updatetracks; then
     shot 50-updatetracks-before
     mark updatetracks
     xdotool click 1 # Check
-    if settle 2000 1800000; then
+    if settle $quiet 1800000; then
       echo "update tracks check: $last ms, longest pause $pause ms (the bare look at the paths is not measured here)"
       ok=0
       le "$last" 60000 && le "$pause" "$pause_limit" && ok=1
@@ -395,9 +404,7 @@ if want updatetracks; then
       echo "target update tracks check: NOT met"
     fi
     shot 51-updatetracks-after
-    xdotool windowactivate --sync "$upd" 2>/dev/null || true
-    xdotool key alt+F4
-    wait_gone '^Update Tracks$' 60 || true
+    close_window "$upd" '^Update Tracks$'
   else
     echo "update tracks check: the window did not come up"
     echo "target update tracks check: NOT met"
@@ -411,9 +418,9 @@ ticked=0
 tick() { # Space and Down over $tick_rows rows from the list's first: the row change's figures
   [ -n "$fill" ] || full_list
   menu 2 Down Return # Edit > Deselect All
-  settle 1500 600000 || true
+  settle $prep_quiet 600000 || true
   click "$main" 352 136 # the first row's title
-  settle 1000 60000 || true
+  settle $prep_quiet 60000 || true
   keys=()
   for ((r = 0; r < tick_rows; r++)); do keys+=(space Down); done
   mark rowchange
@@ -421,7 +428,7 @@ tick() { # Space and Down over $tick_rows rows from the list's first: the row ch
   ask stamp
   typed=$said
   ticked=1
-  settle 2000 3600000
+  settle $quiet 3600000
 }
 if want rowchange; then
   if tick; then
@@ -450,7 +457,7 @@ if want massedit; then
     shot 70-massedit-window
     mark massedit
     xdotool key Return # Update
-    if settle 2000 3600000; then
+    if settle $quiet 3600000; then
       echo "massive edit through the window, $tick_rows rows: $last ms, longest pause $pause ms, full list $fill ms"
       ok=0
       le "$last" "$(echo "1.5 * $fill" | bc)" && le "$pause" 250 && ok=1
