@@ -343,6 +343,7 @@ if want rename; then
   settle $prep_quiet 600000 || true
   shot 40-rename-ticked
   menu 5 Down Down # Tools > Rename Files
+  from=$(messages)
   mark rename-window
   xdotool key Return
   longest=0
@@ -368,6 +369,8 @@ if want rename; then
     settle $quiet 600000 || true
     le "$pause" "$longest" || longest=$pause
     echo "        rename files: closing with Cancel $last ms, longest pause $pause ms"
+    said_here=$(tail -n +"$((from + 1))" "$scratch/program.err" | grep '^MsgBox' || true)
+    [ -z "$said_here" ] || echo "        rename files: the program said: $said_here"
     echo "rename files, the $rows_note ticked: window $window ms, preview $preview ms, longest pause $longest ms (the full list's fill $fill ms)"
     ok=0
     [ -n "$fill" ] && le "$window" "$fill" && le "$preview" "$fill" && le "$longest" "$pause_limit" && ok=1
