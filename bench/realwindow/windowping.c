@@ -2,9 +2,9 @@
  * changed, as seen from another client of the same X display.
  *
  * Every couple of milliseconds it sends the window a _NET_WM_PING; a Qt program answers it from
- * its GUI thread's event loop by sending the message back to the root window. One ping is out
- * at a time, so the longest wait for an answer is the longest pause of that loop (to within the
- * interval). Answers of the window manager's own pings carry other timestamps and are not
+ * its GUI thread's event loop by sending the message back to the root window. A ping follows the
+ * last one's answer, so the longest wait for an answer is the longest pause of that loop (to
+ * within the interval). Answers of the window manager's own pings carry other timestamps and are not
  * counted. Besides, every drawing on the screen is reported through DAMAGE, so an interval also
  * knows the time of the screen's last change (a text caret's blink, a rectangle a few pixels
  * wide, is not counted as a change).
@@ -57,12 +57,25 @@ static char name[128] = "";
 static double mark_at = -1, last_change = -1, longest = 0;
 static long pings = 0, changes = 0;
 
-/* The ping out now: its timestamp and when it left (sent_at < 0: none out). */
+/* The pings out, oldest first: their timestamps and when they left. One is sent at a time; while
+ * it goes unanswered another follows every 200 ms, so that a ping the window never answers (one
+ * lost while a window changes) does not stop the watch. An answer clears it and every older
+ * one; its wait is counted from its own sending, so a lost ping counts no pause, and a loop that
+ * stood still answers the oldest first, which counts the whole pause. */
+#define OUT_MAX 8192
+static uint32_t out_stamp[OUT_MAX];
+static double out_at[OUT_MAX];
+static int out_first = 0, out_count = 0;
 static uint32_t stamp = 0x40000000u;
-static double sent_at = -1, answered_at = -1;
-static const double interval_ms = 2.0;
+static double answered_at = -1e9;
+static const double interval_ms = 2.0, resend_ms = 200.0;
+
+static double newest_sent(void) {
+    return out_count ? out_at[(out_first + out_count - 1) % OUT_MAX] : -1;
+}
 
 static void send_ping(void) {
+    if (out_count == OUT_MAX) return;
     xcb_client_message_event_t ev;
     memset(&ev, 0, sizeof ev);
     ev.response_type = XCB_CLIENT_MESSAGE;
@@ -74,17 +87,39 @@ static void send_ping(void) {
     ev.data.data32[2] = target;
     xcb_send_event(conn, 0, target, XCB_EVENT_MASK_NO_EVENT, (const char*)&ev);
     xcb_flush(conn);
-    sent_at = now_ms();
+    const int slot = (out_first + out_count) % OUT_MAX;
+    out_stamp[slot] = stamp;
+    out_at[slot] = now_ms();
+    ++out_count;
 }
 
-/* The pause so far of a ping still out counts too. */
+/* The pause so far of the oldest ping still out counts too (from the mark at the earliest). */
 static double longest_now(void) {
     double l = longest;
-    if (sent_at >= 0 && mark_at >= 0) {
-        const double from = sent_at > mark_at ? sent_at : mark_at;
+    if (out_count && mark_at >= 0) {
+        const double sent = out_at[out_first];
+        const double from = sent > mark_at ? sent : mark_at;
         if (now_ms() - from > l) l = now_ms() - from;
     }
     return l;
+}
+
+static void answered(uint32_t which) {
+    for (int i = 0; i < out_count; ++i) {
+        const int slot = (out_first + i) % OUT_MAX;
+        if (out_stamp[slot] != which) continue;
+        const double t = now_ms();
+        if (mark_at >= 0) {
+            /* A ping sent before the mark counts from the mark. */
+            const double from = out_at[slot] > mark_at ? out_at[slot] : mark_at;
+            if (t - from > longest) longest = t - from;
+            ++pings;
+        }
+        out_first = (slot + 1) % OUT_MAX;
+        out_count -= i + 1;
+        answered_at = t;
+        return;
+    }
 }
 
 static int damage_event;
@@ -93,18 +128,7 @@ static void handle(xcb_generic_event_t* e) {
     const uint8_t type = e->response_type & 0x7f;
     if (type == XCB_CLIENT_MESSAGE) {
         xcb_client_message_event_t* cm = (xcb_client_message_event_t*)e;
-        if (cm->type == protocols && cm->data.data32[0] == ping && cm->data.data32[1] == stamp &&
-            sent_at >= 0) {
-            const double t = now_ms();
-            if (mark_at >= 0) {
-                /* A ping sent before the mark counts from the mark. */
-                const double from = sent_at > mark_at ? sent_at : mark_at;
-                if (t - from > longest) longest = t - from;
-                ++pings;
-            }
-            sent_at = -1;
-            answered_at = t;
-        }
+        if (cm->type == protocols && cm->data.data32[0] == ping) answered(cm->data.data32[1]);
     } else if (damage_event && type == damage_event + XCB_DAMAGE_NOTIFY) {
         xcb_damage_notify_event_t* d = (xcb_damage_notify_event_t*)e;
         if (d->area.width > 3 && d->area.height > 3 && mark_at >= 0) {
@@ -122,7 +146,9 @@ static void pump(int timeout_ms) {
         handle(e);
         free(e);
     }
-    if (target && sent_at < 0 && now_ms() - answered_at >= interval_ms) send_ping();
+    if (!target) return;
+    const double t = now_ms();
+    if (out_count ? t - newest_sent() >= resend_ms : t - answered_at >= interval_ms) send_ping();
 }
 
 static void report(const char* word) {
@@ -138,7 +164,7 @@ static void settle(double quiet, double limit) {
         pump(1);
         const double t = now_ms();
         const double since = last_change >= 0 ? last_change : (mark_at >= 0 ? mark_at : start);
-        if (t - since >= quiet && (sent_at < 0 || t - sent_at < 50)) {
+        if (t - since >= quiet && (out_count == 0 || t - out_at[out_first] < 50)) {
             report("settled");
             return;
         }
@@ -200,7 +226,7 @@ int main(void) {
             double a = 0, b = 0;
             if (sscanf(line, "window %127s", arg) == 1) {
                 target = (xcb_window_t)strtoul(arg, NULL, 0);
-                sent_at = -1;
+                out_count = 0;
                 answered_at = -1e9;
             } else if (sscanf(line, "mark %127s", arg) == 1) {
                 snprintf(name, sizeof name, "%s", arg);
