@@ -135,7 +135,7 @@ for _ in $(seq 1200); do
   sleep 0.1
 done
 [ -f "$CANTORRA_READY_FILE" ] || { echo "realwindow: the program did not start in 120 s" >&2; exit 1; }
-main=$(xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Cantorra Database v' | head -1)
+main=$(xdotool search --all --sync --onlyvisible --pid "$program_pid" --name '^Cantorra Database v' | head -1)
 printf 'start-up to the ready window: %.0f ms (display %s)\n' \
   "$(echo "($(date +%s.%N) - $started) * 1000" | bc)" "$DISPLAY"
 
@@ -172,9 +172,10 @@ wait_message() {
   return 1
 }
 messages() { wc -l <"$scratch/program.err"; }
-# The newest shown window of the program with this title.
+# The newest shown window of the program with this title (--all: xdotool matches any one
+# condition by default).
 # (a window that goes while it is looked at is no error)
-window_named() { { xdotool search --onlyvisible --pid "$program_pid" --name "$1" 2>/dev/null || true; } | tail -1; }
+window_named() { { xdotool search --all --onlyvisible --pid "$program_pid" --name "$1" 2>/dev/null || true; } | tail -1; }
 click() { # click WINDOW X Y: a left click at X, Y of the window
   xdotool mousemove --window "$1" "$2" "$3" || return 0
   sleep 0.1
