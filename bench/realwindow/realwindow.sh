@@ -439,7 +439,11 @@ if want rowchange; then
     echo "row change with side panels: $(echo "$last * 1000 / $tick_rows" | bc) us a row ($tick_rows rows ticked with Space and Down, $last ms to the screen's last change; xdotool typed them in $typed ms, which bounds the figure; longest pause $pause ms)"
     ok=0
     le "$(echo "$last * 1000 / $tick_rows" | bc)" 1000 && ok=1
-    echo "target 10,000 rows in under 10 s (1000 us a row): $(verdict $ok)"
+    if [ $ok = 0 ] && le 1000 "$(echo "$typed * 1000 / $tick_rows" | bc)"; then
+      echo "target 10,000 rows in under 10 s (1000 us a row): not measurable here (xdotool typed slower than that)"
+    else
+      echo "target 10,000 rows in under 10 s (1000 us a row): $(verdict $ok)"
+    fi
   else
     echo "row change with side panels: the screen did not rest in an hour"
     echo "target 10,000 rows in under 10 s (1000 us a row): NOT met"
