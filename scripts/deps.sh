@@ -25,6 +25,9 @@ TEST_PKGS+=(libxtst6)
 # pulseaudio, pulseaudio-utils: a sound output of the tests' own (a null sink) for the playback
 # tests that play on both media back ends and the CD sound with sound, as a listener's computer does.
 TEST_PKGS+=(pulseaudio pulseaudio-utils)
+# libxcb1-dev, libxcb-damage0-dev, xdotool: bench/realwindow drives the real program on the virtual
+# display and watches its window's answers and the screen's changes from another client.
+TEST_PKGS+=(libxcb1-dev libxcb-damage0-dev xdotool)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
 if [ "${1:-}" = "--test" ]; then want+=("${TEST_PKGS[@]}"); fi
