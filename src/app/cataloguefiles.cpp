@@ -571,9 +571,9 @@ void Form1::compact_database_Click() {
         // catalogue is whole at every moment.
         QFile::setPermissions(scratch, QFile::permissions(path));
         RecordCataloguePassword(path);
-        // The rename gives the old file's blocks back to the disk, over a large catalogue a
-        // pause of its own: it runs on a thread too, while the window answers and the progress
-        // window stays up.
+        // The old file's blocks go back to the disk when the rename (or the hold's close after
+        // it) lets go of its last name and handle: over a large catalogue a pause of its own, so
+        // both run on a thread too, while the window answers and the progress window stays up.
         int renameError = 0;
         AnsweringWork renaming;
         renaming.Run(
@@ -581,9 +581,9 @@ void Form1::compact_database_Click() {
                 if (std::rename(QFile::encodeName(scratch).constData(),
                                 QFile::encodeName(path).constData()) != 0)
                     renameError = errno;
+                if (hold) RunStep([&] { hold->Close(); });
             },
             [] {});
-        if (hold) RunStep([&] { hold->Close(); });
         Form14::Unload();
         if (renameError == 0) {
             replaced = true;

@@ -1026,6 +1026,42 @@ TEST_F(CatalogueFiles, CompactAndSaveAsBindAgainWithoutReadingTheCatalogueWhileT
     }
 }
 
+// While Compact runs the window answers, and another window may try to write to the catalogue
+// then (through a connection of its own): until the compacted copy has taken the catalogue's
+// place such a change is refused, as the catalogue is held alone; none goes to the file being
+// replaced and is lost with it.
+TEST_F(CatalogueFiles, AChangeMadeWhileCompactRunsIsRefusedOrKept) {
+    Messages messages;
+    int tried = 0, refused = 0;
+    QStringList written;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!QFileInfo::exists(music + QStringLiteral(".NEW"))) return;
+        ++tried;
+        const QString mark = QStringLiteral("Meanwhile %1").arg(tried);
+        try {
+            auto d = dao::DBEngine::OpenDatabase(music);
+            d->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('%1')").arg(mark),
+                       dao::dbFailOnError);
+            d->Close();
+            written << mark;
+        } catch (const dao::DaoError& e) {
+            EXPECT_EQ(e.number(), 3045) << e.description().toStdString();
+            ++refused;
+        }
+    });
+    probe.start();
+    form->MenuAction(QStringLiteral("compact_database"))->trigger();
+    probe.stop();
+    ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages.texts[1], QStringLiteral("Completed successfully."));
+    EXPECT_GE(tried, 1);
+    for (const QString& mark : written)
+        EXPECT_EQ(countMark(form->Data1().Database(), mark), 1) << mark.toStdString() << " was lost";
+    EXPECT_EQ(refused + written.size(), tried);
+}
+
 // The Edit Track window keeps a connection to the catalogue while it is
 // loaded; the commands unload it by name before they compact or switch.
 TEST_F(CatalogueFiles, CompactAndSwitchLetTheEditTrackWindowGoFirst) {
