@@ -144,6 +144,20 @@ void addTracks(const QString& path, std::initializer_list<const char*> titles) {
     d->Close();
 }
 
+// "Track 0" ... in one transaction, their artists' names repeating every 97 tracks.
+void addNumberedTracks(const QString& path, int count) {
+    auto d = dao::DBEngine::OpenDatabase(path);
+    d->BeginTrans();
+    for (int i = 0; i < count; ++i)
+        d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FileName) VALUES ('Track %1', "
+                                  "'Artist %2', 'file%1.mp3')")
+                       .arg(i)
+                       .arg(i % 97),
+                   dao::dbFailOnError);
+    d->CommitTrans();
+    d->Close();
+}
+
 // Records every message box and answers them: Yes/OK unless told otherwise.
 class Messages {
 public:
@@ -880,18 +894,7 @@ TEST_F(CatalogueFiles, CompactReplacesTheCatalogueByTheCompactedCopy) {
 // event loop turns (so it repaints and answers) and the progress window is up with its title,
 // its bar within its range; afterwards it is gone and the command ends as before.
 TEST_F(CatalogueFiles, CompactAndSaveAsLetTheWindowAnswerWhileTheyCopy) {
-    {
-        auto d = dao::DBEngine::OpenDatabase(music);
-        d->BeginTrans();
-        for (int i = 0; i < 3000; ++i)
-            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FileName) VALUES ('Track %1', "
-                                      "'Artist %2', 'file%1.mp3')")
-                           .arg(i)
-                           .arg(i % 97),
-                       dao::dbFailOnError);
-        d->CommitTrans();
-        d->Close();
-    }
+    addNumberedTracks(music, 3000);
     const struct {
         const char* command;
         std::function<void()> run;
@@ -957,18 +960,7 @@ TEST_F(CatalogueFiles, CompactAndSaveAsLetTheWindowAnswerWhileTheyCopy) {
 TEST_F(CatalogueFiles, CompactAndSaveAsBindAgainWithoutReadingTheCatalogueWhileTheWindowWaits) {
     constexpr int kRows = 3000;
     constexpr std::uint64_t kRowsPerTurn = 300; // the list's fill turns the loop this often
-    {
-        auto d = dao::DBEngine::OpenDatabase(music);
-        d->BeginTrans();
-        for (int i = 0; i < kRows; ++i)
-            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FileName) VALUES ('Track %1', "
-                                      "'Artist %2', 'file%1.mp3')")
-                           .arg(i)
-                           .arg(i % 97),
-                       dao::dbFailOnError);
-        d->CommitTrans();
-        d->Close();
-    }
+    addNumberedTracks(music, kRows);
     auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
     TrackListPane& list = TrackListOf(form.get());
     const struct {
