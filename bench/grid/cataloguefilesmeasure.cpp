@@ -5,6 +5,7 @@
 #include "benchwatch.h"
 #include "cataloguenamedialog.h"
 #include "mainwindow.h"
+#include "tracklistpane.h"
 
 #include <cstdio>
 #include <QAction>
@@ -79,18 +80,35 @@ void measureCatalogueFiles(Form1& form) {
               .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 1)
               .arg(said.value(said.size() - 1)));
 
+    auto saveAs = [&](const char* what, const QString& name) {
+        said.clear();
+        const Figures f = runCommand(form, "save_database", [name](QWidget* modal) {
+            if (auto* dialog = qobject_cast<Form13*>(modal)) {
+                dialog->Text1->setText(name);
+                QTest::keyClick(dialog->Text1, Qt::Key_Return);
+            }
+        });
+        print(what, f,
+              QStringLiteral("%1 MB copied; now open: %2%3")
+                  .arg(QFileInfo(CurrentDatabasePath).size() / 1048576.0, 0, 'f', 1)
+                  .arg(QFileInfo(CurrentDatabasePath).fileName())
+                  .arg(said.isEmpty()
+                           ? QString()
+                           : QStringLiteral("; \"") + said.join(QLatin1Char('|')) + QLatin1Char('"')));
+    };
+    saveAs("save as", QStringLiteral("Saved copy"));
+
+    // Again with the whole catalogue listed and a track rated (which reads every listed track's
+    // columns): what the window then holds open is bound to the file again afterwards.
+    if (QAction* all = form.MenuAction(QStringLiteral("Remove_Filter_Menu"))) all->trigger();
+    auto* list = form.findChild<TrackListPane*>();
+    if (list) list->SetGridSelectedRow(1);
+    if (QAction* rate = form.MenuAction(QStringLiteral("tria_rating"))) rate->trigger();
+    const int listed = list ? list->GridRowCount() : 0;
     said.clear();
-    const Figures saveAs = runCommand(form, "save_database", [](QWidget* modal) {
-        if (auto* dialog = qobject_cast<Form13*>(modal)) {
-            dialog->Text1->setText(QStringLiteral("Saved copy"));
-            QTest::keyClick(dialog->Text1, Qt::Key_Return);
-        }
-    });
-    print("save as", saveAs,
-          QStringLiteral("%1 MB copied; now open: %2%3")
-              .arg(QFileInfo(CurrentDatabasePath).size() / 1048576.0, 0, 'f', 1)
-              .arg(QFileInfo(CurrentDatabasePath).fileName())
-              .arg(said.isEmpty() ? QString()
-                                  : QStringLiteral("; \"") + said.join(QLatin1Char('|')) + QLatin1Char('"')));
+    const Figures compactListed = runCommand(form, "compact_database", [](QWidget*) {});
+    print("compact, the whole catalogue listed", compactListed,
+          QStringLiteral("%1 tracks listed; \"%2\"").arg(listed).arg(said.value(said.size() - 1)));
+    saveAs("save as, the whole catalogue listed", QStringLiteral("Saved copy 2"));
     AppMessage::SetHandler(previous);
 }

@@ -18,9 +18,10 @@ void AnsweringWork::Run(const std::function<void(AnsweringWork&)>& work, const s
         changed_.notify_all();
     });
     std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
+    // Once the work has ended the loop does not turn again: what the caller does next follows
+    // at once (a file the work let go of is taken again before a command of the window can).
+    while (!done_) {
         const bool asked = asked_;
-        const bool done = done_;
         lock.unlock();
         show();
         QCoreApplication::processEvents();
@@ -30,7 +31,6 @@ void AnsweringWork::Run(const std::function<void(AnsweringWork&)>& work, const s
             asked_ = false;
             changed_.notify_all();
         }
-        if (done) break;
         // A short wait: a turn at least this often keeps the window answering.
         changed_.wait_for(lock, std::chrono::milliseconds(15), [this] { return asked_ || done_; });
     }

@@ -16,7 +16,8 @@
 class AnsweringWork {
 public:
     // Runs `work` on its own thread and returns when it has ended, throwing what it threw.
-    // Meanwhile this thread turns its event loop and calls `show` before each turn.
+    // Meanwhile this thread turns its event loop and calls `show` before each turn; no turn
+    // comes between the work's end and the return.
     void Run(const std::function<void(AnsweringWork&)>& work, const std::function<void()>& show);
 
     // Called by the work on its thread: how far it is, in a measure of its own (read with

@@ -253,25 +253,28 @@ void CopyCatalogue(const QString& source, const QString& target, int from, int t
 }
 
 // Releases the catalogue: closes each data control's database. Returns the
-// controls that had a record set open, so that they can be opened again.
+// controls that had a record set open (or one still to be read), so that they
+// can be opened again.
 QList<dao::DataControl*> CloseDataControls(const QList<dao::DataControl*>& controls) {
     QList<dao::DataControl*> open;
     for (dao::DataControl* data : controls) {
-        if (data->HasRecordset()) open.append(data);
+        // One still to be read is not read only to be closed.
+        if (data->RefreshPending() || data->HasRecordset()) open.append(data);
         RunStep([&] { data->CloseDatabase(); });
     }
     return open;
 }
 
-// Binds every data control to CurrentDatabasePath again and refreshes Data1
-// (the first of the controls) and the controls that were open before.
+// Binds every data control to CurrentDatabasePath again; Data1 (the first of
+// the controls) and the controls that were open before are refreshed at their
+// first use: over a million tracks each would read every key now, with the
+// window waiting, for lists that nothing may read before they are read again.
 void BindDataControls(const QList<dao::DataControl*>& controls, const QList<dao::DataControl*>& reopen) {
     for (dao::DataControl* data : controls)
         RunStep([&] { data->SetDatabaseName(CurrentDatabasePath); });
-    dao::DataControl* data1 = controls.first();
-    RunStep([&] { data1->Refresh(); });
+    controls.first()->RefreshLater();
     for (dao::DataControl* data : reopen)
-        if (data != data1) RunStep([&] { data->Refresh(); });
+        data->RefreshLater();
 }
 
 void RegisterDialogs(Form1* owner) {
@@ -468,10 +471,14 @@ void Form1::save_database_Click() {
         YieldNow();
         for (dao::DataControl* data : DataControls())
             data->SetDatabaseName(CurrentDatabasePath);
-        Data1_.Refresh();
+        // Read at its first use, as after Compact.
+        Data1_.RefreshLater();
         StatusBar1->setPanelText(2, QStringLiteral("Database: ") + GetFileNameFromPath(target, true));
         CheckCreateDatabaseResourcesFiles(CurrentDatabasePath);
-        Combo1_Click();
+        // The copy holds the rows the tree was read from: the tree stays as the user left it and
+        // reads what it still has to make from the copy (over a million tracks a rebuild is a
+        // pause of its own).
+        trackList_->TreeReadsCopy();
         Form14::Unload();
         YieldNow();
         // The copy is the open catalogue now: the list shows it, as after opening one.
@@ -548,24 +555,47 @@ void Form1::compact_database_Click() {
                                QString::number(e.number()) + QLatin1Char('\r') + e.description(),
                            vb::vbOKOnly);
     }
-    Form14::Unload();
 
     bool replaced = false;
     if (compacted) {
+        // Until the copy has taken its place a change made meanwhile (the window answers) would go
+        // to the file being replaced: the file stays held alone, as during the compaction. The
+        // work's end is followed at once by this, with no turn of the window between.
+        std::shared_ptr<dao::Database> hold;
+        try {
+            hold = dao::DBEngine::OpenDatabase(path, true);
+        } catch (const dao::DaoError&) {
+            // Another program took it in the meantime: the copy takes its place all the same.
+        }
         // The compacted copy takes the catalogue's place in one step, so the
         // catalogue is whole at every moment.
         QFile::setPermissions(scratch, QFile::permissions(path));
         RecordCataloguePassword(path);
-        if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path).constData()) == 0) {
+        // The old file's blocks go back to the disk when the rename (or the hold's close after
+        // it) lets go of its last name and handle: over a large catalogue a pause of its own, so
+        // both run on a thread too, while the window answers and the progress window stays up.
+        int renameError = 0;
+        AnsweringWork renaming;
+        renaming.Run(
+            [&](AnsweringWork&) {
+                if (std::rename(QFile::encodeName(scratch).constData(),
+                                QFile::encodeName(path).constData()) != 0)
+                    renameError = errno;
+                if (hold) RunStep([&] { hold->Close(); });
+            },
+            [] {});
+        Form14::Unload();
+        if (renameError == 0) {
             replaced = true;
             RemoveLogFiles(path);
         } else {
-            const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(errno)));
+            const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(renameError)));
             AppMessage::MsgBox(QString::number(e.number) + QLatin1Char(' ') + e.description, vb::vbOKOnly);
             QFile::remove(scratch);
             RemoveLogFiles(scratch);
         }
     }
+    Form14::Unload();
     BindDataControls(DataControls(), wasOpen);
     if (replaced)
         AppMessage::MsgBox(QStringLiteral("Completed successfully."), vb::vbOKOnly | vb::vbInformation);

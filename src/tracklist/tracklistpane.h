@@ -148,6 +148,9 @@ public:
     // children made so far are made again (the others are read when first needed anyway);
     // otherwise the tree shows nothing the edit changed and stays as it is.
     void RefreshTreeForChangedLinks(const QStringList& links);
+    // The catalogue now open is a copy of the one the tree was read from (Save As): the tree
+    // stays as it is, and the children still to come are read from the copy.
+    void TreeReadsCopy();
     void vbalTreeView1_NodeClick(vbalTreeNode* node);
     void ApplyTreeNodeFilter(vbalTreeNode* node);
     // Lists what the tree's highlighted category lists (after another catalogue was opened, whose
@@ -316,8 +319,8 @@ private:
     bool TreeRebuilding_ = false;
     // What the tree showed: the catalogue and mode it was built for, its open nodes and its
     // current node, by key with the node's text; a rebuild of the same catalogue and mode
-    // shows them again, and so does one of another catalogue (Save As, Open) where a node of
-    // the same key has the same text.
+    // shows them again, and so does one of another catalogue (Open) where a node of the same
+    // key has the same text. A copy (Save As) counts as the same catalogue.
     struct TreeView {
         QString catalogue;
         int mode = -1;

@@ -88,6 +88,11 @@ void TrackListPane::Combo1_Click() {
     if (grid) RozadGrid1->setRedraw(true);
 }
 
+void TrackListPane::TreeReadsCopy() {
+    // The builder of the children to come reads through Data12, bound to the copy by now.
+    treeShown_.catalogue = host_.CatalogueFile();
+}
+
 void TrackListPane::RefreshTreeForChangedLinks(const QStringList& links) {
     if (TreeRebuilding_ || links.isEmpty()) return;
     if (TreeParentLinkField_.isEmpty() || links.contains(TreeParentLinkField_, Qt::CaseInsensitive)) {

@@ -8,6 +8,7 @@
 #include "cataloguefiles.h"
 #include "cataloguenamedialog.h"
 #include "dao/dao.h"
+#include "dao/longread.h"
 #include "dialogdriver.h"
 #include "edittrackwindow.h"
 #include "faultvfs.h"
@@ -140,6 +141,20 @@ void addTracks(const QString& path, std::initializer_list<const char*> titles) {
                                   "VALUES ('%1', '%1.mp3', '/m', 1, 1)")
                        .arg(QLatin1String(title)),
                    dao::dbFailOnError);
+    d->Close();
+}
+
+// "Track 0" ... in one transaction, their artists' names repeating every 97 tracks.
+void addNumberedTracks(const QString& path, int count) {
+    auto d = dao::DBEngine::OpenDatabase(path);
+    d->BeginTrans();
+    for (int i = 0; i < count; ++i)
+        d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FileName) VALUES ('Track %1', "
+                                  "'Artist %2', 'file%1.mp3')")
+                       .arg(i)
+                       .arg(i % 97),
+                   dao::dbFailOnError);
+    d->CommitTrans();
     d->Close();
 }
 
@@ -879,18 +894,7 @@ TEST_F(CatalogueFiles, CompactReplacesTheCatalogueByTheCompactedCopy) {
 // event loop turns (so it repaints and answers) and the progress window is up with its title,
 // its bar within its range; afterwards it is gone and the command ends as before.
 TEST_F(CatalogueFiles, CompactAndSaveAsLetTheWindowAnswerWhileTheyCopy) {
-    {
-        auto d = dao::DBEngine::OpenDatabase(music);
-        d->BeginTrans();
-        for (int i = 0; i < 3000; ++i)
-            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FileName) VALUES ('Track %1', "
-                                      "'Artist %2', 'file%1.mp3')")
-                           .arg(i)
-                           .arg(i % 97),
-                       dao::dbFailOnError);
-        d->CommitTrans();
-        d->Close();
-    }
+    addNumberedTracks(music, 3000);
     const struct {
         const char* command;
         std::function<void()> run;
@@ -947,6 +951,107 @@ TEST_F(CatalogueFiles, CompactAndSaveAsLetTheWindowAnswerWhileTheyCopy) {
         rs->Close();
     }
     EXPECT_EQ(CurrentDatabasePath, db(QStringLiteral("Live.mmf")));
+}
+
+// After the copy, Compact and Save As bind the window to the catalogue again without reading it
+// whole with the window waiting: with the whole catalogue listed and its tracks' columns read
+// (as a rating reads them), no stretch between two turns of the event loop reads more rows than
+// the list's own fill reads between two turns. What is read lazily reads the new file.
+TEST_F(CatalogueFiles, CompactAndSaveAsBindAgainWithoutReadingTheCatalogueWhileTheWindowWaits) {
+    constexpr int kRows = 3000;
+    constexpr std::uint64_t kRowsPerTurn = 300; // the list's fill turns the loop this often
+    addNumberedTracks(music, kRows);
+    auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
+    TrackListPane& list = TrackListOf(form.get());
+    const struct {
+        const char* command;
+        const char* menu;
+        QString typed; // the name typed into the name dialog
+        QString after; // the catalogue open afterwards
+    } cases[] = {
+        {"Compact", "compact_database", QString(), db(QStringLiteral("music.mmf"))},
+        {"Save As", "save_database", QStringLiteral("Live"), db(QStringLiteral("Live.mmf"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Messages messages;
+        form->MenuAction(QStringLiteral("Remove_Filter_Menu"))->trigger();
+        ASSERT_EQ(grid->Rows(), kRows);
+        ASSERT_TRUE(list.Data18().HasRecordset());
+        std::unique_ptr<DialogDriver> driver;
+        if (!c.typed.isEmpty()) driver = answerName(c.typed);
+
+        // The rows this thread reads between two turns, while the command's own steps run: Save
+        // As's end with its progress window, and the list it then fills is the list's.
+        std::uint64_t last = dao::RowsRead(), most = 0;
+        bool counting = true, savingSeen = false;
+        auto stretchEnds = [&] {
+            if (counting) most = std::max(most, dao::RowsRead() - last);
+            last = dao::RowsRead();
+            const bool saving =
+                Form14::IsLoaded() && Form14::Instance()->Label1->text() == QLatin1String("Save Database");
+            savingSeen = savingSeen || saving;
+            counting = counting && !(savingSeen && !saving);
+        };
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, stretchEnds);
+        probe.start();
+        form->MenuAction(QLatin1String(c.menu))->trigger();
+        stretchEnds();
+        probe.stop();
+
+        EXPECT_LE(most, kRowsPerTurn);
+        if (driver) {
+            EXPECT_TRUE(driver->done());
+        }
+        EXPECT_EQ(CurrentDatabasePath, c.after);
+        EXPECT_EQ(messages.texts.size(), c.typed.isEmpty() ? 2 : 0)
+            << messages.texts.join(QLatin1Char('|')).toStdString();
+        // What is read afterwards is the file now open, whole.
+        EXPECT_EQ(grid->Rows(), kRows);
+        auto rs = list.Data18().Recordset();
+        rs->MoveLast();
+        EXPECT_EQ(rs->RecordCount(), kRows);
+        EXPECT_EQ(QFileInfo(list.Data18().Database()->Name()).absoluteFilePath(), c.after);
+        expectBoundTo(c.after);
+    }
+}
+
+// While Compact runs the window answers, and another window may try to write to the catalogue
+// then (through a connection of its own): until the compacted copy has taken the catalogue's
+// place such a change is refused, as the catalogue is held alone; none goes to the file being
+// replaced and is lost with it.
+TEST_F(CatalogueFiles, AChangeMadeWhileCompactRunsIsRefusedOrKept) {
+    Messages messages;
+    int tried = 0, refused = 0;
+    QStringList written;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!QFileInfo::exists(music + QStringLiteral(".NEW"))) return;
+        ++tried;
+        const QString mark = QStringLiteral("Meanwhile %1").arg(tried);
+        try {
+            auto d = dao::DBEngine::OpenDatabase(music);
+            d->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('%1')").arg(mark),
+                       dao::dbFailOnError);
+            d->Close();
+            written << mark;
+        } catch (const dao::DaoError& e) {
+            EXPECT_EQ(e.number(), 3045) << e.description().toStdString();
+            ++refused;
+        }
+    });
+    probe.start();
+    form->MenuAction(QStringLiteral("compact_database"))->trigger();
+    probe.stop();
+    ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages.texts[1], QStringLiteral("Completed successfully."));
+    EXPECT_GE(tried, 1);
+    for (const QString& mark : written)
+        EXPECT_EQ(countMark(form->Data1().Database(), mark), 1) << mark.toStdString() << " was lost";
+    EXPECT_EQ(refused + written.size(), tried);
 }
 
 // The Edit Track window keeps a connection to the catalogue while it is

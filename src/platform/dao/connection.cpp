@@ -3,6 +3,7 @@
 #include "collationmark.h"
 #include "dao/daoconstants.h"
 #include "dao/jetsql.h"
+#include "dao/longread.h"
 #include "dao/recordset.h"
 #include "nocasefunctions.h"
 #include "safefile.h"
@@ -756,7 +757,10 @@ void Query::bind(int index, const QVariant& value) {
 
 bool Query::next() {
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_ROW) {
+        ++rowsReadOnThisThread;
+        return true;
+    }
     if (rc == SQLITE_DONE) return false;
     sqlite3_reset(stmt_);
     connection_.fail(rc, sql_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 namespace dao {
@@ -30,5 +31,13 @@ private:
     bool running_ = false;
     LongReadScope* outer_ = nullptr;
 };
+
+// The rows the engine has handed to this thread so far (every statement's rows, a dynaset's keys
+// and its records): what a step reads, counted, so that a test can tell how many rows a command
+// reads between two turns of its window whatever the machine's speed.
+inline thread_local std::uint64_t rowsReadOnThisThread = 0;
+inline std::uint64_t RowsRead() {
+    return rowsReadOnThisThread;
+}
 
 } // namespace dao

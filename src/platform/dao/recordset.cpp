@@ -457,6 +457,7 @@ static void readRows(Recordset::Impl& d, const QString& sql, const std::vector<Q
     unsigned rows = 0;
     int rc;
     while ((rc = sqlite3_step(own.s)) == SQLITE_ROW) {
+        ++rowsReadOnThisThread;
         row(own.s);
         if ((++rows & 15) == 0) {
             LongReadScope::breathe();
@@ -920,6 +921,7 @@ static void loadWindow(Recordset::Impl& d) {
         int rows = 0;
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            ++rowsReadOnThisThread;
             const qint64 key = sqlite3_column_int64(s, 0);
             while (p < end && keys[p] < key)
                 ++p; // gone
@@ -947,6 +949,7 @@ static void loadWindow(Recordset::Impl& d) {
         int rows = 0;
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            ++rowsReadOnThisThread;
             const qint64 key = sqlite3_column_int64(s, 0);
             auto it = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key, INT_MIN));
             if (it == byKey.end() || it->first != key) continue;

@@ -1,4 +1,8 @@
+#include "dao/longread.h"
 #include "daotestutil.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -185,6 +189,56 @@ TEST_F(RecordsetTest, DataControlBindsAndReleases) {
     EXPECT_TRUE(data.Recordset()->Eof());
     data.Database()->Close();
     EXPECT_FALSE(data.HasRecordset());
+    data.CloseDatabase();
+}
+
+// A refresh left to the first use reads no row until then; the database asked for alone opens
+// alone; the refresh reads the file the control names then; a closed control reads nothing.
+TEST_F(RecordsetTest, DataControlRefreshedLaterReadsAtItsFirstUse) {
+    for (int i = 0; i < 50; ++i)
+        db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('a%1')").arg(i));
+    const QString copy = dir.filePath(QStringLiteral("copy.mmf"));
+    db->Close();
+    ASSERT_TRUE(QFile::copy(path, copy));
+    db = dao::DBEngine::OpenDatabase(copy);
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('only in the copy')"));
+
+    dao::DataControl data(QStringLiteral("Artist"));
+    data.SetDatabaseName(path);
+    data.Refresh();
+    ASSERT_EQ(data.Recordset()->RecordCount(), 50);
+    const std::uint64_t before = dao::RowsRead();
+    data.SetDatabaseName(copy); // as a window bound again to another file
+    data.RefreshLater();
+    EXPECT_TRUE(data.RefreshPending());
+    EXPECT_EQ(dao::RowsRead(), before);
+    // The database alone: opened, the recordset still to come.
+    ASSERT_TRUE(data.HasDatabase());
+    EXPECT_EQ(QFileInfo(data.Database()->Name()).absoluteFilePath(), QFileInfo(copy).absoluteFilePath());
+    EXPECT_TRUE(data.RefreshPending());
+    // The first use of the recordset reads the file named now.
+    auto rs = data.Recordset();
+    EXPECT_FALSE(data.RefreshPending());
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 51);
+    EXPECT_GE(dao::RowsRead() - before, 51u);
+
+    // A source the engine refuses fails once, at its use, and is not tried again.
+    data.SetRecordSource(QStringLiteral("SELECT * FROM NoSuchTable"));
+    data.RefreshLater();
+    EXPECT_FALSE(data.HasRecordset());
+    EXPECT_FALSE(data.RefreshPending());
+    EXPECT_EQ(daoErrorOf([&] { data.Recordset(); }), 3420);
+
+    // Closed, it reads nothing until it is refreshed again.
+    data.SetRecordSource(QStringLiteral("Artist"));
+    data.RefreshLater();
+    data.CloseDatabase();
+    EXPECT_FALSE(data.RefreshPending());
+    EXPECT_FALSE(data.HasRecordset());
+    EXPECT_FALSE(data.HasDatabase());
+    data.Refresh();
+    EXPECT_EQ(data.Recordset()->RecordCount(), 51);
     data.CloseDatabase();
 }
 
