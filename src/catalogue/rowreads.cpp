@@ -23,6 +23,9 @@ std::shared_ptr<dao::Recordset> openRow(dao::Database& db, const QString& table,
 // Keys per statement. The engine lifts at most 900 literals of a statement into values; with
 // fewer, one statement is prepared for every batch and only its values change.
 constexpr qsizetype kBatch = 500;
+// A batch of ascending IDs is read as a range when the range holds at most this many rows for
+// each ID asked for (plus a few).
+constexpr qint64 kRangeSlack = 2;
 
 QByteArrayView view(const dao::Recordset::Utf8Text& t) {
     return t.data ? QByteArrayView(t.data, t.size) : QByteArrayView();
@@ -178,9 +181,10 @@ bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
         });
 }
 
-bool ReadTrackColumns(dao::Database& db, const QList<qint32>& ids, const QString& columns,
-                      const std::function<void(const std::vector<QByteArrayView>& cells, qsizetype at)>& row,
-                      const ReadProgress& progress) {
+bool ReadTrackColumns(
+    dao::Database& db, const QList<qint32>& ids, const QString& columns,
+    const std::function<void(const std::vector<QByteArrayView>& cells, qsizetype at)>& deliver,
+    const ReadProgress& progress) {
     // The places in ID order, equal IDs keeping the order of their places: a stable sort by the
     // ID's two halves, the low half first (a half every ID shares is passed over). Each pass goes
     // a slice at a time, the caller's window answering between the slices of a long list; the
@@ -238,30 +242,47 @@ bool ReadTrackColumns(dao::Database& db, const QList<qint32>& ids, const QString
     if (!answer()) return false;
     const qsizetype kinds = qsizetype(runs.size()) - 1;
     const auto kindId = [&](qsizetype k) { return ids[order[size_t(runs[size_t(k)])]]; };
-    const QString sql = QStringLiteral("SELECT [ID],") + columns +
-                        QStringLiteral(" FROM [MediaFiles] WHERE [ID] IN (") +
-                        batchLiterals(QStringLiteral("0")) + QStringLiteral(") ORDER BY [ID]");
+    const QString select =
+        QStringLiteral("SELECT [ID],") + columns + QStringLiteral(" FROM [MediaFiles] WHERE [ID] ");
+    const QString listSql = select + QStringLiteral("IN (") + batchLiterals(QStringLiteral("0")) +
+                            QStringLiteral(") ORDER BY [ID]");
+    // A batch whose IDs lie close together (a list in the catalogue's order, most of it ticked)
+    // is read as the range from its first ID to its last: a walk along the table, as the main
+    // list's fill reads it, where a list of IDs costs the engine a search for each. The rows of
+    // the range that no place names are passed over below.
+    const QString rangeSql = select + QStringLiteral(">= 0 AND [ID] <= 0 ORDER BY [ID]");
+    auto list = std::vector<QVariant>(size_t(kBatch)), range = std::vector<QVariant>(2);
     std::vector<QByteArrayView> cells;
+    qsizetype start = 0, end = 0, next = 0;
     // Rows come in ID order, as the batch's kinds stand: the next row's kind is at or after the last.
-    qsizetype next = 0;
-    ReadProgress positions;
-    if (progress) positions = [&](qsizetype done) { return progress(runs[size_t(done)]); };
-    return readBatches(
-        db, sql, kinds, [&](qsizetype k) { return QVariant(kindId(k)); }, positions,
-        [&](const std::vector<dao::Recordset::Utf8Text>& found, qsizetype start) {
-            next = qMax(next, start);
-            const qint32 id = view(found[0]).toInt();
-            const qsizetype end = qMin(start + kBatch, kinds);
-            while (next < end && kindId(next) < id)
-                ++next;
-            if (next >= end || kindId(next) != id) return;
-            cells.resize(found.size());
-            for (size_t i = 0; i < found.size(); ++i)
-                cells[i] = view(found[i]);
-            for (qsizetype i = runs[size_t(next)]; i < runs[size_t(next) + 1]; ++i)
-                row(cells, order[size_t(i)]);
+    const auto found = [&](const std::vector<dao::Recordset::Utf8Text>& row) {
+        const qint32 id = view(row[0]).toInt();
+        while (next < end && kindId(next) < id)
             ++next;
-        });
+        if (next >= end || kindId(next) != id) return;
+        cells.resize(row.size());
+        for (size_t i = 0; i < row.size(); ++i)
+            cells[i] = view(row[i]);
+        for (qsizetype i = runs[size_t(next)]; i < runs[size_t(next) + 1]; ++i)
+            deliver(cells, order[size_t(i)]);
+        ++next;
+    };
+    for (start = 0; start < kinds; start = end) {
+        end = qMin(start + kBatch, kinds);
+        next = start;
+        const qint64 low = kindId(start), high = kindId(end - 1);
+        if (high - low < kRangeSlack * (end - start) + 32) {
+            range[0] = low;
+            range[1] = high;
+            db.ReadRowsUtf8(rangeSql, range, found);
+        } else {
+            for (qsizetype i = 0; i < kBatch; ++i)
+                list[size_t(i)] = kindId(qMin(start + i, end - 1));
+            db.ReadRowsUtf8(listSql, list, found);
+        }
+        if (progress && !progress(runs[size_t(end)])) return false;
+    }
+    return true;
 }
 
 qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key) {

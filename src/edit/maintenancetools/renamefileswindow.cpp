@@ -151,6 +151,8 @@ void Form8::AddTrack(const QString& title, const QString& artist, const QString&
                      const QString& fileName, const QString& filePath, qint32 id) {
     RozadGrid1->AddRow();
     const int row = RozadGrid1->Rows();
+    rowIds_.resize(size_t(row));
+    rowIds_[size_t(row) - 1] = id;
     RozadGrid1->setCellIcon(row, Tick, iconIndexForKey(QStringLiteral("CHECK")));
     RozadGrid1->setCellText(row, TitleCol, title);
     RozadGrid1->setCellText(row, ArtistCol, artist);
@@ -198,6 +200,8 @@ bool Form8::ListTracks(const QList<qint32>& ids) {
     if (!db) return false;
     const int check = iconIndexForKey(QStringLiteral("CHECK"));
     const int base = RozadGrid1->Rows();
+    rowIds_.resize(size_t(base));
+    rowIds_.insert(rowIds_.end(), ids.begin(), ids.end());
     // Painting waits for the rows of deleted tracks too.
     const bool redraw = RozadGrid1->Redraw();
     RozadGrid1->setRedraw(false);
@@ -244,13 +248,13 @@ void Form8::TavButton2_Click() {
     {
         ProgressRun run(QStringLiteral("Rename Files"),
                         QStringLiteral("Please wait while the new file names are made...."), 0);
-        // The ticked rows and their tracks.
+        // The ticked rows and their tracks, the IDs from those the rows were listed with.
         const int count = RozadGrid1->Rows();
         for (int row = 1; row <= count; ++row) {
             if (row % kGatherPerTurn == 0 && !run.Step(0)) break;
             if (!IsGridRowSelected(row)) continue;
             rows.push_back(row);
-            ids << RozadGrid1->CellText(row, IdCol).toInt();
+            ids << rowIds_[size_t(row) - 1];
         }
         if (!rows.empty()) TavButton3->setEnabled(true);
         read.assign(rows.size(), false);
@@ -262,13 +266,18 @@ void Form8::TavButton2_Click() {
                     [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
                         const int row = rows[size_t(at)];
                         read[size_t(at)] = true;
+                        // A part whose box is not ticked plays no part in the name: it is not
+                        // made into a text.
+                        const auto part = [&](int box, QByteArrayView text) {
+                            return parts[size_t(box)] ? QVariant(utf8Text(text)) : QVariant();
+                        };
                         RenamePlanner::Tags tags;
-                        tags.Title = utf8Text(cells[1]);
-                        tags.Artist = utf8Text(cells[2]);
-                        tags.Album = utf8Text(cells[3]);
-                        tags.Year = utf8Text(cells[4]);
-                        tags.Genre = utf8Text(cells[5]);
-                        tags.TrackNo = utf8Text(cells[6]);
+                        tags.Artist = part(0, cells[2]);
+                        tags.Title = part(1, cells[1]);
+                        tags.Album = part(2, cells[3]);
+                        tags.Year = part(3, cells[4]);
+                        tags.Genre = part(4, cells[5]);
+                        tags.TrackNo = part(5, cells[6]);
                         tags.Format = utf8Text(cells[7]);
                         bool passedOver = false;
                         const QString name = RenamePlanner::NewFileName(
@@ -374,9 +383,8 @@ void Form8::TavButton3_Click() {
             }
             const QString oldName = RozadGrid1->CellText(row, FileNameCol);
             const QString newName = RozadGrid1->CellText(row, NewNameCol);
-            const auto outcome =
-                RenamePlanner::RenameTrack(*db, RozadGrid1->CellText(row, IdCol).toInt(),
-                                           RozadGrid1->CellText(row, FilePathCol), oldName, newName);
+            const auto outcome = RenamePlanner::RenameTrack(
+                *db, rowIds_[size_t(row) - 1], RozadGrid1->CellText(row, FilePathCol), oldName, newName);
             RozadGrid1->setCellText(row, StatusCol, outcome.text);
             // A missing file keeps its name: the rename can be tried again once it is back.
             if (outcome.status == RenamePlanner::Outcome::Missing) continue;

@@ -20,6 +20,7 @@
 #include <QIcon>
 #include <QList>
 #include <QVector>
+#include <vector>
 
 namespace dao {
 class Database;
@@ -91,5 +92,8 @@ private:
     QString catalogue_;
     UserMessages& messages_;
     int renamed_ = 0;
+    // The track of each row (row 1 first), as the hidden ID column shows it: Preview and the
+    // rename take it from here rather than parse the cell's text again.
+    std::vector<qint32> rowIds_;
     bool running_ = false; // a preview or a rename lets the event loop turn: no second one starts
 };
