@@ -151,8 +151,8 @@ void Form8::AddTrack(const QString& title, const QString& artist, const QString&
                      const QString& fileName, const QString& filePath, qint32 id) {
     RozadGrid1->AddRow();
     const int row = RozadGrid1->Rows();
-    rowIds_.resize(size_t(row));
-    rowIds_[size_t(row) - 1] = id;
+    rowIds_.resize(row);
+    rowIds_[row - 1] = id;
     RozadGrid1->setCellIcon(row, Tick, iconIndexForKey(QStringLiteral("CHECK")));
     RozadGrid1->setCellText(row, TitleCol, title);
     RozadGrid1->setCellText(row, ArtistCol, artist);
@@ -200,8 +200,12 @@ bool Form8::ListTracks(const QList<qint32>& ids) {
     if (!db) return false;
     const int check = iconIndexForKey(QStringLiteral("CHECK"));
     const int base = RozadGrid1->Rows();
-    rowIds_.resize(size_t(base));
-    rowIds_.insert(rowIds_.end(), ids.begin(), ids.end());
+    // The list itself is shared, not copied: a million IDs in one step would hold the window.
+    rowIds_.resize(base);
+    if (base == 0)
+        rowIds_ = ids;
+    else
+        rowIds_ += ids;
     // Painting waits for the rows of deleted tracks too.
     const bool redraw = RozadGrid1->Redraw();
     RozadGrid1->setRedraw(false);
@@ -254,7 +258,7 @@ void Form8::TavButton2_Click() {
             if (row % kGatherPerTurn == 0 && !run.Step(0)) break;
             if (!IsGridRowSelected(row)) continue;
             rows.push_back(row);
-            ids << rowIds_[size_t(row) - 1];
+            ids << rowIds_.at(row - 1);
         }
         if (!rows.empty()) TavButton3->setEnabled(true);
         read.assign(rows.size(), false);
@@ -384,7 +388,7 @@ void Form8::TavButton3_Click() {
             const QString oldName = RozadGrid1->CellText(row, FileNameCol);
             const QString newName = RozadGrid1->CellText(row, NewNameCol);
             const auto outcome = RenamePlanner::RenameTrack(
-                *db, rowIds_[size_t(row) - 1], RozadGrid1->CellText(row, FilePathCol), oldName, newName);
+                *db, rowIds_.at(row - 1), RozadGrid1->CellText(row, FilePathCol), oldName, newName);
             RozadGrid1->setCellText(row, StatusCol, outcome.text);
             // A missing file keeps its name: the rename can be tried again once it is back.
             if (outcome.status == RenamePlanner::Outcome::Missing) continue;

@@ -20,7 +20,6 @@
 #include <QIcon>
 #include <QList>
 #include <QVector>
-#include <vector>
 
 namespace dao {
 class Database;
@@ -94,6 +93,6 @@ private:
     int renamed_ = 0;
     // The track of each row (row 1 first), as the hidden ID column shows it: Preview and the
     // rename take it from here rather than parse the cell's text again.
-    std::vector<qint32> rowIds_;
+    QList<qint32> rowIds_;
     bool running_ = false; // a preview or a rename lets the event loop turn: no second one starts
 };
