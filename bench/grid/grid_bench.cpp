@@ -597,6 +597,10 @@ int main(int argc, char** argv) {
     const bool keyedChild = argc > 2 && QLatin1String(argv[1]) == QLatin1String("--keyed-run");
     QTemporaryDir scratchDir;
     const QDir scratch(keyedChild ? QString::fromLocal8Bit(argv[2]) : scratchDir.path());
+    // The children measure the program's own exit, which runs no destructor: their temporary
+    // folders are made inside this run's, so they go with it.
+    if (!keyedChild && scratch.mkpath(QStringLiteral("tmp")))
+        qputenv("TMPDIR", scratch.filePath(QStringLiteral("tmp")).toLocal8Bit());
     qputenv("CANTORRA_HOME", scratch.filePath("home").toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", scratch.filePath("config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", scratch.filePath("data").toLocal8Bit());
