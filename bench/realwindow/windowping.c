@@ -189,7 +189,7 @@ int main(void) {
     protocols = atom("WM_PROTOCOLS");
     ping = atom("_NET_WM_PING");
     /* The answers come to the root window: Qt 6.4 sends them with StructureNotify and
-     * SubstructureRedirect, the specification asks for SubstructureNotify; either is seen. */
+     * SubstructureRedirect, while window managers' convention is SubstructureNotify; either is seen. */
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(conn, root, XCB_CW_EVENT_MASK, &mask);
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn, &xcb_damage_id);
