@@ -60,10 +60,12 @@ std::shared_ptr<Database> DBEngine::CreateDatabase(const QString& name, const QS
 void DBEngine::CompactDatabase(const QString& source, const QString& target, const QString& connect,
                                const std::function<void()>& step) {
     if (!QFileInfo::exists(source)) throw DaoError::fileNotFound(source);
+    // The source is held alone before the target exists: a copy beside the catalogue means that
+    // no one else can write to it any more, and a catalogue in use is refused with nothing made.
+    auto db = OpenDatabase(source, true, false, connect);
     // The target is made empty and exclusively here, so an existing file is never overwritten.
     createEmpty(target);
     try {
-        auto db = OpenDatabase(source, true, false, connect);
         db->connection()->exportTo(QFileInfo(target).absoluteFilePath(), passwordFor(connect), step);
         db->Close();
     } catch (...) {
