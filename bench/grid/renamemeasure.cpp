@@ -17,25 +17,30 @@
 void measureRenameFiles(Form1& form, int tracks) {
     TrackListPane& list = *form.findChild<TrackListPane*>();
     const TrackListControls controls = list.Controls();
-    const int runs = std::min(kRuns, 3);
-    // The mark: the full list's fill, as the tree's root lists it.
+    const int runs = kRuns;
+    // The mark: the full list's fill, as the tree's root lists it. It is taken before each run of
+    // the window, so that a machine slower for a while weighs on both alike.
     double fill = 1e300;
-    for (int run = 0; run < runs; ++run) {
+    int rows = 0;
+    const auto fillList = [&] {
         list.setCurrentFilter(QStringLiteral("(another list)"));
         QString where, display = QStringLiteral("Entire Database");
         QElapsedTimer t;
         t.start();
         form.UpdateRecords_RozadGrid(where, display);
-        fill = std::min(fill, t.nsecsElapsed() / 1e6);
-    }
-    const int rows = controls.RozadGrid1->Rows();
-    list.select_all_menu_Click();
+        const double ms = t.nsecsElapsed() / 1e6;
+        fill = std::min(fill, ms);
+        rows = controls.RozadGrid1->Rows();
+        list.select_all_menu_Click();
+        return ms;
+    };
 
     double bestWindow = 1e300, bestPreview = 1e300, bestRename = 1e300;
     // The longest pause of each step the user takes: to the window, Preview, Rename Files, Cancel.
     double pauses[4] = {0, 0, 0, 0};
     int listed = 0, previewed = 0;
     for (int run = 0; run < runs; ++run) {
+        const double filled = fillList();
         QElapsedTimer t;
         double window = -1, preview = -1, rename = -1;
         PauseWatch toWindow, closing;
@@ -86,10 +91,11 @@ void measureRenameFiles(Form1& form, int tracks) {
         bestPreview = std::min(bestPreview, preview);
         bestRename = std::min(bestRename, rename);
         std::printf(
-            "        rename files run %d: window %.0f ms, preview %.0f ms, rename %.0f ms (%d rows listed, "
-            "%d previewed); longest pauses: to the window %.0f ms, preview %.0f ms, rename %.0f ms, "
-            "closing %.0f ms\n",
-            run + 1, window, preview, rename, listed, previewed, pauses[0], pauses[1], pauses[2], pauses[3]);
+            "        rename files run %d: full list's fill %.0f ms, then window %.0f ms, preview %.0f ms, "
+            "rename %.0f ms (%d rows listed, %d previewed); longest pauses: to the window %.0f ms, "
+            "preview %.0f ms, rename %.0f ms, closing %.0f ms\n",
+            run + 1, filled, window, preview, rename, listed, previewed, pauses[0], pauses[1], pauses[2],
+            pauses[3]);
     }
     const double pause = *std::max_element(pauses, pauses + 4);
     list.deselect_all_Click();

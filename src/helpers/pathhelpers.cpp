@@ -102,9 +102,31 @@ bool FileExists(const QString& path) {
 }
 
 QString ReplaceInvalidFileNameChars(QString& text) {
-    static const QString kInvalid = QStringLiteral("*:/\\?><|");
-    for (QChar& c : text)
-        if (kInvalid.contains(c)) c = QLatin1Char('~');
+    // A name is looked at a character at a time and seldom has one to change: it is written to
+    // only from the first.
+    const auto invalid = [](char16_t c) {
+        switch (c) {
+        case u'*':
+        case u':':
+        case u'/':
+        case u'\\':
+        case u'?':
+        case u'>':
+        case u'<':
+        case u'|':
+            return true;
+        default:
+            return false;
+        }
+    };
+    const QStringView view(text);
+    qsizetype at = 0;
+    while (at < view.size() && !invalid(view[at].unicode()))
+        ++at;
+    if (at == view.size()) return text;
+    QChar* const chars = text.data();
+    for (; at < text.size(); ++at)
+        if (invalid(chars[at].unicode())) chars[at] = QLatin1Char('~');
     return text;
 }
 

@@ -420,7 +420,7 @@ bool TrackListPane::IsGridRowSelected(int row) const {
     if (RozadGrid1->CellIcon(row, 1) == TickIcons::Uncheck) return false;
     // The blank row of an empty list holds no track, whatever its tick cell shows.
     const int last = RozadGrid1->Columns();
-    return last > 0 && !RozadGrid1->CellText(row, last).isEmpty();
+    return last > 0 && !RozadGrid1->CellIsEmpty(row, last);
 }
 
 int TrackListPane::PosaEinaiSelect() const {

@@ -264,25 +264,28 @@ void Form8::TavButton2_Click() {
         read.assign(rows.size(), false);
         run.Restart(QStringLiteral("Please wait while the new file names are made...."), ids.size());
         try {
+            // Only the parts the name uses are read, and the Format: the cells come as
+            // [ID], then each ticked part's column in box order, then [Format].
+            static const char* const kPartColumns[6] = {"[Artist]", "[Title]", "[Album]",
+                                                        "[Year]",   "[Genre]", "[TrackNo]"};
+            QStringList columns;
+            for (int box = 0; box < 6; ++box)
+                if (parts[size_t(box)]) columns << QLatin1String(kPartColumns[box]);
+            columns << QStringLiteral("[Format]");
+            const size_t formatCell = size_t(columns.size());
             if (!run.Cancelled())
                 whole = catalogue::ReadTrackColumns(
-                    *db, ids, QStringLiteral("[Title],[Artist],[Album],[Year],[Genre],[TrackNo],[Format]"),
+                    *db, ids, columns.join(QLatin1Char(',')),
                     [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
                         const int row = rows[size_t(at)];
                         read[size_t(at)] = true;
-                        // A part whose box is not ticked plays no part in the name: it is not
-                        // made into a text.
-                        const auto part = [&](int box, QByteArrayView text) {
-                            return parts[size_t(box)] ? QVariant(utf8Text(text)) : QVariant();
-                        };
                         RenamePlanner::Tags tags;
-                        tags.Artist = part(0, cells[2]);
-                        tags.Title = part(1, cells[1]);
-                        tags.Album = part(2, cells[3]);
-                        tags.Year = part(3, cells[4]);
-                        tags.Genre = part(4, cells[5]);
-                        tags.TrackNo = part(5, cells[6]);
-                        tags.Format = utf8Text(cells[7]);
+                        QString* const fields[6] = {&tags.Artist, &tags.Title, &tags.Album,
+                                                    &tags.Year,   &tags.Genre, &tags.TrackNo};
+                        size_t cell = 1;
+                        for (int box = 0; box < 6; ++box)
+                            if (parts[size_t(box)]) *fields[box] = utf8Text(cells[cell++]);
+                        tags.Format = utf8Text(cells[formatCell]);
                         bool passedOver = false;
                         const QString name = RenamePlanner::NewFileName(
                             tags, parts, sep, RozadGrid1->CellText(row, FileNameCol), &passedOver);

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <QFile>
-#include <QFileInfo>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -50,31 +50,37 @@ QString RenamePlanner::PatternPreview(const Boxes& boxes, const QString& separat
 
 QString RenamePlanner::NewFileName(const Tags& tags, const Boxes& boxes, const QString& separator,
                                    const QString& currentName, bool* passedOver) {
-    const bool audioCd = IsAudioCdFormat(FieldText(tags.Format));
+    const bool audioCd = IsAudioCdFormat(tags.Format);
     if (passedOver) *passedOver = audioCd;
     if (audioCd) return QString();
     auto closePart = [&](QString& name) {
         if (!isBlank(name) && !separator.isEmpty() && !name.endsWith(separator)) name += separator;
     };
+    // Made in place: a million names are a million rows of Preview.
     QString name;
-    const QString artist = FieldText(tags.Artist);
-    if (boxes[0] && !isBlank(artist)) name += artist;
-    closePart(name);
-    const QVariant* rest[5] = {&tags.Title, &tags.Album, &tags.Year, &tags.Genre, &tags.TrackNo};
-    for (int i = 0; i < 5; ++i) {
-        const QString value = FieldText(*rest[i]);
-        if (boxes[size_t(i + 1)] && !isBlank(value)) name += value + separator;
+    name.reserve(currentName.size() + 64);
+    const QString* const parts[6] = {&tags.Artist, &tags.Title, &tags.Album,
+                                     &tags.Year,   &tags.Genre, &tags.TrackNo};
+    for (int i = 0; i < 6; ++i) {
+        if (boxes[size_t(i)] && !isBlank(*parts[i])) {
+            name += *parts[i];
+            // The artist is closed below like an empty part; the others bring their separator.
+            if (i > 0) name += separator;
+        }
         closePart(name);
     }
     while (!separator.isEmpty() && name.endsWith(separator))
         name.chop(separator.size());
     // The extension stays as the file has it on disk (".ogg" and ".OGG" are two names here);
     // a name without one stays without.
-    const qsizetype dot = currentName.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot > 0 ? currentName.mid(dot) : QString();
-    QString result = isBlank(name) ? currentName : name + extension;
-    ReplaceInvalidFileNameChars(result);
-    return result;
+    if (isBlank(name)) {
+        name = currentName;
+    } else {
+        const qsizetype dot = currentName.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0) name += QStringView(currentName).mid(dot);
+    }
+    ReplaceInvalidFileNameChars(name);
+    return name;
 }
 
 bool RenamePlanner::IsAudioCdFormat(const QString& format) {
@@ -117,13 +123,16 @@ RenamePlanner::Outcome RenamePlanner::RenameTrack(dao::Database& db, qint32 id, 
                                                   const QString& oldName, const QString& newName) {
     Outcome outcome;
     const QString oldPath = folder + QLatin1Char('/') + oldName;
-    const QString newPath = folder + QLatin1Char('/') + newName;
-    const QFileInfo old(oldPath);
-    if (oldName.isEmpty() || !old.isFile()) {
+    // One look at the disk a file (a million of them in a rename of the whole catalogue).
+    struct stat old;
+    if (oldName.isEmpty() || oldPath.contains(QChar(u'\0')) ||
+        ::stat(QFile::encodeName(oldPath).constData(), &old) != 0 ||
+        !S_ISREG(old.st_mode)) {
         outcome.status = Outcome::Missing;
         outcome.text = describe(ENOENT);
         return outcome;
     }
+    const QString newPath = folder + QLatin1Char('/') + newName;
     if (newName != oldName) {
         const QString error = RenameNoReplace(oldPath, newPath);
         if (!error.isEmpty()) {

@@ -18,8 +18,9 @@ public:
     // The name parts in box order: Artist, Title, Album, Year, Genre, TrackNo.
     using Boxes = std::array<bool, 6>;
 
+    // A track's texts as the catalogue holds them; a null text is an empty one.
     struct Tags {
-        QVariant Artist, Title, Album, Year, Genre, TrackNo, Format;
+        QString Artist, Title, Album, Year, Genre, TrackNo, Format;
     };
 
     // "ArtistName_Title" for the ticked boxes and the separator; "" with none ticked.

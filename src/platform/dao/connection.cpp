@@ -739,6 +739,14 @@ DaoError Connection::error(int rc, const QString& sql) const {
                     QStringLiteral("Reserved error (%1); there is no message for this error.").arg(msg));
 }
 
+ConnectionHold::ConnectionHold(sqlite3* db) : lock_(db ? sqlite3_db_mutex(db) : nullptr) {
+    sqlite3_mutex_enter(lock_);
+}
+
+ConnectionHold::~ConnectionHold() {
+    sqlite3_mutex_leave(lock_);
+}
+
 Query::Query(Connection& connection, const QString& sql, const std::vector<QVariant>& params)
     : connection_(connection), sql_(sql) {
     stmt_ = connection_.acquire(sql, cached_);

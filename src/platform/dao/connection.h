@@ -12,6 +12,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_mutex;
 struct sqlite3_stmt;
 
 namespace dao {
@@ -179,6 +180,20 @@ private:
     qint64 rollbacks_ = 0;
     mutable int lastFailure_ = 0; // the engine's code of the last failed statement
     std::vector<Recordset*> recordsets_;
+};
+
+// Holds the connection's lock over a run of calls that each take it (a step, a column per
+// value): the lock counts its holder's entries, so each call then takes it again without an
+// atomic operation, instead of taking and giving it back every time.
+class ConnectionHold {
+public:
+    explicit ConnectionHold(sqlite3* db);
+    ~ConnectionHold();
+    ConnectionHold(const ConnectionHold&) = delete;
+    ConnectionHold& operator=(const ConnectionHold&) = delete;
+
+private:
+    sqlite3_mutex* lock_;
 };
 
 // A statement in use: bound, stepped, and reset when it goes out of scope.

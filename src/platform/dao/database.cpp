@@ -267,6 +267,7 @@ void Database::ReadRowsUtf8(const QString& sql, const std::vector<QVariant>& val
     Query q(c, translatedSelect(*d, sql, values).sql, values);
     sqlite3_stmt* const s = q.stmt();
     std::vector<Recordset::Utf8Text> cells(size_t(q.columnCount()));
+    const ConnectionHold held(c.handle());
     while (q.next()) {
         for (int i = 0; i < int(cells.size()); ++i) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));

@@ -419,19 +419,6 @@ static void checkOpen(const Recordset::Impl& d) {
 
 static void readCells(Recordset::Impl& d, sqlite3_stmt* s, int first, int fields);
 
-// Holds the connection's lock over a run of calls that each take it (a step, a column per
-// value): the lock counts its holder's entries, so each call then takes it again without an
-// atomic operation, instead of taking and giving it back every time.
-struct ConnectionHold {
-    sqlite3_mutex* lock;
-    explicit ConnectionHold(sqlite3* db) : lock(db ? sqlite3_db_mutex(db) : nullptr) {
-        sqlite3_mutex_enter(lock);
-    }
-    ~ConnectionHold() { sqlite3_mutex_leave(lock); }
-    ConnectionHold(const ConnectionHold&) = delete;
-    ConnectionHold& operator=(const ConnectionHold&) = delete;
-};
-
 // Steps a statement to its end, handing each row to `row`. While the recordset opens under a
 // LongReadScope, the read lets the caller's window breathe between rows; its statement is then
 // its own, so that a connection closed meanwhile leaves nothing of it in use, and the open fails.

@@ -65,6 +65,7 @@ public:
     void clearRows();
 
     QString text(int row, int col) const { return store_.text(row, col); }
+    bool isEmpty(int row, int col) const { return store_.isEmpty(row, col); }
     int icon(int row, int col) const { return store_.icon(row, col); }
     std::vector<int> rowsWithIconOtherThan(int col, int icon) const {
         return store_.rowsWithIconOtherThan(col, icon);

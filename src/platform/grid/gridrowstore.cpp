@@ -246,7 +246,8 @@ std::u16string& scratch16() {
 GridRowStore::Probe probeOf(const QString& text) {
     GridRowStore::Probe p;
     const qsizetype n = text.size();
-    const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
+    // constData(), not utf16(): the latter copies a literal's text to end it with a null.
+    const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
     // Latin-1 written while it is checked: one pass for the usual text.
     std::string& s = scratch();
     if (s.size() < size_t(n)) s.resize(size_t(n));
@@ -884,6 +885,10 @@ QString GridRowStore::text(int row, int col) const {
     const quint32 r = c.ref(size_t(row));
     if (!r) return QString();
     return c.textAt(c.pooled ? c.offsets[r] : r);
+}
+
+bool GridRowStore::isEmpty(int row, int col) const {
+    return column(col).ref(size_t(row)) == 0;
 }
 
 int GridRowStore::icon(int row, int col) const {

@@ -54,6 +54,8 @@ public:
     void expectRows(int rows);
 
     QString text(int row, int col) const;
+    // Whether the cell holds no text, without making one.
+    bool isEmpty(int row, int col) const;
     int icon(int row, int col) const; // -1: none
     // The rows whose icon in the column is not `icon`, in order: one pass over the column's
     // icons, no cell made into a text (a million rows' tick boxes are read in about a

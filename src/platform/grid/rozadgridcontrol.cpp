@@ -304,6 +304,9 @@ void RozadGridControl::Clear(bool removeColumns) {
 QString RozadGridControl::CellText(int row, const ColumnRef& col) const {
     return model_->text(row0(row), col0(col));
 }
+bool RozadGridControl::CellIsEmpty(int row, const ColumnRef& col) const {
+    return model_->isEmpty(row0(row), col0(col));
+}
 void RozadGridControl::setCellText(int row, const ColumnRef& col, const QString& text) {
     model_->setText(row0(row), col0(col), text);
 }

@@ -105,6 +105,8 @@ public:
 
     // Cells.
     QString CellText(int row, const ColumnRef& col) const;
+    // Whether the cell has no text (CellText empty), without making it into one.
+    bool CellIsEmpty(int row, const ColumnRef& col) const;
     void setCellText(int row, const ColumnRef& col, const QString& text);
     // A fill's way: the text as UTF-8 bytes, straight from the catalogue.
     void setCellTextUtf8(int row, int col, const char* utf8, qsizetype size);

@@ -58,7 +58,7 @@ TEST(RenamePlannerNames, NamesFromTheTagFields) {
         t.Artist = QString::fromUtf8(c.artist);
         t.Title = QString::fromUtf8(c.title);
         t.Year = QString::fromUtf8(c.year);
-        t.Album = QVariant(); // Null counts as empty
+        t.Album = QString(); // Null counts as empty
         t.Format = QString::fromUtf8(c.format);
         bool passed = false;
         const QString name = RenamePlanner::NewFileName(t, boxes(c.ticked), QString::fromUtf8(c.separator),
