@@ -21,6 +21,8 @@
 #                       rows as rowchange does)
 #     --shots DIR       keeps a screenshot of each step there
 #     --tracks N        the catalogue's tracks, for the words of the figures (grid_bench's N)
+#     --runs N          Rename Files' runs, each after its own fill of the full list; the best
+#                       of each figure is printed (default 1)
 #     --rows N          the rows ticked with Space and Down for the row change (default 10000); Massive Edit edits them
 #     --quiet MS        a step has ended when the screen has not changed for MS ms and the
 #                       window answers (default 3000; the steps before a measure wait three
@@ -37,6 +39,7 @@ shots=""
 keep=0
 tracks=""
 tick_rows=10000
+rename_runs=1
 quiet=3000
 catalogue=""
 while [ $# -gt 0 ]; do
@@ -48,6 +51,7 @@ while [ $# -gt 0 ]; do
     --keep) keep=1; shift ;;
     --tracks) tracks=$2; shift 2 ;;
     --rows) tick_rows=$2; shift 2 ;;
+    --runs) rename_runs=$2; shift 2 ;;
     --quiet) quiet=$2; shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
     *) catalogue=$1; shift ;;
@@ -336,9 +340,12 @@ full_list() { # the plain full list's fill, as the user asks for it in the tree:
 
 # ---------------------------------------------------------------------------------------------
 # Rename Files with every track of the full list ticked (Edit > Select All): to its window, its
-# Preview with the first two parts of the name chosen, and Cancel; against the full list's fill.
-if want rename; then
+# Preview with the first two parts of the name chosen, and Cancel; against the full list's fill
+# taken just before. --runs repeats the three (fill, window, Preview) and keeps the best of each.
+rename_once() { # one run: into $r_fill, $r_window, $r_preview, $r_longest; false if no window
   full_list
+  r_fill=$fill
+  r_longest=$fill_pause
   echo "        the full list's fill: ${fill:-?} ms, longest pause $fill_pause ms"
   menu 2 Return # Edit > Select All
   settle $prep_quiet 600000 || true
@@ -347,10 +354,10 @@ if want rename; then
   from=$(messages)
   mark rename-window
   xdotool key Return
-  longest=0
+  local ren ok=0
   if ren=$(wait_window '^Rename Files$' 1800) && settle $quiet 1800000; then
-    window=$last
-    longest=$pause
+    r_window=$last
+    le "$pause" "$r_longest" || r_longest=$pause
     ren=$(wait_window '^Rename Files$' 60) # the window shown last by that name
     click "$ren" 72 53  # the name's first part
     click "$ren" 218 53 # and its second
@@ -359,8 +366,8 @@ if want rename; then
     mark rename-preview
     xdotool click 1 # Preview
     settle $quiet 1800000 || true
-    preview=$last
-    le "$pause" "$longest" || longest=$pause
+    r_preview=$last
+    le "$pause" "$r_longest" || r_longest=$pause
     shot 41-rename-preview
     xdotool mousemove --window "$ren" 747 455
     sleep 0.3
@@ -368,20 +375,40 @@ if want rename; then
     xdotool click 1 # Cancel
     wait_gone '^Rename Files$' 600 || true
     settle $quiet 600000 || true
-    le "$pause" "$longest" || longest=$pause
-    echo "        rename files: closing with Cancel $last ms, longest pause $pause ms"
+    le "$pause" "$r_longest" || r_longest=$pause
+    echo "        rename files: window $r_window ms, preview $r_preview ms; closing with Cancel $last ms, longest pause $pause ms"
     said_here=$(tail -n +"$((from + 1))" "$scratch/program.err" | grep '^MsgBox' || true)
     [ -z "$said_here" ] || echo "        rename files: the program said: $said_here"
-    echo "rename files, the $rows_note ticked: window $window ms, preview $preview ms, longest pause $longest ms (the full list's fill $fill ms)"
+    ok=1
+  fi
+  menu 2 Down Return # Edit > Deselect All
+  settle $prep_quiet 600000 || true
+  [ "$ok" = 1 ]
+}
+least() { if [ -z "$1" ] || le "$2" "$1"; then echo "$2"; else echo "$1"; fi; }
+ratio() { printf '%.2f' "$(echo "scale=4; $1 / $2" | bc)"; }
+if want rename; then
+  window="" preview="" best_fill="" longest=0 came=1
+  for ((run = 1; run <= rename_runs; ++run)); do
+    if ! rename_once; then came=0; break; fi
+    [ -z "$r_fill" ] || best_fill=$(least "$best_fill" "$r_fill")
+    window=$(least "$window" "$r_window")
+    preview=$(least "$preview" "$r_preview")
+    le "$r_longest" "$longest" || longest=$r_longest
+  done
+  if [ "$came" = 1 ]; then
+    fill=$best_fill
+    echo "rename files, the $rows_note ticked: window $window ms, preview $preview ms, longest pause $longest ms (the full list's fill $fill ms; best of $rename_runs)"
+    # As grid_bench holds it: Preview as fast a row as the fill, the window (a fill of its own
+    # list) to the pauses; the rename itself, which renames files, is not driven here.
+    [ -z "$fill" ] || echo "rename files beside the full list's fill: window $(ratio "$window" "$fill")x, preview $(ratio "$preview" "$fill")x"
     ok=0
-    [ -n "$fill" ] && le "$window" "$fill" && le "$preview" "$fill" && le "$longest" "$pause_limit" && ok=1
-    echo "target rename files: window and preview each within the full list's fill ($fill ms), no pause over $pause_limit ms: $(verdict $ok)"
+    [ -n "$fill" ] && le "$preview" "$fill" && le "$longest" "$pause_limit" && ok=1
+    echo "target rename files: preview within the full list's fill ($fill ms), no pause over $pause_limit ms: $(verdict $ok)"
   else
     echo "rename files: the window did not come up"
     echo "target rename files: NOT met"
   fi
-  menu 2 Down Return # Edit > Deselect All
-  settle $prep_quiet 600000 || true
 fi
 
 # ---------------------------------------------------------------------------------------------
