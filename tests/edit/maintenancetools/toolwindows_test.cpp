@@ -13,6 +13,7 @@
 #include "statisticswindow.h"
 #include "toolsfixture.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -240,6 +241,40 @@ TEST_F(RenameWindowTest, AnExistingNameIsReportedAndKept) {
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll(), QByteArray("other"));
     EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/a.mp3")));
+}
+
+TEST_F(RenameWindowTest, PreviewNamesFromEachTickedPartInItsPlace) {
+    // Preview reads only the ticked parts' columns: each part's text lands in its own place
+    // whichever boxes are ticked.
+    Form8 w(catalogue_, recorder_, QIcon());
+    WriteFile(QStringLiteral("t.Mp3"), "x");
+    const qint32 id = AddTrack({{"FilePath", files_},
+                                {"FileName", "t.Mp3"},
+                                {"Artist", "Ar"},
+                                {"Title", "Ti"},
+                                {"Album", "Al"},
+                                {"Year", "1999"},
+                                {"Genre", "Ge"},
+                                {"TrackNo", "07"},
+                                {"Format", "MP3"}});
+    w.AddTrack(QStringLiteral("Ti"), QStringLiteral("Ar"), QStringLiteral("Al"), QStringLiteral("t.Mp3"), files_,
+               id);
+    const struct {
+        std::array<bool, 6> boxes; // Artist, Title, Album, Year, Genre, TrackNo
+        const char* name;
+    } cases[] = {
+        {{true, true, true, true, true, true}, "Ar_Ti_Al_1999_Ge_07.Mp3"},
+        {{false, false, true, true, false, true}, "Al_1999_07.Mp3"},
+        {{false, false, false, false, true, false}, "Ge.Mp3"},
+        {{true, false, false, false, false, true}, "Ar_07.Mp3"},
+        {{false, true, false, true, false, false}, "Ti_1999.Mp3"},
+    };
+    for (const auto& c : cases) {
+        for (int box = 0; box < 6; ++box)
+            w.Check1[box]->setChecked(c.boxes[size_t(box)]);
+        w.TavButton2_Click();
+        EXPECT_EQ(w.RozadGrid1->CellText(1, 6), QString::fromUtf8(c.name));
+    }
 }
 
 TEST_F(RenameWindowTest, AnsweringNoRenamesNothingAndUntickedRowsStay) {

@@ -26,6 +26,7 @@ void expectSame(const GridRowStore& store, const Reference& ref, const char* ste
         for (int c = 0; c < ref.cols; ++c) {
             const auto& cell = ref.rows[size_t(r)][size_t(c)];
             ASSERT_EQ(store.text(r, c), cell.text) << step << " row " << r << " col " << c;
+            ASSERT_EQ(store.isEmpty(r, c), cell.text.isEmpty()) << step << " row " << r << " col " << c;
             if (store.distinctCount(c) >= 0) {
                 ASSERT_EQ(store.distinctText(c, store.distinctOf(r, c)), cell.text) << step;
             }
