@@ -66,10 +66,19 @@ void CenterForm(QWidget* window) {
                  area.y() + area.height() / 2 - size.height() / 2);
 }
 
+namespace {
+
+// The tallest marks a line of the program's texts usually holds: accented capitals and
+// descenders.
+QRect sampleInk(const QFontMetrics& metrics) {
+    return metrics.boundingRect(QStringLiteral("\u00C4\u00C9\u00D6\u00C5gjy"));
+}
+
+} // namespace
+
 int InkHeight(const QFont& font) {
     const QFontMetrics metrics(font);
-    return qMax(metrics.height(),
-                metrics.boundingRect(QStringLiteral("\u00C4\u00C9\u00D6\u00C5gjy")).height());
+    return qMax(metrics.height(), sampleInk(metrics).height());
 }
 
 namespace {
@@ -118,8 +127,7 @@ private:
         const QFont font = box_->font();
         const QFontMetrics metrics(font);
         const QString text = box_->text();
-        const QRect ink =
-            metrics.boundingRect(QStringLiteral("\u00C4\u00C9\u00D6\u00C5gjy")) | metrics.boundingRect(text);
+        const QRect ink = sampleInk(metrics) | metrics.boundingRect(text);
         if (ink.top() >= -metrics.ascent() && ink.bottom() < metrics.descent()) return;
         // The caret's rectangle is the line's height, centred on its position.
         const QRectF caret = box_->inputMethodQuery(Qt::ImCursorRectangle).toRectF();

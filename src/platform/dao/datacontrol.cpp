@@ -12,10 +12,7 @@ void DataControl::SetDatabaseName(const QString& name) {
 
 void DataControl::Refresh() {
     pending_ = false;
-    if (!database_ || !database_->IsOpen()) {
-        recordset_.reset();
-        database_ = DBEngine::OpenDatabase(databaseName_, exclusive_, readOnly_, connect_);
-    }
+    openConnection();
     if (recordset_) recordset_->Close();
     recordset_.reset();
     if (recordSource_.trimmed().isEmpty()) return;
@@ -33,7 +30,11 @@ void DataControl::refreshIfPending() const {
 }
 
 void DataControl::openDatabaseIfPending() const {
-    if (!pending_ || (database_ && database_->IsOpen())) return;
+    if (pending_) openConnection();
+}
+
+void DataControl::openConnection() const {
+    if (database_ && database_->IsOpen()) return;
     recordset_.reset();
     database_ = DBEngine::OpenDatabase(databaseName_, exclusive_, readOnly_, connect_);
 }

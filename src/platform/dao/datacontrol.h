@@ -53,6 +53,8 @@ public:
 private:
     void refreshIfPending() const;
     void openDatabaseIfPending() const;
+    // Opens the database unless it is open; a recordset of a closed one goes with it.
+    void openConnection() const;
     void closeConnection();
 
     QString databaseName_;
