@@ -16,6 +16,10 @@ if [ ! -f build-fuzz/CMakeCache.txt ]; then
 fi
 cmake --build build-fuzz --parallel "$(nproc)"
 shopt -s nullglob
+# The targets' scratch files go to a folder of the run's own, gone when it ends.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR="$scratch"
 targets=(build-fuzz/fuzz/fuzz_*)
 [ ${#targets[@]} -eq 0 ] && { echo "no fuzz targets"; exit 0; }
 for t in "${targets[@]}"; do

@@ -12,10 +12,25 @@
 
 namespace {
 
+// A folder in the temporary folder for the whole run, removed with its files when the run ends.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_duplicatecontent_XXXXXX";
+        if (mkdtemp(folder.data())) path = folder;
+    }
+    ~ScratchFolder() {
+        if (path.empty()) return;
+        for (const char* name : {"first", "other", "copy"})
+            unlink((path + "/" + name).c_str());
+        rmdir(path.c_str());
+    }
+};
+
 std::string scratch(const char* name) {
-    char folder[] = "/tmp/fuzz_duplicatecontent_XXXXXX";
-    static const std::string made = mkdtemp(folder) ? std::string(folder) : std::string("/tmp");
-    return made + "/" + name;
+    static const ScratchFolder folder;
+    return (folder.path.empty() ? std::string("/tmp") : folder.path) + "/" + name;
 }
 
 bool write(const std::string& path, const std::uint8_t* data, std::size_t size) {
