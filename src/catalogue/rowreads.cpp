@@ -39,6 +39,16 @@ QString batchLiterals(const QString& literal) {
     return literals.join(QLatin1Char(','));
 }
 
+// The values of the batch of keys from `start` of `count` (keyAt(i) the i-th as a value): a short
+// last batch repeats its last key. Returns the position of the batch's last key.
+template <typename KeyAt>
+qsizetype batchValues(std::vector<QVariant>& values, qsizetype start, qsizetype count, KeyAt keyAt) {
+    const qsizetype last = qMin(start + kBatch, count) - 1;
+    for (qsizetype i = 0; i < kBatch; ++i)
+        values[size_t(i)] = keyAt(qMin(start + i, last));
+    return last;
+}
+
 // "SELECT [ID],[Title],[Artist],[Length],[<column>] FROM [MediaFiles] WHERE [<column>] IN (<kBatch
 // literals>) ORDER BY [<column>],[ID]": the literals stand for a batch's keys. The order is the
 // index's, so the engine sorts nothing.
@@ -56,9 +66,7 @@ bool readBatches(dao::Database& db, const QString& sql, qsizetype count, KeyAt k
                  const ReadProgress& progress, Cells cells) {
     auto values = std::vector<QVariant>(size_t(kBatch));
     for (qsizetype start = 0; start < count; start += kBatch) {
-        const qsizetype last = qMin(start + kBatch, count) - 1;
-        for (qsizetype i = 0; i < kBatch; ++i)
-            values[size_t(i)] = keyAt(qMin(start + i, last));
+        const qsizetype last = batchValues(values, start, count, keyAt);
         db.ReadRowsUtf8(sql, values,
                         [&](const std::vector<dao::Recordset::Utf8Text>& row) { cells(row, start); });
         if (progress && !progress(last + 1)) return false;
@@ -276,8 +284,7 @@ bool ReadTrackColumns(
             range[1] = high;
             db.ReadRowsUtf8(rangeSql, range, found);
         } else {
-            for (qsizetype i = 0; i < kBatch; ++i)
-                list[size_t(i)] = kindId(qMin(start + i, end - 1));
+            batchValues(list, start, kinds, kindId);
             db.ReadRowsUtf8(listSql, list, found);
         }
         if (progress && !progress(runs[size_t(end)])) return false;
@@ -310,17 +317,12 @@ void ReadTrackLinks(dao::Database& db, const QList<qint32>& ids,
         QString text = QStringLiteral("SELECT [ID]");
         for (const char* link : TrackLinks::kLinkColumns)
             text += QStringLiteral(", [") + QLatin1String(link) + QLatin1Char(']');
-        QStringList literals;
-        for (qsizetype i = 0; i < kBatch; ++i)
-            literals << QStringLiteral("0");
         return text + QStringLiteral(", [FilePath], [FileName] FROM [MediaFiles] WHERE [ID] IN (") +
-               literals.join(QLatin1Char(',')) + QLatin1Char(')');
+               batchLiterals(QStringLiteral("0")) + QLatin1Char(')');
     }();
     auto values = std::vector<QVariant>(size_t(kBatch));
     for (qsizetype start = 0; start < ids.size(); start += kBatch) {
-        const qsizetype last = qMin(start + kBatch, ids.size()) - 1;
-        for (qsizetype i = 0; i < kBatch; ++i)
-            values[size_t(i)] = ids[qMin(start + i, last)];
+        const qsizetype last = batchValues(values, start, ids.size(), [&ids](qsizetype i) { return ids[i]; });
         // A batch names an ID as often as it is given; the statement finds its row once.
         QHash<qint32, int> wanted;
         for (qsizetype i = start; i <= last; ++i)

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <QString>
-#include <QVariant>
 
 namespace dao {
 class Database;
