@@ -746,10 +746,12 @@ int runProgram(const QString& folder, int runs) {
         ok = ok && user.added == bare.added && bare.added > 0;
     }
     const double m = median(ratios);
+    // A turn whose program added other files than the bare scan measured nothing comparable.
+    if (!ok) std::printf("the program did not add the files the bare scan added: the figures compare nothing\n");
     std::printf("program over bare scan: median %.2f of %d turns, the first %.2f (processor: median %.2f); "
                 "target <= 1.3: %s\n",
                 m, runs, ratios.empty() ? 0.0 : ratios.front(), median(cpuRatios),
-                m <= 1.3 ? "met" : "NOT met");
+                ok && m <= 1.3 ? "met" : "NOT met");
     Form1::ReleaseInstanceLock();
     return ok ? 0 : 1;
 }

@@ -38,7 +38,8 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         root_ = QFileInfo(dir_.path()).canonicalFilePath();
         for (const char* f :
-             {"a/b/c/d", "a/c", "Program/x", "Program Files/y", "home/music", ".hidden/inside"})
+             {"a/b/c/d", "a/c", "Program/x", "Program Files/y", "home/music", ".hidden/inside/deeper",
+              "Program/x/.hid/y", "a/.h1/.h2/x"})
             ASSERT_TRUE(QDir().mkpath(at(f)));
         shell_ = std::make_shared<ScratchShell>();
         shell_->root = root_;
@@ -196,8 +197,11 @@ TEST_F(FolderTree, PathsThatMatchNothingOrDifferInCaseOrPassAHiddenFolder) {
     tree.setPath(at("A/B"));
     EXPECT_EQ(tree.path(), at("a/b"));
     // An assigned folder inside a hidden one still gets its node.
-    tree.setPath(at(".hidden/inside"));
-    EXPECT_EQ(tree.path(), at(".hidden/inside"));
+    // So does one further in, past a folder with no other subfolder or past a second hidden one.
+    for (const char* p : {".hidden/inside", ".hidden/inside/deeper", "Program/x/.hid/y", "a/.h1/.h2/x"}) {
+        tree.setPath(at(p));
+        EXPECT_EQ(tree.path().toStdString(), at(p).toStdString());
+    }
     // A folder that is gone selects the deepest one that is there.
     tree.setPath(at("a/b/missing"));
     EXPECT_EQ(tree.path(), at("a/b"));

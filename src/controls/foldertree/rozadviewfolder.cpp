@@ -265,9 +265,10 @@ void RozadViewFolder::SelectFolderPath(const QString& path) {
             }
             if (next) break;
         }
-        if (!next && chosen && LoadOf(chosen) == Load::Loaded) {
+        if (!next && chosen && LoadOf(chosen) != Load::Unloaded) {
             // A hidden folder on the way is not listed; an assigned path
-            // through it still gets its node.
+            // through it still gets its node, also under a folder that lists
+            // nothing else (it had no expand button) or under a hidden one.
             const QString base = FolderOf(chosen);
             const QString rest = path.mid(base.size() + (base.endsWith(QLatin1Char('/')) ? 0 : 1));
             const QString name = rest.section(QLatin1Char('/'), 0, 0);
