@@ -102,10 +102,10 @@ bool FileExists(const QString& path) {
 }
 
 QString ReplaceInvalidFileNameChars(QString& text) {
-    // A name is looked at a character at a time and seldom has one to change: it is written to
-    // only from the first.
-    const auto invalid = [](char16_t c) {
-        switch (c) {
+    // Read through the constant side: a name that has nothing to change (the usual one) is
+    // never written to, so a text shared with another is not copied.
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        switch (text.at(at).unicode()) {
         case u'*':
         case u':':
         case u'/':
@@ -114,19 +114,12 @@ QString ReplaceInvalidFileNameChars(QString& text) {
         case u'>':
         case u'<':
         case u'|':
-            return true;
+            text[at] = QLatin1Char('~');
+            break;
         default:
-            return false;
+            break;
         }
-    };
-    const QStringView view(text);
-    qsizetype at = 0;
-    while (at < view.size() && !invalid(view[at].unicode()))
-        ++at;
-    if (at == view.size()) return text;
-    QChar* const chars = text.data();
-    for (; at < text.size(); ++at)
-        if (invalid(chars[at].unicode())) chars[at] = QLatin1Char('~');
+    }
     return text;
 }
 

@@ -280,11 +280,9 @@ void Form8::TavButton2_Click() {
                         const int row = rows[size_t(at)];
                         read[size_t(at)] = true;
                         RenamePlanner::Tags tags;
-                        QString* const fields[6] = {&tags.Artist, &tags.Title, &tags.Album,
-                                                    &tags.Year,   &tags.Genre, &tags.TrackNo};
                         size_t cell = 1;
                         for (int box = 0; box < 6; ++box)
-                            if (parts[size_t(box)]) *fields[box] = utf8Text(cells[cell++]);
+                            if (parts[size_t(box)]) tags.Part(box) = utf8Text(cells[cell++]);
                         tags.Format = utf8Text(cells[formatCell]);
                         bool passedOver = false;
                         const QString name = RenamePlanner::NewFileName(

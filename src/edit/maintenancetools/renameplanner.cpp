@@ -48,6 +48,11 @@ QString RenamePlanner::PatternPreview(const Boxes& boxes, const QString& separat
     return text;
 }
 
+const QString& RenamePlanner::Tags::Part(int box) const {
+    const QString* const parts[6] = {&Artist, &Title, &Album, &Year, &Genre, &TrackNo};
+    return *parts[box];
+}
+
 QString RenamePlanner::NewFileName(const Tags& tags, const Boxes& boxes, const QString& separator,
                                    const QString& currentName, bool* passedOver) {
     const bool audioCd = IsAudioCdFormat(tags.Format);
@@ -59,11 +64,9 @@ QString RenamePlanner::NewFileName(const Tags& tags, const Boxes& boxes, const Q
     // Made in place: a million names are a million rows of Preview.
     QString name;
     name.reserve(currentName.size() + 64);
-    const QString* const parts[6] = {&tags.Artist, &tags.Title, &tags.Album,
-                                     &tags.Year,   &tags.Genre, &tags.TrackNo};
     for (int i = 0; i < 6; ++i) {
-        if (boxes[size_t(i)] && !isBlank(*parts[i])) {
-            name += *parts[i];
+        if (boxes[size_t(i)] && !isBlank(tags.Part(i))) {
+            name += tags.Part(i);
             // The artist is closed below like an empty part; the others bring their separator.
             if (i > 0) name += separator;
         }

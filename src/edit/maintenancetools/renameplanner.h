@@ -20,6 +20,9 @@ public:
     // A track's texts as the catalogue holds them; a null text is an empty one.
     struct Tags {
         QString Artist, Title, Album, Year, Genre, TrackNo, Format;
+        // The part of a box, in box order.
+        const QString& Part(int box) const;
+        QString& Part(int box) { return const_cast<QString&>(static_cast<const Tags&>(*this).Part(box)); }
     };
 
     // "ArtistName_Title" for the ticked boxes and the separator; "" with none ticked.
