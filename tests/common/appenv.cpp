@@ -53,6 +53,19 @@ bool& startedByATest() {
     return started;
 }
 
+// A program without its scratch root would point HOME, the XDG folders and the program folder at
+// "/config", "/data", ... of the file system's root: it stops before any test runs, naming the
+// temporary folder it was given.
+[[noreturn]] void stopWithoutScratch(const QString& reason) {
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    std::fprintf(stderr,
+                 "The test program cannot make its scratch folder (TMPDIR is %s): %s\n"
+                 "Point TMPDIR at a folder this user can write to.\n",
+                 tmpdir.isEmpty() ? "not set" : tmpdir.constData(), qPrintable(reason));
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
 QTemporaryDir& scratch() {
     static QTemporaryDir dir = [] {
         const QString parent = qEnvironmentVariable(kRootVariable);
@@ -62,7 +75,9 @@ QTemporaryDir& scratch() {
             return QTemporaryDir(parent + QStringLiteral("/child-XXXXXX"));
         }
         owner() = ::getpid();
+        // Qt names no folder at all for a TMPDIR that does not exist.
         const QString system = qEnvironmentVariable(kSystemTempVariable, QDir::tempPath());
+        if (system.isEmpty()) stopWithoutScratch(QStringLiteral("the folder does not exist"));
         qputenv(kSystemTempVariable, system.toLocal8Bit());
         return QTemporaryDir(system + QStringLiteral("/cantorra-tests-XXXXXX"));
     }();
@@ -99,8 +114,10 @@ void onFatalSignal(int signal) {
     ::raise(signal);
 }
 
+
 // Before main: the settings store fixes its folder on first use.
 const bool kPrepared = [] {
+    if (!scratch().isValid()) stopWithoutScratch(scratch().errorString());
     const QString root = canonicalRoot();
     rootBytes() = QFile::encodeName(root);
     if (owner() == ::getpid()) {

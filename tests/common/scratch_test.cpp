@@ -49,3 +49,26 @@ TEST(ScratchFolders, EveryEndOfATestProgramLeavesTheTemporaryFolderEmpty) {
             << out.toStdString();
     }
 }
+
+// Without its scratch folder a test program would work in the root's "/config", "/data", ...:
+// it stops before any test, and says which TMPDIR it was given.
+TEST(ScratchFolders, AProgramThatCannotMakeItsScratchFolderStopsAndNamesTMPDIR) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString missing = temp.path() + QStringLiteral("/missing");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), missing);
+    env.remove(QStringLiteral("CANTORRA_TEST_SCRATCH"));
+    env.remove(QStringLiteral("CANTORRA_TEST_SYSTEM_TMPDIR"));
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(CANTORRA_SCRATCH_PROBE_EXE),
+                {QStringLiteral("--gtest_filter=ScratchProbe.Passes")});
+    ASSERT_TRUE(probe.waitForFinished(-1));
+    const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(probe.readAllStandardError());
+    EXPECT_FALSE(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("root:"))) << out.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("TMPDIR is ") + missing)) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
