@@ -441,19 +441,35 @@ void Form20::TavButton3_Click() {
                     vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")) != vb::vbYes)
         return;
     if (!listStillValid()) return;
+    QStringList changed; // the files kept because they are no longer those compared
+    if (!deleteTickedFromDisk(&changed) || changed.isEmpty()) return;
+    // Told once the window is itself again.
+    constexpr int kNamed = 10;
+    QStringList named = changed.mid(0, kNamed);
+    if (changed.size() > kNamed) named << QStringLiteral("... and %1 more.").arg(changed.size() - kNamed);
+    showMessage((changed.size() == 1
+                     ? QStringLiteral("This file was not moved to the trash: it is no longer the file whose bytes "
+                                      "were compared. Its row stays, unticked; Check compares it again.")
+                     : QStringLiteral("These files were not moved to the trash: they are no longer the files "
+                                      "whose bytes were compared. Their rows stay, unticked; Check compares "
+                                      "them again.")) +
+                    QStringLiteral("\n\n") + named.join(QLatin1Char('\n')),
+                vb::vbExclamation, QStringLiteral("Delete File from Hard Disk?"));
+}
+
+bool Form20::deleteTickedFromDisk(QStringList* changed) {
     BusyScope busy([this](bool on) { setBusy(on); });
     std::shared_ptr<dao::Database> db;
     try {
         db = dao::DBEngine::OpenDatabase(listedCatalogue_);
     } catch (const dao::DaoError&) {
-        return;
+        return false;
     }
     const int last = RozadGrid1->Columns();
     QSet<qint32> leaving;
     for (int row = 1; row <= RozadGrid1->Rows(); ++row)
         if (IsGridRowSelected(row)) leaving.insert(RozadGrid1->CellText(row, last).toInt());
     QSet<QString> trashed;
-    QStringList changed; // the files kept because they are no longer those compared
     bool deleted = false;
     for (int row = RozadGrid1->Rows(); row >= 1 && !closing_; --row) {
         if (row > RozadGrid1->Rows() || !IsGridRowSelected(row)) continue;
@@ -475,7 +491,7 @@ void Form20::TavButton3_Click() {
                 gone = trashed.contains(path); // a ticked row that shared the file trashed it already
             } else if (!stillTheProvenCopy(id, path, &why)) {
                 // What was proven is of other files: the row stays, unticked, for another Check.
-                changed << why;
+                *changed << why;
                 proofs_.remove(id);
                 setTick(row, false);
             } else {
@@ -498,21 +514,12 @@ void Form20::TavButton3_Click() {
     }
     if (closing_) {
         if (deleted && services_.rows_changed) services_.rows_changed();
-        return;
+        return false;
     }
     if (deleted) groups_ = listedGroups();
-    if (deleted || !changed.isEmpty()) showFoundCount();
+    if (deleted || !changed->isEmpty()) showFoundCount();
     if (deleted && services_.rows_changed) services_.rows_changed();
-    if (!changed.isEmpty()) {
-        constexpr int kNamed = 10;
-        QStringList named = changed.mid(0, kNamed);
-        if (changed.size() > kNamed) named << QStringLiteral("... and %1 more.").arg(changed.size() - kNamed);
-        showMessage(QStringLiteral("These files were not moved to the trash: they are no longer the files whose "
-                                   "bytes were compared. Their rows stay, unticked; Check compares them "
-                                   "again.\n\n") +
-                        named.join(QLatin1Char('\n')),
-                    vb::vbExclamation, QStringLiteral("Delete File from Hard Disk?"));
-    }
+    return true;
 }
 
 void Form20::RozadGrid1_ColumnClick(int lCol) {

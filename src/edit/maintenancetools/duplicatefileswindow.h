@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <string>
 
@@ -103,6 +104,9 @@ private:
     // Whether a ticked row's file, proven a copy by its bytes, may go to the trash: both files
     // are still those that were compared. Otherwise why not, naming the file.
     bool stillTheProvenCopy(qint32 id, const QString& path, QString* why) const;
+    // Delete from Disk's run over the ticked rows; `changed` gets why each file kept for having
+    // changed since its comparison stayed. False when the run could not start or the window closed.
+    bool deleteTickedFromDisk(QStringList* changed);
     // False (and the list dropped) when the list came from another catalogue.
     bool listStillValid();
     void setBusy(bool busy);
