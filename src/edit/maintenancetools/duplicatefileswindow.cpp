@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QSet>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -89,6 +90,7 @@ Form20::Form20(Services services, const QIcon& icon, QWidget* parent)
     connect(RozadGrid1, &RozadGridControl::MouseUp, this, &Form20::RozadGrid1_MouseUp);
     // The viewport changes width with the window and with its vertical scroll bar.
     RozadGrid1->viewport()->installEventFilter(this);
+    RozadGrid1->installEventFilter(this); // its font, which the size column follows
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -123,6 +125,7 @@ void Form20::resizeEvent(QResizeEvent* event) {
 
 bool Form20::eventFilter(QObject* watched, QEvent* event) {
     if (watched == RozadGrid1->viewport() && event->type() == QEvent::Resize) fitPathColumn();
+    if (watched == RozadGrid1 && event->type() == QEvent::FontChange) fitSizeColumn();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -158,6 +161,14 @@ void Form20::setGRID() {
     RozadGrid1->setItemDelegateForColumn(RozadGrid1->ColumnIndex(QStringLiteral("existing_path")) - 1,
                                          new PathColumnDelegate(RozadGrid1));
     RozadGrid1->setRedraw(true);
+    fitSizeColumn();
+}
+
+void Form20::fitSizeColumn() {
+    // Ten digits, a file of gigabytes, read whole in the grid's font.
+    const int margin = RozadGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, RozadGrid1) + 1;
+    const int width = RozadGrid1->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 2 * margin + 2;
+    RozadGrid1->setColumnWidth(QStringLiteral("file_size"), qMax(60, width));
     fitPathColumn();
 }
 

@@ -112,6 +112,8 @@ private:
     void setBusy(bool busy);
     // The File Path column takes the grid's width that the other columns leave.
     void fitPathColumn();
+    // The File Size column reads a size of ten digits whole.
+    void fitSizeColumn();
 
     Services services_;
     QList<qint32> listedIds_;

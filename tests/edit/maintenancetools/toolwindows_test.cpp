@@ -984,10 +984,10 @@ TEST_F(DuplicateWindowTest, HeaderClicksSortAscendingThenDescending) {
     EXPECT_NE(w.RozadGrid1->CellBackColor(1, 2), first) << "colours move with their rows";
 }
 
-TEST_F(DuplicateWindowTest, ThePathsThatTellTheCopiesApartReadWhole) {
+TEST_F(DuplicateWindowTest, ThePathsAndSizesThatTellTheCopiesApartReadWhole) {
     // A copy and its backup differ in the middle of their paths. A path of the usual length
     // shows whole at the window's opening size; a longer one gives itself whole as the cell's
-    // tooltip.
+    // tooltip. The size of a file of gigabytes reads whole.
     const QString deep = QStringLiteral("/media/anna/Archive Drive/Old Laptop Backups/2019-05-01/"
                                         "Music Collection/Kari Vesa/Northern Lights (Deluxe Edition)");
     const struct {
@@ -999,12 +999,18 @@ TEST_F(DuplicateWindowTest, ThePathsThatTellTheCopiesApartReadWhole) {
         {deep, false},
     };
     for (const auto& c : cases)
-        AddTrack({{"FilePath", c.path}, {"FileName", "01 Aurora.mp3"}, {"FileSize", 7}, {"Title", "Aurora"}});
+        AddTrack({{"FilePath", c.path},
+                  {"FileName", "01 Aurora.mp3"},
+                  {"FileSize", qint64(4000000000)},
+                  {"Title", "Aurora"}});
     Form20 w(Services(), QIcon());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.TavButton4_Click();
     ASSERT_EQ(w.RozadGrid1->Rows(), 3);
+    const int size = w.RozadGrid1->ColumnIndex(QStringLiteral("file_size"));
+    EXPECT_EQ(w.RozadGrid1->CellText(1, size), QStringLiteral("4000000000"));
+    EXPECT_TRUE(gridcells::ShowsWhole(*w.RozadGrid1, 1, size));
     const int path = w.RozadGrid1->ColumnIndex(QStringLiteral("existing_path"));
     for (int row = 1; row <= 3; ++row) {
         const QString text = w.RozadGrid1->CellText(row, path);
