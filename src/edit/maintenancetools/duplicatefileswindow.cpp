@@ -32,8 +32,9 @@
 
 namespace {
 
-const QColor kFirstRow(255, 255, 225);
-const QColor kDuplicateRow(0, 255, 0);
+// A row kept (unticked, as a group's first row is listed) and a row ticked for deletion.
+const QColor kKeptRow(255, 255, 225);
+const QColor kTickedRow(0, 255, 0);
 // The File Path column at the window's opening size, and its least width when the window grows.
 constexpr int kPathWidth = 340;
 
@@ -217,7 +218,7 @@ void Form20::AddDuplicateRow(const DuplicateFinder::Record& r, int group, bool t
 void Form20::setTick(int row, bool ticked) {
     RozadGrid1->setCellIcon(row, 1,
                             iconIndexForKey(ticked ? QStringLiteral("CHECK") : QStringLiteral("UNCHECK")));
-    const QColor& colour = ticked ? kDuplicateRow : kFirstRow;
+    const QColor& colour = ticked ? kTickedRow : kKeptRow;
     for (int col = 2, last = RozadGrid1->Columns(); col <= last; ++col)
         RozadGrid1->setCellBackColor(row, col, colour);
 }
