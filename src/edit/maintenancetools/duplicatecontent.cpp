@@ -16,54 +16,45 @@ namespace {
 
 constexpr size_t kBlock = 256 * 1024;
 
-// What tells a file's content apart over time: which file it is, its length and when it was
-// last written.
-struct FileState {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec modified{};
-    bool sameWrite(const FileState& o) const {
-        return size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
+using FileId = DuplicateContent::FileId;
 
-FileState stateOf(const struct stat& st) {
-    FileState s;
-    s.dev = st.st_dev;
-    s.ino = st.st_ino;
-    s.size = st.st_size;
-    s.modified = st.st_mtim;
-    return s;
+FileId idOf(const struct stat& st) {
+    FileId id;
+    id.device = std::uint64_t(st.st_dev);
+    id.inode = std::uint64_t(st.st_ino);
+    id.size = std::int64_t(st.st_size);
+    id.modifiedSec = std::int64_t(st.st_mtim.tv_sec);
+    id.modifiedNsec = std::int64_t(st.st_mtim.tv_nsec);
+    id.changedSec = std::int64_t(st.st_ctim.tv_sec);
+    id.changedNsec = std::int64_t(st.st_ctim.tv_nsec);
+    return id;
 }
 
-// A regular file at the path (links followed), without opening it.
-bool regularAt(const std::string& path, FileState* state) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    *state = stateOf(st);
-    return true;
-}
-
-bool regularOpen(int fd, FileState* state) {
+bool regularOpen(int fd, FileId* id) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    *state = stateOf(st);
+    *id = idOf(st);
     return true;
 }
 
 // Up to `count` bytes, fewer only at the end of the file; -1 on a failed read.
-ssize_t readFull(int fd, unsigned char* into, size_t count) {
+ssize_t readFull(const DuplicateContent::Reader& reader, int fd, unsigned char* into, size_t count) {
     size_t got = 0;
     while (got < count) {
-        const ssize_t n = ::read(fd, into + got, count - got);
+        const ssize_t n = ssize_t(reader(fd, into + got, count - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return -1;
         if (n == 0) break;
         got += size_t(n);
     }
     return ssize_t(got);
+}
+
+// The file was read whole as it is now, and its path still names it: neither written (its
+// change time moves even when its modification time is put back), replaced nor deleted.
+bool unchangedSinceOpened(int fd, const std::string& path, const FileId& opened) {
+    FileId now, named;
+    return regularOpen(fd, &now) && now == opened && DuplicateContent::Identify(path, &named) && named == opened;
 }
 
 int openForReading(const std::string& path) {
@@ -84,13 +75,21 @@ struct DuplicateContent::Shared {
     bool stop = false;
     std::atomic<bool> stopping{false}; // read between blocks without the lock
     Opener opener;
+    Reader reader;
     std::vector<unsigned char> firstBlock, otherBlock;
 
     void run();
-    std::vector<int> compare(const Job& job);
-    void compareBatch(const std::string& first, const FileState& firstState,
-                      const std::vector<std::pair<int, std::string>>& batch, std::vector<int>* proven);
+    std::vector<Proof> compare(const Job& job);
+    void compareBatch(const Job& job, const FileId& firstId,
+                      const std::vector<std::pair<int, std::string>>& batch, std::vector<Proof>* proven);
 };
+
+bool DuplicateContent::Identify(const std::string& path, FileId* id) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    *id = idOf(st);
+    return true;
+}
 
 void DuplicateContent::Shared::run() {
     for (;;) {
@@ -103,71 +102,75 @@ void DuplicateContent::Shared::run() {
             queue.pop_front();
             working = true;
         }
-        const std::vector<int> proven = compare(job);
+        std::vector<Proof> proven = compare(job);
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (!stop)
-                for (const int member : proven)
-                    proofs.push_back({job.tag, member});
+                for (Proof& proof : proven)
+                    proofs.push_back(std::move(proof));
             working = false;
         }
         news.notify_all();
     }
 }
 
-std::vector<int> DuplicateContent::Shared::compare(const Job& job) {
-    std::vector<int> proven;
-    FileState first;
-    if (!regularAt(job.first, &first)) return proven;
+std::vector<DuplicateContent::Proof> DuplicateContent::Shared::compare(const Job& job) {
+    std::vector<Proof> proven;
+    FileId first;
+    if (!Identify(job.first, &first)) return proven;
+    auto prove = [&](int member, const std::string& path, const FileId& id, const FileId& firstId) {
+        proven.push_back({job.tag, member, path, job.first, id, firstId});
+    };
     std::vector<std::pair<int, std::string>> candidates;
     for (const auto& [member, path] : job.others) {
         if (stopping) return proven;
-        FileState other;
+        FileId other;
         if (path == job.first) {
-            proven.push_back(member); // one file named by two rows
+            prove(member, path, first, first); // one file named by two rows
             continue;
         }
-        if (!regularAt(path, &other) || other.size != first.size) continue;
-        if (other.dev == first.dev && other.ino == first.ino) {
-            proven.push_back(member); // the same file by another path
+        if (!Identify(path, &other) || other.size != first.size) continue;
+        if (other.device == first.device && other.inode == first.inode) {
+            prove(member, path, other, first); // the same file by another path
             continue;
         }
         candidates.emplace_back(member, path);
     }
     for (size_t from = 0; from < candidates.size() && !stopping; from += kBatch) {
         const auto to = candidates.begin() + std::ptrdiff_t(std::min(candidates.size(), from + kBatch));
-        compareBatch(job.first, first, {candidates.begin() + std::ptrdiff_t(from), to}, &proven);
+        compareBatch(job, first, {candidates.begin() + std::ptrdiff_t(from), to}, &proven);
     }
-    std::sort(proven.begin(), proven.end());
+    std::sort(proven.begin(), proven.end(), [](const Proof& x, const Proof& y) { return x.member < y.member; });
     return proven;
 }
 
-void DuplicateContent::Shared::compareBatch(const std::string& firstPath, const FileState& firstState,
+void DuplicateContent::Shared::compareBatch(const Job& job, const FileId& firstId,
                                             const std::vector<std::pair<int, std::string>>& batch,
-                                            std::vector<int>* proven) {
+                                            std::vector<Proof>* proven) {
     struct Open {
         int member;
+        const std::string* path;
         int fd;
-        FileState before;
+        FileId before;
     };
     // A descriptor of a regular file of the first file's length, or -1.
-    auto openOfLength = [this, &firstState](const std::string& path, FileState* before) {
+    auto openOfLength = [this, &firstId](const std::string& path, FileId* before) {
         const int fd = opener(path);
-        if (fd >= 0 && (!regularOpen(fd, before) || before->size != firstState.size)) {
+        if (fd >= 0 && (!regularOpen(fd, before) || before->size != firstId.size)) {
             ::close(fd);
             return -1;
         }
         return fd;
     };
-    FileState firstBefore;
-    const int firstFd = openOfLength(firstPath, &firstBefore);
+    FileId firstBefore;
+    const int firstFd = openOfLength(job.first, &firstBefore);
     if (firstFd < 0) return;
     std::vector<Open> live;
     for (const auto& [member, path] : batch) {
         if (stopping) break;
-        FileState before;
+        FileId before;
         const int fd = openOfLength(path, &before);
-        if (fd >= 0) live.push_back({member, fd, before});
+        if (fd >= 0) live.push_back({member, &path, fd, before});
     }
     auto drop = [&live](size_t i) {
         ::close(live[i].fd);
@@ -182,7 +185,7 @@ void DuplicateContent::Shared::compareBatch(const std::string& firstPath, const 
             firstWhole = false;
             break;
         }
-        const ssize_t n = readFull(firstFd, firstBlock.data(), kBlock);
+        const ssize_t n = readFull(reader, firstFd, firstBlock.data(), kBlock);
         if (n < 0) {
             firstWhole = false;
             break;
@@ -190,30 +193,31 @@ void DuplicateContent::Shared::compareBatch(const std::string& firstPath, const 
         if (n == 0) {
             // The end of the first file: each copy must end here too.
             for (size_t i = live.size(); i-- > 0;)
-                if (readFull(live[i].fd, otherBlock.data(), 1) != 0) drop(i);
+                if (readFull(reader, live[i].fd, otherBlock.data(), 1) != 0) drop(i);
             break;
         }
         read += n;
         for (size_t i = live.size(); i-- > 0;) {
-            const ssize_t m = readFull(live[i].fd, otherBlock.data(), size_t(n));
+            const ssize_t m = readFull(reader, live[i].fd, otherBlock.data(), size_t(n));
             if (m != n || std::memcmp(firstBlock.data(), otherBlock.data(), size_t(n)) != 0) drop(i);
         }
     }
-    // A file written while it was read proves nothing: its bytes may be of two versions.
-    FileState firstAfter;
-    if (firstWhole && (read != firstBefore.size || !regularOpen(firstFd, &firstAfter) ||
-                       !firstAfter.sameWrite(firstBefore)))
+    // A file written, replaced or deleted while it was read proves nothing: its bytes may be of
+    // two versions, or of a file that its path no longer names.
+    if (firstWhole && (read != firstBefore.size || !unchangedSinceOpened(firstFd, job.first, firstBefore)))
         firstWhole = false;
     for (const Open& o : live) {
-        FileState after;
-        if (firstWhole && regularOpen(o.fd, &after) && after.sameWrite(o.before)) proven->push_back(o.member);
+        if (firstWhole && unchangedSinceOpened(o.fd, *o.path, o.before))
+            proven->push_back({job.tag, o.member, *o.path, job.first, o.before, firstBefore});
         ::close(o.fd);
     }
     ::close(firstFd);
 }
 
-DuplicateContent::DuplicateContent(Opener opener) : shared_(std::make_shared<Shared>()) {
+DuplicateContent::DuplicateContent(Opener opener, Reader reader) : shared_(std::make_shared<Shared>()) {
     shared_->opener = opener ? std::move(opener) : Opener(openForReading);
+    shared_->reader = reader ? std::move(reader)
+                             : Reader([](int fd, void* into, std::size_t count) { return long(::read(fd, into, count)); });
 }
 
 DuplicateContent::~DuplicateContent() {

@@ -4,8 +4,10 @@
 // Only the bytes decide: each candidate is read beside the first file, block by block, and
 // dropped at its first differing block; nothing is ticked on a checksum. Only regular files are
 // opened (a FIFO, a device or a directory put in a file's place is refused before it is opened,
-// and again by its descriptor after), never in a way that waits for a writer. A file whose
-// length or modification time differs after its read from before it proves nothing.
+// and again by its descriptor after), never in a way that waits for a writer. After the read,
+// each path must still name the very file that was read, unchanged (FileId); a file replaced
+// through a rename, deleted (its open descriptor still reads) or written meanwhile, even with its
+// modification time put back, proves nothing.
 //
 // A read of a file on a stalled mount cannot be interrupted, so the reads are not the caller's
 // thread's: the caller queues a group, goes on, and collects the proofs when it likes. Stop()
@@ -17,6 +19,7 @@
 //   while (!content.Idle()) { content.Wait(20); for (auto& p : content.Take()) tick(p); ... }
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,16 +34,37 @@ public:
         std::string first;                               // the group's first file
         std::vector<std::pair<int, std::string>> others; // a member's number and its file
     };
-    // A member proven to hold its first file's bytes.
+    // One version of one file: which file it is, its length, and when its bytes and its status
+    // last changed (a write whose modification time is put back still moves the change time).
+    struct FileId {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modifiedSec = 0, modifiedNsec = 0, changedSec = 0, changedNsec = 0;
+        bool operator==(const FileId& o) const {
+            return device == o.device && inode == o.inode && size == o.size && modifiedSec == o.modifiedSec &&
+                   modifiedNsec == o.modifiedNsec && changedSec == o.changedSec && changedNsec == o.changedNsec;
+        }
+        bool operator!=(const FileId& o) const { return !(*this == o); }
+    };
+    // The regular file that the path names now (links followed); false when there is none.
+    static bool Identify(const std::string& path, FileId* id);
+
+    // A member proven to hold its first file's bytes, with the files as they were read: who
+    // deletes the copy later checks that both paths still name them.
     struct Proof {
         std::int64_t tag = 0;
         int member = 0;
+        std::string path, firstPath;
+        FileId file, first;
     };
     // How a file is opened for reading: a descriptor, or -1. Given for a test that must stand
     // for a file system whose opening never comes back.
     using Opener = std::function<int(const std::string& path)>;
+    // How an opened file is read: the bytes read, 0 at its end, -1 on a failure (the system's
+    // read when empty). Given for a test that must change a file while it is being read.
+    using Reader = std::function<long(int fd, void* into, std::size_t count)>;
 
-    explicit DuplicateContent(Opener opener = {});
+    explicit DuplicateContent(Opener opener = {}, Reader reader = {});
     ~DuplicateContent();
     DuplicateContent(const DuplicateContent&) = delete;
     DuplicateContent& operator=(const DuplicateContent&) = delete;

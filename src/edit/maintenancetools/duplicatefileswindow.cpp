@@ -20,18 +20,21 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
 
-const QColor kFirstRow(255, 255, 225);
-const QColor kDuplicateRow(0, 255, 0);
+// A row kept (unticked, as a group's first row is listed) and a row ticked for deletion.
+const QColor kKeptRow(255, 255, 225);
+const QColor kTickedRow(0, 255, 0);
 // The File Path column at the window's opening size, and its least width when the window grows.
 constexpr int kPathWidth = 340;
 
@@ -88,6 +91,7 @@ Form20::Form20(Services services, const QIcon& icon, QWidget* parent)
     connect(RozadGrid1, &RozadGridControl::MouseUp, this, &Form20::RozadGrid1_MouseUp);
     // The viewport changes width with the window and with its vertical scroll bar.
     RozadGrid1->viewport()->installEventFilter(this);
+    RozadGrid1->installEventFilter(this); // its font, which the size column follows
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -122,6 +126,7 @@ void Form20::resizeEvent(QResizeEvent* event) {
 
 bool Form20::eventFilter(QObject* watched, QEvent* event) {
     if (watched == RozadGrid1->viewport() && event->type() == QEvent::Resize) fitPathColumn();
+    if (watched == RozadGrid1 && event->type() == QEvent::FontChange) fitSizeColumn();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -157,6 +162,14 @@ void Form20::setGRID() {
     RozadGrid1->setItemDelegateForColumn(RozadGrid1->ColumnIndex(QStringLiteral("existing_path")) - 1,
                                          new PathColumnDelegate(RozadGrid1));
     RozadGrid1->setRedraw(true);
+    fitSizeColumn();
+}
+
+void Form20::fitSizeColumn() {
+    // Ten digits, a file of gigabytes, read whole in the grid's font.
+    const int margin = RozadGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, RozadGrid1) + 1;
+    const int width = RozadGrid1->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 2 * margin + 2;
+    RozadGrid1->setColumnWidth(QStringLiteral("file_size"), qMax(60, width));
     fitPathColumn();
 }
 
@@ -189,26 +202,37 @@ void Form20::setBusy(bool busy) {
     if (!busy && closing_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
-void Form20::AddDuplicateRow(const DuplicateFinder::Record& r, const QColor& colour, bool ticked) {
+void Form20::AddDuplicateRow(const DuplicateFinder::Record& r, int group, bool ticked) {
     listedIds_ << r.ID;
     RozadGrid1->AddRow();
     const int row = RozadGrid1->Rows();
-    RozadGrid1->setCellIcon(row, 1,
-                            iconIndexForKey(ticked ? QStringLiteral("CHECK") : QStringLiteral("UNCHECK")));
     const QVariant* values[] = {&r.FileName, &r.FilePath, &r.FileSize, &r.Title,
                                 &r.Artist,   &r.Album,    &r.Year,     &r.Genre};
     for (int i = 0; i < 8; ++i)
         RozadGrid1->setCellText(row, i + 2, FieldText(*values[i]));
-    const int last = RozadGrid1->Columns();
-    RozadGrid1->setCellText(row, last, QString::number(r.ID));
-    for (int col = 2; col <= last; ++col)
+    RozadGrid1->setCellText(row, RozadGrid1->Columns(), QString::number(r.ID));
+    RozadGrid1->setCellItemData(row, 1, group);
+    setTick(row, ticked);
+}
+
+void Form20::setTick(int row, bool ticked) {
+    RozadGrid1->setCellIcon(row, 1,
+                            iconIndexForKey(ticked ? QStringLiteral("CHECK") : QStringLiteral("UNCHECK")));
+    const QColor& colour = ticked ? kTickedRow : kKeptRow;
+    for (int col = 2, last = RozadGrid1->Columns(); col <= last; ++col)
         RozadGrid1->setCellBackColor(row, col, colour);
+}
+
+int Form20::tickedRows() const {
+    return int(RozadGrid1->RowsWithCellIconOtherThan(1, iconIndexForKey(QStringLiteral("UNCHECK"))).size());
 }
 
 bool Form20::listStillValid() {
     if (services_.catalogue && services_.catalogue() == listedCatalogue_) return true;
     RozadGrid1->RemoveAllRows();
     listedIds_.clear();
+    proofs_.clear();
+    groups_ = 0;
     setStatus(QString());
     TavButton2->setEnabled(false);
     TavButton3->setEnabled(false);
@@ -229,6 +253,8 @@ void Form20::TavButton4_Click() {
     }
     BusyScope busy([this](bool on) { setBusy(on); });
     listedIds_.clear();
+    proofs_.clear();
+    groups_ = 0;
     setStatus(QStringLiteral("Searching..."));
     // A list of a million rows goes at once: the grid keeps its buffers for the next list and
     // frees nothing row by row.
@@ -242,12 +268,13 @@ void Form20::TavButton4_Click() {
     auto stopped = [this] { return closing_ || (Form14::IsLoaded() && Form14::Instance()->Cancelled()); };
     DuplicateFinder::Ticker ticker(
         criteria,
-        [this](qint64 firstRow, int member) {
-            const int row = int(firstRow) + member;
-            if (row <= RozadGrid1->Rows())
-                RozadGrid1->setCellIcon(row, 1, iconIndexForKey(QStringLiteral("CHECK")));
+        [this](const DuplicateContent::Proof& proof) {
+            const int row = int(proof.tag) + proof.member;
+            if (row > RozadGrid1->Rows()) return;
+            setTick(row, true);
+            proofs_.insert(RozadGrid1->CellText(row, RozadGrid1->Columns()).toInt(), proof);
         },
-        services_.open_file);
+        services_.open_file, services_.read_file);
     ProgressPace pace(AnswerMs);
     // Raising a window makes the window manager restack and the windows below repaint: on a
     // desktop that cost more than the search itself when done at every step.
@@ -299,8 +326,9 @@ void Form20::TavButton4_Click() {
             [&](DuplicateFinder::Group&& group) {
                 ticks.clear();
                 ticker.Tick(group, RozadGrid1->Rows() + 1, &ticks);
+                ++groups_;
                 for (int i = 0; i < group.size(); ++i) {
-                    AddDuplicateRow(group[i], i == 0 ? kFirstRow : kDuplicateRow, ticks[size_t(i)]);
+                    AddDuplicateRow(group[i], groups_, ticks[size_t(i)]);
                     // A group of thousands (one size shared by many files) lets the window answer.
                     if (i % 256 == 255) step(searched, total);
                 }
@@ -322,23 +350,51 @@ void Form20::TavButton4_Click() {
 }
 
 void Form20::showFoundCount() {
-    const QString rows = QString::number(RozadGrid1->Rows());
-    setStatus(listedWhole_ ? ReadLanguageString(QStringLiteral("DuplicatesFound_Variant"),
-                                                QStringLiteral("%1 duplicated files found."))
-                                 .replace(QStringLiteral("%1"), rows)
-                           : ReadLanguageString(QStringLiteral("DuplicatesCancelled_Variant"),
-                                                QStringLiteral("Search cancelled: %1 duplicated files found "
-                                                               "before it."))
-                                 .replace(QStringLiteral("%1"), rows));
+    const int rows = RozadGrid1->Rows();
+    if (rows == 0 && listedWhole_) {
+        setStatus(ReadLanguageString(QStringLiteral("DuplicatesNone_Variant"),
+                                     QStringLiteral("0 duplicated files found.")));
+        return;
+    }
+    // Each figure under its own name: under "Same File Size." alone most listed files are
+    // merely of one size, and only the ticked ones are copies.
+    const QString text =
+        listedWhole_ ? ReadLanguageString(QStringLiteral("DuplicatesListed_Variant"),
+                                          QStringLiteral("Files listed: %1; groups: %2; ticked for deletion: %3."))
+                     : ReadLanguageString(QStringLiteral("DuplicatesListedCancelled_Variant"),
+                                          QStringLiteral("Search cancelled. Files listed before it: %1; groups: "
+                                                         "%2; ticked for deletion: %3."));
+    setStatus(text.arg(rows).arg(groups_).arg(tickedRows()));
+}
+
+// The groups that still have a row after a deletion.
+int Form20::listedGroups() const {
+    QSet<int> groups;
+    for (int row = 1; row <= RozadGrid1->Rows(); ++row)
+        groups.insert(RozadGrid1->CellItemData(row, 1));
+    return int(groups.size());
 }
 
 int Form20::showMessage(const QString& text, int flags, const QString& title) {
     return services_.messages ? services_.messages->ShowMessage(text, flags, title, this) : vb::vbCancel;
 }
 
+bool Form20::anyTicked(int ticked) {
+    if (ticked > 0) return true;
+    showMessage(QStringLiteral("No row is ticked. Tick the rows to delete first."), vb::vbInformation,
+                QStringLiteral("Duplicate Files"));
+    return false;
+}
+
 void Form20::TavButton2_Click() {
     if (busy_) return;
-    if (showMessage(QStringLiteral("Are you sure you want to delete these records?"),
+    const int ticked = tickedRows();
+    if (!anyTicked(ticked)) return;
+    if (showMessage(ticked == 1 ? QStringLiteral("Are you sure you want to delete the ticked record from the "
+                                                 "catalogue? Its file stays on the disk.")
+                                : QStringLiteral("Are you sure you want to delete the %1 ticked records from the "
+                                                 "catalogue? Their files stay on the disk.")
+                                      .arg(ticked),
                     vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete Records")) != vb::vbYes)
         return;
     if (!listStillValid()) return;
@@ -349,8 +405,10 @@ void Form20::TavButton2_Click() {
     for (int row = RozadGrid1->Rows(); row >= 1; --row) {
         if (!IsGridRowSelected(row)) continue;
         try {
-            services_.delete_track(RozadGrid1->CellText(row, RozadGrid1->Columns()).toInt());
+            const qint32 id = RozadGrid1->CellText(row, RozadGrid1->Columns()).toInt();
+            services_.delete_track(id);
             RozadGrid1->RemoveRow(row);
+            proofs_.remove(id);
             deleted = true;
         } catch (const std::exception&) {
             // The row stays with its record.
@@ -358,15 +416,34 @@ void Form20::TavButton2_Click() {
     }
     RozadGrid1->setRedraw(true);
     QGuiApplication::restoreOverrideCursor();
-    if (deleted) showFoundCount();
+    if (deleted) {
+        groups_ = listedGroups();
+        showFoundCount();
+    }
     if (deleted && services_.rows_changed) services_.rows_changed();
+}
+
+bool Form20::stillTheProvenCopy(qint32 id, const QString& path, QString* why) const {
+    const auto proof = proofs_.constFind(id);
+    if (proof == proofs_.constEnd()) return true; // ticked by its columns or by the user
+    DuplicateContent::FileId now;
+    if (!DuplicateContent::Identify(QFile::encodeName(path).toStdString(), &now) || now != proof->file) {
+        *why = QStringLiteral("%1: it was replaced, deleted or changed since it was compared.").arg(path);
+        return false;
+    }
+    if (!DuplicateContent::Identify(proof->firstPath, &now) || now != proof->first) {
+        *why = QStringLiteral("%1: the file it was found a copy of, %2, was replaced, deleted or changed since "
+                              "they were compared.")
+                   .arg(path, QFile::decodeName(QByteArray::fromStdString(proof->firstPath)));
+        return false;
+    }
+    return true;
 }
 
 void Form20::TavButton3_Click() {
     if (busy_) return;
-    int ticked = 0;
-    for (int row = 1; row <= RozadGrid1->Rows(); ++row)
-        if (IsGridRowSelected(row)) ++ticked;
+    const int ticked = tickedRows();
+    if (!anyTicked(ticked)) return;
     if (showMessage(ticked == 1
                         ? QStringLiteral("Are you sure you want to move the ticked file from the hard "
                                          "disk to the trash? Its track leaves the catalogue.")
@@ -376,12 +453,29 @@ void Form20::TavButton3_Click() {
                     vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")) != vb::vbYes)
         return;
     if (!listStillValid()) return;
+    QStringList changed; // the files kept because they are no longer those compared
+    if (!deleteTickedFromDisk(&changed) || changed.isEmpty()) return;
+    // Told once the window is itself again.
+    constexpr int kNamed = 10;
+    QStringList named = changed.mid(0, kNamed);
+    if (changed.size() > kNamed) named << QStringLiteral("... and %1 more.").arg(changed.size() - kNamed);
+    showMessage((changed.size() == 1
+                     ? QStringLiteral("This file was not moved to the trash: it is no longer the file whose bytes "
+                                      "were compared. Its row stays, unticked; Check compares it again.")
+                     : QStringLiteral("These files were not moved to the trash: they are no longer the files "
+                                      "whose bytes were compared. Their rows stay, unticked; Check compares "
+                                      "them again.")) +
+                    QStringLiteral("\n\n") + named.join(QLatin1Char('\n')),
+                vb::vbExclamation, QStringLiteral("Delete File from Hard Disk?"));
+}
+
+bool Form20::deleteTickedFromDisk(QStringList* changed) {
     BusyScope busy([this](bool on) { setBusy(on); });
     std::shared_ptr<dao::Database> db;
     try {
         db = dao::DBEngine::OpenDatabase(listedCatalogue_);
     } catch (const dao::DaoError&) {
-        return;
+        return false;
     }
     const int last = RozadGrid1->Columns();
     QSet<qint32> leaving;
@@ -401,11 +495,17 @@ void Form20::TavButton3_Click() {
                        FieldText(rs->Value(QStringLiteral("FileName")));
             }
             bool gone = false;
+            QString why;
             if (DuplicateFinder::FileStillNamed(*db, path, leaving)) {
                 // Another row keeps the file: only this row goes.
                 gone = true;
             } else if (!QFileInfo(path).isFile()) {
                 gone = trashed.contains(path); // a ticked row that shared the file trashed it already
+            } else if (!stillTheProvenCopy(id, path, &why)) {
+                // What was proven is of other files: the row stays, unticked, for another Check.
+                *changed << why;
+                proofs_.remove(id);
+                setTick(row, false);
             } else {
                 RecycleFile(services_.messages ? services_.messages->ShellAnswers(this) : ShellBoxes(), path);
                 gone = !QFileInfo(path).isFile();
@@ -417,14 +517,21 @@ void Form20::TavButton3_Click() {
             }
             services_.delete_track(id);
             RozadGrid1->RemoveRow(row);
+            proofs_.remove(id);
             deleted = true;
             QCoreApplication::processEvents();
         } catch (const std::exception&) {
             leaving.remove(id);
         }
     }
-    if (deleted && !closing_) showFoundCount();
+    if (closing_) {
+        if (deleted && services_.rows_changed) services_.rows_changed();
+        return false;
+    }
+    if (deleted) groups_ = listedGroups();
+    if (deleted || !changed->isEmpty()) showFoundCount();
     if (deleted && services_.rows_changed) services_.rows_changed();
+    return true;
 }
 
 void Form20::RozadGrid1_ColumnClick(int lCol) {
@@ -447,25 +554,26 @@ void Form20::RozadGrid1_MouseUp(int Button, int, int, int) {
     const int row = RozadGrid1->SelectedRow();
     // The ticks a deletion works from stay as they were until it ends.
     if (busy_ || row < 1 || RozadGrid1->SelectedCol() != 1) return;
-    RozadGrid1->setCellIcon(
-        row, 1,
-        iconIndexForKey(IsGridRowSelected(row) ? QStringLiteral("UNCHECK") : QStringLiteral("CHECK")));
+    setTick(row, !IsGridRowSelected(row));
+    showFoundCount();
 }
 
 void Form20::select_all_menu_Click() {
     if (busy_) return;
     RozadGrid1->setRedraw(false);
     for (int row = 1; row <= RozadGrid1->Rows(); ++row)
-        RozadGrid1->setCellIcon(row, 1, iconIndexForKey(QStringLiteral("CHECK")));
+        setTick(row, true);
     RozadGrid1->setRedraw(true);
+    if (RozadGrid1->Rows() > 0) showFoundCount();
 }
 
 void Form20::select_none_menu_Click() {
     if (busy_) return;
     RozadGrid1->setRedraw(false);
     for (int row = 1; row <= RozadGrid1->Rows(); ++row)
-        RozadGrid1->setCellIcon(row, 1, iconIndexForKey(QStringLiteral("UNCHECK")));
+        setTick(row, false);
     RozadGrid1->setRedraw(true);
+    if (RozadGrid1->Rows() > 0) showFoundCount();
 }
 
 void Form20::closeEvent(QCloseEvent* event) {

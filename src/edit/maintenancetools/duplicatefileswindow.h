@@ -1,7 +1,12 @@
 // Form20, the Duplicate Files window: finds groups of catalogue rows that
-// agree in the chosen columns, lists each group (its first row unticked and
-// pale yellow, the others ticked and green), and removes the ticked rows from
-// the catalogue, or from the disk (to the trash) and the catalogue.
+// agree in the chosen columns, lists each group (its first row unticked, the
+// others ticked), and removes the ticked rows from the catalogue, or from the
+// disk (to the trash) and the catalogue. A ticked row is green and an unticked
+// one pale yellow, however the tick was set.
+//
+// Under "Same File Size." alone a row is ticked only once its file is proven
+// to hold its group's first file's bytes; Delete from Disk trashes such a
+// file only while both paths still name the files that were read.
 //
 // Modeless: the main window stays usable while it is open. One search or
 // deletion at a time. A file that a row staying in the catalogue still names
@@ -13,8 +18,10 @@
 #include "duplicatefinder.h"
 
 #include <functional>
+#include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <string>
 
@@ -34,9 +41,11 @@ public:
         std::function<void(qint32)> delete_track; // deletes a track and its unused lookup rows
         std::function<void()> rows_changed;       // after a deletion: the main list follows
         UserMessages* messages = nullptr;         // the window's message boxes (the opener's host)
-        // Opens a file whose bytes are compared (a descriptor or -1): the system's open when
-        // empty. A test stands here for a file system that does not answer.
-        std::function<int(const std::string& path)> open_file;
+        // Opens and reads a file whose bytes are compared: the system's calls when empty. A
+        // test stands here for a file system that does not answer, or for a file that
+        // changes while it is read.
+        DuplicateContent::Opener open_file;
+        DuplicateContent::Reader read_file;
     };
     Form20(Services services, const QIcon& icon, QWidget* parent = nullptr);
 
@@ -80,19 +89,37 @@ protected:
 private:
     // One of this window's message boxes (vb flags and answer); Cancel without a host.
     int showMessage(const QString& text, int flags = 0, const QString& title = QString());
-    void AddDuplicateRow(const DuplicateFinder::Record& record, const QColor& colour, bool ticked);
+    // `group` is the number of the group the row belongs to.
+    void AddDuplicateRow(const DuplicateFinder::Record& record, int group, bool ticked);
+    // The tick and the row's colour, which always go together.
+    void setTick(int row, bool ticked);
+    int tickedRows() const;
+    int listedGroups() const;
+    // False, and the user told, when no row is ticked.
+    bool anyTicked(int ticked);
     void setStatus(const QString& text);
-    // "N duplicated files found." of the rows listed now, or that the search that listed them
-    // was cancelled (the language file's texts, %1 the count).
+    // What the list holds now: its rows, their groups and the ticked ones, or that the search
+    // that listed them was cancelled (the language file's texts).
     void showFoundCount();
+    // Whether a ticked row's file, proven a copy by its bytes, may go to the trash: both files
+    // are still those that were compared. Otherwise why not, naming the file.
+    bool stillTheProvenCopy(qint32 id, const QString& path, QString* why) const;
+    // Delete from Disk's run over the ticked rows; `changed` gets why each file kept for having
+    // changed since its comparison stayed. False when the run could not start or the window closed.
+    bool deleteTickedFromDisk(QStringList* changed);
     // False (and the list dropped) when the list came from another catalogue.
     bool listStillValid();
     void setBusy(bool busy);
     // The File Path column takes the grid's width that the other columns leave.
     void fitPathColumn();
+    // The File Size column reads a size of ten digits whole.
+    void fitSizeColumn();
 
     Services services_;
     QList<qint32> listedIds_;
+    // The rows proven copies by their bytes, by their ID: the files as they were read.
+    QHash<qint32, DuplicateContent::Proof> proofs_;
+    int groups_ = 0;
     QString listedCatalogue_;
     bool listedWhole_ = true; // the list is of a search that ran to its end
     bool busy_ = false;

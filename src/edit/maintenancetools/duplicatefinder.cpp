@@ -51,55 +51,40 @@ QString sqlText(const QVariant& v) {
     return QLatin1Char('\'') + QuoteForSql(FieldText(v), false) + QLatin1Char('\'');
 }
 
-} // namespace
-
-namespace {
-
 QString filePath(const DuplicateFinder::Record& r) {
     return FieldText(r.FilePath) + QLatin1Char('/') + FieldText(r.FileName);
 }
 
-// Title and artist both the first row's (letter case ignored, blanks never agreeing).
-bool sameSong(const DuplicateFinder::Record& first, const DuplicateFinder::Record& other) {
-    auto same = [](const QVariant& a, const QVariant& b) {
-        const QString x = FieldText(a).trimmed(), y = FieldText(b).trimmed();
-        return !x.isEmpty() && x.compare(y, Qt::CaseInsensitive) == 0;
-    };
-    return same(first.Title, other.Title) && same(first.Artist, other.Artist);
-}
-
 } // namespace
 
-DuplicateFinder::Ticker::Ticker(const Criteria& criteria, std::function<void(qint64, int)> proven,
-                                std::function<int(const std::string&)> opener)
-    // Any criterion beside the size names the song; a size alone is shared by unrelated songs.
+DuplicateFinder::Ticker::Ticker(const Criteria& criteria, std::function<void(const DuplicateContent::Proof&)> proven,
+                                DuplicateContent::Opener opener, DuplicateContent::Reader reader)
+    // Any criterion beside the size names the song; a size alone is shared by unrelated files.
     : sizeAlone_(criteria.FileSize &&
                  !(criteria.FileName || criteria.Title || criteria.Artist || criteria.Album)),
-      proven_(std::move(proven)), content_(std::make_unique<DuplicateContent>(std::move(opener))) {}
+      proven_(std::move(proven)),
+      content_(std::make_unique<DuplicateContent>(std::move(opener), std::move(reader))) {}
 
 DuplicateFinder::Ticker::~Ticker() = default;
 
 void DuplicateFinder::Ticker::Tick(const Group& group, qint64 tag, std::vector<bool>* ticks) {
-    const size_t first = ticks->size();
     ticks->push_back(false);
     for (int i = 1; i < group.size(); ++i)
-        ticks->push_back(!sizeAlone_ || sameSong(group.first(), group[i]));
+        ticks->push_back(!sizeAlone_);
     if (!sizeAlone_) return;
-    // The rows left to prove by their bytes. Nothing of the disk is looked at here: even the
-    // status of a file on a stalled mount may not come back.
+    // Every other row is proven by its bytes or stays unticked. Nothing of the disk is looked
+    // at here: even the status of a file on a stalled mount may not come back.
     DuplicateContent::Job job;
     job.tag = tag;
     for (int i = 1; i < group.size(); ++i)
-        if (!(*ticks)[first + size_t(i)])
-            job.others.emplace_back(i, QFile::encodeName(filePath(group[i])).toStdString());
-    if (job.others.empty()) return;
+        job.others.emplace_back(i, QFile::encodeName(filePath(group[i])).toStdString());
     job.first = QFile::encodeName(filePath(group.first())).toStdString();
     content_->Queue(std::move(job));
 }
 
 void DuplicateFinder::Ticker::Poll() {
     for (const DuplicateContent::Proof& p : content_->Take())
-        if (proven_) proven_(p.tag, p.member);
+        if (proven_) proven_(p);
 }
 
 bool DuplicateFinder::Ticker::Finish(const std::function<bool()>& yield, int sliceMs) {

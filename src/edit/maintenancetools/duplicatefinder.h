@@ -8,6 +8,8 @@
 // finds nothing under "Same File Size.".
 #pragma once
 
+#include "duplicatecontent.h"
+
 #include <functional>
 #include <memory>
 #include <QList>
@@ -17,7 +19,6 @@
 #include <string>
 #include <vector>
 
-class DuplicateContent;
 namespace dao {
 class Database;
 }
@@ -36,19 +37,19 @@ public:
     using Group = QList<Record>;
 
     // Whether each row of a group is listed ticked for deletion (its first row never is):
-    // always when a criterion other than the size matched; under "Same File Size." alone when
-    // the row has both the first row's title and artist (letter case ignored, blanks never
-    // agreeing), or once its file is proven to hold the same bytes as the first row's file
-    // (DuplicateContent: the bytes themselves, read on a thread of their own; the CRC column
-    // says nothing of the content: it holds the MPEG header's protection flag). Only files of
-    // the first file's length on disk are read, and only for rows the title and artist leave
-    // unticked.
+    // always when a criterion other than the size matched; under "Same File Size." alone only
+    // once its file is proven to hold the same bytes as the first row's file, whatever its
+    // title and artist (two encodings of one song often share a size). DuplicateContent reads
+    // the bytes themselves, on a thread of their own; the CRC column says nothing of the
+    // content: it holds the MPEG header's protection flag. Only files of the first file's
+    // length on disk are read.
     class Ticker {
     public:
-        // `proven(tag, member)` ticks a row proven later; it is called by Poll and Finish only.
-        // `opener` opens the files to compare (the system's open when empty).
-        Ticker(const Criteria& criteria, std::function<void(qint64 tag, int member)> proven,
-               std::function<int(const std::string& path)> opener = {});
+        // `proven` ticks a row proven later (the proof's tag and member: see Tick); it is called
+        // by Poll and Finish only. `opener` and `reader` open and read the files to compare (the
+        // system's when empty).
+        Ticker(const Criteria& criteria, std::function<void(const DuplicateContent::Proof& proof)> proven,
+               DuplicateContent::Opener opener = {}, DuplicateContent::Reader reader = {});
         ~Ticker();
         // Appends one flag a row of the group, as far as known now; the rows that only their
         // bytes can prove are queued under `tag` and reach `proven` when proven.
@@ -62,7 +63,7 @@ public:
 
     private:
         bool sizeAlone_;
-        std::function<void(qint64, int)> proven_;
+        std::function<void(const DuplicateContent::Proof&)> proven_;
         std::unique_ptr<DuplicateContent> content_;
     };
 

@@ -204,6 +204,40 @@ TEST_F(DuplicateContentTest, AFileWrittenWhileItIsReadProvesNothing) {
     }
 }
 
+TEST_F(DuplicateContentTest, AFileReplacedDeletedOrWrittenWhileItIsReadProvesNothing) {
+    // Four blocks each; after the first block of the changed file was read and compared, it is
+    // replaced through a rename, deleted (its descriptor still reads the old bytes) or written
+    // with its modification time put back. Afterwards its path must still name the very file
+    // that was read.
+    const QByteArray bytes = pattern(1024 * 1024, 7);
+    const struct {
+        const char* what;
+        const char* changed;
+        FileChange change;
+        std::vector<int> proven;
+    } cases[] = {
+        {"nothing happens", "one.mp3", FileChange::None, {1, 2}},
+        {"a copy replaced", "one.mp3", FileChange::ReplacedByRename, {2}},
+        {"a copy deleted", "one.mp3", FileChange::Deleted, {2}},
+        {"a copy written, its time put back", "one.mp3", FileChange::WrittenTimeKept, {2}},
+        {"the first file replaced", "first.mp3", FileChange::ReplacedByRename, {}},
+        {"the first file deleted", "first.mp3", FileChange::Deleted, {}},
+        {"the first file written, its time put back", "first.mp3", FileChange::WrittenTimeKept, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string first = write("first.mp3", bytes), one = write("one.mp3", bytes),
+                          two = write("two.mp3", bytes);
+        ASSERT_TRUE(ChangeTimesCanMove({first, one, two}));
+        const MidReadChange midRead(path(c.changed), c.change);
+        DuplicateContent content(midRead.opener(), midRead.reader());
+        DuplicateContent::Job job;
+        job.first = first;
+        job.others = {{1, one}, {2, two}};
+        EXPECT_EQ(prove(content, job), c.proven) << c.what;
+        EXPECT_TRUE(midRead.changed()) << c.what;
+    }
+}
+
 TEST_F(DuplicateContentTest, ACallerThatStopsIsNotHeldByAnOpeningThatDoesNotComeBack) {
     // A file system that does not answer: the opening of the first file waits until the test
     // lets it go. The caller's yield says stop at its third call; Finish returns then, while the
@@ -222,7 +256,7 @@ TEST_F(DuplicateContentTest, ACallerThatStopsIsNotHeldByAnOpeningThatDoesNotCome
     sizeAlone.FileName = sizeAlone.Title = sizeAlone.Artist = sizeAlone.Album = false;
     {
         DuplicateFinder::Ticker ticker(
-            sizeAlone, [&proofs](qint64, int) { ++proofs; },
+            sizeAlone, [&proofs](const DuplicateContent::Proof&) { ++proofs; },
             [gate](const std::string& path) {
                 std::unique_lock<std::mutex> lock(gate->mutex);
                 gate->entered = true;

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVariant>
+#include <string>
+#include <vector>
 
 namespace toolstest {
 
@@ -55,6 +57,35 @@ protected:
     QStringList messages_;                          // "title|text" of every message box
     int answer_ = 6;                                // what the message boxes answer (Yes)
     RecordedMessages recorder_{messages_, answer_}; // the windows' host for their message boxes
+};
+
+// What may happen to a file behind a reader's back.
+enum class FileChange {
+    None,
+    ReplacedByRename, // a file of other bytes and the same length takes its name (a tag editor's safe save)
+    Deleted,
+    WrittenTimeKept, // its first byte written in place, its modification time put back
+};
+// Does it to the file at `path`; false when it could not.
+bool ChangeFile(const std::string& path, FileChange change);
+// Waits until a change made now moves a file's change time past those of the files: the
+// system's clock for them may be coarse. False when it did not within a minute.
+bool ChangeTimesCanMove(const std::vector<std::string>& paths);
+
+// A file system whose `target` is changed by `change` while it is read: at the second read of
+// its descriptor, once its first block has been read and compared. Give opener() and reader()
+// to the comparer; they may run on its thread.
+class MidReadChange {
+public:
+    MidReadChange(std::string target, FileChange change);
+    std::function<int(const std::string& path)> opener() const;
+    std::function<long(int fd, void* into, std::size_t count)> reader() const;
+    // Whether the change was made (and succeeded).
+    bool changed() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 // The turns of the event loop (how often the window could answer) while a long loop runs, and

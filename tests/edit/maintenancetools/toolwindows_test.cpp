@@ -3,12 +3,15 @@
 #include "button/tavbutton.h"
 #include "duplicatefileswindow.h"
 #include "grid/gridmodel.h"
+#include "filebytes.h"
 #include "grid/rozadgridcontrol.h"
+#include "mediarecordwriter.h"
 #include "gridcells.h"
 #include "lookvalues.h"
 #include "masseditdialog.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
+#include "scanrun.h"
 #include "samecrc.h"
 #include "statisticswindow.h"
 #include "toolsfixture.h"
@@ -30,6 +33,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -477,7 +483,7 @@ TEST_F(DuplicateWindowTest, AGroupOfThreeListsItsFirstRowUntickedAndKeepsItOnDel
     EXPECT_EQ(w.RozadGrid1->CellBackColor(1, 2), QColor(255, 255, 225));
     EXPECT_EQ(w.RozadGrid1->CellBackColor(2, w.RozadGrid1->Columns()), QColor(0, 255, 0));
     EXPECT_FALSE(w.RozadGrid1->CellBackColor(2, 1).isValid()) << "the tick cell keeps its colour";
-    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("3 duplicated files found."));
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Files listed: 3; groups: 1; ticked for deletion: 2."));
     EXPECT_TRUE(w.TavButton2->isEnabled());
     w.TavButton2_Click();
     EXPECT_EQ(deleted, (QList<qint32>{ids[2], ids[1]}));
@@ -486,7 +492,7 @@ TEST_F(DuplicateWindowTest, AGroupOfThreeListsItsFirstRowUntickedAndKeepsItOnDel
     EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 2);
 }
 
-TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameContentOrSongIsTicked) {
+TEST_F(DuplicateWindowTest, UnderTheSizeAloneEachFileIsReadOnceAndOnlyItsBytesTickIt) {
     // Ten bytes each. The CRC column holds the MPEG header's protection flag, "No" on every
     // row of a normal collection: it says nothing of the content.
     WriteFile(QStringLiteral("a.mp3"), "0123456789");
@@ -495,8 +501,8 @@ TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameContentOrSongIsTicked) {
     WriteFile(QStringLiteral("d.mp3"), "ABCDEFGHIJ");
     WriteFile(QStringLiteral("e.mp3"), "0123456788");
     WriteFile(QStringLiteral("short.mp3"), "01234");
-    // Each file is read at most once, and only when the title and artist leave its row
-    // unticked and its length on disk is the first file's.
+    // Each file is read at most once, and only when its length on disk is the first file's;
+    // its title and artist tick nothing.
     const struct {
         const char* file;
         const char* title;
@@ -506,7 +512,7 @@ TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameContentOrSongIsTicked) {
     } rows[] = {
         {"a.mp3", "Song", "Abba", false, 1},  // the group's first row
         {"b.mp3", "x", "", true, 1},          // a byte copy of its file
-        {"c.mp3", "SONG", "abba", true, 0},   // the same song, another file
+        {"c.mp3", "SONG", "abba", false, 1},  // the same song in other bytes
         {"d.mp3", "Song", "", false, 1},      // the title alone
         {"e.mp3", "Other", "Abba", false, 1}, // an unrelated song of the same size
         {"gone.mp3", "x", "", false, 0},      // a file that is not there proves nothing
@@ -605,7 +611,7 @@ TEST_F(DuplicateWindowTest, TheWindowAnswersWhileFilesAreReadAndCancelStopsTheRe
     for (int row = 1; row <= 4; ++row)
         EXPECT_FALSE(w.IsGridRowSelected(row)) << "not proven: " << row;
     EXPECT_EQ(w.StatusBar1->currentMessage(),
-              QStringLiteral("Search cancelled: 4 duplicated files found before it."));
+              QStringLiteral("Search cancelled. Files listed before it: 4; groups: 1; ticked for deletion: 0."));
     EXPECT_TRUE(w.TavButton4->isEnabled());
     // The opening comes back: the reading stops there and lets every file go.
     {
@@ -738,7 +744,7 @@ TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameBytesAreTicked) {
         EXPECT_EQ(w.RozadGrid1->CellText(row, 2), QLatin1String(rows[row - 1].file));
         EXPECT_EQ(w.IsGridRowSelected(row), rows[row - 1].ticked) << rows[row - 1].file;
     }
-    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("4 duplicated files found."));
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Files listed: 4; groups: 1; ticked for deletion: 1."));
 }
 
 TEST_F(DuplicateWindowTest, APipePutInAFilesPlaceWhileTheGroupIsReadHoldsNothing) {
@@ -766,7 +772,7 @@ TEST_F(DuplicateWindowTest, APipePutInAFilesPlaceWhileTheGroupIsReadHoldsNothing
     EXPECT_EQ(swap.readersLetGo(), 0) << "the search waited in the pipe's opening";
     ASSERT_EQ(w.RozadGrid1->Rows(), 3);
     EXPECT_TRUE(w.IsGridRowSelected(2)) << "the copy that stayed a file";
-    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("3 duplicated files found."));
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Files listed: 3; groups: 1; ticked for deletion: 1."));
     EXPECT_TRUE(w.TavButton4->isEnabled());
 }
 
@@ -795,19 +801,19 @@ TEST_F(DuplicateWindowTest, TheStatusSaysACancelAndCountsWhatIsListed) {
         int rows;
         QString status;
     } steps[] = {
-        {"a whole search", check, 5, QStringLiteral("5 duplicated files found.")},
+        {"a whole search", check, 5, QStringLiteral("Files listed: 5; groups: 2; ticked for deletion: 3.")},
         {"Delete from Database of the third row",
          [&] {
              tickOnly(3);
              QTest::mouseClick(w.TavButton2, Qt::LeftButton);
          },
-         4, QStringLiteral("4 duplicated files found.")},
+         4, QStringLiteral("Files listed: 4; groups: 2; ticked for deletion: 0.")},
         {"Delete from Disk of the backup's row",
          [&] {
              tickOnly(4);
              QTest::mouseClick(w.TavButton3, Qt::LeftButton);
          },
-         3, QStringLiteral("3 duplicated files found.")},
+         3, QStringLiteral("Files listed: 3; groups: 2; ticked for deletion: 0.")},
         {"a search cancelled as its progress window shows",
          [&] {
              QTimer cancel;
@@ -819,7 +825,7 @@ TEST_F(DuplicateWindowTest, TheStatusSaysACancelAndCountsWhatIsListed) {
              cancel.start(0);
              check();
          },
-         0, QStringLiteral("Search cancelled: 0 duplicated files found before it.")},
+         0, QStringLiteral("Search cancelled. Files listed before it: 0; groups: 0; ticked for deletion: 0.")},
     };
     for (const auto& s : steps) {
         s.act();
@@ -835,11 +841,11 @@ TEST_F(DuplicateWindowTest, TheStatusSaysACancelAndCountsWhatIsListed) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(LanguageFilePath(Current_Language)).path()));
     QFile language(LanguageFilePath(Current_Language));
     ASSERT_TRUE(language.open(QIODevice::WriteOnly));
-    language.write("[Language]\nDuplicatesFound_Variant=Doppelt: %1.\n"
-                   "DuplicatesCancelled_Variant=Abgebrochen, %1 bis dahin.\n");
+    language.write("[Language]\nDuplicatesListed_Variant=Gelistet: %1, Gruppen: %2, markiert: %3.\n"
+                   "DuplicatesListedCancelled_Variant=Abgebrochen: %1, Gruppen: %2, markiert: %3.\n");
     language.close();
     check();
-    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Doppelt: 2."));
+    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Gelistet: 2, Gruppen: 1, markiert: 1."));
     Current_Language = saved;
 }
 
@@ -955,7 +961,9 @@ TEST_F(DuplicateWindowTest, ALongListGrowsAndGoesWithoutAStepThatMovesItAll) {
         QTest::mouseClick(w.TavButton4, Qt::LeftButton);
         ASSERT_EQ(w.RozadGrid1->Rows(), tracks);
     }
-    EXPECT_EQ(w.RozadGrid1->CellBackColor(tracks, 2), QColor(0, 255, 0));
+    // No file is there to prove a copy: the last row is unticked, and coloured as unticked.
+    EXPECT_FALSE(w.IsGridRowSelected(tracks));
+    EXPECT_EQ(w.RozadGrid1->CellBackColor(tracks, 2), QColor(255, 255, 225));
     const GridRowStore::StepWork most = w.RozadGrid1->gridModel()->store().mostInOneStep();
     EXPECT_LE(most.elements, size_t(8192));
     EXPECT_LE(most.textBytes, size_t(2) << 20);
@@ -976,10 +984,10 @@ TEST_F(DuplicateWindowTest, HeaderClicksSortAscendingThenDescending) {
     EXPECT_NE(w.RozadGrid1->CellBackColor(1, 2), first) << "colours move with their rows";
 }
 
-TEST_F(DuplicateWindowTest, ThePathsThatTellTheCopiesApartReadWhole) {
+TEST_F(DuplicateWindowTest, ThePathsAndSizesThatTellTheCopiesApartReadWhole) {
     // A copy and its backup differ in the middle of their paths. A path of the usual length
     // shows whole at the window's opening size; a longer one gives itself whole as the cell's
-    // tooltip.
+    // tooltip. The size of a file of gigabytes reads whole.
     const QString deep = QStringLiteral("/media/anna/Archive Drive/Old Laptop Backups/2019-05-01/"
                                         "Music Collection/Kari Vesa/Northern Lights (Deluxe Edition)");
     const struct {
@@ -991,12 +999,18 @@ TEST_F(DuplicateWindowTest, ThePathsThatTellTheCopiesApartReadWhole) {
         {deep, false},
     };
     for (const auto& c : cases)
-        AddTrack({{"FilePath", c.path}, {"FileName", "01 Aurora.mp3"}, {"FileSize", 7}, {"Title", "Aurora"}});
+        AddTrack({{"FilePath", c.path},
+                  {"FileName", "01 Aurora.mp3"},
+                  {"FileSize", qint64(4000000000)},
+                  {"Title", "Aurora"}});
     Form20 w(Services(), QIcon());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.TavButton4_Click();
     ASSERT_EQ(w.RozadGrid1->Rows(), 3);
+    const int size = w.RozadGrid1->ColumnIndex(QStringLiteral("file_size"));
+    EXPECT_EQ(w.RozadGrid1->CellText(1, size), QStringLiteral("4000000000"));
+    EXPECT_TRUE(gridcells::ShowsWhole(*w.RozadGrid1, 1, size));
     const int path = w.RozadGrid1->ColumnIndex(QStringLiteral("existing_path"));
     for (int row = 1; row <= 3; ++row) {
         const QString text = w.RozadGrid1->CellText(row, path);
@@ -1054,6 +1068,221 @@ TEST_F(DuplicateWindowTest, AListFromAnotherCatalogueIsDroppedNotDeleted) {
     w.TavButton2_Click();
     EXPECT_TRUE(deleted.isEmpty());
     EXPECT_EQ(w.RozadGrid1->Rows(), 0);
+}
+
+// The Check of a window in front, clicked as the user clicks it, under "Same File Size." alone.
+void CheckBySizeAlone(Form20& w) {
+    for (QCheckBox* box : {w.Check1, w.Check2, w.Check3, w.Check4})
+        box->setChecked(false);
+    w.Check5->setChecked(true);
+    QTest::mouseClick(w.TavButton4, Qt::LeftButton);
+}
+
+// The tick cell of a row, clicked.
+void ClickTick(Form20& w, int row) {
+    QTest::mouseClick(w.RozadGrid1->viewport(), Qt::LeftButton, {},
+                      gridcells::CellRect(*w.RozadGrid1, row, 1).center());
+}
+
+TEST_F(DuplicateWindowTest, TheSameSongInOtherBytesIsNotTickedUnderTheSizeAlone) {
+    // A tagged MP3, a byte copy of it, and a copy with 100 of its audio bytes changed, added as
+    // Add Music Files adds them: all three have one size and one title and artist.
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) GTEST_SKIP() << "ffmpeg is needed";
+    const QString made = files_ + QStringLiteral("/a.mp3");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                 QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                 QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=2"),
+                                 QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-b:a"),
+                                 QStringLiteral("128k"), QStringLiteral("-metadata"), QStringLiteral("title=Aurora"),
+                                 QStringLiteral("-metadata"), QStringLiteral("artist=Kari Vesa"), made}),
+              0);
+    const QByteArray bytes = FileBytes(made);
+    ASSERT_GT(bytes.size(), 20000);
+    QByteArray changed = bytes;
+    for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 100; ++i)
+        changed[i] = char(changed[i] ^ 0x55);
+    WriteFile(QStringLiteral("copy.mp3"), bytes);
+    WriteFile(QStringLiteral("other.mp3"), changed);
+    scan::MediaRecordWriter writer(db_);
+    scan::ScanRun run(writer);
+    run.SetPatterns({QStringLiteral("*.mp3")});
+    run.AddFiles(files_, {QStringLiteral("a.mp3"), QStringLiteral("copy.mp3"), QStringLiteral("other.mp3")});
+    ASSERT_EQ(run.ScanFilesAdded(), 3);
+    Form20 w(Services(), QIcon());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    CheckBySizeAlone(w);
+    ASSERT_EQ(w.RozadGrid1->Rows(), 3);
+    const struct {
+        const char* file;
+        bool ticked;
+    } rows[] = {{"a.mp3", false}, {"copy.mp3", true}, {"other.mp3", false}};
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(w.RozadGrid1->CellText(row, 2), QLatin1String(rows[row - 1].file));
+        EXPECT_EQ(w.RozadGrid1->CellText(row, 5), QStringLiteral("Aurora"));
+        EXPECT_EQ(w.RozadGrid1->CellText(row, 6), QStringLiteral("Kari Vesa"));
+        EXPECT_EQ(w.IsGridRowSelected(row), rows[row - 1].ticked) << rows[row - 1].file;
+    }
+}
+
+TEST_F(DuplicateWindowTest, ACopyReplacedWhileItIsReadIsNotTicked) {
+    // Two copies of a four-block file; after the first block of b.mp3 is read and compared, a
+    // tag editor's safe save puts a file of other bytes in its place. The descriptor still reads
+    // the old bytes to their end.
+    const QByteArray bytes(1024 * 1024, 'q');
+    std::vector<std::string> paths;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        paths.push_back(QFile::encodeName(WriteFile(QLatin1String(name), bytes)).toStdString());
+        AddTrack({{"FilePath", files_}, {"FileName", name}, {"FileSize", bytes.size()}, {"Title", name}});
+    }
+    const MidReadChange midRead(paths[1], FileChange::ReplacedByRename);
+    Form20::Services services = Services();
+    services.open_file = midRead.opener();
+    services.read_file = midRead.reader();
+    Form20 w(services, QIcon());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    CheckBySizeAlone(w);
+    EXPECT_TRUE(midRead.changed());
+    ASSERT_EQ(w.RozadGrid1->Rows(), 3);
+    EXPECT_FALSE(w.IsGridRowSelected(2)) << "b.mp3 holds other bytes now";
+    EXPECT_TRUE(w.IsGridRowSelected(3)) << "c.mp3 stayed a copy";
+}
+
+TEST_F(DuplicateWindowTest, DeleteFromDiskKeepsACopyThatIsNoLongerTheFileCompared) {
+    // A proven copy, then, between the Check and Delete from Disk, its file or its group's first
+    // file is changed: the copy is not trashed, its row stays unticked and the message names it.
+    const QByteArray bytes(5000, 'z');
+    const struct {
+        const char* what;
+        const char* changed;
+        FileChange change;
+        bool trashed;
+    } cases[] = {
+        {"nothing happens", "b.mp3", FileChange::None, true},
+        {"the copy replaced", "b.mp3", FileChange::ReplacedByRename, false},
+        {"the copy written, its time put back", "b.mp3", FileChange::WrittenTimeKept, false},
+        {"the first file replaced", "a.mp3", FileChange::ReplacedByRename, false},
+        {"the first file written, its time put back", "a.mp3", FileChange::WrittenTimeKept, false},
+    };
+    for (const auto& c : cases) {
+        db_->Execute(QStringLiteral("DELETE * FROM [MediaFiles]"));
+        std::vector<std::string> paths;
+        for (const char* name : {"a.mp3", "b.mp3"}) {
+            paths.push_back(QFile::encodeName(WriteFile(QLatin1String(name), bytes)).toStdString());
+            AddTrack({{"FilePath", files_}, {"FileName", name}, {"FileSize", bytes.size()}, {"Title", name}});
+        }
+        ASSERT_TRUE(ChangeTimesCanMove(paths));
+        const QString copy = files_ + QStringLiteral("/b.mp3");
+        Form20 w(Services(), QIcon());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        CheckBySizeAlone(w);
+        ASSERT_EQ(w.RozadGrid1->Rows(), 2) << c.what;
+        ASSERT_TRUE(w.IsGridRowSelected(2)) << c.what;
+        ASSERT_TRUE(ChangeFile(QFile::encodeName(files_ + QLatin1Char('/') + QLatin1String(c.changed)).toStdString(),
+                               c.change))
+            << c.what;
+        const QByteArray left = FileBytes(copy);
+        messages_.clear();
+        QTest::mouseClick(w.TavButton3, Qt::LeftButton);
+        EXPECT_EQ(!QFileInfo::exists(copy), c.trashed) << c.what;
+        if (c.trashed) {
+            EXPECT_EQ(w.RozadGrid1->Rows(), 1) << c.what;
+            EXPECT_EQ(messages_.size(), 1) << c.what; // the question alone
+            continue;
+        }
+        EXPECT_EQ(FileBytes(copy), left) << c.what;
+        ASSERT_EQ(w.RozadGrid1->Rows(), 2) << c.what;
+        EXPECT_FALSE(w.IsGridRowSelected(2)) << c.what;
+        EXPECT_EQ(w.RozadGrid1->CellBackColor(2, 2), QColor(255, 255, 225)) << c.what;
+        ASSERT_EQ(messages_.size(), 2) << c.what;
+        EXPECT_TRUE(messages_.last().contains(copy)) << c.what << messages_.last().toStdString();
+        EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 2) << c.what;
+    }
+}
+
+TEST_F(DuplicateWindowTest, TheCountNamesWhatItCountsAndTheColoursFollowTheTicks) {
+    // Under the size alone, three files of one size that are no copies and a file with its byte
+    // copy: five files listed in two groups, one of them ticked.
+    const struct {
+        const char* file;
+        const char* bytes;
+    } files[] = {{"a.mp3", "aaaaaaaaaa"}, {"b.mp3", "bbbbbbbbbb"}, {"c.mp3", "cccccccccc"},
+                 {"d.mp3", "dddddddd"},   {"e.mp3", "dddddddd"}};
+    for (const auto& f : files) {
+        WriteFile(QLatin1String(f.file), f.bytes);
+        AddTrack({{"FilePath", files_},
+                  {"FileName", f.file},
+                  {"FileSize", qint64(std::strlen(f.bytes))},
+                  {"Title", f.file}});
+    }
+    Form20 w(Services(), QIcon());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    CheckBySizeAlone(w);
+    ASSERT_EQ(w.RozadGrid1->Rows(), 5);
+    QAction* all = w.Hidden_menu->findChild<QAction*>(QStringLiteral("select_all_menu"));
+    QAction* none = w.Hidden_menu->findChild<QAction*>(QStringLiteral("select_none_menu"));
+    ASSERT_TRUE(all && none);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<bool> ticks;
+        int ticked;
+    } steps[] = {
+        {"the Check", [] {}, {false, false, false, false, true}, 1},
+        {"a click on the first row's tick", [&] { ClickTick(w, 1); }, {true, false, false, false, true}, 2},
+        {"a click on the copy's tick", [&] { ClickTick(w, 5); }, {true, false, false, false, false}, 1},
+        {"Select None", [&] { none->trigger(); }, {false, false, false, false, false}, 0},
+        {"Select All", [&] { all->trigger(); }, {true, true, true, true, true}, 5},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        for (int row = 1; row <= 5; ++row) {
+            const bool ticked = step.ticks[size_t(row - 1)];
+            EXPECT_EQ(w.IsGridRowSelected(row), ticked) << step.what << ", row " << row;
+            for (int col : {2, w.RozadGrid1->Columns()})
+                EXPECT_EQ(w.RozadGrid1->CellBackColor(row, col), ticked ? QColor(0, 255, 0) : QColor(255, 255, 225))
+                    << step.what << ", row " << row;
+        }
+        EXPECT_EQ(w.StatusBar1->currentMessage(),
+                  QStringLiteral("Files listed: 5; groups: 2; ticked for deletion: %1.").arg(step.ticked))
+            << step.what;
+    }
+}
+
+TEST_F(DuplicateWindowTest, ADeleteWithNothingTickedSaysSoAndAsksNothing) {
+    QList<qint32> ids;
+    for (int i = 0; i < 3; ++i)
+        ids << AddTrack({{"FileName", "a.mp3"}, {"FileSize", 10}, {"Title", "Song"}});
+    Form20 w(Services(), QIcon());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.TavButton4, Qt::LeftButton);
+    ASSERT_EQ(w.RozadGrid1->Rows(), 3);
+    const QString nothing = QStringLiteral("Duplicate Files|No row is ticked. Tick the rows to delete first.");
+    for (TavButton* button : {w.TavButton2, w.TavButton3}) {
+        w.Hidden_menu->findChild<QAction*>(QStringLiteral("select_none_menu"))->trigger();
+        messages_.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(messages_, QStringList{nothing}) << button->objectName().toStdString();
+    }
+    EXPECT_TRUE(deleted.isEmpty());
+    EXPECT_EQ(w.RozadGrid1->Rows(), 3);
+    // With ticks, the question names their count; No deletes nothing.
+    w.Hidden_menu->findChild<QAction*>(QStringLiteral("select_all_menu"))->trigger();
+    ClickTick(w, 1);
+    answer_ = 7; // No
+    messages_.clear();
+    QTest::mouseClick(w.TavButton2, Qt::LeftButton);
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Delete Records|Are you sure you want to delete the 2 ticked "
+                                                    "records from the catalogue? Their files stay on the disk.")});
+    EXPECT_TRUE(deleted.isEmpty());
+    answer_ = 6;
+    QTest::mouseClick(w.TavButton2, Qt::LeftButton);
+    EXPECT_EQ(deleted, (QList<qint32>{ids[2], ids[1]}));
 }
 
 } // namespace
