@@ -27,6 +27,8 @@ enum DownloadResult : int {
     DownloadWriteError = 7, // the target could not be written
     DownloadCancelled = 8,  // the caller's cancel test said so
     DownloadUnreadable = 9, // the body is not in the encoding the reply names (gzip, deflate)
+    DownloadTooManyRedirects = 10, // more redirects than DownloadOptions::maxRedirects (a loop)
+    DownloadNotUnderstood = 11,    // a connection was made, but what came back was no HTTP reply
 };
 
 struct DownloadOptions {
