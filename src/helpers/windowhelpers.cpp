@@ -111,10 +111,13 @@ private:
 // a row the line high cuts the marks ("Emile" for "Émile").
 class InkRowsAround : public QAbstractItemDelegate {
 public:
-    InkRowsAround(QAbstractItemDelegate* drawer, QObject* parent) : QAbstractItemDelegate(parent), drawer_(drawer) {
-        connect(drawer, &QAbstractItemDelegate::sizeHintChanged, this, &QAbstractItemDelegate::sizeHintChanged);
+    InkRowsAround(QAbstractItemDelegate* drawer, QObject* parent)
+        : QAbstractItemDelegate(parent), drawer_(drawer) {
+        connect(drawer, &QAbstractItemDelegate::sizeHintChanged, this,
+                &QAbstractItemDelegate::sizeHintChanged);
     }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         if (drawer_) drawer_->paint(painter, option, index);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {

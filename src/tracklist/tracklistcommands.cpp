@@ -20,13 +20,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QSet>
 #include <vector>
 
@@ -167,7 +167,8 @@ void TrackListPane::edit_menu_Click() {
                            : TrackListQuery::CellFilterClause(name, value, equal, date, host_.DateFormat());
             };
             set(itemOf(kFilterSelected, i),
-                shownColumn + (none ? QStringLiteral(" Is Null") : QStringLiteral(" = ") + shown), clause(true));
+                shownColumn + (none ? QStringLiteral(" Is Null") : QStringLiteral(" = ") + shown),
+                clause(true));
             set(itemOf(kFilterExcept, i),
                 shownColumn + (none ? QStringLiteral(" Is Not Null") : QStringLiteral(" <> ") + shown),
                 clause(false));

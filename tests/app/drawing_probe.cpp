@@ -146,8 +146,8 @@ void report(const QString& what, const QString& text, const QSize& drawn, const 
         status = 2;
         return;
     }
-    const bool same =
-        qAbs(drawn.width() - whole.width()) <= tolerance && qAbs(drawn.height() - whole.height()) <= tolerance;
+    const bool same = qAbs(drawn.width() - whole.width()) <= tolerance &&
+                      qAbs(drawn.height() - whole.height()) <= tolerance;
     std::printf("%s: %s \"%s\", drawn %dx%d of %dx%d\n", same ? "whole" : "cut", qPrintable(what),
                 qPrintable(text), drawn.width(), drawn.height(), whole.width(), whole.height());
     if (!same && status == 0) status = 1;
@@ -365,7 +365,8 @@ int checkLists(Form1& form) {
         const struct {
             eCombobox* picker;
             QString text;
-        } pickers[] = {{f->eCombobox4, kAccentedArtist}, {f->eCombobox5, kAccentedAlbum},
+        } pickers[] = {{f->eCombobox4, kAccentedArtist},
+                       {f->eCombobox5, kAccentedAlbum},
                        {f->eCombobox6, kAccentedArtist}};
         for (const auto& p : pickers)
             if (QComboBox* box = innerBox(p.picker))

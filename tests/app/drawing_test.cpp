@@ -165,15 +165,15 @@ TEST_F(Drawing, DropDownListsDrawAccentedCapitalsWholeAndPhotoTilesRepaintWhole)
         const char* list;
         const char* text;
     } lists[] = {
-        {"main Combo2", "\u00C9mile \u00D4zil"},           {"main Combo3", "\u00C9mile \u00D4zil"},
-        {"main Combo5", "\u00C9mile \u00D4zil"},           {"main Combo1", "\u00C9mile \u00D4zil"},
-        {"settings Combo1", "\u00C9mile \u00D4zil"},       {"settings Combo2", "\u00C9mile \u00D4zil"},
-        {"settings Combo3", "\u00C9mile \u00D4zil"},       {"edit track eCombobox4", "\u00C9mile \u00D4zil"},
-        {"edit track eCombobox5", "\u00CEle \u00D4de"},    {"edit track eCombobox6", "\u00C9mile \u00D4zil"},
+        {"main Combo2", "\u00C9mile \u00D4zil"},        {"main Combo3", "\u00C9mile \u00D4zil"},
+        {"main Combo5", "\u00C9mile \u00D4zil"},        {"main Combo1", "\u00C9mile \u00D4zil"},
+        {"settings Combo1", "\u00C9mile \u00D4zil"},    {"settings Combo2", "\u00C9mile \u00D4zil"},
+        {"settings Combo3", "\u00C9mile \u00D4zil"},    {"edit track eCombobox4", "\u00C9mile \u00D4zil"},
+        {"edit track eCombobox5", "\u00CEle \u00D4de"}, {"edit track eCombobox6", "\u00C9mile \u00D4zil"},
     };
     for (const auto& l : lists)
-        EXPECT_TRUE(said.out.contains(QStringLiteral("whole: list %1 \"%2\"")
-                                          .arg(QLatin1String(l.list), QString::fromUtf8(l.text))))
+        EXPECT_TRUE(said.out.contains(
+            QStringLiteral("whole: list %1 \"%2\"").arg(QLatin1String(l.list), QString::fromUtf8(l.text))))
             << l.list << "\n"
             << said.out.toStdString();
     EXPECT_EQ(said.out.count(QStringLiteral("cut: ")), 0) << said.out.toStdString();

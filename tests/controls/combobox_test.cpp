@@ -24,10 +24,9 @@ TEST(ComboCompletion, FirstItemBeginningWithTheTypedText) {
         int index, selStart, selLength;
     } cases[] = {
         // The letters typed stay as typed; only what is still to come is added.
-        {"ab", true, "abc", 1, 2, 1},  {"AB", true, "ABc", 1, 2, 1},
-        {"abd", true, "abd", 2, 3, 0}, {"quee", true, "queen", 3, 4, 1},
-        {"ABD", true, "ABD", 2, 3, 0}, {"QUEEN", true, "QUEEN", 3, 5, 0},
-        {"x", false, "x", -1, 1, 0},   {" ", false, " ", 0, 1, 0}, // spaces only: never completed
+        {"ab", true, "abc", 1, 2, 1},     {"AB", true, "ABc", 1, 2, 1},  {"abd", true, "abd", 2, 3, 0},
+        {"quee", true, "queen", 3, 4, 1}, {"ABD", true, "ABD", 2, 3, 0}, {"QUEEN", true, "QUEEN", 3, 5, 0},
+        {"x", false, "x", -1, 1, 0},      {" ", false, " ", 0, 1, 0}, // spaces only: never completed
     };
     for (const Case& c : cases) {
         const ComboCompletion::Result r = ComboCompletion::Complete(items, c.typed);

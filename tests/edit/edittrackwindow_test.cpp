@@ -1083,7 +1083,12 @@ TEST_F(Form3Test, ALetterCaseChangeTypedOrPastedIntoTheArtistIsSaved) {
     } cases[] = {
         {"typed capitals", "the beatles", "The Beatles", false},
         {"pasted capitals", "the kinks", "The Kinks", true},
-        {"typed small accented letter", "\xc3\x9c" "ber", "\xc3\xbc" "ber", false},
+        {"typed small accented letter",
+         "\xc3\x9c"
+         "ber",
+         "\xc3\xbc"
+         "ber",
+         false},
         {"pasted small accented letter", "\xc3\x84rger", "\xc3\xa4rger", true},
     };
     for (const auto& c : cases) {
@@ -1114,8 +1119,10 @@ TEST_F(Form3Test, ALetterCaseChangeTypedOrPastedIntoTheArtistIsSaved) {
         f->TavButton8_Click(); // Save and Close
         EXPECT_TRUE(messages_.isEmpty()) << c.name << ": " << messages_.join(QLatin1Char('\n')).toStdString();
         const qint32 artistId = Value(QStringLiteral("MediaFiles"), id, QStringLiteral("ArtistID")).toInt();
-        EXPECT_EQ(Value(QStringLiteral("Artist"), artistId, QStringLiteral("Artist")).toString(), typed) << c.name;
-        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Artist")).toString(), typed) << c.name;
+        EXPECT_EQ(Value(QStringLiteral("Artist"), artistId, QStringLiteral("Artist")).toString(), typed)
+            << c.name;
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Artist")).toString(), typed)
+            << c.name;
         EXPECT_EQ(Value(QStringLiteral("MediaFiles"), other, QStringLiteral("Artist")).toString(), typed)
             << c.name << ": the other track keeps the old spelling";
         if (f) f->TavButton4_Click();

@@ -856,10 +856,11 @@ TEST_F(UpdateTracksTest, DeleteSendsFilesToTheTrashWithTheirRows) {
     host_.ticked = {4};
     answer_ = vb::vbNo;
     commands_.delete_file_menu_Click();
-    EXPECT_EQ(appMessages_.last(),
-              QStringLiteral("Delete File from Hard Disk?|Are you sure you want to move the file \"kept.mp3\" "
-                             "of the track \"Help\" by Beatles from the hard disk to the trash? Its track "
-                             "leaves the catalogue."));
+    EXPECT_EQ(
+        appMessages_.last(),
+        QStringLiteral("Delete File from Hard Disk?|Are you sure you want to move the file \"kept.mp3\" "
+                       "of the track \"Help\" by Beatles from the hard disk to the trash? Its track "
+                       "leaves the catalogue."));
     host_.ticked = {1};
     commands_.delete_file_menu_Click();
     EXPECT_EQ(appMessages_.last(),

@@ -140,7 +140,8 @@ TEST(CddbClientTest, ARedirectLoopSaysSo) {
     QSignalSpy ready(&client, &cFreeDB::CommandReady);
     ASSERT_EQ(client.Start(), 0);
     EXPECT_TRUE(ready.wait(60000));
-    EXPECT_TRUE(client.Failure().contains(QLatin1String("too many redirects"))) << client.Failure().toStdString();
+    EXPECT_TRUE(client.Failure().contains(QLatin1String("too many redirects")))
+        << client.Failure().toStdString();
 }
 
 TEST(CddbClientTest, OnlyHttpServersAreAsked) {

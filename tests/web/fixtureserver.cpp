@@ -79,13 +79,13 @@ void FixtureServer::release() {
 void FixtureServer::answer(QTcpSocket* s, const QByteArray& path) {
     const auto it = pages_.constFind(path);
     const Page page = it == pages_.constEnd() ? Page{"<html>no such page</html>", "text/html", 404, {}} : *it;
-    QByteArray out = page.raw ? page.body
-                     : "HTTP/1.1 " + QByteArray::number(page.status) + (page.status == 200 ? " OK" : " Error") +
-                           "\r\nConnection: close\r\nContent-Type: " + page.contentType +
-                           (page.encoding.isEmpty() ? QByteArray() : "\r\nContent-Encoding: " + page.encoding) +
-                           (page.location.isEmpty() ? QByteArray() : "\r\nLocation: " + page.location) +
-                           "\r\nContent-Length: " + QByteArray::number(page.body.size()) + "\r\n\r\n" +
-                           page.body;
+    QByteArray out =
+        page.raw ? page.body
+                 : "HTTP/1.1 " + QByteArray::number(page.status) + (page.status == 200 ? " OK" : " Error") +
+                       "\r\nConnection: close\r\nContent-Type: " + page.contentType +
+                       (page.encoding.isEmpty() ? QByteArray() : "\r\nContent-Encoding: " + page.encoding) +
+                       (page.location.isEmpty() ? QByteArray() : "\r\nLocation: " + page.location) +
+                       "\r\nContent-Length: " + QByteArray::number(page.body.size()) + "\r\n\r\n" + page.body;
     s->write(out);
     s->disconnectFromHost();
 }

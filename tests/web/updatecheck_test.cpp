@@ -96,7 +96,8 @@ TEST_F(WebLookupTest, UpdateCheckFromTheMenuAndAtStartUp) {
                 EXPECT_GE(server_.requested.size(), c.status == 302 ? 2 : 1) << c.name;
                 EXPECT_EQ(server_.requested.count(QStringLiteral("/media.dat")), server_.requested.size());
             } else
-                EXPECT_EQ(server_.requested, c.reachable ? QStringList{"/media.dat"} : QStringList()) << c.name;
+                EXPECT_EQ(server_.requested, c.reachable ? QStringList{"/media.dat"} : QStringList())
+                    << c.name;
         }
     }
     EXPECT_TRUE(host_->opened.isEmpty()); // every offer was answered No

@@ -197,7 +197,8 @@ void Form3::SetPhotoPreview(int index, const QImage& preview) {
     {
         const QPixmap scaled = pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QPainter painter(&tile);
-        painter.drawPixmap((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2, scaled);
+        painter.drawPixmap((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2,
+                           scaled);
     }
     const QRect before = ListView1->visualItemRect(item);
     item->setIcon(QIcon(tile));
