@@ -57,6 +57,19 @@ QString trackFile(dao::Database& db, qint32 id, QString* fileName = nullptr) {
     return rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') + name;
 }
 
+// 'the file "Help.mp3" of the track "Help" by Beatles', or `otherwise` for a track not found.
+QString fileAndTrack(dao::Database& db, qint32 id, const QString& otherwise) {
+    auto rs = catalogue::OpenTrackRow(db, id, QStringLiteral("FileName,Title,Artist"));
+    if (rs->Eof()) return otherwise;
+    const QString title = rs->Value(QStringLiteral("Title")).toString().trimmed();
+    const QString artist = rs->Value(QStringLiteral("Artist")).toString().trimmed();
+    return QStringLiteral("the file \"%1\" of %2%3")
+        .arg(rs->Value(QStringLiteral("FileName")).toString(),
+             title.isEmpty() ? QStringLiteral("a track without a title")
+                             : QStringLiteral("the track \"") + title + QLatin1Char('"'),
+             artist.isEmpty() ? QStringLiteral(" (no artist)") : QStringLiteral(" by ") + artist);
+}
+
 // A list longer than this has its ticked rows gathered under the progress window.
 constexpr int kQuietRows = 50000;
 
@@ -131,21 +144,32 @@ void MaintenanceCommands::delete_file_menu_Click() {
     UpdateTracksHost* host = updateTracksHost_;
     if (!host) return;
     const int count = host->PosaEinaiSelect();
-    if (host->ShowMessage(
-            count == 1 ? QStringLiteral("Are you sure you want to move the selected file from the "
-                                        "hard disk to the trash? Its track leaves the catalogue.")
-                       : QStringLiteral("Are you sure you want to move the %1 selected files from "
-                                        "the hard disk to the trash? Their tracks leave the catalogue.")
-                             .arg(count),
-            vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?"),
-            nullptr) != vb::vbYes)
-        return;
     std::shared_ptr<dao::Database> db;
     try {
         db = host->CatalogueConnection();
     } catch (const dao::DaoError&) {
         db.reset();
     }
+    // One file is named, with its track, as the deletion of a track names the track.
+    QString one = QStringLiteral("the selected file");
+    for (int row = 1; db && count == 1 && row <= host->GridRowCount(); ++row) {
+        if (!host->IsGridRowSelected(row)) continue;
+        try {
+            if (const qint32 id = host->GridRowTrackId(row); id > 0) one = fileAndTrack(*db, id, one);
+        } catch (const dao::DaoError&) {
+        }
+        break;
+    }
+    if (host->ShowMessage(
+            count == 1 ? QStringLiteral("Are you sure you want to move %1 from the hard disk to the trash? "
+                                        "Its track leaves the catalogue.")
+                             .arg(one)
+                       : QStringLiteral("Are you sure you want to move the %1 selected files from "
+                                        "the hard disk to the trash? Their tracks leave the catalogue.")
+                             .arg(count),
+            vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?"),
+            nullptr) != vb::vbYes)
+        return;
     // The ticked rows go with their files; a file that an unticked row still names stays.
     QSet<qint32> leaving;
     for (int row = 1; row <= host->GridRowCount(); ++row)

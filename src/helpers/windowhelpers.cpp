@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -103,6 +105,51 @@ private:
     mutable int inkHeight_ = -1;
 };
 
+// A drop-down list's rows, drawn by the list's own delegate (the style's look of a combo box's
+// list), each as much higher as the ink of accented capitals and descenders reaches beyond the
+// font's line, above and below alike: the row draws its text centred and clipped to the row, so
+// a row the line high cuts the marks ("Emile" for "Émile").
+class InkRowsAround : public QAbstractItemDelegate {
+public:
+    InkRowsAround(QAbstractItemDelegate* drawer, QObject* parent)
+        : QAbstractItemDelegate(parent), drawer_(drawer) {
+        connect(drawer, &QAbstractItemDelegate::sizeHintChanged, this,
+                &QAbstractItemDelegate::sizeHintChanged);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (drawer_) drawer_->paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = drawer_ ? drawer_->sizeHint(option, index) : QSize();
+        if (size.isEmpty()) return size; // a separator stays a line
+        // Measured once per font: a long list asks for every row.
+        if (grow_ < 0 || option.font != font_) {
+            font_ = option.font;
+            const QFontMetrics metrics(font_);
+            const QRect ink = sampleInk(metrics);
+            const int above = qMax(0, -ink.top() - metrics.ascent());
+            const int below = qMax(0, ink.bottom() + 1 - metrics.descent());
+            grow_ = 2 * qMax(above, below) + 2; // and the edge smoothing's pixel on each side
+        }
+        size.setHeight(size.height() + grow_);
+        return size;
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        return drawer_ && drawer_->editorEvent(event, model, option, index);
+    }
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        return drawer_ && drawer_->helpEvent(event, view, option, index);
+    }
+
+private:
+    QPointer<QAbstractItemDelegate> drawer_;
+    mutable QFont font_;
+    mutable int grow_ = -1;
+};
+
 // Qt draws a box's selected text clipped to the font's line, and the rest of the line clipped to
 // the line too, so the marks of accented capitals that reach above the line (and descenders below
 // it) go while anything is selected: a selected "Über" reads "Uber". After the box has painted
@@ -182,6 +229,18 @@ void DrawSelectedInkWhole(QLineEdit* box) {
 
 void FitRowsToFont(QAbstractItemView* view) {
     if (view) view->setItemDelegate(new InkRowDelegate(view));
+}
+
+void FitDropDownRowsToFont(QWidget* root) {
+    if (!root) return;
+    QList<QComboBox*> boxes = root->findChildren<QComboBox*>();
+    if (auto* self = qobject_cast<QComboBox*>(root)) boxes << self;
+    for (QComboBox* box : boxes) {
+        QAbstractItemDelegate* drawer = box->itemDelegate();
+        if (!drawer || dynamic_cast<InkRowsAround*>(drawer)) continue;
+        // Set on the view, which leaves the replaced delegate alive (it draws for the new one).
+        box->view()->setItemDelegate(new InkRowsAround(drawer, box));
+    }
 }
 
 int LineBoxHeight(const QWidget* box) {

@@ -40,6 +40,10 @@ int LineBoxHeight(const QWidget* box);
 // descenders in the list's font, so the marks above the capitals are drawn.
 void FitRowsToFont(QAbstractItemView* view);
 
+// The rows of every drop-down list in `root` (itself included) draw the marks of accented
+// capitals and the descenders whole, in the look the list had.
+void FitDropDownRowsToFont(QWidget* root);
+
 // Every one-line text box in `root` (itself included) lower than LineBoxHeight grows to it,
 // about its middle, so its text is drawn whole; taller boxes stay as they are. Every one, those
 // inside combo and spin boxes too, draws the marks of accented capitals whole while its text is

@@ -48,6 +48,7 @@ void ApplyFontsToForm(QWidget* form) {
     }
     // A box lower than its new font would cut the tops of accented capitals.
     FitLineBoxesToFont(form);
+    FitDropDownRowsToFont(form); // and the rows of a list that drops down, for the same marks
     if (form != MainWindowForSkin()) return;
     static const struct {
         const char* name;

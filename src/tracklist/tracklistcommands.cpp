@@ -19,10 +19,14 @@
 #include "trackqueries.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QSet>
 #include <vector>
 
@@ -44,6 +48,14 @@ const MenuArray kMassEdit{"mass_edit_subs", "change_artist_menu"};
 // The columns the list shows as a picture or a figure rather than as the text they hold.
 const QStringList kFiguresShown = {QStringLiteral("Rating"), QStringLiteral("Length"),
                                    QStringLiteral("Bitrate")};
+
+// A value as a menu item shows it: at most half the screen wide, a longer one cut with an ellipsis.
+QString elidedCaption(const QString& value, const QMenu* menu) {
+    const QScreen* screen = menu && menu->screen() ? menu->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return value;
+    const QFontMetrics metrics(menu ? menu->font() : QApplication::font("QMenu"));
+    return metrics.elidedText(value, Qt::ElideRight, screen->availableGeometry().width() / 2);
+}
 
 QString tagOf(const QAction* item) {
     return item ? item->property("Tag").toString() : QString();
@@ -141,17 +153,25 @@ void TrackListPane::edit_menu_Click() {
                                               stored[size_t(i)]->contains(QChar(13)));
             QString caption = value;
             if (byStored && caption.trimmed().isEmpty() && stored[size_t(i)]) caption = *stored[size_t(i)];
+            // A very long value would stretch the menu across the screen: it ends in an ellipsis.
+            caption = elidedCaption(caption, host_.Menu(QLatin1String(kFilterSelected.menu)));
             // A "&" in a caption is shown, not taken for the item's shortcut letter.
             const QString shown = caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
             const QString shownColumn = QString(column).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            // A row without a value filters on its having none, and says so.
+            const bool none = byStored && !stored[size_t(i)];
             auto clause = [&](bool equal) {
                 return byStored
                            ? TrackListQuery::StoredValueFilterClause(name, stored[size_t(i)], !text && !date,
                                                                      equal)
                            : TrackListQuery::CellFilterClause(name, value, equal, date, host_.DateFormat());
             };
-            set(itemOf(kFilterSelected, i), shownColumn + QStringLiteral(" = ") + shown, clause(true));
-            set(itemOf(kFilterExcept, i), shownColumn + QStringLiteral(" <> ") + shown, clause(false));
+            set(itemOf(kFilterSelected, i),
+                shownColumn + (none ? QStringLiteral(" Is Null") : QStringLiteral(" = ") + shown),
+                clause(true));
+            set(itemOf(kFilterExcept, i),
+                shownColumn + (none ? QStringLiteral(" Is Not Null") : QStringLiteral(" <> ") + shown),
+                clause(false));
             set(itemOf(kMassEdit, i), shownColumn, name);
             next = i + 1;
         }

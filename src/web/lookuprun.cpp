@@ -164,6 +164,10 @@ QString LookupRun::DownloadFailure(int result, int httpStatus) {
         return QStringLiteral("cancelled");
     case net::DownloadUnreadable:
         return QStringLiteral("reply not readable");
+    case net::DownloadTooManyRedirects:
+        return QStringLiteral("too many redirects");
+    case net::DownloadNotUnderstood:
+        return QStringLiteral("the server's reply was not understood");
     default:
         return QStringLiteral("cannot connect");
     }

@@ -2,7 +2,8 @@
 // main window that a user reads, whether the screen shows it whole: the current view's name in
 // the closed view box, a long view name in the open view list, and the grid's column captions
 // after the language is switched in the Settings window. With CANTORRA_PROBE_EDIT_TRACK set, the
-// one-line boxes of Edit Track with accented capitals instead, selected and not.
+// one-line boxes of Edit Track with accented capitals instead, selected and not; with
+// CANTORRA_PROBE_LISTS set, the rows of the drop-down lists and the photo choice's tiles.
 //
 // A text's ink is where the screen with the text differs from the screen with the text blank;
 // the same text drawn in a wide label is the text drawn whole, and the two inks must be of one
@@ -40,6 +41,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -136,14 +138,16 @@ QSize selectedInk(QLineEdit* line, const std::function<void(bool)>& setText) {
 
 int status = 0;
 
-void report(const QString& what, const QString& text, const QSize& drawn, const QSize& whole) {
+void report(const QString& what, const QString& text, const QSize& drawn, const QSize& whole,
+            int tolerance = 1) {
     // A text the screen does not show at all (hidden under another control) is drawn 0x0.
     if (whole.isEmpty()) {
         std::printf("unmeasured: %s \"%s\"\n", qPrintable(what), qPrintable(text));
         status = 2;
         return;
     }
-    const bool same = qAbs(drawn.width() - whole.width()) <= 1 && qAbs(drawn.height() - whole.height()) <= 1;
+    const bool same = qAbs(drawn.width() - whole.width()) <= tolerance &&
+                      qAbs(drawn.height() - whole.height()) <= tolerance;
     std::printf("%s: %s \"%s\", drawn %dx%d of %dx%d\n", same ? "whole" : "cut", qPrintable(what),
                 qPrintable(text), drawn.width(), drawn.height(), whole.width(), whole.height());
     if (!same && status == 0) status = 1;
@@ -277,6 +281,144 @@ int checkEditTrack(Form1& form) {
     return measured ? status : 2;
 }
 
+// A row of a drop-down list, opened: the text in that row must show as much ink as the same
+// text in a wide label of the list's font (a row the font's line high cuts the marks of
+// accented capitals). The row is the text's own, added where the list does not hold it.
+void checkListRow(const QString& what, QComboBox* box, const QString& text) {
+    int row = box->findText(text);
+    if (row < 0) {
+        box->addItem(text);
+        row = box->count() - 1;
+    }
+    QAbstractItemView* list = box->view();
+    // The label first: nothing else shows while the list is open.
+    const QSize whole = wholeInk(text, list->font());
+    box->showPopup();
+    if (!QTest::qWaitForWindowExposed(list->window(), kWait)) {
+        report(what, text, {}, {});
+        return;
+    }
+    const QModelIndex item = box->model()->index(row, box->modelColumn());
+    list->scrollTo(item);
+    report(what, text,
+           ink(
+               list->viewport(), [&] { return list->visualRect(item); },
+               [&](bool on) { box->setItemText(row, on ? text : QString()); }),
+           whole, 0); // a row one pixel short has lost the top of a mark
+    box->hidePopup();
+}
+
+QComboBox* innerBox(QWidget* picker) {
+    return picker ? picker->findChild<QComboBox*>(QStringLiteral("cboUC")) : nullptr;
+}
+
+const QString kAccentedArtist = QStringLiteral("\u00C9mile \u00D4zil");
+const QString kAccentedAlbum = QStringLiteral("\u00CEle \u00D4de");
+
+// Every drop-down list of the main window, the Settings window and Edit Track's pickers, each
+// with a row of accented capitals; Edit Track's artist list also with a very long name, which
+// must not stretch the open list across the screen; and the photo choice, whose tile must be
+// repainted whole when a preview that is not square takes the place of the square one.
+int checkLists(Form1& form) {
+    const QString longName = QStringLiteral("A very long name of a band ").repeated(9).trimmed();
+    const qint32 id = AddProgramTrack(kAccentedArtist, kAccentedAlbum);
+    AddProgramTrack(longName, QStringLiteral("Long"));
+    {
+        auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+        auto rs = catalogue::OpenTrackRow(*db, id, QStringLiteral("*"));
+        rs->Edit();
+        rs->SetValue(QStringLiteral("Composer"), kAccentedArtist);
+        rs->Update();
+        scan::RowRenormaliser(db).Update_Mp3_To_Database(id);
+    }
+    form.refresh_database_Click();
+
+    for (const char* name : {"Combo2", "Combo3", "Combo5"})
+        if (QComboBox* box = innerBox(form.findChild<QWidget*>(QLatin1String(name))))
+            checkListRow(QStringLiteral("list main %1").arg(QLatin1String(name)), box, kAccentedArtist);
+    if (auto* tree = form.findChild<QComboBox*>(QStringLiteral("Combo1")))
+        checkListRow(QStringLiteral("list main Combo1"), tree, kAccentedArtist);
+
+    auto* settings = qobject_cast<Form17*>(Forms::Load(QStringLiteral("Form17")));
+    if (!settings) return 2;
+    settings->show();
+    if (!QTest::qWaitForWindowExposed(settings, kWait)) return 2;
+    for (QComboBox* box : {settings->Combo1, settings->Combo2, settings->Combo3}) {
+        // Each on its page.
+        for (QWidget* w = box->parentWidget(); w && w != settings; w = w->parentWidget())
+            w->show();
+        checkListRow(QStringLiteral("list settings %1").arg(box->objectName()), box, kAccentedArtist);
+    }
+    Forms::Unload(QStringLiteral("Form17"));
+
+    auto* grid = form.findChild<RozadGridControl*>(QStringLiteral("RozadGrid1"));
+    const int artistColumn = grid ? grid->ColumnIndex(QStringLiteral("Artist")) : 0;
+    int row = 0;
+    for (int r = 1; grid && artistColumn > 0 && r <= grid->Rows(); ++r)
+        if (grid->CellText(r, artistColumn) == kAccentedArtist) row = r;
+    if (row == 0) return 2;
+    bool measured = false;
+    QTimer::singleShot(0, [&] {
+        Form3* f = Form3::Instance();
+        if (!QTest::qWaitForWindowExposed(f, kWait)) return;
+        measured = true;
+        const struct {
+            eCombobox* picker;
+            QString text;
+        } pickers[] = {{f->eCombobox4, kAccentedArtist},
+                       {f->eCombobox5, kAccentedAlbum},
+                       {f->eCombobox6, kAccentedArtist}};
+        for (const auto& p : pickers)
+            if (QComboBox* box = innerBox(p.picker))
+                checkListRow(QStringLiteral("list edit track %1").arg(p.picker->objectName()), box, p.text);
+
+        // The artist list with the long name in it: about half the screen wide at most.
+        if (QComboBox* box = innerBox(f->eCombobox4)) {
+            box->showPopup();
+            QWidget* popup = box->view()->window();
+            if (QTest::qWaitForWindowExposed(popup, kWait)) {
+                const int screenWidth = popup->screen()->availableGeometry().width();
+                // Half the screen and the list's frame.
+                const bool fits = popup->width() <= screenWidth * 3 / 5;
+                std::printf("%s: list edit track eCombobox4 with a long name, %d wide of a screen %d wide\n",
+                            fits ? "fits" : "stretched", popup->width(), screenWidth);
+                if (!fits && status == 0) status = 1;
+            } else {
+                status = 2;
+            }
+            box->hidePopup();
+        }
+
+        // The photo choice: a preview twice as wide as high takes the place of the square tile.
+        f->b8WinTabs1_Click(QStringLiteral("artist_info"), 5);
+        f->ShowPhotoChoice(3);
+        auto* tiles = f->findChild<QListWidget*>(QStringLiteral("ListView1"));
+        if (tiles && QTest::qWaitForWindowExposed(f, kWait)) {
+            QWidget* port = tiles->viewport();
+            auto take = [&] { return shot(port, port->rect()); };
+            const QImage before = settled(take, QImage());
+            QImage preview(192, 96, QImage::Format_RGB32);
+            preview.fill(Qt::darkBlue);
+            f->SetPhotoPreview(0, preview);
+            const QImage after = settled(take, before);
+            port->repaint();
+            const QImage whole = settled(take, QImage());
+            const bool same = !after.isNull() && after == whole;
+            std::printf("%s: photo choice tile after a preview that is not square\n",
+                        same ? "repainted" : "stale");
+            if (!same && status == 0) status = 1;
+        } else {
+            status = 2;
+        }
+        f->ClearPhotoChoice();
+        std::fflush(stdout);
+        f->cmdCancel_Click();
+    });
+    form.OpenEditTab(row, 1, 0, QStringLiteral("tag"));
+    std::fflush(stdout);
+    return measured ? status : 2;
+}
+
 bool write(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -306,6 +448,11 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Form1> form = mainwindowfixture::StartAtOnce();
     if (!QTest::qWaitForWindowExposed(form.get(), kWait)) return 2;
+    if (qEnvironmentVariableIsSet("CANTORRA_PROBE_LISTS")) {
+        const int said = checkLists(*form);
+        form->hide();
+        return said;
+    }
     if (qEnvironmentVariableIsSet("CANTORRA_PROBE_EDIT_TRACK")) {
         const int said = checkEditTrack(*form);
         std::fflush(stdout);

@@ -152,6 +152,36 @@ TEST_F(Drawing, EditTracksOneLineBoxesDrawAccentedCapitalsWhole) {
         << said.out.toStdString();
 }
 
+// The open drop-down lists draw accented capitals whole: the main window's search fields, search
+// history, view box and tree mode, the Settings window's lists and Edit Track's pickers, each a
+// row of "Émile Ôzil" (the album picker "Île Ôde"), read from the screen. A very long
+// artist does not stretch Edit Track's artist list across the screen, and the photo choice
+// shows a tile's number once after a preview that is not square replaced its square tile.
+TEST_F(Drawing, DropDownListsDrawAccentedCapitalsWholeAndPhotoTilesRepaintWhole) {
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("CANTORRA_PROBE_LISTS"), QStringLiteral("1"));
+    const VirtualDisplay::Said said = run(QStringLiteral(CANTORRA_DRAWING_PROBE_EXE), extra);
+    const struct {
+        const char* list;
+        const char* text;
+    } lists[] = {
+        {"main Combo2", "\u00C9mile \u00D4zil"},        {"main Combo3", "\u00C9mile \u00D4zil"},
+        {"main Combo5", "\u00C9mile \u00D4zil"},        {"main Combo1", "\u00C9mile \u00D4zil"},
+        {"settings Combo1", "\u00C9mile \u00D4zil"},    {"settings Combo2", "\u00C9mile \u00D4zil"},
+        {"settings Combo3", "\u00C9mile \u00D4zil"},    {"edit track eCombobox4", "\u00C9mile \u00D4zil"},
+        {"edit track eCombobox5", "\u00CEle \u00D4de"}, {"edit track eCombobox6", "\u00C9mile \u00D4zil"},
+    };
+    for (const auto& l : lists)
+        EXPECT_TRUE(said.out.contains(
+            QStringLiteral("whole: list %1 \"%2\"").arg(QLatin1String(l.list), QString::fromUtf8(l.text))))
+            << l.list << "\n"
+            << said.out.toStdString();
+    EXPECT_EQ(said.out.count(QStringLiteral("cut: ")), 0) << said.out.toStdString();
+    EXPECT_TRUE(said.out.contains(QStringLiteral("fits: list edit track eCombobox4 with a long name")))
+        << said.out.toStdString();
+    EXPECT_TRUE(said.out.contains(QStringLiteral("repainted: photo choice tile"))) << said.out.toStdString();
+}
+
 // The box that says why the catalogue could not be opened comes up during the start-up, while
 // the splash is shown; the screen shows its text soon, not a black or blank frame, and the
 // start-up finishes once it is answered.

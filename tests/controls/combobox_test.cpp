@@ -23,9 +23,10 @@ TEST(ComboCompletion, FirstItemBeginningWithTheTypedText) {
         QString text;
         int index, selStart, selLength;
     } cases[] = {
-        {"ab", true, "Abc", 1, 2, 1},  {"AB", true, "Abc", 1, 2, 1},
-        {"abd", true, "abd", 2, 3, 0}, {"quee", true, "Queen", 3, 4, 1},
-        {"x", false, "x", -1, 1, 0},   {" ", false, " ", 0, 1, 0}, // spaces only: never completed
+        // The letters typed stay as typed; only what is still to come is added.
+        {"ab", true, "abc", 1, 2, 1},     {"AB", true, "ABc", 1, 2, 1},  {"abd", true, "abd", 2, 3, 0},
+        {"quee", true, "queen", 3, 4, 1}, {"ABD", true, "ABD", 2, 3, 0}, {"QUEEN", true, "QUEEN", 3, 5, 0},
+        {"x", false, "x", -1, 1, 0},      {" ", false, " ", 0, 1, 0}, // spaces only: never completed
     };
     for (const Case& c : cases) {
         const ComboCompletion::Result r = ComboCompletion::Complete(items, c.typed);
@@ -119,16 +120,17 @@ TEST(eCombobox, TypingCompletesAndKeysReachTheHolder) {
     QLineEdit* edit = box->lineEdit();
 
     QTest::keyClicks(box, "ab");
-    EXPECT_EQ(combo.text(), "Abc");
+    EXPECT_EQ(combo.text(), "abc");
     EXPECT_EQ(edit->selectedText(), "c");
     EXPECT_EQ(combo.ListIndex(), 0);
 
     // Backspace removes the completed tail and completes nothing.
     QTest::keyClick(box, Qt::Key_Backspace);
-    EXPECT_EQ(combo.text(), "Ab");
+    EXPECT_EQ(combo.text(), "ab");
     EXPECT_EQ(combo.ListIndex(), -1);
+    // A letter in other case than the item's stays as typed; the item is still the choice.
     QTest::keyClicks(box, "D");
-    EXPECT_EQ(combo.text(), "abd");
+    EXPECT_EQ(combo.text(), "abD");
     EXPECT_EQ(combo.ListIndex(), 1);
 
     // Text that begins no item stays as typed.
@@ -258,7 +260,7 @@ TEST(eCombobox, EnterMovesOnAndKeepsTheNewestText) {
     struct Step {
         const char* typed;
         QString after;
-    } steps[] = {{"Jazz", "Jazz"}, {"Blues", "Blues"}, {"ro", "Rock"}, {"Soul", "Soul"}};
+    } steps[] = {{"Jazz", "Jazz"}, {"Blues", "Blues"}, {"ro", "rock"}, {"Soul", "Soul"}};
     for (const Step& s : steps) {
         box->setFocus();
         combo->setText(QString());
@@ -423,7 +425,7 @@ TEST(eCombobox, TypingOpensTheListAndTypingGoesOnWhileItIsOpen) {
     QTest::keyClicks(box, "ab");
     EXPECT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); })); // the list may slide open
     EXPECT_EQ(drops.count(), 1);                                            // opened once, not per key
-    EXPECT_EQ(combo->text(), "Abc");
+    EXPECT_EQ(combo->text(), "abc");
     EXPECT_EQ(box->lineEdit()->selectedText(), "c");
 
     // Keys that reach the open list go on in the edit field.

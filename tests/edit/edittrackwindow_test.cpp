@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -1068,4 +1069,78 @@ TEST_F(Form3Test, ATypedRatingReplacesTheShownOneAndAnotherTextIsRefused) {
         if (f) f->TavButton4_Click(); // Cancel, for the next case
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A name typed or pasted over the same name in other letter case is the user's spelling: the
+// completion finds the listed name but leaves the letters typed, and the save spells the name
+// so for every track of it.
+TEST_F(Form3Test, ALetterCaseChangeTypedOrPastedIntoTheArtistIsSaved) {
+    const struct {
+        const char* name;
+        const char* listed;
+        const char* typed;
+        bool paste;
+    } cases[] = {
+        {"typed capitals", "the beatles", "The Beatles", false},
+        {"pasted capitals", "the kinks", "The Kinks", true},
+        {"typed small accented letter",
+         "\xc3\x9c"
+         "ber",
+         "\xc3\xbc"
+         "ber",
+         false},
+        {"pasted small accented letter", "\xc3\x84rger", "\xc3\xa4rger", true},
+    };
+    for (const auto& c : cases) {
+        messages_.clear();
+        const QString listed = QString::fromUtf8(c.listed);
+        const QString typed = QString::fromUtf8(c.typed);
+        const qint32 id = AddTrack({{"Title", "Edited"}, {"Artist", c.listed}});
+        const qint32 other = AddTrack({{"Title", "Other"}, {"Artist", c.listed}});
+        QPointer<Form3> f = shown(id);
+        ASSERT_EQ(f->eCombobox4->text(), listed) << c.name;
+        auto* inner = f->eCombobox4->findChild<QComboBox*>(QStringLiteral("cboUC"));
+        ASSERT_NE(inner, nullptr);
+        f->eCombobox4->setFocus();
+        QTest::keyClick(inner->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        if (c.paste) {
+            QApplication::clipboard()->setText(typed);
+            QTest::keyClick(inner->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            // Key by key, as a keyboard sends them, letters beyond ASCII included.
+            for (const QChar ch : typed) {
+                const auto key = Qt::Key(ch.toUpper().unicode());
+                QTest::sendKeyEvent(QTest::Press, inner->lineEdit(), key, QString(ch), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, inner->lineEdit(), key, QString(ch), Qt::NoModifier);
+            }
+        }
+        EXPECT_EQ(f->eCombobox4->text(), typed) << c.name;
+        inner->hidePopup();
+        f->TavButton8_Click(); // Save and Close
+        EXPECT_TRUE(messages_.isEmpty()) << c.name << ": " << messages_.join(QLatin1Char('\n')).toStdString();
+        const qint32 artistId = Value(QStringLiteral("MediaFiles"), id, QStringLiteral("ArtistID")).toInt();
+        EXPECT_EQ(Value(QStringLiteral("Artist"), artistId, QStringLiteral("Artist")).toString(), typed)
+            << c.name;
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Artist")).toString(), typed)
+            << c.name;
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), other, QStringLiteral("Artist")).toString(), typed)
+            << c.name << ": the other track keeps the old spelling";
+        if (f) f->TavButton4_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Typing the start of a listed name still completes it, the letters typed kept as typed.
+TEST_F(Form3Test, TheArtistCompletionAddsOnlyWhatIsStillToCome) {
+    const qint32 id = AddTrack({{"Title", "T"}, {"Artist", "Someone"}});
+    AddTrack({{"Title", "U"}, {"Artist", "The Beatles"}});
+    QPointer<Form3> f = shown(id);
+    auto* inner = f->eCombobox4->findChild<QComboBox*>(QStringLiteral("cboUC"));
+    ASSERT_NE(inner, nullptr);
+    f->eCombobox4->setFocus();
+    QTest::keyClick(inner->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(inner->lineEdit(), QStringLiteral("the b"));
+    EXPECT_EQ(f->eCombobox4->text(), QStringLiteral("the beatles"));
+    EXPECT_EQ(inner->lineEdit()->selectedText(), QStringLiteral("eatles"));
+    inner->hidePopup();
 }

@@ -847,8 +847,26 @@ TEST_F(UpdateTracksTest, DeleteSendsFilesToTheTrashWithTheirRows) {
     const qint32 a = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "a.mp3"}});
     const qint32 ro = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "ro.mp3"}});
     const qint32 missing = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "none.mp3"}});
-    const qint32 kept = AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", "kept.mp3"}});
+    const qint32 kept = AddTrack({{"FilePath", Path(QStringLiteral("music"))},
+                                  {"FileName", "kept.mp3"},
+                                  {"Title", "Help"},
+                                  {"Artist", "Beatles"}});
     host_.rows = {a, ro, missing, kept};
+    // One file ticked: the question names it and its track.
+    host_.ticked = {4};
+    answer_ = vb::vbNo;
+    commands_.delete_file_menu_Click();
+    EXPECT_EQ(
+        appMessages_.last(),
+        QStringLiteral("Delete File from Hard Disk?|Are you sure you want to move the file \"kept.mp3\" "
+                       "of the track \"Help\" by Beatles from the hard disk to the trash? Its track "
+                       "leaves the catalogue."));
+    host_.ticked = {1};
+    commands_.delete_file_menu_Click();
+    EXPECT_EQ(appMessages_.last(),
+              QStringLiteral("Delete File from Hard Disk?|Are you sure you want to move the file \"a.mp3\" "
+                             "of a track without a title (no artist) from the hard disk to the trash? Its "
+                             "track leaves the catalogue."));
     host_.ticked = {1, 2, 3};
 
     answer_ = vb::vbNo;

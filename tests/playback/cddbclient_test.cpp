@@ -127,6 +127,23 @@ TEST(CddbClientTest, AnEndlessReplyEndsAtTheCapOrTheLimit) {
     }
 }
 
+// A server that sends the request back to itself for ever: the failure names the loop, not the
+// redirect's status.
+TEST(CddbClientTest, ARedirectLoopSaysSo) {
+    EndlessServer server("HTTP/1.1 302 Found\r\nLocation: /\r\nConnection: close\r\nContent-Length: 0",
+                         QByteArray(), 1000);
+    ASSERT_FALSE(server.Base().isEmpty());
+    cFreeDB client;
+    client.setServer(server.Base() + QLatin1Char('/'));
+    client.setTimeLimitMs(30000);
+    client.setCommand(QStringLiteral("cddb read misc 1"));
+    QSignalSpy ready(&client, &cFreeDB::CommandReady);
+    ASSERT_EQ(client.Start(), 0);
+    EXPECT_TRUE(ready.wait(60000));
+    EXPECT_TRUE(client.Failure().contains(QLatin1String("too many redirects")))
+        << client.Failure().toStdString();
+}
+
 TEST(CddbClientTest, OnlyHttpServersAreAsked) {
     cFreeDB client;
     client.setCommand(QStringLiteral("cddb query 1 1 150 60"));

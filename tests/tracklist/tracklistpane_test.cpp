@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -378,6 +380,9 @@ TEST_F(PaneCommands, WithTheRatingColumnHiddenTheRatingIsStillWritten) {
 }
 
 TEST_F(PaneCommands, TheEditMenuOffersTheCurrentRowsValuesAsFilters) {
+    // An unrated track, as a scan leaves one.
+    db_->Execute(QStringLiteral("UPDATE [MediaFiles] SET [Rating] = Null WHERE [Title] = 'Paradise City'"));
+    listAll();
     host_->makeEditMenus();
     grid()->setSelectedRow(rowOf("Paradise City"));
     pane_->edit_menu_Click();
@@ -395,6 +400,11 @@ TEST_F(PaneCommands, TheEditMenuOffersTheCurrentRowsValuesAsFilters) {
     EXPECT_EQ(caption("filter_except_subs", 2), QStringLiteral("[Album] <> Appetite"));
     EXPECT_EQ(tag("filter_except_subs", 2), QStringLiteral("[Album] <> 'Appetite'"));
     EXPECT_EQ(caption("filter_selected_subs", 4), QStringLiteral("(none)")); // Title, Artist, Album, Rating
+    // An unrated track has no rating: the items say what they filter on.
+    EXPECT_EQ(caption("filter_selected_subs", 3), QStringLiteral("[Rating] Is Null"));
+    EXPECT_EQ(tag("filter_selected_subs", 3), QStringLiteral("[Rating] Is Null"));
+    EXPECT_EQ(caption("filter_except_subs", 3), QStringLiteral("[Rating] Is Not Null"));
+    EXPECT_EQ(tag("filter_except_subs", 3), QStringLiteral("[Rating] Is Not Null"));
     EXPECT_EQ(caption("mass_edit_subs", 1), QStringLiteral("[Artist]"));
     EXPECT_EQ(tag("mass_edit_subs", 1), QStringLiteral("Artist"));
     EXPECT_TRUE(host_->MenuAction("mass_edit_subs", 4)->isSeparator());
@@ -433,6 +443,22 @@ TEST_F(PaneCommands, OpeningTheEditMenuAgainLeavesOnlyTheNewRowsItems) {
     EXPECT_EQ(host_->MenuAction("filter_selected_subs", 0)->text(), QStringLiteral("[Title] = R&&B"));
     EXPECT_EQ(host_->MenuAction("filter_selected_subs", 0)->property("Tag").toString(),
               QStringLiteral("[Title] = 'R&B'"));
+
+    // A very long value is cut with an ellipsis: the menu stays within half the screen. The
+    // condition holds the whole text.
+    const QString longTitle = QStringLiteral("A title that goes on and on ").repeated(20).trimmed();
+    grid()->setCellText(rowOf("R&B"), grid()->ColumnIndex(QStringLiteral("Title")), longTitle);
+    pane_->edit_menu_Click();
+    for (const char* name : {"filter_selected_subs", "filter_except_subs"}) {
+        const QString shown = host_->MenuAction(QLatin1String(name), 0)->text();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        const QMenu* menu = host_->Menu(QStringLiteral("Filter_from_selected"));
+        EXPECT_LE(QFontMetrics(menu->font()).horizontalAdvance(shown),
+                  menu->screen()->availableGeometry().width() / 2 + 100)
+            << shown.toStdString();
+    }
+    EXPECT_EQ(host_->MenuAction("filter_selected_subs", 0)->property("Tag").toString(),
+              QStringLiteral("[Title] = '") + longTitle + QLatin1Char('\''));
 
     // Item 0 before anything is listed keeps "-", whose click does nothing.
     QString where = QStringLiteral(" WHERE [Title] = 'Help'"), display;

@@ -39,6 +39,20 @@ void FixtureServer::fail(const QByteArray& path, int status) {
     pages_.insert(path, page);
 }
 
+void FixtureServer::redirect(const QByteArray& path, const QByteArray& location) {
+    Page page;
+    page.status = 302;
+    page.location = location;
+    pages_.insert(path, page);
+}
+
+void FixtureServer::raw(const QByteArray& path, const QByteArray& bytes) {
+    Page page;
+    page.body = bytes;
+    page.raw = true;
+    pages_.insert(path, page);
+}
+
 void FixtureServer::onRead(QTcpSocket* s) {
     QByteArray& buffer = pending_[s];
     buffer += s->readAll();
@@ -65,10 +79,13 @@ void FixtureServer::release() {
 void FixtureServer::answer(QTcpSocket* s, const QByteArray& path) {
     const auto it = pages_.constFind(path);
     const Page page = it == pages_.constEnd() ? Page{"<html>no such page</html>", "text/html", 404, {}} : *it;
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(page.status) + (page.status == 200 ? " OK" : " Error") +
-                     "\r\nConnection: close\r\nContent-Type: " + page.contentType +
-                     (page.encoding.isEmpty() ? QByteArray() : "\r\nContent-Encoding: " + page.encoding) +
-                     "\r\nContent-Length: " + QByteArray::number(page.body.size()) + "\r\n\r\n" + page.body;
+    QByteArray out =
+        page.raw ? page.body
+                 : "HTTP/1.1 " + QByteArray::number(page.status) + (page.status == 200 ? " OK" : " Error") +
+                       "\r\nConnection: close\r\nContent-Type: " + page.contentType +
+                       (page.encoding.isEmpty() ? QByteArray() : "\r\nContent-Encoding: " + page.encoding) +
+                       (page.location.isEmpty() ? QByteArray() : "\r\nLocation: " + page.location) +
+                       "\r\nContent-Length: " + QByteArray::number(page.body.size()) + "\r\n\r\n" + page.body;
     s->write(out);
     s->disconnectFromHost();
 }

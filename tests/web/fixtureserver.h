@@ -22,6 +22,8 @@ public:
         QByteArray contentType = "text/html";
         int status = 200;
         QByteArray encoding; // sent as Content-Encoding when set; the body is sent as it is
+        QByteArray location; // sent as Location when set
+        bool raw = false;    // the body is the whole reply
     };
 
     FixtureServer();
@@ -33,6 +35,10 @@ public:
     void serveEncoded(const QByteArray& path, const QByteArray& body, const QByteArray& encoding,
                       const QByteArray& contentType = "text/html");
     void fail(const QByteArray& path, int status);
+    // A "302 Found" to `location`.
+    void redirect(const QByteArray& path, const QByteArray& location);
+    // `bytes` as they are, no HTTP reply, and the connection closed.
+    void raw(const QByteArray& path, const QByteArray& bytes);
     // Runs when a request arrives, before it is answered.
     std::function<void(const QByteArray& path)> onRequest;
     // Requests are read and logged but never answered, the connection left open: a

@@ -42,7 +42,7 @@ TEST_F(WebLookupTest, UpdateCheckFromTheMenuAndAtStartUp) {
         const char* name;
         QByteArray file; // served at /media.dat unless `reachable` is false
         bool reachable;
-        int status;            // the status it is served with
+        int status;            // the status it is served with: 302 back to itself, 0 not as HTTP
         std::string fromMenu;  // "" for no message
         std::string atStartUp; // "" for no message
     } cases[] = {
@@ -53,10 +53,17 @@ TEST_F(WebLookupTest, UpdateCheckFromTheMenuAndAtStartUp) {
         {"unreachable host", QByteArray(), false, 200, kUnreachable, ""},
         {"server error", QByteArray(), true, 500, notDownloaded(server_.base(), "HTTP status 500"), ""},
         {"no such file", QByteArray(), true, 404, notDownloaded(server_.base(), "HTTP status 404"), ""},
+        {"redirect loop", QByteArray(), true, 302, notDownloaded(server_.base(), "too many redirects"), ""},
+        {"not an HTTP reply", "SSH-2.0-OpenSSH_9.2p1\r\n", true, 0,
+         notDownloaded(server_.base(), "the server's reply was not understood"), ""},
     };
     for (const Case& c : cases) {
         if (c.status == 200)
             server_.serve("/media.dat", c.file, "application/octet-stream");
+        else if (c.status == 302)
+            server_.redirect("/media.dat", "/media.dat");
+        else if (c.status == 0)
+            server_.raw("/media.dat", c.file);
         else
             server_.fail("/media.dat", c.status);
         host_->settings.insert(QLatin1String(webpages::kUpdateSiteSetting),
@@ -83,7 +90,14 @@ TEST_F(WebLookupTest, UpdateCheckFromTheMenuAndAtStartUp) {
                                                        : vb::vbOKOnly | vb::vbCritical;
                 EXPECT_EQ(host_->messageFlags.first(), flags) << c.name;
             }
-            EXPECT_EQ(server_.requested, c.reachable ? QStringList{"/media.dat"} : QStringList()) << c.name;
+            // A redirect loop asks until the redirects allowed run out; a connection closed
+            // without an HTTP reply is asked again a few times by the toolkit.
+            if (c.status == 302 || c.status == 0) {
+                EXPECT_GE(server_.requested.size(), c.status == 302 ? 2 : 1) << c.name;
+                EXPECT_EQ(server_.requested.count(QStringLiteral("/media.dat")), server_.requested.size());
+            } else
+                EXPECT_EQ(server_.requested, c.reachable ? QStringList{"/media.dat"} : QStringList())
+                    << c.name;
         }
     }
     EXPECT_TRUE(host_->opened.isEmpty()); // every offer was answered No

@@ -143,11 +143,12 @@ void run(Form1& form, FixtureServer& server) {
     form.OpenEditTab(row, 1, 5, QStringLiteral("artist_info"));
     watch.stop();
 
-    // The photo picker of a gallery of eight photos whose last five previews take their time: the
-    // picker at once with the first three, then all eight, then the fifth chosen.
+    // The photo picker of a gallery of eight photos, wide and tall, whose last five previews take
+    // their time: the picker at once with the first three, then all eight, then the fifth chosen.
     QByteArray gallery = "<ul class=\"gallery-section\">";
     for (int i = 1; i <= 8; ++i) {
-        QImage photo(200, 200, QImage::Format_RGB32);
+        // Wide and tall photos, as a gallery has them: the tiles keep their size.
+        QImage photo(i % 2 ? 200 : 120, i % 2 ? 120 : 200, QImage::Format_RGB32);
         photo.fill(QColor::fromHsv(i * 40, 160, 200));
         QByteArray bytes;
         QBuffer buffer(&bytes);

@@ -17,7 +17,9 @@ ComboCompletion::Result ComboCompletion::Complete(const QStringList& items, cons
     if (r.Index < 0 || typed.trimmed().isEmpty()) return r;
     const QString& found = items[r.Index];
     if (found.left(typed.size()).compare(typed, Qt::CaseInsensitive) != 0) return r;
-    r.Text = found;
+    // The letters typed stay as typed (a name respelled in other letter case is the user's
+    // spelling); only the rest of the item is added.
+    r.Text = typed + found.mid(typed.size());
     r.SelStart = int(typed.size());
     r.SelLength = int(found.size() - typed.size());
     r.Completed = true;

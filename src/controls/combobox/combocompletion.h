@@ -25,7 +25,8 @@ public:
         int SelLength = 0;
         bool Completed = false;
     };
-    // Completing typed text: the first item that begins with it fills the edit
-    // field, the part not typed selected. A text of spaces only is never completed.
+    // Completing typed text: the rest of the first item that begins with it follows the typed
+    // letters (kept as typed, whatever their case) in the edit field, selected. A text of spaces
+    // only is never completed.
     static Result Complete(const QStringList& items, const QString& typed);
 };

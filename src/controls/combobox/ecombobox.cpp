@@ -252,15 +252,18 @@ eCombobox::eCombobox(QWidget* parent) : QWidget(parent) {
     });
     ShowStyle();
     ApplyFocusLook(false);
+    FitDropDownRowsToFont(this);
 }
 
 void eCombobox::FitListWidth(QComboBox* box) {
-    // The open list is at least as wide as its longest item, which it then shows whole.
+    // The open list is as wide as its longest item, which it then shows whole, up to half the
+    // screen (or the box's width, where that is wider): a longer item ends in an ellipsis.
     QAbstractItemView* view = box->view();
     const int items = view->sizeHintForColumn(box->modelColumn());
     const int frame = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width() + 8;
-    view->setMinimumWidth(
-        qMin(items + frame, screen() ? screen()->availableGeometry().width() : items + frame));
+    const int widest = screen() ? qMax(width(), screen()->availableGeometry().width() / 2) : items + frame;
+    view->setTextElideMode(Qt::ElideRight);
+    view->setMinimumWidth(qMin(items + frame, widest));
 }
 
 void eCombobox::setChoiceByEnterOrClickOnly(bool on) {

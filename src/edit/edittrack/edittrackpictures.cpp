@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 
@@ -187,7 +188,21 @@ void Form3::SetPhotoPreview(int index, const QImage& preview) {
     QListWidgetItem* item = ListView1->item(index);
     if (!item || preview.isNull()) return;
     const QPixmap pixmap = QPixmap::fromImage(preview);
-    item->setIcon(QIcon(pixmap));
+    // The preview keeps its proportions in the middle of a tile of the placeholder's size: a
+    // smaller icon would give the tile a smaller rectangle, and only that would be drawn again,
+    // leaving the number where the square tile had it beside the new one.
+    const QSize size = ListView1->iconSize();
+    QPixmap tile(size);
+    tile.fill(Qt::transparent);
+    {
+        const QPixmap scaled = pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter painter(&tile);
+        painter.drawPixmap((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2,
+                           scaled);
+    }
+    const QRect before = ListView1->visualItemRect(item);
+    item->setIcon(QIcon(tile));
+    ListView1->viewport()->update(before.united(ListView1->visualItemRect(item)));
     if (index == 0) picIcon->setPixmap(pixmap);
 }
 

@@ -24,9 +24,11 @@ enum DownloadResult : int {
     DownloadHttpError = 4, // the server answered, but not with 2xx
     DownloadTooLarge = 5,  // more bytes than the cap, as sent or as decoded
     DownloadNetworkError = 6,
-    DownloadWriteError = 7, // the target could not be written
-    DownloadCancelled = 8,  // the caller's cancel test said so
-    DownloadUnreadable = 9, // the body is not in the encoding the reply names (gzip, deflate)
+    DownloadWriteError = 7,        // the target could not be written
+    DownloadCancelled = 8,         // the caller's cancel test said so
+    DownloadUnreadable = 9,        // the body is not in the encoding the reply names (gzip, deflate)
+    DownloadTooManyRedirects = 10, // more redirects than DownloadOptions::maxRedirects (a loop)
+    DownloadNotUnderstood = 11,    // a connection was made, but what came back was no HTTP reply
 };
 
 struct DownloadOptions {

@@ -198,8 +198,15 @@ void HttpGet::finish() {
             decoder_->Finish() != ContentDecoder::Ok)
             result_ = DownloadUnreadable;
         if (result_ == DownloadOk) {
-            if (status_ != 0 && !isSuccess(status_))
+            // A redirect loop ends on a redirect's status, which is not the server's answer.
+            if (reply->error() == QNetworkReply::TooManyRedirectsError)
+                result_ = DownloadTooManyRedirects;
+            else if (status_ != 0 && !isSuccess(status_))
                 result_ = DownloadHttpError;
+            // Connected, and the server closed without a status line that could be read.
+            else if (status_ == 0 && (reply->error() == QNetworkReply::RemoteHostClosedError ||
+                                      reply->error() == QNetworkReply::ProtocolFailure))
+                result_ = DownloadNotUnderstood;
             else if (reply->error() != QNetworkReply::NoError || status_ == 0)
                 result_ = DownloadNetworkError;
         }

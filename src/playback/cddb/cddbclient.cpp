@@ -98,6 +98,10 @@ QString cFreeDB::failureOf(const net::HttpGet& get) const {
         return QStringLiteral("the reply is not in the encoding it names");
     case net::DownloadHttpError:
         return QStringLiteral("HTTP status %1 %2").arg(status).arg(get.ReasonPhrase()).trimmed();
+    case net::DownloadTooManyRedirects:
+        return QStringLiteral("too many redirects");
+    case net::DownloadNotUnderstood:
+        return QStringLiteral("the server's reply was not understood");
     default:
         // No answer at all, or a connection that broke after the answer began.
         if (status == 0) return QStringLiteral("cannot connect (") + get.ErrorText() + QLatin1Char(')');

@@ -73,6 +73,12 @@ private:
         if (path == "/loop") return reply(s, "302 Found", QByteArray(), "Location: /loop\r\n");
         if (path == "/to-ftp") return reply(s, "302 Found", QByteArray(), "Location: ftp://127.0.0.1/x\r\n");
         if (path == "/unfollowed") return reply(s, "304 Not Modified", QByteArray());
+        if (path == "/not-http") {
+            // Another service's greeting on the port: bytes, but no HTTP reply.
+            s->write("SSH-2.0-OpenSSH_9.2p1\r\n");
+            s->disconnectFromHost();
+            return;
+        }
         if (path == "/big") return reply(s, "200 OK", QByteArray(4000, 'b'));
         if (path == "/big-nolength") return reply(s, "200 OK", QByteArray(4000, 'b'), QByteArray(), false);
         if (path == "/slow") {
@@ -143,7 +149,8 @@ TEST(Download, FailuresLeaveTheTargetAlone) {
         {http.url("/big"), small, net::DownloadTooLarge},
         {http.url("/big-nolength"), small, net::DownloadTooLarge},
         {http.url("/slow"), quick, net::DownloadTimedOut},
-        {http.url("/loop"), {}, net::DownloadHttpError},
+        {http.url("/loop"), {}, net::DownloadTooManyRedirects},
+        {http.url("/not-http"), {}, net::DownloadNotUnderstood},
         {http.url("/to-ftp"), {}, net::DownloadHttpError},
         {QStringLiteral("file:///etc/passwd"), {}, net::DownloadUnsupportedScheme},
         {QStringLiteral("ftp://127.0.0.1/x"), {}, net::DownloadUnsupportedScheme},
