@@ -32,10 +32,11 @@ void RecordDatabasePassword(const QString& path);
 // Every catalogue file the program keys has its passwords recorded by path, in a file beside the
 // settings file, the running user's own and as private: the one it carries, and before a change
 // the new one with it, written before the copy under the new password takes the file's name. An
-// entry goes once its file is gone, except one this run recorded (its file may not be there yet). An opening tries them,
-// so a file opens whatever changed since it was keyed and wherever a run was killed. This
-// records the password the connections use for `path`, before a file that carries it (a new
-// catalogue, a copy of the open one) takes that name. False when the record could not be written.
+// entry goes once its file is gone, except one this run recorded (its file may not be there
+// yet). An opening tries them, so a file opens whatever changed since it was keyed and wherever
+// a run was killed. This records the password the connections use for `path`, before a file that
+// carries it (a new catalogue, a copy of the open one) takes that name. False when the record
+// could not be written.
 bool RecordCataloguePassword(const QString& path);
 
 // Before a catalogue is opened: afterwards the file carries the password the connections use.

@@ -392,7 +392,8 @@ TEST_F(Password, ACatalogueRecordedBeforeItTakesItsNameOpensAfterTwoChangesWhile
         ASSERT_TRUE(opensWith(music, first));
         if (killedNew) {
             catalogue::CreateCatalogue(caseDir.filePath(QStringLiteral("default.dat")));
-            ASSERT_TRUE(runKilled({QStringLiteral("--run"), made, caseDir.path()}, QStringLiteral("renamed:/made.mmf")));
+            ASSERT_TRUE(runKilled({QStringLiteral("--run"), made, caseDir.path()},
+                                  QStringLiteral("renamed:/made.mmf")));
         } else {
             ASSERT_TRUE(RecordCataloguePassword(made));
             ASSERT_TRUE(QFile::copy(music, made));

@@ -186,7 +186,8 @@ TEST_F(MassEditOnAFullDisk, TheCatalogueStaysReadableAndTheNextEditWorksOnceTher
     massEdit(QStringLiteral("Year"), QStringLiteral("1999"));
     EXPECT_GT(faultvfs::FailedWrites(), 0);
     ASSERT_EQ(boxes_.size(), 1);
-    EXPECT_TRUE(boxes_[0].startsWith(QStringLiteral("Massive Edit|3035\tThe disk is full"))) << qPrintable(boxes_[0]);
+    EXPECT_TRUE(boxes_[0].startsWith(QStringLiteral("Massive Edit|3035\tThe disk is full")))
+        << qPrintable(boxes_[0]);
     EXPECT_EQ(stored("Year"), year);
     // Still full: the catalogue reads.
     EXPECT_EQ(tracks(), QStringLiteral("2 tracks."));
@@ -200,7 +201,9 @@ TEST_F(MassEditOnAFullDisk, TheCatalogueStaysReadableAndTheNextEditWorksOnceTher
     EXPECT_EQ(grid()->Rows(), 2);
     // A connection opened now reads as well.
     auto other = dao::DBEngine::OpenDatabase(db->Name());
-    EXPECT_EQ(other->OpenRecordset(QStringLiteral("SELECT count(*) FROM MediaFiles"))->Fields(0).Value().toInt(), 2);
+    auto count = other->OpenRecordset(QStringLiteral("SELECT count(*) FROM MediaFiles"));
+    EXPECT_EQ(count->Fields(0).Value().toInt(), 2);
+    count->Close();
     other->Close();
     massEdit(QStringLiteral("Year"), QStringLiteral("1999"));
     EXPECT_EQ(stored("Year"), QStringLiteral("1999"));

@@ -797,11 +797,7 @@ Savepoint::Savepoint(Connection& connection) : connection_(connection) {
 Savepoint::~Savepoint() {
     if (done_ || !connection_.isOpen()) return;
     const QByteArray sql = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name_).toUtf8();
-    sqlite3* db = connection_.handle();
-    // A cache left failed by a refused write fails the way back too: the whole transaction goes
-    // (see Connection::rollback), so that the connection reads again.
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db))
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(connection_.handle(), sql.constData(), nullptr, nullptr, nullptr);
     connection_.dataRolledBack();
 }
 

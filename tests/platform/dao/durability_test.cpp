@@ -162,14 +162,13 @@ TEST_F(Durability, ARollbackAfterAFlushTheDiskRefusedLeavesTheConnectionReadable
             }
             EXPECT_EQ(daoErrorOf([&] { db->Rollback(); }), 3034); // nothing left open
             // Still full: the catalogue reads as it was.
-            EXPECT_EQ(daoErrorOf([&] {
-                          EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MediaFiles WHERE Title = 'kept'")),
-                                    1);
-                      }),
-                      0);
+            const QString kept = QStringLiteral("SELECT count(*) FROM MediaFiles WHERE Title = 'kept'");
+            int found = -1;
+            EXPECT_EQ(daoErrorOf([&] { found = count(kept); }), 0);
+            EXPECT_EQ(found, 1);
             faultvfs::Disarm();
-            EXPECT_EQ(daoErrorOf([&] { db->Execute(QStringLiteral("UPDATE MediaFiles SET Title = 'after'")); }),
-                      0);
+            const QString after = QStringLiteral("UPDATE MediaFiles SET Title = 'after'");
+            EXPECT_EQ(daoErrorOf([&] { db->Execute(after); }), 0);
             EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MediaFiles WHERE Title = 'after'")), 1);
         }
     }
