@@ -105,7 +105,11 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
     RunStep([] { Forms::Unload(QStringLiteral("Form3")); });
     RunStep([] { Forms::Unload(QStringLiteral("Form6")); });
     RunStep([&] { CurrentDatabasePath = CataloguePath(fileName); });
-    RunStep([&] { RemoveDatabasePassword(CurrentDatabasePath); });
+    RunStep([&] {
+        // A change of the password the record could not keep: the catalogue opens with its own.
+        const QString notice = RemoveDatabasePassword(CurrentDatabasePath);
+        if (!notice.isEmpty()) AppMessage::MsgBox(notice, vb::vbOKOnly | vb::vbExclamation);
+    });
     RunStep([&] {
         WindowUpgradeProgress progress(this);
         const catalogue::UpgradeResult result = catalogue::CheckDatabaseVersionForUpgrade(

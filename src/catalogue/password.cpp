@@ -4,15 +4,14 @@
 #include "registry.h"
 #include "writefile.h"
 
-#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -52,23 +51,37 @@ QJsonObject readRecord() {
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// Written whole, synced, private to the user (the record holds passwords); false when it could not.
+// The files this run recorded: a copy or a new catalogue is recorded before it takes its name, so
+// its entry must outlive the record's writes made before the file is there.
+QSet<QString>& recordedThisRun() {
+    static QSet<QString> keys;
+    return keys;
+}
+
+// Why the record could not be written last ("No space left on device").
+QString& recordFailure() {
+    static QString reason;
+    return reason;
+}
+
+// Written whole, synced, the running user's own and private to them (the record holds
+// passwords), whoever owned the file it replaces; false when it could not (see recordFailure).
 bool writeRecord(QJsonObject record) {
-    // Files that are gone need no password.
+    // Files that are gone need no password; one this run recorded may not be there yet.
     for (auto it = record.begin(); it != record.end();)
-        it = QFileInfo::exists(it.key()) ? std::next(it) : record.erase(it);
+        it = QFileInfo::exists(it.key()) || recordedThisRun().contains(it.key()) ? std::next(it)
+                                                                                 : record.erase(it);
     const QString path = recordPath();
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     if (!QFileInfo::exists(QFile::decodeName(folder))) {
         QDir().mkpath(QFileInfo(QFile::decodeName(folder)).absolutePath());
         ::mkdir(folder.constData(), 0700);
     }
-    // Made empty and private first: the safe writer gives the new file the old one's mode.
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
-    ::chmod(name.constData(), 0600);
-    return files::WriteFile(path, QJsonDocument(record).toJson(QJsonDocument::Compact));
+    QString reason;
+    if (files::WritePrivateFile(path, QJsonDocument(record).toJson(QJsonDocument::Compact), &reason))
+        return true;
+    recordFailure() = reason;
+    return false;
 }
 
 QStringList recordedPasswords(const QString& path) {
@@ -84,6 +97,7 @@ bool recordForFile(const QString& path, const QStringList& first, bool only = fa
     QStringList passwords = first;
     passwords.removeAll(QString());
     if (passwords.isEmpty()) return true;
+    recordedThisRun().insert(recordKey(path));
     const QStringList before = recordedPasswords(path);
     if (!only) passwords += before;
     passwords.removeDuplicates();
@@ -105,31 +119,40 @@ bool isPlain(const QString& path) {
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+enum class Change {
+    Made,        // the file carries the new password
+    NotOpened,   // missing, not a catalogue, another password, or open elsewhere
+    NotRecorded, // the record could not be written: the file still carries the password given
+    Failed,      // the copy under the new password could not be made: the file is as it was
+};
+
 // Opens the file exclusively with the password (a file without one opens as well), gives it
-// the new one, closes. Every failing step is skipped, as both callers expect. True when the file
-// carries the new password afterwards.
-bool changePassword(const QString& path, const QString& password, const QString& newPassword) {
+// the new one, closes. Every failing step is skipped, as both callers expect.
+Change changePassword(const QString& path, const QString& password, const QString& newPassword) {
     std::shared_ptr<dao::Database> db;
     try {
         db = dao::DBEngine::OpenDatabase(path, true, false, connectWith(password));
     } catch (const dao::DaoError&) {
-        return false; // missing, not a catalogue, another password, or open elsewhere
+        return Change::NotOpened;
     }
-    bool changed = false;
-    try {
-        // Recorded before the copy takes the file's name, the password the file carries now
-        // kept beside it: a kill on either side of the rename leaves one that opens it.
-        if (!recordForFile(path, {newPassword, password}))
-            throw dao::DaoError(3043, QStringLiteral("Disk or network error."));
-        db->NewPassword(isPlain(path) ? QString() : password, newPassword);
-        changed = true;
-    } catch (const dao::DaoError&) {
+    Change change = Change::Failed;
+    // Recorded before the copy takes the file's name, the password the file carries now
+    // kept beside it: a kill on either side of the rename leaves one that opens it. Without the
+    // record the file keeps its password: a later change of the setting would lock it out.
+    if (!recordForFile(path, {newPassword, password})) {
+        change = Change::NotRecorded;
+    } else {
+        try {
+            db->NewPassword(isPlain(path) ? QString() : password, newPassword);
+            change = Change::Made;
+        } catch (const dao::DaoError&) {
+        }
     }
     try {
         db->Close();
     } catch (const dao::DaoError&) {
     }
-    return changed;
+    return change;
 }
 
 QString setting(const char* key) {
@@ -181,7 +204,7 @@ void SetDatabasePassword(const QString& path, bool nextToOpen) {
     // Every connection of the run opened the file with the password in use: with the setting
     // unchanged there is nothing to do, and nothing is read or written.
     if (wanted == inUse && !isPlain(path)) return;
-    if (changePassword(path, inUse, wanted) && nextToOpen) recordPasswordOnFile(wanted);
+    if (changePassword(path, inUse, wanted) == Change::Made && nextToOpen) recordPasswordOnFile(wanted);
 }
 
 void RecordDatabasePassword(const QString& path) {
@@ -194,12 +217,12 @@ bool RecordCataloguePassword(const QString& path) {
     return recordForFile(path, {dao::DBEngine::DefaultPassword()});
 }
 
-void RemoveDatabasePassword(const QString& path) {
+QString RemoveDatabasePassword(const QString& path) {
     const QString inUse = UseDatabasePassword();
-    if (!QFileInfo(path).isFile()) return;
+    if (!QFileInfo(path).isFile()) return QString();
     if (isPlain(path)) {
-        if (changePassword(path, inUse, inUse)) recordPasswordOnFile(inUse);
-        return;
+        if (changePassword(path, inUse, inUse) == Change::Made) recordPasswordOnFile(inUse);
+        return QString();
     }
     bool oldPages = false;
     const int error = openError(path, inUse, &oldPages);
@@ -209,7 +232,7 @@ void RemoveDatabasePassword(const QString& path) {
     }
     // A file keyed in the old page form moves to the present one through the same copy.
     if (error == 0 && oldPages) changePassword(path, inUse, inUse);
-    if (error != dao::DaoError::notValidPassword().number()) return;
+    if (error != dao::DaoError::notValidPassword().number()) return QString();
     // Another password: the ones recorded for this file first (every change the program made
     // to it, a change cut short by a kill included), then one the program used before: the
     // setting, the one the last opened catalogue carried, the built-in one. It gives way to the
@@ -218,8 +241,24 @@ void RemoveDatabasePassword(const QString& path) {
     candidates << DatabasePassword() << setting(kOnFileKey) << QString::fromLatin1(kDefaultPassword);
     candidates.removeDuplicates();
     for (const QString& before : candidates) {
-        if (before.isEmpty() || before == inUse || !changePassword(path, before, inUse)) continue;
-        recordPasswordOnFile(inUse);
-        return;
+        if (before.isEmpty() || before == inUse) continue;
+        const Change change = changePassword(path, before, inUse);
+        if (change == Change::Made) {
+            recordPasswordOnFile(inUse);
+            return QString();
+        }
+        if (change != Change::NotRecorded) continue;
+        // The file carries a password the program knows, and keeps it for want of a record: the
+        // run carries that one, as if the setting had been changed while it runs, so that the
+        // catalogue opens; the change is made when a record can be written (the exit tries).
+        dao::DBEngine::SetDefaultPassword(before);
+        recordPasswordOnFile(before);
+        return QStringLiteral("The password of the catalogue '%1' could not be changed: the record of the "
+                              "catalogue passwords '%2' could not be written (%3).\n\nThe catalogue is "
+                              "opened with the password it carries, and takes the new one once the record "
+                              "can be written.")
+            .arg(path, recordPath(),
+                 recordFailure().isEmpty() ? QStringLiteral("reason unknown") : recordFailure());
     }
+    return QString();
 }

@@ -30,11 +30,13 @@ void SetDatabasePassword(const QString& path, bool nextToOpen = false);
 void RecordDatabasePassword(const QString& path);
 
 // Every catalogue file the program keys has its passwords recorded by path, in a file beside the
-// settings file and as private: the one it carries, and before a change the new one with it,
-// written before the copy under the new password takes the file's name. An opening tries them,
-// so a file opens whatever changed since it was keyed and wherever a run was killed. This
-// records the password the connections use for `path`, before a file that carries it (a new
-// catalogue, a copy of the open one) takes that name. False when the record could not be written.
+// settings file, the running user's own and as private: the one it carries, and before a change
+// the new one with it, written before the copy under the new password takes the file's name. An
+// entry goes once its file is gone, except one this run recorded (its file may not be there
+// yet). An opening tries them, so a file opens whatever changed since it was keyed and wherever
+// a run was killed. This records the password the connections use for `path`, before a file that
+// carries it (a new catalogue, a copy of the open one) takes that name. False when the record
+// could not be written.
 bool RecordCataloguePassword(const QString& path);
 
 // Before a catalogue is opened: afterwards the file carries the password the connections use.
@@ -46,5 +48,8 @@ bool RecordCataloguePassword(const QString& path);
 // carries the password is not touched. The password the file carries now is kept in the
 // settings ("DatabasePasswordOnFile"), so that a change of the setting cut short by a kill,
 // before or while the file was rekeyed, is finished here. The same rules as SetDatabasePassword
-// otherwise.
-void RemoveDatabasePassword(const QString& path);
+// otherwise. When the file carries a password the program knows but the record of the change
+// cannot be written (a full disk, a folder that may not be written), the file keeps its password
+// and the run carries that one from now on, so that the file opens: what to tell the user is
+// returned, empty otherwise.
+QString RemoveDatabasePassword(const QString& path);

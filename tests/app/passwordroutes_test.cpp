@@ -241,6 +241,47 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
     dao::DBEngine::SetDefaultPassword(inUseBefore);
 }
 
+// The run makes a catalogue (Save Database As, New Database), the user goes back to the first
+// one and leaves; the setting is changed twice while the program is closed, each time followed by
+// a start and an exit; then File > Open reaches the catalogue made, which opens without a word.
+TEST(PasswordRoutes, ACatalogueTheRunMadeOpensAfterTwoChangesWhileClosed) {
+    const QString inUseBefore = dao::DBEngine::DefaultPassword();
+    const QString first = QStringLiteral("the user's own"), second = QStringLiteral("changed once"),
+                  third = QStringLiteral("changed again");
+    const struct {
+        const char* route;
+        void (Form1::*command)();
+        QString name;
+    } cases[] = {{"Save Database As", &Form1::save_database_Click, QStringLiteral("Copy")},
+                 {"New Database", &Form1::new_database_Click, QStringLiteral("Second")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        appenv::NewProgramFolder();
+        appenv::ClearSettings();
+        VisibleFields.clear();
+        setPassword(first);
+        EXPECT_EQ(run([](Form1&) {}), QStringList()); // makes music.mmf
+        EXPECT_EQ(run([&](Form1& form) {
+                      typeName(c.name, [&] { (form.*c.command)(); });
+                      chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
+                  }),
+                  QStringList());
+        const QString made = databases() + QLatin1Char('/') + c.name + QStringLiteral(".mmf");
+        ASSERT_TRUE(opensWith(made, first));
+        setPassword(second);
+        EXPECT_EQ(run([](Form1&) {}), QStringList());
+        setPassword(third);
+        EXPECT_EQ(run([&](Form1& form) {
+                      chooseCatalogue(c.name + QStringLiteral(".mmf"), [&] { form.open_database_Click(); });
+                      EXPECT_EQ(QFileInfo(CurrentDatabasePath).fileName(), c.name + QStringLiteral(".mmf"));
+                  }),
+                  QStringList());
+        EXPECT_TRUE(opensWith(made, third));
+    }
+    appenv::ClearSettings();
+    dao::DBEngine::SetDefaultPassword(inUseBefore);
+}
+
 // The real program killed right after the rename that gives the catalogue the changed password,
 // before anything else is written: at its exit (the setting changed while it ran) or at its
 // opening (changed while it was closed). A second change while it is closed, then a real start

@@ -1,8 +1,10 @@
 #include "catalogue_fixture.h"
 #include "dao/dao.h"
 #include "dao/sqlfunctions.h"
+#include "faultio.h"
 #include "password.h"
 #include "registry.h"
+#include "schema.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <QDir>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fixture;
 
@@ -364,6 +367,113 @@ TEST_F(Password, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNothingO
         EXPECT_TRUE(opensWith(file, third));
         EXPECT_EQ(ReadAll(file), rows);
     }
+}
+
+// A catalogue is recorded with the password it carries before it takes its name (a copy of the open
+// one, a new one): the entry stays though the file is not there yet, so after two changes of the
+// setting made while the program is closed, each followed by a start that opens another catalogue,
+// it still opens. Also when the run that made it was killed right after its rename.
+TEST_F(Password, ACatalogueRecordedBeforeItTakesItsNameOpensAfterTwoChangesWhileClosed) {
+    const QString first = QStringLiteral("first value"), second = QStringLiteral("second value"),
+                  third = QStringLiteral("third value");
+    for (const bool killedNew : {false, true}) {
+        SCOPED_TRACE(killedNew ? "a new catalogue, killed right after its rename" : "a copy of the open one");
+        QTemporaryDir caseDir;
+        const QString music = caseDir.filePath(QStringLiteral("music.mmf"));
+        // In the folder of catalogues, which a new one is made in.
+        ASSERT_TRUE(QDir(caseDir.path()).mkdir(QStringLiteral("Databases")));
+        const QString made = caseDir.filePath(QStringLiteral("Databases/made.mmf"));
+        ASSERT_TRUE(QFile::copy(path, music));
+        newRun();
+        SaveSetting(kApp, kSection, kOnFile, QString());
+        SaveSetting(kApp, kSection, kSettingName, first);
+        UseDatabasePassword();
+        RemoveDatabasePassword(music);
+        ASSERT_TRUE(opensWith(music, first));
+        if (killedNew) {
+            catalogue::CreateCatalogue(caseDir.filePath(QStringLiteral("default.dat")));
+            ASSERT_TRUE(runKilled({QStringLiteral("--run"), made, caseDir.path()},
+                                  QStringLiteral("renamed:/made.mmf")));
+        } else {
+            ASSERT_TRUE(RecordCataloguePassword(made));
+            ASSERT_TRUE(QFile::copy(music, made));
+            RemoveDatabasePassword(music); // the user goes back to it
+        }
+        ASSERT_TRUE(opensWith(made, first));
+
+        for (const QString& changed : {second, third}) {
+            SaveSetting(kApp, kSection, kSettingName, changed);
+            newRun();
+            RemoveDatabasePassword(music);
+            ASSERT_TRUE(opensWith(music, changed));
+        }
+        newRun();
+        EXPECT_EQ(RemoveDatabasePassword(made), QString());
+        EXPECT_TRUE(opensWith(made, third));
+    }
+}
+
+// The setting was changed while the program was closed, and the record of the change cannot be
+// written (the disk is full): the catalogue keeps the password it carries, the run opens it with
+// that one and says why; once there is room, the exit gives it the setting's.
+TEST_F(Password, AChangeTheRecordCannotKeepLeavesTheCatalogueOpeningWithItsOwnPassword) {
+    const QString first = QStringLiteral("first value"), second = QStringLiteral("second value");
+    SaveSetting(kApp, kSection, kSettingName, first);
+    newRun();
+    RemoveDatabasePassword(path);
+    ASSERT_TRUE(opensWith(path, first));
+
+    SaveSetting(kApp, kSection, kSettingName, second);
+    newRun();
+    faultio_arm(FaultIoFull, "catalogue keys.json");
+    const QString notice = RemoveDatabasePassword(path);
+    const int refused = faultio_failures();
+    faultio_disarm();
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(opensWith(path, first));
+    EXPECT_TRUE(notice.contains(path)) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("No space left on device"))) << notice.toStdString();
+    // Every connection of the run carries the password the file has.
+    EXPECT_EQ(UseDatabasePassword(), first);
+    try {
+        dao::DBEngine::OpenDatabase(path)->Close();
+    } catch (const dao::DaoError& e) {
+        ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+    }
+    EXPECT_EQ(ReadAll(path), rows);
+
+    SetDatabasePassword(path, true); // the exit, with room again
+    EXPECT_TRUE(opensWith(path, second));
+    newRun();
+    EXPECT_EQ(RemoveDatabasePassword(path), QString());
+    EXPECT_TRUE(opensWith(path, second));
+    EXPECT_EQ(ReadAll(path), rows);
+}
+
+// A record another user owns (a settings folder copied from them, a run as another user) is
+// rewritten as the running user's own, readable by them alone: the other user cannot read the
+// passwords written into it.
+TEST_F(Password, TheRecordRewrittenOverAnotherUsersFileIsTheRunningUsersOwn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    SaveSetting(kApp, kSection, kSettingName, QStringLiteral("first value"));
+    newRun();
+    RemoveDatabasePassword(path);
+    const QString record = QFileInfo(SettingsFilePath(kApp)).absolutePath() +
+                           QStringLiteral("/Cantorra Database catalogue keys.json");
+    const QByteArray name = QFile::encodeName(record);
+    ASSERT_TRUE(QFileInfo::exists(record));
+    ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+
+    SaveSetting(kApp, kSection, kSettingName, QStringLiteral("second value"));
+    newRun();
+    RemoveDatabasePassword(path);
+    ASSERT_TRUE(opensWith(path, QStringLiteral("second value")));
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_TRUE(FileBytes(record).contains("second value"));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // The record of which password each file carries is as private as the settings file.

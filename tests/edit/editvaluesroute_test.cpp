@@ -7,6 +7,7 @@
 #include "combobox/ecombobox.h"
 #include "dao/dao.h"
 #include "edittrackwindow.h"
+#include "faultvfs.h"
 #include "mainwindow.h"
 #include "masseditdialog.h"
 #include "tracklistpane.h"
@@ -160,6 +161,53 @@ TEST_F(EditValuesRoute, BothWindowsRefuseAValueItsColumnCannotHoldWithTheSameWor
     editTrack(QStringLiteral("Year"), QStringLiteral("1999"));
     EXPECT_EQ(stored("Year"), QStringLiteral("1999"));
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+}
+
+// The disk is full when the user runs Massive Edit: the edit is refused with the reason and changes
+// nothing, the list still shows every track, and once there is room again Refresh and Entire
+// Database list them and the next edit is written, without a restart.
+class MassEditOnAFullDisk : public EditValuesRoute {
+protected:
+    void SetUp() override {
+        faultvfs::Install(); // before the program opens its catalogue: every connection writes through it
+        EditValuesRoute::SetUp();
+    }
+    void TearDown() override {
+        faultvfs::Disarm();
+        EditValuesRoute::TearDown();
+    }
+    QString tracks() const { return statusBar()->panelText(1); }
+};
+
+TEST_F(MassEditOnAFullDisk, TheCatalogueStaysReadableAndTheNextEditWorksOnceThereIsRoom) {
+    add({Track{"SOS", "Abba", "Gold"}});
+    const QString year = stored("Year");
+    faultvfs::Arm(faultvfs::Fault::Full, "-wal");
+    massEdit(QStringLiteral("Year"), QStringLiteral("1999"));
+    EXPECT_GT(faultvfs::FailedWrites(), 0);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].startsWith(QStringLiteral("Massive Edit|3035\tThe disk is full")))
+        << qPrintable(boxes_[0]);
+    EXPECT_EQ(stored("Year"), year);
+    // Still full: the catalogue reads.
+    EXPECT_EQ(tracks(), QStringLiteral("2 tracks."));
+
+    faultvfs::Disarm(); // room again
+    boxes_.clear();
+    form->refresh_database_Click();
+    EXPECT_EQ(tracks(), QStringLiteral("2 tracks."));
+    fill(QString(), QStringLiteral("Entire Database"));
+    EXPECT_EQ(tracks(), QStringLiteral("2 tracks."));
+    EXPECT_EQ(grid()->Rows(), 2);
+    // A connection opened now reads as well.
+    auto other = dao::DBEngine::OpenDatabase(db->Name());
+    auto count = other->OpenRecordset(QStringLiteral("SELECT count(*) FROM MediaFiles"));
+    EXPECT_EQ(count->Fields(0).Value().toInt(), 2);
+    count->Close();
+    other->Close();
+    massEdit(QStringLiteral("Year"), QStringLiteral("1999"));
+    EXPECT_EQ(stored("Year"), QStringLiteral("1999"));
+    EXPECT_TRUE(boxes_.isEmpty()) << qPrintable(boxes_.join(QLatin1Char('\n')));
 }
 
 } // namespace

@@ -1104,13 +1104,23 @@ void Connection::flushChangedPages() {
 void Connection::rollback() {
     checkOpen();
     if (transDepth_ == 0) throw DaoError::noTransaction();
-    if (transactionLost()) {
-        // Already undone by the engine, every level of it.
-        --transDepth_;
-    } else {
-        exec(QStringLiteral("ROLLBACK TO dao_trans%1; RELEASE dao_trans%1").arg(transDepth_));
-        --transDepth_;
+    // Already undone by the engine, every level of it, when the transaction is lost.
+    if (!transactionLost()) {
+        const QByteArray sql = QStringLiteral("ROLLBACK TO dao_trans%1; RELEASE dao_trans%1")
+                                   .arg(transDepth_)
+                                   .toUtf8();
+        const int rc = sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
+        // After a write the disk refused (a flush of changed pages, a spill of the cache) the
+        // engine's cache is in a failed state: going back to the level fails as well and the
+        // engine drops the whole transaction, or keeps it open with the cache still failed, which
+        // would fail every later read of the connection. The level is undone either way: the
+        // whole transaction goes, and the outer levels find it lost.
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) fail(rc, QString::fromUtf8(sql));
+        if (rc != SQLITE_OK) lastFailure_ = rc;
     }
+    --transDepth_;
     dataRolledBack();
     schemaChanged(); // a rolled back CREATE or ALTER
 }

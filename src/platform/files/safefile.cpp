@@ -175,7 +175,9 @@ bool SafeFile::open() {
     if (fd < 0) return fail(Step::Open, errno);
     fd_ = fd;
     temp_ = name;
-    if (exists) {
+    if (private_) {
+        if (::fchmod(fd_, 0600) != 0) return fail(Step::Open, errno);
+    } else if (exists) {
         ::fchmod(fd_, old.st_mode & 07777);
         // Only the owner's own files can be replaced with their owner kept.
         [[maybe_unused]] const int owned = ::fchown(fd_, old.st_uid, old.st_gid);

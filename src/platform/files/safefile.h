@@ -40,6 +40,9 @@ public:
     bool commit();
     // Abandons the save; the target stays as it was.
     void cancel();
+    // Before open(): the new file is the running user's own and readable by them alone, whoever
+    // owned the file it replaces and whatever its permissions were (a file that holds secrets).
+    void makePrivate() { private_ = true; }
 
     const std::string& path() const { return path_; }
     // The system's reason for the failure ("No space left on device").
@@ -80,6 +83,7 @@ private:
     int fd_ = -1;
     Step failed_ = Step::None;
     bool removeLeftovers_ = true;
+    bool private_ = false;
 };
 
 } // namespace files

@@ -14,16 +14,29 @@ QString NameTakenForAnother(const QString& path) {
                           "would be written under another name.");
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason) {
+namespace {
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* reason, bool makePrivate) {
     const QString other = NameTakenForAnother(path);
     if (!other.isEmpty()) {
         if (reason) *reason = other;
         return false;
     }
     SafeFile out(QFile::encodeName(path).toStdString());
+    if (makePrivate) out.makePrivate();
     if (out.open() && out.write(bytes.constData(), std::size_t(bytes.size())) && out.commit()) return true;
     if (reason) *reason = QString::fromLocal8Bit(out.error());
     return false;
+}
+
+} // namespace
+
+bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason) {
+    return writeWhole(path, bytes, reason, false);
+}
+
+bool WritePrivateFile(const QString& path, const QByteArray& bytes, QString* reason) {
+    return writeWhole(path, bytes, reason, true);
 }
 
 bool CopyFileWhole(const QString& source, const QString& target, QString* reason,

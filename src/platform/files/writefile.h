@@ -18,6 +18,9 @@ QString NameTakenForAnother(const QString& path);
 // could not, with the system's reason in `reason` (or NameTakenForAnother's);
 // the old file is then as it was.
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+// The same for a file that holds secrets: the new file is the running user's own and readable by
+// them alone, whoever owned the file it replaces (SafeFile::makePrivate).
+bool WritePrivateFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
 // Copies `source` over `target` (or to a new `target`) through SafeFile, with
 // the source's permissions. False when it could not, with the reason; an old

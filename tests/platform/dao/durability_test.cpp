@@ -137,6 +137,43 @@ TEST_F(Durability, AfterTheEngineCancelsATransactionNothingRunsUntilItIsRolledBa
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Artist WHERE Artist = 'next'")), 1);
 }
 
+// A long edit sends its changed pages to the log batch by batch, before its commit: when the disk
+// refuses them, the engine's cache is left failed and going back to the level fails as well. The
+// rollback still undoes it, and the same connection (every window's) reads the catalogue while
+// the disk is still full and writes again once there is room. An outer level finds the
+// transaction lost and is rolled back in its turn.
+TEST_F(Durability, ARollbackAfterAFlushTheDiskRefusedLeavesTheConnectionReadableAndWritable) {
+    for (const int levels : {1, 2}) {
+        for (const faultvfs::Fault fault :
+             {faultvfs::Fault::Full, faultvfs::Fault::IoError, faultvfs::Fault::ShortWrite}) {
+            SCOPED_TRACE(std::string(faultvfs::Name(fault)) + ", levels " + std::to_string(levels));
+            db->Execute(QStringLiteral("DELETE * FROM MediaFiles"));
+            db->Execute(QStringLiteral("INSERT INTO MediaFiles (Title) VALUES ('kept')"));
+            for (int i = 0; i < levels; ++i)
+                db->BeginTrans();
+            db->Execute(QStringLiteral("UPDATE MediaFiles SET Title = 'lost'"));
+            faultvfs::Arm(fault, "-wal");
+            const int error = daoErrorOf([&] { db->FlushChangedPages(); });
+            EXPECT_TRUE(error == 3035 || error == 3043) << error;
+            EXPECT_EQ(daoErrorOf([&] { db->Rollback(); }), 0);
+            if (levels == 2) {
+                EXPECT_NE(daoErrorOf([&] { db->CommitTrans(); }), 0); // lost: never committed
+                EXPECT_EQ(daoErrorOf([&] { db->Rollback(); }), 0);
+            }
+            EXPECT_EQ(daoErrorOf([&] { db->Rollback(); }), 3034); // nothing left open
+            // Still full: the catalogue reads as it was.
+            const QString kept = QStringLiteral("SELECT count(*) FROM MediaFiles WHERE Title = 'kept'");
+            int found = -1;
+            EXPECT_EQ(daoErrorOf([&] { found = count(kept); }), 0);
+            EXPECT_EQ(found, 1);
+            faultvfs::Disarm();
+            const QString after = QStringLiteral("UPDATE MediaFiles SET Title = 'after'");
+            EXPECT_EQ(daoErrorOf([&] { db->Execute(after); }), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MediaFiles WHERE Title = 'after'")), 1);
+        }
+    }
+}
+
 TEST_F(Durability, APasswordChangeKeepsThePermissionsAndAKilledOneLeavesNoCopyForLong) {
     db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Secret Band')"));
     db->Close();
