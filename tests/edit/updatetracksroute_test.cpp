@@ -123,8 +123,9 @@ TEST_F(UpdateTracksRoute, CopyCountsTheFilesItReplacedOnTheUsersYes) {
                 QFile f(files_.filePath(QLatin1String(name)));
                 const QDateTime stamp = QFileInfo(f).lastModified();
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                f.write("music at last");
-                f.setFileTime(stamp, QFileDevice::FileModificationTime);
+                ASSERT_EQ(f.write("music at last"), 13);
+                ASSERT_TRUE(f.flush());
+                ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
             }
         }
         QStringList questions, told;
