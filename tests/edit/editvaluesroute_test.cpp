@@ -180,11 +180,11 @@ TEST_F(EditValuesRoute, AWholeDateTheScanStoredAsYearLetsAnotherBoxBeSaved) {
     };
     const QStringList tags = {QStringLiteral("TITLE=Old Title"), QStringLiteral("ARTIST=Band"),
                               QStringLiteral("DATE=1992-04-21")};
-    ASSERT_TRUE(run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                            QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
-                                            QStringLiteral("16"), QStringLiteral("tone.wav"),
-                                            QStringLiteral("synth"), QStringLiteral("0.2"), QStringLiteral("sine"),
-                                            QStringLiteral("440")}));
+    ASSERT_TRUE(
+        run(QStringLiteral("sox"),
+            {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+             QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("tone.wav"),
+             QStringLiteral("synth"), QStringLiteral("0.2"), QStringLiteral("sine"), QStringLiteral("440")}));
     ASSERT_TRUE(run(QStringLiteral("flac"), {QStringLiteral("-s"), QStringLiteral("-o"),
                                              QStringLiteral("day.flac"), QStringLiteral("tone.wav")}));
     QStringList metaflac;

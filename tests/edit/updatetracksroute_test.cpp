@@ -3,10 +3,10 @@
 // Tracks window, the files and the catalogue.
 #include "appmessage.h"
 #include "dao/dao.h"
+#include "foldertree/rozadviewfolder.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "tracklistpane.h"
-#include "foldertree/rozadviewfolder.h"
 #include "tracklistwindow.h"
 #include "updatefolderdialog.h"
 #include "updatetrackswindow.h"
@@ -112,8 +112,8 @@ TEST_F(UpdateTracksRoute, CopyCountsTheFilesItReplacedOnTheUsersYes) {
     } cases[] = {
         {"a first copy", vb::vbNo, 0, "2 files copied to %1/.", "not really music"},
         {"again, replacing", vb::vbYes, 2, "2 files copied to %1/.", "music at last"},
-        {"again, keeping", vb::vbNo, 2, "0 files copied to %1/. 2 not copied: the file is missing or was kept.",
-         "music at last"},
+        {"again, keeping", vb::vbNo, 2,
+         "0 files copied to %1/. 2 not copied: the file is missing or was kept.", "music at last"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

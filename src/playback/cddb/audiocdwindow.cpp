@@ -206,7 +206,8 @@ void Form4::readDrive(bool chosen) {
     // discs of one genre are catalogued one after another; an answer's genre was that disc's.
     for (QLineEdit* box : Text1)
         box->clear();
-    if (!queryFilled_[2].isEmpty() && Combo2->currentText() == queryFilled_[2]) Combo2->setEditText(QString());
+    if (!queryFilled_[2].isEmpty() && Combo2->currentText() == queryFilled_[2])
+        Combo2->setEditText(QString());
     queryFilled_ = {};
     titlesFilled_.clear();
     const qint32 n = cd.getNumberTracks();

@@ -23,8 +23,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,8 +34,8 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
-#include <QtMath>
 #include <QTimer>
+#include <QtMath>
 #include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -680,7 +680,8 @@ TEST_F(Form2Window, ALongPathKeepsItsFileNameInSightAndReadsWholeAsItsTooltip) {
     const QFontMetricsF exact(list->font());
     // The scratch folder lies where TMPDIR says; where its path leaves too little of the column for
     // the names below, the column is widened, as the user may drag it.
-    const int wanted = qCeil(exact.horizontalAdvance(folder + QLatin1Char('/') + QString(16, QLatin1Char('M'))));
+    const int wanted =
+        qCeil(exact.horizontalAdvance(folder + QLatin1Char('/') + QString(16, QLatin1Char('M'))));
     if (list->columnWidth(0) - 2 * margin < wanted) list->setColumnWidth(0, wanted + 2 * margin);
     const int room = list->columnWidth(0) - 2 * margin;
 
