@@ -31,8 +31,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -261,18 +259,15 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
             const QString source = id > 0 ? trackFile(*db, id, &name) : QString();
             if (!source.isEmpty() && FileExists(source)) {
                 // A file of that name is replaced only when the user says so: it counts then.
-                const QFileInfo before(destination + name);
-                const bool there = before.exists();
-                const QDateTime stamp = there ? before.lastModified() : QDateTime();
                 QString failure;
-                if (!CopyFilesShell(host->ShellAnswers(), source, destination + name, &failure)) {
+                bool written = false;
+                if (!CopyFilesShell(host->ShellAnswers(), source, destination + name, &failure, &written)) {
                     // A full disk fails every copy after it alike: the first failure ends the run.
                     if (progress) Form14::Unload();
                     host->Warn(failure, QString());
                     return;
                 }
-                const QFileInfo after(destination + name);
-                if (after.exists() && (!there || after.lastModified() != stamp)) ++copied;
+                if (written) ++copied;
             }
             if (progress) {
                 progress->RozadBar1->setValue(qMin(++done, count));

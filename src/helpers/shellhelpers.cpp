@@ -61,7 +61,8 @@ bool DeleteFileEx(const ShellBoxes& boxes, const QString& path, bool allowUndo, 
 }
 
 bool CopyFilesShell(const ShellBoxes& boxes, const QString& source, const QString& destination,
-                    QString* error) {
+                    QString* error, bool* copied) {
+    if (copied) *copied = false;
     QString dest = destination;
     const QString folder = GetParentFolder(dest);
     const QString name = QFileInfo(source).fileName();
@@ -86,7 +87,10 @@ bool CopyFilesShell(const ShellBoxes& boxes, const QString& source, const QStrin
         overwrite = true;
     }
     QString reason;
-    if (shell::CopyFile(source, target, overwrite, &reason)) return true;
+    if (shell::CopyFile(source, target, overwrite, &reason)) {
+        if (copied) *copied = true;
+        return true;
+    }
     if (error) *error = files::WriteFailureText(target, reason);
     return false;
 }

@@ -33,9 +33,10 @@ bool DeleteFileEx(const ShellBoxes& boxes, const QString& path, bool allowUndo, 
 // that name is there the user is asked before it is replaced ("Confirm File
 // Replace"); declining tells "Operation Failed". False when the copy failed:
 // `error` then holds the message for the user (the target and the system's
-// reason); the target is as it was.
+// reason); the target is as it was. `copied`, when given, says whether the
+// file was written (false for a missing source and a declined replace).
 bool CopyFilesShell(const ShellBoxes& boxes, const QString& source, const QString& destination,
-                    QString* error = nullptr);
+                    QString* error = nullptr, bool* copied = nullptr);
 
 // 1 when the file was handed to its associated program, 0 otherwise.
 int OpenWithAssociatedProgram(const QString& path);

@@ -10,6 +10,8 @@
 #include "faultvfs.h"
 #include "mainwindow.h"
 #include "masseditdialog.h"
+#include "mediarecordwriter.h"
+#include "scanrun.h"
 #include "tracklistpane.h"
 #include "tracklistwindow.h"
 #include "tree/vbaltreeview.h"
@@ -21,6 +23,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -208,6 +212,68 @@ TEST_F(MassEditOnAFullDisk, TheCatalogueStaysReadableAndTheNextEditWorksOnceTher
     massEdit(QStringLiteral("Year"), QStringLiteral("1999"));
     EXPECT_EQ(stored("Year"), QStringLiteral("1999"));
     EXPECT_TRUE(boxes_.isEmpty()) << qPrintable(boxes_.join(QLatin1Char('\n')));
+}
+
+// A FLAC and an Ogg file whose DATE is a whole day, scanned as Add Music Files scans them: the
+// Year the scan stored is no reason to refuse an edit of the Title, and stays as it was; a Year
+// the user types wrongly is still refused.
+TEST_F(EditValuesRoute, AWholeDateTheScanStoredAsYearLetsAnotherBoxBeSaved) {
+    QTemporaryDir music;
+    ASSERT_TRUE(music.isValid());
+    const auto run = [&](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(music.path());
+        p.start(program, args);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    const QStringList tags = {QStringLiteral("TITLE=Old Title"), QStringLiteral("ARTIST=Band"),
+                              QStringLiteral("DATE=1992-04-21")};
+    ASSERT_TRUE(
+        run(QStringLiteral("sox"),
+            {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+             QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("tone.wav"),
+             QStringLiteral("synth"), QStringLiteral("0.2"), QStringLiteral("sine"), QStringLiteral("440")}));
+    ASSERT_TRUE(run(QStringLiteral("flac"), {QStringLiteral("-s"), QStringLiteral("-o"),
+                                             QStringLiteral("day.flac"), QStringLiteral("tone.wav")}));
+    QStringList metaflac;
+    for (const QString& tag : tags)
+        metaflac << QStringLiteral("--set-tag=") + tag;
+    ASSERT_TRUE(run(QStringLiteral("metaflac"), metaflac << QStringLiteral("day.flac")));
+    ASSERT_TRUE(run(QStringLiteral("oggenc"), {QStringLiteral("-Q"), QStringLiteral("-o"),
+                                               QStringLiteral("day.ogg"), QStringLiteral("tone.wav")}));
+    QStringList vorbiscomment = {QStringLiteral("-w")};
+    for (const QString& tag : tags)
+        vorbiscomment << QStringLiteral("-t") << tag;
+    ASSERT_TRUE(run(QStringLiteral("vorbiscomment"), vorbiscomment << QStringLiteral("day.ogg")));
+    QFile::remove(music.filePath(QStringLiteral("tone.wav")));
+    {
+        scan::MediaRecordWriter writer(db);
+        scan::ScanRun adding(writer);
+        adding.SetPatterns({QStringLiteral("*.flac"), QStringLiteral("*.ogg")});
+        ASSERT_EQ(adding.Start(music.path(), true), scan::ScanRun::Result::Finished);
+    }
+
+    for (const char* file : {"day.flac", "day.ogg"}) {
+        SCOPED_TRACE(file);
+        auto rs = db->OpenRecordset(
+            QStringLiteral("SELECT [ID] FROM [MediaFiles] WHERE [FileName] = '%1'").arg(QLatin1String(file)));
+        ASSERT_FALSE(rs->Eof()) << "not scanned";
+        id_ = rs->Value(QStringLiteral("ID")).toInt();
+        ASSERT_EQ(stored("Year"), QStringLiteral("1992-04-21"));
+        ASSERT_EQ(stored("Title"), QStringLiteral("Old Title"));
+
+        boxes_.clear();
+        editTrack(QStringLiteral("Title"), QStringLiteral("New Title"));
+        EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(stored("Title"), QStringLiteral("New Title"));
+        EXPECT_EQ(stored("Year"), QStringLiteral("1992-04-21"));
+
+        boxes_.clear();
+        editTrack(QStringLiteral("Year"), QStringLiteral("1992-04"));
+        EXPECT_EQ(boxes_, QStringList{QStringLiteral("Year|Not Valid Year [1992-04]. Year must be a numeric "
+                                                     "value with format 'YYYY'")});
+        EXPECT_EQ(stored("Year"), QStringLiteral("1992-04-21"));
+    }
 }
 
 } // namespace

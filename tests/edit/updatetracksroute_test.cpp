@@ -1,18 +1,24 @@
-// The relink and delete commands through the main window: its menu handlers,
+// The relink, delete and copy commands through the main window: its menu handlers,
 // its grid's ticks and IDs and its deletion of a track reach the Update
-// Tracks window and the catalogue.
+// Tracks window, the files and the catalogue.
 #include "appmessage.h"
 #include "dao/dao.h"
+#include "foldertree/rozadviewfolder.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "tracklistpane.h"
 #include "tracklistwindow.h"
+#include "updatefolderdialog.h"
 #include "updatetrackswindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -83,6 +89,80 @@ TEST_F(UpdateTracksRoute, MenuListsTheTickedTracksAndDeleteTrashesTheFileWithIts
     EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT [ID] FROM [MediaFiles]"))->RecordCount(), 2);
     EXPECT_EQ(gridRowOf(ids[0]), 0); // the list was read again
     EXPECT_EQ(list().PosaEinaiSelect(), 0);
+}
+
+// Copy File(s) To Folder twice into one folder, the second time over the first copies, which carry
+// the sources' modification times as every copy does: the count says what the answer to the
+// replace question did.
+TEST_F(UpdateTracksRoute, CopyCountsTheFilesItReplacedOnTheUsersYes) {
+    const std::vector<qint32> ids = add({{QStringLiteral("One")}, {QStringLiteral("Two")}});
+    placeFile(ids[0], QStringLiteral("one.mp3"), true);
+    placeFile(ids[1], QStringLiteral("two.mp3"), true);
+    const QString dest = files_.filePath(QStringLiteral("dest"));
+    ASSERT_TRUE(QDir().mkpath(dest));
+    fill(QString());
+    ASSERT_EQ(list().GridRowCount(), 2);
+
+    const struct {
+        const char* what;
+        int replace; // the answer to "Confirm File Replace"
+        int questions;
+        const char* told;
+        const char* bytes; // each copy's bytes afterwards
+    } cases[] = {
+        {"a first copy", vb::vbNo, 0, "2 files copied to %1/.", "not really music"},
+        {"again, replacing", vb::vbYes, 2, "2 files copied to %1/.", "music at last"},
+        {"again, keeping", vb::vbNo, 2,
+         "0 files copied to %1/. 2 not copied: the file is missing or was kept.", "music at last"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.replace == vb::vbYes) {
+            // The sources changed since the first copy; their times are put back as a tag editor may.
+            for (const char* name : {"one.mp3", "two.mp3"}) {
+                QFile f(files_.filePath(QLatin1String(name)));
+                const QDateTime stamp = QFileInfo(f).lastModified();
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                ASSERT_EQ(f.write("music at last"), 13);
+                ASSERT_TRUE(f.flush());
+                ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+            }
+        }
+        QStringList questions, told;
+        AppMessage::SetHandler([&](const MessageRequest& m) {
+            if (m.title == QLatin1String("Confirm File Replace")) {
+                questions << m.text;
+                return c.replace;
+            }
+            told << m.title + QLatin1Char('|') + m.text;
+            return vb::vbOK;
+        });
+        form->select_all_menu_Click();
+        bool chosen = false;
+        auto* timer = new QTimer(form.get());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto* dialog = qobject_cast<dialogfrm*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            timer->stop();
+            timer->deleteLater();
+            dialog->FolderTreeview1->setPath(dest);
+            dialog->TavButton2_Click();
+            chosen = true;
+        });
+        timer->start();
+        form->copy_file_to_menu_Click();
+        ASSERT_TRUE(chosen) << "the folder dialog did not open";
+        EXPECT_EQ(questions.size(), c.questions);
+        const QString said = QStringLiteral("Copy File(s)|") + QString::fromLatin1(c.told).arg(dest);
+        EXPECT_EQ(told.filter(QStringLiteral("Copy File(s)|")), QStringList{said})
+            << told.join(QLatin1Char('\n')).toStdString();
+        for (const char* name : {"one.mp3", "two.mp3"}) {
+            QFile copy(dest + QLatin1Char('/') + QLatin1String(name));
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << name;
+            EXPECT_EQ(copy.readAll(), QByteArray(c.bytes)) << name;
+        }
+    }
 }
 
 } // namespace

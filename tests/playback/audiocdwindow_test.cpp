@@ -398,9 +398,13 @@ TEST_F(AudioCdWindowTest, AddNamesAnUntitledDiscTheAudioCd) {
     }
 }
 
-// After Add every box is empty for the next disc, the genre's too, whether it was typed or chosen
-// from its list; the genre reached the catalogue.
-TEST_F(AudioCdWindowTest, AddEmptiesTheGenreWithTheOtherBoxes) {
+// After Add the boxes are empty for the next disc and the genre stays, whether it was typed or
+// chosen from its list: the next disc, chosen in the drive list, is catalogued with it untouched.
+TEST_F(AudioCdWindowTest, AddKeepsTheGenreForTheNextDisc) {
+    const QString second =
+        cdtest::WriteCueImage(dir_.path(), QStringLiteral("second"), cdtest::Seconds({100, 90}));
+    ASSERT_FALSE(second.isEmpty());
+    host_->drives << second;
     const struct {
         const char* what;
         bool typed;
@@ -413,10 +417,19 @@ TEST_F(AudioCdWindowTest, AddEmptiesTheGenreWithTheOtherBoxes) {
         std::unique_ptr<Form4> w(openWindow());
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        QTest::mouseClick(w->Text1[0], Qt::LeftButton);
-        QTest::keyClicks(w->Text1[0], QStringLiteral("The Band"));
-        QTest::mouseClick(w->Text1[1], Qt::LeftButton);
-        QTest::keyClicks(w->Text1[1], QStringLiteral("The Album"));
+        const auto addDisc = [&](const QString& artist, const QString& album) {
+            QTest::mouseClick(w->Text1[0], Qt::LeftButton);
+            QTest::keyClicks(w->Text1[0], artist);
+            QTest::mouseClick(w->Text1[1], Qt::LeftButton);
+            QTest::keyClicks(w->Text1[1], album);
+            host_->messages.clear();
+            QTest::mouseClick(w->Command1, Qt::LeftButton);
+            ASSERT_EQ(host_->messages.size(), 1u);
+            EXPECT_EQ(host_->messages[0].title, QStringLiteral("Add New AudioCD"));
+            for (QLineEdit* box : w->Text1)
+                EXPECT_EQ(box->text(), QString()) << box->objectName().toStdString();
+            EXPECT_EQ(w->Combo2->currentText(), QLatin1String(c.genre));
+        };
         w->Combo2->setFocus();
         if (c.typed) {
             QTest::keyClicks(w->Combo2, QLatin1String(c.genre));
@@ -425,20 +438,57 @@ TEST_F(AudioCdWindowTest, AddEmptiesTheGenreWithTheOtherBoxes) {
             QTest::keyClick(w->Combo2, Qt::Key_Down);
         }
         ASSERT_EQ(w->Combo2->currentText(), QLatin1String(c.genre));
-        host_->messages.clear();
-        QTest::mouseClick(w->Command1, Qt::LeftButton);
-        ASSERT_EQ(host_->messages.size(), 1u);
-        EXPECT_EQ(host_->messages[0].title, QStringLiteral("Add New AudioCD"));
-        for (QLineEdit* box : w->Text1)
-            EXPECT_EQ(box->text(), QString()) << box->objectName().toStdString();
-        EXPECT_EQ(w->Combo2->currentText(), QString());
-        EXPECT_EQ(w->Combo2->currentIndex(), -1);
-        const auto genres = rows(QStringLiteral("SELECT DISTINCT g.Genre FROM MediaFiles m, Genre g "
-                                                "WHERE g.ID = m.GenreID"));
-        ASSERT_EQ(genres.size(), 1u);
-        EXPECT_EQ(genres[0].at("Genre").toString(), QLatin1String(c.genre));
+        addDisc(QStringLiteral("The Band"), QStringLiteral("The Album"));
+
+        // The next disc: the genre is not touched again.
+        w->Combo1->setCurrentIndex(1);
+        w->Combo1_Click();
+        ASSERT_EQ(w->RozadGrid1->Rows(), 2);
+        EXPECT_EQ(w->Combo2->currentText(), QLatin1String(c.genre));
+        addDisc(QStringLiteral("The Band"), QStringLiteral("The Second Album"));
+
+        const auto tracks = rows(QStringLiteral("SELECT m.Album, g.Genre FROM MediaFiles m, Genre g "
+                                                "WHERE g.ID = m.GenreID ORDER BY m.ID"));
+        ASSERT_EQ(tracks.size(), 5u);
+        for (const auto& track : tracks) {
+            EXPECT_EQ(track.at("Genre").toString(), QLatin1String(c.genre));
+        }
+        EXPECT_EQ(tracks.back().at("Album").toString(), QStringLiteral("The Second Album"));
         closeWindow(w);
     }
+}
+
+// A genre an answer put in the box belongs to that answer's disc: choosing another disc empties it,
+// as it empties the artist and album; once the disc is added, the genre is the user's for the next.
+TEST_F(AudioCdWindowTest, AnAnswersGenreGoesWithItsDiscUntilItIsAdded) {
+    startServer([](const QString& command) {
+        if (command.startsWith(QLatin1String("cddb query")))
+            return CddbServer::Answer{200, "200 misc 18027104 Band Two / Second Album\r\n"};
+        return CddbServer::Answer{200, kEntry};
+    });
+    const QString second =
+        cdtest::WriteCueImage(dir_.path(), QStringLiteral("second"), cdtest::Seconds({100, 90}));
+    ASSERT_FALSE(second.isEmpty());
+    host_->drives << second;
+    std::unique_ptr<Form4> w(openWindow());
+    w->TavButton2_Click();
+    ASSERT_EQ(w->Combo2->currentText(), QStringLiteral("misc"));
+    w->Combo1->setCurrentIndex(1);
+    w->Combo1_Click();
+    EXPECT_EQ(w->Combo2->currentText(), QString());
+
+    w->Combo1->setCurrentIndex(0);
+    w->Combo1_Click();
+    w->TavButton2_Click();
+    ASSERT_EQ(w->Combo2->currentText(), QStringLiteral("misc"));
+    host_->messages.clear();
+    w->Command1_Click();
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(w->Combo2->currentText(), QStringLiteral("misc"));
+    w->Combo1->setCurrentIndex(1);
+    w->Combo1_Click();
+    EXPECT_EQ(w->Combo2->currentText(), QStringLiteral("misc"));
+    closeWindow(w);
 }
 
 // A failed look-up names the server and why, and nothing of a broken reply reaches the grid:

@@ -166,12 +166,17 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
             return result;
         }
     }
-    // Each track value as the column takes it; the first one it cannot hold refuses the save.
+    // Each value the user changed as the column takes it; the first one it cannot hold refuses the
+    // save. A box still showing the value the row holds leaves it as it is: a value the scan stored
+    // (a Year read as a whole date) is never a reason to refuse an edit of another box. An empty
+    // box over a Null is written as the blank the column takes, as the row's later reads need.
     FieldTexts trackValues;
     try {
         if (!database_) throw dao::DaoError::objectClosed();
         const catalogue::TrackValueRule rule(*database_, changes.dateFormat);
         for (const auto& field : changes.track) {
+            const QVariant held = Track(field.first);
+            if (!held.isNull() && held.toString() == field.second) continue;
             const catalogue::TrackValueRule::Verdict verdict = rule.Check(field.first, field.second);
             if (!verdict.accepted) {
                 result.status = SaveResult::InvalidValue;

@@ -102,8 +102,9 @@ public:
         bool saved() const { return status == Saved; }
     };
     // Writes the changes (see the top of this file). Refuses an empty title, an
-    // artist date that is not a date and a value a track column cannot hold
-    // (catalogue::TrackValueRule, as Massive Edit does) before anything is written.
+    // artist date that is not a date and a changed value a track column cannot
+    // hold (catalogue::TrackValueRule, as Massive Edit does) before anything is
+    // written; a value the row holds already is kept as it is, unchecked.
     SaveResult Save(const Changes& changes, const PictureFolders& folders);
 
 private:

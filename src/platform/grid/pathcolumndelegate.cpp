@@ -31,7 +31,9 @@ bool PathColumnDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     // The margin the style keeps around the text is part of what the cell cannot show.
     const int room = textRoom(cell, view) -
                      2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-    if (text.isEmpty() || cell.fontMetrics.horizontalAdvance(text) <= room)
+    // Cut exactly when the style draws it cut: a text wider than the room by less than half a pixel
+    // rounds to a width that fits, yet loses its middle on the screen.
+    if (text.isEmpty() || cell.fontMetrics.elidedText(text, elide_, room) == text)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString own = index.data(Qt::ToolTipRole).toString();
     QToolTip::showText(event->globalPos(), own.isEmpty() ? text : text + QLatin1Char('\n') + own, view,

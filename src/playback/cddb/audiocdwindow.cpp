@@ -202,10 +202,12 @@ void Form4::readDrive(bool chosen) {
     cd.closeCD();
     cd.startCD(drive);
     RozadGrid1->RemoveAllRows();
-    // What the boxes held belongs to the disc read before.
+    // What the boxes held belongs to the disc read before. The genre the user set stays: several
+    // discs of one genre are catalogued one after another; an answer's genre was that disc's.
     for (QLineEdit* box : Text1)
         box->clear();
-    Combo2->setEditText(QString());
+    if (!queryFilled_[2].isEmpty() && Combo2->currentText() == queryFilled_[2])
+        Combo2->setEditText(QString());
     queryFilled_ = {};
     titlesFilled_.clear();
     const qint32 n = cd.getNumberTracks();
@@ -443,11 +445,9 @@ void Form4::Add_AudioCD_To_Database() {
         return;
     }
     const int added = int(cd.Tracks.size());
-    // Every box belongs to the disc just added, the genre's too.
+    // The boxes are ready for the next disc; the genre stays for it, as the user set or took it.
     for (QLineEdit* box : Text1)
         box->clear();
-    Combo2->setCurrentIndex(-1);
-    Combo2->setEditText(QString());
     RozadGrid1->RemoveAllRows();
     queryFilled_ = {};
     titlesFilled_.clear();

@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
 #include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -660,7 +662,8 @@ TEST_F(Form2Window, LanguageFileGivesTheCaptionsAndTheCounterWords) {
 TEST_F(Form2Window, ALongPathKeepsItsFileNameInSightAndReadsWholeAsItsTooltip) {
     // Files deep in a backup drive's folders differ only by their names, at the end of their
     // paths. A long path loses its middle in the list and gives itself whole as the row's
-    // tooltip; a file that could not be read keeps its explanation under the path.
+    // tooltip; a file that could not be read keeps its explanation under the path. A path wider
+    // than its cell by less than a pixel is cut on the screen too, and so reads whole as well.
     QFile real(tree_ + QStringLiteral("/top level.MP3"));
     ASSERT_TRUE(real.open(QIODevice::ReadOnly));
     const QByteArray mp3 = real.readAll();
@@ -670,15 +673,46 @@ TEST_F(Form2Window, ALongPathKeepsItsFileNameInSightAndReadsWholeAsItsTooltip) {
     const QString good = deep + QStringLiteral("07 Zo\u00eb \u00c5ngstr\u00f6m - Aurora.mp3");
     const QString empty = deep + QStringLiteral("08 Zo\u00eb \u00c5ngstr\u00f6m - Aurora (Live).mp3");
     const QString shortOne = folder + QStringLiteral("/a.mp3");
-    ASSERT_TRUE(WriteFile(good, mp3));
-    ASSERT_TRUE(WriteFile(empty, QByteArray()));
-    ASSERT_TRUE(WriteFile(shortOne, QByteArray()));
     open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+    ScanResultsView* list = form_->ListView1;
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const QFontMetricsF exact(list->font());
+    // The scratch folder lies where TMPDIR says; where its path leaves too little of the column for
+    // the names below, the column is widened, as the user may drag it.
+    const int wanted =
+        qCeil(exact.horizontalAdvance(folder + QLatin1Char('/') + QString(16, QLatin1Char('M'))));
+    if (list->columnWidth(0) - 2 * margin < wanted) list->setColumnWidth(0, wanted + 2 * margin);
+    const int room = list->columnWidth(0) - 2 * margin;
+
+    // A name in the folder whose whole path is at least `low` and less than `high` wide: filled up
+    // to near the width, then the last letters tried until one lands.
+    const auto pathOfWidth = [&](const QString& stem, qreal low, qreal high) {
+        const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        QString start = folder + QLatin1Char('/') + stem;
+        // Just under the width with the narrowest letters; the widest take it over by far.
+        while (exact.horizontalAdvance(start + QStringLiteral("iii.mp3")) < low)
+            start += QLatin1Char('n');
+        start.chop(1);
+        for (const QChar a : letters)
+            for (const QChar b : letters)
+                for (const QChar c : letters) {
+                    const QString path = start + a + b + c + QStringLiteral(".mp3");
+                    const qreal width = exact.horizontalAdvance(path);
+                    if (width >= low && width < high) return path;
+                }
+        return QString();
+    };
+    const QString fits = pathOfWidth(QStringLiteral("fits "), room - 0.45, room + 0.0001);
+    const QString cutByAFraction = pathOfWidth(QStringLiteral("cut "), room + 0.05, room + 0.45);
+    ASSERT_FALSE(fits.isEmpty());
+    ASSERT_FALSE(cutByAFraction.isEmpty());
+    for (const QString& file : {empty, shortOne, fits, cutByAFraction})
+        ASSERT_TRUE(WriteFile(file, QByteArray())) << file.toStdString();
+    ASSERT_TRUE(WriteFile(good, mp3));
     form_->RozadViewFolder1->setPath(folder);
     form_->Command1_Click();
-    ScanResultsView* list = form_->ListView1;
-    ASSERT_EQ(resultCount(), 3);
+    ASSERT_EQ(resultCount(), 5);
     ASSERT_TRUE(list->isVisible());
     const auto rowOf = [&](const QString& path) { return int(listed(list).indexOf(path)); };
     const auto cell = [&](int row) { return list->visualRect(list->model()->index(row, 0)); };
@@ -693,27 +727,42 @@ TEST_F(Form2Window, ALongPathKeepsItsFileNameInSightAndReadsWholeAsItsTooltip) {
     };
     const QString unreadable = list->model()->index(rowOf(empty), 0).data(Qt::ToolTipRole).toString();
     ASSERT_FALSE(unreadable.isEmpty());
-    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    const int room = cell(rowOf(good)).width() - 2 * margin;
-    ASSERT_GT(list->fontMetrics().horizontalAdvance(good), room) << "the path is cut";
-    ASSERT_LE(list->fontMetrics().horizontalAdvance(shortOne), room);
+    ASSERT_EQ(cell(rowOf(good)).width() - 2 * margin, room);
+    ASSERT_GT(exact.horizontalAdvance(good), room) << "the path is cut";
+    ASSERT_LE(exact.horizontalAdvance(shortOne), room);
 
     EXPECT_EQ(toolTip(rowOf(good)), good);
     EXPECT_EQ(toolTip(rowOf(empty)), empty + QLatin1Char('\n') + unreadable);
     EXPECT_EQ(toolTip(rowOf(shortOne)), unreadable);
+    EXPECT_EQ(toolTip(rowOf(fits)), unreadable);
+    EXPECT_EQ(toolTip(rowOf(cutByAFraction)), cutByAFraction + QLatin1Char('\n') + unreadable);
 
-    // The row draws what a row of the path with its middle left out draws: its start and the
-    // whole file name.
+    // A row draws what a row of the path with its middle left out draws: its start and the whole
+    // file name; the path over by a fraction of a pixel is drawn cut too.
     const QString shown = list->fontMetrics().elidedText(good, Qt::ElideMiddle, room);
     ASSERT_TRUE(shown.endsWith(QStringLiteral("Zo\u00eb \u00c5ngstr\u00f6m - Aurora.mp3")))
         << shown.toStdString();
-    list->Results().Append(shown, QStringLiteral("Added"));
-    list->clearSelection();
-    list->setCurrentIndex(QModelIndex());
-    QTest::qWait(0);
-    const QImage drawn = list->viewport()->grab(cell(rowOf(good))).toImage();
-    const QImage expected = list->viewport()->grab(cell(3)).toImage();
-    EXPECT_EQ(drawn, expected);
+    const struct {
+        const char* what;
+        QString path, drawnAs;
+    } rows[] = {
+        {"the deep path", good, shown},
+        {"over by a fraction", cutByAFraction,
+         list->fontMetrics().elidedText(cutByAFraction, Qt::ElideMiddle, room)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NE(r.drawnAs, r.path) << "not cut by the list's own measure";
+        const int row = rowOf(r.path);
+        list->Results().Append(r.drawnAs, list->Results().Action(row), list->Results().Marked(row));
+        list->clearSelection();
+        list->setCurrentIndex(QModelIndex());
+        QTest::qWait(0);
+        const int drawnAs = list->model()->rowCount() - 1;
+        const QImage drawn = list->viewport()->grab(cell(row)).toImage();
+        const QImage expected = list->viewport()->grab(cell(drawnAs)).toImage();
+        EXPECT_EQ(drawn, expected);
+    }
 }
 
 } // namespace
