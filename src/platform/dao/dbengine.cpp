@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <dirent.h>
+#include <optional>
 #include <fcntl.h>
 #include <QDir>
 #include <QFile>
@@ -57,8 +58,8 @@ void writeCompactRecord(const QFileInfo& source, const QFileInfo& copy, const st
     const QByteArray record = compactRecordPath(source);
     const int fd = ::open(record.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return; // unrecorded, the copy is left alone: never removed on a guess
-    const QByteArray line = QByteArray::number(qulonglong(st.st_dev)) + ' ' +
-                            QByteArray::number(qulonglong(st.st_ino)) + ' ' + QFile::encodeName(copy.fileName());
+    const QByteArray line =
+        CompactRecordText({quint64(st.st_dev), quint64(st.st_ino), QFile::encodeName(copy.fileName())});
     const bool whole = ::write(fd, line.constData(), size_t(line.size())) == line.size();
     ::close(fd);
     if (!whole) ::unlink(record.constData());
@@ -78,14 +79,15 @@ int removeRecordedCopy(const QFileInfo& source) {
     if (!ownRegularFile(record, rst) || rst.st_size > 4096) return 0;
     QFile file(QFile::decodeName(record));
     if (!file.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> parts = file.readAll().split(' ');
+    const std::optional<CompactRecord> read = ReadCompactRecord(file.readAll());
     file.close();
     int removed = 0;
-    if (parts.size() == 3 && !parts[2].isEmpty() && !parts[2].contains('/')) {
-        const QByteArray copy = QFile::encodeName(source.absolutePath()) + '/' + parts[2];
+    // Never the catalogue itself, whatever the record says.
+    if (read && read->copyName != QFile::encodeName(source.fileName())) {
+        const QByteArray copy = QFile::encodeName(source.absolutePath()) + '/' + read->copyName;
         struct stat st {};
-        if (ownRegularFile(copy, st) && QByteArray::number(qulonglong(st.st_dev)) == parts[0] &&
-            QByteArray::number(qulonglong(st.st_ino)) == parts[1] && ::unlink(copy.constData()) == 0) {
+        if (ownRegularFile(copy, st) && quint64(st.st_dev) == read->device && quint64(st.st_ino) == read->inode &&
+            ::unlink(copy.constData()) == 0) {
             ++removed;
             for (const char* suffix : {"-journal", "-wal", "-shm"}) {
                 struct stat cst {};
@@ -167,6 +169,31 @@ void DBEngine::CompactDatabase(Database& held, const QString& target, const QStr
         ::unlink(compactRecordPath(source).constData());
         throw;
     }
+}
+
+QByteArray CompactRecordText(const CompactRecord& record) {
+    return QByteArray::number(record.device) + ' ' + QByteArray::number(record.inode) + ' ' + record.copyName;
+}
+
+std::optional<CompactRecord> ReadCompactRecord(const QByteArray& text) {
+    const QList<QByteArray> parts = text.split(' ');
+    if (parts.size() != 3) return std::nullopt;
+    const QByteArray& name = parts[2];
+    // A plain name in the folder: no separator, no NUL (which would end the name early), not the
+    // folder itself or its parent.
+    if (name.isEmpty() || name.size() > 255 || name.contains('/') || name.contains('\0') || name == "." ||
+        name == "..")
+        return std::nullopt;
+    CompactRecord record;
+    bool deviceRead = false, inodeRead = false;
+    record.device = parts[0].toULongLong(&deviceRead);
+    record.inode = parts[1].toULongLong(&inodeRead);
+    // Written by CompactRecordText only: digits alone.
+    if (!deviceRead || !inodeRead || QByteArray::number(record.device) != parts[0] ||
+        QByteArray::number(record.inode) != parts[1])
+        return std::nullopt;
+    record.copyName = name;
+    return record;
 }
 
 void removeCompactLeftover(const QString& source) {

@@ -4,6 +4,8 @@
 #include "dao/workspace.h"
 #include <functional>
 #include <memory>
+#include <optional>
+#include <QByteArray>
 #include <QString>
 
 namespace dao {
@@ -77,5 +79,15 @@ void RemoveLogFiles(const QString& path);
 int RemoveLeftoverCopies(const QString& folder);
 // After the compacted copy has taken the source's place: its record goes (it names no copy now).
 void ForgetCompactCopy(const QString& source);
+
+// A compaction's record: the copy's device, inode and file name (in the source's folder), as its
+// text is written and read back. Reading refuses any other text.
+struct CompactRecord {
+    quint64 device = 0;
+    quint64 inode = 0;
+    QByteArray copyName;
+};
+QByteArray CompactRecordText(const CompactRecord& record);
+std::optional<CompactRecord> ReadCompactRecord(const QByteArray& text);
 
 } // namespace dao

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 namespace {
 
@@ -204,6 +205,17 @@ TEST_F(FilesTest, ACompactionsLeftCopyGoesAndNoOtherFileOfItsName) {
         dao::DBEngine::OpenDatabase(path)->Close(); // the record goes with its copy
         EXPECT_EQ(hiddenEntries(), alone);
     }
+
+    // A record that names the catalogue itself (not one the program writes) removes nothing.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QFile record(dir.filePath(QStringLiteral(".music.mmf.~cantorra-compact~")));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(dao::CompactRecordText({quint64(st.st_dev), quint64(st.st_ino), QByteArrayLiteral("music.mmf")}));
+    record.close();
+    EXPECT_EQ(dao::RemoveLeftoverCopies(dir.path()), 0);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(hiddenEntries(), alone);
 }
 
 TEST_F(FilesTest, ClosingLeavesNoLogBesideTheFile) {
