@@ -56,6 +56,10 @@ bool CatalogueFileThere(const QString& path) {
     return FileExists(path) || catalogue::RestoreInterruptedUpgrade(path, ProgramFolder());
 }
 
+void RemoveCatalogueLeftovers() {
+    dao::RemoveLeftoverCopies(DatabasesFolder());
+}
+
 bool CheckCreateDatabaseResourcesFiles(const QString& path) {
     const QString base = CataloguePictureFolder(path);
     QString failed;
@@ -293,11 +297,24 @@ Form13* LoadForm13(Form1* owner) {
     return qobject_cast<Form13*>(Forms::Load(QStringLiteral("Form13")));
 }
 
+// While a catalogue file is copied the window stays painted and answers, but none of its commands
+// may reach the catalogue: the progress window is modal over every window of the program, so
+// clicks and double-clicks on the list and the tree, the menus, the toolbar and the keys wait.
+void ShowHoldingProgress() {
+    Form14* f = Form14::Instance();
+    if (f->windowModality() != Qt::ApplicationModal) {
+        // Modality is taken when a window is shown.
+        f->hide();
+        f->setWindowModality(Qt::ApplicationModal);
+    }
+    f->show();
+}
+
 void ShowProgress(int value, const QString& message) {
     Form14* f = Form14::Instance();
     f->RozadBar1->setValue(value);
     f->Label2->setText(message);
-    f->show();
+    ShowHoldingProgress();
     YieldNow();
 }
 
@@ -459,10 +476,19 @@ void Form1::save_database_Click() {
 
     int errorNumber = 0;
     QString errorText;
+    // The catalogue is held alone from before the copy until the window is bound to the copy: no
+    // change of this program or another goes to the file being left, and no one folds its log into
+    // it while its bytes are copied (the copy would mix pages of before and after).
+    std::shared_ptr<dao::Database> hold;
+    const auto letGo = [&] {
+        if (hold) RunStep([&] { hold->Close(); });
+        hold.reset();
+    };
     try {
-        Form14::Instance()->show();
+        ShowHoldingProgress();
         YieldNow();
-        // Whatever a connection elsewhere still holds in the log goes into the file first.
+        hold = dao::DBEngine::OpenDatabase(CurrentDatabasePath, true);
+        // Whatever the log still holds goes into the file first.
         dao::Checkpoint(CurrentDatabasePath);
         CopyCatalogue(CurrentDatabasePath, target, 1 * kSaveStep, 2 * kSaveStep);
         YieldNow();
@@ -475,6 +501,7 @@ void Form1::save_database_Click() {
         YieldNow();
         for (dao::DataControl* data : DataControls())
             data->SetDatabaseName(CurrentDatabasePath);
+        letGo();
         // Read at its first use, as after Compact.
         Data1_.RefreshLater();
         StatusBar1->setPanelText(2, QStringLiteral("Database: ") + GetFileNameFromPath(target, true));
@@ -500,6 +527,7 @@ void Form1::save_database_Click() {
         errorNumber = 5;
         errorText = QString::fromLocal8Bit(e.what());
     }
+    letGo();
     AppMessage::MsgBox(ErrorLine(errorNumber, errorText), vb::vbOKOnly);
     Form14::Unload();
     YieldNow();
@@ -521,29 +549,31 @@ void Form1::compact_database_Click() {
 
     const QString path = CurrentDatabasePath;
     const QString scratch = path + QStringLiteral(".NEW");
-    // A scratch file of an earlier run would make the compaction fail.
-    if (QFileInfo::exists(scratch)) {
-        QFile::remove(scratch);
-        RemoveLogFiles(scratch);
-    }
     bool compacted = false;
+    // The compacted copy must hold every change: the catalogue is held alone from before the copy
+    // exists until the copy has taken its place (or is gone), so that no change, of this program's
+    // windows or of another program, goes to the file being replaced.
+    std::shared_ptr<dao::Database> hold;
     try {
-        // The compacted copy must hold every change: no connection may hold
-        // the file, this program's other windows and other programs included.
-        dao::DBEngine::OpenDatabase(path, true)->Close();
-        // The engine writes the copy on a thread of its own, holding the file
-        // alone, while the window answers; the bar follows the copy's size.
+        hold = dao::DBEngine::OpenDatabase(path, true);
+        // A scratch file of an earlier run would make the compaction fail.
+        if (QFileInfo::exists(scratch)) {
+            QFile::remove(scratch);
+            RemoveLogFiles(scratch);
+        }
+        // The engine writes the copy on a thread of its own while the window answers, its
+        // commands held off by the modal progress window; the bar follows the copy's size.
         Form14* f = Form14::Instance();
         f->RozadBar1->setMax(kCompactSteps);
         f->RozadBar1->setValue(0);
         f->Label1->setText(QStringLiteral("Compact Database"));
         f->Label2->setText(QStringLiteral("Please wait while compacting database...."));
-        f->show();
+        ShowHoldingProgress();
         const qint64 size = qMax<qint64>(1, QFileInfo(path).size());
         AnsweringWork compacting;
         compacting.Run(
             [&](AnsweringWork& work) {
-                dao::DBEngine::CompactDatabase(path, scratch, QString(),
+                dao::DBEngine::CompactDatabase(*hold, scratch, QString(),
                                                [&] { work.Reach(QFileInfo(scratch).size()); });
             },
             [&] {
@@ -554,6 +584,8 @@ void Form1::compact_database_Click() {
         if (Form14::IsLoaded()) Form14::Instance()->RozadBar1->setValue(kCompactSteps);
         compacted = true;
     } catch (const dao::DaoError& e) {
+        if (hold) RunStep([&] { hold->Close(); });
+        hold.reset();
         Form14::Unload();
         AppMessage::MsgBox(QStringLiteral("Compact Database Error \rError Number: ") +
                                QString::number(e.number()) + QLatin1Char('\r') + e.description(),
@@ -562,15 +594,6 @@ void Form1::compact_database_Click() {
 
     bool replaced = false;
     if (compacted) {
-        // Until the copy has taken its place a change made meanwhile (the window answers) would go
-        // to the file being replaced: the file stays held alone, as during the compaction. The
-        // work's end is followed at once by this, with no turn of the window between.
-        std::shared_ptr<dao::Database> hold;
-        try {
-            hold = dao::DBEngine::OpenDatabase(path, true);
-        } catch (const dao::DaoError&) {
-            // Another program took it in the meantime: the copy takes its place all the same.
-        }
         // The compacted copy takes the catalogue's place in one step, so the
         // catalogue is whole at every moment.
         QFile::setPermissions(scratch, QFile::permissions(path));
@@ -585,6 +608,8 @@ void Form1::compact_database_Click() {
                 if (std::rename(QFile::encodeName(scratch).constData(),
                                 QFile::encodeName(path).constData()) != 0)
                     renameError = errno;
+                else
+                    dao::ForgetCompactCopy(path); // the copy is the catalogue now
                 if (hold) RunStep([&] { hold->Close(); });
             },
             [] {});

@@ -38,3 +38,7 @@ bool CatalogueFileThere(const QString& path);
 // True for a catalogue file name that stays inside the Databases folder
 // (no path separator, not "." or "..", no control character).
 bool IsPlainCatalogueName(const QString& fileName);
+
+// Removes from the Databases folder the copies that a Compact or a Save As killed midway left
+// there: only files the program marks as its own, never a file of the user's.
+void RemoveCatalogueLeftovers();

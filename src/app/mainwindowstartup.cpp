@@ -215,6 +215,8 @@ bool Form1::Form_Load() {
 
     splashValue(2); // 14
     RunStep([&] { trackList_->Controls().vbalTreeView1->setIconSize(QSize(16, 16)); });
+    // A Compact or Save As killed midway left its copy beside the catalogues.
+    RunStep([] { RemoveCatalogueLeftovers(); });
     QString name;
     RunStep([&] {
         name = GetSetting(QString::fromLatin1(kSettingsApp), AppTitle(), QStringLiteral("LastAccessDatabase"),

@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDesktopServices>
@@ -43,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -788,12 +790,21 @@ TEST_F(CatalogueFiles, SaveAsCopiesTheCatalogueWithItsPicturesAndEveryDataContro
     const QString target = db(QStringLiteral("Live.mmf"));
     writeFile(target + QStringLiteral("_files/Covers/a.jpg"), "older picture");
 
-    // Another connection holds the catalogue with a change still in its log:
-    // the copy must carry it.
+    // While another connection holds the catalogue, what it writes during the copy would miss
+    // the copy: Save As is refused, as Compact is, naming the file, and makes nothing.
     auto other = dao::DBEngine::OpenDatabase(music);
     other->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Logged mark')"), dao::dbFailOnError);
     saveAs(QStringLiteral("Live"));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("3045\t"))) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].contains(music)) << messages.texts[0].toStdString();
+    EXPECT_EQ(CurrentDatabasePath, music);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    expectBoundTo(music);
+    // Once it lets go, the copy carries the change it left in its log.
     other->Close();
+    messages.texts.clear();
+    saveAs(QStringLiteral("Live"));
 
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(CurrentDatabasePath, target);
@@ -1015,6 +1026,141 @@ TEST_F(CatalogueFiles, CompactAndSaveAsBindAgainWithoutReadingTheCatalogueWhileT
         EXPECT_EQ(rs->RecordCount(), kRows);
         EXPECT_EQ(QFileInfo(list.Data18().Database()->Name()).absoluteFilePath(), c.after);
         expectBoundTo(c.after);
+    }
+}
+
+// While Save As or Compact copies the catalogue the window answers, but what the user does in it
+// waits: a double click on a row (Edit Track), F5 (Refresh), Alt+E (the Edit menu) and a click on
+// the tree, as the window system delivers them, open nothing and ask nothing. Whenever Edit Track
+// saves, its change is in the catalogue open afterwards: the same double click after the command
+// opens Edit Track on the row, and its save is there.
+TEST_F(CatalogueFiles, WhatTheUserDoesWhileACatalogueIsCopiedWaitsAndNoEditIsLost) {
+    addNumberedTracks(music, 3000);
+    {
+        // Linked as a scan links them, so that Edit Track can save them.
+        auto d = dao::DBEngine::OpenDatabase(music);
+        d->Execute(QStringLiteral("UPDATE MediaFiles SET ArtistID = 0, AlbumID = 0, GenreID = 0, "
+                                  "ArtistFirstLetterID = 0, YearID = 0, FormatID = 0, TitleID = 0, "
+                                  "ComposerID = 0"),
+                   dao::dbFailOnError);
+        d->Close();
+    }
+    auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
+    auto* tree = ControlOf<vbalTreeView>(form.get(), "vbalTreeView1");
+    QWindow* window = form->windowHandle();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto inWindow = [&](QWidget* w, QPoint p) { return w->mapTo(form.get(), p); };
+    const auto rowPoint = [&](int row) {
+        return inWindow(grid->viewport(), grid->visualRect(grid->model()->index(row - 1, 1)).center());
+    };
+    const auto hasTitle = [&](const QString& title) {
+        auto rs = form->Data1().Database()->OpenRecordset(
+            QStringLiteral("SELECT ID FROM MediaFiles WHERE Title = '%1'").arg(title));
+        const bool found = !rs->Eof();
+        rs->Close();
+        return found;
+    };
+    const auto doubleClickRow = [&](int row) {
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, rowPoint(row));
+    };
+    // Edit Track, whenever it opens: the title typed over, Save and Close.
+    QStringList saved, refusedEdits;
+    int editsOpened = 0;
+    QTimer editor;
+    editor.setInterval(5);
+    bool editing = false; // the save may turn the event loop
+    QObject::connect(&editor, &QTimer::timeout, [&] {
+        if (editing || !Form3::IsLoaded() || !Form3::Instance()->isVisible()) return;
+        editing = true;
+        Form3* f = Form3::Instance();
+        ++editsOpened;
+        const QString title = QStringLiteral("Edited %1").arg(editsOpened);
+        Form3::SetBoxText(f->Text1[0], title);
+        f->TavButton8_Click();
+        if (Form3::IsLoaded() && Form3::Instance()->isVisible()) {
+            // The save was refused: the window keeps the edit, and the user cancels it.
+            Form3::Instance()->TavButton4_Click();
+            refusedEdits << title;
+        } else {
+            saved << title;
+        }
+        editing = false;
+    });
+    editor.start();
+
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        std::function<bool()> copying; // the copy is being written now
+        QString after;                 // the catalogue open afterwards
+    } cases[] = {
+        {"Save As",
+         [&] { saveAs(QStringLiteral("Live")); },
+         [&] {
+             for (const QString& entry : QDir(databases()).entryList(QDir::Files | QDir::Hidden))
+                 if (files::SafeFile::IsTemporaryName(QFile::encodeName(entry).toStdString(), "Live.mmf"))
+                     return true;
+             return false;
+         },
+         db(QStringLiteral("Live.mmf"))},
+        {"Compact",
+         [&] { form->compact_database_Click(); },
+         [&] { return QFileInfo::exists(db(QStringLiteral("Live.mmf.NEW"))); },
+         db(QStringLiteral("Live.mmf"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Messages messages;
+        form->MenuAction(QStringLiteral("Remove_Filter_Menu"))->trigger();
+        ASSERT_EQ(grid->Rows(), 3000);
+        saved.clear();
+        editsOpened = 0;
+        bool sent = false, popup = false;
+        int openedMeanwhile = 0;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (sent || !c.copying()) return;
+            sent = true;
+            doubleClickRow(2);
+            QTest::keyClick(window, Qt::Key_F5);
+            QTest::keyClick(window, Qt::Key_E, Qt::AltModifier);
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                popup = true;
+                menu->close();
+            }
+            const QModelIndex node = tree->model()->index(0, 0);
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                              inWindow(tree->viewport(), tree->visualRect(node).center()));
+            openedMeanwhile = editsOpened;
+        });
+        probe.start();
+        c.run();
+        probe.stop();
+        ASSERT_TRUE(sent) << "the window did not answer during the copy";
+        EXPECT_EQ(openedMeanwhile, 0) << "Edit Track opened over the copy";
+        EXPECT_FALSE(popup) << "the Edit menu opened during the copy";
+        ASSERT_EQ(CurrentDatabasePath, c.after);
+        // Every save reached the catalogue now open.
+        for (const QString& title : saved)
+            EXPECT_TRUE(hasTitle(title)) << title.toStdString() << " was lost";
+
+        // Afterwards the same double click edits the copy now open.
+        form->MenuAction(QStringLiteral("Remove_Filter_Menu"))->trigger();
+        ASSERT_EQ(grid->Rows(), 3000);
+        saved.clear();
+        doubleClickRow(2);
+        ASSERT_EQ(saved.size(), 1) << "Edit Track did not save: " << refusedEdits.join(' ').toStdString() << " "
+                                   << messages.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(hasTitle(saved[0]));
+        // Nothing had to be refused: the input waited.
+        const QStringList said =
+            QLatin1String(c.command) == QLatin1String("Compact")
+                ? QStringList{QStringLiteral("Are you sure you want to Compact and Repair Database [ Live.mmf ]?"),
+                              QStringLiteral("Completed successfully.")}
+                : QStringList{};
+        EXPECT_EQ(messages.texts, said) << messages.texts.join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -307,6 +307,52 @@ TEST(Process, WhatKilledSavesOfThePlayListLeftGoesWithItsNextSave) {
     EXPECT_TRUE(QFileInfo::exists(databases + QStringLiteral("/music.dat")));
 }
 
+// Compact and Save As killed (SIGKILL) just before their copy takes its name leave the copy
+// beside the catalogues; the next start and exit remove it, and keep the user's own files whose
+// names look alike: a ".NEW" the program did not make and a hidden copy of the user's.
+TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
+    const struct {
+        const char* operation;
+        QStringList leftover; // name filters of what the killed operation left
+    } cases[] = {
+        {"compact", {QStringLiteral("music.mmf.NEW")}},
+        {"saveas", {QStringLiteral(".Copy.mmf.~cantorra-tmp~*")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        World w;
+        const QString databases = w.home + QStringLiteral("/Databases");
+        const QStringList usersOwn = {QStringLiteral("Rock.mmf.NEW"), QStringLiteral(".Rock.mmf.backup")};
+        const auto present = [&](const QStringList& filters) {
+            return QDir(databases).entryList(filters, QDir::Files | QDir::Hidden);
+        };
+        QProcess killed;
+        QProcessEnvironment env = w.env(QStringLiteral("killed"));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+        start(killed, QStringLiteral(CANTORRA_COPYKILL_PROBE_EXE), env, {QLatin1String(c.operation)});
+        ASSERT_TRUE(killed.waitForFinished(60000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+        ASSERT_EQ(present(c.leftover).size(), 1) << present({QStringLiteral("*")}).join(' ').toStdString();
+        for (const QString& name : usersOwn) {
+            QFile f(databases + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'u'));
+        }
+
+        QProcess next;
+        start(next, kProgram, w.env(QStringLiteral("next")));
+        ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 30000))
+            << next.readAllStandardError().toStdString();
+        signal(next, SIGTERM);
+        ASSERT_TRUE(next.waitForFinished(30000));
+        EXPECT_EQ(next.exitCode(), 0);
+        EXPECT_EQ(present(c.leftover), QStringList());
+        EXPECT_EQ(present(usersOwn).size(), usersOwn.size());
+        EXPECT_EQ(present({QStringLiteral("*~cantorra-*"), QStringLiteral("*.NEW-*")}), QStringList());
+        EXPECT_TRUE(protectedCatalogue(databases + QStringLiteral("/music.mmf")));
+    }
+}
+
 // A folder variable holding a byte that is not valid text: the program says which folder it
 // cannot use, naming its bytes, and ends; nothing is made, neither under that name nor under the
 // name Qt would read it as. (The value goes to the program as bytes, through this process's own

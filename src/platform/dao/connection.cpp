@@ -303,6 +303,7 @@ void Connection::removeStaleCopies() const {
         if (!ofKept && ownFile(companion.c_str(), st)) ::unlinkat(fd, companion.c_str(), 0);
     }
     ::closedir(dir);
+    removeCompactLeftover(path_);
 }
 
 void Connection::unlockFile() {

@@ -231,6 +231,10 @@ private:
     bool done_ = false;
 };
 
+// Removes the copy a compaction of `source` left (see DBEngine::CompactDatabase); called while
+// the caller holds the source's lock, so no compaction of it runs.
+void removeCompactLeftover(const QString& source);
+
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
 // The same, a text's bytes held in `keep` rather than copied by the engine: `keep` must stay
 // until the statement is reset and its bindings cleared (as Query's end does).

@@ -4,6 +4,8 @@
 #include "dao/workspace.h"
 #include <functional>
 #include <memory>
+#include <optional>
+#include <QByteArray>
 #include <QString>
 
 namespace dao {
@@ -37,6 +39,13 @@ public:
     // own: the connection is its own, and no other opens the file meanwhile).
     static void CompactDatabase(const QString& source, const QString& target,
                                 const QString& connect = QString(), const std::function<void()>& step = {});
+    // The same from a database this process holds exclusively (3621 for a shared open), which
+    // stays held afterwards: the caller lets go of it once the copy has taken the file's place, so
+    // no change can go to a file that is being replaced. Until then a record beside the source
+    // names the copy as the program's own, so that a copy left by a kill is removed by the next
+    // opening of the source (or RemoveLeftoverCopies), and never a file of the user's own.
+    static void CompactDatabase(Database& held, const QString& target, const QString& connect = QString(),
+                                const std::function<void()>& step = {});
 
     static Workspace& Workspaces(int index = 0);
     // A further workspace; user and password are accepted and not checked (one user).
@@ -63,5 +72,22 @@ bool IsOpen(const QString& path);
 // that is deleted or replaced: left beside its name, they would be read as part of the next file
 // of that name.
 void RemoveLogFiles(const QString& path);
+// Removes what a kill left in a folder of catalogues: the copies of compactions, by their
+// records (see CompactDatabase), and the program's marked temporaries of a catalogue (".mmf")
+// whose catalogue no one holds exclusively and that no save still running holds. Files of the
+// user's own, other users' files and anything not a regular file stay. The number removed.
+int RemoveLeftoverCopies(const QString& folder);
+// After the compacted copy has taken the source's place: its record goes (it names no copy now).
+void ForgetCompactCopy(const QString& source);
+
+// A compaction's record: the copy's device, inode and file name (in the source's folder), as its
+// text is written and read back. Reading refuses any other text.
+struct CompactRecord {
+    quint64 device = 0;
+    quint64 inode = 0;
+    QByteArray copyName;
+};
+QByteArray CompactRecordText(const CompactRecord& record);
+std::optional<CompactRecord> ReadCompactRecord(const QByteArray& text);
 
 } // namespace dao

@@ -1,10 +1,14 @@
 #include "daotestutil.h"
 #include "faultvfs.h"
 
+#include <functional>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,6 +142,80 @@ TEST_F(FilesTest, CompactWritesACopyAndKeepsCounters) {
                       QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1234567890123')"));
               }),
               3163);
+}
+
+// A compaction from a held catalogue whose copy never took the catalogue's place (its process
+// killed before the rename) leaves the copy and its record. The next opening of the catalogue,
+// or the cleaning of the folder once no one holds the catalogue alone, removes the copy; a file
+// of that name that the compaction did not make, or a copy of another catalogue, stays.
+TEST_F(FilesTest, ACompactionsLeftCopyGoesAndNoOtherFileOfItsName) {
+    db->Close();
+    db.reset();
+    const QString copy = path + QStringLiteral(".NEW");
+    const QString other = dir.filePath(QStringLiteral("Rock.mmf.NEW"));
+    // `whileHeld` runs while the compaction still holds the catalogue alone.
+    const auto leaveCopy = [&](const std::function<void()>& whileHeld) {
+        auto held = dao::DBEngine::OpenDatabase(path, true);
+        dao::DBEngine::CompactDatabase(*held, copy);
+        if (whileHeld) whileHeld();
+        held->Close(); // as a kill: no rename, no forgetting
+        ASSERT_TRUE(QFile::exists(copy));
+    };
+    const auto hiddenEntries = [&] {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    QFile users(other);
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write(QByteArray(4096, 'u'));
+    users.close();
+    const QStringList alone = hiddenEntries();
+
+    struct Case {
+        const char* what;
+        std::function<void()> after; // what follows the kill
+        bool gone;                   // the copy is removed then
+        std::function<void()> whileHeld = {};
+    };
+    const Case cases[] = {
+        {"the next opening", [&] { dao::DBEngine::OpenDatabase(path)->Close(); }, true},
+        {"the folder cleaned", [&] { EXPECT_EQ(dao::RemoveLeftoverCopies(dir.path()), 1); }, true},
+        {"the folder cleaned while the compaction holds the catalogue", [] {}, false,
+         [&] { EXPECT_EQ(dao::RemoveLeftoverCopies(dir.path()), 0); }},
+        {"a file of the user's put in the copy's place",
+         [&] {
+             const QString made = dir.filePath(QStringLiteral("made by the user"));
+             QFile f(made);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, 'm'));
+             f.close();
+             ASSERT_TRUE(QFile::remove(copy));
+             ASSERT_TRUE(QFile::rename(made, copy));
+             dao::DBEngine::OpenDatabase(path)->Close();
+             EXPECT_EQ(dao::RemoveLeftoverCopies(dir.path()), 0);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        leaveCopy(c.whileHeld);
+        c.after();
+        EXPECT_EQ(QFile::exists(copy), !c.gone);
+        EXPECT_TRUE(QFile::exists(other));
+        QFile::remove(copy);
+        dao::DBEngine::OpenDatabase(path)->Close(); // the record goes with its copy
+        EXPECT_EQ(hiddenEntries(), alone);
+    }
+
+    // A record that names the catalogue itself (not one the program writes) removes nothing.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QFile record(dir.filePath(QStringLiteral(".music.mmf.~cantorra-compact~")));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(dao::CompactRecordText({quint64(st.st_dev), quint64(st.st_ino), QByteArrayLiteral("music.mmf")}));
+    record.close();
+    EXPECT_EQ(dao::RemoveLeftoverCopies(dir.path()), 0);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(hiddenEntries(), alone);
 }
 
 TEST_F(FilesTest, ClosingLeavesNoLogBesideTheFile) {
