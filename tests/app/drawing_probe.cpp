@@ -193,7 +193,9 @@ void checkApart(const QString& what, QWidget* page) {
 // stands drawn on the screen (empty or partly filled), never black. Says "rename list: drawn" or
 // "rename list: black", with the share of black pixels seen at the latest turn of the fill.
 int checkRenameFiles(Form1& form) {
-    constexpr int kTracks = 20000;
+    const int kTracks = qEnvironmentVariableIntValue("PROBE_TRACKS") > 0
+                            ? qEnvironmentVariableIntValue("PROBE_TRACKS")
+                            : 20000;
     {
         auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
         db->BeginTrans();

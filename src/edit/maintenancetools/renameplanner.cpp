@@ -108,7 +108,7 @@ QString RenamePlanner::NotListedStatus() {
 }
 
 QString RenamePlanner::CancelledStatus() {
-    return QStringLiteral("Not renamed: the rename was cancelled");
+    return QStringLiteral("Cancelled: not renamed");
 }
 
 QString RenamePlanner::RenameNoReplace(const QString& from, const QString& to) {

@@ -1,6 +1,7 @@
 // New names from tag fields, and renames that never replace a file.
 #include "dao/dao.h"
 #include "dao/rowupdate.h"
+#include "faultio.h"
 #include "renameplanner.h"
 #include "toolsfixture.h"
 
@@ -185,6 +186,31 @@ TEST_F(RenameTest, APlanLeftByAStoppedRenameMakesEachRowNameItsFile) {
     }
     EXPECT_FALSE(db_->TableDefs().Contains(QStringLiteral("PendingRenames")));
     EXPECT_EQ(RenamePlanner::FinishInterruptedRenames(*db_), 0);
+}
+
+// The plan must be on the disk before a file is renamed: when the catalogue's sync is refused, no
+// file of the group is renamed and each row keeps naming its file.
+TEST_F(RenameTest, AGroupWhosePlanCannotReachTheDiskRenamesNothing) {
+    WriteFile(QStringLiteral("a.mp3"), "x");
+    WriteFile(QStringLiteral("b.mp3"), "x");
+    const qint32 a = AddTrack({{"FilePath", files_}, {"FileName", "a.mp3"}});
+    const qint32 b = AddTrack({{"FilePath", files_}, {"FileName", "b.mp3"}});
+    faultio_arm(FaultIoSyncError, QFile::encodeName(QFileInfo(catalogue_).fileName()).constData());
+    const auto outcomes =
+        RenamePlanner::RenameGroup(*db_, {{a, files_, QStringLiteral("a.mp3"), QStringLiteral("A.mp3")},
+                                          {b, files_, QStringLiteral("b.mp3"), QStringLiteral("B.mp3")}});
+    const int refused = faultio_failures();
+    faultio_disarm();
+    EXPECT_GT(refused, 0);
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const auto& outcome : outcomes)
+        EXPECT_EQ(outcome.status, RenamePlanner::Outcome::Failed);
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/a.mp3")));
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/b.mp3")));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("FileName")).toString(),
+              QStringLiteral("a.mp3"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), b, QStringLiteral("FileName")).toString(),
+              QStringLiteral("b.mp3"));
 }
 
 // A group renamed whole leaves no plan behind; names with the characters a file name may hold
