@@ -31,6 +31,7 @@
 #include "settingswindow.h"
 #include "tracklistpane.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <QAbstractButton>
@@ -185,17 +186,11 @@ void checkApart(const QString& what, QWidget* page) {
     std::fflush(stdout);
 }
 
-// Edit Track's one-line boxes on each of its pages, with accented capitals: a track whose Artist
-// and Composer begin with them, opened from its row in the list, and every other visible
-// one-line box given a text of them; each must draw the marks as the same text in a wide label
-// of its font does. And on each page, no two controls touch.
 // Rename Files over many ticked tracks: while its list fills under the progress window, the list
 // stands drawn on the screen (empty or partly filled), never black. Says "rename list: drawn" or
-// "rename list: black", with the share of black pixels seen at the latest turn of the fill.
+// "rename list: black", with the largest share of black pixels seen at a turn of the fill.
 int checkRenameFiles(Form1& form) {
-    const int kTracks = qEnvironmentVariableIntValue("PROBE_TRACKS") > 0
-                            ? qEnvironmentVariableIntValue("PROBE_TRACKS")
-                            : 20000;
+    constexpr int kTracks = 20000;
     {
         auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
         db->BeginTrans();
@@ -234,7 +229,7 @@ int checkRenameFiles(Form1& form) {
             for (int x = 0; x < shot.width(); ++x)
                 dark += (shot.pixel(x, y) & 0xFFFFFF) == 0;
         ++seen;
-        black = double(dark) / (shot.width() * shot.height());
+        black = std::max(black, double(dark) / (shot.width() * shot.height()));
     });
     watch.start(0);
     form.rename_files_Click();
@@ -249,6 +244,10 @@ int checkRenameFiles(Form1& form) {
     return black < 0.2 ? 0 : 1;
 }
 
+// Edit Track's one-line boxes on each of its pages, with accented capitals: a track whose Artist
+// and Composer begin with them, opened from its row in the list, and every other visible
+// one-line box given a text of them; each must draw the marks as the same text in a wide label
+// of its font does. And on each page, no two controls touch.
 int checkEditTrack(Form1& form) {
     const QString artist = QStringLiteral("\u00C4rger \u00DCber \u00C9lan");
     const QString composer = QStringLiteral("\u00C9mile \u00D4zil");
