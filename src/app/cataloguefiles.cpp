@@ -16,6 +16,7 @@
 #include "programfolder.h"
 #include "progressbar/rozadbar.h"
 #include "progresswindow.h"
+#include "renameplanner.h"
 #include "runstep.h"
 #include "schema.h"
 #include "splashwindow.h"
@@ -133,6 +134,26 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
                                    QStringLiteral("\n\n") + QString::number(result.errorNumber) +
                                    QLatin1Char('\t') + result.errorDescription,
                                vb::vbOKOnly | vb::vbCritical);
+    });
+    // A Rename Files stopped by a kill, a crash or a power cut: each track it reached names its
+    // file as the file is named now, before the list shows them.
+    RunStep([&] {
+        if (!QFileInfo(CurrentDatabasePath).isFile()) return;
+        std::shared_ptr<dao::Database> db;
+        try {
+            db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+        } catch (const dao::DaoError&) {
+            return; // told by the opening above
+        }
+        try {
+            RenamePlanner::FinishInterruptedRenames(*db);
+        } catch (const dao::DaoError& e) {
+            AppMessage::MsgBox(QStringLiteral("The files of a stopped Rename Files could not be matched to "
+                                              "their tracks in:\n") +
+                                   CurrentDatabasePath + QStringLiteral("\n\n") +
+                                   QString::number(e.number()) + QLatin1Char('\t') + e.description(),
+                               vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Rename Files"));
+        }
     });
     RunStep([&] { trackList_->ClearGridRows(); });
     for (dao::DataControl* data : DataControls()) {

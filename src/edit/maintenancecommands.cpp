@@ -404,7 +404,7 @@ void MaintenanceCommands::rename_files_Click() {
     if (ticked == 0) {
         gathering.reset();
         renameOpen_ = false;
-        host_->Say(QStringLiteral("No Selection"));
+        host_->Say(QStringLiteral("No tracks has been selected"));
         return;
     }
     Form8 window(host_->CatalogueFile(), *host_, host_->Picture(QStringLiteral("RENAME_TRACKS")),

@@ -25,10 +25,14 @@
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
 #include "programtrack.h"
+#include "progresswindow.h"
+#include "renamefileswindow.h"
 #include "rownormaliser.h"
 #include "rowreads.h"
 #include "settingswindow.h"
+#include "tracklistpane.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <QAbstractButton>
@@ -184,6 +188,64 @@ void checkApart(const QString& what, QWidget* page) {
     else if (status == 0)
         status = 1;
     std::fflush(stdout);
+}
+
+// Rename Files over many ticked tracks: while its list fills under the progress window, the list
+// stands drawn on the screen (empty or partly filled), never black. Says "rename list: drawn" or
+// "rename list: black", with the largest share of black pixels seen at a turn of the fill.
+int checkRenameFiles(Form1& form) {
+    constexpr int kTracks = 20000;
+    {
+        auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+        db->BeginTrans();
+        for (int i = 1; i <= kTracks; ++i)
+            db->Execute(
+                QStringLiteral("INSERT INTO [MediaFiles] ([Title], [Artist], [FilePath], [FileName], "
+                               "[Format]) VALUES ('Song %1', 'Zelnor', '/nowhere', 'gone%1.mp3', 'MP3')")
+                    .arg(i));
+        db->CommitTrans();
+    }
+    auto* list = form.findChild<TrackListPane*>();
+    if (!list) return 2;
+    list->setCurrentFilter(QStringLiteral("(another list)"));
+    QString where, display = QStringLiteral("Entire Database");
+    form.UpdateRecords_RozadGrid(where, display);
+    form.select_all_menu_Click();
+    int seen = 0;
+    double black = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<Form8*>(QApplication::activeModalWidget());
+        if (w) {
+            watch.stop();
+            w->TavButton1_Click();
+            return;
+        }
+        w = form.findChild<Form8*>();
+        if (!w || !w->isVisible() || !Form14::IsLoaded() || !Form14::Instance()->isVisible()) return;
+        // The list's part of the screen, as the display shows it now.
+        const QRect area(w->RozadGrid1->mapToGlobal(QPoint(0, 0)), w->RozadGrid1->size());
+        const QImage shot =
+            w->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        if (shot.isNull()) return;
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += (shot.pixel(x, y) & 0xFFFFFF) == 0;
+        ++seen;
+        black = std::max(black, double(dark) / (shot.width() * shot.height()));
+    });
+    watch.start(0);
+    form.rename_files_Click();
+    watch.stop();
+    if (seen == 0) {
+        std::printf("unmeasured: rename list\n");
+        return 2;
+    }
+    std::printf("rename list: %s (%.0f%% black, %d looks)\n", black < 0.2 ? "drawn" : "black", black * 100,
+                seen);
+    std::fflush(stdout);
+    return black < 0.2 ? 0 : 1;
 }
 
 // Edit Track's one-line boxes on each of its pages, with accented capitals: a track whose Artist
@@ -450,6 +512,11 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(form.get(), kWait)) return 2;
     if (qEnvironmentVariableIsSet("CANTORRA_PROBE_LISTS")) {
         const int said = checkLists(*form);
+        form->hide();
+        return said;
+    }
+    if (qEnvironmentVariableIsSet("CANTORRA_PROBE_RENAME_FILES")) {
+        const int said = checkRenameFiles(*form);
         form->hide();
         return said;
     }

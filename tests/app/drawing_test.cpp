@@ -182,6 +182,15 @@ TEST_F(Drawing, DropDownListsDrawAccentedCapitalsWholeAndPhotoTilesRepaintWhole)
     EXPECT_TRUE(said.out.contains(QStringLiteral("repainted: photo choice tile"))) << said.out.toStdString();
 }
 
+// Rename Files over 20,000 ticked tracks: while its list fills under the progress window, the
+// screen shows the list drawn (empty or partly filled), not a black area.
+TEST_F(Drawing, RenameFilesListIsDrawnWhileItFills) {
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("CANTORRA_PROBE_RENAME_FILES"), QStringLiteral("1"));
+    const VirtualDisplay::Said said = run(QStringLiteral(CANTORRA_DRAWING_PROBE_EXE), extra);
+    EXPECT_TRUE(said.out.contains(QStringLiteral("rename list: drawn"))) << said.out.toStdString();
+}
+
 // The box that says why the catalogue could not be opened comes up during the start-up, while
 // the splash is shown; the screen shows its text soon, not a black or blank frame, and the
 // start-up finishes once it is answered.

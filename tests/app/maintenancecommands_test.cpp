@@ -349,8 +349,10 @@ TEST_F(MaintenanceCommandsTest, StatisticsShowsTheCataloguesCounts) {
 }
 
 TEST_F(MaintenanceCommandsTest, RenameFilesListsTheTickedTracksInOrder) {
+    // Nothing ticked: the window does not open, and the box says why.
     commands_.rename_files_Click();
-    EXPECT_TRUE(boxes_.last().endsWith(QStringLiteral("|No Selection")));
+    EXPECT_TRUE(boxes_.last().endsWith(QStringLiteral("|No tracks has been selected")))
+        << boxes_.last().toStdString();
     const qint32 a = AddTrack({{"Title", "One"}, {"FilePath", "/f"}, {"FileName", "1.mp3"}});
     const qint32 b = AddTrack({{"Title", "Two"}, {"FilePath", "/f"}, {"FileName", "2.mp3"}});
     host_.List({b, a, 0});

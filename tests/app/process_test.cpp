@@ -353,6 +353,88 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
     }
 }
 
+// Rename Files killed in the middle of a group (SIGKILL as it asks for the 150th of 300 renames,
+// which lies in the second group of 100): the next start of the program finds every track naming
+// a file that exists, each renamed file under its new name, and every rating kept.
+TEST(Process, AKillDuringRenameFilesLeavesEveryTrackNamingItsFile) {
+    World w;
+    const QString settings = w.config + QStringLiteral("/Rozad/Cantorra Database.ini");
+    const QString password = QStringLiteral("kill during rename");
+    {
+        QSettings store(settings, QSettings::IniFormat);
+        store.setValue(QStringLiteral("Cantorra Database/DatabasePassword"), password);
+    }
+    const auto run = [&](const QString& program, const QString& tag, const QProcessEnvironment& env) {
+        QProcess p;
+        start(p, program, env);
+        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
+        signal(p, SIGTERM);
+        EXPECT_TRUE(p.waitForFinished(30000));
+    };
+    run(kProgram, QStringLiteral("first"), w.env(QStringLiteral("first")));
+    const QString music = w.home + QStringLiteral("/Databases/music.mmf");
+    const QString files = w.dir.path() + QStringLiteral("/files");
+    ASSERT_TRUE(QDir().mkpath(files));
+    constexpr int kTracks = 300;
+    const auto open = [&] {
+        return dao::DBEngine::OpenDatabase(music, false, false, QStringLiteral(";pwd=") + password);
+    };
+    {
+        auto db = open();
+        db->BeginTrans();
+        for (int i = 1; i <= kTracks; ++i) {
+            const QString name = QStringLiteral("t%1.mp3").arg(i, 3, 10, QLatin1Char('0'));
+            QFile f(files + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(name.toUtf8());
+            db->Execute(
+                QStringLiteral("INSERT INTO [MediaFiles] ([Title], [Artist], [FilePath], [FileName], "
+                               "[Format], [Rating]) VALUES ('Song %1', 'Zelnor', '%2', '%3', 'MP3', %4)")
+                    .arg(i, 3, 10, QLatin1Char('0'))
+                    .arg(files, name)
+                    .arg(i % 5 + 1));
+        }
+        db->CommitTrans();
+        db->Close();
+    }
+
+    QProcessEnvironment killed = w.env(QStringLiteral("killed"));
+    killed.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+    killed.insert(QStringLiteral("CANTORRA_KILL_AT"), QStringLiteral("rename:/Song 150.mp3"));
+    {
+        QProcess p;
+        start(p, QStringLiteral(CANTORRA_RENAME_PROBE_EXE), killed);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardError().toStdString();
+    }
+    // The kill came inside the second group: files of it were renamed on disk already.
+    const QStringList renamedFiles = QDir(files).entryList({QStringLiteral("Song *.mp3")}, QDir::Files);
+    ASSERT_EQ(renamedFiles.size(), 149);
+
+    run(kProgram, QStringLiteral("next"), w.env(QStringLiteral("next")));
+    auto db = open();
+    int rows = 0, renamed = 0;
+    for (auto rs = db->OpenRecordset(QStringLiteral("SELECT [ID], [Title], [FilePath], [FileName], [Rating] "
+                                                    "FROM [MediaFiles] ORDER BY [ID]"));
+         !rs->Eof(); rs->MoveNext()) {
+        ++rows;
+        const QString name = rs->Value(QStringLiteral("FileName")).toString();
+        const int i = rs->Value(QStringLiteral("Title")).toString().mid(5).toInt();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(
+            QFileInfo(rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') + name).isFile());
+        EXPECT_EQ(rs->Value(QStringLiteral("Rating")).toInt(), i % 5 + 1);
+        if (name == rs->Value(QStringLiteral("Title")).toString() + QStringLiteral(".mp3"))
+            ++renamed;
+        else
+            EXPECT_EQ(name, QStringLiteral("t%1.mp3").arg(i, 3, 10, QLatin1Char('0')));
+    }
+    EXPECT_EQ(rows, kTracks);
+    EXPECT_EQ(renamed, 149);
+    EXPECT_FALSE(db->TableDefs().Contains(QStringLiteral("PendingRenames")));
+    db->Close();
+}
+
 // A folder variable holding a byte that is not valid text: the program says which folder it
 // cannot use, naming its bytes, and ends; nothing is made, neither under that name nor under the
 // name Qt would read it as. (The value goes to the program as bytes, through this process's own

@@ -14,12 +14,18 @@
 #include "texthelpers.h"
 #include "usermessages.h"
 
+#include <algorithm>
 #include <iterator>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QStyle>
+#include <QWindow>
 #include <vector>
 
 namespace {
@@ -29,6 +35,12 @@ constexpr int kPreviewed = 1;  // the cell holds the name the last preview made
 constexpr int kPassedOver = 2; // a CD track: no file
 constexpr int kNotListed = 3;  // the track has left the catalogue
 
+// "1 file", "2,901 files".
+QString FilesCount(int n) {
+    return QLocale(QLocale::English).toString(n) +
+           (n == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+}
+
 QString utf8Text(QByteArrayView text) {
     return QString::fromUtf8(text);
 }
@@ -36,6 +48,9 @@ QString utf8Text(QByteArrayView text) {
 RozadGridControl::Utf8Cell utf8Cell(QByteArrayView text) {
     return {text.data(), text.size()};
 }
+
+// The window is wide enough for the five name columns at 150 and a status beside them.
+constexpr int kWidth = 1000;
 
 enum Column {
     Tick = 1,
@@ -58,7 +73,7 @@ Form8::Form8(const QString& catalogue, UserMessages& messages, const QIcon& icon
     setWindowTitle(QStringLiteral("Rename Files"));
     setWindowIcon(icon);
     setModal(true);
-    setFixedSize(800, 480);
+    setFixedSize(kWidth, 480);
 
     ucGradContainer1 = Background(this);
     Frame1 = new ucGradContainer(ucGradContainer1);
@@ -88,17 +103,19 @@ Form8::Form8(const QString& catalogue, UserMessages& messages, const QIcon& icon
 
     Frame2 = new QFrame(ucGradContainer1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(10, 116, 780, 314);
+    Frame2->setGeometry(10, 116, kWidth - 20, 314);
     RozadGrid1 = new RozadGridControl(Frame2);
     RozadGrid1->setObjectName(QStringLiteral("RozadGrid1"));
-    RozadGrid1->setGeometry(0, 0, 780, 314);
+    RozadGrid1->setGeometry(0, 0, kWidth - 20, 314);
     RozadGrid1->setImageList(MaintenanceGridIcons());
     connect(RozadGrid1, &RozadGridControl::SelectionChange, this, &Form8::RozadGrid1_SelectionChange);
 
-    TavButton2 = Button(ucGradContainer1, "TavButton2", QStringLiteral("Preview"), QRect(478, 442, 96, 26));
-    TavButton3 =
-        Button(ucGradContainer1, "TavButton3", QStringLiteral("Rename Files"), QRect(584, 442, 110, 26));
-    TavButton1 = Button(ucGradContainer1, "TavButton1", QStringLiteral("Cancel"), QRect(704, 442, 86, 26));
+    TavButton2 =
+        Button(ucGradContainer1, "TavButton2", QStringLiteral("Preview"), QRect(kWidth - 322, 442, 96, 26));
+    TavButton3 = Button(ucGradContainer1, "TavButton3", QStringLiteral("Rename Files"),
+                        QRect(kWidth - 216, 442, 110, 26));
+    TavButton1 =
+        Button(ucGradContainer1, "TavButton1", QStringLiteral("Cancel"), QRect(kWidth - 96, 442, 86, 26));
     TavButton3->setEnabled(false);
     connect(TavButton2, &TavButton::Click, this, &Form8::TavButton2_Click);
     connect(TavButton3, &TavButton::Click, this, &Form8::TavButton3_Click);
@@ -120,14 +137,22 @@ void Form8::setGRID() {
                           RozadGridControl::SortIcon);
     for (const char* name : {"Title", "Artist", "Album", "FileName", "New FileName"})
         RozadGrid1->AddColumn(QLatin1String(name), QLatin1String(name), Qt::AlignLeft, -1, 150);
-    // What the rename did: "Success" or the error, beside the name it was to give.
-    RozadGrid1->AddColumn(QStringLiteral("Status"), QStringLiteral("Status"), Qt::AlignLeft, -1, 120);
+    // What the rename did: "Success" or the error, beside the name it was to give; the columns
+    // fit the grid, so that the ticks, the names and the statuses are seen together.
+    const int room = RozadGrid1->width() - 2 * RozadGrid1->frameWidth() -
+                     RozadGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, RozadGrid1) - 25 -
+                     5 * 150;
+    RozadGrid1->AddColumn(QStringLiteral("Status"), QStringLiteral("Status"), Qt::AlignLeft, -1,
+                          std::max(120, room));
     RozadGrid1->AddColumn(QStringLiteral("FilePath"), QStringLiteral("FilePath"), Qt::AlignLeft, -1, 0,
                           false);
     RozadGrid1->AddColumn(QStringLiteral("ID"), QStringLiteral("ID"), Qt::AlignLeft, -1, 0, false);
     // The name a file is to get is read before the rename: a long one gives itself whole as the
     // cell's tooltip, and keeps its start in the cell.
     RozadGrid1->setItemDelegateForColumn(RozadGrid1->ColumnIndex(QStringLiteral("New FileName")) - 1,
+                                         new PathColumnDelegate(RozadGrid1, Qt::ElideRight));
+    // A status longer than its cell reads whole as its tooltip.
+    RozadGrid1->setItemDelegateForColumn(RozadGrid1->ColumnIndex(QStringLiteral("Status")) - 1,
                                          new PathColumnDelegate(RozadGrid1, Qt::ElideRight));
     RozadGrid1->setRedraw(true);
 }
@@ -195,9 +220,22 @@ std::shared_ptr<dao::Database> Form8::openCatalogue() {
     }
 }
 
+void Form8::paintNow() {
+    if (!isVisible()) return;
+    // The system shows a new window a moment after it is asked to; until then nothing can be drawn.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    repaint();
+}
+
 bool Form8::ListTracks(const QList<qint32>& ids) {
     const std::shared_ptr<dao::Database> db = openCatalogue();
     if (!db) return false;
+    // The list is drawn empty before it is filled quietly: it never stands black behind the
+    // progress window.
+    paintNow();
     const int check = iconIndexForKey(QStringLiteral("CHECK"));
     const int base = RozadGrid1->Rows();
     // The list itself is shared, not copied: a million IDs in one step would hold the window.
@@ -320,91 +358,81 @@ void Form8::TavButton3_Click() {
         return;
     const std::shared_ptr<dao::Database> db = openCatalogue();
     if (!db) return;
+    // A rename stopped before (its plan still in the catalogue) is finished first: this one's plan
+    // takes its place.
+    try {
+        RenamePlanner::FinishInterruptedRenames(*db);
+    } catch (const dao::DaoError& e) {
+        messages_.Say(ErrorLine(e.number(), e.description()), QString(), this);
+        return;
+    }
     running_ = true;
     RozadGrid1->setRedraw(false);
-    // The rows of a group are written in one transaction; should it fail, their files get their
-    // names back, since the rows still name them so.
-    struct Done {
-        int row;
-        QString oldName;
-    };
-    std::vector<Done> group;
-    bool open = false;
-    auto commit = [&] {
-        if (!open) return;
-        open = false;
-        QString failure;
-        try {
-            db->CommitTrans();
-        } catch (const dao::DaoError& e) {
-            failure = e.description();
-            try {
-                db->Rollback();
-            } catch (const dao::DaoError&) {
-            }
-        }
-        if (!failure.isEmpty()) {
-            for (const Done& d : group) {
-                const QString folder = RozadGrid1->CellText(d.row, FilePathCol) + QLatin1Char('/');
-                RenamePlanner::RenameNoReplace(folder + RozadGrid1->CellText(d.row, FileNameCol),
-                                               folder + d.oldName);
-                RozadGrid1->setCellText(d.row, FileNameCol, d.oldName);
-                RozadGrid1->setCellItemData(d.row, NewNameCol, kPreviewed);
-                RozadGrid1->setCellText(d.row, StatusCol, failure);
-                --renamed_;
-            }
-        }
-        group.clear();
-    };
+    const int rows = RozadGrid1->Rows();
+    int renamedNow = 0;
+    int notReached = 0;
     {
         ProgressRun run(QStringLiteral("Rename Files"),
-                        QStringLiteral("Please wait while the files are renamed...."), RozadGrid1->Rows());
-        for (int row = 1; row <= RozadGrid1->Rows(); ++row) {
-            if (row % kRenamesPerTurn == 0) {
-                commit();
-                if (!run.Step(row)) break;
-            }
-            if (!IsGridRowSelected(row)) continue;
-            switch (RozadGrid1->CellItemData(row, NewNameCol)) {
-            case kPreviewed:
-                break;
-            case kPassedOver:
-                RozadGrid1->setCellText(row, StatusCol, RenamePlanner::AudioCdStatus());
-                continue;
-            case kNotListed:
-                RozadGrid1->setCellText(row, StatusCol, RenamePlanner::NotListedStatus());
-                continue;
-            default:
-                // Only a name the last preview made is a file name.
-                RozadGrid1->setCellText(row, StatusCol, RenamePlanner::NotPreviewedStatus());
-                continue;
-            }
-            if (!open) {
-                try {
-                    db->BeginTrans();
-                    open = true;
-                } catch (const dao::DaoError&) {
+                        QStringLiteral("Please wait while the files are renamed...."), rows);
+        // A group of rows a turn: their files are renamed and their rows written together.
+        int next = 1;
+        while (next <= rows) {
+            const int last = std::min(rows, next + kRenamesPerTurn - 1);
+            std::vector<int> groupRows;
+            std::vector<RenamePlanner::Planned> group;
+            for (int row = next; row <= last; ++row) {
+                if (!IsGridRowSelected(row)) continue;
+                switch (RozadGrid1->CellItemData(row, NewNameCol)) {
+                case kPreviewed:
+                    break;
+                case kPassedOver:
+                    RozadGrid1->setCellText(row, StatusCol, RenamePlanner::AudioCdStatus());
+                    continue;
+                case kNotListed:
+                    RozadGrid1->setCellText(row, StatusCol, RenamePlanner::NotListedStatus());
+                    continue;
+                default:
+                    // Only a name the last preview made is a file name.
+                    RozadGrid1->setCellText(row, StatusCol, RenamePlanner::NotPreviewedStatus());
+                    continue;
                 }
+                groupRows.push_back(row);
+                group.push_back({rowIds_.at(row - 1), RozadGrid1->CellText(row, FilePathCol),
+                                 RozadGrid1->CellText(row, FileNameCol),
+                                 RozadGrid1->CellText(row, NewNameCol)});
             }
-            const QString oldName = RozadGrid1->CellText(row, FileNameCol);
-            const QString newName = RozadGrid1->CellText(row, NewNameCol);
-            const auto outcome = RenamePlanner::RenameTrack(
-                *db, rowIds_.at(row - 1), RozadGrid1->CellText(row, FilePathCol), oldName, newName);
-            RozadGrid1->setCellText(row, StatusCol, outcome.text);
-            // A missing file keeps its name: the rename can be tried again once it is back.
-            if (outcome.status == RenamePlanner::Outcome::Missing) continue;
-            RozadGrid1->setCellItemData(row, NewNameCol, 0);
-            if (outcome.status != RenamePlanner::Outcome::Renamed) continue;
-            RozadGrid1->setCellText(row, FileNameCol, newName);
-            ++renamed_;
-            group.push_back({row, oldName});
+            const std::vector<RenamePlanner::Outcome> outcomes = RenamePlanner::RenameGroup(*db, group);
+            for (size_t i = 0; i < outcomes.size(); ++i) {
+                const int row = groupRows[i];
+                RozadGrid1->setCellText(row, StatusCol, outcomes[i].text);
+                // A missing file keeps its name: the rename can be tried again once it is back.
+                if (outcomes[i].status == RenamePlanner::Outcome::Missing) continue;
+                RozadGrid1->setCellItemData(row, NewNameCol, 0);
+                if (outcomes[i].status != RenamePlanner::Outcome::Renamed) continue;
+                RozadGrid1->setCellText(row, FileNameCol, group[i].newName);
+                ++renamed_;
+                ++renamedNow;
+            }
+            next = last + 1;
+            if (!run.Step(last)) break;
         }
-        commit();
+        RenamePlanner::ForgetPlan(*db);
+        // The ticked rows a Cancel left say so; their previewed names stay for another rename.
+        const QString cancelled = RenamePlanner::CancelledStatus();
+        for (int row = next; row <= rows; ++row) {
+            if (!IsGridRowSelected(row)) continue;
+            RozadGrid1->setCellText(row, StatusCol, cancelled);
+            ++notReached;
+        }
     }
     RozadGrid1->setRedraw(true);
-    // What each file's rename did stands in sight.
-    RozadGrid1->ScrollColumnIntoView(StatusCol);
+    // The ticks and titles stay in sight, the statuses beside them.
+    RozadGrid1->ScrollColumnIntoView(Tick);
     running_ = false;
+    if (notReached > 0)
+        messages_.Inform(QStringLiteral("Rename Files was cancelled: %1 renamed, %2 not reached.")
+                             .arg(FilesCount(renamedNow), FilesCount(notReached)),
+                         QStringLiteral("Rename Files"), this);
 }
 
 void Form8::TavButton1_Click() {

@@ -87,6 +87,8 @@ private:
     QString separator() const;
     // The catalogue, or null once its error line has been shown.
     std::shared_ptr<dao::Database> openCatalogue();
+    // A shown window drawn at once, as it stands.
+    void paintNow();
 
     QString catalogue_;
     UserMessages& messages_;

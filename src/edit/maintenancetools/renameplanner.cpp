@@ -1,6 +1,7 @@
 #include "renameplanner.h"
 
 #include "dao/dao.h"
+#include "dao/durabletrans.h"
 #include "dao/rowupdate.h"
 #include "pathhelpers.h"
 #include "texthelpers.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <QFile>
+#include <QStringList>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +104,10 @@ QString RenamePlanner::NotListedStatus() {
     return QStringLiteral("The track is no longer in the catalogue");
 }
 
+QString RenamePlanner::CancelledStatus() {
+    return QStringLiteral("Cancelled: not renamed");
+}
+
 QString RenamePlanner::RenameNoReplace(const QString& from, const QString& to) {
     if (to.isEmpty() || to.contains(QChar(u'\0')) || from.contains(QChar(u'\0')))
         return QStringLiteral("Bad file name or number");
@@ -122,45 +128,197 @@ QString RenamePlanner::RenameNoReplace(const QString& from, const QString& to) {
     return describe(error);
 }
 
-RenamePlanner::Outcome RenamePlanner::RenameTrack(dao::Database& db, qint32 id, const QString& folder,
-                                                  const QString& oldName, const QString& newName) {
-    Outcome outcome;
-    const QString oldPath = folder + QLatin1Char('/') + oldName;
-    // One look at the disk a file (a million of them in a rename of the whole catalogue).
-    struct stat old;
-    if (oldName.isEmpty() || oldPath.contains(QChar(u'\0')) ||
-        ::stat(QFile::encodeName(oldPath).constData(), &old) != 0 ||
-        !S_ISREG(old.st_mode)) {
-        outcome.status = Outcome::Missing;
-        outcome.text = describe(ENOENT);
-        return outcome;
+namespace {
+
+// The catalogue's table of the planned names of the group being renamed: one row, ID 1.
+const QString kPlanTable = QStringLiteral("PendingRenames");
+
+// One look at the disk a file (a million of them in a rename of the whole catalogue).
+bool fileThere(const QString& path) {
+    struct stat st;
+    return !path.contains(QChar(u'\0')) && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           S_ISREG(st.st_mode);
+}
+
+QString pathOf(const QString& folder, const QString& name) {
+    return folder + QLatin1Char('/') + name;
+}
+
+// Gives the row the FileName and its path key; whether the track has a row.
+bool writeRowName(dao::Database& db, qint32 id, const QString& folder, const QString& name) {
+    QString key = pathOf(folder, name);
+    return dao::UpdateRow(db, QStringLiteral("MediaFiles"), QStringLiteral("ID"), id,
+                          {{QStringLiteral("FileName"), name},
+                           {QStringLiteral("FriendlyFilePathID"), ReplaceApostrophes(key)}}) > 0;
+}
+
+// The same; "" when written, else why not.
+QString writeName(dao::Database& db, qint32 id, const QString& folder, const QString& name) {
+    try {
+        if (!writeRowName(db, id, folder, name)) return RenamePlanner::NotListedStatus();
+    } catch (const dao::DaoError& e) {
+        return e.description();
     }
-    const QString newPath = folder + QLatin1Char('/') + newName;
-    if (newName != oldName) {
-        const QString error = RenameNoReplace(oldPath, newPath);
-        if (!error.isEmpty()) {
-            outcome.status = Outcome::Failed;
-            outcome.text = error;
-            return outcome;
+    return {};
+}
+
+// The folders' entries on the disk: a rename in them outlives a power cut once this returns.
+void syncFolders(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void rollbackQuietly(dao::Database& db) {
+    try {
+        db.Rollback();
+    } catch (const dao::DaoError&) {
+    }
+}
+
+void writePlan(dao::Database& db, const QString& text) {
+    if (!db.TableDefs().Contains(kPlanTable)) {
+        db.Execute(QStringLiteral("CREATE TABLE [PendingRenames] ([ID] LONG, [Planned] MEMO)"));
+        db.Execute(QStringLiteral("INSERT INTO [PendingRenames] ([ID], [Planned]) VALUES (1, '')"));
+    }
+    dao::UpdateRow(db, kPlanTable, QStringLiteral("ID"), 1, {{QStringLiteral("Planned"), text}});
+}
+
+} // namespace
+
+std::vector<RenamePlanner::Outcome> RenamePlanner::RenameGroup(dao::Database& db,
+                                                               const std::vector<Planned>& group) {
+    std::vector<Outcome> out(group.size());
+    std::vector<size_t> there;
+    std::vector<Planned> plan;
+    for (size_t i = 0; i < group.size(); ++i) {
+        const Planned& p = group[i];
+        if (p.oldName.isEmpty() || !fileThere(pathOf(p.folder, p.oldName))) {
+            out[i] = {Outcome::Missing, describe(ENOENT)};
+            continue;
+        }
+        there.push_back(i);
+        plan.push_back(p);
+    }
+    if (there.empty()) return out;
+    // The plan first, on the disk: a group stopped anywhere leaves each row naming a file.
+    try {
+        dao::BeginDurableTrans(db);
+        try {
+            writePlan(db, PlanText(plan));
+            db.CommitTrans();
+        } catch (const dao::DaoError&) {
+            rollbackQuietly(db);
+            throw;
+        }
+    } catch (const dao::DaoError& e) {
+        for (size_t i : there)
+            out[i] = {Outcome::Failed, e.description()};
+        return out;
+    }
+    std::vector<size_t> renamed;
+    QStringList folders;
+    for (size_t i : there) {
+        const Planned& p = group[i];
+        if (p.newName != p.oldName) {
+            const QString error = RenameNoReplace(pathOf(p.folder, p.oldName), pathOf(p.folder, p.newName));
+            if (!error.isEmpty()) {
+                out[i] = {Outcome::Failed, error};
+                continue;
+            }
+            if (!folders.contains(p.folder)) folders << p.folder;
+        }
+        renamed.push_back(i);
+    }
+    // The renames reach the disk before the next group's plan takes this one's place.
+    syncFolders(folders);
+    bool namedBack = false;
+    // A file whose row keeps its old name gets that name back.
+    const auto nameBack = [&](size_t i) {
+        const Planned& p = group[i];
+        if (p.newName == p.oldName) return;
+        RenameNoReplace(pathOf(p.folder, p.newName), pathOf(p.folder, p.oldName));
+        namedBack = true;
+    };
+    bool open = false;
+    try {
+        db.BeginTrans();
+        open = true;
+        for (size_t i : renamed) {
+            const Planned& p = group[i];
+            const QString failure = writeName(db, p.id, p.folder, p.newName);
+            if (failure.isEmpty()) {
+                out[i] = {Outcome::Renamed, QStringLiteral("Success")};
+            } else {
+                nameBack(i);
+                out[i] = {Outcome::Failed, failure};
+            }
+        }
+        db.CommitTrans();
+    } catch (const dao::DaoError& e) {
+        if (open) rollbackQuietly(db);
+        for (size_t i : renamed) {
+            if (out[i].status != Outcome::Renamed) continue;
+            nameBack(i);
+            out[i] = {Outcome::Failed, e.description()};
         }
     }
-    QString failure;
-    try {
-        QString key = newPath;
-        if (dao::UpdateRow(db, QStringLiteral("MediaFiles"), QStringLiteral("ID"), id,
-                           {{QStringLiteral("FileName"), newName},
-                            {QStringLiteral("FriendlyFilePathID"), ReplaceApostrophes(key)}}) == 0)
-            failure = NotListedStatus();
-    } catch (const dao::DaoError& e) {
-        failure = e.description();
-    }
-    if (!failure.isEmpty()) {
-        // The row still names the old file: the file keeps that name.
-        if (newName != oldName) RenameNoReplace(newPath, oldPath);
-        outcome.status = Outcome::Failed;
-        outcome.text = failure;
-        return outcome;
-    }
-    outcome.text = QStringLiteral("Success");
+    if (namedBack) syncFolders(folders);
+    return out;
+}
+
+RenamePlanner::Outcome RenamePlanner::RenameTrack(dao::Database& db, qint32 id, const QString& folder,
+                                                  const QString& oldName, const QString& newName) {
+    Outcome outcome = RenameGroup(db, {{id, folder, oldName, newName}}).front();
+    ForgetPlan(db);
     return outcome;
+}
+
+void RenamePlanner::ForgetPlan(dao::Database& db) {
+    try {
+        if (db.TableDefs().Contains(kPlanTable)) db.Execute(QStringLiteral("DROP TABLE [PendingRenames]"));
+    } catch (const dao::DaoError&) {
+        // Left for the next opening, which finds every row naming its file.
+    }
+}
+
+int RenamePlanner::FinishInterruptedRenames(dao::Database& db) {
+    if (!db.TableDefs().Contains(kPlanTable)) return 0;
+    const std::vector<Planned> plan =
+        ParsePlan(db.ReadValue(QStringLiteral("SELECT [Planned] FROM [PendingRenames] WHERE [ID] = 1"), {1})
+                      .toString());
+    int changed = 0;
+    dao::BeginDurableTrans(db);
+    try {
+        for (const Planned& p : plan) {
+            const QVariant folder =
+                db.ReadValue(QStringLiteral("SELECT [FilePath] FROM [MediaFiles] WHERE [ID] = 1"), {p.id});
+            const QVariant name =
+                db.ReadValue(QStringLiteral("SELECT [FileName] FROM [MediaFiles] WHERE [ID] = 1"), {p.id});
+            if (folder.isNull() || folder.toString() != p.folder) continue;
+            const QString now = name.toString();
+            // The row follows its file: to the new name when the file has it, back to the old
+            // one when the rename did not reach the disk.
+            QString other;
+            if (now == p.oldName)
+                other = p.newName;
+            else if (now == p.newName)
+                other = p.oldName;
+            else
+                continue;
+            if (now.isEmpty() || other.isEmpty() || fileThere(pathOf(p.folder, now)) ||
+                !fileThere(pathOf(p.folder, other)))
+                continue;
+            if (writeRowName(db, p.id, p.folder, other)) ++changed;
+        }
+        db.Execute(QStringLiteral("DROP TABLE [PendingRenames]"));
+        db.CommitTrans();
+    } catch (const dao::DaoError&) {
+        rollbackQuietly(db);
+        throw;
+    }
+    return changed;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <QString>
+#include <vector>
 
 namespace dao {
 class Database;
@@ -43,6 +44,7 @@ public:
     static QString AudioCdStatus();      // a CD track
     static QString NotPreviewedStatus(); // no name from the last preview
     static QString NotListedStatus();    // the track has left the catalogue
+    static QString CancelledStatus();    // a Cancel stopped the rename before the row
 
     // Renames `from` to `to` unless a file of that name exists. "" on success,
     // else the error's description.
@@ -53,11 +55,35 @@ public:
         Status status = Renamed;
         QString text; // "Success", "File not found" or the error's description
     };
-    // Renames folder/oldName to folder/newName and gives the track the new
-    // FileName and FriendlyFilePathID (one statement, kept prepared: a caller
-    // renaming many files holds a transaction around a group of them). When
-    // the row cannot be written the file gets its old name back. A missing
-    // old file is Missing.
+    // Renames folder/oldName to folder/newName and gives the track the new FileName and
+    // FriendlyFilePathID (a group of one: see RenameGroup).
     static Outcome RenameTrack(dao::Database& db, qint32 id, const QString& folder, const QString& oldName,
                                const QString& newName);
+
+    // A file to rename and its track.
+    struct Planned {
+        qint32 id = 0;
+        QString folder, oldName, newName;
+    };
+    // Renames a group of files and writes their rows in one transaction. Before a file of the
+    // group is renamed, the group's planned names are written into the catalogue and synced to
+    // the disk: whatever stops the group (a kill, a crash, a power cut), the next opening finds
+    // them (FinishInterruptedRenames); the renames themselves are synced to the disk before the
+    // call returns, so that the next group's plan can take this one's place. A file that is
+    // missing is Missing; a row that cannot be written, or a transaction that cannot be
+    // committed, gives its files their old names back.
+    // An outcome for each planned file, in order.
+    static std::vector<Outcome> RenameGroup(dao::Database& db, const std::vector<Planned>& group);
+    // Once a run of groups is over: their planned names go from the catalogue.
+    static void ForgetPlan(dao::Database& db);
+    // The planned names a stopped rename left in the catalogue: each track whose row names a
+    // file that is gone, while the other name of its plan exists, is given that name, so that
+    // every row names an existing file; then the plan goes. The rows it changed. Throws a
+    // dao::DaoError when the catalogue cannot be read or written (the plan then stays).
+    static int FinishInterruptedRenames(dao::Database& db);
+
+    // The planned names as the catalogue keeps them, and back; an entry that cannot be read is
+    // left out.
+    static QString PlanText(const std::vector<Planned>& group);
+    static std::vector<Planned> ParsePlan(const QString& text);
 };

@@ -1079,11 +1079,28 @@ void Connection::checkTransaction() const {
     throw DaoError(e.number(), e.description());
 }
 
-void Connection::beginTrans() {
+void Connection::beginTrans(bool durable) {
     checkOpen();
-    // Kept prepared: a long run opens and commits one transaction per item.
-    Query(*this, QStringLiteral("SAVEPOINT dao_trans%1").arg(transDepth_ + 1)).exec();
+    // The engine takes the sync level only outside a transaction; a commit of the log is then
+    // synced, where it is otherwise only written (a power cut may take it back).
+    if (durable && transDepth_ == 0 && !readOnly_ && !durable_) {
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        durable_ = true;
+    }
+    try {
+        // Kept prepared: a long run opens and commits one transaction per item.
+        Query(*this, QStringLiteral("SAVEPOINT dao_trans%1").arg(transDepth_ + 1)).exec();
+    } catch (const DaoError&) {
+        endDurable();
+        throw;
+    }
     ++transDepth_;
+}
+
+void Connection::endDurable() {
+    if (!durable_ || transDepth_ > 0) return;
+    durable_ = false;
+    if (db_) sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
 }
 
 void Connection::commitTrans() {
@@ -1093,6 +1110,7 @@ void Connection::commitTrans() {
     checkTransaction();
     Query(*this, QStringLiteral("RELEASE dao_trans%1").arg(transDepth_)).exec();
     --transDepth_;
+    endDurable();
 }
 
 void Connection::flushChangedPages() {
@@ -1122,6 +1140,7 @@ void Connection::rollback() {
         if (rc != SQLITE_OK) lastFailure_ = rc;
     }
     --transDepth_;
+    endDurable();
     dataRolledBack();
     schemaChanged(); // a rolled back CREATE or ALTER
 }

@@ -106,7 +106,8 @@ public:
     bool hasSequenceTable(); // the engine's table of counters
 
     // A failed commitTrans leaves its level open: the caller rolls it back.
-    void beginTrans();
+    // durable: the outermost level's commit is synced to the disk before it returns.
+    void beginTrans(bool durable = false);
     void commitTrans();
     void rollback();
     // The open transaction's changed pages written to the log, uncommitted (Database::FlushChangedPages).
@@ -137,6 +138,8 @@ public:
     void rekey(const QString& newKey);
 
 private:
+    // Back to the unsynced commits once a durable transaction has ended.
+    void endDurable();
     Connection() = default;
     void openHandle(const QString& password, bool readOnly);
     void closeHandle();
@@ -174,6 +177,7 @@ private:
     QHash<QString, std::vector<ColumnInfo>> columns_;
     long columnsGeneration_ = -1;
     int transDepth_ = 0;
+    bool durable_ = false; // the open transaction's commit syncs the log
     int longRuns_ = 0;
     bool hasSequence_ = false;
     long sequenceGeneration_ = -1;

@@ -1,7 +1,11 @@
 // New names from tag fields, and renames that never replace a file.
+#include "dao/dao.h"
+#include "dao/rowupdate.h"
+#include "faultio.h"
 #include "renameplanner.h"
 #include "toolsfixture.h"
 
+#include <iterator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -132,6 +136,108 @@ TEST_F(RenameTest, ARowThatCannotBeWrittenKeepsTheFilesName) {
     EXPECT_EQ(outcome.status, RenamePlanner::Outcome::Failed);
     EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/a.mp3")));
     EXPECT_FALSE(QFileInfo::exists(files_ + QStringLiteral("/b.mp3")));
+}
+
+// The planned names a stopped rename left: at the next opening each row names whichever of its
+// two names the disk has, and the plan goes. A row whose file is where it says, a row renamed
+// since to a third name, a row in another folder and a track deleted since are left alone.
+TEST_F(RenameTest, APlanLeftByAStoppedRenameMakesEachRowNameItsFile) {
+    const struct {
+        const char* row;   // the FileName the row holds
+        const char* from;  // the plan's old name
+        const char* to;    // the plan's new name
+        const char* disk;  // the name the file has on the disk ("" none)
+        bool otherFolder;  // the plan names another folder
+        const char* after; // the FileName afterwards
+    } cases[] = {
+        {"a.mp3", "a.mp3", "A.mp3", "A.mp3", false, "A.mp3"},   // renamed, row not written
+        {"B.mp3", "b.mp3", "B.mp3", "b.mp3", false, "b.mp3"},   // row written, rename lost
+        {"c.mp3", "c.mp3", "C.mp3", "c.mp3", false, "c.mp3"},   // not reached
+        {"D.mp3", "d.mp3", "D.mp3", "D.mp3", false, "D.mp3"},   // done
+        {"e3.mp3", "e.mp3", "E.mp3", "E.mp3", false, "e3.mp3"}, // renamed again since
+        {"f.mp3", "f.mp3", "F.mp3", "F.mp3", true, "f.mp3"},    // the row is in another folder
+        {"g.mp3", "g.mp3", "G.mp3", "", false, "g.mp3"},        // neither file there
+    };
+    std::vector<RenamePlanner::Planned> plan;
+    std::vector<qint32> ids;
+    for (const auto& c : cases) {
+        if (*c.disk) WriteFile(QString::fromUtf8(c.disk), "x");
+        ids.push_back(
+            AddTrack({{"FilePath", files_}, {"FileName", QString::fromUtf8(c.row)}, {"Rating", "4"}}));
+        plan.push_back({ids.back(), c.otherFolder ? files_ + QStringLiteral("/elsewhere") : files_,
+                        QString::fromUtf8(c.from), QString::fromUtf8(c.to)});
+    }
+    plan.push_back({4242, files_, QStringLiteral("h.mp3"), QStringLiteral("H.mp3")}); // no such track
+    WriteFile(QStringLiteral("H.mp3"), "x");
+    db_->Execute(QStringLiteral("CREATE TABLE [PendingRenames] ([ID] LONG, [Planned] MEMO)"));
+    db_->Execute(QStringLiteral("INSERT INTO [PendingRenames] ([ID], [Planned]) VALUES (1, '')"));
+    dao::UpdateRow(*db_, QStringLiteral("PendingRenames"), QStringLiteral("ID"), 1,
+                   {{QStringLiteral("Planned"), RenamePlanner::PlanText(plan)}});
+
+    EXPECT_EQ(RenamePlanner::FinishInterruptedRenames(*db_), 2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].row);
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), ids[i], QStringLiteral("FileName")).toString(),
+                  QString::fromUtf8(cases[i].after));
+        EXPECT_EQ(
+            Value(QStringLiteral("MediaFiles"), ids[i], QStringLiteral("FriendlyFilePathID")).toString(),
+            files_ + QLatin1Char('/') + QString::fromUtf8(cases[i].after));
+        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), ids[i], QStringLiteral("Rating")).toInt(), 4);
+    }
+    EXPECT_FALSE(db_->TableDefs().Contains(QStringLiteral("PendingRenames")));
+    EXPECT_EQ(RenamePlanner::FinishInterruptedRenames(*db_), 0);
+}
+
+// The plan must be on the disk before a file is renamed: when the catalogue's sync is refused, no
+// file of the group is renamed and each row keeps naming its file.
+TEST_F(RenameTest, AGroupWhosePlanCannotReachTheDiskRenamesNothing) {
+    WriteFile(QStringLiteral("a.mp3"), "x");
+    WriteFile(QStringLiteral("b.mp3"), "x");
+    const qint32 a = AddTrack({{"FilePath", files_}, {"FileName", "a.mp3"}});
+    const qint32 b = AddTrack({{"FilePath", files_}, {"FileName", "b.mp3"}});
+    faultio_arm(FaultIoSyncError, QFile::encodeName(QFileInfo(catalogue_).fileName()).constData());
+    const auto outcomes =
+        RenamePlanner::RenameGroup(*db_, {{a, files_, QStringLiteral("a.mp3"), QStringLiteral("A.mp3")},
+                                          {b, files_, QStringLiteral("b.mp3"), QStringLiteral("B.mp3")}});
+    const int refused = faultio_failures();
+    faultio_disarm();
+    EXPECT_GT(refused, 0);
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const auto& outcome : outcomes)
+        EXPECT_EQ(outcome.status, RenamePlanner::Outcome::Failed);
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/a.mp3")));
+    EXPECT_TRUE(QFileInfo::exists(files_ + QStringLiteral("/b.mp3")));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("FileName")).toString(),
+              QStringLiteral("a.mp3"));
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), b, QStringLiteral("FileName")).toString(),
+              QStringLiteral("b.mp3"));
+}
+
+// A group renamed whole leaves no plan behind; names with the characters a file name may hold
+// (quotes, tabs, line ends) come back from the plan's text as they went in, and a text that is
+// not a plan gives nothing.
+TEST_F(RenameTest, APlanKeepsEveryNameAndGoesWithTheRename) {
+    const QString odd = QStringLiteral("it's \"odd\"\t\n\u00e9\\.mp3");
+    WriteFile(QStringLiteral("a.mp3"), "x");
+    const qint32 id = AddTrack({{"FilePath", files_}, {"FileName", "a.mp3"}});
+    const auto outcomes = RenamePlanner::RenameGroup(*db_, {{id, files_, QStringLiteral("a.mp3"), odd}});
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].status, RenamePlanner::Outcome::Renamed);
+    EXPECT_TRUE(QFileInfo::exists(files_ + QLatin1Char('/') + odd));
+    RenamePlanner::ForgetPlan(*db_);
+    EXPECT_FALSE(db_->TableDefs().Contains(QStringLiteral("PendingRenames")));
+
+    const std::vector<RenamePlanner::Planned> back =
+        RenamePlanner::ParsePlan(RenamePlanner::PlanText({{id, files_, QStringLiteral("a.mp3"), odd}}));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].id, id);
+    EXPECT_EQ(back[0].folder, files_);
+    EXPECT_EQ(back[0].oldName, QStringLiteral("a.mp3"));
+    EXPECT_EQ(back[0].newName, odd);
+    for (const char* text :
+         {"", "{}", "[1,2]", "[{\"id\":\"1\",\"folder\":\"/\",\"from\":\"a\",\"to\":\"b\"}]",
+          "[{\"id\":1.5,\"folder\":\"/\",\"from\":\"a\",\"to\":\"b\"}]", "[{\"id\":1"})
+        EXPECT_TRUE(RenamePlanner::ParsePlan(QString::fromUtf8(text)).empty()) << text;
 }
 
 } // namespace

@@ -11,8 +11,9 @@
 #include "masseditdialog.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
-#include "scanrun.h"
+#include "renameplanner.h"
 #include "samecrc.h"
+#include "scanrun.h"
 #include "statisticswindow.h"
 #include "toolsfixture.h"
 
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
@@ -444,6 +446,103 @@ TEST_F(RenameWindowTest, PreviewAndRenameLetTheWindowAnswerAndCancelStopsThem) {
         made += w.RozadGrid1->CellText(row, 6).startsWith(QStringLiteral("Zelnor_")) ? 1 : 0;
     EXPECT_GT(made, 0);
     EXPECT_LT(made, kRows);
+}
+
+// After a rename the ticks and titles stay in sight beside the statuses, and every status reads
+// whole, in its cell or as its tooltip: a renamed file, a missing one, a row without a previewed
+// name and a track deleted since the preview.
+TEST_F(RenameWindowTest, AfterARenameTicksTitlesAndWholeStatusesAreSeenTogether) {
+    Form8 w(catalogue_, recorder_, QIcon());
+    Listed(w, "a.mp3", "Zelnor", "Lake");
+    const qint32 gone = AddTrack({{"FilePath", files_}, {"FileName", "gone.mp3"}, {"Title", "Gone"}});
+    w.AddTrack(QStringLiteral("Gone"), QStringLiteral("Zelnor"), QString(), QStringLiteral("gone.mp3"),
+               files_, gone);
+    const qint32 deleted = Listed(w, "d.mp3", "Zelnor", "Deleted");
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.Check1[1], Qt::LeftButton);
+    QTest::mouseClick(w.TavButton2, Qt::LeftButton); // Preview
+    Listed(w, "late.mp3", "Zelnor", "Late");         // listed after the preview: no new name
+    db_->Execute(QStringLiteral("DELETE * FROM [MediaFiles] WHERE [ID] = %1").arg(deleted));
+    QTest::mouseClick(w.TavButton3, Qt::LeftButton); // Rename Files, answered Yes
+    RozadGridControl& grid = *w.RozadGrid1;
+    const int status = grid.ColumnIndex(QStringLiteral("Status"));
+    const int title = grid.ColumnIndex(QStringLiteral("Title"));
+    const QString said[] = {QStringLiteral("Success"), QStringLiteral("File not found"),
+                            RenamePlanner::NotListedStatus(), RenamePlanner::NotPreviewedStatus()};
+    ASSERT_EQ(grid.Rows(), 4);
+    for (int row = 1; row <= 4; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(grid.CellText(row, status), said[row - 1]);
+        EXPECT_TRUE(gridcells::CellRect(grid, row, 1).left() >= 0);
+        EXPECT_TRUE(gridcells::ShowsWhole(grid, row, title));
+        const QRect cell = gridcells::CellRect(grid, row, status);
+        EXPECT_TRUE(cell.left() >= 0 && cell.right() < grid.viewport()->width());
+        if (!gridcells::ShowsWhole(grid, row, status))
+            EXPECT_EQ(gridcells::ToolTip(grid, row, status), said[row - 1]);
+    }
+}
+
+// A Cancel during the rename: every ticked row it did not reach says so, the rows reached keep
+// their outcome, and a message tells that the rename was cancelled and how far it went.
+TEST_F(RenameWindowTest, ACancelledRenameMarksTheRowsNotReachedAndSaysSo) {
+    constexpr int kRows = 2000, kFiles = 100;
+    for (int i = 1; i <= kFiles; ++i)
+        WriteFile(QStringLiteral("here%1.mp3").arg(i), "x");
+    InsertTracks(kRows, QStringLiteral("[Title], [Artist], [FilePath], [FileName], [Format]"), [this](int i) {
+        return QStringLiteral("'Song %1', 'Zelnor', %2, '%3%1.mp3', 'MP3'")
+            .arg(QString::number(i), SqlText(files_),
+                 i <= kFiles ? QStringLiteral("here") : QStringLiteral("gone"));
+    });
+    Form8 w(catalogue_, recorder_, QIcon());
+    for (auto rs = db_->OpenRecordset(
+             QStringLiteral("SELECT [ID], [Title], [FileName] FROM [MediaFiles] ORDER BY [ID]"));
+         !rs->Eof(); rs->MoveNext())
+        w.AddTrack(rs->Value(QStringLiteral("Title")).toString(), QStringLiteral("Zelnor"), QString(),
+                   rs->Value(QStringLiteral("FileName")).toString(), files_,
+                   rs->Value(QStringLiteral("ID")).toInt());
+    w.RozadGrid1_SelectionChange(kRows, 1); // the last row unticked: it is not the rename's
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.Check1[1], Qt::LeftButton);
+    QTest::mouseClick(w.TavButton2, Qt::LeftButton);
+    {
+        RunWatch watch;
+        watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
+        watch.cancelAt = 4;
+        QTest::mouseClick(w.TavButton3, Qt::LeftButton);
+        EXPECT_TRUE(watch.sawCancel);
+    }
+    int renamed = 0, missing = 0, cancelled = 0;
+    bool inOrder = true;
+    for (int row = 1; row < kRows; ++row) {
+        const QString text = w.RozadGrid1->CellText(row, 7);
+        if (text == QStringLiteral("Success"))
+            ++renamed;
+        else if (text == QStringLiteral("File not found"))
+            ++missing;
+        else if (text == RenamePlanner::CancelledStatus())
+            ++cancelled;
+        else
+            ADD_FAILURE() << row << ": " << text.toStdString();
+        // The rows reached come first; the rest are all cancelled.
+        if (cancelled > 0 && text != RenamePlanner::CancelledStatus()) inOrder = false;
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(renamed, kFiles);
+    EXPECT_GT(missing, 0);
+    EXPECT_GT(cancelled, 0);
+    EXPECT_EQ(renamed + missing + cancelled, kRows - 1);
+    EXPECT_TRUE(w.RozadGrid1->CellText(kRows, 7).isEmpty());
+    // The question, then what the rename did.
+    ASSERT_EQ(messages_.size(), 2);
+    EXPECT_EQ(messages_.last(), QStringLiteral("Rename Files|Rename Files was cancelled: %1 files renamed, "
+                                               "%2 files not reached.")
+                                    .arg(kFiles)
+                                    .arg(QLocale(QLocale::English).toString(cancelled)));
+    // The rows not reached keep their new names for another rename.
+    EXPECT_EQ(w.RozadGrid1->CellText(kRows - 1, 6),
+              w.RozadGrid1->CellText(kRows - 1, 2) + QStringLiteral(".mp3"));
 }
 
 class DuplicateWindowTest : public ToolsTest {
