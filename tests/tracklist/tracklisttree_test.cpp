@@ -175,6 +175,10 @@ TEST_F(TreeWindow, TheHighlightedNodeAndTheListAgreeAfterSaveAsAndOtherFilters) 
         f->Text1->setText(QStringLiteral("Copy"));
         QTest::keyClick(f->Text1, Qt::Key_Return);
     });
+    // Save As holds the catalogue alone while it copies: the test's own connection, as another
+    // program's would, is closed first.
+    db->Close();
+    db.reset();
     menuAction(QStringLiteral("save_database"), -1)->trigger();
     ASSERT_TRUE(name.done());
     ASSERT_TRUE(CurrentDatabasePath.endsWith(QLatin1String("/Copy.mmf"))) << qPrintable(CurrentDatabasePath);
