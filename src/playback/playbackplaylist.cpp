@@ -12,7 +12,6 @@
 #include "progressbar/rozadbar.h"
 #include "progresswindow.h"
 #include "rowreads.h"
-#include "texthelpers.h"
 #include "textlines.h"
 #include "writefile.h"
 
@@ -344,7 +343,7 @@ void PlaybackCommands::OpenPlaylist_general() {
                     ++unlooked;
                     return true;
                 }
-                ReplaceApostrophes(key);
+                key = catalogue::TrackPathKey(std::move(key));
                 ++lines;
                 batchChars += key.size();
                 batch.append(std::move(key));

@@ -3,7 +3,7 @@
 #include "dao/dao.h"
 #include "dao/rowupdate.h"
 #include "pathhelpers.h"
-#include "texthelpers.h"
+#include "rowreads.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -146,10 +146,9 @@ RenamePlanner::Outcome RenamePlanner::RenameTrack(dao::Database& db, qint32 id, 
     }
     QString failure;
     try {
-        QString key = newPath;
         if (dao::UpdateRow(db, QStringLiteral("MediaFiles"), QStringLiteral("ID"), id,
                            {{QStringLiteral("FileName"), newName},
-                            {QStringLiteral("FriendlyFilePathID"), ReplaceApostrophes(key)}}) == 0)
+                            {QStringLiteral("FriendlyFilePathID"), catalogue::TrackPathKey(newPath)}}) == 0)
             failure = NotListedStatus();
     } catch (const dao::DaoError& e) {
         failure = e.description();
