@@ -1,6 +1,6 @@
 #include "cataloguefiles.h"
 
-#include "answeringwork.h"
+#include "workonthread.h"
 #include "appglobals.h"
 #include "appmessage.h"
 #include "cataloguenamedialog.h"
@@ -105,7 +105,7 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
     RunStep([] { Forms::Unload(QStringLiteral("Form3")); });
     RunStep([] { Forms::Unload(QStringLiteral("Form6")); });
     RunStep([&] { CurrentDatabasePath = CataloguePath(fileName); });
-    RunStep([&] { RemoveDatabasePassword(CurrentDatabasePath); });
+    RunStep([&] { KeyCatalogueForOpening(CurrentDatabasePath); });
     RunStep([&] {
         WindowUpgradeProgress progress(this);
         const catalogue::UpgradeResult result = catalogue::CheckDatabaseVersionForUpgrade(
@@ -113,7 +113,7 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         // A rebuild that could not be finished (a full disk) kept the catalogue as it was; the
         // user learns why it was not upgraded.
         // A catalogue made in place of a missing one carries the password in use, as one opened.
-        if (result.status == catalogue::UpgradeResult::Created) RecordDatabasePassword(CurrentDatabasePath);
+        if (result.status == catalogue::UpgradeResult::Created) RecordNewCataloguePassword(CurrentDatabasePath);
         if (result.status == catalogue::UpgradeResult::Failed)
             AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
                                    result.errorDescription,
@@ -222,7 +222,7 @@ void CopyTemplate(const QString& source, const QString& target) {
         throw FileError{e.number(), e.description()};
     }
     // Whatever the setting becomes before the catalogue is next opened, it is found with this.
-    RecordCataloguePassword(target);
+    RecordPasswordForPath(target);
     if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) != 0) {
         const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(errno)));
         QFile::remove(scratch);
@@ -236,11 +236,11 @@ void CopyTemplate(const QString& source, const QString& target) {
 // window answers and the progress window's bar moves from `from` to `to`.
 void CopyCatalogue(const QString& source, const QString& target, int from, int to) {
     if (!QFileInfo(source).isFile()) throw FileError{53, QStringLiteral("File not found: ") + source};
-    RecordCataloguePassword(target); // the copy carries the open catalogue's password
+    RecordPasswordForPath(target); // the copy carries the open catalogue's password
     const qint64 size = qMax<qint64>(1, QFileInfo(source).size());
-    AnsweringWork copying;
+    WorkOnThread copying;
     copying.Run(
-        [&](AnsweringWork& work) {
+        [&](WorkOnThread& work) {
             QString why;
             if (!shell::CopyFile(source, target, true, &why, [&work](qint64 copied) { work.Reach(copied); }))
                 throw PathAccessError(why);
@@ -536,9 +536,9 @@ void Form1::compact_database_Click() {
         f->Label2->setText(QStringLiteral("Please wait while compacting database...."));
         f->show();
         const qint64 size = qMax<qint64>(1, QFileInfo(path).size());
-        AnsweringWork compacting;
+        WorkOnThread compacting;
         compacting.Run(
-            [&](AnsweringWork& work) {
+            [&](WorkOnThread& work) {
                 dao::DBEngine::CompactDatabase(path, scratch, QString(),
                                                [&] { work.Reach(QFileInfo(scratch).size()); });
             },
@@ -570,14 +570,14 @@ void Form1::compact_database_Click() {
         // The compacted copy takes the catalogue's place in one step, so the
         // catalogue is whole at every moment.
         QFile::setPermissions(scratch, QFile::permissions(path));
-        RecordCataloguePassword(path);
+        RecordPasswordForPath(path);
         // The old file's blocks go back to the disk when the rename (or the hold's close after
         // it) lets go of its last name and handle: over a large catalogue a pause of its own, so
         // both run on a thread too, while the window answers and the progress window stays up.
         int renameError = 0;
-        AnsweringWork renaming;
+        WorkOnThread renaming;
         renaming.Run(
-            [&](AnsweringWork&) {
+            [&](WorkOnThread&) {
                 if (std::rename(QFile::encodeName(scratch).constData(),
                                 QFile::encodeName(path).constData()) != 0)
                     renameError = errno;

@@ -184,17 +184,17 @@ void SetDatabasePassword(const QString& path, bool nextToOpen) {
     if (changePassword(path, inUse, wanted) && nextToOpen) recordPasswordOnFile(wanted);
 }
 
-void RecordDatabasePassword(const QString& path) {
+void RecordNewCataloguePassword(const QString& path) {
     const QString inUse = UseDatabasePassword();
     recordForFile(path, {inUse}, true);
     recordPasswordOnFile(inUse);
 }
 
-bool RecordCataloguePassword(const QString& path) {
+bool RecordPasswordForPath(const QString& path) {
     return recordForFile(path, {dao::DBEngine::DefaultPassword()});
 }
 
-void RemoveDatabasePassword(const QString& path) {
+void KeyCatalogueForOpening(const QString& path) {
     const QString inUse = UseDatabasePassword();
     if (!QFileInfo(path).isFile()) return;
     if (isPlain(path)) {

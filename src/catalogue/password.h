@@ -26,8 +26,8 @@ void SetDatabasePassword(const QString& path, bool nextToOpen = false);
 
 // The catalogue just made (from the template, in place of a missing one) carries the password
 // the connections use: it is kept as "DatabasePasswordOnFile", as after an opening, and as the
-// file's own (see RecordCataloguePassword).
-void RecordDatabasePassword(const QString& path);
+// file's own (see RecordPasswordForPath).
+void RecordNewCataloguePassword(const QString& path);
 
 // Every catalogue file the program keys has its passwords recorded by path, in a file beside the
 // settings file and as private: the one it carries, and before a change the new one with it,
@@ -35,7 +35,7 @@ void RecordDatabasePassword(const QString& path);
 // so a file opens whatever changed since it was keyed and wherever a run was killed. This
 // records the password the connections use for `path`, before a file that carries it (a new
 // catalogue, a copy of the open one) takes that name. False when the record could not be written.
-bool RecordCataloguePassword(const QString& path);
+bool RecordPasswordForPath(const QString& path);
 
 // Before a catalogue is opened: afterwards the file carries the password the connections use.
 // A file without a password (an older catalogue, one made by another program) is keyed, and
@@ -47,4 +47,4 @@ bool RecordCataloguePassword(const QString& path);
 // settings ("DatabasePasswordOnFile"), so that a change of the setting cut short by a kill,
 // before or while the file was rekeyed, is finished here. The same rules as SetDatabasePassword
 // otherwise.
-void RemoveDatabasePassword(const QString& path);
+void KeyCatalogueForOpening(const QString& path);

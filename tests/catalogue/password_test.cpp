@@ -120,7 +120,7 @@ TEST_F(Password, APlainCatalogueIsKeyedOnceAtOpeningAndKeepsEveryRow) {
     const QString key = UseDatabasePassword();
     EXPECT_EQ(key, kBuiltIn);
     const ino_t before = inodeOf(path);
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_FALSE(plainHeader(path));
     EXPECT_NE(inodeOf(path), before);
     EXPECT_TRUE(opensWith(path, key));
@@ -132,7 +132,7 @@ TEST_F(Password, APlainCatalogueIsKeyedOnceAtOpeningAndKeepsEveryRow) {
     const ino_t keyed = inodeOf(path);
     const QByteArray bytes = FileBytes(path);
     for (int i = 0; i < 2; ++i) {
-        RemoveDatabasePassword(path);
+        KeyCatalogueForOpening(path);
         SetDatabasePassword(path);
         newRun();
     }
@@ -151,7 +151,7 @@ TEST_F(Password, APlainCatalogueIsKeyedOnceAtOpeningAndKeepsEveryRow) {
 
 TEST_F(Password, AChangedSettingRekeysOnceAndTheNextStartDoesNot) {
     const QString first = UseDatabasePassword();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     ASSERT_TRUE(opensWith(path, first));
 
     // Changed while the program runs: the connections keep the password of the run, and the
@@ -170,7 +170,7 @@ TEST_F(Password, AChangedSettingRekeysOnceAndTheNextStartDoesNot) {
     SetDatabasePassword(path);
     newRun();
     EXPECT_EQ(UseDatabasePassword(), QStringLiteral("second value"));
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     SetDatabasePassword(path);
     EXPECT_EQ(inodeOf(path), rekeyed);
     EXPECT_EQ(FileBytes(path), bytes);
@@ -179,17 +179,17 @@ TEST_F(Password, AChangedSettingRekeysOnceAndTheNextStartDoesNot) {
 
 TEST_F(Password, ASettingChangedWhileClosedTakesOverFromTheDefaultAtOpening) {
     UseDatabasePassword();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     ASSERT_TRUE(opensWith(path, kBuiltIn));
     newRun();
     SaveSetting(kApp, kSection, kSettingName, QStringLiteral("my own value"));
     EXPECT_EQ(UseDatabasePassword(), QStringLiteral("my own value"));
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_TRUE(opensWith(path, QStringLiteral("my own value")));
     EXPECT_EQ(ReadAll(path), rows);
     const ino_t rekeyed = inodeOf(path);
     newRun();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_EQ(inodeOf(path), rekeyed);
 }
 
@@ -197,11 +197,11 @@ TEST_F(Password, FileOpenElsewhereKeepsItsState) {
     // Opened by another connection without the key: the keying waits for the next opening.
     auto held = dao::DBEngine::OpenDatabase(path);
     UseDatabasePassword();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     SetDatabasePassword(path);
     held->Close();
     EXPECT_TRUE(plainHeader(path));
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_FALSE(plainHeader(path));
 }
 
@@ -209,7 +209,7 @@ TEST_F(Password, MissingOrForeignFileIsLeftAlone) {
     UseDatabasePassword();
     const QString missing = dir.filePath(QStringLiteral("missing.mmf"));
     SetDatabasePassword(missing);
-    RemoveDatabasePassword(missing);
+    KeyCatalogueForOpening(missing);
     EXPECT_FALSE(QFile::exists(missing));
 
     const QString text = dir.filePath(QStringLiteral("notes.mmf"));
@@ -219,7 +219,7 @@ TEST_F(Password, MissingOrForeignFileIsLeftAlone) {
     file.close();
     const QByteArray before = FileBytes(text);
     SetDatabasePassword(text);
-    RemoveDatabasePassword(text);
+    KeyCatalogueForOpening(text);
     EXPECT_EQ(FileBytes(text), before);
 
     // A catalogue locked with a value the program never knew stays locked with it.
@@ -229,7 +229,7 @@ TEST_F(Password, MissingOrForeignFileIsLeftAlone) {
         db->Close();
     }
     const QByteArray locked = FileBytes(path);
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     SetDatabasePassword(path);
     EXPECT_EQ(FileBytes(path), locked);
     EXPECT_TRUE(opensWith(path, QStringLiteral("unknown value")));
@@ -252,7 +252,7 @@ TEST_F(Password, AKillWhileKeyingLeavesACatalogueThatOpensWhole) {
     EXPECT_EQ(ReadAll(path), rows);
 
     UseDatabasePassword();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_FALSE(plainHeader(path));
     EXPECT_EQ(ReadAll(path), rows);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -298,7 +298,7 @@ TEST_F(Password, APasswordChangeKilledAtAnyStepIsFinishedAtTheNextStart) {
         SaveSetting(kApp, kSection, kOnFile, QString());
         SaveSetting(kApp, kSection, kSettingName, first);
         UseDatabasePassword();
-        RemoveDatabasePassword(file); // the first run keys it
+        KeyCatalogueForOpening(file); // the first run keys it
         ASSERT_TRUE(opensWith(file, first));
 
         ASSERT_TRUE(runKilled({QStringLiteral("--change"), file, second}, QString::fromLatin1(c.at)));
@@ -309,7 +309,7 @@ TEST_F(Password, APasswordChangeKilledAtAnyStepIsFinishedAtTheNextStart) {
 
         newRun();
         EXPECT_EQ(UseDatabasePassword(), second);
-        RemoveDatabasePassword(file);
+        KeyCatalogueForOpening(file);
         EXPECT_TRUE(opensWith(file, second));
         EXPECT_EQ(ReadAll(file), rows);
         EXPECT_EQ(GetSetting(kApp, kSection, kOnFile), second);
@@ -340,7 +340,7 @@ TEST_F(Password, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNothingO
         SaveSetting(kApp, kSection, kOnFile, QString());
         SaveSetting(kApp, kSection, kSettingName, first);
         UseDatabasePassword();
-        RemoveDatabasePassword(file);
+        KeyCatalogueForOpening(file);
         ASSERT_TRUE(opensWith(file, first));
 
         if (c.changedWhileClosed) {
@@ -356,11 +356,11 @@ TEST_F(Password, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNothingO
         ASSERT_TRUE(QFile::copy(path, other));
         SaveSetting(kApp, kSection, kSettingName, third);
         newRun();
-        RemoveDatabasePassword(other);
+        KeyCatalogueForOpening(other);
         ASSERT_TRUE(opensWith(other, third));
 
         newRun();
-        RemoveDatabasePassword(file);
+        KeyCatalogueForOpening(file);
         EXPECT_TRUE(opensWith(file, third));
         EXPECT_EQ(ReadAll(file), rows);
     }
@@ -370,7 +370,7 @@ TEST_F(Password, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNothingO
 TEST_F(Password, TheRecordOfEachFilesPasswordIsReadableByItsOwnerOnly) {
     SaveSetting(kApp, kSection, kSettingName, QStringLiteral("recorded value"));
     newRun();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     const QDir config(QFileInfo(SettingsFilePath(kApp)).absolutePath());
     bool found = false;
     for (const QFileInfo& entry : config.entryInfoList(QDir::Files | QDir::Hidden)) {
@@ -387,7 +387,7 @@ TEST_F(Password, TheRecordOfEachFilesPasswordIsReadableByItsOwnerOnly) {
 }
 
 TEST_F(Password, AKeyedCatalogueNeedsTheKeyInOtherTools) {
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     int code = 0;
     const QString plain =
         runTool(QStringLiteral("sqlite3"), path, QStringLiteral("SELECT count(*) FROM MediaFiles;\n"), &code);
@@ -457,12 +457,12 @@ TEST_F(Password, ACatalogueKeyedInTheOldPageFormOpensAndMovesToThePresentOneWhol
     EXPECT_EQ(ReadAll(path), rows);
 
     // The next opening moves it, once.
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_TRUE(pagesOpen(4096));
     EXPECT_FALSE(pagesOpen(1024));
     EXPECT_EQ(ReadAll(path), rows);
     const ino_t moved = inodeOf(path);
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_EQ(inodeOf(path), moved);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("music.mmf")});
