@@ -1,6 +1,5 @@
 #include "cataloguefiles.h"
 
-#include "workonthread.h"
 #include "appglobals.h"
 #include "appmessage.h"
 #include "cataloguenamedialog.h"
@@ -22,6 +21,7 @@
 #include "statusbarpanels.h"
 #include "tracklistpane.h"
 #include "upgrade.h"
+#include "workonthread.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -113,7 +113,8 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         // A rebuild that could not be finished (a full disk) kept the catalogue as it was; the
         // user learns why it was not upgraded.
         // A catalogue made in place of a missing one carries the password in use, as one opened.
-        if (result.status == catalogue::UpgradeResult::Created) RecordNewCataloguePassword(CurrentDatabasePath);
+        if (result.status == catalogue::UpgradeResult::Created)
+            RecordNewCataloguePassword(CurrentDatabasePath);
         if (result.status == catalogue::UpgradeResult::Failed)
             AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
                                    result.errorDescription,

@@ -459,7 +459,7 @@ private:
             return failure(result_, UpgradeResult::Failed, 3044, why);
         }
         QFile::setPermissions(n, QFile::permissions(path_)); // the catalogue's, not the template's
-        RecordPasswordForPath(path_);                      // the copy's, in case the setting moves on
+        RecordPasswordForPath(path_);                        // the copy's, in case the setting moves on
         if (!replaceFile(n, path_)) {
             const QString why = systemError(QStringLiteral("Can't rename '%1' to '%2'.").arg(n, path_));
             removeFile(n);

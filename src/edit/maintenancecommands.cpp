@@ -216,8 +216,8 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     } running{copyRunning_};
     // Cancel stops between two files: each file is copied whole or not at all.
     std::optional<ProgressRun> run;
-    run.emplace(QStringLiteral("Copying File(s)"), QStringLiteral("Please wait while copying selected tracks ...."),
-                count);
+    run.emplace(QStringLiteral("Copying File(s)"),
+                QStringLiteral("Please wait while copying selected tracks ...."), count);
     int done = 0, copied = 0;
     bool cancelled = false;
     try {
@@ -256,13 +256,15 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         return;
     }
     run.reset();
-    host->Inform(cancelled ? CopyCancelledResult(copied, destination) : CopyResult(copied, count, destination),
+    host->Inform(cancelled ? CopyCancelledResult(copied, destination)
+                           : CopyResult(copied, count, destination),
                  QStringLiteral("Copy File(s)"));
 }
 
 QString MaintenanceCommands::CopyCancelledResult(int copied, const QString& folder) {
-    return (copied == 1 ? QStringLiteral("Copy cancelled: 1 file was copied to %1.").arg(folder)
-                        : QStringLiteral("Copy cancelled: %1 files were copied to %2.").arg(copied).arg(folder)) +
+    return (copied == 1
+                ? QStringLiteral("Copy cancelled: 1 file was copied to %1.").arg(folder)
+                : QStringLiteral("Copy cancelled: %1 files were copied to %2.").arg(copied).arg(folder)) +
            QStringLiteral(" The other ticked files were not copied.");
 }
 
@@ -331,8 +333,9 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     massEditRunning_ = true;
     // The edit is one transaction over every ticked track, committed at its end: no Cancel.
     std::optional<ProgressRun> run;
-    run.emplace(QStringLiteral("Mass Edit"), QStringLiteral("Please wait while selected tracks being edting...."),
-                count, ProgressRun::WithoutCancel);
+    run.emplace(QStringLiteral("Mass Edit"),
+                QStringLiteral("Please wait while selected tracks being edting...."), count,
+                ProgressRun::WithoutCancel);
 
     QString failure;
     QStringList changedLinks;

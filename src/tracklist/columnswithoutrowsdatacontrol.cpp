@@ -3,7 +3,7 @@
 #include "dao/dbengine.h"
 
 void ColumnsWithoutRowsDataControl::WithFields(const QString& noRows,
-                                     const std::function<void(dao::Fields&)>& use) const {
+                                               const std::function<void(dao::Fields&)>& use) const {
     if (!RefreshPending()) {
         use(Recordset()->Fields());
         return;

@@ -387,7 +387,8 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
     int done = 0;
     bool cancelled = false;
     {
-        ProgressRun run(QLatin1String(t.progress), QStringLiteral("Please wait while selected tracks being deleted...."),
+        ProgressRun run(QLatin1String(t.progress),
+                        QStringLiteral("Please wait while selected tracks being deleted...."),
                         qint64(ticked.size()));
         RozadGrid1->setRedraw(false);
         try {
@@ -442,11 +443,12 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
     DeleteBusy_ = false;
     if (!failure.isEmpty()) host_.Warn(failure, QLatin1String(t.progress));
     if (cancelled)
-        host_.Inform(QStringLiteral("Deletion cancelled after %1 of the %2 ticked rows: what those rows named was "
-                                     "deleted; the rest of the catalogue is as it was.")
-                         .arg(done)
-                         .arg(ticked.size()),
-                     QLatin1String(t.progress));
+        host_.Inform(
+            QStringLiteral("Deletion cancelled after %1 of the %2 ticked rows: what those rows named was "
+                           "deleted; the rest of the catalogue is as it was.")
+                .arg(done)
+                .arg(ticked.size()),
+            QLatin1String(t.progress));
 }
 
 QString TrackListPane::EmptyDatabaseQuestion(const QString& catalogue) {

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "cataloguestamp.h"
-#include "dao/datacontrol.h"
 #include "columnswithoutrowsdatacontrol.h"
+#include "dao/datacontrol.h"
 
 #include <optional>
 #include <QList>

@@ -860,10 +860,11 @@ TEST_F(UpdateTracksTest, CancelStopsACopyBetweenTwoWholeFiles) {
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), source.readAll());
-    EXPECT_EQ(appMessages_.value(0),
-              QStringLiteral("Copy File(s)|Copy cancelled: 1 file was copied to %1/. The other ticked files were "
-                             "not copied.")
-                  .arg(Path(QStringLiteral("dest"))));
+    EXPECT_EQ(
+        appMessages_.value(0),
+        QStringLiteral("Copy File(s)|Copy cancelled: 1 file was copied to %1/. The other ticked files were "
+                       "not copied.")
+            .arg(Path(QStringLiteral("dest"))));
 }
 
 TEST_F(UpdateTracksTest, CopyWithoutTicksOrWhenCancelledDoesNothing) {

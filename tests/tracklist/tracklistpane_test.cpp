@@ -1,12 +1,12 @@
 // The track list on a host of the test's own, without the main window: what a
 // fill, the tree and a command without a row ask of the program reaches the
 // host, and the list works on the catalogue the host names.
+#include "button/tavbutton.h"
 #include "dao/dao.h"
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
 #include "panefixture.h"
 #include "progresswindow.h"
-#include "button/tavbutton.h"
 #include "tickicons.h"
 #include "trackfixture.h"
 #include "tracklistpane.h"
@@ -19,9 +19,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTemporaryDir>
 #include <QWidget>
 
 namespace {
@@ -312,9 +312,10 @@ TEST_F(PaneCommands, CancelStopsADeletionBetweenTwoWholeArtists) {
     const bool beatlesGone = !left.contains("Help") && !left.contains("Yesterday") && !left.contains("Loose");
     EXPECT_NE(abbaGone, beatlesGone) << left.join(',').toStdString(); // one artist whole, not two
     EXPECT_EQ(left.size(), abbaGone ? 4 : 3) << left.join(',').toStdString();
-    EXPECT_EQ(host_->messages.value(1),
-              QStringLiteral("Delete Artist(s): Deletion cancelled after 1 of the 2 ticked rows: what those rows "
-                             "named was deleted; the rest of the catalogue is as it was."));
+    EXPECT_EQ(
+        host_->messages.value(1),
+        QStringLiteral("Delete Artist(s): Deletion cancelled after 1 of the 2 ticked rows: what those rows "
+                       "named was deleted; the rest of the catalogue is as it was."));
 }
 
 TEST_F(PaneCommands, AnArtistsDeletionEndsAtItsFirstError) {

@@ -220,10 +220,10 @@ MassEditor::Result MassEditor::EditTracks(const QList<qint32>& ids, const QStrin
                                 [&] { return lookups.Update_Album(value, artist); });
                     } else if (column == QLatin1String("FilePath") || column == QLatin1String("FileName")) {
                         // The key a rescan and an .m3u import find the file by.
-                        values.emplace_back(
-                            QStringLiteral("FriendlyFilePathID"),
-                            catalogue::TrackPathKey(column == QLatin1String("FilePath") ? value : track->path,
-                                                    column == QLatin1String("FileName") ? value : track->name));
+                        values.emplace_back(QStringLiteral("FriendlyFilePathID"),
+                                            catalogue::TrackPathKey(
+                                                column == QLatin1String("FilePath") ? value : track->path,
+                                                column == QLatin1String("FileName") ? value : track->name));
                     }
                     // A new lookup row that no track takes (each refused) goes too.
                     for (const auto& link : links)

@@ -37,7 +37,8 @@ bool RelinkTrack(dao::Database& db, qint64 id, const QString& folder) {
     // Spelt as the record writer spells it: the file's canonical path when it exists.
     const QString path = folder + QLatin1Char('/') + fileName;
     const QString canonical = GetLongFileName(path);
-    rs->SetValue(QStringLiteral("FriendlyFilePathID"), catalogue::TrackPathKey(canonical.isEmpty() ? path : canonical));
+    rs->SetValue(QStringLiteral("FriendlyFilePathID"),
+                 catalogue::TrackPathKey(canonical.isEmpty() ? path : canonical));
     rs->Update();
     return true;
 }

@@ -17,7 +17,9 @@ class PathKeyTest : public ToolsTest {
 protected:
     // As text gtest prints: a key that differs shows where.
     std::string Key(qint32 id) {
-        return Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FriendlyFilePathID")).toString().toStdString();
+        return Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FriendlyFilePathID"))
+            .toString()
+            .toStdString();
     }
 };
 
