@@ -504,7 +504,7 @@ int keyedRun(bool empty) {
         QFile::setPermissions(catalogue, QFile::permissions(catalogue) | QFileDevice::WriteOwner);
     }
     UseDatabasePassword();
-    RemoveDatabasePassword(catalogue); // keyed as a first opening leaves it
+    KeyCatalogueForOpening(catalogue); // keyed as a first opening leaves it
     Form1 form;
     QElapsedTimer t;
     t.start();
@@ -658,7 +658,7 @@ int main(int argc, char** argv) {
     {
         QElapsedTimer t;
         t.start();
-        RemoveDatabasePassword(path);
+        KeyCatalogueForOpening(path);
         std::printf("catalogue keyed as the program leaves it (%.1f s)\n", t.nsecsElapsed() / 1e9);
     }
 

@@ -436,7 +436,7 @@ ScanFigures scanNew(const QString& folder, const QString& key = QString(), const
     } else {
         QFile::copy(from, path);
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-        RemoveDatabasePassword(path);
+        KeyCatalogueForOpening(path);
     }
     auto db = dao::DBEngine::OpenDatabase(path);
     const ScanFigures f = scan(db, folder, true, patterns);
@@ -644,7 +644,7 @@ int runHome(const QString& home, const QString& folder, bool subfolders, const Q
     if (patterns.isEmpty())
         patterns = {QStringLiteral("*.mp3"), QStringLiteral("*.ogg"), QStringLiteral("*.flac"),
                     QStringLiteral("*.wma")};
-    RemoveDatabasePassword(path); // as an opening: keyed, and every connection below carries the key
+    KeyCatalogueForOpening(path); // as an opening: keyed, and every connection below carries the key
     ScanFigures f;
     {
         auto db = dao::DBEngine::OpenDatabase(path);

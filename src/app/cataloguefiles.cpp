@@ -1,6 +1,5 @@
 #include "cataloguefiles.h"
 
-#include "answeringwork.h"
 #include "appglobals.h"
 #include "appmessage.h"
 #include "cataloguenamedialog.h"
@@ -23,6 +22,7 @@
 #include "statusbarpanels.h"
 #include "tracklistpane.h"
 #include "upgrade.h"
+#include "workonthread.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -112,7 +112,7 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
     RunStep([&] { CurrentDatabasePath = CataloguePath(fileName); });
     RunStep([&] {
         // A change of the password the record could not keep: the catalogue opens with its own.
-        const QString notice = RemoveDatabasePassword(CurrentDatabasePath);
+        const QString notice = KeyCatalogueForOpening(CurrentDatabasePath);
         if (!notice.isEmpty()) AppMessage::MsgBox(notice, vb::vbOKOnly | vb::vbExclamation);
     });
     RunStep([&] {
@@ -122,7 +122,8 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         // A rebuild that could not be finished (a full disk) kept the catalogue as it was; the
         // user learns why it was not upgraded.
         // A catalogue made in place of a missing one carries the password in use, as one opened.
-        if (result.status == catalogue::UpgradeResult::Created) RecordDatabasePassword(CurrentDatabasePath);
+        if (result.status == catalogue::UpgradeResult::Created)
+            RecordNewCataloguePassword(CurrentDatabasePath);
         if (result.status == catalogue::UpgradeResult::Failed)
             AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
                                    result.errorDescription,
@@ -251,7 +252,7 @@ void CopyTemplate(const QString& source, const QString& target) {
         throw FileError{e.number(), e.description()};
     }
     // Whatever the setting becomes before the catalogue is next opened, it is found with this.
-    RecordCataloguePassword(target);
+    RecordPasswordForPath(target);
     if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) != 0) {
         const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(errno)));
         QFile::remove(scratch);
@@ -265,11 +266,11 @@ void CopyTemplate(const QString& source, const QString& target) {
 // window answers and the progress window's bar moves from `from` to `to`.
 void CopyCatalogue(const QString& source, const QString& target, int from, int to) {
     if (!QFileInfo(source).isFile()) throw FileError{53, QStringLiteral("File not found: ") + source};
-    RecordCataloguePassword(target); // the copy carries the open catalogue's password
+    RecordPasswordForPath(target); // the copy carries the open catalogue's password
     const qint64 size = qMax<qint64>(1, QFileInfo(source).size());
-    AnsweringWork copying;
+    WorkOnThread copying;
     copying.Run(
-        [&](AnsweringWork& work) {
+        [&](WorkOnThread& work) {
             QString why;
             if (!shell::CopyFile(source, target, true, &why, [&work](qint64 copied) { work.Reach(copied); }))
                 throw PathAccessError(why);
@@ -591,9 +592,9 @@ void Form1::compact_database_Click() {
         f->Label2->setText(QStringLiteral("Please wait while compacting database...."));
         ShowHoldingProgress();
         const qint64 size = qMax<qint64>(1, QFileInfo(path).size());
-        AnsweringWork compacting;
+        WorkOnThread compacting;
         compacting.Run(
-            [&](AnsweringWork& work) {
+            [&](WorkOnThread& work) {
                 dao::DBEngine::CompactDatabase(*hold, scratch, QString(),
                                                [&] { work.Reach(QFileInfo(scratch).size()); });
             },
@@ -618,14 +619,14 @@ void Form1::compact_database_Click() {
         // The compacted copy takes the catalogue's place in one step, so the
         // catalogue is whole at every moment.
         QFile::setPermissions(scratch, QFile::permissions(path));
-        RecordCataloguePassword(path);
+        RecordPasswordForPath(path);
         // The old file's blocks go back to the disk when the rename (or the hold's close after
         // it) lets go of its last name and handle: over a large catalogue a pause of its own, so
         // both run on a thread too, while the window answers and the progress window stays up.
         int renameError = 0;
-        AnsweringWork renaming;
+        WorkOnThread renaming;
         renaming.Run(
-            [&](AnsweringWork&) {
+            [&](WorkOnThread&) {
                 if (std::rename(QFile::encodeName(scratch).constData(),
                                 QFile::encodeName(path).constData()) != 0)
                     renameError = errno;

@@ -207,17 +207,17 @@ void SetDatabasePassword(const QString& path, bool nextToOpen) {
     if (changePassword(path, inUse, wanted) == Change::Made && nextToOpen) recordPasswordOnFile(wanted);
 }
 
-void RecordDatabasePassword(const QString& path) {
+void RecordNewCataloguePassword(const QString& path) {
     const QString inUse = UseDatabasePassword();
     recordForFile(path, {inUse}, true);
     recordPasswordOnFile(inUse);
 }
 
-bool RecordCataloguePassword(const QString& path) {
+bool RecordPasswordForPath(const QString& path) {
     return recordForFile(path, {dao::DBEngine::DefaultPassword()});
 }
 
-QString RemoveDatabasePassword(const QString& path) {
+QString KeyCatalogueForOpening(const QString& path) {
     const QString inUse = UseDatabasePassword();
     if (!QFileInfo(path).isFile()) return QString();
     if (isPlain(path)) {

@@ -26,8 +26,8 @@ void SetDatabasePassword(const QString& path, bool nextToOpen = false);
 
 // The catalogue just made (from the template, in place of a missing one) carries the password
 // the connections use: it is kept as "DatabasePasswordOnFile", as after an opening, and as the
-// file's own (see RecordCataloguePassword).
-void RecordDatabasePassword(const QString& path);
+// file's own (see RecordPasswordForPath).
+void RecordNewCataloguePassword(const QString& path);
 
 // Every catalogue file the program keys has its passwords recorded by path, in a file beside the
 // settings file, the running user's own and as private: the one it carries, and before a change
@@ -37,7 +37,7 @@ void RecordDatabasePassword(const QString& path);
 // a run was killed. This records the password the connections use for `path`, before a file that
 // carries it (a new catalogue, a copy of the open one) takes that name. False when the record
 // could not be written.
-bool RecordCataloguePassword(const QString& path);
+bool RecordPasswordForPath(const QString& path);
 
 // Before a catalogue is opened: afterwards the file carries the password the connections use.
 // A file without a password (an older catalogue, one made by another program) is keyed, and
@@ -52,4 +52,4 @@ bool RecordCataloguePassword(const QString& path);
 // cannot be written (a full disk, a folder that may not be written), the file keeps its password
 // and the run carries that one from now on, so that the file opens: what to tell the user is
 // returned, empty otherwise.
-QString RemoveDatabasePassword(const QString& path);
+QString KeyCatalogueForOpening(const QString& path);

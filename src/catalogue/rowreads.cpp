@@ -292,6 +292,15 @@ bool ReadTrackColumns(
     return true;
 }
 
+QString TrackPathKey(const QString& folder, const QString& fileName) {
+    return TrackPathKey(folder + QLatin1Char('/') + fileName);
+}
+
+QString TrackPathKey(QString path) {
+    path.replace(QLatin1Char('\''), QLatin1Char('~'));
+    return path;
+}
+
 qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key) {
     // The literal stands for the key: its value goes in bound, the statement stays the same.
     const QVariant id = db.ReadValue(

@@ -379,7 +379,7 @@ private:
         if (!visible_) progress_.setSplashText(QString());
         // Logs of a catalogue that is gone would be read as part of the new one.
         dao::RemoveLogFiles(path_);
-        RecordCataloguePassword(path_);
+        RecordPasswordForPath(path_);
         if (!QFile::rename(n, path_)) {
             removeFile(n);
             return failure(result_, UpgradeResult::Failed, 3044,
@@ -459,7 +459,7 @@ private:
             return failure(result_, UpgradeResult::Failed, 3044, why);
         }
         QFile::setPermissions(n, QFile::permissions(path_)); // the catalogue's, not the template's
-        RecordCataloguePassword(path_);                      // the copy's, in case the setting moves on
+        RecordPasswordForPath(path_);                        // the copy's, in case the setting moves on
         if (!replaceFile(n, path_)) {
             const QString why = systemError(QStringLiteral("Can't rename '%1' to '%2'.").arg(n, path_));
             removeFile(n);

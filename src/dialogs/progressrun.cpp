@@ -6,14 +6,14 @@
 #include <QCoreApplication>
 #include <QLabel>
 
-ProgressRun::ProgressRun(const QString& title, const QString& message, qint64 total)
+ProgressRun::ProgressRun(const QString& title, const QString& message, qint64 total, Stop stop)
     : total_(total), owner_(!Form14::IsLoaded()) {
     Form14* window = Form14::Instance();
     window->Label1->setText(title);
     window->Label2->setText(message);
     window->RozadBar1->setMax(100);
     window->RozadBar1->setValue(0);
-    window->ShowCancel();
+    if (stop == WithCancel) window->ShowCancel();
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
     window->raise();

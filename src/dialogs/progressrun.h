@@ -7,6 +7,10 @@
 //
 //   ProgressRun run(QStringLiteral("Check Database"), QStringLiteral("Please wait..."), rows);
 //   for (...) if (++done % kRowsPerTurn == 0 && !run.Step(done)) break;
+//
+// Every long run of the program shows its progress this way. A run that cannot stop between
+// two whole items (one transaction over every item, committed at its end) is made WithoutCancel:
+// the window then has no Cancel, and Step always goes on.
 #pragma once
 
 #include <QString>
@@ -14,13 +18,16 @@
 
 class ProgressRun {
 public:
-    ProgressRun(const QString& title, const QString& message, qint64 total);
+    enum Stop { WithCancel, WithoutCancel };
+    ProgressRun(const QString& title, const QString& message, qint64 total, Stop stop = WithCancel);
     ~ProgressRun();
     ProgressRun(const ProgressRun&) = delete;
     ProgressRun& operator=(const ProgressRun&) = delete;
 
     // Another part of the run, over `total` steps from the start of the bar.
     void Restart(const QString& message, qint64 total);
+    // The total when the run learns it as it goes; the bar follows at the next Step.
+    void SetTotal(qint64 total) { total_ = total; }
     // `done` of the total: the bar follows, and the event loop turns once. False once Cancel was
     // pressed.
     bool Step(qint64 done);

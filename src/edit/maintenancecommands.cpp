@@ -38,10 +38,6 @@
 
 namespace {
 
-void yieldOnce() {
-    QCoreApplication::processEvents();
-}
-
 void noSelection(UserMessages& messages) {
     messages.Inform(QStringLiteral("No selection"), QStringLiteral("No Selection"));
 }
@@ -240,18 +236,20 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         bool& flag;
         ~Running() { flag = false; }
     } running{copyRunning_};
-    QPointer<Form14> progress = Form14::Instance();
-    progress->RozadBar1->setMax(count);
-    progress->Label1->setText(QStringLiteral("Copying File(s)"));
-    progress->Label2->setText(QStringLiteral("Please wait while copying selected tracks ...."));
-    progress->RozadBar1->setValue(0);
-    progress->show();
-    yieldOnce();
+    // Cancel stops between two files: each file is copied whole or not at all.
+    std::optional<ProgressRun> run;
+    run.emplace(QStringLiteral("Copying File(s)"),
+                QStringLiteral("Please wait while copying selected tracks ...."), count);
     int done = 0, copied = 0;
+    bool cancelled = false;
     try {
         const std::shared_ptr<dao::Database> db = host->CatalogueConnection();
         // From the bottom of the grid up, as designed.
         for (int row = host->GridRowCount(); row >= 1; --row) {
+            if (run->Cancelled()) {
+                cancelled = true;
+                break;
+            }
             // The list may have been read again meanwhile (the copy lets messages through).
             if (row > host->GridRowCount() || !host->IsGridRowSelected(row)) continue;
             const qint32 id = host->GridRowTrackId(row);
@@ -263,25 +261,30 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
                 bool written = false;
                 if (!CopyFilesShell(host->ShellAnswers(), source, destination + name, &failure, &written)) {
                     // A full disk fails every copy after it alike: the first failure ends the run.
-                    if (progress) Form14::Unload();
+                    run.reset();
                     host->Warn(failure, QString());
                     return;
                 }
                 if (written) ++copied;
             }
-            if (progress) {
-                progress->RozadBar1->setValue(qMin(++done, count));
-                progress->show();
-            }
-            yieldOnce();
+            run->Step(qMin(++done, count));
         }
     } catch (const dao::DaoError& e) {
-        if (progress) Form14::Unload();
+        run.reset();
         host->Say(ErrorLine(e.number(), e.description()));
         return;
     }
-    if (progress) Form14::Unload();
-    host->Inform(CopyResult(copied, count, destination), QStringLiteral("Copy File(s)"));
+    run.reset();
+    host->Inform(cancelled ? CopyCancelledResult(copied, destination)
+                           : CopyResult(copied, count, destination),
+                 QStringLiteral("Copy File(s)"));
+}
+
+QString MaintenanceCommands::CopyCancelledResult(int copied, const QString& folder) {
+    return (copied == 1
+                ? QStringLiteral("Copy cancelled: 1 file was copied to %1.").arg(folder)
+                : QStringLiteral("Copy cancelled: %1 files were copied to %2.").arg(copied).arg(folder)) +
+           QStringLiteral(" The other ticked files were not copied.");
 }
 
 QString MaintenanceCommands::CopyResult(int copied, int ticked, const QString& folder) {
@@ -347,13 +350,11 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     ids.removeAll(0);
 
     massEditRunning_ = true;
-    Form14* progress = Form14::Instance();
-    progress->RozadBar1->setMax(count);
-    progress->Label1->setText(QStringLiteral("Mass Edit"));
-    progress->Label2->setText(QStringLiteral("Please wait while selected tracks being edting...."));
-    progress->RozadBar1->setValue(0);
-    progress->show();
-    QCoreApplication::processEvents();
+    // The edit is one transaction over every ticked track, committed at its end: no Cancel.
+    std::optional<ProgressRun> run;
+    run.emplace(QStringLiteral("Mass Edit"),
+                QStringLiteral("Please wait while selected tracks being edting...."), count,
+                ProgressRun::WithoutCancel);
 
     QString failure;
     QStringList changedLinks;
@@ -361,12 +362,7 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
         MassEditor editor(host_->CatalogueConnection());
         ProgressPace pace;
         const MassEditor::Result r = editor.EditTracks(ids, field, value, [&](int done) {
-            if (!pace.Due()) return;
-            if (Form14::IsLoaded()) {
-                Form14::Instance()->RozadBar1->setValue(qMin(done, count));
-                Form14::Instance()->show();
-            }
-            QCoreApplication::processEvents();
+            if (pace.Due()) run->Step(qMin(done, count));
         });
         changedLinks = r.changedLinks;
         if (r.status == MassEditor::Result::Failed) {
@@ -381,7 +377,7 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     } catch (const dao::DaoError& e) {
         failure = ErrorLine(e.number(), e.description());
     }
-    Form14::Unload();
+    run.reset();
     // A turn for the window between the commit and the list's reading.
     QCoreApplication::processEvents();
     massEditRunning_ = false;

@@ -9,11 +9,6 @@ QString QuoteForSql(const QString& text, bool wrap) {
     return out;
 }
 
-QString ReplaceApostrophes(QString& text) {
-    text.replace(QLatin1Char('\''), QLatin1Char('~'));
-    return text;
-}
-
 QString AddWhereOrAnd(const QString& sql, const QString& joinWord) {
     if (!sql.contains(QLatin1String(" WHERE "))) return QStringLiteral(" WHERE ");
     return QLatin1Char(' ') + joinWord + QLatin1Char(' ');

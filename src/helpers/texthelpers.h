@@ -8,9 +8,6 @@
 // Doubles every "'"; with `wrap` the result is also enclosed in "'".
 QString QuoteForSql(const QString& text, bool wrap);
 
-// Replaces every "'" by "~" in place (how FriendlyFilePathID values are made).
-QString ReplaceApostrophes(QString& text);
-
 // " WHERE " when `sql` does not contain " WHERE " (exactly so: upper case,
 // with its blanks); otherwise `joinWord` between two blanks (" AND ").
 QString AddWhereOrAnd(const QString& sql, const QString& joinWord);

@@ -9,18 +9,16 @@
 #include "playlistfiles.h"
 #include "playlistpositionlist.h"
 #include "playlistview.h"
-#include "progressbar/rozadbar.h"
-#include "progresswindow.h"
+#include "progressrun.h"
 #include "rowreads.h"
-#include "texthelpers.h"
 #include "textlines.h"
 #include "writefile.h"
 
 #include <algorithm>
+#include <optional>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPointer>
 #include <unordered_map>
 
@@ -35,7 +33,8 @@ constexpr qsizetype kM3uBatchChars = qsizetype(2) << 20;
 
 // The progress window of a long load: it appears once the load has taken half a second, so a
 // short list never flashes it and a long one shows it within a second. A load runs in stages
-// (reading the file, finding its tracks); each stage fills its share of the bar.
+// (reading the file, finding its tracks); each stage fills its share of the bar. No Cancel: a
+// list cut short would stand as if it were the whole play list.
 class LoadProgress {
 public:
     LoadProgress() { clock_.start(); }
@@ -49,21 +48,14 @@ public:
         const qint64 now = clock_.elapsed();
         if (now < 500 || now - drawnAt_ < 100) return;
         drawnAt_ = now;
-        if (!window_) {
-            window_ = Form14::Instance();
-            window_->Label1->setText(QStringLiteral("Loading Playlist"));
-            window_->Label2->setText(QStringLiteral("Please wait while the play list is loaded...."));
-            window_->RozadBar1->setMax(kSteps);
-            window_->show();
-        }
+        if (!run_)
+            run_.emplace(QStringLiteral("Loading Playlist"),
+                         QStringLiteral("Please wait while the play list is loaded...."), kSteps,
+                         ProgressRun::WithoutCancel);
         const double part = total > 0 ? double(qMin(done, total)) / double(total) : 1.0;
-        window_->RozadBar1->setValue(int(kSteps * (from_ + share_ * part)));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        run_->Step(qint64(kSteps * (from_ + share_ * part)));
     }
-    void close() {
-        if (window_) Form14::Unload();
-        window_ = nullptr;
-    }
+    void close() { run_.reset(); }
 
 private:
     static constexpr int kSteps = 1000;
@@ -71,7 +63,7 @@ private:
     qint64 drawnAt_ = -1000;
     double from_ = 0;
     double share_ = 0;
-    Form14* window_ = nullptr;
+    std::optional<ProgressRun> run_;
 };
 
 } // namespace
@@ -344,7 +336,7 @@ void PlaybackCommands::OpenPlaylist_general() {
                     ++unlooked;
                     return true;
                 }
-                ReplaceApostrophes(key);
+                key = catalogue::TrackPathKey(std::move(key));
                 ++lines;
                 batchChars += key.size();
                 batch.append(std::move(key));

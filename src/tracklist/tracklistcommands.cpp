@@ -10,7 +10,7 @@
 #include "lookupcleanup.h"
 #include "maintenancequeries.h"
 #include "progressbar/rozadbar.h"
-#include "progresswindow.h"
+#include "progressrun.h"
 #include "rowreads.h"
 #include "texthelpers.h"
 #include "tickicons.h"
@@ -67,27 +67,6 @@ QString errorText(const std::exception& e) {
         return ErrorLine(dao->number(), dao->description());
     return QString::fromLocal8Bit(e.what());
 }
-
-// The progress window of a deletion; unloaded when the deletion ends, however it ends.
-class DeletionProgress {
-public:
-    DeletionProgress(int max, const QString& title) {
-        Form14* w = Form14::Instance();
-        w->RozadBar1->setMax(max);
-        w->Label1->setText(title);
-        w->Label2->setText(QStringLiteral("Please wait while selected tracks being deleted...."));
-        w->RozadBar1->setValue(0);
-        w->show();
-        Yield();
-    }
-    ~DeletionProgress() { Form14::Unload(); }
-    void Step() {
-        Form14* w = Form14::Instance();
-        w->RozadBar1->setValue(w->RozadBar1->Value() + 1);
-        w->show();
-        Yield();
-    }
-};
 
 } // namespace
 
@@ -424,13 +403,22 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
     DeleteBusy_ = true;
     bool deleted = false;
     QString failure;
+    // Cancel stops between two ticked rows: a row's track, album or artist goes whole.
+    int done = 0;
+    bool cancelled = false;
     {
-        DeletionProgress progress(int(ticked.size()), QLatin1String(t.progress));
+        ProgressRun run(QLatin1String(t.progress),
+                        QStringLiteral("Please wait while selected tracks being deleted...."),
+                        qint64(ticked.size()));
         RozadGrid1->setRedraw(false);
         try {
             auto db = host_.CatalogueConnection();
             for (const qint32 id : ticked) {
-                progress.Step();
+                if (!run.Step(done)) {
+                    cancelled = true;
+                    break;
+                }
+                ++done;
                 try {
                     // A track that an earlier row's album or artist took away is passed over.
                     auto row = catalogue::OpenTrackRow(*db, id, QStringLiteral("ID,Album,AlbumID,ArtistID"));
@@ -474,6 +462,13 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
     RozadGrid1->setRedraw(true);
     DeleteBusy_ = false;
     if (!failure.isEmpty()) host_.Warn(failure, QLatin1String(t.progress));
+    if (cancelled)
+        host_.Inform(
+            QStringLiteral("Deletion cancelled after %1 of the %2 ticked rows: what those rows named was "
+                           "deleted; the rest of the catalogue is as it was.")
+                .arg(done)
+                .arg(ticked.size()),
+            QLatin1String(t.progress));
 }
 
 QString TrackListPane::EmptyDatabaseQuestion(const QString& catalogue) {

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "cataloguestamp.h"
+#include "columnswithoutrowsdatacontrol.h"
 #include "dao/datacontrol.h"
-#include "deferreddatacontrol.h"
 
 #include <optional>
 #include <QList>
@@ -226,7 +226,7 @@ public:
     dao::DataControl& Data11() { return Data11_; }
     dao::DataControl& Data12() { return Data12_; }
     // The listed tracks with all their columns; refreshed when first used after a fill.
-    DeferredDataControl& Data18() { return Data18_; }
+    ColumnsWithoutRowsDataControl& Data18() { return Data18_; }
     dao::DataControl& Data200() { return Data200_; }
 
     // ---- State the other parts of the program read and set
@@ -305,7 +305,7 @@ private:
 
     dao::DataControl Data11_{QStringLiteral("MediaFiles")};
     dao::DataControl Data12_{QStringLiteral("Album")};
-    DeferredDataControl Data18_{QStringLiteral("MediaFiles")};
+    ColumnsWithoutRowsDataControl Data18_{QStringLiteral("MediaFiles")};
     dao::DataControl Data200_{QStringLiteral("MediaFiles")};
 
     QString CurrentFilter_;

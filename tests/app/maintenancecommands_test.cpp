@@ -184,13 +184,28 @@ TEST_F(MaintenanceCommandsTest, MassEditShowsItsProgressByTimeNotByTrack) {
     host_.List(ids);
     host_.entries = {{QStringLiteral("Album"), QStringLiteral("[Album]")}};
     LoopTurns loop;
+    // The progress window stands modal, without a Cancel: the edit is one transaction.
+    bool shown = false, cancelOffered = false, modal = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!Form14::IsLoaded() || !Form14::Instance()->isVisible()) return;
+        shown = true;
+        cancelOffered = cancelOffered || Form14::Instance()->Command1;
+        modal = modal && Form14::Instance()->isModal();
+    });
     OnModal<Form5>([&](Form5* d) {
         d->Text1->setText(QStringLiteral("New"));
         d->TavButton1_Click();
         loop.start();
+        watch.start(0);
     });
     commands_.mass_edit_subs_Click(0);
     const qint64 took = loop.stop();
+    watch.stop();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(cancelOffered);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(Form14::IsLoaded());
     EXPECT_EQ(Count(QStringLiteral("MediaFiles"), QStringLiteral("WHERE [Album] = 'New'")), tracks);
     EXPECT_GE(loop.turns, 1);
     EXPECT_LE(loop.turns, took / ProgressPace::IntervalMs + 3) << took << " ms";

@@ -123,7 +123,7 @@ TEST_F(Password, APlainCatalogueIsKeyedOnceAtOpeningAndKeepsEveryRow) {
     const QString key = UseDatabasePassword();
     EXPECT_EQ(key, kBuiltIn);
     const ino_t before = inodeOf(path);
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_FALSE(plainHeader(path));
     EXPECT_NE(inodeOf(path), before);
     EXPECT_TRUE(opensWith(path, key));
@@ -135,7 +135,7 @@ TEST_F(Password, APlainCatalogueIsKeyedOnceAtOpeningAndKeepsEveryRow) {
     const ino_t keyed = inodeOf(path);
     const QByteArray bytes = FileBytes(path);
     for (int i = 0; i < 2; ++i) {
-        RemoveDatabasePassword(path);
+        KeyCatalogueForOpening(path);
         SetDatabasePassword(path);
         newRun();
     }
@@ -154,7 +154,7 @@ TEST_F(Password, APlainCatalogueIsKeyedOnceAtOpeningAndKeepsEveryRow) {
 
 TEST_F(Password, AChangedSettingRekeysOnceAndTheNextStartDoesNot) {
     const QString first = UseDatabasePassword();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     ASSERT_TRUE(opensWith(path, first));
 
     // Changed while the program runs: the connections keep the password of the run, and the
@@ -173,7 +173,7 @@ TEST_F(Password, AChangedSettingRekeysOnceAndTheNextStartDoesNot) {
     SetDatabasePassword(path);
     newRun();
     EXPECT_EQ(UseDatabasePassword(), QStringLiteral("second value"));
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     SetDatabasePassword(path);
     EXPECT_EQ(inodeOf(path), rekeyed);
     EXPECT_EQ(FileBytes(path), bytes);
@@ -182,17 +182,17 @@ TEST_F(Password, AChangedSettingRekeysOnceAndTheNextStartDoesNot) {
 
 TEST_F(Password, ASettingChangedWhileClosedTakesOverFromTheDefaultAtOpening) {
     UseDatabasePassword();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     ASSERT_TRUE(opensWith(path, kBuiltIn));
     newRun();
     SaveSetting(kApp, kSection, kSettingName, QStringLiteral("my own value"));
     EXPECT_EQ(UseDatabasePassword(), QStringLiteral("my own value"));
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_TRUE(opensWith(path, QStringLiteral("my own value")));
     EXPECT_EQ(ReadAll(path), rows);
     const ino_t rekeyed = inodeOf(path);
     newRun();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_EQ(inodeOf(path), rekeyed);
 }
 
@@ -200,11 +200,11 @@ TEST_F(Password, FileOpenElsewhereKeepsItsState) {
     // Opened by another connection without the key: the keying waits for the next opening.
     auto held = dao::DBEngine::OpenDatabase(path);
     UseDatabasePassword();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     SetDatabasePassword(path);
     held->Close();
     EXPECT_TRUE(plainHeader(path));
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_FALSE(plainHeader(path));
 }
 
@@ -212,7 +212,7 @@ TEST_F(Password, MissingOrForeignFileIsLeftAlone) {
     UseDatabasePassword();
     const QString missing = dir.filePath(QStringLiteral("missing.mmf"));
     SetDatabasePassword(missing);
-    RemoveDatabasePassword(missing);
+    KeyCatalogueForOpening(missing);
     EXPECT_FALSE(QFile::exists(missing));
 
     const QString text = dir.filePath(QStringLiteral("notes.mmf"));
@@ -222,7 +222,7 @@ TEST_F(Password, MissingOrForeignFileIsLeftAlone) {
     file.close();
     const QByteArray before = FileBytes(text);
     SetDatabasePassword(text);
-    RemoveDatabasePassword(text);
+    KeyCatalogueForOpening(text);
     EXPECT_EQ(FileBytes(text), before);
 
     // A catalogue locked with a value the program never knew stays locked with it.
@@ -232,7 +232,7 @@ TEST_F(Password, MissingOrForeignFileIsLeftAlone) {
         db->Close();
     }
     const QByteArray locked = FileBytes(path);
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     SetDatabasePassword(path);
     EXPECT_EQ(FileBytes(path), locked);
     EXPECT_TRUE(opensWith(path, QStringLiteral("unknown value")));
@@ -255,7 +255,7 @@ TEST_F(Password, AKillWhileKeyingLeavesACatalogueThatOpensWhole) {
     EXPECT_EQ(ReadAll(path), rows);
 
     UseDatabasePassword();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_FALSE(plainHeader(path));
     EXPECT_EQ(ReadAll(path), rows);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -301,7 +301,7 @@ TEST_F(Password, APasswordChangeKilledAtAnyStepIsFinishedAtTheNextStart) {
         SaveSetting(kApp, kSection, kOnFile, QString());
         SaveSetting(kApp, kSection, kSettingName, first);
         UseDatabasePassword();
-        RemoveDatabasePassword(file); // the first run keys it
+        KeyCatalogueForOpening(file); // the first run keys it
         ASSERT_TRUE(opensWith(file, first));
 
         ASSERT_TRUE(runKilled({QStringLiteral("--change"), file, second}, QString::fromLatin1(c.at)));
@@ -312,7 +312,7 @@ TEST_F(Password, APasswordChangeKilledAtAnyStepIsFinishedAtTheNextStart) {
 
         newRun();
         EXPECT_EQ(UseDatabasePassword(), second);
-        RemoveDatabasePassword(file);
+        KeyCatalogueForOpening(file);
         EXPECT_TRUE(opensWith(file, second));
         EXPECT_EQ(ReadAll(file), rows);
         EXPECT_EQ(GetSetting(kApp, kSection, kOnFile), second);
@@ -343,7 +343,7 @@ TEST_F(Password, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNothingO
         SaveSetting(kApp, kSection, kOnFile, QString());
         SaveSetting(kApp, kSection, kSettingName, first);
         UseDatabasePassword();
-        RemoveDatabasePassword(file);
+        KeyCatalogueForOpening(file);
         ASSERT_TRUE(opensWith(file, first));
 
         if (c.changedWhileClosed) {
@@ -359,11 +359,11 @@ TEST_F(Password, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNothingO
         ASSERT_TRUE(QFile::copy(path, other));
         SaveSetting(kApp, kSection, kSettingName, third);
         newRun();
-        RemoveDatabasePassword(other);
+        KeyCatalogueForOpening(other);
         ASSERT_TRUE(opensWith(other, third));
 
         newRun();
-        RemoveDatabasePassword(file);
+        KeyCatalogueForOpening(file);
         EXPECT_TRUE(opensWith(file, third));
         EXPECT_EQ(ReadAll(file), rows);
     }
@@ -388,27 +388,27 @@ TEST_F(Password, ACatalogueRecordedBeforeItTakesItsNameOpensAfterTwoChangesWhile
         SaveSetting(kApp, kSection, kOnFile, QString());
         SaveSetting(kApp, kSection, kSettingName, first);
         UseDatabasePassword();
-        RemoveDatabasePassword(music);
+        KeyCatalogueForOpening(music);
         ASSERT_TRUE(opensWith(music, first));
         if (killedNew) {
             catalogue::CreateCatalogue(caseDir.filePath(QStringLiteral("default.dat")));
             ASSERT_TRUE(runKilled({QStringLiteral("--run"), made, caseDir.path()},
                                   QStringLiteral("renamed:/made.mmf")));
         } else {
-            ASSERT_TRUE(RecordCataloguePassword(made));
+            ASSERT_TRUE(RecordPasswordForPath(made));
             ASSERT_TRUE(QFile::copy(music, made));
-            RemoveDatabasePassword(music); // the user goes back to it
+            KeyCatalogueForOpening(music); // the user goes back to it
         }
         ASSERT_TRUE(opensWith(made, first));
 
         for (const QString& changed : {second, third}) {
             SaveSetting(kApp, kSection, kSettingName, changed);
             newRun();
-            RemoveDatabasePassword(music);
+            KeyCatalogueForOpening(music);
             ASSERT_TRUE(opensWith(music, changed));
         }
         newRun();
-        EXPECT_EQ(RemoveDatabasePassword(made), QString());
+        EXPECT_EQ(KeyCatalogueForOpening(made), QString());
         EXPECT_TRUE(opensWith(made, third));
     }
 }
@@ -420,13 +420,13 @@ TEST_F(Password, AChangeTheRecordCannotKeepLeavesTheCatalogueOpeningWithItsOwnPa
     const QString first = QStringLiteral("first value"), second = QStringLiteral("second value");
     SaveSetting(kApp, kSection, kSettingName, first);
     newRun();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     ASSERT_TRUE(opensWith(path, first));
 
     SaveSetting(kApp, kSection, kSettingName, second);
     newRun();
     faultio_arm(FaultIoFull, "catalogue keys.json");
-    const QString notice = RemoveDatabasePassword(path);
+    const QString notice = KeyCatalogueForOpening(path);
     const int refused = faultio_failures();
     faultio_disarm();
     EXPECT_GT(refused, 0);
@@ -445,7 +445,7 @@ TEST_F(Password, AChangeTheRecordCannotKeepLeavesTheCatalogueOpeningWithItsOwnPa
     SetDatabasePassword(path, true); // the exit, with room again
     EXPECT_TRUE(opensWith(path, second));
     newRun();
-    EXPECT_EQ(RemoveDatabasePassword(path), QString());
+    EXPECT_EQ(KeyCatalogueForOpening(path), QString());
     EXPECT_TRUE(opensWith(path, second));
     EXPECT_EQ(ReadAll(path), rows);
 }
@@ -457,7 +457,7 @@ TEST_F(Password, TheRecordRewrittenOverAnotherUsersFileIsTheRunningUsersOwn) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
     SaveSetting(kApp, kSection, kSettingName, QStringLiteral("first value"));
     newRun();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     const QString record = QFileInfo(SettingsFilePath(kApp)).absolutePath() +
                            QStringLiteral("/Cantorra Database catalogue keys.json");
     const QByteArray name = QFile::encodeName(record);
@@ -467,7 +467,7 @@ TEST_F(Password, TheRecordRewrittenOverAnotherUsersFileIsTheRunningUsersOwn) {
 
     SaveSetting(kApp, kSection, kSettingName, QStringLiteral("second value"));
     newRun();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     ASSERT_TRUE(opensWith(path, QStringLiteral("second value")));
     struct stat st {};
     ASSERT_EQ(::stat(name.constData(), &st), 0);
@@ -480,7 +480,7 @@ TEST_F(Password, TheRecordRewrittenOverAnotherUsersFileIsTheRunningUsersOwn) {
 TEST_F(Password, TheRecordOfEachFilesPasswordIsReadableByItsOwnerOnly) {
     SaveSetting(kApp, kSection, kSettingName, QStringLiteral("recorded value"));
     newRun();
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     const QDir config(QFileInfo(SettingsFilePath(kApp)).absolutePath());
     bool found = false;
     for (const QFileInfo& entry : config.entryInfoList(QDir::Files | QDir::Hidden)) {
@@ -497,7 +497,7 @@ TEST_F(Password, TheRecordOfEachFilesPasswordIsReadableByItsOwnerOnly) {
 }
 
 TEST_F(Password, AKeyedCatalogueNeedsTheKeyInOtherTools) {
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     int code = 0;
     const QString plain =
         runTool(QStringLiteral("sqlite3"), path, QStringLiteral("SELECT count(*) FROM MediaFiles;\n"), &code);
@@ -567,12 +567,12 @@ TEST_F(Password, ACatalogueKeyedInTheOldPageFormOpensAndMovesToThePresentOneWhol
     EXPECT_EQ(ReadAll(path), rows);
 
     // The next opening moves it, once.
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_TRUE(pagesOpen(4096));
     EXPECT_FALSE(pagesOpen(1024));
     EXPECT_EQ(ReadAll(path), rows);
     const ino_t moved = inodeOf(path);
-    RemoveDatabasePassword(path);
+    KeyCatalogueForOpening(path);
     EXPECT_EQ(inodeOf(path), moved);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("music.mmf")});

@@ -431,3 +431,27 @@ TEST_F(RowReads, TrackLinksCarryEachTracksLinksPathAndName) {
     for (const char* column : catalogue::TrackLinks::kLinkColumns)
         EXPECT_TRUE(fields.Contains(QLatin1String(column))) << column;
 }
+
+// The key every writer stores for a file: the path with "'" as "~", nothing else changed.
+TEST(TrackPathKey, KeepsThePathButItsApostrophes) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* key;
+    } cases[] = {
+        {"/music", "a.mp3", "/music/a.mp3"},
+        {"/music/Rock'n'Roll", "It's.mp3", "/music/Rock~n~Roll/It~s.mp3"},
+        {"/Music", "A.MP3", "/Music/A.MP3"},           // case stays: two files on Linux
+        {"/music", "AC\\DC.mp3", "/music/AC\\DC.mp3"}, // "\" is part of a name
+        {"/música/Ünïcödé", "Émile Ôzil – Été.mp3", "/música/Ünïcödé/Émile Ôzil – Été.mp3"},
+        {"/music", "~ ’ ` \".mp3", "/music/~ ’ ` \".mp3"}, // only the plain apostrophe
+        {"", "a.mp3", "/a.mp3"},                           // the root spelt as a folder
+        {"/cd", "Track01.cda", "/cd/Track01.cda"},
+    };
+    for (const Case& c : cases) {
+        const QString folder = QString::fromUtf8(c.folder), name = QString::fromUtf8(c.name);
+        EXPECT_EQ(catalogue::TrackPathKey(folder, name), QString::fromUtf8(c.key)) << c.name;
+        EXPECT_EQ(catalogue::TrackPathKey(folder + QLatin1Char('/') + name), QString::fromUtf8(c.key))
+            << c.name;
+    }
+}

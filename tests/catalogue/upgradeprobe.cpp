@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--change")) {
         const QString path = QString::fromLocal8Bit(argv[2]);
         UseDatabasePassword();
-        RemoveDatabasePassword(path);
+        KeyCatalogueForOpening(path);
         SaveSetting(QStringLiteral("Rozad"), QStringLiteral("Cantorra Database"),
                     QStringLiteral("DatabasePassword"), QString::fromLocal8Bit(argv[3]));
         SetDatabasePassword(path);
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && QLatin1String(argv[1]) == QLatin1String("--key")) {
         UseDatabasePassword();
-        RemoveDatabasePassword(QString::fromLocal8Bit(argv[2]));
+        KeyCatalogueForOpening(QString::fromLocal8Bit(argv[2]));
         return 0;
     }
     const bool run = argc == 4 && QLatin1String(argv[1]) == QLatin1String("--run");

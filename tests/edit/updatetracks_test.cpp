@@ -824,6 +824,49 @@ TEST_F(UpdateTracksTest, CopyPutsTheTickedFilesInTheChosenFolder) {
     Window6()->TavButton3_Click();
 }
 
+// The copy runs under the progress window with its Cancel: a Cancel stops it between two files,
+// each file copied whole, and it says how many went.
+TEST_F(UpdateTracksTest, CancelStopsACopyBetweenTwoWholeFiles) {
+    QList<qint32> ids;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/") + QLatin1String(name))));
+        ids << AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", name}});
+    }
+    host_.rows = ids;
+    host_.ticked = {1, 2, 3};
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("dest"))));
+    whenModal<dialogfrm>([&](dialogfrm* dialog) { chooseFolder(dialog, Path(QStringLiteral("dest"))); });
+    const QDir dest(Path(QStringLiteral("dest")));
+    bool sawCancel = false, clicked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!Form14::IsLoaded() || !Form14::Instance()->isVisible() || !Form14::Instance()->Command1) return;
+        sawCancel = true;
+        if (!clicked && !dest.entryList(QDir::Files).isEmpty()) {
+            clicked = true;
+            QTest::mouseClick(Form14::Instance()->Command1, Qt::LeftButton);
+        }
+    });
+    watch.start(0);
+    commands_.copy_file_to_menu_Click();
+    watch.stop();
+    EXPECT_TRUE(sawCancel);
+    ASSERT_TRUE(clicked);
+    EXPECT_FALSE(Form14::IsLoaded());
+    EXPECT_FALSE(commands_.CopyRunning());
+    // From the bottom of the list up: c.mp3 went, whole; the others did not.
+    EXPECT_EQ(dest.entryList(QDir::Files), QStringList{QStringLiteral("c.mp3")});
+    QFile source(Path(QStringLiteral("music/c.mp3"))), copy(Path(QStringLiteral("dest/c.mp3")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+    EXPECT_EQ(
+        appMessages_.value(0),
+        QStringLiteral("Copy File(s)|Copy cancelled: 1 file was copied to %1/. The other ticked files were "
+                       "not copied.")
+            .arg(Path(QStringLiteral("dest"))));
+}
+
 TEST_F(UpdateTracksTest, CopyWithoutTicksOrWhenCancelledDoesNothing) {
     host_.rows = {AddTrack({})};
     commands_.copy_file_to_menu_Click();

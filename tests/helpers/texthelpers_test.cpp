@@ -9,10 +9,6 @@ TEST(TextHelpers, SqlQuoting) {
     EXPECT_EQ(QuoteForSql(QString(), false), QString());
     EXPECT_EQ(QuoteForSql(QString(), true), QStringLiteral("''"));
 
-    QString friendly = QStringLiteral("Rock'n'Roll");
-    EXPECT_EQ(ReplaceApostrophes(friendly), QStringLiteral("Rock~n~Roll"));
-    EXPECT_EQ(friendly, QStringLiteral("Rock~n~Roll"));
-
     const QString word = QStringLiteral("AND");
     EXPECT_EQ(AddWhereOrAnd(QStringLiteral("SELECT * FROM [MediaFiles]"), word), QStringLiteral(" WHERE "));
     EXPECT_EQ(AddWhereOrAnd(QStringLiteral("SELECT * FROM [MediaFiles] WHERE [Year] = '1999'"), word),

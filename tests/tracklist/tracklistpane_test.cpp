@@ -1,10 +1,12 @@
 // The track list on a host of the test's own, without the main window: what a
 // fill, the tree and a command without a row ask of the program reaches the
 // host, and the list works on the catalogue the host names.
+#include "button/tavbutton.h"
 #include "dao/dao.h"
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
 #include "panefixture.h"
+#include "progresswindow.h"
 #include "tickicons.h"
 #include "trackfixture.h"
 #include "tracklistpane.h"
@@ -20,6 +22,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -280,6 +284,40 @@ TEST_F(PaneCommands, ATrackGoneMeanwhileIsPassedOverAndAFailedOneIsReported) {
     ASSERT_EQ(host_->messages.size(), 2);
     EXPECT_TRUE(host_->messages[1].startsWith("Delete Track(s): ")) << host_->messages[1].toStdString();
     EXPECT_EQ(listed(), (QStringList{"Paradise City", "SOS", "Waterloo", "Yesterday"}));
+}
+
+// The deletion runs under the progress window with its Cancel; a Cancel pressed while the first
+// artist's tracks go stops before the next ticked row, so each artist goes whole or stays whole.
+TEST_F(PaneCommands, CancelStopsADeletionBetweenTwoWholeArtists) {
+    host_->answer = true;
+    tick("Help");
+    tick("Waterloo");
+    const int before = int(stored("MediaFiles").size());
+    bool sawCancel = false, clicked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!Form14::IsLoaded() || !Form14::Instance()->isVisible() || !Form14::Instance()->Command1) return;
+        sawCancel = true;
+        if (!clicked && int(stored("MediaFiles").size()) < before) {
+            clicked = true;
+            QTest::mouseClick(Form14::Instance()->Command1, Qt::LeftButton);
+        }
+    });
+    watch.start(0);
+    pane_->del_artist_Click();
+    watch.stop();
+    EXPECT_TRUE(sawCancel);
+    ASSERT_TRUE(clicked);
+    EXPECT_FALSE(Form14::IsLoaded());
+    const QStringList left = stored("MediaFiles");
+    const bool abbaGone = !left.contains("Waterloo") && !left.contains("SOS");
+    const bool beatlesGone = !left.contains("Help") && !left.contains("Yesterday") && !left.contains("Loose");
+    EXPECT_NE(abbaGone, beatlesGone) << left.join(',').toStdString(); // one artist whole, not two
+    EXPECT_EQ(left.size(), abbaGone ? 4 : 3) << left.join(',').toStdString();
+    EXPECT_EQ(
+        host_->messages.value(1),
+        QStringLiteral("Delete Artist(s): Deletion cancelled after 1 of the 2 ticked rows: what those rows "
+                       "named was deleted; the rest of the catalogue is as it was."));
 }
 
 TEST_F(PaneCommands, AnArtistsDeletionEndsAtItsFirstError) {

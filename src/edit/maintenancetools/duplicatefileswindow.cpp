@@ -9,6 +9,7 @@
 #include "grid/pathcolumndelegate.h"
 #include "grid/rozadgridcontrol.h"
 #include "progressbar/rozadbar.h"
+#include "progressrun.h"
 #include "progresswindow.h"
 #include "rowreads.h"
 #include "shellhelpers.h"
@@ -17,6 +18,7 @@
 #include "translate.h"
 #include "usermessages.h"
 
+#include <optional>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -265,7 +267,8 @@ void Form20::TavButton4_Click() {
     // that may hold the same bytes are read on a thread of their own, their proofs ticking the
     // rows as they come. A Cancel (or the window's closing) stops the run where it is: what was
     // found is listed, and a row not yet proven stays unticked.
-    auto stopped = [this] { return closing_ || (Form14::IsLoaded() && Form14::Instance()->Cancelled()); };
+    std::optional<ProgressRun> run;
+    auto stopped = [this, &run] { return closing_ || (run && run->Cancelled()); };
     DuplicateFinder::Ticker ticker(
         criteria,
         [this](const DuplicateContent::Proof& proof) {
@@ -276,19 +279,15 @@ void Form20::TavButton4_Click() {
         },
         services_.open_file, services_.read_file);
     ProgressPace pace(AnswerMs);
-    // Raising a window makes the window manager restack and the windows below repaint: on a
-    // desktop that cost more than the search itself when done at every step.
-    ProgressPace raisePace(1000);
     auto step = [&](int position, int total) {
         if (!pace.Due()) return !stopped();
         ticker.Poll();
-        if (Form14::IsLoaded()) {
-            Form14* f = Form14::Instance();
-            f->RozadBar1->setMax(total);
-            f->RozadBar1->setValue(position);
-            if (raisePace.Due()) f->raise();
+        if (run) {
+            run->SetTotal(total);
+            run->Step(position);
+        } else {
+            QCoreApplication::processEvents();
         }
-        QCoreApplication::processEvents();
         return !stopped();
     };
     bool whole = false;
@@ -301,14 +300,8 @@ void Form20::TavButton4_Click() {
             showMessage(QStringLiteral("No records, Database is empty"));
             return;
         }
-        Form14* progress = Form14::Instance();
-        progress->Label1->setText(QStringLiteral("Duplicated Files"));
-        progress->Label2->setText(QStringLiteral("Please wait while searching for duplicated files...."));
-        progress->RozadBar1->setMax(1);
-        progress->RozadBar1->setValue(0);
-        progress->ShowCancel();
-        progress->show();
-        QCoreApplication::processEvents();
+        run.emplace(QStringLiteral("Duplicated Files"),
+                    QStringLiteral("Please wait while searching for duplicated files...."), 1);
         // Each group is listed as it is found; the grid shows the rows when the run ends.
         RozadGrid1->setRedraw(false);
         total = 1;
@@ -342,7 +335,7 @@ void Form20::TavButton4_Click() {
         // The search ignores what fails; what was found so far is listed and proven.
         whole = !stopped() && ticker.Finish([&] { return step(total, total); }, AnswerMs / 2);
     }
-    Form14::Unload();
+    run.reset();
     RozadGrid1->setRedraw(true);
     if (closing_) return;
     listedWhole_ = whole;

@@ -114,9 +114,9 @@ MassEditor::Result MassEditor::EditTrack(qint32 id, const QString& column, const
             setLink("AlbumID", "Album", lookups.Update_Album(value, old.value(QStringLiteral("ArtistID"))));
         } else if (column == QLatin1String("FilePath") || column == QLatin1String("FileName")) {
             // The key a rescan and an .m3u import find the file by.
-            QString key = textOf(*rs, QStringLiteral("FilePath")) + QLatin1Char('/') +
-                          textOf(*rs, QStringLiteral("FileName"));
-            rs->SetValue(QStringLiteral("FriendlyFilePathID"), ReplaceApostrophes(key));
+            rs->SetValue(QStringLiteral("FriendlyFilePathID"),
+                         catalogue::TrackPathKey(textOf(*rs, QStringLiteral("FilePath")),
+                                                 textOf(*rs, QStringLiteral("FileName"))));
         }
         rs->Update();
         rs->Close();
@@ -220,10 +220,10 @@ MassEditor::Result MassEditor::EditTracks(const QList<qint32>& ids, const QStrin
                                 [&] { return lookups.Update_Album(value, artist); });
                     } else if (column == QLatin1String("FilePath") || column == QLatin1String("FileName")) {
                         // The key a rescan and an .m3u import find the file by.
-                        QString key = (column == QLatin1String("FilePath") ? value : track->path) +
-                                      QLatin1Char('/') +
-                                      (column == QLatin1String("FileName") ? value : track->name);
-                        values.emplace_back(QStringLiteral("FriendlyFilePathID"), ReplaceApostrophes(key));
+                        values.emplace_back(QStringLiteral("FriendlyFilePathID"),
+                                            catalogue::TrackPathKey(
+                                                column == QLatin1String("FilePath") ? value : track->path,
+                                                column == QLatin1String("FileName") ? value : track->name));
                     }
                     // A new lookup row that no track takes (each refused) goes too.
                     for (const auto& link : links)

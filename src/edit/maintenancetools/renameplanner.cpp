@@ -4,7 +4,7 @@
 #include "dao/durabletrans.h"
 #include "dao/rowupdate.h"
 #include "pathhelpers.h"
-#include "texthelpers.h"
+#include "rowreads.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -146,10 +146,9 @@ QString pathOf(const QString& folder, const QString& name) {
 
 // Gives the row the FileName and its path key; whether the track has a row.
 bool writeRowName(dao::Database& db, qint32 id, const QString& folder, const QString& name) {
-    QString key = pathOf(folder, name);
     return dao::UpdateRow(db, QStringLiteral("MediaFiles"), QStringLiteral("ID"), id,
                           {{QStringLiteral("FileName"), name},
-                           {QStringLiteral("FriendlyFilePathID"), ReplaceApostrophes(key)}}) > 0;
+                           {QStringLiteral("FriendlyFilePathID"), catalogue::TrackPathKey(folder, name)}}) > 0;
 }
 
 // The same; "" when written, else why not.

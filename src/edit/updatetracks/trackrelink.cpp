@@ -3,7 +3,6 @@
 #include "dao/dao.h"
 #include "pathhelpers.h"
 #include "rowreads.h"
-#include "texthelpers.h"
 
 namespace relink {
 
@@ -29,21 +28,17 @@ std::optional<QString> ReplacedFolder(const QString& folder, const QString& oldP
     return WithoutTrailingSlash(spelt.left(found) + newPart + rest);
 }
 
-QString FriendlyKey(const QString& folder, const QString& fileName) {
-    const QString path = folder + QLatin1Char('/') + fileName;
-    QString key = GetLongFileName(path);
-    if (key.isEmpty()) key = path;
-    ReplaceApostrophes(key);
-    return key;
-}
-
 bool RelinkTrack(dao::Database& db, qint64 id, const QString& folder) {
     auto rs = catalogue::OpenTrackRow(db, id, QStringLiteral("ID,FilePath,FileName,FriendlyFilePathID"));
     if (rs->Eof()) return false;
     const QString fileName = rs->Value(QStringLiteral("FileName")).toString();
     rs->Edit();
     rs->SetValue(QStringLiteral("FilePath"), folder);
-    rs->SetValue(QStringLiteral("FriendlyFilePathID"), FriendlyKey(folder, fileName));
+    // Spelt as the record writer spells it: the file's canonical path when it exists.
+    const QString path = folder + QLatin1Char('/') + fileName;
+    const QString canonical = GetLongFileName(path);
+    rs->SetValue(QStringLiteral("FriendlyFilePathID"),
+                 catalogue::TrackPathKey(canonical.isEmpty() ? path : canonical));
     rs->Update();
     return true;
 }

@@ -20,10 +20,6 @@ QString WithoutTrailingSlash(QString folder);
 // meet, then without the trailing "/". No value when `oldPart` is empty or does not occur.
 std::optional<QString> ReplacedFolder(const QString& folder, const QString& oldPart, const QString& newPart);
 
-// The FriendlyFilePathID of a file, made as the record writer makes it: the file's
-// canonical path when it exists (folder & "/" & name otherwise), every "'" as "~".
-QString FriendlyKey(const QString& folder, const QString& fileName);
-
 // Writes `folder` into the track's FilePath and the matching FriendlyFilePathID (so a
 // rescan or a play-list import finds the track at its new place); FileName stays. False
 // when there is no such track. A catalogue error (dao::DaoError) reaches the caller.

@@ -39,8 +39,7 @@ AudioCdRecordWriter::Result AudioCdRecordWriter::Add(AudioCdRecord& cd, QString*
     // The text columns of each row, in the order they are set.
     std::vector<std::vector<std::pair<QString, QString>>> rows;
     for (const AudioCdTrack& t : cd.Tracks) {
-        QString friendly = t.FilePath + QLatin1Char('/') + cut(t.FileName);
-        ReplaceApostrophes(friendly);
+        const QString friendly = catalogue::TrackPathKey(t.FilePath, cut(t.FileName));
         rows.push_back({
             {QStringLiteral("FileName"), cut(t.FileName)},
             {QStringLiteral("FilePath"), t.FilePath},

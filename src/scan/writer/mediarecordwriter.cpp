@@ -354,9 +354,7 @@ qint32 MediaRecordWriter::AlreadyExistInDatabase(const QString& sFile, const QSt
     try {
         auto db = Database();
         if (!db) return -1;
-        QString key = sPath + QLatin1Char('/') + sFile;
-        ReplaceApostrophes(key);
-        return catalogue::FirstTrackIdByPathKey(*db, key);
+        return catalogue::FirstTrackIdByPathKey(*db, catalogue::TrackPathKey(sPath, sFile));
     } catch (const dao::DaoError&) {
         return -1;
     }
@@ -504,8 +502,7 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         // Lookup rows added on the way begin it (see the constructor); never beyond this file.
         transaction_ = &transaction;
         const auto forget = qScopeGuard([this] { transaction_ = nullptr; });
-        QString key = lastFilePath_;
-        ReplaceApostrophes(key);
+        const QString key = catalogue::TrackPathKey(lastFilePath_);
         qint32 id = -1;
         try {
             id = catalogue::FirstTrackIdByPathKey(*db, key);

@@ -1,11 +1,11 @@
-#include "answeringwork.h"
+#include "workonthread.h"
 
 #include <chrono>
 #include <exception>
 #include <QCoreApplication>
 #include <thread>
 
-void AnsweringWork::Run(const std::function<void(AnsweringWork&)>& work, const std::function<void()>& show) {
+void WorkOnThread::Run(const std::function<void(WorkOnThread&)>& work, const std::function<void()>& show) {
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
@@ -39,7 +39,7 @@ void AnsweringWork::Run(const std::function<void(AnsweringWork&)>& work, const s
     if (failure) std::rethrow_exception(failure);
 }
 
-void AnsweringWork::Reach(qint64 value) {
+void WorkOnThread::Reach(qint64 value) {
     reached_ = value;
     if (!pace_.Due()) return;
     std::unique_lock<std::mutex> lock(mutex_);

@@ -13,12 +13,12 @@
 
 #include "progresswindow.h"
 
-class AnsweringWork {
+class WorkOnThread {
 public:
     // Runs `work` on its own thread and returns when it has ended, throwing what it threw.
     // Meanwhile this thread turns its event loop and calls `show` before each turn; no turn
     // comes between the work's end and the return.
-    void Run(const std::function<void(AnsweringWork&)>& work, const std::function<void()>& show);
+    void Run(const std::function<void(WorkOnThread&)>& work, const std::function<void()>& show);
 
     // Called by the work on its thread: how far it is, in a measure of its own (read with
     // Reached). When the progress interval has passed, waits until the window's thread has

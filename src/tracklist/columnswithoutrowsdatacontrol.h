@@ -1,4 +1,4 @@
-// A data control whose refresh can wait until its recordset is asked for.
+// A data control whose columns can be learnt without reading its rows.
 //
 // The track list's Data18 holds the listed tracks with all their columns for the commands
 // that find a track in it by ID; it is pointed at every new list. Reading it at once would
@@ -12,7 +12,7 @@
 
 #include "dao/datacontrol.h"
 
-class DeferredDataControl : public dao::DataControl {
+class ColumnsWithoutRowsDataControl : public dao::DataControl {
 public:
     using dao::DataControl::DataControl;
 

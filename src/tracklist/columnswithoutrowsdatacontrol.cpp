@@ -1,9 +1,9 @@
-#include "deferreddatacontrol.h"
+#include "columnswithoutrowsdatacontrol.h"
 
 #include "dao/dbengine.h"
 
-void DeferredDataControl::WithFields(const QString& noRows,
-                                     const std::function<void(dao::Fields&)>& use) const {
+void ColumnsWithoutRowsDataControl::WithFields(const QString& noRows,
+                                               const std::function<void(dao::Fields&)>& use) const {
     if (!RefreshPending()) {
         use(Recordset()->Fields());
         return;
