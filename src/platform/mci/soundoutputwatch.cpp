@@ -4,47 +4,30 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
-#include <QEventLoop>
 #include <QMediaDevices>
 #include <QPointer>
-#include <QTimer>
-
-#include <vector>
 
 namespace mci {
 
 namespace {
 
-// Qt's PulseAudio engine; its failures and device changes reach it as queued calls.
+// Qt's PulseAudio engine; its connection's failure and its device changes reach it as queued calls.
 constexpr char kEngineClass[] = "QPulseAudioEngine";
-// Qt connects a failed engine again once, this long after the failure.
-constexpr int kQtRetryMs = 3000;
-constexpr int kRetryMargin = 500;
-
-struct Engine {
-    QPointer<QObject> object;
-    QElapsedTimer lastCall; // since its last queued call (a failure among them)
-};
 
 class Watcher : public QObject {
 public:
+    // The engine's own answer to a failure stops its connection's thread while a player's audio
+    // thread may still hold that connection's lock (Qt's sink keeps it after a failed write): the
+    // window would wait for ever. It is not let run; RestoreSoundOutput connects the engine anew.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MetaCall && qstrcmp(watched->metaObject()->className(), kEngineClass) == 0) {
-            ++failures;
-            Engine* seen = nullptr;
-            for (Engine& e : engines)
-                if (e.object == watched) seen = &e;
-            if (!seen) {
-                engines.push_back({watched, {}});
-                seen = &engines.back();
-            }
-            seen->lastCall.start();
-        }
-        return false;
+        if (event->type() != QEvent::MetaCall || qstrcmp(watched->metaObject()->className(), kEngineClass) != 0)
+            return false;
+        ++failures;
+        if (!engines.contains(watched)) engines.append(watched);
+        return true;
     }
-    std::vector<Engine> engines;
+    QList<QPointer<QObject>> engines;
     quint64 failures = 0;
 };
 
@@ -96,21 +79,10 @@ bool RestoreSoundOutput() {
     if (SoundOutputWorks()) return true;
     Watcher* w = watcher();
     if (!w) return false;
-    // Qt's own retry, where one is due, comes first: connecting an engine twice would leave its
-    // streams on a connection it has let go of.
-    for (;;) {
-        qint64 left = 0;
-        for (const Engine& e : w->engines)
-            if (e.object) left = qMax(left, kQtRetryMs + kRetryMargin - e.lastCall.elapsed());
-        if (left <= 0) break;
-        QEventLoop wait;
-        QTimer::singleShot(int(left), &wait, &QEventLoop::quit);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (SoundOutputWorks()) return true;
-    for (const Engine& e : w->engines)
-        if (e.object) QMetaObject::invokeMethod(e.object, "prepare", Qt::DirectConnection);
+    // A new connection each (the failed one is left as it is, its thread maybe blocked).
+    const QList<QPointer<QObject>> engines = w->engines;
+    for (const QPointer<QObject>& e : engines)
+        if (e) QMetaObject::invokeMethod(e, "prepare", Qt::DirectConnection);
     return SoundOutputWorks();
 }
 

@@ -2,26 +2,30 @@
 //
 // Qt Multimedia (6.4) on Linux plays through one PulseAudio connection of the process, made by its
 // PulseAudio engine: the CD's sound output and Qt's ffmpeg back end use it. When the server ends,
-// the connection fails; Qt tries once more three seconds later and never again, so no sound plays
-// in this run even after the server is back. The engine lives on the thread that first used it:
-// on a player's audio thread it stops its own connection there and hangs that thread, and with it
-// the window that deletes the player. WatchSoundOutput makes it live on the window's thread, sees
-// each failure, and RestoreSoundOutput connects the engine again once its own retry has passed.
+// the engine stops that connection's thread, which waits for ever for a lock that an ffmpeg
+// player's audio thread kept; it tries once more three seconds later and never again, so nothing
+// plays in the run even after the server is back. The engine answers on the thread that first
+// used it: a player's audio thread hangs, and the window with it when it deletes the player; the
+// window's own thread hangs at once.
+//
+// WatchSoundOutput makes the engine on the window's thread and keeps its answer to a failure from
+// running (counting the failure instead); RestoreSoundOutput gives the engine a new connection
+// once the server is back.
 #pragma once
 
 #include <QtGlobal>
 
 namespace mci {
 
-// Starts watching (once; needs the application object): Qt's engine is made on this thread, and
-// every connection failure is counted from now on.
+// Starts watching (once; needs the application object, and comes before the first player): Qt's
+// engine is made on this thread, and every failure of its connection is counted from now on.
 void WatchSoundOutput();
 
 // True when a stream can be started on the default sound output now.
 bool SoundOutputWorks();
 
-// True when the sound output works, after connecting Qt's engine again where it had failed (waiting,
-// events running, for Qt's own retry when one is due); false while there is still no server.
+// True when the sound output works, after giving Qt's engine a new connection where its own had
+// failed; false while there is still no server.
 bool RestoreSoundOutput();
 
 // How many times the connection to the sound server failed (or its outputs changed) since the
