@@ -53,6 +53,7 @@ struct MediaPlayerBackend::Device {
         // player waits for that audio thread, which may never end. Such a player is kept, stopped,
         // for the rest of the run.
         if (lost && qEnvironmentVariable("QT_MEDIA_BACKEND") == QLatin1String("ffmpeg")) {
+            player->disconnect(); // its handlers read this device
             (void)file.release(); // read by the kept player, as is its output
             (void)audio.release();
             (void)player.release();
