@@ -85,9 +85,12 @@ QString MciClose() {
     return sendNoReply(command(QStringLiteral("Close")));
 }
 
-QString MciGetMode() {
-    const auto reply = query(command(QStringLiteral("status"), {QStringLiteral("mode")}));
-    return reply ? *reply : QStringLiteral("ERROR");
+QString MciGetMode(unsigned long* error) {
+    QString reply;
+    const unsigned long rc =
+        mci::SendCommand(command(QStringLiteral("status"), {QStringLiteral("mode")}), &reply, kReplyLength);
+    if (error) *error = rc;
+    return rc == mci::kNoError ? reply : QStringLiteral("ERROR");
 }
 
 qint32 MciGetPosition() {

@@ -22,8 +22,9 @@ QString MciPlay(const QString& startText, const QString& endText);
 QString MciPause();
 // "Close <device>"; "Success" or the error text.
 QString MciClose();
-// "status <device> mode": "playing", "paused", "stopped", ...; "ERROR" on an MCI error.
-QString MciGetMode();
+// "status <device> mode": "playing", "paused", "stopped", ...; "ERROR" on an MCI error, whose
+// number goes to `error` when given (0 otherwise).
+QString MciGetMode(unsigned long* error = nullptr);
 // "status <device> position"; -1 on an MCI error.
 qint32 MciGetPosition();
 // "set <device> time format ms", "status <device> length", "set <device> time format frames";

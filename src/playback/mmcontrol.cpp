@@ -101,10 +101,11 @@ qint64 MMControl::Position() const {
     return packed;
 }
 
-QString MMControl::Mode() const {
+QString MMControl::Mode(unsigned long* error) const {
+    if (error) *error = 0;
     if (!open_) return QString();
     QString reply;
-    if (mci::mciSendString(QStringLiteral("status ") + kAlias + QStringLiteral(" mode"), &reply, 256) != 0)
-        return QString();
-    return reply;
+    const unsigned long rc = mci::mciSendString(QStringLiteral("status ") + kAlias + QStringLiteral(" mode"), &reply, 256);
+    if (error) *error = rc;
+    return rc == 0 ? reply : QString();
 }

@@ -54,8 +54,9 @@ public:
     // lowest byte, then the minutes, seconds and frames; 0 without a disc.
     qint64 Position() const;
     // The device's mode: "playing", "paused", "stopped" or "not ready"; empty when the device
-    // does not answer (never opened, or closed by another part of the program).
-    QString Mode() const;
+    // does not answer (never opened, or closed by another part of the program), its error number
+    // then in `error` when given.
+    QString Mode(unsigned long* error = nullptr) const;
 
 private:
     // Sends "<verb> <alias> <rest>"; the reply, or nothing on an error (kept in Error).

@@ -178,6 +178,9 @@ private:
     // The end of the playing track: the next entry with Repeat; without it, or with Repeat and
     // no entry to move to, a CD track stops and a file stays at its end.
     void trackEnded();
+    // The sound output went away under the playing track: playback stops, and the panel and a
+    // message say why.
+    void soundOutputLost();
     // Next (command 0) reaches an entry of the list.
     bool hasNextEntry() const;
     // A track has just started: the clocks, the knob and the status show its start.

@@ -5,6 +5,7 @@
 #include "dao/database.h"
 #include "dao/recordset.h"
 #include "mcibackend.h"
+#include "mcierrors.h"
 #include "mcifiledevice.h"
 #include "mmcontrol.h"
 #include "pathhelpers.h"
@@ -298,7 +299,12 @@ void PlaybackCommands::Timer1_Timer() {
     if (dispatching_ > 0) return;
     DMSlider* slider = controls_.RozadSlider1;
     if (PlayingFormat_ != QLatin1String("AudioCD")) {
-        const QString mode = MciGetMode().toLower();
+        unsigned long error = 0;
+        const QString mode = MciGetMode(&error).toLower();
+        if (error == mci::kErrSoundOutputLost) {
+            soundOutputLost();
+            return;
+        }
         if (mode != QLatin1String("stopped") && mode != QLatin1String("error") &&
             mode != QLatin1String("paused")) {
             const qint32 position = MciGetPosition();
@@ -320,7 +326,12 @@ void PlaybackCommands::Timer1_Timer() {
         return;
     }
     MMControl* mm = controls_.MMControl1;
-    const QString mode = mm->Mode();
+    unsigned long error = 0;
+    const QString mode = mm->Mode(&error);
+    if (error == mci::kErrSoundOutputLost) {
+        soundOutputLost();
+        return;
+    }
     if (!StoppedByUser_ && mode != QLatin1String("playing") && mode != QLatin1String("paused")) {
         // Stopped where the track ends: its end. A device that no longer answers, or has no
         // disc, was taken away (another window closed it): playing stopped, and the displays
@@ -346,6 +357,24 @@ void PlaybackCommands::Timer1_Timer() {
                                CDTrackLengthText_);
     controls_.Label5->setText(positionText);
     controls_.Label8->setText(positionText);
+}
+
+void PlaybackCommands::soundOutputLost() {
+    // The track stays shown, stopped where the sound went; nothing moves on, as the next entry
+    // would meet the same missing output. The devices close: the next play starts afresh.
+    const bool cd = PlayingFormat_ == QLatin1String("AudioCD");
+    const QString length = cd ? CDTrackLengthText_ : FileLengthText_;
+    const QString position = controls_.Label5->text();
+    StoppedByUser_ = true;
+    PlayingFormat_.clear();
+    controls_.Timer1->stop();
+    MciClose();
+    controls_.MMControl1->setCommand(QStringLiteral("close"));
+    if (Form19_) Form19_->hide();
+    host_.SetStatusText(3, QStringLiteral("stopped ... ") + position + QStringLiteral(" / ") + length);
+    message(QStringLiteral("Playback stopped: the sound output was lost (the sound server stopped, or the "
+                           "output device was removed).\r\rPlay the track again once the sound output is back."),
+            vb::vbExclamation, QStringLiteral("Sound output lost"));
 }
 
 bool PlaybackCommands::hasNextEntry() const {

@@ -12,6 +12,10 @@ constexpr int kStart = 30000; // ms; the wait ends as soon as the server answers
 }
 
 NullSinkSound::~NullSinkSound() {
+    Stop();
+}
+
+void NullSinkSound::Stop() {
     if (server_.state() == QProcess::NotRunning) return;
     server_.terminate();
     if (!server_.waitForFinished(5000)) server_.kill();

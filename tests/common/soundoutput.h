@@ -15,8 +15,11 @@ public:
     NullSinkSound(const NullSinkSound&) = delete;
     NullSinkSound& operator=(const NullSinkSound&) = delete;
 
-    // False with the reason in `why` when PulseAudio is missing or does not start.
+    // False with the reason in `why` when PulseAudio is missing or does not start. After Stop it
+    // starts the server again, at the same address.
     bool Start(QString* why);
+    // Ends the server, as a sound server goes away under its clients.
+    void Stop();
     // True when the programs are missing (a reason to skip, not to fail).
     static bool Missing();
     // The variables that lead a PulseAudio client (Qt Multimedia, GStreamer) to this server:

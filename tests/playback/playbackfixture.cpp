@@ -28,7 +28,11 @@ std::vector<qint32> AddTracks(dao::Database& db, const std::vector<TrackRow>& ro
         rs->SetValue(QStringLiteral("Artist"), t.artist);
         rs->SetValue(QStringLiteral("Album"), t.album);
         rs->SetValue(QStringLiteral("Length"), t.length);
-        rs->SetValue(QStringLiteral("Format"), QStringLiteral("MP3"));
+        rs->SetValue(QStringLiteral("Format"), t.format);
+        if (!t.cdSerial.isEmpty()) {
+            rs->SetValue(QStringLiteral("AudioCDSerial"), t.cdSerial);
+            rs->SetValue(QStringLiteral("TrackNo"), QString::number(t.trackNo));
+        }
         rs->SetValue(QStringLiteral("FileName"), file);
         rs->SetValue(QStringLiteral("FilePath"), t.folder);
         rs->SetValue(QStringLiteral("Lyrics"), t.lyrics);

@@ -33,6 +33,9 @@ struct TrackRow {
     QString length = QStringLiteral("3:00");
     QString album = QStringLiteral("Album");
     QVariant lyrics; // Null unless set
+    QString format = QStringLiteral("MP3");
+    QString cdSerial; // an AudioCD track's disc (folder: its drive or image; file: "TrackNN.cda")
+    int trackNo = 0;
 };
 
 // Appends the MediaFiles rows; returns their IDs.

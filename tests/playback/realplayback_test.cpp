@@ -3,16 +3,26 @@
 // the position timer plays the next play-list entry (Toggle Repeat on).
 // Without an audio device GStreamer plays into a sink that keeps real time.
 // With a sound output of the test's own (a PulseAudio null sink), a list of
-// files under accented and plain names plays round on both of Qt's back ends.
+// files under accented and plain names plays round on both of Qt's back ends, and a file or a CD
+// track whose sound server goes away stops, says so, and plays again once the server is back.
+#include "cdaudiodevice.h"
+#include "cdaudiosink.h"
+#include "cueimage.h"
 #include "mcibackend.h"
+#include "mcicdaudio.h"
 #include "mcisend.h"
+#include "mmcontrol.h"
 #include "playback/mcifiledevice.h"
 #include "playbackfixture.h"
 #include "slider/dmslider.h"
 #include "soundoutput.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -362,6 +372,153 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
             ::testing::ExitedWithCode(0), "")
             << backEnd;
     }
+}
+
+// Ends the process with a failure when a step does not return: a hang fails the test, where it
+// would hold the run for ever. The limit is far beyond any step's time on a loaded machine.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds)
+        : thread_([this, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
+                  std::fprintf(stderr, "hung at: %s\n", step_.c_str());
+                  std::_Exit(5);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+    void Step(const std::string& step) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        step_ = step;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::string step_ = "start";
+    std::thread thread_;
+};
+
+// The sound server goes away while a file plays and while a CD track (a CUE/BIN image) plays, on
+// both of Qt's back ends: playback stops, the panel says "stopped" and a message names the sound
+// output; Stop returns; once the server is back the next play plays (its position moves, the sink
+// has its stream). Each back end in a child process of its own, with a server of its own.
+TEST_F(RealPlayback, ALostSoundOutputStopsTheTrackAndTheNextPlayPlaysOnceItIsBack) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(makeTone(folder_ + "/long.ogg", 30, 550));
+    const QString cue = cdtest::WriteCueImage(fx_->dir.path(), QStringLiteral("disc"), cdtest::Seconds({30, 30}));
+    ASSERT_FALSE(cue.isEmpty());
+    qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue));
+    const QString serial = fx_->host->DriveSerialNumber(cue);
+    ASSERT_FALSE(serial.isEmpty());
+    TrackRow file = tone("Long", "long.ogg");
+    file.length = QStringLiteral("0:30");
+    TrackRow track{QStringLiteral("Track 1"), QStringLiteral("Disc")};
+    track.folder = cue;
+    track.file = QStringLiteral("Track01.cda");
+    track.format = QStringLiteral("AudioCD");
+    track.length = QStringLiteral("00:30");
+    track.cdSerial = serial;
+    track.trackNo = 1;
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {file, track});
+    fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
+    const struct {
+        const char* what;
+        qint32 id;
+    } items[] = {{"a file", ids[0]}, {"a CD track", ids[1]}};
+
+    for (const char* backEnd : {"gstreamer", "ffmpeg"}) {
+        EXPECT_EXIT(
+            {
+                int code = 0;
+                {
+                    Watchdog watchdog(300);
+                    qputenv("QT_MEDIA_BACKEND", backEnd);
+                    NullSinkSound sound;
+                    QString why;
+                    if (!sound.Start(&why)) {
+                        std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
+                        std::_Exit(4);
+                    }
+                    sound.UseInThisProcess();
+                    mci::SetCdAudioHandler(volume::CdAudioSendString);
+                    volume::SetCdAudioOutput(volume::MakeCdAudioSink);
+                    PlaybackCommands& cmd = *fx_->commands;
+                    PlaybackControls& ui = fx_->panel->controls;
+                    QStringList failures;
+                    const auto fail = [&](const char* what, const QString& why) {
+                        failures << QString::fromLatin1(what) + QStringLiteral(": ") + why;
+                    };
+                    // Plays the entry and waits until its position moves (the timer's clocks and
+                    // knob follow it) and the sink has its stream.
+                    const auto playsWithSound = [&](const char* what) {
+                        if (!waitFor([&] { return ui.RozadSlider1->Value() > 0; }, kLong))
+                            fail(what, QStringLiteral("the position never moved: ") + fx_->host->status[3]);
+                        else if (!waitFor([&] { return sound.Streams() > 0; }, kLong))
+                            fail(what, QStringLiteral("no stream in the sink"));
+                        return failures.isEmpty();
+                    };
+                    for (const auto& item : items) {
+                        fx_->host->messages.clear();
+                        watchdog.Step(std::string(item.what) + ": play");
+                        cmd.setCurrentTrackID(item.id);
+                        cmd.TavButton2_Click(2);
+                        if (!playsWithSound(item.what)) break;
+
+                        watchdog.Step(std::string(item.what) + ": the server goes");
+                        sound.Stop();
+                        if (!waitFor([&] { return !fx_->host->messages.isEmpty(); }, kLong))
+                            fail(item.what, QStringLiteral("nothing said; the panel says ") + fx_->host->status[3]);
+                        const QStringList said = fx_->host->messages;
+                        if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
+                            fail(item.what, QStringLiteral("said: ") + said.join(QLatin1Char('|')));
+                        if (!fx_->host->status[3].startsWith(QLatin1String("stopped ... ")))
+                            fail(item.what, QStringLiteral("the panel says ") + fx_->host->status[3]);
+                        if (ui.Timer1->isActive()) fail(item.what, QStringLiteral("the timer still runs"));
+
+                        watchdog.Step(std::string(item.what) + ": Stop without a server");
+                        cmd.stop_menu_Click();
+                        if (fx_->host->status[3] != QLatin1String("Ready"))
+                            fail(item.what, QStringLiteral("after Stop the panel says ") + fx_->host->status[3]);
+
+                        watchdog.Step(std::string(item.what) + ": the server is back");
+                        if (!sound.Start(&why)) {
+                            fail(item.what, QStringLiteral("the server did not start again: ") + why);
+                            break;
+                        }
+                        fx_->host->messages.clear();
+                        watchdog.Step(std::string(item.what) + ": play again");
+                        cmd.setCurrentTrackID(item.id);
+                        cmd.TavButton2_Click(2);
+                        if (!fx_->host->messages.isEmpty())
+                            fail(item.what, QStringLiteral("the next play said: ") +
+                                                fx_->host->messages.join(QLatin1Char('|')));
+                        playsWithSound(item.what);
+                        watchdog.Step(std::string(item.what) + ": Stop");
+                        cmd.stop_menu_Click();
+                        if (!failures.isEmpty()) break;
+                    }
+                    std::fprintf(stderr, "%s: %s\n", backEnd,
+                                 failures.isEmpty() ? "all held" : qPrintable(failures.join(QStringLiteral("; "))));
+                    code = failures.isEmpty() ? 0 : 3;
+                    volume::SetCdAudioOutput(nullptr);
+                    mci::SetCdAudioHandler(nullptr);
+                }
+                std::_Exit(code);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << backEnd;
+    }
+    qunsetenv("CANTORRA_CD_IMAGES");
 }
 
 } // namespace

@@ -47,6 +47,9 @@ QString ErrorText(unsigned long code) {
     case kErrInvalidFile:
         return QStringLiteral("The file cannot be played: it may be corrupt, or not in a format the player "
                               "knows.");
+    case kErrSoundOutputLost:
+        return QStringLiteral("The sound output was lost: the sound server stopped, or the output device was "
+                              "removed.");
     default:
         return QStringLiteral("Unknown MCI error %1.").arg(code);
     }

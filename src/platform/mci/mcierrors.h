@@ -27,6 +27,9 @@ constexpr unsigned long kErrMissingDeviceName = 292;
 constexpr unsigned long kErrBadTimeFormat = 293;
 constexpr unsigned long kErrNoClosingQuote = 294;
 constexpr unsigned long kErrInvalidFile = 296;
+// The program's own, where the system lets a driver number its errors (MCIERR_CUSTOM_DRIVER_BASE):
+// the sound output went away (the sound server ended, the device was removed) or is not back yet.
+constexpr unsigned long kErrSoundOutputLost = 512;
 
 // The text of an error number; an unknown number gives a text that says so.
 QString ErrorText(unsigned long code);

@@ -1,11 +1,13 @@
 #include "mediaplayerbackend.h"
 
 #include "mcierrors.h"
+#include "soundoutputwatch.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -36,10 +38,26 @@ struct MediaPlayerBackend::Device {
     bool stopped = true; // stopped (or at the end), as against paused
     bool paused = false;
     bool atEnd = false; // a play from the end: stopped there, as the end of the file leaves it
+    // The sound output went away while it played: the device stands stopped, and says so.
+    bool lost = false;
+    qint64 lostAt = 0;
+    bool failedPlaying = false;  // the player reported an error while it played
+    quint64 failuresAtPlay = 0;  // the sound server's failures counted when the play began
+    qint64 stillAt = -1;         // the position last seen while it played,
+    QElapsedTimer stillSince;    // and since when it has not moved
 
     ~Device() {
         if (player) player->stop();
         delete video.data();
+        // Qt's ffmpeg back end keeps writing into a stream that went with the server: deleting its
+        // player waits for that audio thread, which may never end. Such a player is kept, stopped,
+        // for the rest of the run.
+        if (lost && qEnvironmentVariable("QT_MEDIA_BACKEND") == QLatin1String("ffmpeg")) {
+            player->disconnect(); // its handlers read this device
+            (void)file.release(); // read by the kept player, as is its output
+            (void)audio.release();
+            (void)player.release();
+        }
     }
 };
 
@@ -49,6 +67,9 @@ namespace {
 QString key(const QString& name) {
     return name;
 }
+
+// How long the position of a playing file may stand still before the sound output is checked.
+constexpr int kStillMs = 1500;
 
 bool parseNumber(const QString& text, qint64* value) {
     bool ok = false;
@@ -172,6 +193,9 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     if (devices_.count(key(name))) return kErrDeviceOpen;
     const QFileInfo file(c.device);
     if (!file.isFile()) return kErrFileNotFound;
+    // After the sound server went away, Qt's connection to it is made again here; without one a
+    // player would play into nothing (ffmpeg's would end the program).
+    if (!SoundOutputMissing() && !RestoreSoundOutput()) return kErrSoundOutputLost;
 
     auto d = std::make_unique<Device>();
     d->player = std::make_unique<QMediaPlayer>();
@@ -191,6 +215,9 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
                      [raw](QMediaPlayer::MediaStatus s) {
                          if (s == QMediaPlayer::EndOfMedia) raw->stopped = true;
                      });
+    QObject::connect(d->player.get(), &QMediaPlayer::errorOccurred, d->player.get(), [raw] {
+        if (!raw->stopped) raw->failedPlaying = true;
+    });
 
     QEventLoop wait;
     QTimer timeout;
@@ -257,9 +284,13 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
     } else if (c.Find(QStringLiteral("to")) >= 0) {
         return kErrMissingParameter;
     }
+    if (d.lost) return kErrSoundOutputLost;
     d.endAt = to;
     d.paused = false;
     d.atEnd = false;
+    d.failedPlaying = false;
+    d.failuresAtPlay = SoundOutputFailures();
+    d.stillAt = -1;
     // Playing from the end plays nothing: the device is at the end, as after the last sample.
     if (length > 0 && from >= length) {
         if (d.player->playbackState() == QMediaPlayer::PlayingState) d.player->pause();
@@ -277,6 +308,14 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
 unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& reply) {
     const QString what = c.Rest();
     if (what == QLatin1String("mode")) {
+        if (!d.lost && outputLost(d)) {
+            d.lost = true;
+            d.lostAt = d.player->position();
+            d.player->stop();
+            d.stopped = true;
+            d.paused = false;
+        }
+        if (d.lost) return kErrSoundOutputLost;
         const auto s = d.player->mediaStatus();
         if (s == QMediaPlayer::LoadingMedia) {
             reply = QStringLiteral("not ready");
@@ -290,7 +329,9 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
         return kNoError;
     }
     if (what == QLatin1String("position")) {
-        reply = QString::number(d.atEnd ? qMax<qint64>(0, d.player->duration()) : d.player->position());
+        reply = QString::number(d.lost    ? d.lostAt
+                                : d.atEnd ? qMax<qint64>(0, d.player->duration())
+                                          : d.player->position());
         return kNoError;
     }
     if (what == QLatin1String("length")) {
@@ -306,6 +347,26 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
         return kNoError;
     }
     return what.isEmpty() ? kErrMissingParameter : kErrUnrecognizedKeyword;
+}
+
+bool MediaPlayerBackend::outputLost(Device& d) {
+    if (d.stopped || d.player->playbackState() != QMediaPlayer::PlayingState) {
+        d.stillAt = -1;
+        return false;
+    }
+    // GStreamer reports its sink's failure; Qt's ffmpeg back end reports nothing, and its
+    // position stands still.
+    if (!d.failedPlaying) {
+        const qint64 position = d.player->position();
+        const auto s = d.player->mediaStatus();
+        if (position != d.stillAt || s == QMediaPlayer::StalledMedia || s == QMediaPlayer::LoadingMedia) {
+            d.stillAt = position;
+            d.stillSince.start();
+            return false;
+        }
+        if (d.stillSince.elapsed() < kStillMs) return false;
+    }
+    return SoundOutputFailures() != d.failuresAtPlay || !SoundOutputWorks();
 }
 
 unsigned long MediaPlayerBackend::set(Device& d, const Command& c) {

@@ -6,6 +6,10 @@
 //
 // Opening waits (letting events run, not input) until the file is loaded or
 // refused, as an MCI open returns only when the device is ready.
+//
+// A device whose sound output goes away while it plays stops there: "status mode" answers the
+// lost output's error until the device is closed. An open first connects Qt again to a sound
+// server that came back (soundoutputwatch.h).
 #pragma once
 
 #include "mcibackend.h"
@@ -38,6 +42,9 @@ private:
     unsigned long set(Device& d, const Command& c);
     unsigned long seek(Device& d, const Command& c);
     unsigned long where(Device& d, const Command& c, QString& reply);
+    // The sound output went away under a playing device: its player failed, or its position stands
+    // still, and the sound server failed meanwhile or takes no stream now.
+    static bool outputLost(Device& d);
 
     std::map<QString, std::unique_ptr<Device>> devices_;
     int openTimeoutMs_ = 15000;

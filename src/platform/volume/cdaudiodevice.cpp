@@ -43,6 +43,9 @@ QString CdAudioErrorText(unsigned long code) {
                               "alias.");
     case kCdErrBadTimeFormat:
         return QStringLiteral("The specified value for the time format is invalid.");
+    case kCdErrSoundOutputLost:
+        return QStringLiteral("The sound output was lost: the sound server stopped, or the output device was "
+                              "removed.");
     default:
         return QStringLiteral("Unknown error.");
     }
@@ -62,6 +65,7 @@ struct Device {
     int position = 0; // absolute frame while stopped
     int playFrom = 0, playTo = 0;
     bool audioOn = true;
+    bool lost = false; // the sound output went away while it played; said until the next play
     // Shared: a command holds the output while it calls it, so an output that lets the event
     // loop run (and an event close the device) is not destroyed under its own call.
     std::shared_ptr<CdAudioOutput> out;
@@ -119,7 +123,14 @@ int currentFrame(Device& d) {
         out->Stop();
         return end;
     }
-    return std::min(d.playFrom + out->PlayedFrames(), d.playTo);
+    const int at = std::min(d.playFrom + out->PlayedFrames(), d.playTo);
+    if (out->Lost()) {
+        d.mode = Mode::Stopped;
+        d.position = at;
+        d.lost = true;
+        out->Stop();
+    }
+    return at;
 }
 
 int trackOf(const Device& d, int frame) {
@@ -263,6 +274,7 @@ unsigned long doStatus(Device& d, const QStringList& w, QString& reply) {
             return kCdOk;
         }
         currentFrame(d);
+        if (d.lost) return kCdErrSoundOutputLost;
         reply = d.mode == Mode::Playing  ? QStringLiteral("playing")
                 : d.mode == Mode::Paused ? QStringLiteral("paused")
                                          : QStringLiteral("stopped");
@@ -360,13 +372,14 @@ unsigned long doPlay(Device& d, const QStringList& w) {
     }
     d.mode = Mode::Stopped;
     d.position = from;
+    d.lost = false;
     stopOutput(d);
     if (!d.out && outputFactory()) d.out = outputFactory()();
     const std::shared_ptr<CdAudioOutput> out = d.out;
     if (!out || !out->Start(d.source, from, to)) {
         d.mode = Mode::Stopped;
         d.position = from;
-        return kCdErrHardware;
+        return out && out->Lost() ? kCdErrSoundOutputLost : kCdErrHardware;
     }
     d.playFrom = from;
     d.playTo = to;
@@ -385,6 +398,7 @@ unsigned long doSeek(Device& d, const QStringList& w) {
         frame = d.toc.LeadOut();
     else if (const unsigned long e = parseTime(d, w.at(3), frame))
         return e;
+    d.lost = false;
     d.mode = Mode::Stopped;
     d.position = frame;
     stopOutput(d);

@@ -32,6 +32,9 @@ public:
     virtual void Stop() = 0;
     virtual int PlayedFrames() const = 0;
     virtual bool Finished() const = 0;
+    // True when the sound output went away while it played (or, after a failed Start, was not
+    // there): the device then stops and answers with the lost output's error.
+    virtual bool Lost() const { return false; }
 };
 
 // Sends one command string; 0 or an error code, the query's answer in `reply`.

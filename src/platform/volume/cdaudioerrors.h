@@ -20,6 +20,7 @@ constexpr unsigned long kCdErrDeviceNotReady = 276;       // no disc
 constexpr unsigned long kCdErrOutOfRange = 282;           // a time or track beyond the disc
 constexpr unsigned long kCdErrDuplicateAlias = 289;       // the alias is open already
 constexpr unsigned long kCdErrBadTimeFormat = 293;        // a time format the device lacks
+constexpr unsigned long kCdErrSoundOutputLost = 512;      // the sound output went away, or is not back
 
 // The text of a result code, as the error-text lookup gives it.
 QString CdAudioErrorText(unsigned long code);

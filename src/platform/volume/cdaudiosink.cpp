@@ -1,6 +1,7 @@
 #include "cdaudiosink.h"
 
 #include "disctoc.h"
+#include "soundoutputwatch.h"
 
 #include <algorithm>
 #include <cdio/cdio.h>
@@ -100,17 +101,28 @@ private:
     int frames_ = 0;
 };
 
+// How long the frames heard may stand still while the sink plays before the output is checked.
+constexpr int kStillMs = 1500;
+
 class CdAudioSink : public CdAudioOutput {
 public:
     ~CdAudioSink() override { Stop(); }
     bool Start(const QString& source, int fromFrame, int toFrame) override {
         Stop();
+        lost_ = false;
         if (QMediaDevices::audioOutputs().isEmpty()) {
             auto silent = std::make_unique<SilentCdOutput>();
             if (!silent->Start(source, fromFrame, toFrame)) return false;
             silent_ = std::move(silent);
             return true;
         }
+        // After the sound server went away, Qt connects to it again here, or the track is refused.
+        if (!mci::RestoreSoundOutput()) {
+            lost_ = true;
+            return false;
+        }
+        failuresAtStart_ = mci::SoundOutputFailures();
+        heardAt_ = -1;
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) return false;
         QAudioFormat format;
@@ -164,6 +176,26 @@ public:
                (stream_->atEnd() && sink_->state() != QAudio::ActiveState &&
                 sink_->state() != QAudio::SuspendedState);
     }
+    bool Lost() const override {
+        if (lost_ || silent_ || !sink_ || !stream_ || Finished()) return lost_;
+        if (sink_->state() == QAudio::SuspendedState) {
+            heardAt_ = -1;
+            return false;
+        }
+        // The sink reports a failed stream, or the frames heard stand still.
+        const QAudio::Error error = sink_->error();
+        if (error != QAudio::FatalError && error != QAudio::IOError && error != QAudio::OpenError) {
+            const qint64 heard = sink_->processedUSecs();
+            if (heard != heardAt_) {
+                heardAt_ = heard;
+                still_.start();
+                return false;
+            }
+            if (still_.elapsed() < kStillMs) return false;
+        }
+        lost_ = mci::SoundOutputFailures() != failuresAtStart_ || !mci::SoundOutputWorks();
+        return lost_;
+    }
 
 private:
     std::unique_ptr<SilentCdOutput> silent_;
@@ -171,6 +203,11 @@ private:
     // loop, the stream by the sink.
     QPointer<QAudioSink> sink_;
     QPointer<CdSectorStream> stream_;
+    // The sound output went away: seen while it played, or no output to start on.
+    mutable bool lost_ = false;
+    quint64 failuresAtStart_ = 0;
+    mutable qint64 heardAt_ = -1;
+    mutable QElapsedTimer still_;
 };
 
 } // namespace

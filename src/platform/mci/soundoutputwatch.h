@@ -1,0 +1,35 @@
+// Whether the sound output takes sound now, and bringing it back after the sound server went away.
+//
+// Qt Multimedia (6.4) on Linux plays through one PulseAudio connection of the process, made by its
+// PulseAudio engine: the CD's sound output and Qt's ffmpeg back end use it. When the server ends,
+// the engine stops that connection's thread, which waits for ever for a lock that an ffmpeg
+// player's audio thread kept; it tries once more three seconds later and never again, so nothing
+// plays in the run even after the server is back. The engine answers on the thread that first
+// used it: a player's audio thread hangs, and the window with it when it deletes the player; the
+// window's own thread hangs at once.
+//
+// WatchSoundOutput makes the engine on the window's thread and keeps its answer to a failure from
+// running (counting the failure instead); RestoreSoundOutput gives the engine a new connection
+// once the server is back.
+#pragma once
+
+#include <QtGlobal>
+
+namespace mci {
+
+// Starts watching (once; needs the application object, and comes before the first player): Qt's
+// engine is made on this thread, and every failure of its connection is counted from now on.
+void WatchSoundOutput();
+
+// True when a stream can be started on the default sound output now.
+bool SoundOutputWorks();
+
+// True when the sound output works, after giving Qt's engine a new connection where its own had
+// failed; false while there is still no server.
+bool RestoreSoundOutput();
+
+// How many times the connection to the sound server failed (or its outputs changed) since the
+// watch began: a count that moved while a track played means its output went away.
+quint64 SoundOutputFailures();
+
+} // namespace mci
