@@ -78,11 +78,9 @@ Form19* PlaybackCommands::VideoWindow() {
 }
 
 int PlaybackCommands::message(const QString& text, int flags, const QString& title) {
-    // The position timer stays away while the box waits for its answer.
-    ++dispatching_;
-    const int answer = host_.ShowMessage(text, flags, title, nullptr);
-    --dispatching_;
-    return answer;
+    // The position timer goes on while a box waits: the list moves on at a track's end. A box of
+    // the dispatcher's own is kept from it by the dispatcher's busy count.
+    return host_.ShowMessage(text, flags, title, nullptr);
 }
 
 // ---- Menus and toolbar

@@ -221,8 +221,8 @@ private:
     QString CDTrackLengthText_;
     double CDTrackStartSeconds_ = 0;
     QString SliderTag_;
-    // Set while the dispatcher, a play-list load or a message box runs: a timer tick then does
-    // nothing.
+    // Set while the dispatcher or a play-list load runs: a timer tick then does nothing. A load's
+    // closing box is shown once the load is done, with the timer free.
     int dispatching_ = 0;
     // The play list is the open catalogue's, read from its file: only such a list is saved to it.
     bool playlistLoaded_ = false;

@@ -387,9 +387,11 @@ void PlaybackCommands::trackEnded() {
     const bool repeat = checked(host_, "toggle_repeat_menu");
     const bool cd = PlayingFormat_ == QLatin1String("AudioCD");
     // A file stays at its end without Repeat, and the displays say so; a CD would play on
-    // into the next track.
+    // into the next track. The end is final: the timer stops, so Repeat turned on later starts
+    // nothing until Play.
     if (!repeat && !cd) {
         showFileEnd();
+        controls_.Timer1->stop();
         return;
     }
     // Repeat with no entry to move to (the list was emptied while the track played): playback

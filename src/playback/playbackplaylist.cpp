@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -154,7 +155,7 @@ QExplicitlySharedDataPointer<PlaylistTexts> PlaybackCommands::catalogueTexts() {
 }
 
 void PlaybackCommands::OpenPlaylist() {
-    Busy busy(dispatching_);
+    std::optional<Busy> busy(std::in_place, dispatching_);
     // Until this catalogue's list has been read, a save must not write over its file: a
     // catalogue that does not open, or a list file that cannot be read, keeps its file as it is.
     playlistLoaded_ = false;
@@ -195,6 +196,7 @@ void PlaybackCommands::OpenPlaylist() {
     playlistLoaded_ = true;
     if (leftOut > 0) {
         progress.close();
+        busy.reset();
         message(leftOutText(leftOut, file), vb::vbInformation, QStringLiteral("Load Playlist"));
     }
 }
@@ -285,8 +287,14 @@ void PlaybackCommands::OpenPlaylist_general() {
     // Cancelled: the list stays as it was.
     if (file.trimmed().isEmpty()) return;
     const QString title = QStringLiteral("Load Playlist");
-    Busy busy(dispatching_);
+    std::optional<Busy> busy(std::in_place, dispatching_);
     LoadProgress progress;
+    // The load is over when its box shows: the timer moves the list on while the box waits.
+    const auto say = [&](const QString& text, int flags) {
+        progress.close();
+        busy.reset();
+        message(text, flags, title);
+    };
     // The file is read a line at a time and its path lines are looked up in batches as they come;
     // only the entries found are kept. A file of any size costs the memory of one batch of keys
     // besides its entries, and the progress window follows the bytes read.
@@ -346,17 +354,15 @@ void PlaybackCommands::OpenPlaylist_general() {
             [&](qint64 done, qint64 total) { progress.step(done, total); });
         if (read) lookUp();
     } catch (const std::exception& e) {
-        progress.close();
-        message(QStringLiteral("The play list could not be loaded:\r") + file + QStringLiteral("\r") +
-                    QString::fromUtf8(e.what()),
-                vb::vbExclamation, title);
+        say(QStringLiteral("The play list could not be loaded:\r") + file + QStringLiteral("\r") +
+                QString::fromUtf8(e.what()),
+            vb::vbExclamation);
         return;
     }
     batch = {};
     batchEntries = {};
     if (!read) {
-        progress.close();
-        message(QStringLiteral("The file could not be read:\r") + file, vb::vbExclamation, title);
+        say(QStringLiteral("The file could not be read:\r") + file, vb::vbExclamation);
         return;
     }
     textOf = {};
@@ -365,9 +371,9 @@ void PlaybackCommands::OpenPlaylist_general() {
     progress.close();
     // A file that names no catalogued track leaves the list as it was.
     if (entries.empty()) {
-        message(QStringLiteral("No line of\r") + file +
-                    QStringLiteral("\rnames a track of this catalogue. The play list is unchanged."),
-                vb::vbInformation, title);
+        say(QStringLiteral("No line of\r") + file +
+                QStringLiteral("\rnames a track of this catalogue. The play list is unchanged."),
+            vb::vbInformation);
         return;
     }
     setEntries(texts, std::move(entries));
@@ -377,7 +383,7 @@ void PlaybackCommands::OpenPlaylist_general() {
                     QStringLiteral(" lines of\r") + file +
                     QStringLiteral("\rwere not found in this catalogue.");
     if (leftOut > 0) said << leftOutText(leftOut, file);
-    if (!said.isEmpty()) message(said.join(QStringLiteral("\r\r")), vb::vbInformation, title);
+    if (!said.isEmpty()) say(said.join(QStringLiteral("\r\r")), vb::vbInformation);
 }
 
 QString PlaybackCommands::leftOutText(qsizetype lines, const QString& file) {

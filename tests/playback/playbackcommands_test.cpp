@@ -558,8 +558,8 @@ TEST_F(Playback, TheTimerShowsThePositionAndMovesOnAtTheEndOnlyWithRepeat) {
         ui().Image8->x() + int(83456.0 * (ui().Image8->width() - ui().Imgbar->width()) / 296000);
     EXPECT_EQ(ui().Imgbar->x(), expectedX);
 
-    // The end without repeat: the track stays, the displays say it stopped at its end, the timer
-    // keeps running.
+    // The end without repeat: the track stays, the displays say it stopped at its end, and the
+    // end is final: the timer stops.
     fake_->Answer("status " + a + " mode", 0, "stopped");
     cmd().Timer1_Timer();
     EXPECT_EQ(cmd().CurrentTrackID(), ids[0]);
@@ -567,12 +567,14 @@ TEST_F(Playback, TheTimerShowsThePositionAndMovesOnAtTheEndOnlyWithRepeat) {
     EXPECT_EQ(ui().Label5->text(), "04:56");
     EXPECT_EQ(ui().Label8->text(), "04:56");
     EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x() + ui().Image8->width() - ui().Imgbar->width());
-    EXPECT_TRUE(ui().Timer1->isActive());
-    // With repeat the next entry plays.
+    EXPECT_FALSE(ui().Timer1->isActive());
+    // With repeat the next entry plays at the end.
     host().actions["toggle_repeat_menu"]->setChecked(true);
+    cmd().setCurrentTrackID(ids[0]);
+    cmd().TavButton2_Click(2);
     cmd().Timer1_Timer();
     EXPECT_EQ(cmd().CurrentTrackID(), ids[1]);
-    EXPECT_EQ(opens().size(), 2);
+    EXPECT_EQ(opens().size(), 3);
 }
 
 TEST_F(Playback, PauseAndStopAreNotTakenForTheEndOfTheTrack) {

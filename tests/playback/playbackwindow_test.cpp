@@ -16,12 +16,16 @@
 #include "virtualdisplay.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +48,39 @@ protected:
         TrackListWindow::TearDown();
     }
     PlaylistView* playlist() const { return control<PlaylistView>("ListView1"); }
+    QTimer* timer() const { return form->findChild<QTimer*>(QStringLiteral("Timer1")); }
+    QString status() const { return statusBar()->panelText(3); }
+
+    // Tracks whose files (empty, the fake device plays them) lie in `music`, added to the play
+    // list in order; the fake device answers for the first as a file of six seconds at 00:05.
+    std::vector<qint32> playableList(mci::RecordingBackend* device, const QTemporaryDir& music) {
+        const auto ids = add({Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}});
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const QString file = QStringLiteral("%1.mp3").arg(i);
+            QFile(music.filePath(file)).open(QIODevice::WriteOnly);
+            // The path key too, by which a play-list file's lines find their tracks.
+            db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2', "
+                                       "[FriendlyFilePathID] = '%3' WHERE [ID] = %4")
+                            .arg(music.path(), file, music.filePath(file))
+                            .arg(ids[i]));
+            const QString name = "\"" + music.filePath(file) + "\"";
+            device->Answer("status " + name + " length", 0, "6000");
+            device->Answer("status " + name + " mode", 0, "playing");
+            device->Answer("status " + name + " position", 0, "5000");
+        }
+        fill(QString());
+        for (int row : {1, 2}) {
+            grid()->setSelectedRow(row);
+            form->addtoplaylist_menu_Click();
+        }
+        return ids;
+    }
+    static int opens(const mci::RecordingBackend* device) {
+        int n = 0;
+        for (const QString& line : device->Log())
+            n += line.startsWith(QLatin1String("open ")) ? 1 : 0;
+        return n;
+    }
 
     QStringList messages;
     AppMessage::Handler previous_;
@@ -299,6 +336,95 @@ TEST_F(PlaybackWindow, TheNewPictureEmptiesTheListAndTheClosePictureHidesThePane
     mark->trigger();
     EXPECT_FALSE(panel->isHidden());
     EXPECT_TRUE(mark->isChecked());
+}
+
+// Repeat off: the list's last entry plays to its end and the panel says "stopped"; Toggle Repeat
+// from the menu afterwards starts nothing, however many ticks the timer would have had.
+TEST_F(PlaybackWindow, RepeatTurnedOnAfterTheLastEntryEndedStartsNothing) {
+    auto fake = std::make_unique<mci::RecordingBackend>();
+    mci::RecordingBackend* device = fake.get();
+    mci::SetBackend(std::move(fake));
+    QTemporaryDir music;
+    playableList(device, music);
+    ASSERT_EQ(playlist()->count(), 2);
+    QAction* repeat = form->MenuAction(QStringLiteral("toggle_repeat_menu"));
+    if (repeat->isChecked()) repeat->trigger();
+    ASSERT_FALSE(repeat->isChecked());
+    // The list's last entry, by Play Track on its grid row.
+    grid()->setSelectedRow(2);
+    form->play_menu_Click();
+    const QString last = "\"" + music.filePath(QStringLiteral("1.mp3")) + "\"";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
+        << status().toStdString();
+    device->Answer("status " + last + " mode", 0, "stopped");
+    device->Answer("status " + last + " position", 0, "6000");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status() == QStringLiteral("stopped ... 00:06 / 00:06"); }, 20000))
+        << status().toStdString();
+    const int opened = opens(device);
+
+    QSignalSpy ticks(timer(), &QTimer::timeout);
+    repeat->trigger();
+    ASSERT_TRUE(repeat->isChecked());
+    // Two ticks are more than the first entry would need to start.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer()->isActive() || ticks.count() >= 2; }, 20000));
+    EXPECT_EQ(opens(device), opened);
+    EXPECT_FALSE(timer()->isActive());
+    EXPECT_EQ(status(), QStringLiteral("stopped ... 00:06 / 00:06"));
+    form->stop_menu_Click();
+    mci::SetBackend(nullptr);
+}
+
+// A box of a play-list load waits for its answer while the playing track ends: the list moves on
+// behind it, to the new list's first entry, without waiting for the box.
+TEST_F(PlaybackWindow, ThePlayListMovesOnWhileABoxOfALoadWaits) {
+    auto fake = std::make_unique<mci::RecordingBackend>();
+    mci::RecordingBackend* device = fake.get();
+    mci::SetBackend(std::move(fake));
+    QTemporaryDir music;
+    playableList(device, music);
+    QAction* repeat = form->MenuAction(QStringLiteral("toggle_repeat_menu"));
+    if (!repeat->isChecked()) repeat->trigger();
+    grid()->setSelectedRow(1);
+    form->play_menu_Click();
+    const QString first = "\"" + music.filePath(QStringLiteral("0.mp3")) + "\"";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
+        << status().toStdString();
+    // A list of the second track and a line that names no track.
+    const QString m3u = music.filePath(QStringLiteral("list.m3u"));
+    {
+        QFile f(m3u);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((music.filePath(QStringLiteral("1.mp3")) + "\n" + music.filePath(QStringLiteral("gone.mp3")) + "\n")
+                    .toUtf8());
+    }
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        chooser.stop();
+        dialog->selectFile(m3u);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    chooser.start(10);
+    const int before = opens(device);
+    bool movedOnBehindTheBox = false;
+    QString boxText;
+    AppMessage::SetHandler([&](const MessageRequest& r) {
+        boxText = r.text;
+        // The box stays open as the track ends; the user reads it a while.
+        device->Answer("status " + first + " mode", 0, "stopped");
+        device->Answer("status " + first + " position", 0, "6000");
+        movedOnBehindTheBox = QTest::qWaitFor([&] { return opens(device) > before; }, 20000);
+        return vb::vbOK;
+    });
+    QTest::mouseClick(control<QLabel>("loadpl"), Qt::LeftButton);
+    EXPECT_TRUE(boxText.startsWith(QStringLiteral("1 of 2 lines of"))) << boxText.toStdString();
+    EXPECT_TRUE(movedOnBehindTheBox);
+    const QStringList opened = device->Log().filter(QRegularExpression(QStringLiteral("^open ")));
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_TRUE(opened.last().contains(music.filePath(QStringLiteral("1.mp3")))) << opened.last().toStdString();
+    form->stop_menu_Click();
+    mci::SetBackend(nullptr);
 }
 
 } // namespace

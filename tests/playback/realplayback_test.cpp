@@ -36,6 +36,18 @@ namespace {
 
 using playbackfixture::TrackRow;
 
+// A tone whose pitch rises every five seconds, so a recording tells where in the file it sounded.
+bool makeRisingTone(const QString& path, double seconds) {
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                             QStringLiteral("aevalsrc='0.5*sin(2*PI*(220+40*floor(t/5))*t)':s=44100:d=%1")
+                                 .arg(seconds),
+                             "-ac", "1", path});
+    return ffmpeg.waitForFinished(30000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+           ffmpeg.exitCode() == 0 && QFile::exists(path);
+}
+
 // A sine tone of `seconds` written by ffmpeg in the form the name's suffix says (MP3, Ogg Vorbis,
 // FLAC); false when the tool is missing or fails.
 bool makeTone(const QString& path, double seconds, int frequency) {
@@ -519,6 +531,80 @@ TEST_F(RealPlayback, ALostSoundOutputStopsTheTrackAndTheNextPlayPlaysOnceItIsBac
             << backEnd;
     }
     qunsetenv("CANTORRA_CD_IMAGES");
+}
+
+// A click on the position bar while a file plays is heard from where it landed: on the default back
+// end, into a sink of the test's own, each of 100 clicks is followed by the position moving on from
+// its place, in MP3, Ogg and FLAC alike. A seek whose position stands still is counted as stuck;
+// after a few the run stops, as each waits out its bound.
+TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* files[] = {"rise.mp3", "rise.ogg", "rise.flac"};
+    std::vector<TrackRow> rows;
+    for (const char* file : files) {
+        ASSERT_TRUE(makeRisingTone(folder_ + QLatin1Char('/') + QLatin1String(file), 40)) << file;
+        rows.push_back(tone(file, file));
+    }
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), rows);
+    EXPECT_EXIT(
+        {
+            int code = 0;
+            {
+                qunsetenv("QT_MEDIA_BACKEND");
+                NullSinkSound sound;
+                QString why;
+                if (!sound.Start(&why)) {
+                    std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
+                    std::_Exit(4);
+                }
+                sound.UseInThisProcess();
+                PlaybackCommands& cmd = *fx_->commands;
+                PlaybackControls& c = fx_->panel->controls;
+                constexpr int kSeeks = 100;
+                constexpr int kEnough = 4; // stuck seeks that settle the outcome
+                int seeks = 0;
+                int stuck = 0;
+                QString said;
+                for (size_t f = 0; f < ids.size() && stuck < kEnough; ++f) {
+                    cmd.setCurrentTrackID(ids[f]);
+                    cmd.TavButton2_Click(2);
+                    if (!fx_->host->messages.isEmpty() || !waitFor([] { return MciGetPosition() > 0; }, kLong)) {
+                        std::fprintf(stderr, "%s did not play: %s\n", files[f],
+                                     qPrintable(fx_->host->messages.join(QLatin1Char('|'))));
+                        std::_Exit(5);
+                    }
+                    const int last = c.Image8->width() - 1;
+                    const int share = kSeeks / int(ids.size()) + (f == 0 ? kSeeks % int(ids.size()) : 0);
+                    for (int i = 0; i < share && stuck < kEnough; ++i) {
+                        // Spread over the file short of its last seconds, back and forth.
+                        const int x = (i * 37 + int(f) * 11) % (last * 8 / 10);
+                        cmd.Image8_MouseDown(x);
+                        ++seeks;
+                        const qint32 landed = qint32(c.RozadSlider1->Value());
+                        const bool moved = waitFor(
+                            [&] {
+                                return MciGetMode() == QLatin1String("playing") &&
+                                       MciGetPosition() > landed + 300;
+                            },
+                            20000);
+                        if (!moved) {
+                            ++stuck;
+                            said += QStringLiteral("%1 at %2: mode %3, position %4; ")
+                                        .arg(QLatin1String(files[f]))
+                                        .arg(landed)
+                                        .arg(MciGetMode())
+                                        .arg(MciGetPosition());
+                        }
+                    }
+                }
+                cmd.stop_menu_Click();
+                std::fprintf(stderr, "%d of %d seeks stuck: %s\n", stuck, seeks, qPrintable(said));
+                code = stuck == 0 && seeks == kSeeks ? 0 : 3;
+            }
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
