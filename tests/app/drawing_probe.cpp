@@ -190,6 +190,16 @@ void checkApart(const QString& what, QWidget* page) {
     std::fflush(stdout);
 }
 
+// The grid's last row whose Artist reads `artist`; 0 when none does.
+int rowOfArtist(Form1& form, const QString& artist) {
+    auto* grid = form.findChild<RozadGridControl*>(QStringLiteral("RozadGrid1"));
+    const int artistColumn = grid ? grid->ColumnIndex(QStringLiteral("Artist")) : 0;
+    int row = 0;
+    for (int r = 1; grid && artistColumn > 0 && r <= grid->Rows(); ++r)
+        if (grid->CellText(r, artistColumn) == artist) row = r;
+    return row;
+}
+
 // Rename Files over many ticked tracks: while its list fills under the progress window, the list
 // stands drawn on the screen (empty or partly filled), never black. Says "rename list: drawn" or
 // "rename list: black", with the largest share of black pixels seen at a turn of the fill.
@@ -266,11 +276,7 @@ int checkEditTrack(Form1& form) {
         scan::RowRenormaliser(db).Update_Mp3_To_Database(id);
     }
     form.refresh_database_Click();
-    auto* grid = form.findChild<RozadGridControl*>(QStringLiteral("RozadGrid1"));
-    const int artistColumn = grid ? grid->ColumnIndex(QStringLiteral("Artist")) : 0;
-    int row = 0;
-    for (int r = 1; grid && artistColumn > 0 && r <= grid->Rows(); ++r)
-        if (grid->CellText(r, artistColumn) == artist) row = r;
+    int row = rowOfArtist(form, artist);
     if (row == 0) return 2;
 
     bool measured = false;
@@ -413,11 +419,7 @@ int checkLists(Form1& form) {
     }
     Forms::Unload(QStringLiteral("Form17"));
 
-    auto* grid = form.findChild<RozadGridControl*>(QStringLiteral("RozadGrid1"));
-    const int artistColumn = grid ? grid->ColumnIndex(QStringLiteral("Artist")) : 0;
-    int row = 0;
-    for (int r = 1; grid && artistColumn > 0 && r <= grid->Rows(); ++r)
-        if (grid->CellText(r, artistColumn) == kAccentedArtist) row = r;
+    int row = rowOfArtist(form, kAccentedArtist);
     if (row == 0) return 2;
     bool measured = false;
     QTimer::singleShot(0, [&] {
