@@ -24,6 +24,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
+#include "paintcounter.h"
 #include "programtrack.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
@@ -50,6 +51,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <signal.h>
 
 namespace {
 
@@ -202,7 +204,11 @@ int rowOfArtist(Form1& form, const QString& artist) {
 
 // Rename Files over many ticked tracks: while its list fills under the progress window, the list
 // stands drawn on the screen (empty or partly filled), never black. Says "rename list: drawn" or
-// "rename list: black", with the largest share of black pixels seen at a turn of the fill.
+// "rename list: black", with the largest share of black pixels seen at a turn of the fill, and
+// whether the list had been painted when the fill's progress window took its first turn. With
+// CANTORRA_PROBE_WM_PID the window manager is held still until the window has been asked to
+// show: the window is then always exposed after the opener's own turn of the event loop, as a
+// slow system shows it, and only a window that waits for its exposure is painted in time.
 int checkRenameFiles(Form1& form) {
     constexpr int kTracks = 20000;
     {
@@ -221,6 +227,28 @@ int checkRenameFiles(Form1& form) {
     QString where, display = QStringLiteral("Entire Database");
     form.UpdateRecords_RozadGrid(where, display);
     form.select_all_menu_Click();
+    const pid_t manager = pid_t(qEnvironmentVariableIntValue("CANTORRA_PROBE_WM_PID"));
+    bool held = manager > 0 && ::kill(manager, SIGSTOP) == 0;
+    // Held once the system says the process stands, not merely once it was asked to.
+    if (held && !QTest::qWaitFor(
+                    [&] {
+                        QFile stat(QStringLiteral("/proc/%1/stat").arg(manager));
+                        if (!stat.open(QIODevice::ReadOnly)) return false;
+                        const QByteArray line = stat.readAll();
+                        const qsizetype end = line.lastIndexOf(") ");
+                        return end >= 0 && line.mid(end + 2, 1) == "T";
+                    },
+                    kWait)) {
+        ::kill(manager, SIGCONT);
+        return 2;
+    }
+    const auto release = [&] {
+        if (held) ::kill(manager, SIGCONT);
+        held = false;
+    };
+    PaintCounter listPaints;
+    QWidget* counted = nullptr;
+    int paintsAtFill = -1; // the list's paints when the fill's progress window took its first turn
     int seen = 0;
     double black = -1;
     QTimer watch;
@@ -232,7 +260,15 @@ int checkRenameFiles(Form1& form) {
             return;
         }
         w = form.findChild<Form8*>();
+        if (w && !counted) {
+            // Nothing of the window can have been drawn yet: the manager has not let it be shown.
+            counted = w->RozadGrid1->viewport();
+            counted->installEventFilter(&listPaints);
+        }
+        // The opener's turn after asking for the window: the manager goes on only now.
+        if (w && w->isVisible()) release();
         if (!w || !w->isVisible() || !Form14::IsLoaded() || !Form14::Instance()->isVisible()) return;
+        if (paintsAtFill < 0) paintsAtFill = listPaints.paints;
         // The list's part of the screen, as the display shows it now.
         const QRect area(w->RozadGrid1->mapToGlobal(QPoint(0, 0)), w->RozadGrid1->size());
         const QImage shot =
@@ -248,14 +284,17 @@ int checkRenameFiles(Form1& form) {
     watch.start(0);
     form.rename_files_Click();
     watch.stop();
-    if (seen == 0) {
+    release();
+    if (seen == 0 || paintsAtFill < 0) {
         std::printf("unmeasured: rename list\n");
         return 2;
     }
     std::printf("rename list: %s (%.0f%% black, %d looks)\n", black < 0.2 ? "drawn" : "black", black * 100,
                 seen);
+    std::printf("rename list: %s before the fill (%d paints)\n", paintsAtFill > 0 ? "painted" : "unpainted",
+                paintsAtFill);
     std::fflush(stdout);
-    return black < 0.2 ? 0 : 1;
+    return black < 0.2 && paintsAtFill > 0 ? 0 : 1;
 }
 
 // Edit Track's one-line boxes on each of its pages, with accented capitals: a track whose Artist

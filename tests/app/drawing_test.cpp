@@ -46,6 +46,7 @@ protected:
     }
 
     QString scratch() const { return display_.Scratch(); }
+    qint64 windowManager() const { return display_.WindowManager(); }
 
 private:
     VirtualDisplay display_;
@@ -183,12 +184,18 @@ TEST_F(Drawing, DropDownListsDrawAccentedCapitalsWholeAndPhotoTilesRepaintWhole)
 }
 
 // Rename Files over 20,000 ticked tracks: while its list fills under the progress window, the
-// screen shows the list drawn (empty or partly filled), not a black area.
+// screen shows the list drawn (empty or partly filled), not a black area. The window manager
+// shows the window only after the opener's first turn of the event loop, as on a slow system: the
+// list is painted all the same before the fill takes its first turn, since painting is held
+// while it fills.
 TEST_F(Drawing, RenameFilesListIsDrawnWhileItFills) {
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("CANTORRA_PROBE_RENAME_FILES"), QStringLiteral("1"));
+    extra.insert(QStringLiteral("CANTORRA_PROBE_WM_PID"), QString::number(windowManager()));
     const VirtualDisplay::Said said = run(QStringLiteral(CANTORRA_DRAWING_PROBE_EXE), extra);
     EXPECT_TRUE(said.out.contains(QStringLiteral("rename list: drawn"))) << said.out.toStdString();
+    EXPECT_TRUE(said.out.contains(QStringLiteral("rename list: painted before the fill")))
+        << said.out.toStdString();
 }
 
 // The box that says why the catalogue could not be opened comes up during the start-up, while

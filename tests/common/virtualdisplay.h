@@ -22,6 +22,8 @@ public:
     // The environment of a program shown on the display: DISPLAY, a scratch HOME and
     // XDG_CONFIG_HOME, and the xcb platform.
     QProcessEnvironment Environment() const { return env_; }
+    // The window manager's process, for a probe that holds it still for a while.
+    qint64 WindowManager() const { return openbox_.processId(); }
     // A scratch folder that lives as long as the display.
     QString Scratch() const { return scratch_.path(); }
 
