@@ -45,10 +45,9 @@ struct MediaPlayerBackend::Device {
     // The sound output went away while it played: the device stands stopped, and says so.
     bool lost = false;
     qint64 lostAt = 0;
-    bool failedPlaying = false;  // the player reported an error while it played
-    quint64 failuresAtPlay = 0;  // the sound server's failures counted when the play began
-    qint64 stillAt = -1;         // the position last seen while it played,
-    QElapsedTimer stillSince;    // and since when it has not moved
+    bool failedPlaying = false; // the player reported an error while it played
+    quint64 failuresAtPlay = 0; // the sound server's failures counted when the play began
+    StillWatch still;           // the position while it plays
 
     bool played = false; // the sound output has played since it was made
 
@@ -95,9 +94,6 @@ namespace {
 QString key(const QString& name) {
     return name;
 }
-
-// How long the position of a playing file may stand still before the sound output is checked.
-constexpr int kStillMs = 1500;
 
 bool parseNumber(const QString& text, qint64* value) {
     bool ok = false;
@@ -323,7 +319,7 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
     d.atEnd = false;
     d.failedPlaying = false;
     d.failuresAtPlay = SoundOutputFailures();
-    d.stillAt = -1;
+    d.still.Reset();
     // Playing from the end plays nothing: the device is at the end, as after the last sample.
     if (length > 0 && from >= length) {
         if (d.player->playbackState() == QMediaPlayer::PlayingState) d.player->pause();
@@ -391,22 +387,18 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
 
 bool MediaPlayerBackend::outputLost(Device& d) {
     if (d.stopped || d.player->playbackState() != QMediaPlayer::PlayingState) {
-        d.stillAt = -1;
+        d.still.Reset();
         return false;
     }
     // GStreamer reports its sink's failure; Qt's ffmpeg back end reports nothing, and its
     // position stands still.
     if (!d.failedPlaying) {
-        const qint64 position = d.player->position();
         const auto s = d.player->mediaStatus();
-        if (position != d.stillAt || s == QMediaPlayer::StalledMedia || s == QMediaPlayer::LoadingMedia) {
-            d.stillAt = position;
-            d.stillSince.start();
-            return false;
-        }
-        if (d.stillSince.elapsed() < kStillMs) return false;
+        // A stream still loading or stalled stands still of itself.
+        if (s == QMediaPlayer::StalledMedia || s == QMediaPlayer::LoadingMedia) d.still.Reset();
+        if (!d.still.StoodStill(d.player->position())) return false;
     }
-    return SoundOutputFailures() != d.failuresAtPlay || !SoundOutputWorks();
+    return SoundOutputLostSince(d.failuresAtPlay);
 }
 
 unsigned long MediaPlayerBackend::set(Device& d, const Command& c) {

@@ -91,4 +91,19 @@ quint64 SoundOutputFailures() {
     return w ? w->failures : 0;
 }
 
+bool SoundOutputLostSince(quint64 failuresAtStart) {
+    return SoundOutputFailures() != failuresAtStart || !SoundOutputWorks();
+}
+
+bool StillWatch::StoodStill(qint64 played) {
+    // How long it may stand still before the sound output is checked.
+    constexpr int kStillMs = 1500;
+    if (played != at_) {
+        at_ = played;
+        since_.start();
+        return false;
+    }
+    return since_.elapsed() >= kStillMs;
+}
+
 } // namespace mci

@@ -13,6 +13,7 @@
 // once the server is back.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 
 namespace mci {
@@ -31,5 +32,24 @@ bool RestoreSoundOutput();
 // How many times the connection to the sound server failed (or its outputs changed) since the
 // watch began: a count that moved while a track played means its output went away.
 quint64 SoundOutputFailures();
+
+// True when the sound output went away since `failuresAtStart` was counted: the connection
+// failed since, or no stream starts now.
+bool SoundOutputLostSince(quint64 failuresAtStart);
+
+// What a track has played (a position, the frames heard) standing still while it plays: the only
+// sign Qt's ffmpeg back end and the CD's sink give of a lost output, which SoundOutputLostSince
+// then confirms.
+class StillWatch {
+public:
+    // True once `played` has not moved for the watch's time.
+    bool StoodStill(qint64 played);
+    // Forgets the last value seen: the next is taken as a move.
+    void Reset() { at_ = -1; }
+
+private:
+    qint64 at_ = -1;
+    QElapsedTimer since_;
+};
 
 } // namespace mci

@@ -101,9 +101,6 @@ private:
     int frames_ = 0;
 };
 
-// How long the frames heard may stand still while the sink plays before the output is checked.
-constexpr int kStillMs = 1500;
-
 class CdAudioSink : public CdAudioOutput {
 public:
     ~CdAudioSink() override { Stop(); }
@@ -122,7 +119,7 @@ public:
             return false;
         }
         failuresAtStart_ = mci::SoundOutputFailures();
-        heardAt_ = -1;
+        still_.Reset();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) return false;
         QAudioFormat format;
@@ -179,21 +176,15 @@ public:
     bool Lost() const override {
         if (lost_ || silent_ || !sink_ || !stream_ || Finished()) return lost_;
         if (sink_->state() == QAudio::SuspendedState) {
-            heardAt_ = -1;
+            still_.Reset();
             return false;
         }
         // The sink reports a failed stream, or the frames heard stand still.
         const QAudio::Error error = sink_->error();
         if (error != QAudio::FatalError && error != QAudio::IOError && error != QAudio::OpenError) {
-            const qint64 heard = sink_->processedUSecs();
-            if (heard != heardAt_) {
-                heardAt_ = heard;
-                still_.start();
-                return false;
-            }
-            if (still_.elapsed() < kStillMs) return false;
+            if (!still_.StoodStill(sink_->processedUSecs())) return false;
         }
-        lost_ = mci::SoundOutputFailures() != failuresAtStart_ || !mci::SoundOutputWorks();
+        lost_ = mci::SoundOutputLostSince(failuresAtStart_);
         return lost_;
     }
 
@@ -206,8 +197,7 @@ private:
     // The sound output went away: seen while it played, or no output to start on.
     mutable bool lost_ = false;
     quint64 failuresAtStart_ = 0;
-    mutable qint64 heardAt_ = -1;
-    mutable QElapsedTimer still_;
+    mutable mci::StillWatch still_; // the frames heard
 };
 
 } // namespace
