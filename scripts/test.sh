@@ -7,7 +7,9 @@ cd "$root"
 bash scripts/deps.sh --test
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-(cd build && ctest --output-on-failure --parallel "$(nproc)")
+# A test that does not end within the limit fails with its name and output, where it would hold the
+# whole run; the longest test takes a few minutes on a loaded machine.
+(cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 1500)
 if command -v clang++ >/dev/null; then
   bash scripts/fuzz.sh "${CANTORRA_FUZZ_SECONDS:-20}"
 else

@@ -1,3 +1,4 @@
+#include "filedialogchoice.h"
 #include "inihelpers.h"
 #include "modalanswerer.h"
 #include "windowhelpers.h"
@@ -90,9 +91,7 @@ TEST(WindowHelpers, OpenFileDialogListsOnlyMatchingFilesAndCancelGivesEmpty) {
     modal.then([&](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr);
-        dialog->setDirectory(dir.path());
-        dialog->selectFile(QStringLiteral("new list.m3u"));
-        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, which checks the name
+        ChooseInFileDialog(dialog, dir.filePath(QStringLiteral("new list.m3u")));
     });
     EXPECT_EQ(
         ShowOpenFileDialog(nullptr, QStringLiteral("*.m3u|*.m3u"), QStringLiteral("Export"), OFN_EXPLORER),

@@ -6,6 +6,7 @@
 #include "cataloguenamedialog.h"
 #include "dao/dao.h"
 #include "dialogdriver.h"
+#include "filedialogchoice.h"
 #include "mainwindow.h"
 #include "mcibackend.h"
 #include "playback/playlistfiles.h"
@@ -402,8 +403,7 @@ TEST_F(PlaybackWindow, ThePlayListMovesOnWhileABoxOfALoadWaits) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) return;
         chooser.stop();
-        dialog->selectFile(m3u);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, m3u);
     });
     chooser.start(10);
     const int before = opens(device);
