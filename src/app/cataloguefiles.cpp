@@ -13,8 +13,7 @@
 #include "password.h"
 #include "pathhelpers.h"
 #include "programfolder.h"
-#include "progressbar/rozadbar.h"
-#include "progresswindow.h"
+#include "progressrun.h"
 #include "renameplanner.h"
 #include "runstep.h"
 #include "schema.h"
@@ -27,6 +26,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -83,23 +83,23 @@ class WindowUpgradeProgress : public catalogue::UpgradeProgress {
 public:
     explicit WindowUpgradeProgress(Form1* main) : main_(main) {}
     bool mainWindowVisible() const override { return main_->isVisible(); }
+    // The rebuild is one transaction and cannot stop halfway: the window has no Cancel.
     void showProgress(int max, int value, const QString& title, const QString& message) override {
-        Form14* f = Form14::Instance();
-        f->RozadBar1->setMax(max);
-        f->Label1->setText(title);
-        f->Label2->setText(message);
-        f->RozadBar1->setValue(value);
-        f->show();
+        if (!run_) run_.emplace(title, message, max, ProgressRun::WithoutCancel);
+        run_->SetTotal(max);
+        run_->Say(message);
+        run_->Show(value);
     }
     void setSplashText(const QString& text) override {
         if (auto* splash = qobject_cast<Form18*>(Forms::Loaded(QStringLiteral("Form18"))))
             splash->Label5->setText(text);
     }
     void yield() override { QCoreApplication::processEvents(); }
-    void closeProgress() override { Form14::Unload(); }
+    void closeProgress() override { run_.reset(); }
 
 private:
     Form1* main_;
+    std::optional<ProgressRun> run_;
 };
 
 } // namespace
@@ -195,9 +195,8 @@ QString ErrorLine(int number, const QString& description) {
 }
 
 // The progress bar's steps: Save As shows three, the copy moving the bar
-// within the first; Compact shows the copy alone.
+// within the second; Compact shows the copy alone, by its size.
 constexpr int kSaveStep = 1000;
-constexpr int kCompactSteps = 1000;
 
 // The commands yield to the event loop while files are half copied; a
 // second catalogue command must not start then.
@@ -263,8 +262,8 @@ void CopyTemplate(const QString& source, const QString& target) {
 
 // Copies a catalogue file; the target, when it exists, is replaced only
 // once the copy is whole. The copy runs on a thread of its own while the
-// window answers and the progress window's bar moves from `from` to `to`.
-void CopyCatalogue(const QString& source, const QString& target, int from, int to) {
+// window answers and the run's bar moves from `from` to `to`.
+void CopyCatalogue(const QString& source, const QString& target, ProgressRun& run, int from, int to) {
     if (!QFileInfo(source).isFile()) throw FileError{53, QStringLiteral("File not found: ") + source};
     RecordPasswordForPath(target); // the copy carries the open catalogue's password
     const qint64 size = qMax<qint64>(1, QFileInfo(source).size());
@@ -275,10 +274,7 @@ void CopyCatalogue(const QString& source, const QString& target, int from, int t
             if (!shell::CopyFile(source, target, true, &why, [&work](qint64 copied) { work.Reach(copied); }))
                 throw PathAccessError(why);
         },
-        [&] {
-            Form14::Instance()->RozadBar1->setValue(from +
-                                                    int((to - from) * qMin(copying.Reached(), size) / size));
-        });
+        [&] { run.Show(from + (to - from) * qMin(copying.Reached(), size) / size); });
     RemoveLogFiles(target);
 }
 
@@ -317,27 +313,6 @@ Form13* LoadForm13(Form1* owner) {
     RegisterDialogs(owner);
     Forms::Unload(QStringLiteral("Form13"));
     return qobject_cast<Form13*>(Forms::Load(QStringLiteral("Form13")));
-}
-
-// While a catalogue file is copied the window stays painted and answers, but none of its commands
-// may reach the catalogue: the progress window is modal over every window of the program, so
-// clicks and double-clicks on the list and the tree, the menus, the toolbar and the keys wait.
-void ShowHoldingProgress() {
-    Form14* f = Form14::Instance();
-    if (f->windowModality() != Qt::ApplicationModal) {
-        // Modality is taken when a window is shown.
-        f->hide();
-        f->setWindowModality(Qt::ApplicationModal);
-    }
-    f->show();
-}
-
-void ShowProgress(int value, const QString& message) {
-    Form14* f = Form14::Instance();
-    f->RozadBar1->setValue(value);
-    f->Label2->setText(message);
-    ShowHoldingProgress();
-    YieldNow();
 }
 
 } // namespace
@@ -484,12 +459,14 @@ void Form1::save_database_Click() {
         return;
     }
 
-    RunStep([&] {
-        Form14* f = Form14::Instance();
-        f->RozadBar1->setMax(3 * kSaveStep);
-        f->Label1->setText(QStringLiteral("Save Database"));
-    });
-    RunStep([&] { ShowProgress(1 * kSaveStep, QStringLiteral("Saving Database....")); });
+    // While the catalogue file is copied the window stays painted and answers, but none of its
+    // commands may reach the catalogue: the progress window is modal over every window of the
+    // program, so clicks and double-clicks on the list and the tree, the menus, the toolbar and
+    // the keys wait. The copy cannot stop halfway, so the window has no Cancel.
+    std::optional<ProgressRun> run;
+    run.emplace(QStringLiteral("Save Database"), QStringLiteral("Saving Database...."), 3 * kSaveStep,
+                ProgressRun::WithoutCancel);
+    run->Step(1 * kSaveStep);
     RunStep([] { Forms::Unload(QStringLiteral("Form3")); });
     RunStep([] { Forms::Unload(QStringLiteral("Form6")); });
     RunStep([] { Forms::Unload(QStringLiteral("Form9")); });
@@ -507,16 +484,17 @@ void Form1::save_database_Click() {
         hold.reset();
     };
     try {
-        ShowHoldingProgress();
-        YieldNow();
+        run->Step(1 * kSaveStep);
         hold = dao::DBEngine::OpenDatabase(CurrentDatabasePath, true);
         // Whatever the log still holds goes into the file first.
         dao::Checkpoint(CurrentDatabasePath);
-        CopyCatalogue(CurrentDatabasePath, target, 1 * kSaveStep, 2 * kSaveStep);
+        CopyCatalogue(CurrentDatabasePath, target, *run, 1 * kSaveStep, 2 * kSaveStep);
         YieldNow();
-        ShowProgress(2 * kSaveStep, QStringLiteral("Copying Resources...."));
+        run->Say(QStringLiteral("Copying Resources...."));
+        run->Step(2 * kSaveStep);
         CopyAllResources(CurrentDatabasePath, target);
-        ShowProgress(3 * kSaveStep, QStringLiteral("Open Database...."));
+        run->Say(QStringLiteral("Open Database...."));
+        run->Step(3 * kSaveStep);
         const QString previous = CurrentDatabasePath;
         CurrentDatabasePath = target;
         trackList_->ClearGridRows();
@@ -532,7 +510,7 @@ void Form1::save_database_Click() {
         // reads what it still has to make from the copy (over a million tracks a rebuild is a
         // pause of its own).
         trackList_->TreeReadsCopy();
-        Form14::Unload();
+        run.reset();
         YieldNow();
         // The copy is the open catalogue now: the list shows it, as after opening one.
         RunStep([&] { ListTreeSelection(); });
@@ -551,7 +529,7 @@ void Form1::save_database_Click() {
     }
     letGo();
     AppMessage::MsgBox(ErrorLine(errorNumber, errorText), vb::vbOKOnly);
-    Form14::Unload();
+    run.reset();
     YieldNow();
     // The data controls stay bound to the catalogue that is still current.
     BindDataControls(DataControls(), wasOpen);
@@ -576,6 +554,7 @@ void Form1::compact_database_Click() {
     // exists until the copy has taken its place (or is gone), so that no change, of this program's
     // windows or of another program, goes to the file being replaced.
     std::shared_ptr<dao::Database> hold;
+    std::optional<ProgressRun> run;
     try {
         hold = dao::DBEngine::OpenDatabase(path, true);
         // A scratch file of an earlier run would make the compaction fail.
@@ -584,31 +563,24 @@ void Form1::compact_database_Click() {
             RemoveLogFiles(scratch);
         }
         // The engine writes the copy on a thread of its own while the window answers, its
-        // commands held off by the modal progress window; the bar follows the copy's size.
-        Form14* f = Form14::Instance();
-        f->RozadBar1->setMax(kCompactSteps);
-        f->RozadBar1->setValue(0);
-        f->Label1->setText(QStringLiteral("Compact Database"));
-        f->Label2->setText(QStringLiteral("Please wait while compacting database...."));
-        ShowHoldingProgress();
+        // commands held off by the modal progress window; the bar follows the copy's size. The
+        // copy cannot stop halfway, so the window has no Cancel.
         const qint64 size = qMax<qint64>(1, QFileInfo(path).size());
+        run.emplace(QStringLiteral("Compact Database"), QStringLiteral("Please wait while compacting database...."),
+                    size, ProgressRun::WithoutCancel);
         WorkOnThread compacting;
         compacting.Run(
             [&](WorkOnThread& work) {
                 dao::DBEngine::CompactDatabase(*hold, scratch, QString(),
                                                [&] { work.Reach(QFileInfo(scratch).size()); });
             },
-            [&] {
-                if (Form14::IsLoaded())
-                    Form14::Instance()->RozadBar1->setValue(
-                        int(kCompactSteps * qMin(compacting.Reached(), size) / size));
-            });
-        if (Form14::IsLoaded()) Form14::Instance()->RozadBar1->setValue(kCompactSteps);
+            [&] { run->Show(qMin(compacting.Reached(), size)); });
+        run->Show(size);
         compacted = true;
     } catch (const dao::DaoError& e) {
         if (hold) RunStep([&] { hold->Close(); });
         hold.reset();
-        Form14::Unload();
+        run.reset();
         AppMessage::MsgBox(QStringLiteral("Compact Database Error \rError Number: ") +
                                QString::number(e.number()) + QLatin1Char('\r') + e.description(),
                            vb::vbOKOnly);
@@ -635,7 +607,7 @@ void Form1::compact_database_Click() {
                 if (hold) RunStep([&] { hold->Close(); });
             },
             [] {});
-        Form14::Unload();
+        run.reset();
         if (renameError == 0) {
             replaced = true;
             RemoveLogFiles(path);
@@ -646,7 +618,7 @@ void Form1::compact_database_Click() {
             RemoveLogFiles(scratch);
         }
     }
-    Form14::Unload();
+    run.reset();
     BindDataControls(DataControls(), wasOpen);
     if (replaced)
         AppMessage::MsgBox(QStringLiteral("Completed successfully."), vb::vbOKOnly | vb::vbInformation);

@@ -14,7 +14,10 @@ ProgressRun::ProgressRun(const QString& title, const QString& message, qint64 to
     window->RozadBar1->setMax(100);
     window->RozadBar1->setValue(0);
     if (stop == WithCancel) window->ShowCancel();
-    window->setWindowModality(Qt::ApplicationModal);
+    if (window->windowModality() != Qt::ApplicationModal) {
+        window->hide(); // a window takes its modality when it is shown
+        window->setWindowModality(Qt::ApplicationModal);
+    }
     window->show();
     window->raise();
     hundredths_ = 0;
@@ -32,14 +35,21 @@ void ProgressRun::Restart(const QString& message, qint64 total) {
     Step(0);
 }
 
-bool ProgressRun::Step(qint64 done) {
-    if (Form14::IsLoaded()) {
-        const int now = total_ > 0 ? int(qBound(qint64(0), done * 100 / total_, qint64(100))) : 0;
-        if (now != hundredths_) {
-            hundredths_ = now;
-            Form14::Instance()->RozadBar1->setValue(now);
-        }
+void ProgressRun::Say(const QString& message) {
+    if (Form14::IsLoaded()) Form14::Instance()->Label2->setText(message);
+}
+
+void ProgressRun::Show(qint64 done) {
+    if (!Form14::IsLoaded()) return;
+    const int now = total_ > 0 ? int(qBound(qint64(0), done * 100 / total_, qint64(100))) : 0;
+    if (now != hundredths_) {
+        hundredths_ = now;
+        Form14::Instance()->RozadBar1->setValue(now);
     }
+}
+
+bool ProgressRun::Step(qint64 done) {
+    Show(done);
     QCoreApplication::processEvents();
     return !Cancelled();
 }

@@ -9,8 +9,10 @@
 //   for (...) if (++done % kRowsPerTurn == 0 && !run.Step(done)) break;
 //
 // Every long run of the program shows its progress this way. A run that cannot stop between
-// two whole items (one transaction over every item, committed at its end) is made WithoutCancel:
-// the window then has no Cancel, and Step always goes on.
+// two whole items (one transaction over every item, committed at its end, or a file copied on a
+// thread) is made WithoutCancel: the window then has no Cancel, and Step always goes on. A run
+// whose work is on a thread while the window's thread turns the loop elsewhere moves the bar with
+// Show.
 #pragma once
 
 #include <QString>
@@ -28,6 +30,10 @@ public:
     void Restart(const QString& message, qint64 total);
     // The total when the run learns it as it goes; the bar follows at the next Step.
     void SetTotal(qint64 total) { total_ = total; }
+    // What the window says under its title, for the part of the run now under way.
+    void Say(const QString& message);
+    // `done` of the total: the bar follows, without a turn of the event loop.
+    void Show(qint64 done);
     // `done` of the total: the bar follows, and the event loop turns once. False once Cancel was
     // pressed.
     bool Step(qint64 done);

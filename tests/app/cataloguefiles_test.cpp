@@ -770,6 +770,51 @@ TEST_F(CatalogueFiles, AnUpgradeThatCannotFinishIsReportedAndKeepsTheCatalogue) 
     EXPECT_FALSE(QFile::exists(old + QStringLiteral(".new")));
 }
 
+// A catalogue of an older layout opened from the shown window is upgraded under the progress
+// window of every long run: titled, modal over the whole program (no command reaches the catalogue
+// while it is rebuilt), without a Cancel the rebuild could not honour, and gone at the end.
+TEST_F(CatalogueFiles, AnUpgradeFromTheShownWindowHoldsOffEveryCommandUntilItEnds) {
+    const QString old = db(QStringLiteral("Old.mmf"));
+    {
+        auto d = dao::DBEngine::CreateDatabase(old);
+        d->Execute(QStringLiteral("CREATE TABLE MediaFiles (ID COUNTER PRIMARY KEY, Title TEXT(255), "
+                                  "Artist TEXT(50))"),
+                   dao::dbFailOnError);
+        d->Execute(QStringLiteral("CREATE TABLE Artist (ID COUNTER PRIMARY KEY, Artist TEXT(50))"),
+                   dao::dbFailOnError);
+        d->Close();
+    }
+    addMark(old, QStringLiteral("Kept Artist"));
+    form->show();
+    Messages messages;
+    DialogDriver driver(QStringLiteral("Form16"), [](QWidget* w) {
+        auto* f = qobject_cast<Form16*>(w);
+        f->Combo1->setCurrentIndex(f->Combo1->findText(QStringLiteral("Old.mmf")));
+        emit f->cmdOK->Click();
+    });
+    QStringList seen; // the progress window at each turn while it is shown
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!Form14::IsLoaded() || !Form14::Instance()->isVisible()) return;
+        Form14* f = Form14::Instance();
+        seen << f->Label1->text() +
+                    (QApplication::activeModalWidget() == f ? QString() : QStringLiteral(" not modal")) +
+                    (f->Command1 ? QStringLiteral(" with Cancel") : QString());
+    });
+    probe.start();
+    form->open_database_Click();
+    probe.stop();
+    ASSERT_TRUE(driver.done());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(CurrentDatabasePath, old);
+    EXPECT_TRUE(hasMark(old, QStringLiteral("Kept Artist")));
+    ASSERT_FALSE(seen.isEmpty());
+    seen.removeDuplicates();
+    EXPECT_EQ(seen, QStringList(QStringLiteral("Upgrading Database"))) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(Form14::IsLoaded());
+}
+
 TEST(OpenDialog, EmptyDatabasesFolderGivesAnEmptyListAndNoName) {
     const QString folder = appenv::NewProgramFolder();
     QDir().mkpath(folder + QStringLiteral("/Databases"));
