@@ -135,6 +135,21 @@ bool hasMark(const QString& path, const QString& artist, const QString& connect 
     }
 }
 
+// A catalogue of an older layout (narrow text columns, no later tables) holding one artist,
+// "Kept Artist".
+void makeOldLayout(const QString& path) {
+    {
+        auto d = dao::DBEngine::CreateDatabase(path);
+        d->Execute(QStringLiteral("CREATE TABLE MediaFiles (ID COUNTER PRIMARY KEY, Title TEXT(255), "
+                                  "Artist TEXT(50))"),
+                   dao::dbFailOnError);
+        d->Execute(QStringLiteral("CREATE TABLE Artist (ID COUNTER PRIMARY KEY, Artist TEXT(50))"),
+                   dao::dbFailOnError);
+        d->Close();
+    }
+    addMark(path, QStringLiteral("Kept Artist"));
+}
+
 // Adds tracks of these titles to the catalogue.
 void addTracks(const QString& path, std::initializer_list<const char*> titles) {
     auto d = dao::DBEngine::OpenDatabase(path);
@@ -742,16 +757,7 @@ TEST_F(CatalogueFiles, HelpIndexThatNoProgramShowsSaysSo) {
 // is told why.
 TEST_F(CatalogueFiles, AnUpgradeThatCannotFinishIsReportedAndKeepsTheCatalogue) {
     const QString old = db(QStringLiteral("Old.mmf"));
-    {
-        auto d = dao::DBEngine::CreateDatabase(old);
-        d->Execute(QStringLiteral("CREATE TABLE MediaFiles (ID COUNTER PRIMARY KEY, Title TEXT(255), "
-                                  "Artist TEXT(50))"),
-                   dao::dbFailOnError);
-        d->Execute(QStringLiteral("CREATE TABLE Artist (ID COUNTER PRIMARY KEY, Artist TEXT(50))"),
-                   dao::dbFailOnError);
-        d->Close();
-    }
-    addMark(old, QStringLiteral("Kept Artist"));
+    makeOldLayout(old);
     const QString templ = home() + QStringLiteral("/default.dat");
     ASSERT_TRUE(QFile::rename(templ, templ + QStringLiteral(".away")));
     Messages messages;
@@ -775,16 +781,7 @@ TEST_F(CatalogueFiles, AnUpgradeThatCannotFinishIsReportedAndKeepsTheCatalogue) 
 // while it is rebuilt), without a Cancel the rebuild could not honour, and gone at the end.
 TEST_F(CatalogueFiles, AnUpgradeFromTheShownWindowHoldsOffEveryCommandUntilItEnds) {
     const QString old = db(QStringLiteral("Old.mmf"));
-    {
-        auto d = dao::DBEngine::CreateDatabase(old);
-        d->Execute(QStringLiteral("CREATE TABLE MediaFiles (ID COUNTER PRIMARY KEY, Title TEXT(255), "
-                                  "Artist TEXT(50))"),
-                   dao::dbFailOnError);
-        d->Execute(QStringLiteral("CREATE TABLE Artist (ID COUNTER PRIMARY KEY, Artist TEXT(50))"),
-                   dao::dbFailOnError);
-        d->Close();
-    }
-    addMark(old, QStringLiteral("Kept Artist"));
+    makeOldLayout(old);
     form->show();
     Messages messages;
     DialogDriver driver(QStringLiteral("Form16"), [](QWidget* w) {
