@@ -484,12 +484,10 @@ void Form1::save_database_Click() {
         hold.reset();
     };
     try {
-        run->Step(1 * kSaveStep);
         hold = dao::DBEngine::OpenDatabase(CurrentDatabasePath, true);
         // Whatever the log still holds goes into the file first.
         dao::Checkpoint(CurrentDatabasePath);
         CopyCatalogue(CurrentDatabasePath, target, *run, 1 * kSaveStep, 2 * kSaveStep);
-        YieldNow();
         run->Say(QStringLiteral("Copying Resources...."));
         run->Step(2 * kSaveStep);
         CopyAllResources(CurrentDatabasePath, target);
@@ -618,7 +616,6 @@ void Form1::compact_database_Click() {
             RemoveLogFiles(scratch);
         }
     }
-    run.reset();
     BindDataControls(DataControls(), wasOpen);
     if (replaced)
         AppMessage::MsgBox(QStringLiteral("Completed successfully."), vb::vbOKOnly | vb::vbInformation);
