@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -134,8 +135,11 @@ int inChild(bool asNobody, const std::function<int()>& body) {
 struct SharedDir {
     std::string root, dir;
     explicit SharedDir(const std::string& sub) {
-        char tmpl[] = "/tmp/asf-writer-XXXXXX";
-        root = ::mkdtemp(tmpl);
+        // The system's temporary folder as the test program found it (the scratch root is private).
+        const char* system = std::getenv("CANTORRA_TEST_SYSTEM_TMPDIR");
+        std::string tmpl = std::string(system && *system ? system : std::filesystem::temp_directory_path().c_str()) +
+                           "/asf-writer-XXXXXX";
+        root = ::mkdtemp(tmpl.data());
         ::chmod(root.c_str(), 0755);
         dir = root + "/" + sub;
         std::filesystem::create_directories(dir);

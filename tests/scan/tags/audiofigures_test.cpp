@@ -79,8 +79,8 @@ protected:
     void SetUp() override {
         for (const char* tool : {"sox", "oggenc", "flac", "ffprobe"})
             if (run(std::string("command -v ") + tool).empty()) GTEST_SKIP() << tool << " is missing";
-        char tmpl[] = "/tmp/audiofigures.XXXXXX";
-        const char* d = mkdtemp(tmpl);
+        std::string tmpl = (fs::temp_directory_path() / "audiofigures.XXXXXX").string();
+        const char* d = mkdtemp(tmpl.data());
         ASSERT_NE(d, nullptr);
         dir_ = d;
     }

@@ -81,8 +81,8 @@ const Fixtures& fixtures() {
             fx.skip = "/usr/bin/python3 is missing";
             return fx;
         }
-        char tmpl[] = "/tmp/tags_tests.XXXXXX";
-        const char* dir = mkdtemp(tmpl);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tags_tests.XXXXXX").string();
+        const char* dir = mkdtemp(tmpl.data());
         if (!dir) {
             fx.skip = "no scratch folder";
             return fx;
@@ -309,8 +309,8 @@ TEST(ToolFiles, MissingFiles) {
     EXPECT_FALSE(ReadFlacComments("/").Found); // a folder is no file
 
     // A named pipe that matches a scan pattern neither blocks nor reads.
-    char tmpl[] = "/tmp/tags_fifo.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tags_fifo.XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     const std::string fifo = std::string(tmpl) + "/pipe.mp3";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(ReadID3v2Tag(fifo, tag));
