@@ -53,6 +53,8 @@ public:
         return longest_ / 1e6;
     }
     double longest() const { return longest_ / 1e6; }
+    // The longest pause so far, the one under way included (for a caller inside a long step).
+    double longestSoFar() const { return std::max(longest_, clock_.nsecsElapsed() - last_) / 1e6; }
 
 private:
     QTimer timer_;

@@ -45,11 +45,12 @@ void DeleteFirstRowWith(dao::Database& db, const QString& table, const QString& 
     rs->Delete();
 }
 
-void RemoveLookupRowIfUnused(dao::Database& db, const LookupLink& link, qint64 id) {
-    if (id <= 0) return;
-    if (HasRowWith(db, QStringLiteral("MediaFiles"), link.column, id)) return;
+bool RemoveLookupRowIfUnused(dao::Database& db, const LookupLink& link, qint64 id) {
+    if (id <= 0) return false;
+    if (HasRowWith(db, QStringLiteral("MediaFiles"), link.column, id)) return false;
     db.Execute(rowsWith(QStringLiteral("DELETE *"), link.table, QStringLiteral("ID"), id),
                dao::dbFailOnError);
+    return true;
 }
 
 qint32 FindOrAddLookupRow(dao::Database& db, const QString& table, const QString& column,
@@ -70,7 +71,7 @@ qint32 FindOrAddLookupRow(dao::Database& db, const QString& table, const QString
     }
 }
 
-void DeleteTrack(dao::Database& db, qint64 id) {
+std::vector<RemovedLookupRow> DeleteTrack(dao::Database& db, qint64 id) {
     dao::Workspace workspace(db.shared_from_this());
     workspace.BeginTrans();
     try {
@@ -83,9 +84,12 @@ void DeleteTrack(dao::Database& db, qint64 id) {
         }
         rs->Delete();
         rs->Close();
+        std::vector<RemovedLookupRow> removed;
         for (int i = 0; i < LookupLinks().size(); ++i)
-            RemoveLookupRowIfUnused(db, LookupLinks().at(i), linked[size_t(i)]);
+            if (RemoveLookupRowIfUnused(db, LookupLinks().at(i), linked[size_t(i)]))
+                removed.push_back({LookupLinks().at(i).column, linked[size_t(i)]});
         workspace.CommitTrans();
+        return removed;
     } catch (...) {
         try {
             workspace.Rollback();

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace dao {
 class Database;
@@ -31,9 +32,9 @@ bool HasRowWith(dao::Database& db, const QString& table, const QString& column, 
 // Deletes the first row of the table whose column holds the number; nothing when there is none.
 void DeleteFirstRowWith(dao::Database& db, const QString& table, const QString& column, qint64 value);
 
-// Deletes the lookup row `id` of the link's table when no track links to it any more. An ID
-// of 0 or less names no row. Errors reach the caller.
-void RemoveLookupRowIfUnused(dao::Database& db, const LookupLink& link, qint64 id);
+// Deletes the lookup row `id` of the link's table when no track links to it any more; true when
+// it did. An ID of 0 or less names no row. Errors reach the caller.
+bool RemoveLookupRowIfUnused(dao::Database& db, const LookupLink& link, qint64 id);
 
 // The ID of the first row of the table whose column equals the text (compared without letter
 // case, as the catalogue compares text); without one, a row is added with the text as it
@@ -42,9 +43,16 @@ void RemoveLookupRowIfUnused(dao::Database& db, const LookupLink& link, qint64 i
 qint32 FindOrAddLookupRow(dao::Database& db, const QString& table, const QString& column,
                           const QString& value, qint32 artistIdForAlbum);
 
-// Deletes the MediaFiles row and then every lookup row that only it used, all or nothing.
-// dao::DaoError 3021 when there is no such track. A Null link names no lookup row.
-void DeleteTrack(dao::Database& db, qint64 id);
+// A lookup row a deletion took with it: its link column of MediaFiles and its ID.
+struct RemovedLookupRow {
+    QString column;
+    qint64 id = 0;
+};
+
+// Deletes the MediaFiles row and then every lookup row that only it used, all or nothing, and
+// returns those lookup rows. dao::DaoError 3021 when there is no such track. A Null link names no
+// lookup row.
+std::vector<RemovedLookupRow> DeleteTrack(dao::Database& db, qint64 id);
 
 // An album is known when its name is neither blank nor "Unknown": its tracks are those with
 // its AlbumID and the track's ArtistID (Album rows are keyed by name alone, so the AlbumID

@@ -292,6 +292,22 @@ bool ReadTrackColumns(
     return true;
 }
 
+bool CountTracksByLink(dao::Database& db, const QString& link, QList<qint32> ids,
+                       const std::function<void(qint32 link, qint32 artistId, qint64 tracks)>& count,
+                       const ReadProgress& progress) {
+    Q_ASSERT(link == QLatin1String("ArtistID") || link == QLatin1String("AlbumID"));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    // A batch's repeated last key is counted once: the engine's IN takes each value once.
+    const QString sql = QStringLiteral("SELECT [") + link + QStringLiteral("],[ArtistID],count(*) FROM [MediaFiles] WHERE [") +
+                        link + QStringLiteral("] IN (") + batchLiterals(QStringLiteral("0")) +
+                        QStringLiteral(") GROUP BY [") + link + QStringLiteral("],[ArtistID]");
+    return readBatches(db, sql, ids.size(), [&ids](qsizetype i) { return QVariant(ids[i]); }, progress,
+                       [&count](const std::vector<dao::Recordset::Utf8Text>& cells, qsizetype) {
+                           count(view(cells[0]).toInt(), view(cells[1]).toInt(), view(cells[2]).toLongLong());
+                       });
+}
+
 QString TrackPathKey(const QString& folder, const QString& fileName) {
     return TrackPathKey(folder + QLatin1Char('/') + fileName);
 }

@@ -85,6 +85,13 @@ bool ReadTrackListingsByPathKeys(dao::Database& db, const QStringList& keys,
 bool ReadTrackColumns(dao::Database& db, const QList<qint32>& ids, const QString& columns,
                       const std::function<void(const std::vector<QByteArrayView>& cells, qsizetype at)>& row,
                       const ReadProgress& progress = {});
+// Counts the tracks of each of these artists (`link` "ArtistID") or albums ("AlbumID"), read in
+// batches as the IDs above: `count` gets each link with an artist ID of its tracks and how many
+// of its tracks have that artist (an album's tracks by two artists come as two counts; an artist's
+// come once, with its own ID). False when the progress stopped the reading.
+bool CountTracksByLink(dao::Database& db, const QString& link, QList<qint32> ids,
+                       const std::function<void(qint32 link, qint32 artistId, qint64 tracks)>& count,
+                       const ReadProgress& progress = {});
 // What a bulk edit of one column reads of each track before it writes: the track's lookup links
 // as they are, and the path and name its file key is made of.
 struct TrackLinks {

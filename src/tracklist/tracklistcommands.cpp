@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSet>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -298,11 +300,11 @@ QString counted(int n, const char* one, const char* many) {
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
 }
 
-// The names a question lists, the first ten of them.
-QString nameLines(const QStringList& names) {
+// The names a question lists, the first ten of the `all` it asks about.
+QString nameLines(const QStringList& names, int all) {
     constexpr int kShown = 10;
     QString lines = QStringLiteral("\n\n") + names.mid(0, kShown).join(QLatin1Char('\n'));
-    if (names.size() > kShown) lines += QStringLiteral("\n... and %1 more").arg(names.size() - kShown);
+    if (all > kShown) lines += QStringLiteral("\n... and %1 more").arg(all - kShown);
     return lines;
 }
 
@@ -313,61 +315,107 @@ QString quotedName(const QVariant& value, const char* none) {
 
 } // namespace
 
-QString TrackListPane::DeletionQuestion(dao::Database& db, int what, const std::vector<qint32>& ticked) {
+QString TrackListPane::DeletionQuestion(dao::Database& db, int what, const std::vector<qint32>& ticked,
+                                        const catalogue::ReadProgress& progress) {
     // What each ticked row takes with it, as the deletion reads it: its track, its album's
-    // tracks (a track without a known album goes alone) or its artist's tracks.
+    // tracks (a track without a known album goes alone) or its artist's tracks. The ticked rows
+    // are read in batches, a group's key kept for each; names are read for the ten groups the
+    // question lists, and the tracks each album or artist takes are counted by the engine.
+    const QList<qint32> ids(ticked.begin(), ticked.end());
+    constexpr qint64 kNone = 0;
+    std::vector<qint64> groupAt(size_t(ids.size()), kNone);
+    QSet<qint32> albumIds, artistIds;
+    const bool read = catalogue::ReadTrackColumns(
+        db, ids, QStringLiteral("[AlbumID],[ArtistID],[Album]"),
+        [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+            const qint32 id = cells[0].toInt();
+            const qint32 albumId = cells[1].toInt();
+            const qint32 artistId = cells[2].toInt();
+            qint64& group = groupAt[size_t(at)];
+            if (what == int(DeleteWhat::Albums)) {
+                if (albumId <= 0) return;
+                if (catalogue::IsKnownAlbum(QString::fromUtf8(cells[3]))) {
+                    // An album is its artist's: two artists' albums of one name are two.
+                    group = qint64(albumId) << 32 | quint32(artistId);
+                    albumIds.insert(albumId);
+                } else {
+                    group = -qint64(id); // goes alone
+                }
+            } else if (what == int(DeleteWhat::Artists)) {
+                if (artistId <= 0) return;
+                group = artistId;
+                artistIds.insert(artistId);
+            } else {
+                group = id;
+            }
+        },
+        progress);
+    if (!read) return QString();
+    // The groups in the order of their first ticked row, and the tracks they take.
+    QSet<qint64> groups;
+    std::vector<qsizetype> firstRows; // the position of each listed group's first ticked row
+    constexpr int kShown = 10;
+    for (size_t at = 0; at < groupAt.size(); ++at) {
+        const qint64 group = groupAt[at];
+        if (group == kNone || groups.contains(group)) continue;
+        groups.insert(group);
+        if (firstRows.size() < size_t(kShown) + 1) firstRows.push_back(qsizetype(at));
+    }
+    qint64 t = 0;
+    if (what == int(DeleteWhat::Tracks)) {
+        t = groups.size();
+    } else {
+        const bool byAlbum = what == int(DeleteWhat::Albums);
+        const QSet<qint32>& links = byAlbum ? albumIds : artistIds;
+        for (const qint64 group : groups)
+            if (group < 0) ++t; // a track without a known album
+        const bool counted = catalogue::CountTracksByLink(
+            db, byAlbum ? QStringLiteral("AlbumID") : QStringLiteral("ArtistID"), QList<qint32>(links.begin(), links.end()),
+            [&](qint32 link, qint32 artistId, qint64 tracks) {
+                if (!byAlbum || groups.contains(qint64(link) << 32 | quint32(artistId))) t += tracks;
+            },
+            progress);
+        if (!counted) return QString();
+    }
     QStringList names;
-    QSet<QString> groups;
-    QSet<qint32> tracks;
-    for (const qint32 id : ticked) {
-        auto row = catalogue::OpenTrackRow(db, id, QStringLiteral("Title,Artist,Album,AlbumID,ArtistID"));
+    for (const qsizetype at : firstRows) {
+        auto row = catalogue::OpenTrackRow(db, ids[at], QStringLiteral("Title,Artist,Album"));
         if (row->Eof()) continue;
-        const qint32 artistId = row->Value(QStringLiteral("ArtistID")).toInt();
-        const qint32 albumId = row->Value(QStringLiteral("AlbumID")).toInt();
         // "Help" by Beatles; "Help" (no artist).
         const QString artistName = row->Value(QStringLiteral("Artist")).toString().trimmed();
         const QString by =
             artistName.isEmpty() ? QStringLiteral(" (no artist)") : QStringLiteral(" by ") + artistName;
         const QString title = quotedName(row->Value(QStringLiteral("Title")), "a track without a title");
-        std::vector<qint32> taken{id};
-        QString group = QString::number(id), name = title + by;
-        if (what == int(DeleteWhat::Albums)) {
-            if (albumId <= 0) continue;
-            if (catalogue::IsKnownAlbum(row->Value(QStringLiteral("Album")))) {
-                taken = catalogue::TrackIdsWhere(db, catalogue::AlbumTracksCondition(albumId, artistId));
-                group = QStringLiteral("%1/%2").arg(albumId).arg(artistId);
-                name = quotedName(row->Value(QStringLiteral("Album")), "") + by;
-            } else {
-                name = title + by + QStringLiteral(", without an album");
-            }
-        } else if (what == int(DeleteWhat::Artists)) {
-            if (artistId <= 0) continue;
-            taken = catalogue::TrackIdsWhere(db, QStringLiteral("[ArtistID] = ") + QString::number(artistId));
-            group = QString::number(artistId);
-            name = quotedName(artistName, "no artist");
-        }
-        if (groups.contains(group)) continue;
-        groups.insert(group);
-        names << name;
-        for (const qint32 track : taken)
-            tracks.insert(track);
+        const qint64 group = groupAt[size_t(at)];
+        if (what == int(DeleteWhat::Albums))
+            names << (group > 0 ? quotedName(row->Value(QStringLiteral("Album")), "") + by
+                                : title + by + QStringLiteral(", without an album"));
+        else if (what == int(DeleteWhat::Artists))
+            names << quotedName(artistName, "no artist");
+        else
+            names << title + by;
     }
-    const int n = int(names.size()), t = int(tracks.size());
+    const int n = int(groups.size());
     const QString catalogueEnd = QStringLiteral(" from the catalogue?");
     const QString ask = QStringLiteral("Are you sure you want to delete ");
     if (what == int(DeleteWhat::Tracks))
         return n == 1 ? ask + QStringLiteral("the track ") + names.value(0) + catalogueEnd
                       : ask + QStringLiteral("these ") + counted(n, "track", "tracks") + catalogueEnd +
-                            nameLines(names);
+                            nameLines(names, n);
     const bool albums = what == int(DeleteWhat::Albums);
     if (n == 1)
         return ask + (albums ? QStringLiteral("the album ") : QStringLiteral("the artist ")) +
                names.value(0) + QStringLiteral(" and ") +
-               (albums ? QStringLiteral("its ") : QStringLiteral("their ")) + counted(t, "track", "tracks") +
+               (albums ? QStringLiteral("its ") : QStringLiteral("their ")) + counted(int(t), "track", "tracks") +
                catalogueEnd;
     return ask + (albums ? counted(n, "album", "albums") : counted(n, "artist", "artists")) +
-           QStringLiteral(" and their ") + counted(t, "track", "tracks") + catalogueEnd + nameLines(names);
+           QStringLiteral(" and their ") + counted(int(t), "track", "tracks") + catalogueEnd + nameLines(names, n);
 }
+
+namespace {
+// How long the reading before a deletion's question runs before its progress window shows.
+constexpr qint64 kQuietReadMs = 150;
+} // namespace
 
 void TrackListPane::deleteTicked(DeleteWhat what) {
     if (DeleteBusy_) return;
@@ -392,16 +440,32 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
         return;
     }
     QString question;
+    DeleteBusy_ = true;
     try {
-        question = DeletionQuestion(*host_.CatalogueConnection(), int(what), ticked);
+        // Many ticked rows take a while to read: the progress window comes up once the reading
+        // has run a moment, and its Cancel asks nothing and deletes nothing.
+        std::optional<ProgressRun> reading;
+        QElapsedTimer clock;
+        clock.start();
+        const auto progress = [&](qsizetype done) {
+            if (!reading && clock.elapsed() < kQuietReadMs) return true;
+            if (!reading)
+                reading.emplace(QLatin1String(t.progress), QStringLiteral("Reading the ticked rows...."),
+                                qint64(ticked.size()));
+            return reading->Step(done);
+        };
+        question = DeletionQuestion(*host_.CatalogueConnection(), int(what), ticked, progress);
     } catch (const std::exception& e) {
+        DeleteBusy_ = false;
         host_.Warn(errorText(e), QLatin1String(t.progress));
         return;
     }
-    if (!host_.AskYesNo(question, QLatin1String(t.title))) return;
+    DeleteBusy_ = false;
+    if (question.isEmpty() || !host_.AskYesNo(question, QLatin1String(t.title))) return;
 
     DeleteBusy_ = true;
     bool deleted = false;
+    std::vector<catalogue::RemovedLookupRow> removed;
     QString failure;
     // Cancel stops between two ticked rows: a row's track, album or artist goes whole.
     int done = 0;
@@ -441,7 +505,8 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
                     // Each track takes the lookup rows that only it used; an Album or Artist row
                     // goes with the last track that uses it.
                     for (const qint32 track : tracks) {
-                        catalogue::DeleteTrack(*db, track);
+                        for (catalogue::RemovedLookupRow& r : catalogue::DeleteTrack(*db, track))
+                            removed.push_back(std::move(r));
                         deleted = true;
                         if (what != DeleteWhat::Tracks) Yield();
                     }
@@ -455,11 +520,15 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
             if (failure.isEmpty()) failure = errorText(e);
         }
     }
+    // The grid draws again before the list is read again: the fill lets the window answer, and
+    // what the progress window covered is drawn at once, not after the fill.
+    RozadGrid1->setRedraw(true);
     if (deleted) {
-        Combo1_Click();
+        // Only the categories whose rows went leave the tree: a rebuild of a tree of many
+        // categories would hold the window.
+        RefreshTreeForRemovedRows(removed);
         refresh_database_Click();
     }
-    RozadGrid1->setRedraw(true);
     DeleteBusy_ = false;
     if (!failure.isEmpty()) host_.Warn(failure, QLatin1String(t.progress));
     if (cancelled)

@@ -14,6 +14,8 @@
 #include "cataloguestamp.h"
 #include "columnswithoutrowsdatacontrol.h"
 #include "dao/datacontrol.h"
+#include "lookupcleanup.h"
+#include "rowreads.h"
 
 #include <optional>
 #include <QList>
@@ -148,6 +150,9 @@ public:
     // children made so far are made again (the others are read when first needed anyway);
     // otherwise the tree shows nothing the edit changed and stays as it is.
     void RefreshTreeForChangedLinks(const QStringList& links);
+    // After a deletion: the categories whose lookup rows went leave the tree, and the children of
+    // those whose child rows went are read again when next shown.
+    void RefreshTreeForRemovedRows(const std::vector<catalogue::RemovedLookupRow>& removed);
     // The catalogue now open is a copy of the one the tree was read from (Save As): the tree
     // stays as it is, and the children still to come are read from the copy.
     void TreeReadsCopy();
@@ -275,8 +280,9 @@ private:
     // The body of the three deletion commands.
     void deleteTicked(DeleteWhat what);
     // The question before a deletion (`what` a DeleteWhat): what goes, by name, and how many
-    // tracks with it.
-    static QString DeletionQuestion(dao::Database& db, int what, const std::vector<qint32>& ticked);
+    // tracks with it; empty when the progress stopped the reading.
+    static QString DeletionQuestion(dao::Database& db, int what, const std::vector<qint32>& ticked,
+                                    const catalogue::ReadProgress& progress = {});
     // Ticks the rows of these tracks.
     void tickTracks(const std::vector<qint32>& ids);
     // After the list was filled or emptied: the count, and the side panels for the row

@@ -125,6 +125,28 @@ void TrackListPane::RefreshTreeForChangedLinks(const QStringList& links) {
     TreeRebuilding_ = false;
 }
 
+void TrackListPane::RefreshTreeForRemovedRows(const std::vector<catalogue::RemovedLookupRow>& removed) {
+    if (TreeRebuilding_ || removed.empty()) return;
+    QStringList links;
+    for (const catalogue::RemovedLookupRow& r : removed)
+        if (!links.contains(r.column, Qt::CaseInsensitive)) links << r.column;
+    if (!TreeParentLinkField_.isEmpty() && links.contains(TreeParentLinkField_, Qt::CaseInsensitive)) {
+        // A category node's key is "@" and its row's ID.
+        vbalTreeNodes nodes = vbalTreeView1->Nodes();
+        for (const catalogue::RemovedLookupRow& r : removed) {
+            if (r.column.compare(TreeParentLinkField_, Qt::CaseInsensitive) != 0) continue;
+            const QString key = QLatin1Char('@') + QString::number(r.id);
+            RunStep([&] {
+                if (nodes.Exists(key)) nodes.Remove(key);
+            });
+        }
+        links.removeIf([this](const QString& link) {
+            return link.compare(TreeParentLinkField_, Qt::CaseInsensitive) == 0;
+        });
+    }
+    RefreshTreeForChangedLinks(links);
+}
+
 void TrackListPane::vbalTreeView1_NodeClick(vbalTreeNode* node) {
     if (TreeRebuilding_ || TreeClickBusy_ || !node) return;
     ApplyTreeNodeFilter(node);

@@ -145,7 +145,11 @@ TEST_F(CommandsWindow, ARatingMenuEntryRatesTheCurrentRow) {
               iconIndexForKey2(QStringLiteral("TRIA")));
 }
 
-TEST_F(CommandsWindow, DeletingAnArtistAsksThenRebuildsTheTreeAndTheList) {
+TEST_F(CommandsWindow, DeletingAnArtistAsksThenTakesItFromTheTreeAndTheList) {
+    // The tree as the start-up reads it from the catalogue with these tracks.
+    list().Combo1_Click();
+    ASSERT_TRUE(treeTexts().contains(QStringLiteral("Abba")));
+    ASSERT_TRUE(treeTexts().contains(QStringLiteral("Beatles")));
     choose("del_artist");
     EXPECT_EQ(boxes,
               QStringList{QStringLiteral("%1|No Selection|Tick a track of each artist to delete first: "

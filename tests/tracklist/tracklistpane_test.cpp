@@ -3,6 +3,7 @@
 // host, and the list works on the catalogue the host names.
 #include "button/tavbutton.h"
 #include "dao/dao.h"
+#include "enginestatements.h"
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
 #include "panefixture.h"
@@ -329,6 +330,61 @@ TEST_F(PaneCommands, AnArtistsDeletionEndsAtItsFirstError) {
     EXPECT_EQ(stored("MediaFiles"), (QStringList{"Waterloo", "SOS", "Yesterday", "Loose", "Paradise City"}));
     ASSERT_EQ(host_->messages.size(), 2);
     EXPECT_TRUE(host_->messages[1].startsWith("Delete Artist(s): ")) << host_->messages[1].toStdString();
+}
+
+// Many ticked rows: the question reads them in batches, whatever their count, and still names
+// the first ten and counts what goes.
+class PaneManyTicked : public PaneCommands {
+protected:
+    static constexpr int kArtists = 12, kAlbumsEach = 5, kTracksEach = 20;
+    std::vector<Track> tracks() const override {
+        std::vector<Track> all;
+        for (int a = 0; a < kArtists; ++a)
+            for (int b = 0; b < kAlbumsEach; ++b)
+                for (int t = 0; t < kTracksEach; ++t)
+                    all.emplace_back(QStringLiteral("T%1-%2-%3").arg(a).arg(b).arg(t), QStringLiteral("Artist %1").arg(a),
+                                     QStringLiteral("Album %1").arg(b));
+        return all;
+    }
+};
+
+TEST_F(PaneManyTicked, TheQuestionReadsTheTickedRowsInBatchesAndCountsWhatGoes) {
+    const int all = kArtists * kAlbumsEach * kTracksEach;
+    ASSERT_EQ(grid()->Rows(), all);
+    // Every row but those of one artist.
+    for (int r = 1; r <= grid()->Rows(); ++r)
+        if (grid()->CellText(r, grid()->ColumnIndex(QStringLiteral("Artist"))) != QLatin1String("Artist 3"))
+            pane_->TickGridRow(r);
+    const int ticked = all - kAlbumsEach * kTracksEach;
+    const struct {
+        void (TrackListPane::*command)();
+        QString start;
+    } cases[] = {
+        {&TrackListPane::del_track_Click, QStringLiteral("Are you sure you want to delete these %1 tracks from the catalogue?").arg(ticked)},
+        {&TrackListPane::del_album_Click,
+         QStringLiteral("Are you sure you want to delete %1 albums and their %2 tracks from the catalogue?")
+             .arg((kArtists - 1) * kAlbumsEach)
+             .arg(ticked)},
+        {&TrackListPane::del_artist_Click,
+         QStringLiteral("Are you sure you want to delete %1 artists and their %2 tracks from the catalogue?")
+             .arg(kArtists - 1)
+             .arg(ticked)},
+    };
+    for (const auto& c : cases) {
+        host_->messages.clear();
+        EngineStatements statements(path_);
+        ASSERT_TRUE(statements.Tracing());
+        (pane_->*c.command)(); // answered No
+        ASSERT_EQ(host_->messages.size(), 1);
+        const QString question = host_->messages[0].section(QStringLiteral(": "), 1);
+        EXPECT_TRUE(question.startsWith(c.start)) << question.toStdString();
+        // Ten names, then how many more.
+        EXPECT_EQ(question.count(QLatin1Char('\n')), 2 + 9 + 1) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("\n... and "))) << question.toStdString();
+        // A statement for each batch of rows and one for each name shown, not one for each row.
+        EXPECT_LE(statements.started.value(QStringLiteral("SELECT")), 40) << question.toStdString();
+    }
+    EXPECT_EQ(stored("MediaFiles").size(), all);
 }
 
 TEST_F(PaneCommands, EmptyingLeavesNoRowInAnyOfItsTablesAndKeepsOptions) {
