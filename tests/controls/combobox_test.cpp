@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
@@ -260,7 +261,7 @@ TEST(eCombobox, EnterMovesOnAndKeepsTheNewestText) {
     struct Step {
         const char* typed;
         QString after;
-    } steps[] = {{"Jazz", "Jazz"}, {"Blues", "Blues"}, {"ro", "rock"}, {"Soul", "Soul"}};
+    } steps[] = {{"Jazz", "Jazz"}, {"Blues", "Blues"}, {"ro", "Rock"}, {"Soul", "Soul"}};
     for (const Step& s : steps) {
         box->setFocus();
         combo->setText(QString());
@@ -269,6 +270,83 @@ TEST(eCombobox, EnterMovesOnAndKeepsTheNewestText) {
         // An earlier Enter's text never comes back over what was typed since.
         EXPECT_EQ(combo->text(), s.after) << s.typed;
         EXPECT_TRUE(next->hasFocus()) << s.typed;
+    }
+}
+
+// Accepting a completion (Enter, Tab, a click elsewhere) gives the item's own spelling: letters
+// fewer than the item's, or a whole name in other letter case. Only a name typed or pasted whole
+// over the text the box was given, in other letter case, keeps the user's spelling; a text that
+// is no item stays as typed.
+TEST(eCombobox, AnAcceptedCompletionTakesTheItemsSpelling) {
+    QWidget window;
+    auto* combo = new eCombobox(&window);
+    auto* next = new QLineEdit(&window);
+    combo->setGeometry(0, 0, 160, 24);
+    next->setGeometry(0, 30, 160, 24);
+    for (const char* item : {"ABBA", "Amber Sparrows", "Cure"})
+        combo->AddItem(item);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* box = combo->findChild<QComboBox*>("cboUC");
+    QLineEdit* edit = box->lineEdit();
+
+    enum Accept { Enter, Tab, ClickElsewhere, EndThenEnter };
+    const struct {
+        const char* given; // what the holder put into the box
+        const char* typed; // over the whole of it
+        bool paste;
+        Accept accept;
+        const char* shownWhileTyping;
+        const char* accepted;
+    } cases[] = {
+        {"Someone", "cu", false, Enter, "cure", "Cure"},
+        {"Someone", "cu", false, Tab, "cure", "Cure"},
+        {"Someone", "cu", false, ClickElsewhere, "cure", "Cure"},
+        {"Someone", "cu", false, EndThenEnter, "cure", "Cure"}, // the caret moved past the tail first
+        {"Someone", "amber", false, Enter, "amber Sparrows", "Amber Sparrows"},
+        {"Someone", "amb", true, Enter, "amber Sparrows", "Amber Sparrows"}, // pasted letters, completed
+        {"Someone", "abba", false, Enter, "abba", "ABBA"},                   // another name, whole
+        {"", "CURE", true, Tab, "CURE", "Cure"},
+        {"Cure", "cu", false, Enter, "cure", "Cure"},   // letters of its own name: still the listed one
+        {"Cure", "cure", false, Enter, "cure", "cure"}, // its own name respelled, typed whole
+        {"ABBA", "abba", true, ClickElsewhere, "abba", "abba"}, // pasted whole
+        {"Someone", "curex", false, Enter, "curex", "curex"},   // no item: as typed
+    };
+    for (const auto& c : cases) {
+        combo->setText(QLatin1String(c.given));
+        box->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); })) << c.typed;
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (c.paste) {
+            QApplication::clipboard()->setText(QLatin1String(c.typed));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(edit, QLatin1String(c.typed));
+        }
+        EXPECT_EQ(combo->text().toStdString(), c.shownWhileTyping) << c.typed;
+        switch (c.accept) {
+        case EndThenEnter:
+            box->hidePopup();
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClick(edit, Qt::Key_Return);
+            break;
+        case Enter: // to the open list, as the keyboard's keys go while it is open
+            QTest::keyClick(box->view()->isVisible() ? static_cast<QWidget*>(box->view()) : edit,
+                            Qt::Key_Return);
+            break;
+        case Tab:
+            QTest::keyClick(box->view()->isVisible() ? static_cast<QWidget*>(box->view()) : edit,
+                            Qt::Key_Tab);
+            EXPECT_TRUE(next->hasFocus()) << c.typed;
+            break;
+        case ClickElsewhere:
+            box->hidePopup();
+            next->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+        EXPECT_EQ(combo->text().toStdString(), c.accepted)
+            << c.typed << " over " << c.given << ", accepted by " << c.accept;
     }
 }
 

@@ -1144,3 +1144,278 @@ TEST_F(Form3Test, TheArtistCompletionAddsOnlyWhatIsStillToCome) {
     EXPECT_EQ(inner->lineEdit()->selectedText(), QStringLiteral("eatles"));
     inner->hidePopup();
 }
+
+namespace {
+
+// Where the keyboard's keys go: the open list of a picker takes them while it shows.
+QWidget* keyTarget(const eCombobox* picker) {
+    auto* inner = picker->findChild<QComboBox*>(QStringLiteral("cboUC"));
+    if (inner && inner->view()->isVisible()) return inner->view();
+    return QApplication::focusWidget();
+}
+
+// A click on the button as the display sends it, through the window.
+void clickThroughWindow(QWidget* button) {
+    QWindow* window = button->window()->windowHandle();
+    const QPoint at = button->mapTo(button->window(), button->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+// Letters typed into the artist, album or composer picker and accepted with Enter or Tab pick
+// the listed name in its own spelling: the track takes it, and no other track of that name is
+// respelled. Only the track's own name typed whole in other letter case respells it everywhere.
+TEST_F(Form3Test, APickedCompletionKeepsTheListedSpellingOnEveryTrack) {
+    enum Picker { Artist, Album, Composer };
+    const struct {
+        Picker picker;
+        const char* listed; // the name as the catalogue spells it
+        const char* typed;  // over the whole box
+        Qt::Key accept;
+        bool ownName;      // the edited track has the listed name already
+        const char* saved; // every track of that name afterwards
+    } cases[] = {
+        {Artist, "Cure", "cu", Qt::Key_Return, false, "Cure"},
+        {Artist, "Cure", "cu", Qt::Key_Tab, false, "Cure"},
+        {Artist, "Amber Sparrows", "amber", Qt::Key_Return, false, "Amber Sparrows"},
+        {Artist, "ABBA", "abba", Qt::Key_Return, false, "ABBA"},
+        {Album, "Disintegration", "dis", Qt::Key_Return, false, "Disintegration"},
+        {Album, "Falling Leaves", "falling", Qt::Key_Tab, false, "Falling Leaves"},
+        {Composer, "Robert Smith", "rob", Qt::Key_Return, false, "Robert Smith"},
+        {Composer, "Philip Glass", "phil", Qt::Key_Tab, false, "Philip Glass"},
+        // A deliberate respelling of the track's own name, typed whole.
+        {Artist, "Amber Sparrows", "AMBER SPARROWS", Qt::Key_Return, true, "AMBER SPARROWS"},
+        {Album, "Pornography", "PORNOGRAPHY", Qt::Key_Tab, true, "PORNOGRAPHY"},
+        {Composer, "Robert Smith", "ROBERT SMITH", Qt::Key_Return, true, "ROBERT SMITH"},
+    };
+    const char* const columns[] = {"Artist", "Album", "Composer"};
+    for (const auto& c : cases) {
+        messages_.clear();
+        const QString column = QLatin1String(columns[c.picker]);
+        const QString name = QStringLiteral("%1 %2 by %3").arg(column, QLatin1String(c.typed)).arg(c.accept);
+        // Three tracks of the listed name, each by its own fixed artist and album otherwise.
+        QVector<qint32> others;
+        for (int i = 0; i < 3; ++i) {
+            Fields fields = {
+                {"Title", QStringLiteral("Other %1").arg(i)}, {"Artist", "Band"}, {"Album", "Record"}};
+            fields[column] = QLatin1String(c.listed);
+            others << AddTrack(fields);
+        }
+        Fields edited = {
+            {"Title", "Edited"}, {"Artist", "Someone"}, {"Album", "Elsewhere"}, {"Composer", "Nobody"}};
+        if (c.ownName) edited[column] = QLatin1String(c.listed);
+        const qint32 id = AddTrack(edited);
+
+        QPointer<Form3> f = shown(id);
+        eCombobox* picker = c.picker == Artist  ? f->eCombobox4
+                            : c.picker == Album ? f->eCombobox5
+                                                : f->eCombobox6;
+        picker->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hasFocus(picker); })) << name.toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : QString::fromLatin1(c.typed))
+            QTest::keyClicks(keyTarget(picker), QString(ch));
+        QTest::keyClick(keyTarget(picker), c.accept);
+        EXPECT_FALSE(hasFocus(picker)) << name.toStdString() << ": the key moves on";
+        EXPECT_EQ(picker->text().toStdString(), c.saved) << name.toStdString();
+        clickThroughWindow(f->TavButton8); // Save and Close
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull() || !f->isVisible(); }, 30000))
+            << name.toStdString() << ": the window stays open";
+        EXPECT_TRUE(messages_.isEmpty()) << name.toStdString() << ": " << messages_.join('\n').toStdString();
+
+        EXPECT_EQ(Value("MediaFiles", id, column).toString().toStdString(), c.saved) << name.toStdString();
+        for (qint32 other : others)
+            EXPECT_EQ(Value("MediaFiles", other, column).toString().toStdString(), c.saved)
+                << name.toStdString() << ": another track of the name";
+        const qint32 linked = Value("MediaFiles", others[0], column + QStringLiteral("ID")).toInt();
+        EXPECT_EQ(Value(column, linked, column).toString().toStdString(), c.saved)
+            << name.toStdString() << ": the name's own row";
+        EXPECT_EQ(Value("MediaFiles", id, column + QStringLiteral("ID")).toInt(), linked)
+            << name.toStdString();
+        if (f) f->TavButton4_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The next case starts from the listed spelling.
+        for (qint32 track : others) {
+            db_->Execute(QStringLiteral("DELETE FROM [MediaFiles] WHERE [ID] = %1").arg(track));
+        }
+        db_->Execute(QStringLiteral("DELETE FROM [MediaFiles] WHERE [ID] = %1").arg(id));
+        db_->Execute(QStringLiteral("DELETE FROM [%1] WHERE [ID] = %2").arg(column).arg(linked));
+    }
+}
+
+// A save writes only the fields the user changed since the track was shown: a rating or genre
+// the row holds as Null stays Null (the box shows "0" and nothing), and names the track spells
+// otherwise than the catalogue's list stay as the track spells them, with the list's rows and
+// their other tracks untouched.
+TEST_F(Form3Test, ASaveLeavesTheFieldsTheUserDidNotTouchAsTheRowHoldsThem) {
+    const qint32 listed = AddTrack({{"Title", "Listed"},
+                                    {"Artist", "The Velvet Lanterns"},
+                                    {"Album", "Night Songs"},
+                                    {"Genre", "Rock"},
+                                    {"Composer", "Ann Lee"}});
+    const qint32 spelled = AddTrack({{"Title", "Spelled"},
+                                     {"Artist", "THE VELVET LANTERNS"},
+                                     {"Album", "NIGHT SONGS"},
+                                     {"Genre", "rock"},
+                                     {"Composer", "ANN LEE"}});
+    // As a scan leaves a file with an ID3v1 tag only: no rating, genre, composer and the like.
+    const qint32 scanned = AddTrack({{"Title", "Scanned"}, {"Artist", "Solo"}});
+    db_->Execute(
+        QStringLiteral("UPDATE [MediaFiles] SET [Genre] = Null, [Composer] = Null, [OriginalArtist] = "
+                       "Null, [Copyright] = Null, [LinkTo] = Null, [Encoder] = Null WHERE [ID] = %1")
+            .arg(scanned));
+    const char* const names[] = {"Artist", "Album", "Genre", "Composer"};
+    for (const qint32 id : {spelled, scanned}) {
+        messages_.clear();
+        ASSERT_TRUE(Value("MediaFiles", id, "Rating").isNull());
+        std::map<QString, QVariant> before;
+        for (const char* column :
+             {"Artist", "Album", "Genre", "Composer", "OriginalArtist", "Copyright", "LinkTo", "Encoder",
+              "Year", "TrackNo", "TagComment", "Lyrics", "UserComments", "CoverPicture"})
+            before[QLatin1String(column)] = Value("MediaFiles", id, QLatin1String(column));
+        QPointer<Form3> f = shown(id);
+        EXPECT_EQ(f->eCombobox2->text(), QStringLiteral("0"));
+        // The names show as the track spells them.
+        EXPECT_EQ(f->eCombobox4->text(), before["Artist"].toString());
+        EXPECT_EQ(f->eCombobox5->text(), before["Album"].toString());
+        EXPECT_EQ(f->eCombobox3->text(), before["Genre"].toString());
+        EXPECT_EQ(f->eCombobox6->text(), before["Composer"].toString());
+        // Only the title, typed as the user types it; then Save.
+        f->Text1[0]->setFocus();
+        QTest::keyClick(f->Text1[0], Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f->Text1[0], QStringLiteral("New title"));
+        clickThroughWindow(f->TavButton1);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return Value("MediaFiles", id, "Title").toString() == "New title";
+        })) << id;
+        EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+        EXPECT_TRUE(Value("MediaFiles", id, "Rating").isNull())
+            << id << ": " << Value("MediaFiles", id, "Rating").toString().toStdString();
+        for (const auto& [column, value] : before) {
+            const QVariant now = Value("MediaFiles", id, column);
+            EXPECT_EQ(now.isNull(), value.isNull()) << id << " " << column.toStdString();
+            EXPECT_EQ(now.toString().toStdString(), value.toString().toStdString())
+                << id << " " << column.toStdString();
+        }
+        if (f) f->TavButton4_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The catalogue's spelling of the names, and its other track, are as they were.
+    const QString kept[] = {"The Velvet Lanterns", "Night Songs", "Rock", "Ann Lee"};
+    for (int i = 0; i < 4; ++i) {
+        const QString column = QLatin1String(names[i]);
+        EXPECT_EQ(Value("MediaFiles", listed, column).toString(), kept[i]) << names[i];
+        const qint32 row = Value("MediaFiles", spelled, column + QStringLiteral("ID")).toInt();
+        EXPECT_EQ(Value("MediaFiles", listed, column + QStringLiteral("ID")).toInt(), row) << names[i];
+        EXPECT_EQ(Value(column, row, column).toString(), kept[i]) << names[i];
+    }
+}
+
+namespace {
+
+// Opens a picker's list with its button and clicks the item with that text.
+void pickByClick(eCombobox* picker, const QString& item) {
+    auto* inner = picker->findChild<QComboBox*>(QStringLiteral("cboUC"));
+    ASSERT_NE(inner, nullptr);
+    QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(inner->width() - 6, inner->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inner->view()->isVisible(); }, 5000)) << item.toStdString();
+    const int row = inner->findText(item);
+    ASSERT_GE(row, 0) << item.toStdString();
+    QAbstractItemView* view = inner->view();
+    const QModelIndex at = inner->model()->index(row, inner->modelColumn());
+    view->scrollTo(at);
+    const QPoint centre = view->visualRect(at).center();
+    QTest::mouseMove(view->viewport(), centre);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inner->view()->isVisible(); }, 5000)) << item.toStdString();
+}
+
+} // namespace
+
+// The edges of "changed": a field edited and brought back to what was shown is left as the row
+// holds it; a choice by a click in a list is a change; the next track starts with nothing edited.
+TEST_F(Form3Test, OnlyAFieldLeftOtherThanShownIsWritten) {
+    const struct {
+        const char* name;
+        std::function<void(Form3*)> edit;
+        const char* column;
+        const char* stored; // nullptr: still Null
+    } cases[] = {
+        {"rating clicked to 3 and back to 0",
+         [](Form3* f) {
+             pickByClick(f->eCombobox2, "3");
+             pickByClick(f->eCombobox2, "0");
+         },
+         "Rating", nullptr},
+        {"composer typed and erased",
+         [](Form3* f) {
+             f->eCombobox6->setFocus();
+             QTest::keyClicks(keyTarget(f->eCombobox6), QStringLiteral("x"));
+             QTest::keyClick(keyTarget(f->eCombobox6), Qt::Key_Backspace);
+             QTest::keyClick(keyTarget(f->eCombobox6), Qt::Key_Return);
+         },
+         "Composer", nullptr},
+        {"rating clicked to 3", [](Form3* f) { pickByClick(f->eCombobox2, "3"); }, "Rating", "3"},
+        {"genre clicked to Rock", [](Form3* f) { pickByClick(f->eCombobox3, "Rock"); }, "Genre", "Rock"},
+    };
+    for (const auto& c : cases) {
+        messages_.clear();
+        const qint32 id = AddTrack({{"Title", "Scanned"}, {"Artist", "Solo"}});
+        db_->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET [Genre] = Null, [Composer] = Null WHERE [ID] = %1")
+                .arg(id));
+        QPointer<Form3> f = shown(id);
+        c.edit(f);
+        if (HasFatalFailure()) return;
+        clickThroughWindow(f->TavButton1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Value("MediaFiles", id, "DateModified").isNull(); }))
+            << c.name;
+        EXPECT_TRUE(messages_.isEmpty()) << c.name << ": " << messages_.join('\n').toStdString();
+        const QVariant stored = Value("MediaFiles", id, QLatin1String(c.column));
+        if (c.stored)
+            EXPECT_EQ(stored.toString().toStdString(), c.stored) << c.name;
+        else
+            EXPECT_TRUE(stored.isNull()) << c.name << ": " << stored.toString().toStdString();
+        // The fields not edited stay Null.
+        for (const char* column : {"Rating", "Genre", "Composer"}) {
+            if (qstrcmp(column, c.column) == 0) continue;
+            EXPECT_TRUE(Value("MediaFiles", id, QLatin1String(column)).isNull()) << c.name << ": " << column;
+        }
+        if (f) f->TavButton4_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Form3Test, TheNextTrackStartsWithNothingEdited) {
+    const qint32 first = AddTrack({{"Title", "First"}, {"Artist", "Solo"}});
+    const qint32 second = AddTrack({{"Title", "Second"}, {"Artist", "Solo"}});
+    host_.rows = {first, second};
+    host_.selected = 1;
+    QStringList asked;
+    host_.onMessage = [&asked](const QString& text, int, const QString&, QWidget*) {
+        asked << text;
+        return vb::vbNo; // the rating chosen on the first track is not saved
+    };
+    QPointer<Form3> f = shown(first);
+    pickByClick(f->eCombobox2, "3");
+    clickThroughWindow(f->TavButton2[0]); // next
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->CurrentTrackId() == second; }))
+        << asked.join('\n').toStdString();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(f->eCombobox2->text(), QStringLiteral("0"));
+    f->Text1[0]->setFocus();
+    QTest::keyClick(f->Text1[0], Qt::Key_End);
+    QTest::keyClicks(f->Text1[0], QStringLiteral(" edited"));
+    clickThroughWindow(f->TavButton1);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Value("MediaFiles", second, "Title").toString() == "Second edited"; }));
+    EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+    for (const qint32 id : {first, second}) {
+        EXPECT_TRUE(Value("MediaFiles", id, "Rating").isNull()) << id;
+        EXPECT_EQ(Value("MediaFiles", id, "Genre").toString(), QString()) << id;
+    }
+    EXPECT_EQ(Value("MediaFiles", first, "Title").toString(), QStringLiteral("First"));
+}

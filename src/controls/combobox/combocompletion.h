@@ -26,7 +26,8 @@ public:
         bool Completed = false;
     };
     // Completing typed text: the rest of the first item that begins with it follows the typed
-    // letters (kept as typed, whatever their case) in the edit field, selected. A text of spaces
-    // only is never completed.
+    // letters (kept as typed, whatever their case, while the user types on) in the edit field,
+    // selected; accepting the completion gives the item's own spelling (eCombobox). A text of
+    // spaces only is never completed.
     static Result Complete(const QStringList& items, const QString& typed);
 };

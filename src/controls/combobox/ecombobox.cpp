@@ -343,6 +343,8 @@ void eCombobox::setText(const QString& text) {
                              kDenied, ControlMessage::Icon::Information);
         return;
     }
+    completedIndex_ = -1;
+    givenText_ = text;
     cboUC_->setEditText(text);
     ShowTextFromStart();
     Changed(QStringLiteral("Text"));
@@ -444,6 +446,7 @@ void eCombobox::MarkItem(int index) {
 }
 
 void eCombobox::Clear() {
+    completedIndex_ = -1;
     const bool was = armed_;
     armed_ = false;
     const QString keep = cboUC_->currentText();
@@ -495,18 +498,25 @@ void eCombobox::OnTextChanged() {
     if (style_ != 0) return;
     emit Change();
     if (!armed_) return;
-    // Whatever the text now is, the item equal to it is the selection.
+    // Whatever the text now is, the item equal to it is the selection; the text stays as it is
+    // spelled (a name given or typed in other letter case than the item's is not respelled).
     const int exact = ComboCompletion::FindStringInList(Items(), cboUC_->currentText(), true);
     if (exact != cboUC_->currentIndex()) {
         QLineEdit* edit = cboUC_->lineEdit();
         const int cursor = edit->cursorPosition();
         const QString text = edit->text();
         SelectKeepingText(cboUC_, exact);
-        if (edit->text() == text) edit->setCursorPosition(cursor);
+        if (edit->text() != text) {
+            armed_ = false;
+            edit->setText(text);
+            armed_ = true;
+        }
+        edit->setCursorPosition(cursor);
     }
 }
 
 void eCombobox::OnTextEdited() {
+    completedIndex_ = -1; // the text is the user's again
     if (style_ != 0 || !armed_ || eraseKeyDown_) return;
     QLineEdit* edit = cboUC_->lineEdit();
     typedText_ = edit->text();
@@ -531,6 +541,31 @@ void eCombobox::OnTextEdited() {
     edit->setSelection(r.SelStart + r.SelLength, -r.SelLength);
     foundText_ = r.Text;
     armed_ = true;
+    // The letters typed stay as typed while the user goes on; accepting the completion gives the
+    // item's own spelling (AcceptCompletion). Letters typed whole are the user's spelling.
+    if (r.SelLength > 0) completedIndex_ = r.Index;
+}
+
+void eCombobox::AcceptCompletion() {
+    int index = completedIndex_;
+    completedIndex_ = -1;
+    if (style_ != 0) return;
+    QLineEdit* edit = cboUC_->lineEdit();
+    if (index < 0) {
+        // A whole name in other letter case than a listed one is that one, unless it respells
+        // the name the box was given.
+        if (edit->text().compare(givenText_, Qt::CaseInsensitive) == 0) return;
+        index = ComboCompletion::FindStringInList(Items(), edit->text(), true);
+    }
+    if (index < 0 || index >= cboUC_->count()) return;
+    const QString item = cboUC_->itemText(index);
+    if (edit->text() == item || edit->text().compare(item, Qt::CaseInsensitive) != 0) return;
+    const bool was = armed_;
+    armed_ = false;
+    cboUC_->setCurrentIndex(index);
+    edit->setText(item);
+    armed_ = was;
+    ShowTextFromStart();
 }
 
 bool eCombobox::ListKey(QKeyEvent* ke) {
@@ -550,6 +585,14 @@ bool eCombobox::ListKey(QKeyEvent* ke) {
         return false;
     case Qt::Key_Escape:
         return false;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab leaves the box with the list: the completion shown is taken as it goes.
+        if (ke->type() == QEvent::KeyPress) {
+            cboUC_->hidePopup();
+            AcceptCompletion();
+        }
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (ke->type() == QEvent::KeyPress) {
@@ -657,6 +700,7 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
             break;
         ApplyFocusLook(false);
         if (box == cboUC_) {
+            AcceptCompletion();
             ShowTextFromStart();
             cboUC_->hidePopup();
             dropChecked_ = false;
@@ -674,8 +718,10 @@ bool eCombobox::eventFilter(QObject* watched, QEvent* e) {
         emit KeyDown(code, shift);
         if (code == 0 && KeyCodes::FromQtKey(ke->key()) != 0) return true;
         if (box == cboUC_ && code == KeyCodes::Return) {
-            // Enter closes the list every time; the text stays as typed.
+            // Enter closes the list every time and takes a completion shown in the box; other
+            // text stays as typed.
             cboUC_->hidePopup();
+            AcceptCompletion();
         }
         if (!ke->text().isEmpty() && ke->text().at(0).unicode() != 0x7F) {
             int ascii = ke->text().at(0).unicode();

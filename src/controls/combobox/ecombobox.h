@@ -51,6 +51,13 @@ public:
     // Selects the first item equal to (Exact) or beginning with the text, letter
     // case ignored; true when one was found.
     bool FindString(const QString& TextToFind, bool Exact, bool Trimmed);
+    // A completion still shown in the box (fewer letters typed than the item has, the rest added)
+    // becomes the item in its own spelling, and so does a whole name typed in other letter case
+    // than an item. Only a name typed or pasted whole over the text the box was given (setText),
+    // in other letter case, stays as the user spelled it: a respelling of that name. Enter and
+    // leaving the box do this; a holder that reads the box while it keeps the focus calls it
+    // first.
+    void AcceptCompletion();
 
     // The editable box drawn as a drop-down list to choose from: no edit
     // field on show, and a press anywhere opens the list. For a box whose
@@ -216,6 +223,9 @@ private:
     // Auto-complete state.
     QString typedText_;
     QString foundText_;
+    // The item the completion added letters of, while the box shows that completion; -1 else.
+    int completedIndex_ = -1;
+    QString givenText_; // the text the holder gave the box last
     bool armed_ = true; // false while the control writes the edit text itself
     bool eraseKeyDown_ = false;
     // The open list's highlight was moved by the keys (not only by the pointer resting on it).

@@ -199,6 +199,12 @@ bool Form3::saveRecord() {
         showMessage(QStringLiteral("Title can't be empty"), vb::vbCritical, QStringLiteral("Empty [Title]"));
         return false;
     }
+    // A completion still shown in a picker with the focus is taken as Enter takes it.
+    for (eCombobox* picker : {eCombobox4, eCombobox5, eCombobox6})
+        picker->AcceptCompletion();
+    // The boxes the user left as the window showed them keep the row's values (a Null rating
+    // shown as "0", a name shown in the catalogue's spelling); read before the boxes are filled.
+    const QStringList untouched = untouchedColumns();
     // What the rating box shows is what is saved (the track rule refuses any other text, not
     // replaced by the rating chosen before).
     const QString rating = eCombobox2->text();
@@ -211,6 +217,7 @@ bool Form3::saveRecord() {
     Text3_LostFocus(4);
 
     edit::TrackEditor::Changes changes;
+    changes.untouched = untouched;
     for (int i = 0; i < Label1.size(); ++i)
         changes.track << qMakePair(tagOf(Label1[i]), BoxText(Text1[i]));
     changes.dateModified = QDate::currentDate();
@@ -275,6 +282,38 @@ QStringList Form3::editState() const {
         state << picker->text();
     state << (Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     return state;
+}
+
+int Form3::stateIndex(const QWidget* box) const {
+    // editState() lists the boxes of Text1, then those of Text3, then the pickers 1 to 6; a field
+    // with a picker over it is what its picker shows.
+    const qsizetype pickers = Text1.size() + Text3.size();
+    const QWidget* const over[][2] = {{Text1.value(1), eCombobox4},  {Text1.value(2), eCombobox5},
+                                      {Text1.value(4), eCombobox3},  {Text1.value(5), eCombobox6},
+                                      {Text1.value(12), eCombobox2}, {Text3.value(1), eCombobox1}};
+    const eCombobox* const order[] = {eCombobox1, eCombobox2, eCombobox3, eCombobox4, eCombobox5, eCombobox6};
+    for (const auto& pair : over)
+        if (pair[0] == box)
+            for (int i = 0; i < 6; ++i)
+                if (order[i] == pair[1]) return int(pickers + i);
+    qsizetype index = Text1.indexOf(const_cast<QWidget*>(box));
+    if (index >= 0) return int(index);
+    index = Text3.indexOf(const_cast<QWidget*>(box));
+    return index < 0 ? -1 : int(Text1.size() + index);
+}
+
+QStringList Form3::untouchedColumns() const {
+    const QStringList now = editState();
+    QStringList columns;
+    auto add = [&](const QLabel* label, const QWidget* box) {
+        const int at = stateIndex(box);
+        if (at >= 0 && now.value(at) == shownState_.value(at)) columns << tagOf(label);
+    };
+    for (int i = 0; i < Label1.size() && i < Text1.size(); ++i)
+        add(Label1[i], Text1[i]);
+    for (int i = 1; i < Label3.size() && i < Text3.size(); ++i)
+        add(Label3[i], Text3[i]);
+    return columns;
 }
 
 QString Form3::shownValue(const QWidget* box) const {

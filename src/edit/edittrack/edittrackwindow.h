@@ -204,6 +204,11 @@ private:
     QStringList editState() const;
     // What a box held when the record was shown or saved ("" for another widget).
     QString shownValue(const QWidget* box) const;
+    // Where editState() holds what the user sees of a box's field (its picker's text for a field
+    // chosen with one); -1 for another widget.
+    int stateIndex(const QWidget* box) const;
+    // The track and artist columns whose fields the user left as the record showed them.
+    QStringList untouchedColumns() const;
     // Bound boxes take no more characters than their columns hold.
     void limitBoxesToColumns();
     void setButtonIcons();

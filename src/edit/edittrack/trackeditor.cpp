@@ -167,14 +167,15 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
         }
     }
     // Each value the user changed as the column takes it; the first one it cannot hold refuses the
-    // save. A box still showing the value the row holds leaves it as it is: a value the scan stored
-    // (a Year read as a whole date) is never a reason to refuse an edit of another box. An empty
-    // box over a Null is written as the blank the column takes, as the row's later reads need.
+    // save. A box the user left as shown, or still showing the value the row holds, leaves it as
+    // it is: a value the scan stored (a Year read as a whole date, a Null) is never a reason to
+    // refuse an edit of another box, nor rewritten by it.
     FieldTexts trackValues;
     try {
         if (!database_) throw dao::DaoError::objectClosed();
         const catalogue::TrackValueRule rule(*database_, changes.dateFormat);
         for (const auto& field : changes.track) {
+            if (changes.untouched.contains(field.first, Qt::CaseInsensitive)) continue;
             const QVariant held = Track(field.first);
             if (!held.isNull() && held.toString() == field.second) continue;
             const catalogue::TrackValueRule::Verdict verdict = rule.Check(field.first, field.second);
@@ -231,7 +232,13 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
                                      textFor(changes.track, "CoverPicture"), dao::dbFailOnError);
         }
         scan::RowRenormaliser renormaliser(database_);
-        renormaliser.SetRespell(true); // the user's spelling is the one the catalogue keeps
+        // The user's spelling of a name they edited is the one the catalogue keeps; a name left
+        // as it was keeps the catalogue's, and a column left Null stays so.
+        QStringList edited;
+        for (const auto& field : trackValues)
+            edited << field.first;
+        renormaliser.SetRespell(edited);
+        renormaliser.SetNullAsBlank(true);
         renormaliser.Update_Mp3_To_Database(trackId_);
         // Format rows stay: an edit never changes a track's format.
         for (const catalogue::LookupLink& link : catalogue::LookupLinks())
@@ -245,7 +252,8 @@ TrackEditor::SaveResult TrackEditor::Save(const Changes& changes, const PictureF
         const QString oldPicture = artist->Value(QStringLiteral("ArtistPicture")).toString();
         artist->Edit();
         for (const auto& field : changes.artist)
-            setText(*artist, QStringLiteral("Artist"), field.first, field.second);
+            if (!changes.untouched.contains(field.first, Qt::CaseInsensitive))
+                setText(*artist, QStringLiteral("Artist"), field.first, field.second);
         artist->Update();
         result.artistWritten = true;
         if (!hasField(changes.artist, "ArtistPicture") ||

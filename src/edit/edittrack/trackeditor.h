@@ -79,6 +79,9 @@ public:
     struct Changes {
         FieldTexts track;  // MediaFiles columns and the boxes' texts
         FieldTexts artist; // Artist columns (ThisIs to ArtistPicture) and the boxes' texts
+        // Columns of `track` and `artist` whose boxes the user left as the window showed them: the
+        // rows keep their values as they are, Null and letter case included.
+        QStringList untouched;
         bool coverToAlbum = false;
         QDate dateModified;
         QString dateFormat =

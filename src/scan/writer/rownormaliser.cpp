@@ -12,16 +12,13 @@ QString cutAtNul(const QString& s) {
     return nul < 0 ? s : s.left(nul);
 }
 
-// The value as text; a Null cannot be read as one.
-QString textOf(dao::Recordset& rs, const char* column) {
-    const QVariant v = rs.Value(QLatin1String(column));
-    if (v.isNull()) throw dao::DaoError(94, QStringLiteral("Invalid use of Null"));
-    return v.toString();
-}
-
 } // namespace
 
 RowRenormaliser::RowRenormaliser(std::shared_ptr<dao::Database> database) : lookups_(std::move(database)) {}
+
+bool RowRenormaliser::respells(const char* column) const {
+    return respellAll_ || respellColumns_.contains(QLatin1String(column), Qt::CaseInsensitive);
+}
 
 void RowRenormaliser::Update_Mp3_To_Database(qint32 iID) {
     auto db = lookups_.Database();
@@ -30,19 +27,31 @@ void RowRenormaliser::Update_Mp3_To_Database(qint32 iID) {
     try {
         auto rs = catalogue::OpenTrackRow(*db, iID);
         rs->MoveFirst();
+        // The value as text; a Null cannot be read as one, unless it stands for a blank.
+        auto textOf = [&](const char* column) {
+            const QVariant v = rs->Value(QLatin1String(column));
+            if (v.isNull() && !nullAsBlank_) throw dao::DaoError(94, QStringLiteral("Invalid use of Null"));
+            return v.toString();
+        };
+        auto lookup = [&](const char* column) -> LookupRows& {
+            lookups_.SetRespell(respells(column));
+            return lookups_;
+        };
         rs->Edit();
         for (const char* column : {"Title", "Artist", "Album", "Year", "TagComment", "TrackNo", "Composer",
                                    "OriginalArtist", "Copyright", "LinkTo", "Encoder"})
-            rs->SetValue(QLatin1String(column), cutAtNul(textOf(*rs, column)));
-        rs->SetValue(QStringLiteral("ComposerID"), lookups_.Update_Composer(textOf(*rs, "Composer")));
-        rs->SetValue(QStringLiteral("YearID"), lookups_.Update_Year(textOf(*rs, "Year")));
-        rs->SetValue(QStringLiteral("GenreID"), lookups_.Update_Genre(textOf(*rs, "Genre")));
-        const qint32 artistId = lookups_.Update_Artist(textOf(*rs, "Artist"));
+            if (!nullAsBlank_ || !rs->Value(QLatin1String(column)).isNull())
+                rs->SetValue(QLatin1String(column), cutAtNul(textOf(column)));
+        rs->SetValue(QStringLiteral("ComposerID"), lookup("Composer").Update_Composer(textOf("Composer")));
+        rs->SetValue(QStringLiteral("YearID"), lookup("Year").Update_Year(textOf("Year")));
+        rs->SetValue(QStringLiteral("GenreID"), lookup("Genre").Update_Genre(textOf("Genre")));
+        const qint32 artistId = lookup("Artist").Update_Artist(textOf("Artist"));
         rs->SetValue(QStringLiteral("ArtistID"), artistId);
-        rs->SetValue(QStringLiteral("AlbumID"), lookups_.Update_Album(textOf(*rs, "Album"), artistId));
-        rs->SetValue(QStringLiteral("TitleID"), lookups_.Update_Title(textOf(*rs, "Title")));
+        rs->SetValue(QStringLiteral("AlbumID"), lookup("Album").Update_Album(textOf("Album"), artistId));
+        lookups_.SetRespell(false); // titles and first letters keep their first spelling
+        rs->SetValue(QStringLiteral("TitleID"), lookups_.Update_Title(textOf("Title")));
         rs->SetValue(QStringLiteral("ArtistFirstLetterID"),
-                     lookups_.Update_ArtistFirstLetter(textOf(*rs, "Artist")));
+                     lookups_.Update_ArtistFirstLetter(textOf("Artist")));
         rs->Update();
         db->CommitTrans();
     } catch (...) {

@@ -7,6 +7,7 @@
 #include "lookuprows.h"
 
 #include <memory>
+#include <QStringList>
 
 namespace dao {
 class Database;
@@ -23,7 +24,19 @@ public:
 
     // On for a row the user edited: the row's spelling of its Album, Artist, Composer, Genre
     // and Year becomes the catalogue's (LookupRows::SetRespell). Off by default.
-    void SetRespell(bool on) { lookups_.SetRespell(on); }
+    void SetRespell(bool on) {
+        respellAll_ = on;
+        respellColumns_.clear();
+    }
+    // Only the spelling of these columns (of the five above) becomes the catalogue's: the ones
+    // the user edited. A name left as it was keeps the catalogue's spelling of it.
+    void SetRespell(const QStringList& columns) {
+        respellAll_ = false;
+        respellColumns_ = columns;
+    }
+    // On: a Null text column stays Null and its link is that of a blank text (a row the scan
+    // left without a composer or genre, and an edit kept so). Off by default: a Null is an error.
+    void SetNullAsBlank(bool on) { nullAsBlank_ = on; }
 
     // Reads the row with this ID again, cuts, recomputes and saves it, all in
     // one transaction. Every failure (no such row, a column holding Null, a
@@ -32,7 +45,12 @@ public:
     void Update_Mp3_To_Database(qint32 iID);
 
 private:
+    bool respells(const char* column) const;
+
     LookupRows lookups_;
+    bool respellAll_ = false;
+    QStringList respellColumns_;
+    bool nullAsBlank_ = false;
 };
 
 } // namespace scan

@@ -132,3 +132,47 @@ TEST_F(RowRenormaliserTest, AnEditedSpellingRenamesTheRowAndItsTracks) {
 }
 
 } // namespace
+
+namespace {
+
+// An edit of one name respells only that name: the row's other names keep the catalogue's
+// spelling and their other tracks stay as they are.
+TEST_F(RowRenormaliserTest, OnlyTheEditedColumnsRespell) {
+    const int first = AddRow(QStringLiteral("One"), QStringLiteral("the beatles"), QStringLiteral("help!"),
+                             QStringLiteral("1965"));
+    renormaliser.Update_Mp3_To_Database(first);
+    const int edited = AddRow(QStringLiteral("Two"), QStringLiteral("THE BEATLES"), QStringLiteral("Help!"),
+                              QStringLiteral("1965"));
+    renormaliser.SetRespell(QStringList{QStringLiteral("album")});
+    renormaliser.Update_Mp3_To_Database(edited);
+    EXPECT_EQ(Text(QStringLiteral("Album"), Get(first).at("AlbumID")), QStringLiteral("Help!"));
+    EXPECT_EQ(Get(first).at("Album").toString(), QStringLiteral("Help!"));
+    EXPECT_EQ(Text(QStringLiteral("Artist"), Get(first).at("ArtistID")), QStringLiteral("the beatles"));
+    EXPECT_EQ(Get(first).at("Artist").toString(), QStringLiteral("the beatles"));
+    EXPECT_EQ(Get(edited).at("Artist").toString(), QStringLiteral("THE BEATLES"));
+    EXPECT_EQ(Get(edited).at("ArtistID"), Get(first).at("ArtistID"));
+}
+
+// A row whose genre, composer and the like the scan left Null: with Nulls standing for blanks
+// they stay Null and link as blank texts do; without, the call fails and saves nothing.
+TEST_F(RowRenormaliserTest, NullsStandForBlanksWhenAsked) {
+    const int blank =
+        AddRow(QStringLiteral("One"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1999"));
+    renormaliser.Update_Mp3_To_Database(blank);
+    const int id =
+        AddRow(QStringLiteral("Two"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1999"));
+    db_->Execute(QStringLiteral("UPDATE MediaFiles SET Genre = Null, Composer = Null, Encoder = Null, "
+                                "ComposerID = 0, GenreID = 5 WHERE ID = %1")
+                     .arg(id));
+    EXPECT_THROW(renormaliser.Update_Mp3_To_Database(id), dao::DaoError);
+    EXPECT_EQ(Get(id).at("GenreID").toInt(), 5);
+    renormaliser.SetNullAsBlank(true);
+    renormaliser.Update_Mp3_To_Database(id);
+    const Row row = Get(id);
+    for (const char* column : {"Genre", "Composer", "Encoder"})
+        EXPECT_TRUE(row.at(column).isNull()) << column;
+    for (const char* column : {"GenreID", "ComposerID", "ArtistID", "AlbumID", "YearID"})
+        EXPECT_EQ(row.at(column), Get(blank).at(column)) << column;
+}
+
+} // namespace
