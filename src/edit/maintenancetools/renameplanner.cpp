@@ -4,6 +4,7 @@
 #include "dao/durabletrans.h"
 #include "dao/rowupdate.h"
 #include "pathhelpers.h"
+#include "renameplanrows.h"
 #include "rowreads.h"
 
 #include <cerrno>
@@ -130,9 +131,6 @@ QString RenamePlanner::RenameNoReplace(const QString& from, const QString& to) {
 
 namespace {
 
-// The catalogue's table of the planned names of the group being renamed: one row, ID 1.
-const QString kPlanTable = QStringLiteral("PendingRenames");
-
 // One look at the disk a file (a million of them in a rename of the whole catalogue).
 bool fileThere(const QString& path) {
     struct stat st;
@@ -178,14 +176,6 @@ void rollbackQuietly(dao::Database& db) {
     }
 }
 
-void writePlan(dao::Database& db, const QString& text) {
-    if (!db.TableDefs().Contains(kPlanTable)) {
-        db.Execute(QStringLiteral("CREATE TABLE [PendingRenames] ([ID] LONG, [Planned] MEMO)"));
-        db.Execute(QStringLiteral("INSERT INTO [PendingRenames] ([ID], [Planned]) VALUES (1, '')"));
-    }
-    dao::UpdateRow(db, kPlanTable, QStringLiteral("ID"), 1, {{QStringLiteral("Planned"), text}});
-}
-
 } // namespace
 
 std::vector<RenamePlanner::Outcome> RenamePlanner::RenameGroup(dao::Database& db,
@@ -207,7 +197,7 @@ std::vector<RenamePlanner::Outcome> RenamePlanner::RenameGroup(dao::Database& db
     try {
         dao::BeginDurableTrans(db);
         try {
-            writePlan(db, PlanText(plan));
+            catalogue::WriteRenamePlan(db, PlanText(plan));
             db.CommitTrans();
         } catch (const dao::DaoError&) {
             rollbackQuietly(db);
@@ -278,25 +268,23 @@ RenamePlanner::Outcome RenamePlanner::RenameTrack(dao::Database& db, qint32 id, 
 
 void RenamePlanner::ForgetPlan(dao::Database& db) {
     try {
-        if (db.TableDefs().Contains(kPlanTable)) db.Execute(QStringLiteral("DROP TABLE [PendingRenames]"));
+        catalogue::DropRenamePlan(db);
     } catch (const dao::DaoError&) {
         // Left for the next opening, which finds every row naming its file.
     }
 }
 
 int RenamePlanner::FinishInterruptedRenames(dao::Database& db) {
-    if (!db.TableDefs().Contains(kPlanTable)) return 0;
-    const std::vector<Planned> plan =
-        ParsePlan(db.ReadValue(QStringLiteral("SELECT [Planned] FROM [PendingRenames] WHERE [ID] = 1"), {1})
-                      .toString());
+    if (!catalogue::HasRenamePlan(db)) return 0;
+    const std::vector<Planned> plan = ParsePlan(catalogue::ReadRenamePlan(db));
     int changed = 0;
     dao::BeginDurableTrans(db);
     try {
         for (const Planned& p : plan) {
-            const QVariant folder =
-                db.ReadValue(QStringLiteral("SELECT [FilePath] FROM [MediaFiles] WHERE [ID] = 1"), {p.id});
-            const QVariant name =
-                db.ReadValue(QStringLiteral("SELECT [FileName] FROM [MediaFiles] WHERE [ID] = 1"), {p.id});
+            const auto row = catalogue::OpenTrackRow(db, p.id, QStringLiteral("FilePath,FileName"));
+            if (row->Eof()) continue;
+            const QVariant folder = row->Value(QStringLiteral("FilePath"));
+            const QVariant name = row->Value(QStringLiteral("FileName"));
             if (folder.isNull() || folder.toString() != p.folder) continue;
             const QString now = name.toString();
             // The row follows its file: to the new name when the file has it, back to the old
@@ -313,7 +301,7 @@ int RenamePlanner::FinishInterruptedRenames(dao::Database& db) {
                 continue;
             if (writeRowName(db, p.id, p.folder, other)) ++changed;
         }
-        db.Execute(QStringLiteral("DROP TABLE [PendingRenames]"));
+        catalogue::DropRenamePlan(db);
         db.CommitTrans();
     } catch (const dao::DaoError&) {
         rollbackQuietly(db);

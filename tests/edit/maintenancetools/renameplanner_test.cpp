@@ -1,8 +1,8 @@
 // New names from tag fields, and renames that never replace a file.
 #include "dao/dao.h"
-#include "dao/rowupdate.h"
 #include "faultio.h"
 #include "renameplanner.h"
+#include "renameplanrows.h"
 #include "toolsfixture.h"
 
 #include <iterator>
@@ -169,10 +169,7 @@ TEST_F(RenameTest, APlanLeftByAStoppedRenameMakesEachRowNameItsFile) {
     }
     plan.push_back({4242, files_, QStringLiteral("h.mp3"), QStringLiteral("H.mp3")}); // no such track
     WriteFile(QStringLiteral("H.mp3"), "x");
-    db_->Execute(QStringLiteral("CREATE TABLE [PendingRenames] ([ID] LONG, [Planned] MEMO)"));
-    db_->Execute(QStringLiteral("INSERT INTO [PendingRenames] ([ID], [Planned]) VALUES (1, '')"));
-    dao::UpdateRow(*db_, QStringLiteral("PendingRenames"), QStringLiteral("ID"), 1,
-                   {{QStringLiteral("Planned"), RenamePlanner::PlanText(plan)}});
+    catalogue::WriteRenamePlan(*db_, RenamePlanner::PlanText(plan));
 
     EXPECT_EQ(RenamePlanner::FinishInterruptedRenames(*db_), 2);
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -478,8 +478,9 @@ TEST_F(RenameWindowTest, AfterARenameTicksTitlesAndWholeStatusesAreSeenTogether)
         EXPECT_TRUE(gridcells::ShowsWhole(grid, row, title));
         const QRect cell = gridcells::CellRect(grid, row, status);
         EXPECT_TRUE(cell.left() >= 0 && cell.right() < grid.viewport()->width());
-        if (!gridcells::ShowsWhole(grid, row, status))
+        if (!gridcells::ShowsWhole(grid, row, status)) {
             EXPECT_EQ(gridcells::ToolTip(grid, row, status), said[row - 1]);
+        }
     }
 }
 
