@@ -362,7 +362,7 @@ int RenamePlanner::FinishInterruptedRenames(dao::Database& db) {
     dao::BeginDurableTrans(db);
     try {
         for (qint32 id : order) {
-            const Track& t = tracks[id];
+            const Track& t = *tracks.constFind(id);
             if (t.there.isEmpty()) continue;
             const auto row = catalogue::OpenTrackRow(db, id, QStringLiteral("FilePath,FileName"));
             if (row->Eof()) continue;
