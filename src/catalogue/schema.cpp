@@ -127,6 +127,13 @@ const TableSchema* FindTableSchema(const QString& name) {
     return nullptr;
 }
 
+const TableSchema& RenamePlanSchema() {
+    // The columns an older build made it with by SQL ([ID] LONG, [Planned] MEMO): a plan it left
+    // reads the same.
+    static const TableSchema table{"PendingRenames", {number("ID"), memo("Planned")}, {}};
+    return table;
+}
+
 namespace {
 
 QString createIndexSql(const TableSchema& table, const IndexSchema& index) {

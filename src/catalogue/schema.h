@@ -55,6 +55,11 @@ const std::vector<TableSchema>& CatalogueSchema();
 // The table of that name (without letter case), or nullptr.
 const TableSchema* FindTableSchema(const QString& name);
 
+// PendingRenames: the planned names of the group of files a rename is renaming, one row with ID
+// 1. Not one of the catalogue's tables above: a rename makes it and drops it when it ends, so the
+// template and an upgraded catalogue never hold it.
+const TableSchema& RenamePlanSchema();
+
 // Creates one table of the schema, with its indexes, in an open catalogue; dao::DaoError on
 // failure.
 void CreateTable(dao::Database& db, const TableSchema& table);

@@ -435,6 +435,98 @@ TEST(Process, AKillDuringRenameFilesLeavesEveryTrackNamingItsFile) {
     db->Close();
 }
 
+// Rename Files with Use Artist Name and Use Title over four tracks of one folder, where "y" by
+// "a" leaves b_x.mp3 for a_y.mp3 and "x" by "b" then takes b_x.mp3, killed just after that
+// fourth rename, before the rows are written: the next start gives each track the file that holds
+// its own bytes, with its rating, and no file is left without its track.
+TEST(Process, AKillAfterAFileTookANameAnotherGaveUpLeavesEachTrackOnItsOwnFile) {
+    World w;
+    const QString settings = w.config + QStringLiteral("/Rozad/Cantorra Database.ini");
+    const QString password = QStringLiteral("kill after a name was taken");
+    {
+        QSettings store(settings, QSettings::IniFormat);
+        store.setValue(QStringLiteral("Cantorra Database/DatabasePassword"), password);
+    }
+    const auto run = [&](const QString& program, const QString& tag, const QProcessEnvironment& env) {
+        QProcess p;
+        start(p, program, env);
+        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
+        signal(p, SIGTERM);
+        EXPECT_TRUE(p.waitForFinished(30000));
+    };
+    run(kProgram, QStringLiteral("first"), w.env(QStringLiteral("first")));
+    const QString music = w.home + QStringLiteral("/Databases/music.mmf");
+    const QString files = w.dir.path() + QStringLiteral("/files");
+    ASSERT_TRUE(QDir().mkpath(files));
+    const auto open = [&] {
+        return dao::DBEngine::OpenDatabase(music, false, false, QStringLiteral(";pwd=") + password);
+    };
+    const struct {
+        const char *file, *artist, *title, *renamed;
+        int rating;
+    } tracks[] = {{"b_x.mp3", "a", "y", "a_y.mp3", 5},
+                  {"m.mp3", "c", "n", "c_n.mp3", 2},
+                  {"q.mp3", "d", "r", "d_r.mp3", 3},
+                  {"z.mp3", "b", "x", "b_x.mp3", 1}};
+    {
+        auto db = open();
+        for (const auto& t : tracks) {
+            QFile f(files + QLatin1Char('/') + QLatin1String(t.file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("the bytes of ") + t.title);
+            db->Execute(
+                QStringLiteral("INSERT INTO [MediaFiles] ([Title], [Artist], [FilePath], [FileName], "
+                               "[FriendlyFilePathID], [Format], [Rating]) "
+                               "VALUES ('%1', '%2', '%3', '%4', '%3/%4', 'MP3', %5)")
+                    .arg(QLatin1String(t.title), QLatin1String(t.artist), files, QLatin1String(t.file))
+                    .arg(t.rating));
+        }
+        db->Close();
+    }
+
+    QProcessEnvironment killed = w.env(QStringLiteral("killed"));
+    killed.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+    killed.insert(QStringLiteral("CANTORRA_KILL_AT"), QStringLiteral("renamed:/b_x.mp3"));
+    killed.insert(QStringLiteral("CANTORRA_RENAME_WITH_ARTIST"), QStringLiteral("1"));
+    {
+        QProcess p;
+        start(p, QStringLiteral(CANTORRA_RENAME_PROBE_EXE), killed);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardError().toStdString();
+    }
+    // Every file was renamed on the disk; no row was written.
+    ASSERT_EQ(QDir(files).entryList(QDir::Files, QDir::Name).join(QStringLiteral(", ")).toStdString(),
+              "a_y.mp3, b_x.mp3, c_n.mp3, d_r.mp3");
+
+    run(kProgram, QStringLiteral("next"), w.env(QStringLiteral("next")));
+    auto db = open();
+    QStringList named;
+    for (const auto& t : tracks) {
+        SCOPED_TRACE(t.title);
+        auto rs =
+            db->OpenRecordset(QStringLiteral("SELECT [FilePath], [FileName], [FriendlyFilePathID], [Rating] "
+                                             "FROM [MediaFiles] WHERE [Title] = '%1'")
+                                  .arg(QLatin1String(t.title)));
+        ASSERT_FALSE(rs->Eof());
+        const QString name = rs->Value(QStringLiteral("FileName")).toString();
+        EXPECT_EQ(name.toStdString(), t.renamed);
+        EXPECT_EQ(rs->Value(QStringLiteral("FriendlyFilePathID")).toString(),
+                  files + QLatin1Char('/') + name);
+        EXPECT_EQ(rs->Value(QStringLiteral("Rating")).toInt(), t.rating);
+        QFile f(rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("the bytes of ") + t.title);
+        named << name;
+        rs->MoveNext();
+        EXPECT_TRUE(rs->Eof());
+    }
+    named.sort();
+    EXPECT_EQ(named.join(QStringLiteral(", ")).toStdString(),
+              QDir(files).entryList(QDir::Files, QDir::Name).join(QStringLiteral(", ")).toStdString());
+    EXPECT_FALSE(db->TableDefs().Contains(QStringLiteral("PendingRenames")));
+    db->Close();
+}
+
 // A folder variable holding a byte that is not valid text: the program says which folder it
 // cannot use, naming its bytes, and ends; nothing is made, neither under that name nor under the
 // name Qt would read it as. (The value goes to the program as bytes, through this process's own

@@ -1,7 +1,8 @@
 // The real program doing Rename Files on its whole catalogue, for the kill test: once started it
 // lists every track, ticks them all, opens Rename Files, ticks "Use Title", previews and renames
-// (the question answered Yes by CANTORRA_AUTO_ANSWER). The test preloads a kill at one of the
-// renames; a run that is not killed ends with 3.
+// (the question answered Yes by CANTORRA_AUTO_ANSWER); with CANTORRA_RENAME_WITH_ARTIST set it
+// ticks "Use Artist Name" too. The test preloads a kill at one of the renames; a run that is not
+// killed ends with 3.
 #include "appmain.h"
 #include "mainwindow.h"
 #include "renamefileswindow.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
                 auto* w = qobject_cast<Form8*>(QApplication::activeModalWidget());
                 if (!w) return;
                 watch->stop();
+                if (qEnvironmentVariableIsSet("CANTORRA_RENAME_WITH_ARTIST")) w->Check1[0]->click();
                 w->Check1[1]->click();
                 w->TavButton2_Click();
                 w->TavButton3_Click();

@@ -34,6 +34,7 @@ namespace {
 constexpr int kPreviewed = 1;  // the cell holds the name the last preview made
 constexpr int kPassedOver = 2; // a CD track: no file
 constexpr int kNotListed = 3;  // the track has left the catalogue
+constexpr int kRenamed = 4;    // renamed by this window: nothing left to do, its status stays
 
 // "1 file", "2,901 files".
 QString FilesCount(int n) {
@@ -391,6 +392,8 @@ void Form8::TavButton3_Click() {
                 case kNotListed:
                     RozadGrid1->setCellText(row, StatusCol, RenamePlanner::NotListedStatus());
                     continue;
+                case kRenamed:
+                    continue;
                 default:
                     // Only a name the last preview made is a file name.
                     RozadGrid1->setCellText(row, StatusCol, RenamePlanner::NotPreviewedStatus());
@@ -407,8 +410,11 @@ void Form8::TavButton3_Click() {
                 RozadGrid1->setCellText(row, StatusCol, outcomes[i].text);
                 // A missing file keeps its name: the rename can be tried again once it is back.
                 if (outcomes[i].status == RenamePlanner::Outcome::Missing) continue;
-                RozadGrid1->setCellItemData(row, NewNameCol, 0);
-                if (outcomes[i].status != RenamePlanner::Outcome::Renamed) continue;
+                if (outcomes[i].status != RenamePlanner::Outcome::Renamed) {
+                    RozadGrid1->setCellItemData(row, NewNameCol, 0);
+                    continue;
+                }
+                RozadGrid1->setCellItemData(row, NewNameCol, kRenamed);
                 RozadGrid1->setCellText(row, FileNameCol, group[i].newName);
                 ++renamed_;
                 ++renamedNow;
@@ -420,7 +426,7 @@ void Form8::TavButton3_Click() {
         // The ticked rows a Cancel left say so; their previewed names stay for another rename.
         const QString cancelled = RenamePlanner::CancelledStatus();
         for (int row = next; row <= rows; ++row) {
-            if (!IsGridRowSelected(row)) continue;
+            if (!IsGridRowSelected(row) || RozadGrid1->CellItemData(row, NewNameCol) == kRenamed) continue;
             RozadGrid1->setCellText(row, StatusCol, cancelled);
             ++notReached;
         }

@@ -6,7 +6,8 @@
 // Only a name the last "Preview" put into a row is ever used: the outcome
 // that replaces it ("Success" or an error's description) is never taken for
 // a file name, and a row the preview passed over is left alone. Every ticked
-// row gets its status from "Rename Files": renamed, or why not.
+// row gets its status from "Rename Files": renamed, or why not; a row renamed
+// already keeps its status until the next preview.
 //
 // The listing, the preview and the rename read the catalogue in batches and
 // show the progress window with its Cancel, letting the event loop turn

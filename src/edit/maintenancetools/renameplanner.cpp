@@ -4,13 +4,17 @@
 #include "dao/durabletrans.h"
 #include "dao/rowupdate.h"
 #include "pathhelpers.h"
+#include "renameplanrows.h"
 #include "rowreads.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,14 +134,18 @@ QString RenamePlanner::RenameNoReplace(const QString& from, const QString& to) {
 
 namespace {
 
-// The catalogue's table of the planned names of the group being renamed: one row, ID 1.
-const QString kPlanTable = QStringLiteral("PendingRenames");
-
-// One look at the disk a file (a million of them in a rename of the whole catalogue).
-bool fileThere(const QString& path) {
+// Whether a regular file (or a link to one) stands at the path, and the device and inode of its
+// entry, which a rename moves with it. One look at the disk a file, as a rule (a million of them
+// in a rename of the whole catalogue).
+bool fileThere(const QString& path, quint64* device = nullptr, quint64* inode = nullptr) {
+    if (path.contains(QChar(u'\0'))) return false;
+    const QByteArray name = QFile::encodeName(path);
     struct stat st;
-    return !path.contains(QChar(u'\0')) && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
-           S_ISREG(st.st_mode);
+    if (::lstat(name.constData(), &st) != 0) return false;
+    if (device) *device = quint64(st.st_dev);
+    if (inode) *inode = quint64(st.st_ino);
+    if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0) return false;
+    return S_ISREG(st.st_mode);
 }
 
 QString pathOf(const QString& folder, const QString& name) {
@@ -178,14 +186,6 @@ void rollbackQuietly(dao::Database& db) {
     }
 }
 
-void writePlan(dao::Database& db, const QString& text) {
-    if (!db.TableDefs().Contains(kPlanTable)) {
-        db.Execute(QStringLiteral("CREATE TABLE [PendingRenames] ([ID] LONG, [Planned] MEMO)"));
-        db.Execute(QStringLiteral("INSERT INTO [PendingRenames] ([ID], [Planned]) VALUES (1, '')"));
-    }
-    dao::UpdateRow(db, kPlanTable, QStringLiteral("ID"), 1, {{QStringLiteral("Planned"), text}});
-}
-
 } // namespace
 
 std::vector<RenamePlanner::Outcome> RenamePlanner::RenameGroup(dao::Database& db,
@@ -195,19 +195,20 @@ std::vector<RenamePlanner::Outcome> RenamePlanner::RenameGroup(dao::Database& db
     std::vector<Planned> plan;
     for (size_t i = 0; i < group.size(); ++i) {
         const Planned& p = group[i];
-        if (p.oldName.isEmpty() || !fileThere(pathOf(p.folder, p.oldName))) {
+        Planned known = p;
+        if (p.oldName.isEmpty() || !fileThere(pathOf(p.folder, p.oldName), &known.device, &known.inode)) {
             out[i] = {Outcome::Missing, describe(ENOENT)};
             continue;
         }
         there.push_back(i);
-        plan.push_back(p);
+        plan.push_back(std::move(known));
     }
     if (there.empty()) return out;
     // The plan first, on the disk: a group stopped anywhere leaves each row naming a file.
     try {
         dao::BeginDurableTrans(db);
         try {
-            writePlan(db, PlanText(plan));
+            catalogue::WriteRenamePlan(db, PlanText(plan));
             db.CommitTrans();
         } catch (const dao::DaoError&) {
             rollbackQuietly(db);
@@ -234,13 +235,11 @@ std::vector<RenamePlanner::Outcome> RenamePlanner::RenameGroup(dao::Database& db
     }
     // The renames reach the disk before the next group's plan takes this one's place.
     syncFolders(folders);
-    bool namedBack = false;
-    // A file whose row keeps its old name gets that name back.
+    // The files whose rows keep their old names: they get those names back once the rows are
+    // written.
+    std::vector<size_t> back;
     const auto nameBack = [&](size_t i) {
-        const Planned& p = group[i];
-        if (p.newName == p.oldName) return;
-        RenameNoReplace(pathOf(p.folder, p.newName), pathOf(p.folder, p.oldName));
-        namedBack = true;
+        if (group[i].newName != group[i].oldName) back.push_back(i);
     };
     bool open = false;
     try {
@@ -265,7 +264,14 @@ std::vector<RenamePlanner::Outcome> RenamePlanner::RenameGroup(dao::Database& db
             out[i] = {Outcome::Failed, e.description()};
         }
     }
-    if (namedBack) syncFolders(folders);
+    // From the last rename back: a file of the group may have taken the name an earlier one gave
+    // up, and gives it back first.
+    std::sort(back.begin(), back.end());
+    for (auto i = back.rbegin(); i != back.rend(); ++i) {
+        const Planned& p = group[*i];
+        RenameNoReplace(pathOf(p.folder, p.newName), pathOf(p.folder, p.oldName));
+    }
+    if (!back.empty()) syncFolders(folders);
     return out;
 }
 
@@ -278,42 +284,96 @@ RenamePlanner::Outcome RenamePlanner::RenameTrack(dao::Database& db, qint32 id, 
 
 void RenamePlanner::ForgetPlan(dao::Database& db) {
     try {
-        if (db.TableDefs().Contains(kPlanTable)) db.Execute(QStringLiteral("DROP TABLE [PendingRenames]"));
+        catalogue::DropRenamePlan(db);
     } catch (const dao::DaoError&) {
         // Left for the next opening, which finds every row naming its file.
     }
 }
 
+namespace {
+
+// Where each file of a stopped group's plan is now: the name its entry gives it, or a null
+// string when the disk does not tell.
+std::vector<QString> namesNow(const std::vector<RenamePlanner::Planned>& plan) {
+    std::vector<QString> now(plan.size());
+    // By the inode where the plan has it: a name may hold another file of the group now.
+    std::vector<size_t> unknown;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const RenamePlanner::Planned& p = plan[i];
+        if (p.inode == 0) {
+            unknown.push_back(i);
+            continue;
+        }
+        for (const QString& name : {p.newName, p.oldName}) {
+            quint64 device = 0, inode = 0;
+            if (!name.isEmpty() && fileThere(pathOf(p.folder, name), &device, &inode) && device == p.device &&
+                inode == p.inode) {
+                now[i] = name;
+                break;
+            }
+        }
+    }
+    // Without it, back from the last rename of the group, which ran in the plan's order and never
+    // replaced a file: a rename happened when its new name is there and its old one is not, or
+    // was taken by a later rename that happened.
+    QSet<QString> takenLater;
+    for (auto i = unknown.rbegin(); i != unknown.rend(); ++i) {
+        const RenamePlanner::Planned& p = plan[*i];
+        if (p.oldName.isEmpty() || p.newName.isEmpty()) continue;
+        const QString from = pathOf(p.folder, p.oldName), to = pathOf(p.folder, p.newName);
+        const bool fromTaken = takenLater.contains(from);
+        if (p.newName != p.oldName && !takenLater.contains(to) && fileThere(to) &&
+            (fromTaken || !fileThere(from))) {
+            takenLater.insert(to);
+            now[*i] = p.newName;
+        } else if (!fromTaken && fileThere(from)) {
+            now[*i] = p.oldName;
+        }
+    }
+    return now;
+}
+
+} // namespace
+
 int RenamePlanner::FinishInterruptedRenames(dao::Database& db) {
-    if (!db.TableDefs().Contains(kPlanTable)) return 0;
-    const std::vector<Planned> plan =
-        ParsePlan(db.ReadValue(QStringLiteral("SELECT [Planned] FROM [PendingRenames] WHERE [ID] = 1"), {1})
-                      .toString());
+    if (!catalogue::HasRenamePlan(db)) return 0;
+    const std::vector<Planned> plan = ParsePlan(catalogue::ReadRenamePlan(db));
+    const std::vector<QString> now = namesNow(plan);
+    // A track's names in the plan, and the name its file has now: that of its last entry the disk
+    // tells of.
+    struct Track {
+        QString folder, there;
+        QStringList names;
+    };
+    std::vector<qint32> order;
+    QHash<qint32, Track> tracks;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const Planned& p = plan[i];
+        auto at = tracks.find(p.id);
+        if (at == tracks.end()) {
+            at = tracks.insert(p.id, {p.folder, QString(), {}});
+            order.push_back(p.id);
+        }
+        if (at->folder != p.folder) continue;
+        at->names << p.oldName << p.newName;
+        if (!now[i].isNull()) at->there = now[i];
+    }
     int changed = 0;
     dao::BeginDurableTrans(db);
     try {
-        for (const Planned& p : plan) {
-            const QVariant folder =
-                db.ReadValue(QStringLiteral("SELECT [FilePath] FROM [MediaFiles] WHERE [ID] = 1"), {p.id});
-            const QVariant name =
-                db.ReadValue(QStringLiteral("SELECT [FileName] FROM [MediaFiles] WHERE [ID] = 1"), {p.id});
-            if (folder.isNull() || folder.toString() != p.folder) continue;
-            const QString now = name.toString();
-            // The row follows its file: to the new name when the file has it, back to the old
-            // one when the rename did not reach the disk.
-            QString other;
-            if (now == p.oldName)
-                other = p.newName;
-            else if (now == p.newName)
-                other = p.oldName;
-            else
-                continue;
-            if (now.isEmpty() || other.isEmpty() || fileThere(pathOf(p.folder, now)) ||
-                !fileThere(pathOf(p.folder, other)))
-                continue;
-            if (writeRowName(db, p.id, p.folder, other)) ++changed;
+        for (qint32 id : order) {
+            const Track& t = *tracks.constFind(id);
+            if (t.there.isEmpty()) continue;
+            const auto row = catalogue::OpenTrackRow(db, id, QStringLiteral("FilePath,FileName"));
+            if (row->Eof()) continue;
+            const QVariant folder = row->Value(QStringLiteral("FilePath"));
+            if (folder.isNull() || folder.toString() != t.folder) continue;
+            const QString name = row->Value(QStringLiteral("FileName")).toString();
+            // A row renamed since to a third name is left as it is.
+            if (name == t.there || !t.names.contains(name)) continue;
+            if (writeRowName(db, id, t.folder, t.there)) ++changed;
         }
-        db.Execute(QStringLiteral("DROP TABLE [PendingRenames]"));
+        catalogue::DropRenamePlan(db);
         db.CommitTrans();
     } catch (const dao::DaoError&) {
         rollbackQuietly(db);

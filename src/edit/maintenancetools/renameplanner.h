@@ -7,6 +7,7 @@
 
 #include <array>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace dao {
@@ -62,8 +63,14 @@ public:
 
     // A file to rename and its track.
     struct Planned {
+        Planned() = default;
+        Planned(qint32 id, QString folder, QString oldName, QString newName)
+            : id(id), folder(std::move(folder)), oldName(std::move(oldName)), newName(std::move(newName)) {}
         qint32 id = 0;
         QString folder, oldName, newName;
+        // The file's device and inode, which its renames keep, taken as the group starts: 0 when
+        // not known (a plan an older build wrote).
+        quint64 device = 0, inode = 0;
     };
     // Renames a group of files and writes their rows in one transaction. Before a file of the
     // group is renamed, the group's planned names are written into the catalogue and synced to
@@ -76,9 +83,11 @@ public:
     static std::vector<Outcome> RenameGroup(dao::Database& db, const std::vector<Planned>& group);
     // Once a run of groups is over: their planned names go from the catalogue.
     static void ForgetPlan(dao::Database& db);
-    // The planned names a stopped rename left in the catalogue: each track whose row names a
-    // file that is gone, while the other name of its plan exists, is given that name, so that
-    // every row names an existing file; then the plan goes. The rows it changed. Throws a
+    // The planned names a stopped rename left in the catalogue: each track whose row holds one of
+    // its planned names is given the name its file has now, whatever took the other (a file of
+    // the group may have taken a name another one gave up), so that every row names its own
+    // file; then the plan goes. The file is found by its inode, or, in a plan without them, by
+    // going back through the renames from the last. The rows it changed. Throws a
     // dao::DaoError when the catalogue cannot be read or written (the plan then stays).
     static int FinishInterruptedRenames(dao::Database& db);
 

@@ -3,12 +3,16 @@
 #include "dao/rowupdate.h"
 #include "faultio.h"
 #include "renameplanner.h"
+#include "renameplanrows.h"
 #include "toolsfixture.h"
 
 #include <iterator>
+#include <map>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <utility>
 
 namespace toolstest {
 namespace {
@@ -138,6 +142,28 @@ TEST_F(RenameTest, ARowThatCannotBeWrittenKeepsTheFilesName) {
     EXPECT_FALSE(QFileInfo::exists(files_ + QStringLiteral("/b.mp3")));
 }
 
+// Files whose rows cannot be written (their tracks deleted since they were listed) get their names
+// back, even where a later file of the group took the name an earlier one gave up.
+TEST_F(RenameTest, FilesWhoseRowsCannotBeWrittenGetTheirNamesBackFromTheLastRename) {
+    WriteFile(QStringLiteral("b_x.mp3"), "y");
+    WriteFile(QStringLiteral("z.mp3"), "x");
+    const auto outcomes = RenamePlanner::RenameGroup(
+        *db_, {{4242, files_, QStringLiteral("b_x.mp3"), QStringLiteral("a_y.mp3")},
+               {4243, files_, QStringLiteral("z.mp3"), QStringLiteral("b_x.mp3")}});
+    RenamePlanner::ForgetPlan(*db_);
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const auto& outcome : outcomes) {
+        EXPECT_EQ(outcome.status, RenamePlanner::Outcome::Failed);
+        EXPECT_EQ(outcome.text, RenamePlanner::NotListedStatus());
+    }
+    for (const auto& [name, bytes] : {std::pair{"b_x.mp3", "y"}, std::pair{"z.mp3", "x"}}) {
+        QFile file(files_ + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(file.readAll(), QByteArray(bytes)) << name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(files_ + QStringLiteral("/a_y.mp3")));
+}
+
 // The planned names a stopped rename left: at the next opening each row names whichever of its
 // two names the disk has, and the plan goes. A row whose file is where it says, a row renamed
 // since to a third name, a row in another folder and a track deleted since are left alone.
@@ -169,10 +195,7 @@ TEST_F(RenameTest, APlanLeftByAStoppedRenameMakesEachRowNameItsFile) {
     }
     plan.push_back({4242, files_, QStringLiteral("h.mp3"), QStringLiteral("H.mp3")}); // no such track
     WriteFile(QStringLiteral("H.mp3"), "x");
-    db_->Execute(QStringLiteral("CREATE TABLE [PendingRenames] ([ID] LONG, [Planned] MEMO)"));
-    db_->Execute(QStringLiteral("INSERT INTO [PendingRenames] ([ID], [Planned]) VALUES (1, '')"));
-    dao::UpdateRow(*db_, QStringLiteral("PendingRenames"), QStringLiteral("ID"), 1,
-                   {{QStringLiteral("Planned"), RenamePlanner::PlanText(plan)}});
+    catalogue::WriteRenamePlan(*db_, RenamePlanner::PlanText(plan));
 
     EXPECT_EQ(RenamePlanner::FinishInterruptedRenames(*db_), 2);
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -186,6 +209,144 @@ TEST_F(RenameTest, APlanLeftByAStoppedRenameMakesEachRowNameItsFile) {
     }
     EXPECT_FALSE(db_->TableDefs().Contains(QStringLiteral("PendingRenames")));
     EXPECT_EQ(RenamePlanner::FinishInterruptedRenames(*db_), 0);
+}
+
+// A group stopped after any of its renames (a kill, a crash, a power cut), its rows written or not:
+// at the next opening every track names the file that holds its own bytes, even where a file of
+// the group took the name another one gave up. Each case is run with the plan as it is written now
+// (each file known by its inode) and as an older build wrote it (names alone), which a swap
+// through a temporary name cannot be told by.
+TEST_F(RenameTest, AStoppedGroupLeavesEveryTrackNamingItsOwnFile) {
+    struct Step {
+        const char* track; // the track, by the name its file had first
+        const char* from;
+        const char* to;
+    };
+    const struct {
+        const char* name;
+        std::vector<const char*> tracks; // each file's first name, which is also its bytes
+        std::vector<Step> steps;         // the renames in the group's order
+        bool namesAlone;                 // a plan without inodes can tell where the files are
+    } cases[] = {
+        // Use Artist Name + Use Title: "y" by "a" leaves b_x.mp3, which "x" by "b" then takes.
+        {"four",
+         {"b_x.mp3", "m.mp3", "q.mp3", "z.mp3"},
+         {{"b_x.mp3", "b_x.mp3", "a_y.mp3"},
+          {"m.mp3", "m.mp3", "c_n.mp3"},
+          {"q.mp3", "q.mp3", "d_r.mp3"},
+          {"z.mp3", "z.mp3", "b_x.mp3"}},
+         true},
+        {"chain", {"a.mp3", "b.mp3"}, {{"b.mp3", "b.mp3", "c.mp3"}, {"a.mp3", "a.mp3", "b.mp3"}}, true},
+        {"longer chain",
+         {"a.mp3", "b.mp3", "c.mp3"},
+         {{"c.mp3", "c.mp3", "d.mp3"}, {"b.mp3", "b.mp3", "c.mp3"}, {"a.mp3", "a.mp3", "b.mp3"}},
+         true},
+        {"swap",
+         {"a.mp3", "b.mp3"},
+         {{"a.mp3", "a.mp3", "t.mp3"}, {"b.mp3", "b.mp3", "a.mp3"}, {"a.mp3", "t.mp3", "b.mp3"}},
+         false},
+    };
+    int folder = 0;
+    for (const auto& c : cases) {
+        for (const bool inodes : {true, false}) {
+            if (!inodes && !c.namesAlone) continue;
+            for (size_t done = 0; done <= c.steps.size(); ++done) {
+                for (const bool written : {false, true}) {
+                    // The rows are written once every rename of the group is done.
+                    if (written && done < c.steps.size()) continue;
+                    SCOPED_TRACE(QStringLiteral("%1, %2, %3 renames done%4")
+                                     .arg(QLatin1String(c.name),
+                                          inodes ? QStringLiteral("inodes") : QStringLiteral("names alone"))
+                                     .arg(done)
+                                     .arg(written ? QStringLiteral(", rows written") : QString())
+                                     .toStdString());
+                    const QString sub = QStringLiteral("stop%1").arg(++folder);
+                    const QString dir = files_ + QLatin1Char('/') + sub;
+                    ASSERT_TRUE(QDir().mkpath(dir));
+                    std::map<QString, qint32> ids;
+                    std::map<QString, QString> at; // where each track's file is
+                    for (const char* track : c.tracks) {
+                        const QString name = QString::fromUtf8(track);
+                        WriteFile(sub + QLatin1Char('/') + name, track);
+                        ids[name] = AddTrack({{"FilePath", dir}, {"FileName", name}, {"Rating", "4"}});
+                        at[name] = name;
+                    }
+                    std::vector<RenamePlanner::Planned> plan;
+                    for (const Step& step : c.steps) {
+                        const QString track = QString::fromUtf8(step.track);
+                        RenamePlanner::Planned p(ids[track], dir, QString::fromUtf8(step.from),
+                                                 QString::fromUtf8(step.to));
+                        if (inodes) {
+                            struct stat st;
+                            ASSERT_EQ(
+                                ::lstat(QFile::encodeName(dir + QLatin1Char('/') + track).constData(), &st),
+                                0);
+                            p.device = quint64(st.st_dev);
+                            p.inode = quint64(st.st_ino);
+                        }
+                        plan.push_back(p);
+                    }
+                    catalogue::WriteRenamePlan(*db_, RenamePlanner::PlanText(plan));
+                    for (size_t i = 0; i < done; ++i) {
+                        const Step& step = c.steps[i];
+                        ASSERT_EQ(
+                            RenamePlanner::RenameNoReplace(dir + QLatin1Char('/') + QLatin1String(step.from),
+                                                           dir + QLatin1Char('/') + QLatin1String(step.to)),
+                            QString());
+                        at[QString::fromUtf8(step.track)] = QString::fromUtf8(step.to);
+                    }
+                    if (written)
+                        for (const auto& [track, name] : at)
+                            dao::UpdateRow(
+                                *db_, QStringLiteral("MediaFiles"), QStringLiteral("ID"), ids[track],
+                                {{QStringLiteral("FileName"), name},
+                                 {QStringLiteral("FriendlyFilePathID"), dir + QLatin1Char('/') + name}});
+
+                    RenamePlanner::FinishInterruptedRenames(*db_);
+                    EXPECT_FALSE(catalogue::HasRenamePlan(*db_));
+                    for (const auto& [track, id] : ids) {
+                        SCOPED_TRACE(track.toStdString());
+                        const QString name =
+                            Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FileName")).toString();
+                        EXPECT_EQ(name.toStdString(), at[track].toStdString());
+                        EXPECT_EQ(
+                            Value(QStringLiteral("MediaFiles"), id, QStringLiteral("FriendlyFilePathID"))
+                                .toString(),
+                            dir + QLatin1Char('/') + name);
+                        QFile file(dir + QLatin1Char('/') + name);
+                        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                        EXPECT_EQ(file.readAll(), track.toUtf8());
+                        EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Rating")).toInt(),
+                                  4);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The plan a group writes knows each file by the inode it has before its rename, which the rename
+// keeps.
+TEST_F(RenameTest, AGroupsPlanKnowsEachFileByItsInode) {
+    WriteFile(QStringLiteral("a.mp3"), "a");
+    WriteFile(QStringLiteral("b.mp3"), "b");
+    const qint32 a = AddTrack({{"FilePath", files_}, {"FileName", "a.mp3"}});
+    const qint32 b = AddTrack({{"FilePath", files_}, {"FileName", "b.mp3"}});
+    const auto outcomes =
+        RenamePlanner::RenameGroup(*db_, {{a, files_, QStringLiteral("a.mp3"), QStringLiteral("A.mp3")},
+                                          {b, files_, QStringLiteral("b.mp3"), QStringLiteral("B.mp3")}});
+    ASSERT_EQ(outcomes.size(), 2u);
+    const std::vector<RenamePlanner::Planned> plan =
+        RenamePlanner::ParsePlan(catalogue::ReadRenamePlan(*db_));
+    ASSERT_EQ(plan.size(), 2u);
+    for (const auto& p : plan) {
+        SCOPED_TRACE(p.newName.toStdString());
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(files_ + QLatin1Char('/') + p.newName).constData(), &st), 0);
+        EXPECT_EQ(p.device, quint64(st.st_dev));
+        EXPECT_EQ(p.inode, quint64(st.st_ino));
+    }
+    RenamePlanner::ForgetPlan(*db_);
 }
 
 // The plan must be on the disk before a file is renamed: when the catalogue's sync is refused, no
@@ -234,6 +395,25 @@ TEST_F(RenameTest, APlanKeepsEveryNameAndGoesWithTheRename) {
     EXPECT_EQ(back[0].folder, files_);
     EXPECT_EQ(back[0].oldName, QStringLiteral("a.mp3"));
     EXPECT_EQ(back[0].newName, odd);
+    EXPECT_EQ(back[0].inode, 0u); // none given, none read
+    // A 64-bit device and inode come back whole; an entry without both, or with one unreadable,
+    // has none.
+    RenamePlanner::Planned known(id, files_, QStringLiteral("a.mp3"), QStringLiteral("b.mp3"));
+    known.device = 0xfedcba9876543210ull;
+    known.inode = 0x8000000000000001ull;
+    const auto knownBack = RenamePlanner::ParsePlan(RenamePlanner::PlanText({known}));
+    ASSERT_EQ(knownBack.size(), 1u);
+    EXPECT_EQ(knownBack[0].device, known.device);
+    EXPECT_EQ(knownBack[0].inode, known.inode);
+    for (const char* text :
+         {"[{\"id\":1,\"folder\":\"/\",\"from\":\"a\",\"to\":\"b\",\"ino\":\"7\"}]",
+          "[{\"id\":1,\"folder\":\"/\",\"from\":\"a\",\"to\":\"b\",\"dev\":\"x\",\"ino\":\"7\"}]",
+          "[{\"id\":1,\"folder\":\"/\",\"from\":\"a\",\"to\":\"b\",\"dev\":\"1\",\"ino\":7}]"}) {
+        const auto partial = RenamePlanner::ParsePlan(QString::fromUtf8(text));
+        ASSERT_EQ(partial.size(), 1u) << text;
+        EXPECT_EQ(partial[0].inode, 0u) << text;
+        EXPECT_EQ(partial[0].device, 0u) << text;
+    }
     for (const char* text :
          {"", "{}", "[1,2]", "[{\"id\":\"1\",\"folder\":\"/\",\"from\":\"a\",\"to\":\"b\"}]",
           "[{\"id\":1.5,\"folder\":\"/\",\"from\":\"a\",\"to\":\"b\"}]", "[{\"id\":1"})

@@ -478,8 +478,9 @@ TEST_F(RenameWindowTest, AfterARenameTicksTitlesAndWholeStatusesAreSeenTogether)
         EXPECT_TRUE(gridcells::ShowsWhole(grid, row, title));
         const QRect cell = gridcells::CellRect(grid, row, status);
         EXPECT_TRUE(cell.left() >= 0 && cell.right() < grid.viewport()->width());
-        if (!gridcells::ShowsWhole(grid, row, status))
+        if (!gridcells::ShowsWhole(grid, row, status)) {
             EXPECT_EQ(gridcells::ToolTip(grid, row, status), said[row - 1]);
+        }
     }
 }
 
@@ -543,6 +544,63 @@ TEST_F(RenameWindowTest, ACancelledRenameMarksTheRowsNotReachedAndSaysSo) {
     // The rows not reached keep their new names for another rename.
     EXPECT_EQ(w.RozadGrid1->CellText(kRows - 1, 6),
               w.RozadGrid1->CellText(kRows - 1, 2) + QStringLiteral(".mp3"));
+}
+
+// Preview, Rename Files, Cancel part-way, Rename Files again: the second run renames the rows the
+// first did not reach, and the rows the first renamed, which have nothing left to do, keep their
+// "Success" rather than asking for a preview.
+TEST_F(RenameWindowTest, ARenameAfterACancelKeepsTheStatusOfTheRowsRenamedBefore) {
+    constexpr int kRows = 1000;
+    for (int i = 0; i < kRows; ++i)
+        WriteFile(QStringLiteral("t%1.mp3").arg(i), "x");
+    InsertTracks(kRows, QStringLiteral("[Title], [Artist], [FilePath], [FileName], [Format]"), [this](int i) {
+        return QStringLiteral("'Song %1', 'Zelnor', %2, 't%1.mp3', 'MP3'").arg(i).arg(SqlText(files_));
+    });
+    Form8 w(catalogue_, recorder_, QIcon());
+    for (auto rs = db_->OpenRecordset(
+             QStringLiteral("SELECT [ID], [Title], [FileName] FROM [MediaFiles] ORDER BY [ID]"));
+         !rs->Eof(); rs->MoveNext())
+        w.AddTrack(rs->Value(QStringLiteral("Title")).toString(), QStringLiteral("Zelnor"), QString(),
+                   rs->Value(QStringLiteral("FileName")).toString(), files_,
+                   rs->Value(QStringLiteral("ID")).toInt());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.Check1[1], Qt::LeftButton);
+    QTest::mouseClick(w.TavButton2, Qt::LeftButton); // Preview
+    {
+        RunWatch watch;
+        watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
+        watch.cancelAt = 4;
+        QTest::mouseClick(w.TavButton3, Qt::LeftButton);
+        EXPECT_TRUE(watch.sawCancel);
+    }
+    RozadGridControl& grid = *w.RozadGrid1;
+    const int status = grid.ColumnIndex(QStringLiteral("Status"));
+    std::vector<bool> first(kRows + 1, false);
+    int renamedFirst = 0;
+    for (int row = 1; row <= kRows; ++row) {
+        first[size_t(row)] = grid.CellText(row, status) == QStringLiteral("Success");
+        renamedFirst += first[size_t(row)] ? 1 : 0;
+    }
+    ASSERT_GT(renamedFirst, 0);
+    ASSERT_LT(renamedFirst, kRows);
+
+    QTest::mouseClick(w.TavButton3, Qt::LeftButton); // Rename Files again, answered Yes
+    int renamedBefore = 0;
+    for (int row = 1; row <= kRows; ++row) {
+        SCOPED_TRACE(row);
+        const QString title = grid.CellText(row, grid.ColumnIndex(QStringLiteral("Title")));
+        ASSERT_EQ(grid.CellText(row, status).toStdString(), "Success");
+        EXPECT_EQ(grid.CellText(row, grid.ColumnIndex(QStringLiteral("FileName"))),
+                  title + QStringLiteral(".mp3"));
+        EXPECT_TRUE(QFileInfo::exists(files_ + QLatin1Char('/') + title + QStringLiteral(".mp3")));
+        renamedBefore += first[size_t(row)] ? 1 : 0;
+    }
+    EXPECT_EQ(renamedBefore, renamedFirst);
+    // The first question, the Cancel's message, the second question: the second run was not
+    // cancelled and says nothing more.
+    EXPECT_EQ(messages_.size(), 3);
+    EXPECT_EQ(w.Renamed(), kRows);
 }
 
 class DuplicateWindowTest : public ToolsTest {

@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.size() != read.size()) std::abort();
     for (size_t i = 0; i < read.size(); ++i)
         if (again[i].id != read[i].id || again[i].id < 1 || again[i].folder != read[i].folder ||
-            again[i].oldName != read[i].oldName || again[i].newName != read[i].newName)
+            again[i].oldName != read[i].oldName || again[i].newName != read[i].newName ||
+            again[i].device != read[i].device || again[i].inode != read[i].inode ||
+            (again[i].inode == 0 && again[i].device != 0))
             std::abort();
     return 0;
 }
