@@ -325,28 +325,33 @@ QString TrackListPane::DeletionQuestion(dao::Database& db, int what, const std::
     constexpr qint64 kNone = 0;
     std::vector<qint64> groupAt(size_t(ids.size()), kNone);
     QSet<qint32> albumIds, artistIds;
+    // Each kind reads no more than it needs: the track's ID alone, its artist, or its album.
+    const bool byAlbum = what == int(DeleteWhat::Albums), byArtist = what == int(DeleteWhat::Artists);
+    const QString columns = byAlbum    ? QStringLiteral("[AlbumID],[ArtistID],[Album]")
+                            : byArtist ? QStringLiteral("[ArtistID]")
+                                       : QStringLiteral("[ID]");
     const bool read = catalogue::ReadTrackColumns(
-        db, ids, QStringLiteral("[AlbumID],[ArtistID],[Album]"),
+        db, ids, columns,
         [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
-            const qint32 id = cells[0].toInt();
-            const qint32 albumId = cells[1].toInt();
-            const qint32 artistId = cells[2].toInt();
             qint64& group = groupAt[size_t(at)];
-            if (what == int(DeleteWhat::Albums)) {
+            if (byAlbum) {
+                const qint32 albumId = cells[1].toInt();
+                const qint32 artistId = cells[2].toInt();
                 if (albumId <= 0) return;
                 if (catalogue::IsKnownAlbum(QString::fromUtf8(cells[3]))) {
                     // An album is its artist's: two artists' albums of one name are two.
                     group = qint64(albumId) << 32 | quint32(artistId);
                     albumIds.insert(albumId);
                 } else {
-                    group = -qint64(id); // goes alone
+                    group = -qint64(cells[0].toInt()); // goes alone
                 }
-            } else if (what == int(DeleteWhat::Artists)) {
+            } else if (byArtist) {
+                const qint32 artistId = cells[1].toInt();
                 if (artistId <= 0) return;
                 group = artistId;
                 artistIds.insert(artistId);
             } else {
-                group = id;
+                group = cells[0].toInt();
             }
         },
         progress);
@@ -365,7 +370,6 @@ QString TrackListPane::DeletionQuestion(dao::Database& db, int what, const std::
     if (what == int(DeleteWhat::Tracks)) {
         t = groups.size();
     } else {
-        const bool byAlbum = what == int(DeleteWhat::Albums);
         const QSet<qint32>& links = byAlbum ? albumIds : artistIds;
         for (const qint64 group : groups)
             if (group < 0) ++t; // a track without a known album
@@ -414,7 +418,7 @@ QString TrackListPane::DeletionQuestion(dao::Database& db, int what, const std::
 
 namespace {
 // How long the reading before a deletion's question runs before its progress window shows.
-constexpr qint64 kQuietReadMs = 150;
+constexpr qint64 kQuietReadMs = 100;
 } // namespace
 
 void TrackListPane::deleteTicked(DeleteWhat what) {

@@ -150,8 +150,8 @@ public:
     // children made so far are made again (the others are read when first needed anyway);
     // otherwise the tree shows nothing the edit changed and stays as it is.
     void RefreshTreeForChangedLinks(const QStringList& links);
-    // After a deletion: the categories whose lookup rows went leave the tree, and the children of
-    // those whose child rows went are read again when next shown.
+    // After a deletion of tracks: the categories whose lookup rows went leave the tree, and the
+    // children made so far are made again.
     void RefreshTreeForRemovedRows(const std::vector<catalogue::RemovedLookupRow>& removed);
     // The catalogue now open is a copy of the one the tree was read from (Save As): the tree
     // stays as it is, and the children still to come are read from the copy.

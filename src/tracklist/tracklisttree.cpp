@@ -11,6 +11,8 @@
 #include "treemodes.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 
 namespace {
@@ -23,6 +25,9 @@ vbalTreeNode* highlightedNode(vbalTreeView& tree) {
         return nullptr;
     return node;
 }
+
+// How long the tree's own work runs before the window answers again.
+constexpr qint64 kTreeTurnMs = 50;
 
 } // namespace
 
@@ -126,20 +131,33 @@ void TrackListPane::RefreshTreeForChangedLinks(const QStringList& links) {
 }
 
 void TrackListPane::RefreshTreeForRemovedRows(const std::vector<catalogue::RemovedLookupRow>& removed) {
-    if (TreeRebuilding_ || removed.empty()) return;
+    if (TreeRebuilding_) return;
+    // A category's children may have lost one of theirs without its row going (an album of that
+    // name by another artist stays): the children made so far are made again in any case.
     QStringList links;
+    if (!TreeChildLinkField_.isEmpty()) links << TreeChildLinkField_;
     for (const catalogue::RemovedLookupRow& r : removed)
         if (!links.contains(r.column, Qt::CaseInsensitive)) links << r.column;
     if (!TreeParentLinkField_.isEmpty() && links.contains(TreeParentLinkField_, Qt::CaseInsensitive)) {
-        // A category node's key is "@" and its row's ID.
-        vbalTreeNodes nodes = vbalTreeView1->Nodes();
+        // A category node's key is "@" and its row's ID. A node's removal costs a walk along its
+        // neighbours: with many categories gone the window answers between removals, the tree
+        // taking no clicks until the last.
+        TreeRebuilding_ = true;
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
         for (const catalogue::RemovedLookupRow& r : removed) {
             if (r.column.compare(TreeParentLinkField_, Qt::CaseInsensitive) != 0) continue;
             const QString key = QLatin1Char('@') + QString::number(r.id);
             RunStep([&] {
+                vbalTreeNodes nodes = vbalTreeView1->Nodes();
                 if (nodes.Exists(key)) nodes.Remove(key);
             });
+            if (sinceTurn.elapsed() >= kTreeTurnMs) {
+                QCoreApplication::processEvents();
+                sinceTurn.restart();
+            }
         }
+        TreeRebuilding_ = false;
         links.removeIf([this](const QString& link) {
             return link.compare(TreeParentLinkField_, Qt::CaseInsensitive) == 0;
         });

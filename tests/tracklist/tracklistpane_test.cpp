@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <QAbstractItemModel>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -385,6 +387,70 @@ TEST_F(PaneManyTicked, TheQuestionReadsTheTickedRowsInBatchesAndCountsWhatGoes) 
         EXPECT_LE(statements.started.value(QStringLiteral("SELECT")), 40) << question.toStdString();
     }
     EXPECT_EQ(stored("MediaFiles").size(), all);
+}
+
+// After a deletion the tree loses the categories that went and the children that went, without
+// being built again: a rebuild of a tree of many categories held the window at a million tracks.
+TEST_F(PaneManyTicked, ADeletionTakesWhatWentFromTheTreeWithoutBuildingItAgain) {
+    host_->answer = true;
+    vbalTreeView* tree = pane_->Controls().vbalTreeView1;
+    pane_->FillTreeModeList(); // as the start-up fills it
+    ASSERT_EQ(pane_->Controls().Combo1->currentText(), QStringLiteral("Artist+Album"));
+    auto topTexts = [&] {
+        QStringList texts;
+        for (int i = 1; i <= tree->Nodes().Count(); ++i)
+            texts << tree->Nodes().Item(i)->Text();
+        return texts;
+    };
+    auto node = [&](const QString& text) -> vbalTreeNode* {
+        for (int i = 1; i <= tree->Nodes().Count(); ++i)
+            if (tree->Nodes().Item(i)->Text() == text) return tree->Nodes().Item(i);
+        return nullptr;
+    };
+    auto childTexts = [&](vbalTreeNode* parent) {
+        QStringList texts;
+        for (int i = 1; i <= parent->Children().Count(); ++i)
+            texts << parent->Children().Item(i)->Text();
+        return texts;
+    };
+    ASSERT_TRUE(node(QStringLiteral("Artist 3")));
+    vbalTreeNode* four = node(QStringLiteral("Artist 4"));
+    ASSERT_TRUE(four);
+    four->setExpanded(true);
+    ASSERT_TRUE(childTexts(four).contains(QStringLiteral("Album 2")));
+    // Nodes the tree's view is given while the deletions run: none when nothing is built again.
+    int inserted = 0, resets = 0;
+    QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex& parent, int first, int last) {
+                         if (!parent.isValid()) inserted += last - first + 1;
+                     });
+    QObject::connect(tree->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    const int before = int(topTexts().size());
+    auto tickWhere = [&](const QString& artist, const QString& album) {
+        pane_->deselect_all_Click();
+        for (int r = 1; r <= grid()->Rows(); ++r)
+            if (grid()->CellText(r, grid()->ColumnIndex(QStringLiteral("Artist"))) == artist &&
+                (album.isEmpty() || grid()->CellText(r, grid()->ColumnIndex(QStringLiteral("Album"))) == album)) {
+                pane_->TickGridRow(r);
+                return;
+            }
+    };
+    tickWhere(QStringLiteral("Artist 3"), QString());
+    pane_->del_artist_Click();
+    // Album 2 of Artist 4 goes; the Album row stays, other artists have an album of that name.
+    tickWhere(QStringLiteral("Artist 4"), QStringLiteral("Album 2"));
+    pane_->del_album_Click();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(inserted, 0);
+    const QStringList after = topTexts();
+    EXPECT_EQ(after.size(), before - 1);
+    EXPECT_FALSE(after.contains(QStringLiteral("Artist 3")));
+    EXPECT_TRUE(after.contains(QStringLiteral("Artist 2")));
+    four = node(QStringLiteral("Artist 4"));
+    ASSERT_TRUE(four);
+    EXPECT_TRUE(four->Expanded());
+    EXPECT_EQ(childTexts(four), (QStringList{"Album 0", "Album 1", "Album 3", "Album 4"}));
+    EXPECT_EQ(stored("MediaFiles").size(), kArtists * kAlbumsEach * kTracksEach - 6 * kTracksEach);
 }
 
 TEST_F(PaneCommands, EmptyingLeavesNoRowInAnyOfItsTablesAndKeepsOptions) {
