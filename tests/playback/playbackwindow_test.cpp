@@ -689,8 +689,8 @@ TEST_F(PlaybackWindow, ARoundOfTheListThatFindsNoFileStopsAndSaysSoOnce) {
     mci::SetBackend(nullptr);
 }
 
-// One missing file in a list of three is passed over at once, without a word: the entry after it
-// plays at the next tick.
+// One missing file in a list of three is passed over at once, without a word: the tick that finds
+// the playing track's end starts the entry after the missing one.
 TEST_F(PlaybackWindow, RepeatPassesAMissingFileOverAtOnceAndSaysNothing) {
     auto fake = std::make_unique<mci::RecordingBackend>();
     mci::RecordingBackend* device = fake.get();
@@ -707,8 +707,11 @@ TEST_F(PlaybackWindow, RepeatPassesAMissingFileOverAtOnceAndSaysNothing) {
     ASSERT_TRUE(QFile::remove(file(1)));
     const int opened = opens(device);
     messages.clear();
+    QSignalSpy ticks(timer(), &QTimer::timeout);
     ends(device, file(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
+    // The tick that finds the end starts the entry after the missing one: no tick of silence.
+    EXPECT_EQ(ticks.count(), 1);
     EXPECT_TRUE(lastOpened(device).contains(file(2))) << lastOpened(device).toStdString();
     EXPECT_EQ(opens(device), opened + 1);
     EXPECT_EQ(playlist()->currentRow(), 2);
