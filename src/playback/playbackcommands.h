@@ -257,6 +257,9 @@ private:
     // The playing entry was removed: CurrentPlaylistIndex names the entry that took its place,
     // which Next plays without stepping.
     bool playingEntryRemoved_ = false;
+    // The playing track started from rows read ahead: the artist panel could not read it then,
+    // and is filled at the first tick that can.
+    bool artistPanelDue_ = false;
     // The path (or the track) command 2 last found missing.
     QString missingWhat_;
     // Rows of the entries due next, by track ID, read at the last start (readAhead).

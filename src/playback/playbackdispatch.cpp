@@ -51,6 +51,7 @@ void PlaybackCommands::TavButton2_Click(int Index) {
     case 3:
         StoppedByUser_ = true;
         waitingForCatalogue_ = false;
+        artistPanelDue_ = false;
         PlayingFormat_.clear();
         MciClose();
         controls_.MMControl1->setCommand(QStringLiteral("stop"));
@@ -188,6 +189,7 @@ PlaybackCommands::Start PlaybackCommands::playCurrentTrack() {
         host_.ShowArtistInfoPanel(CurrentTrackID_);
     } catch (const std::exception&) {
     }
+    artistPanelDue_ = !db;
     if (CurrentPlaylistIndex_ >= 1) selectEntry(CurrentPlaylistIndex_);
     showTrackStart();
     controls_.Timer1->start();
@@ -224,6 +226,7 @@ void PlaybackCommands::readAhead(dao::Database& db) {
 void PlaybackCommands::waitForCatalogue() {
     // The ended track is let go of; the due entry stays selected and the timer asks again.
     waitingForCatalogue_ = true;
+    artistPanelDue_ = false;
     PlayingFormat_.clear();
     MciClose();
     controls_.MMControl1->setCommand(QStringLiteral("stop"));
@@ -438,6 +441,14 @@ void PlaybackCommands::Timer1_Timer() {
     if (waitingForCatalogue_) {
         advance(true);
         return;
+    }
+    if (artistPanelDue_ && !StoppedByUser_) {
+        try {
+            host_.CatalogueConnection();
+            artistPanelDue_ = false;
+            host_.ShowArtistInfoPanel(CurrentTrackID_);
+        } catch (const std::exception&) {
+        }
     }
     DMSlider* slider = controls_.RozadSlider1;
     if (PlayingFormat_ != QLatin1String("AudioCD")) {

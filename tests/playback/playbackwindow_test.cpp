@@ -532,6 +532,9 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
         const QString before = lastOpened(device);
         const int opened = opens(device);
         messages.clear();
+        auto* artistBox = control<QLineEdit>("Text30", 0);
+        ASSERT_NE(artistBox, nullptr);
+        ASSERT_EQ(artistBox->text(), QStringLiteral("Tone"));
 
         // It ends while the catalogue is held; the program's timer ticks on.
         bool heldSeen = false, nextStarted = false, stillHeld = false;
@@ -562,6 +565,10 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
         EXPECT_EQ(opens(device), opened + 1);
         for (const QString& m : messages)
             EXPECT_FALSE(m.contains(QStringLiteral("in use"))) << m.toStdString();
+        // The artist panel, which cannot read the held catalogue, shows the playing track's
+        // artist once it can.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return artistBox->text() == QLatin1String("Tone"); }, 10000))
+            << artistBox->text().toStdString();
 
         // After the command the list goes on from the entry that played during it.
         ends(device, file(1));
