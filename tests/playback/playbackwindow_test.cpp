@@ -580,6 +580,56 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
     mci::SetBackend(nullptr);
 }
 
+// With Shuffle the entry drawn next was read before the hold too: a track that ends during
+// Compact is followed by an entry of the list at once.
+TEST_F(PlaybackWindow, ShufflePlaysOnWhileCompactHoldsTheCatalogue) {
+    auto fake = std::make_unique<mci::RecordingBackend>();
+    mci::RecordingBackend* device = fake.get();
+    mci::SetBackend(std::move(fake));
+    QTemporaryDir music;
+    const QString folder = music.filePath(QStringLiteral("songs"));
+    listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
+    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    repeatOn();
+    QAction* shuffle = form->MenuAction(QStringLiteral("toggle_shuffle_repeat"));
+    if (!shuffle->isChecked()) shuffle->trigger();
+    ASSERT_TRUE(shuffle->isChecked());
+    grid()->setSelectedRow(1);
+    form->play_menu_Click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
+        << status().toStdString();
+    db->Close();
+    db.reset();
+    AppMessage::SetHandler([this](const MessageRequest& r) {
+        messages << r.title + QLatin1Char('|') + r.text;
+        return (r.flags & 7) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
+    });
+    const int opened = opens(device);
+    bool heldSeen = false, nextStarted = false;
+    QString heldStatus, heldOpen;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (heldSeen || !catalogueHeld()) return;
+        heldSeen = true;
+        ends(device, file(0));
+        nextStarted = QTest::qWaitFor([&] { return opens(device) > opened; }, 10000);
+        heldStatus = status();
+        heldOpen = lastOpened(device);
+    });
+    probe.start();
+    form->compact_database_Click();
+    probe.stop();
+    ASSERT_TRUE(heldSeen);
+    EXPECT_TRUE(nextStarted);
+    EXPECT_TRUE(heldOpen.contains(folder + QLatin1Char('/'))) << heldOpen.toStdString();
+    EXPECT_EQ(heldStatus, QStringLiteral("playing ... 00:00 / 00:06"));
+    form->stop_menu_Click();
+    shuffle->trigger();
+    mci::SetBackend(nullptr);
+}
+
 // An entry whose row was not read before the catalogue was held (added to the list while the
 // track before it played) waits for the copy to end, with the panel saying so, and then plays: it
 // is never passed over, and nothing says "playing" while nothing plays.
