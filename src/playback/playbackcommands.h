@@ -15,10 +15,14 @@
 
 #include "playlistmodel.h"
 
+#include <deque>
+#include <optional>
 #include <QExplicitlySharedDataPointer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -147,6 +151,41 @@ private:
         int& n_;
     };
 
+    // What command 2 reads of a track to play it.
+    struct TrackToPlay {
+        QString filePath, fileName, serial, length, format;
+        QVariant title, artist, album, lyrics; // Null shows a stand-in
+        int trackNo = 0;
+    };
+    // How an attempt to play an entry ended.
+    enum class Start {
+        Played,
+        Missing,   // its file (or its row) is gone: the advance may pass it over
+        Waiting,   // the catalogue is held (Save As, Compact): the entry is played once it is free
+        NotPlayed, // nothing to play, or a failure already said
+    };
+    // Command 2: plays CurrentTrackID.
+    Start playCurrentTrack();
+    // Commands 0 and 1: the next or previous entry (a random one with Shuffle), then plays it.
+    Start stepAndPlay(int Index);
+    // The end of a track with Repeat: the next entry that can be played, passing missing files
+    // over for one round of the list at most; `retryDue` plays the entry already due (after a
+    // wait for the catalogue) instead of stepping.
+    void advance(bool retryDue);
+    // A round of the list found no file: playback stops and one message names what was missing.
+    void stopForMissingFiles(QStringList missing);
+    // The due entry waits for the catalogue held by Save As or Compact: nothing plays meanwhile
+    // and the panel says so; the timer tries again at each tick.
+    void waitForCatalogue();
+    // The rows of the entries due next are read while the catalogue can be read, so that the list
+    // plays on while Save As or Compact holds it.
+    void readAhead(dao::Database& db);
+    // Shuffle's next entry: the first drawn ahead that is still listed, else a new draw.
+    int nextShuffled(int count);
+    static std::optional<TrackToPlay> readTrackToPlay(dao::Database& db, qint32 id);
+    // The list lost entry `index` (from 1): the position follows, so the entry after a removed
+    // playing one is the next to play.
+    void entryRemoved(int index);
     // An entry for the track, appended to ListView1 and List1; false when there is no such row.
     bool appendEntry(qint32 id);
     // Texts of play-list entries that read their tracks from the open catalogue when shown.
@@ -213,6 +252,20 @@ private:
     bool StoppedByUser_ = true;
     bool ReportMissingFiles_ = true;
     bool noSoundSaid_ = false; // the missing sound output was said
+    // The due entry (CurrentTrackID) waits for the catalogue to be free.
+    bool waitingForCatalogue_ = false;
+    // The playing entry was removed: CurrentPlaylistIndex names the entry that took its place,
+    // which Next plays without stepping.
+    bool playingEntryRemoved_ = false;
+    // The playing track started from rows read ahead: the artist panel could not read it then,
+    // and is filled at the first tick that can.
+    bool artistPanelDue_ = false;
+    // The path (or the track) command 2 last found missing.
+    QString missingWhat_;
+    // Rows of the entries due next, by track ID, read at the last start (readAhead).
+    std::unordered_map<qint32, TrackToPlay> ahead_;
+    // Shuffle's entries drawn ahead, by track ID, in the order they are due.
+    std::deque<qint32> shuffleAhead_;
     qint32 CurrentTrackID_ = 0;
     int CurrentPlaylistIndex_ = -1;
     int AddedPlaylistIndex_ = -1;

@@ -2,6 +2,7 @@
 #include "playbackcommands.h"
 
 #include "appmessage.h"
+#include "dao/daoerror.h"
 #include "dao/database.h"
 #include "dao/recordset.h"
 #include "mcibackend.h"
@@ -39,30 +40,18 @@ QString text(const QVariant& v, const QString& ifNull) {
 void PlaybackCommands::TavButton2_Click(int Index) {
     Busy busy(dispatching_);
     StoppedByUser_ = false;
-    const int count = entryCount();
     switch (Index) {
     case 0:
-    case 1: {
-        // An empty list has no entry to play.
-        if (count < 1) return;
-        if (checked(host_, "toggle_shuffle_repeat")) {
-            CurrentPlaylistIndex_ = int(QRandomGenerator::global()->bounded(count)) + 1;
-        } else {
-            CurrentPlaylistIndex_ += Index == 0 ? 1 : -1;
-        }
-        if (CurrentPlaylistIndex_ > count) CurrentPlaylistIndex_ = 1;
-        if (Index == 1 && CurrentPlaylistIndex_ < 1) CurrentPlaylistIndex_ = count;
-        // Next from a track outside the list reaches no entry.
-        if (CurrentPlaylistIndex_ < 1) return;
-        selectEntry(CurrentPlaylistIndex_);
-        CurrentTrackID_ = entryId(CurrentPlaylistIndex_);
-        TavButton2_Click(2);
+    case 1:
+        stepAndPlay(Index);
         return;
-    }
     case 2:
-        break;
+        playCurrentTrack();
+        return;
     case 3:
         StoppedByUser_ = true;
+        waitingForCatalogue_ = false;
+        artistPanelDue_ = false;
         PlayingFormat_.clear();
         MciClose();
         controls_.MMControl1->setCommand(QStringLiteral("stop"));
@@ -75,9 +64,64 @@ void PlaybackCommands::TavButton2_Click(int Index) {
     default:
         return;
     }
+}
 
-    // Command 2: play CurrentTrackID.
+PlaybackCommands::Start PlaybackCommands::stepAndPlay(int Index) {
+    const int count = entryCount();
+    // An empty list has no entry to play.
+    if (count < 1) return Start::NotPlayed;
+    if (checked(host_, "toggle_shuffle_repeat")) {
+        CurrentPlaylistIndex_ = nextShuffled(count);
+    } else if (Index == 0 && playingEntryRemoved_) {
+        // The entry that took the removed one's place is the next.
+    } else {
+        CurrentPlaylistIndex_ += Index == 0 ? 1 : -1;
+    }
+    playingEntryRemoved_ = false;
+    if (CurrentPlaylistIndex_ > count) CurrentPlaylistIndex_ = 1;
+    if (Index == 1 && CurrentPlaylistIndex_ < 1) CurrentPlaylistIndex_ = count;
+    // Next from a track outside the list reaches no entry.
+    if (CurrentPlaylistIndex_ < 1) return Start::NotPlayed;
+    selectEntry(CurrentPlaylistIndex_);
+    CurrentTrackID_ = entryId(CurrentPlaylistIndex_);
+    return playCurrentTrack();
+}
+
+int PlaybackCommands::nextShuffled(int count) {
+    while (!shuffleAhead_.empty()) {
+        const qint32 id = shuffleAhead_.front();
+        shuffleAhead_.pop_front();
+        for (int i = 1; i <= count; ++i)
+            if (entryId(i) == id) return i;
+    }
+    return int(QRandomGenerator::global()->bounded(count)) + 1;
+}
+
+std::optional<PlaybackCommands::TrackToPlay> PlaybackCommands::readTrackToPlay(dao::Database& db, qint32 id) {
+    auto rs = catalogue::OpenTrackRow(
+        db, id,
+        QStringLiteral("FilePath,FileName,AudioCDSerial,Album,TrackNo,Length,Format,Title,Artist,Lyrics"));
+    if (!rs || rs->Eof()) return std::nullopt;
+    const auto value = [&](const char* column) { return rs->Value(QString::fromLatin1(column)); };
+    TrackToPlay t;
+    t.filePath = value("FilePath").toString();
+    t.fileName = value("FileName").toString();
+    t.serial = value("AudioCDSerial").toString();
+    t.length = value("Length").toString();
+    t.format = value("Format").toString();
+    t.title = value("Title");
+    t.artist = value("Artist");
+    t.album = value("Album");
+    t.lyrics = value("Lyrics");
+    t.trackNo = value("TrackNo").toString().toInt();
+    return t;
+}
+
+PlaybackCommands::Start PlaybackCommands::playCurrentTrack() {
+    waitingForCatalogue_ = false;
+    playingEntryRemoved_ = false;
     controls_.Text2->clear();
+    const int count = entryCount();
     CurrentPlaylistIndex_ = -1;
     for (int i = 1; i <= count; ++i) {
         if (entryId(i) == CurrentTrackID_) {
@@ -86,52 +130,149 @@ void PlaybackCommands::TavButton2_Click(int Index) {
             break;
         }
     }
-    // The connection outlives the row read from it.
+    // The connection outlives the reads from it.
     std::shared_ptr<dao::Database> db;
-    std::shared_ptr<dao::Recordset> rs;
+    std::optional<TrackToPlay> track;
+    bool held = false;
     try {
         db = host_.CatalogueConnection();
-        rs = catalogue::OpenTrackRow(*db, CurrentTrackID_);
+        track = readTrackToPlay(*db, CurrentTrackID_);
+    } catch (const dao::DaoError& e) {
+        // Save As and Compact hold the catalogue alone while they copy it: the row read ahead
+        // plays, or the entry waits for the catalogue; it is never passed over.
+        held = e.number() == dao::DaoError::fileInUse(QString()).number();
+        if (!held) return Start::NotPlayed;
+        db.reset();
+        const auto read = ahead_.find(CurrentTrackID_);
+        if (read == ahead_.end()) {
+            waitForCatalogue();
+            return Start::Waiting;
+        }
+        track = read->second;
     } catch (const std::exception&) {
-        return;
+        return Start::NotPlayed;
     }
     // A track that is gone plays nothing.
-    if (!rs || rs->Eof()) return;
-    const auto value = [&](const char* column) { return rs->Value(QString::fromLatin1(column)); };
-    const QString path = value("FilePath").toString() + QLatin1Char('/') + value("FileName").toString();
-    const QString serial = value("AudioCDSerial").toString();
+    if (!track) {
+        missingWhat_ = QStringLiteral("the track with ID ") + QString::number(CurrentTrackID_) +
+                       QStringLiteral(" (no longer in the catalogue)");
+        return Start::Missing;
+    }
+    const QString path = track->filePath + QLatin1Char('/') + track->fileName;
     // A CD track's path (the drive and "TrackNN.cda") is no file: the disc check below stands
     // for the file check.
-    if (serial.isEmpty() && !FileExists(path)) {
+    if (track->serial.isEmpty() && !FileExists(path)) {
+        missingWhat_ = path;
         if (ReportMissingFiles_)
             message(QStringLiteral("File \r") + path + QStringLiteral("\rdoesn't exist."), vb::vbCritical,
                     QStringLiteral("File not found"));
-        return;
+        return Start::Missing;
     }
     MciClose();
     controls_.MMControl1->setCommand(QStringLiteral("stop"));
-    if (serial.isEmpty()) {
-        if (!playFile(path)) return;
-    } else if (!playCdTrack(value("FilePath").toString(), serial, value("Album").toString(),
-                            value("TrackNo").toString().toInt(), value("Length").toString())) {
-        return;
+    if (track->serial.isEmpty()) {
+        if (!playFile(path)) return Start::NotPlayed;
+    } else if (!playCdTrack(track->filePath, track->serial, track->album.toString(), track->trackNo,
+                            track->length)) {
+        return Start::NotPlayed;
     }
 
-    PlayingFormat_ = value("Format").toString();
-    const QString title = text(value("Title"), QStringLiteral(" "));
-    const QString artist = text(value("Artist"), QStringLiteral(" "));
+    PlayingFormat_ = track->format;
+    const QString title = text(track->title, QStringLiteral(" "));
+    const QString artist = text(track->artist, QStringLiteral(" "));
     VideoWindow()->setWindowTitle(title);
     showTrackText(controls_.Label9, title + QStringLiteral(" - [") + artist + QLatin1Char(']'));
     showTrackText(controls_.Label4, artist);
-    showTrackText(controls_.Label15, text(value("Album"), QStringLiteral("Album: - ")));
-    controls_.Text2->setPlainText(text(value("Lyrics"), QStringLiteral(" ")));
+    showTrackText(controls_.Label15, text(track->album, QStringLiteral("Album: - ")));
+    controls_.Text2->setPlainText(text(track->lyrics, QStringLiteral(" ")));
     try {
         host_.ShowArtistInfoPanel(CurrentTrackID_);
     } catch (const std::exception&) {
     }
+    artistPanelDue_ = !db;
     if (CurrentPlaylistIndex_ >= 1) selectEntry(CurrentPlaylistIndex_);
     showTrackStart();
     controls_.Timer1->start();
+    // While the catalogue is held the rows read before go on serving.
+    if (db) readAhead(*db);
+    return Start::Played;
+}
+
+void PlaybackCommands::readAhead(dao::Database& db) {
+    // Enough entries for a long copy of a large catalogue; one row read each per track.
+    constexpr int kAhead = 16;
+    const int count = entryCount();
+    std::vector<qint32> due;
+    if (count > 0 && checked(host_, "toggle_shuffle_repeat")) {
+        while (shuffleAhead_.size() < size_t(kAhead))
+            shuffleAhead_.push_back(entryId(int(QRandomGenerator::global()->bounded(count)) + 1));
+        due.assign(shuffleAhead_.begin(), shuffleAhead_.end());
+    } else if (count > 0 && CurrentPlaylistIndex_ >= 0) {
+        for (int k = 1; k <= qMin(kAhead, count); ++k)
+            due.push_back(entryId((CurrentPlaylistIndex_ + k - 1) % count + 1));
+    }
+    std::unordered_map<qint32, TrackToPlay> rows;
+    try {
+        for (const qint32 id : due) {
+            if (rows.count(id)) continue;
+            if (auto t = readTrackToPlay(db, id)) rows.emplace(id, std::move(*t));
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    ahead_ = std::move(rows);
+}
+
+void PlaybackCommands::waitForCatalogue() {
+    // The ended track is let go of; the due entry stays selected and the timer asks again.
+    waitingForCatalogue_ = true;
+    artistPanelDue_ = false;
+    PlayingFormat_.clear();
+    MciClose();
+    controls_.MMControl1->setCommand(QStringLiteral("stop"));
+    if (Form19_) Form19_->hide();
+    showNoTrack();
+    host_.SetStatusText(3, QStringLiteral("waiting ... catalogue in use"));
+    controls_.Timer1->start();
+}
+
+void PlaybackCommands::advance(bool retryDue) {
+    Busy busy(dispatching_);
+    StoppedByUser_ = false;
+    // Missing files are passed over without a word, each once: a round of the list that finds
+    // none to play stops, and says so once.
+    ReportMissingFiles_ = false;
+    const int count = entryCount();
+    QStringList missing;
+    Start started = retryDue ? playCurrentTrack() : stepAndPlay(0);
+    int at = CurrentPlaylistIndex_;
+    for (int tried = 1; started == Start::Missing && tried < count && at >= 1; ++tried) {
+        missing << missingWhat_;
+        // On in list order, Shuffle too, so that the round reaches every entry.
+        at = at % count + 1;
+        selectEntry(at);
+        CurrentTrackID_ = entryId(at);
+        started = playCurrentTrack();
+    }
+    ReportMissingFiles_ = true;
+    if (started != Start::Missing) return;
+    missing << missingWhat_;
+    stopForMissingFiles(missing);
+}
+
+void PlaybackCommands::stopForMissingFiles(QStringList missing) {
+    TavButton2_Click(3);
+    host_.SetStatusText(3, QStringLiteral("stopped ... files not found"));
+    missing.removeDuplicates();
+    constexpr int kNamed = 10;
+    QString text = missing.size() == 1 ? QStringLiteral("The play list's file cannot be found:\r")
+                                       : QStringLiteral("None of the play list's files can be found:\r");
+    text += QStringList(missing.mid(0, kNamed)).join(QLatin1Char('\r'));
+    if (missing.size() > kNamed)
+        text += QStringLiteral("\r... and ") + QString::number(missing.size() - kNamed) +
+                QStringLiteral(" more.");
+    text += QStringLiteral("\r\rPlayback stopped.");
+    message(text, vb::vbExclamation, QStringLiteral("File not found"));
 }
 
 void PlaybackCommands::showTrackStart() {
@@ -297,6 +438,18 @@ void PlaybackCommands::Timer1_Timer() {
     // A tick while the dispatcher runs (or waits in one of its message boxes) would run it
     // again inside itself.
     if (dispatching_ > 0) return;
+    if (waitingForCatalogue_) {
+        advance(true);
+        return;
+    }
+    if (artistPanelDue_ && !StoppedByUser_) {
+        try {
+            host_.CatalogueConnection();
+            artistPanelDue_ = false;
+            host_.ShowArtistInfoPanel(CurrentTrackID_);
+        } catch (const std::exception&) {
+        }
+    }
     DMSlider* slider = controls_.RozadSlider1;
     if (PlayingFormat_ != QLatin1String("AudioCD")) {
         unsigned long error = 0;
@@ -372,9 +525,10 @@ void PlaybackCommands::soundOutputLost() {
     controls_.MMControl1->setCommand(QStringLiteral("close"));
     if (Form19_) Form19_->hide();
     host_.SetStatusText(3, QStringLiteral("stopped ... ") + position + QStringLiteral(" / ") + length);
-    message(QStringLiteral("Playback stopped: the sound output was lost (the sound server stopped, or the "
-                           "output device was removed).\r\rPlay the track again once the sound output is back."),
-            vb::vbExclamation, QStringLiteral("Sound output lost"));
+    message(
+        QStringLiteral("Playback stopped: the sound output was lost (the sound server stopped, or the "
+                       "output device was removed).\r\rPlay the track again once the sound output is back."),
+        vb::vbExclamation, QStringLiteral("Sound output lost"));
 }
 
 bool PlaybackCommands::hasNextEntry() const {
@@ -406,9 +560,10 @@ void PlaybackCommands::trackEnded() {
         controls_.Timer1->stop();
         return;
     }
-    ReportMissingFiles_ = false;
-    TavButton2_Click(repeat ? 0 : 3);
-    ReportMissingFiles_ = true;
+    if (repeat)
+        advance(false);
+    else
+        TavButton2_Click(3);
 }
 
 void PlaybackCommands::showFileEnd() {

@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
-#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -121,6 +120,7 @@ void PlaybackCommands::startNewList() {
     // A track playing on from the old list goes on, with Repeat, to the new list's first entry;
     // its place in the old list means nothing here.
     CurrentPlaylistIndex_ = 0;
+    playingEntryRemoved_ = false;
     controls_.ListView1->scrollToTop();
     controls_.List1->scrollToTop();
     setScrollTop(ScrollTopMost);
@@ -256,7 +256,20 @@ void PlaybackCommands::deletetrack_Click() {
     const int position = controls_.List1->currentRow();
     if (position >= 0) controls_.List1->Model().Remove(position);
     PlaylistView* list = controls_.ListView1;
-    if (list->isCurrentRowSelected()) list->Model().Remove(list->currentRow());
+    if (!list->isCurrentRowSelected()) return;
+    const int removed = list->currentRow();
+    list->Model().Remove(removed);
+    entryRemoved(removed + 1);
+}
+
+void PlaybackCommands::entryRemoved(int index) {
+    // The position counts the entries before it: one removed before it moves it up with them,
+    // and the playing one's removal leaves it on the entry that took its place.
+    if (CurrentPlaylistIndex_ < 1 || index > CurrentPlaylistIndex_) return;
+    if (index == CurrentPlaylistIndex_)
+        playingEntryRemoved_ = true;
+    else
+        --CurrentPlaylistIndex_;
 }
 
 void PlaybackCommands::Newpl_Click() {

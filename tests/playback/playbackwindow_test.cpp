@@ -18,9 +18,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,26 +55,72 @@ protected:
     // Tracks whose files (empty, the fake device plays them) lie in `music`, added to the play
     // list in order; the fake device answers for the first as a file of six seconds at 00:05.
     std::vector<qint32> playableList(mci::RecordingBackend* device, const QTemporaryDir& music) {
-        const auto ids = add({Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}});
+        return listOf(device, music.path(), {Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}});
+    }
+    // The tracks, with the files 0.mp3, 1.mp3, ... in `folder`, added to the play list in order;
+    // the fake device answers for each as a file of six seconds playing at 00:05.
+    std::vector<qint32> listOf(mci::RecordingBackend* device, const QString& folder,
+                               const std::vector<Track>& tracks) {
+        QDir().mkpath(folder);
+        const auto ids = add(tracks);
         for (size_t i = 0; i < ids.size(); ++i) {
             const QString file = QStringLiteral("%1.mp3").arg(i);
-            QFile(music.filePath(file)).open(QIODevice::WriteOnly);
+            const QString path = folder + QLatin1Char('/') + file;
+            QFile(path).open(QIODevice::WriteOnly);
             // The path key too, by which a play-list file's lines find their tracks.
             db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2', "
                                        "[FriendlyFilePathID] = '%3' WHERE [ID] = %4")
-                            .arg(music.path(), file, music.filePath(file))
+                            .arg(folder, file, path)
                             .arg(ids[i]));
-            const QString name = "\"" + music.filePath(file) + "\"";
-            device->Answer("status " + name + " length", 0, "6000");
-            device->Answer("status " + name + " mode", 0, "playing");
-            device->Answer("status " + name + " position", 0, "5000");
+            playsAt(device, path, "5000");
         }
         fill(QString());
-        for (int row : {1, 2}) {
+        for (int row = 1; row <= int(ids.size()); ++row) {
             grid()->setSelectedRow(row);
             form->addtoplaylist_menu_Click();
         }
         return ids;
+    }
+    // The fake device plays the file, six seconds long, at `position`.
+    static void playsAt(mci::RecordingBackend* device, const QString& path, const char* position) {
+        const QString name = "\"" + path + "\"";
+        device->Answer("status " + name + " length", 0, "6000");
+        device->Answer("status " + name + " mode", 0, "playing");
+        device->Answer("status " + name + " position", 0, position);
+    }
+    // The file stands stopped at its end.
+    static void ends(mci::RecordingBackend* device, const QString& path) {
+        const QString name = "\"" + path + "\"";
+        device->Answer("status " + name + " mode", 0, "stopped");
+        device->Answer("status " + name + " position", 0, "6000");
+    }
+    // The file the device last opened.
+    static QString lastOpened(const mci::RecordingBackend* device) {
+        const QStringList opened = device->Log().filter(QRegularExpression(QStringLiteral("^open ")));
+        return opened.isEmpty() ? QString() : opened.last();
+    }
+    // A click on the play list's entry (from 0), as the user selects it.
+    void clickEntry(int row) {
+        PlaylistView* view = playlist();
+        // The entry scrolled into view first, as the user would.
+        view->scrollTo(view->model()->index(row, 0));
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        ASSERT_TRUE(rect.isValid()) << row;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // Whether Save As or Compact holds the catalogue alone now: what the dispatcher meets.
+    static bool catalogueHeld() {
+        try {
+            dao::DBEngine::OpenDatabase(CurrentDatabasePath)->Close();
+        } catch (const dao::DaoError& e) {
+            return e.number() == dao::DaoError::fileInUse(QString()).number();
+        }
+        return false;
+    }
+    void repeatOn() {
+        QAction* repeat = form->MenuAction(QStringLiteral("toggle_repeat_menu"));
+        if (!repeat->isChecked()) repeat->trigger();
+        ASSERT_TRUE(repeat->isChecked());
     }
     static int opens(const mci::RecordingBackend* device) {
         int n = 0;
@@ -355,11 +401,13 @@ TEST_F(PlaybackWindow, RepeatTurnedOnAfterTheLastEntryEndedStartsNothing) {
     grid()->setSelectedRow(2);
     form->play_menu_Click();
     const QString last = "\"" + music.filePath(QStringLiteral("1.mp3")) + "\"";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
         << status().toStdString();
     device->Answer("status " + last + " mode", 0, "stopped");
     device->Answer("status " + last + " position", 0, "6000");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status() == QStringLiteral("stopped ... 00:06 / 00:06"); }, 20000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return status() == QStringLiteral("stopped ... 00:06 / 00:06"); }, 20000))
         << status().toStdString();
     const int opened = opens(device);
 
@@ -388,14 +436,16 @@ TEST_F(PlaybackWindow, ThePlayListMovesOnWhileABoxOfALoadWaits) {
     grid()->setSelectedRow(1);
     form->play_menu_Click();
     const QString first = "\"" + music.filePath(QStringLiteral("0.mp3")) + "\"";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
         << status().toStdString();
     // A list of the second track and a line that names no track.
     const QString m3u = music.filePath(QStringLiteral("list.m3u"));
     {
         QFile f(m3u);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((music.filePath(QStringLiteral("1.mp3")) + "\n" + music.filePath(QStringLiteral("gone.mp3")) + "\n")
+        f.write((music.filePath(QStringLiteral("1.mp3")) + "\n" + music.filePath(QStringLiteral("gone.mp3")) +
+                 "\n")
                     .toUtf8());
     }
     QTimer chooser;
@@ -422,8 +472,363 @@ TEST_F(PlaybackWindow, ThePlayListMovesOnWhileABoxOfALoadWaits) {
     EXPECT_TRUE(movedOnBehindTheBox);
     const QStringList opened = device->Log().filter(QRegularExpression(QStringLiteral("^open ")));
     ASSERT_FALSE(opened.isEmpty());
-    EXPECT_TRUE(opened.last().contains(music.filePath(QStringLiteral("1.mp3")))) << opened.last().toStdString();
+    EXPECT_TRUE(opened.last().contains(music.filePath(QStringLiteral("1.mp3"))))
+        << opened.last().toStdString();
     form->stop_menu_Click();
+    mci::SetBackend(nullptr);
+}
+
+// Save As and Compact hold the catalogue alone while they copy it. A track that ends meanwhile is
+// followed at once by the next entry, as always: the list plays on during the copy, and after it
+// goes on from there, passing no entry over.
+TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) {
+    auto fake = std::make_unique<mci::RecordingBackend>();
+    mci::RecordingBackend* device = fake.get();
+    mci::SetBackend(std::move(fake));
+    QTemporaryDir music;
+    const QString folder = music.filePath(QStringLiteral("songs"));
+    const auto ids =
+        listOf(device, folder,
+               {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}, Track{"Four", "Tone"}});
+    ASSERT_EQ(playlist()->count(), 4);
+    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    repeatOn();
+    // The window's own connection is the only one: the test's would keep Save As and Compact off.
+    db->Close();
+    db.reset();
+    AppMessage::SetHandler([this](const MessageRequest& r) {
+        messages << r.title + QLatin1Char('|') + r.text;
+        return (r.flags & 7) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
+    });
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } cases[] = {
+        {"Save As",
+         [&] {
+             DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
+                 auto* f = qobject_cast<Form13*>(w);
+                 f->Text1->setText(QStringLiteral("Copy"));
+                 QTest::keyClick(f->Text1, Qt::Key_Return);
+             });
+             form->save_database_Click();
+             EXPECT_TRUE(driver.done());
+         }},
+        {"Compact", [&] { form->compact_database_Click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        for (int entry = 0; entry < 4; ++entry)
+            playsAt(device, file(entry), "5000");
+        // The first entry plays, from a double click in the list.
+        form->stop_menu_Click();
+        clickEntry(0);
+        QTest::mouseDClick(playlist()->viewport(), Qt::LeftButton, {},
+                           playlist()->visualRect(playlist()->model()->index(0, 0)).center());
+        ASSERT_TRUE(lastOpened(device).contains(file(0))) << lastOpened(device).toStdString();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
+            << status().toStdString();
+        const QString before = lastOpened(device);
+        const int opened = opens(device);
+        messages.clear();
+        auto* artistBox = control<QLineEdit>("Text30", 0);
+        ASSERT_NE(artistBox, nullptr);
+        ASSERT_EQ(artistBox->text(), QStringLiteral("Tone"));
+
+        // It ends while the catalogue is held; the program's timer ticks on.
+        bool heldSeen = false, nextStarted = false, stillHeld = false;
+        QString heldStatus, heldOpen;
+        int heldRow = -1;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (heldSeen || !catalogueHeld()) return;
+            heldSeen = true;
+            ends(device, file(0));
+            nextStarted = QTest::qWaitFor([&] { return opens(device) > opened; }, 10000);
+            heldStatus = status();
+            heldOpen = lastOpened(device);
+            heldRow = playlist()->currentRow();
+            stillHeld = catalogueHeld();
+        });
+        probe.start();
+        c.run();
+        probe.stop();
+        ASSERT_TRUE(heldSeen) << "the command held the catalogue at no turn of the event loop";
+        EXPECT_TRUE(stillHeld);
+        EXPECT_TRUE(nextStarted) << "nothing followed the ended track during the copy; still "
+                                 << before.toStdString();
+        EXPECT_TRUE(heldOpen.contains(file(1))) << heldOpen.toStdString();
+        EXPECT_EQ(heldStatus, QStringLiteral("playing ... 00:00 / 00:06"));
+        EXPECT_EQ(heldRow, 1);
+        EXPECT_EQ(opens(device), opened + 1);
+        for (const QString& m : messages)
+            EXPECT_FALSE(m.contains(QStringLiteral("in use"))) << m.toStdString();
+        // The artist panel, which cannot read the held catalogue, shows the playing track's
+        // artist once it can.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return artistBox->text() == QLatin1String("Tone"); }, 10000))
+            << artistBox->text().toStdString();
+
+        // After the command the list goes on from the entry that played during it.
+        ends(device, file(1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened + 1; }, 20000));
+        EXPECT_TRUE(lastOpened(device).contains(file(2))) << lastOpened(device).toStdString();
+        EXPECT_EQ(playlist()->currentRow(), 2);
+    }
+    form->stop_menu_Click();
+    mci::SetBackend(nullptr);
+}
+
+// With Shuffle the entry drawn next was read before the hold too: a track that ends during
+// Compact is followed by an entry of the list at once.
+TEST_F(PlaybackWindow, ShufflePlaysOnWhileCompactHoldsTheCatalogue) {
+    auto fake = std::make_unique<mci::RecordingBackend>();
+    mci::RecordingBackend* device = fake.get();
+    mci::SetBackend(std::move(fake));
+    QTemporaryDir music;
+    const QString folder = music.filePath(QStringLiteral("songs"));
+    listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
+    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    repeatOn();
+    QAction* shuffle = form->MenuAction(QStringLiteral("toggle_shuffle_repeat"));
+    if (!shuffle->isChecked()) shuffle->trigger();
+    ASSERT_TRUE(shuffle->isChecked());
+    grid()->setSelectedRow(1);
+    form->play_menu_Click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
+        << status().toStdString();
+    db->Close();
+    db.reset();
+    AppMessage::SetHandler([this](const MessageRequest& r) {
+        messages << r.title + QLatin1Char('|') + r.text;
+        return (r.flags & 7) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
+    });
+    const int opened = opens(device);
+    bool heldSeen = false, nextStarted = false;
+    QString heldStatus, heldOpen;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (heldSeen || !catalogueHeld()) return;
+        heldSeen = true;
+        ends(device, file(0));
+        nextStarted = QTest::qWaitFor([&] { return opens(device) > opened; }, 10000);
+        heldStatus = status();
+        heldOpen = lastOpened(device);
+    });
+    probe.start();
+    form->compact_database_Click();
+    probe.stop();
+    ASSERT_TRUE(heldSeen);
+    EXPECT_TRUE(nextStarted);
+    EXPECT_TRUE(heldOpen.contains(folder + QLatin1Char('/'))) << heldOpen.toStdString();
+    EXPECT_EQ(heldStatus, QStringLiteral("playing ... 00:00 / 00:06"));
+    form->stop_menu_Click();
+    shuffle->trigger();
+    mci::SetBackend(nullptr);
+}
+
+// An entry whose row was not read before the catalogue was held (added to the list while the
+// track before it played) waits for the copy to end, with the panel saying so, and then plays: it
+// is never passed over, and nothing says "playing" while nothing plays.
+TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
+    auto fake = std::make_unique<mci::RecordingBackend>();
+    mci::RecordingBackend* device = fake.get();
+    mci::SetBackend(std::move(fake));
+    QTemporaryDir music;
+    const QString folder = music.filePath(QStringLiteral("songs"));
+    const auto ids =
+        listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
+    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    repeatOn();
+    // A list of the first track alone plays it; the second is added while it plays.
+    QTest::mouseClick(control<QLabel>("Newpl"), Qt::LeftButton);
+    grid()->setSelectedRow(1);
+    form->play_menu_Click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
+        << status().toStdString();
+    messages.clear();
+    grid()->setSelectedRow(2);
+    form->addtoplaylist_menu_Click();
+    ASSERT_EQ(playlist()->count(), 2);
+    db->Close();
+    db.reset();
+    const int opened = opens(device);
+
+    bool heldSeen = false, said = false, ticked = false;
+    QString heldStatus;
+    int heldRow = -1, heldOpens = 0;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (heldSeen || !catalogueHeld()) return;
+        heldSeen = true;
+        ends(device, file(0));
+        said = QTest::qWaitFor([&] { return status().startsWith(QStringLiteral("waiting")); }, 10000);
+        // Two more ticks change nothing.
+        QSignalSpy ticks(timer(), &QTimer::timeout);
+        ticked = QTest::qWaitFor([&] { return ticks.count() >= 2; }, 10000);
+        heldStatus = status();
+        heldRow = playlist()->currentRow();
+        heldOpens = opens(device);
+    });
+    probe.start();
+    DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
+        auto* f = qobject_cast<Form13*>(w);
+        f->Text1->setText(QStringLiteral("Copy"));
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+    });
+    form->save_database_Click();
+    probe.stop();
+    ASSERT_TRUE(driver.done());
+    ASSERT_TRUE(heldSeen);
+    EXPECT_TRUE(said) << status().toStdString();
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(heldStatus, QStringLiteral("waiting ... catalogue in use"));
+    EXPECT_EQ(heldRow, 1);
+    EXPECT_EQ(heldOpens, opened);
+    // Once the copy is the open catalogue the due entry plays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
+    EXPECT_TRUE(lastOpened(device).contains(file(1))) << lastOpened(device).toStdString();
+    EXPECT_EQ(playlist()->currentRow(), 1);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("playing ... "))) << status().toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    form->stop_menu_Click();
+    mci::SetBackend(nullptr);
+}
+
+// Repeat on, a list of two: the first track's file is deleted while it plays, the second's folder
+// renamed while it plays. When the second ends no file of the list can be found: playback stops,
+// the panel says so, the timer stops, and one message names both files.
+TEST_F(PlaybackWindow, ARoundOfTheListThatFindsNoFileStopsAndSaysSoOnce) {
+    auto fake = std::make_unique<mci::RecordingBackend>();
+    mci::RecordingBackend* device = fake.get();
+    mci::SetBackend(std::move(fake));
+    QTemporaryDir music;
+    const QString folder = music.filePath(QStringLiteral("songs"));
+    listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}});
+    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    repeatOn();
+    grid()->setSelectedRow(1);
+    form->play_menu_Click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
+        << status().toStdString();
+    ASSERT_TRUE(QFile::remove(file(0)));
+    int opened = opens(device);
+    ends(device, file(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
+    ASSERT_TRUE(lastOpened(device).contains(file(1)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
+        << status().toStdString();
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(" moved")));
+    opened = opens(device);
+    messages.clear();
+    ends(device, file(1));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer()->isActive(); }, 10000))
+        << "still " << status().toStdString();
+    EXPECT_EQ(status(), QStringLiteral("stopped ... files not found"));
+    EXPECT_EQ(control<QLabel>("Label5")->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(control<QLabel>("Label9")->text(), QString());
+    EXPECT_EQ(opens(device), opened);
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("File not found|"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(file(0))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(file(1))) << messages[0].toStdString();
+    // The device of the last track is let go of.
+    EXPECT_TRUE(device->Log().last().startsWith(QStringLiteral("close")))
+        << device->Log().last().toStdString();
+    mci::SetBackend(nullptr);
+}
+
+// One missing file in a list of three is passed over at once, without a word: the tick that finds
+// the playing track's end starts the entry after the missing one.
+TEST_F(PlaybackWindow, RepeatPassesAMissingFileOverAtOnceAndSaysNothing) {
+    auto fake = std::make_unique<mci::RecordingBackend>();
+    mci::RecordingBackend* device = fake.get();
+    mci::SetBackend(std::move(fake));
+    QTemporaryDir music;
+    const QString folder = music.filePath(QStringLiteral("songs"));
+    listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
+    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    repeatOn();
+    grid()->setSelectedRow(1);
+    form->play_menu_Click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000));
+    ASSERT_TRUE(QFile::remove(file(1)));
+    const int opened = opens(device);
+    messages.clear();
+    QSignalSpy ticks(timer(), &QTimer::timeout);
+    ends(device, file(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
+    // The tick that finds the end starts the entry after the missing one: no tick of silence.
+    EXPECT_EQ(ticks.count(), 1);
+    EXPECT_TRUE(lastOpened(device).contains(file(2))) << lastOpened(device).toStdString();
+    EXPECT_EQ(opens(device), opened + 1);
+    EXPECT_EQ(playlist()->currentRow(), 2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    form->stop_menu_Click();
+    mci::SetBackend(nullptr);
+}
+
+// Repeat on, a list A, B, C, D: an entry removed (a click on it, then the delete picture) while
+// one plays. The position follows the removal: the playing track's end plays the entry that
+// follows it in the list as it now is.
+TEST_F(PlaybackWindow, RemovingAnEntryWhileOnePlaysKeepsTheNextEntryDue) {
+    auto fake = std::make_unique<mci::RecordingBackend>();
+    mci::RecordingBackend* device = fake.get();
+    mci::SetBackend(std::move(fake));
+    QTemporaryDir music;
+    const QString folder = music.filePath(QStringLiteral("songs"));
+    const auto ids = listOf(device, folder,
+                            {Track{"A", "Tone"}, Track{"B", "Tone"}, Track{"C", "Tone"}, Track{"D", "Tone"}});
+    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    repeatOn();
+    const struct {
+        const char* what;
+        int playing; // entries counted from 0: A is 0
+        int removed;
+        int next;
+    } cases[] = {
+        {"before the playing entry", 1, 0, 2},    {"the playing entry", 1, 1, 2},
+        {"after the playing entry", 1, 2, 3},     {"the playing entry, the last", 3, 3, 0},
+        {"the first, the last playing", 3, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The whole list again, in order.
+        QTest::mouseClick(control<QLabel>("Newpl"), Qt::LeftButton);
+        for (int row = 1; row <= 4; ++row) {
+            grid()->setSelectedRow(row);
+            form->addtoplaylist_menu_Click();
+            playsAt(device, file(row - 1), "5000");
+        }
+        ASSERT_EQ(playlist()->count(), 4);
+        grid()->setSelectedRow(c.playing + 1);
+        form->play_menu_Click();
+        ASSERT_TRUE(lastOpened(device).contains(file(c.playing)));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000));
+
+        clickEntry(c.removed);
+        QTest::mouseClick(control<QLabel>("deletetrack"), Qt::LeftButton);
+        ASSERT_EQ(playlist()->count(), 3);
+        ASSERT_FALSE(playlist()->Model().Id(0) == ids[size_t(c.removed)] ||
+                     playlist()->Model().Id(1) == ids[size_t(c.removed)] ||
+                     playlist()->Model().Id(2) == ids[size_t(c.removed)]);
+
+        const int opened = opens(device);
+        ends(device, file(c.playing));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
+        EXPECT_TRUE(lastOpened(device).contains(file(c.next))) << lastOpened(device).toStdString();
+        form->stop_menu_Click();
+    }
     mci::SetBackend(nullptr);
 }
 
