@@ -308,23 +308,6 @@ bool CountTracksByLink(dao::Database& db, const QString& link, QList<qint32> ids
                        });
 }
 
-QString TrackPathKey(const QString& folder, const QString& fileName) {
-    return TrackPathKey(folder + QLatin1Char('/') + fileName);
-}
-
-QString TrackPathKey(QString path) {
-    path.replace(QLatin1Char('\''), QLatin1Char('~'));
-    return path;
-}
-
-qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key) {
-    // The literal stands for the key: its value goes in bound, the statement stays the same.
-    const QVariant id = db.ReadValue(
-        QStringLiteral("SELECT Min([ID]) AS FirstID FROM [MediaFiles] WHERE [FriendlyFilePathID] = 'key'"),
-        {key});
-    return id.isNull() ? -1 : id.toInt();
-}
-
 std::shared_ptr<dao::Recordset> OpenDuplicateSearchRows(dao::Database& db) {
     return db.OpenRecordset(
         QStringLiteral("SELECT ID,FileName,FilePath,FileSize,Title,Artist,Album,Year,Genre,CRC "

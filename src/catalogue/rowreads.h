@@ -27,18 +27,6 @@ std::shared_ptr<dao::Recordset> OpenTrackRow(dao::Database& db, qint64 id,
 std::shared_ptr<dao::Recordset> OpenArtistRow(dao::Database& db, qint64 id,
                                               const QString& columns = QStringLiteral("*"));
 
-// A track's FriendlyFilePathID, the key a rescan, a relink and a play-list import find its file
-// by: the folder, "/", the file name, with every "'" as "~" (so the key is safe in the
-// program's text-built SQL). Letter case and every other character, "\" and non-ASCII
-// included, stay as they are: on Linux "A.mp3" and "a.mp3" are two files.
-QString TrackPathKey(const QString& folder, const QString& fileName);
-// The same key for a whole path ("/music/a.mp3").
-QString TrackPathKey(QString path);
-
-// The lowest ID of the MediaFiles rows whose FriendlyFilePathID is `key`, or -1 when there is
-// none. Kept prepared: a scan asks it for every file.
-qint32 FirstTrackIdByPathKey(dao::Database& db, const QString& key);
-
 // Every track with the columns the Duplicate Files search compares and lists, in ID order:
 // ID, FileName, FilePath, FileSize, Title, Artist, Album, Year, Genre, CRC.
 std::shared_ptr<dao::Recordset> OpenDuplicateSearchRows(dao::Database& db);

@@ -12,6 +12,7 @@
 #include "progressrun.h"
 #include "rowreads.h"
 #include "textlines.h"
+#include "trackpathkey.h"
 #include "writefile.h"
 
 #include <algorithm>

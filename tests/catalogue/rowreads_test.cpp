@@ -2,6 +2,7 @@
 #include "dao/dao.h"
 #include "rowreads.h"
 #include "schema.h"
+#include "trackpathkey.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "lookuprows.h"
 #include "rowreads.h"
 #include "texthelpers.h"
+#include "trackpathkey.h"
 
 #include <QHash>
 #include <QSet>

@@ -6,6 +6,7 @@
 #include "pathhelpers.h"
 #include "renameplanrows.h"
 #include "rowreads.h"
+#include "trackpathkey.h"
 
 #include <algorithm>
 #include <cerrno>

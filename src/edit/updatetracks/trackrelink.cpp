@@ -3,6 +3,7 @@
 #include "dao/dao.h"
 #include "pathhelpers.h"
 #include "rowreads.h"
+#include "trackpathkey.h"
 
 namespace relink {
 

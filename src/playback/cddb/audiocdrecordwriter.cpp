@@ -3,6 +3,7 @@
 #include "dao/dao.h"
 #include "rowreads.h"
 #include "texthelpers.h"
+#include "trackpathkey.h"
 #include "trackqueries.h"
 
 #include <QDateTime>

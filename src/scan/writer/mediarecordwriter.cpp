@@ -9,6 +9,7 @@
 #include "rowreads.h"
 #include "tagrecord.h"
 #include "texthelpers.h"
+#include "trackpathkey.h"
 #include "vorbiscomments.h"
 
 #include <algorithm>

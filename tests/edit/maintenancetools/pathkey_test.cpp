@@ -5,6 +5,7 @@
 #include "renameplanner.h"
 #include "rowreads.h"
 #include "toolsfixture.h"
+#include "trackpathkey.h"
 #include "trackrelink.h"
 
 #include <QDir>
