@@ -8,11 +8,12 @@
 //   ProgressRun run(QStringLiteral("Check Database"), QStringLiteral("Please wait..."), rows);
 //   for (...) if (++done % kRowsPerTurn == 0 && !run.Step(done)) break;
 //
-// Every long run of the program shows its progress this way. A run that cannot stop between
-// two whole items (one transaction over every item, committed at its end, or a file copied on a
-// thread) is made WithoutCancel: the window then has no Cancel, and Step always goes on. A run
-// whose work is on a thread while the window's thread turns the loop elsewhere moves the bar with
-// Show.
+// The long runs over rows or files show their progress this way; the main list's own fill, a
+// scan, the web look-ups and an upgrade before the main window shows have windows of their own.
+// A run that cannot stop between two whole items (one transaction over every item, committed at
+// its end, or a file copied on a thread) is made WithoutCancel: the window then has no Cancel,
+// and Step always goes on. A run whose work is on a thread while the window's thread turns the
+// loop elsewhere moves the bar with Show.
 #pragma once
 
 #include <QString>
