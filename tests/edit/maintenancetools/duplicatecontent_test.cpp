@@ -238,6 +238,50 @@ TEST_F(DuplicateContentTest, AFileReplacedDeletedOrWrittenWhileItIsReadProvesNot
     }
 }
 
+TEST_F(DuplicateContentTest, EachSetIsProvenAgainstItsOwnFirstFileAndFallsAloneWhenThatChanges) {
+    // Two sets in one group, read side by side: first.mp3 and a2.mp3 hold one song's bytes, b1.mp3
+    // and b2.mp3 another's. After its first block one file is changed. A copy changed proves
+    // nothing; a set's first file changed leaves its set unproven, for which file leads it is no
+    // longer known; the other set stands.
+    const QByteArray a = pattern(1024 * 1024, 8), b = pattern(1024 * 1024, 9);
+    const struct {
+        const char* what;
+        const char* changed;
+        FileChange change;
+        std::vector<int> proven;
+    } cases[] = {
+        {"nothing happens", "b1.mp3", FileChange::None, {2, 3}},
+        {"the second set's first file replaced", "b1.mp3", FileChange::ReplacedByRename, {2}},
+        {"the second set's first file written, its time put back", "b1.mp3", FileChange::WrittenTimeKept, {2}},
+        {"the second set's copy deleted", "b2.mp3", FileChange::Deleted, {2}},
+        {"the first set's copy replaced", "a2.mp3", FileChange::ReplacedByRename, {3}},
+    };
+    for (const auto& c : cases) {
+        const std::string first = write("first.mp3", a), b1 = write("b1.mp3", b), a2 = write("a2.mp3", a),
+                          b2 = write("b2.mp3", b);
+        ASSERT_TRUE(ChangeTimesCanMove({first, b1, a2, b2}));
+        const MidReadChange midRead(path(c.changed), c.change);
+        DuplicateContent content(midRead.opener(), midRead.reader());
+        DuplicateContent::Job job;
+        job.first = first;
+        job.others = {{1, b1}, {2, a2}, {3, b2}};
+        content.Queue(job);
+        std::vector<int> proven;
+        for (;;) {
+            const bool idle = content.Idle();
+            for (const DuplicateContent::Proof& p : content.Take()) {
+                proven.push_back(p.member);
+                // Each copy names the first file of its own set.
+                EXPECT_EQ(p.firstPath, p.member == 2 ? first : b1) << c.what;
+            }
+            if (idle) break;
+            content.Wait(1000);
+        }
+        EXPECT_EQ(proven, c.proven) << c.what;
+        EXPECT_TRUE(midRead.changed()) << c.what;
+    }
+}
+
 TEST_F(DuplicateContentTest, ACallerThatStopsIsNotHeldByAnOpeningThatDoesNotComeBack) {
     // A file system that does not answer: the opening of the first file waits until the test
     // lets it go. The caller's yield says stop at its third call; Finish returns then, while the
