@@ -95,23 +95,25 @@ struct DuplicateContent::Shared {
         FileId before;
         std::int64_t read = 0;
         ssize_t last = 0; // the length of the last block
-        std::uint64_t hash = 0;
+        std::uint64_t hash = 0; // of its first block
         bool ended = false, failed = false;
     };
-    // Files that hold the same bytes, in their order: each read whole and unchanged or not.
+    // Files that hold the same bytes as far as they were read, in their order. A file alone in
+    // its class may have been read no further than it took to tell it from the others.
     struct Class {
         struct Member {
             size_t file; // in the files read together
-            bool whole;
-            FileId as; // the file as it was read
+            bool whole;  // read to its end and unchanged: its bytes prove something
+            bool failed; // a read failed (or the reading stopped): it cannot lead a set
+            FileId as;   // the file as it was opened
         };
         std::vector<Member> members;
-        std::uint64_t hash = 0;
+        std::uint64_t hash = 0; // of their first block
     };
 
     void run();
     std::vector<Proof> compare(const Job& job);
-    std::vector<Class> readTogether(const std::vector<Named>& files, bool wantHashes);
+    std::vector<Class> readTogether(const std::vector<Named>& files, bool firstBlocks);
 };
 
 bool DuplicateContent::Identify(const std::string& path, FileId* id) {
@@ -146,21 +148,19 @@ void DuplicateContent::Shared::run() {
 
 namespace {
 
-// A running hash of a file's bytes, block by block. Files of different hashes hold different
-// bytes; equal hashes only say which files are worth comparing.
-std::uint64_t mixBlock(std::uint64_t hash, const unsigned char* data, size_t count) {
-    const std::uint64_t block =
-        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), count));
-    return (hash ^ block) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+// The hash of a file's first block. Files of different hashes hold different bytes; equal hashes
+// only say which files are worth comparing.
+std::uint64_t blockHash(const unsigned char* data, size_t count) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), count));
 }
 
 } // namespace
 
 // Files of one length read side by side, block by block, and split wherever their blocks differ:
-// each class that stays holds the same bytes. A file alone in its class is read on only when
-// its hash is wanted.
+// each class that stays holds the same bytes. A file alone in its class is read no further, but
+// for its first block when `firstBlocks` asks for the hash of each.
 std::vector<DuplicateContent::Shared::Class>
-DuplicateContent::Shared::readTogether(const std::vector<Named>& files, bool wantHashes) {
+DuplicateContent::Shared::readTogether(const std::vector<Named>& files, bool firstBlocks) {
     std::vector<Reading> readings;
     for (size_t i = 0; i < files.size(); ++i) {
         if (stopping) break;
@@ -186,10 +186,9 @@ DuplicateContent::Shared::readTogether(const std::vector<Named>& files, bool wan
         }
         bool any = false;
         for (const auto& c : classes) {
-            const bool reading = c.size() > 1 || (wantHashes && c.size() == 1);
             for (size_t i : c) {
                 Reading& r = readings[i];
-                if (!reading || r.ended || r.failed) continue;
+                if (r.ended || r.failed || (c.size() == 1 && (!firstBlocks || r.read > 0))) continue;
                 blocks[i].resize(kBlock);
                 r.last = readFull(reader, r.fd, blocks[i].data(), kBlock);
                 if (r.last < 0) {
@@ -201,8 +200,8 @@ DuplicateContent::Shared::readTogether(const std::vector<Named>& files, bool wan
                     r.ended = true;
                     continue;
                 }
+                if (r.read == 0) r.hash = blockHash(blocks[i].data(), size_t(r.last));
                 r.read += r.last;
-                r.hash = mixBlock(r.hash, blocks[i].data(), size_t(r.last));
             }
         }
         if (!any) break;
@@ -234,7 +233,7 @@ DuplicateContent::Shared::readTogether(const std::vector<Named>& files, bool wan
             Reading& r = readings[i];
             const bool whole = !r.failed && r.ended && r.read == r.before.size &&
                                unchangedSinceOpened(r.fd, *files[r.file].path, r.before);
-            out.members.push_back({r.file, whole, r.before});
+            out.members.push_back({r.file, whole, r.failed, r.before});
         }
         if (!c.empty()) out.hash = readings[c.front()].hash;
         result.push_back(std::move(out));
@@ -277,22 +276,26 @@ std::vector<DuplicateContent::Proof> DuplicateContent::Shared::compare(const Job
         byLength[files[i].id.size].push_back(i);
     for (const auto& [length, sameLength] : byLength) {
         if (sameLength.size() < 2) continue;
-        // The sets found so far, each by its first file as read and the hash of its bytes. While
-        // they are few, their first files are read again beside each batch of new files, so that
-        // copies join their sets in the same reading; once they are many, a class whose hash
-        // meets a set's is compared with that set's first file alone.
+        // The sets found so far, each by its first file as read and the hash of its first block.
+        // While they are few, their first files are read again beside each batch of new files, so
+        // that copies join their sets in the same reading; once they are many, a class whose
+        // first block meets a set's is read beside that set's first file alone.
         struct Set {
             size_t leader;
             FileId leaderAs;
-            std::uint64_t hash;
         };
         std::vector<Set> sets;
-        std::unordered_map<std::uint64_t, size_t> setOfHash; // the first set of each hash
+        std::unordered_map<std::uint64_t, std::vector<size_t>> setsOfHash;
         constexpr size_t kCarried = kBatch / 2;
+        auto newSet = [&](std::uint64_t hash, size_t leader, const FileId& leaderAs) {
+            setsOfHash[hash].push_back(sets.size());
+            sets.push_back({leader, leaderAs});
+        };
         for (size_t next = 0; next < sameLength.size() && !stopping;) {
             std::vector<Named> batch;
             std::vector<size_t> index; // the batch's files in `files`
             const size_t carried = sets.size() <= kCarried ? sets.size() : 0;
+            const size_t before = sets.size(); // those found in this batch were read beside it
             for (size_t s = 0; s < carried; ++s) {
                 batch.push_back(files[sets[s].leader]);
                 index.push_back(sets[s].leader);
@@ -301,10 +304,7 @@ std::vector<DuplicateContent::Proof> DuplicateContent::Shared::compare(const Job
                 batch.push_back(files[sameLength[next]]);
                 index.push_back(sameLength[next]);
             }
-            // A file like none beside it is read to its end while its hash may still meet a set:
-            // one found before and not read beside it, or one of a later batch.
-            const bool wantHashes = next < sameLength.size() || carried < sets.size();
-            for (const Class& c : readTogether(batch, wantHashes)) {
+            for (const Class& c : readTogether(batch, carried < sets.size())) {
                 if (c.members.empty()) continue;
                 const Class::Member& head = c.members.front();
                 if (head.file < carried) {
@@ -316,36 +316,50 @@ std::vector<DuplicateContent::Proof> DuplicateContent::Shared::compare(const Job
                             prove(index[c.members[m].file], c.members[m].as, set.leader, set.leaderAs);
                     continue;
                 }
-                // A set's first file changed while it was read: which file leads it is not known.
-                if (!head.whole) continue;
-                // A set read beside this class whose hash it shares holds other bytes all the same.
-                const auto known = setOfHash.find(c.hash);
-                if (known == setOfHash.end() || known->second < carried) {
-                    setOfHash.emplace(c.hash, sets.size());
-                    sets.push_back({index[head.file], head.as, c.hash});
-                    for (size_t m = 1; m < c.members.size(); ++m)
-                        if (c.members[m].whole)
-                            prove(index[c.members[m].file], c.members[m].as, index[head.file], head.as);
-                    continue;
-                }
-                // The hash of a set found before: its first file and these, compared.
-                const Set* earlier = &sets[known->second];
-                for (size_t from = 0; from < c.members.size() && !stopping; from += kBatch) {
-                    std::vector<Named> again{files[earlier->leader]};
-                    std::vector<size_t> againIndex{earlier->leader};
-                    for (size_t m = from; m < std::min(c.members.size(), from + kBatch); ++m) {
-                        again.push_back(batch[c.members[m].file]);
-                        againIndex.push_back(index[c.members[m].file]);
+                // The sets not read beside this class whose first block it shares.
+                std::vector<size_t> earlier;
+                if (const auto known = setsOfHash.find(c.hash); known != setsOfHash.end())
+                    for (size_t s : known->second)
+                        if (s >= carried && s < before && earlier.size() < kCarried) earlier.push_back(s);
+                std::vector<Class::Member> left; // the class's files that join no earlier set
+                if (earlier.empty()) {
+                    left = c.members;
+                } else {
+                    const size_t room = size_t(kBatch) + 1 - earlier.size();
+                    for (size_t from = 0; from < c.members.size() && !stopping; from += room) {
+                        std::vector<Named> again;
+                        for (size_t s : earlier)
+                            again.push_back(files[sets[s].leader]);
+                        const size_t to = std::min(c.members.size(), from + room);
+                        for (size_t m = from; m < to; ++m)
+                            again.push_back(batch[c.members[m].file]);
+                        std::vector<bool> joined(to - from, false);
+                        for (const Class& confirmed : readTogether(again, false)) {
+                            const Class::Member& leader = confirmed.members.front();
+                            if (leader.file >= earlier.size()) continue;
+                            const Set& set = sets[earlier[leader.file]];
+                            if (!leader.whole || leader.as != set.leaderAs) continue;
+                            for (size_t m = 1; m < confirmed.members.size(); ++m) {
+                                const Class::Member& member = confirmed.members[m];
+                                if (!member.whole || member.file < earlier.size()) continue;
+                                const size_t at = from + member.file - earlier.size();
+                                prove(index[c.members[at].file], member.as, set.leader, set.leaderAs);
+                                joined[at - from] = true;
+                            }
+                        }
+                        for (size_t m = from; m < to; ++m)
+                            if (!joined[m - from]) left.push_back(c.members[m]);
                     }
-                    for (const Class& confirmed : readTogether(again, false)) {
-                        const Class::Member& leader = confirmed.members.front();
-                        if (leader.file != 0 || !leader.whole || leader.as != earlier->leaderAs) continue;
-                        for (size_t m = 1; m < confirmed.members.size(); ++m)
-                            if (confirmed.members[m].whole)
-                                prove(againIndex[confirmed.members[m].file], confirmed.members[m].as,
-                                      earlier->leader, earlier->leaderAs);
-                    }
                 }
+                // What joined no set is a set of its own, as the class's reading showed it. A first
+                // file changed while it was read proves nothing: which file leads its set is not
+                // known. One read only as far as its first block leads a set a later file may join.
+                if (left.empty() || left.front().failed) continue;
+                newSet(c.hash, index[left.front().file], left.front().as);
+                if (!left.front().whole) continue;
+                for (size_t m = 1; m < left.size(); ++m)
+                    if (left[m].whole)
+                        prove(index[left[m].file], left[m].as, index[left.front().file], left.front().as);
             }
         }
     }

@@ -3,10 +3,11 @@
 // and POSIX only.
 //
 // Only the bytes decide: files of one length are read side by side, block by block, and split
-// at their first differing block; nothing is ticked on a checksum. A hash of each file's bytes
-// only says which sets a later batch of files may join, and those are then read beside the
-// set's first file. So a group of n files is read in about 2n file readings however many sets
-// it holds, never one file against every other. Only regular files are
+// at their first differing block; nothing is ticked on a checksum. A hash of each file's first
+// block only says which sets a later batch of files may join, and those are then read beside
+// the set's first file. So a group of n files is read in about 2n file readings however many
+// sets it holds, never one file against every other, and a file like no other only as far as
+// its first block. Only regular files are
 // opened (a FIFO, a device or a directory put in a file's place is refused before it is opened,
 // and again by its descriptor after), never in a way that waits for a writer. After the read,
 // each path must still name the very file that was read, unchanged (FileId); a file replaced

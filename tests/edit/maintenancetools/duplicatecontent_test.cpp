@@ -167,6 +167,32 @@ TEST_F(DuplicateContentTest, ManyCopiesAreReadInBatchesEachReadOnce) {
         EXPECT_EQ(opened(other.second), 1) << other.second;
 }
 
+TEST_F(DuplicateContentTest, FilesLikeNoOtherAreReadOnlyUntilTheyDiffer) {
+    // Forty files of one length, more than one reading takes side by side, each different from
+    // its first byte, and two copies of the first: the copies are read whole beside it, every
+    // other file not much further than its first block.
+    constexpr int kFiles = 40, kLength = 2 * 1024 * 1024;
+    DuplicateContent::Job job;
+    job.first = write("f0.mp3", pattern(kLength, 100));
+    for (int i = 1; i < kFiles; ++i)
+        job.others.emplace_back(
+            i, write(QStringLiteral("f%1.mp3").arg(i).toLatin1().constData(), pattern(kLength, 100 + i)));
+    job.others.emplace_back(kFiles, write("copy1.mp3", pattern(kLength, 100)));
+    job.others.emplace_back(kFiles + 1, write("copy2.mp3", pattern(kLength, 100)));
+    auto bytes = std::make_shared<std::atomic<long long>>(0);
+    DuplicateContent content(countingOpener(), [bytes](int fd, void* into, std::size_t count) {
+        const long n = long(::read(fd, into, count));
+        if (n > 0) *bytes += n;
+        return n;
+    });
+    EXPECT_EQ(prove(content, job), (std::vector<int>{kFiles, kFiles + 1}));
+    // The first file and its copies whole, once and again for the copy met in a later batch; the
+    // other thirty-nine at most a quarter of theirs.
+    EXPECT_LE(bytes->load(), 5LL * kLength + 39LL * kLength / 4);
+    for (int i = 1; i < kFiles; ++i)
+        EXPECT_EQ(opened(job.others[size_t(i - 1)].second), 1) << i;
+}
+
 TEST_F(DuplicateContentTest, AFileWrittenWhileItIsReadProvesNothing) {
     // The comparer takes each file's length and time when it opens it and again after its read.
     // Opening the second copy stands for a moment inside the read of what was opened before
