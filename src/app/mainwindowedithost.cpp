@@ -6,14 +6,6 @@
 
 #include <QAction>
 
-void MainWindowEditHost::UntickAllRows() {
-    window_.deselect_all_Click();
-}
-
-void MainWindowEditHost::TickGridRow(int row) {
-    trackList_.TickGridRow(row);
-}
-
 QIcon MainWindowEditHost::TrackInfoIcon() const {
     return window_.ilsIcons2().Icon(QStringLiteral("TRACK_INFO"));
 }

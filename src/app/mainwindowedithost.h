@@ -14,8 +14,6 @@ public:
     MainWindowEditHost(Form1& window, TrackListPane& trackList)
         : MainWindowAnswers(&window), window_(window), trackList_(trackList) {}
 
-    void UntickAllRows() override;
-    void TickGridRow(int row) override;
     QIcon TrackInfoIcon() const override;
     void SetMenuTag(const QString& menuName, const QString& tag) override;
     void LookUpArtistPhotos() override;

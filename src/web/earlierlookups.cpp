@@ -27,8 +27,9 @@ void EarlierLookups::Photos(bool encyclopedia) {
     WebLookupHost& host = run_.Host();
     LookupState& state = run_.State();
     QString site;
+    const QString menu = QStringLiteral("download_arist_menu");
     const std::shared_ptr<dao::Database> db =
-        run_.Start(encyclopedia ? kEncyclopediaSiteSetting : kPictureSiteSetting, &site);
+        run_.Start(encyclopedia ? kEncyclopediaSiteSetting : kPictureSiteSetting, &site, menu);
     if (!db) return;
     QString images;
     if (encyclopedia) {
@@ -38,7 +39,6 @@ void EarlierLookups::Photos(bool encyclopedia) {
             return;
         }
     }
-    const QString menu = QStringLiteral("download_arist_menu");
     const QString status = QStringLiteral("Searching For Artist Picture");
     const QString folder = PictureFolders(host.CatalogueFile()).Artists();
 
@@ -159,9 +159,9 @@ void EarlierLookups::Lyrics() {
     WebLookupHost& host = run_.Host();
     LookupState& state = run_.State();
     QString site;
-    const std::shared_ptr<dao::Database> db = run_.Start(kLyricsFileSiteSetting, &site);
-    if (!db) return;
     const QString menu = QStringLiteral("download_track_lyrics");
+    const std::shared_ptr<dao::Database> db = run_.Start(kLyricsFileSiteSetting, &site, menu);
+    if (!db) return;
     const bool replaceStored = run_.FromEditTrack(menu);
 
     run_.OpenWindow(LookupKind::Lyrics, QStringList{QStringLiteral("Track:"), QStringLiteral("Artist:"),

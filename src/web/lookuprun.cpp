@@ -118,7 +118,7 @@ const KindTexts& textsOf(LookupKind kind) {
     static const KindTexts texts[] = {
         {11, nullptr, nullptr, nullptr, "Searching For Cover Picture", true},
         {10, "Download Artists Photo",
-         "Artists Checked:", "Artist Photos Found:", "Searching For Artist Picture", true},
+         "Artists Checked:", "Artists Photo Found:", "Searching For Artist Picture", true},
         {10, "Download Artists Biography",
          "Artists Checked:", "Artists Biography Found:", "Searching for Biography", false},
         {12, "Download Track Lyrics", "Tracks Checked:", "Track Lyrics Found:", "Searching for Track Lyrics",
@@ -223,11 +223,15 @@ void LookupRun::Yield() {
     QCoreApplication::processEvents();
 }
 
+bool LookupRun::Chosen(int row) const {
+    return state_.editTrackRun ? row == state_.editTrackRow : host_.IsGridRowSelected(row);
+}
+
 int LookupRun::TickedRows() const {
     int ticked = 0;
     const int rows = host_.GridRowCount();
     for (int row = 1; row <= rows; ++row)
-        if (host_.IsGridRowSelected(row)) ++ticked;
+        if (Chosen(row)) ++ticked;
     return ticked;
 }
 
@@ -254,14 +258,18 @@ std::shared_ptr<dao::Database> LookupRun::CatalogueConnection() {
     }
 }
 
-std::shared_ptr<dao::Database> LookupRun::Start(const char* siteSetting, QString* site) {
+std::shared_ptr<dao::Database> LookupRun::Start(const char* siteSetting, QString* site, const QString& menu) {
     // One look-up at a time: they share the wait window and its cancel flag.
     if (state_.running) {
         if (Form10::IsLoaded()) showWaitWindow();
         return nullptr;
     }
+    // The Edit Track window's track is the current row: taken now, as the user may move on in
+    // the grid while the run waits for the site. The grid's ticks stay as the user set them.
+    state_.editTrackRun = FromEditTrack(menu);
+    state_.editTrackRow = state_.editTrackRun ? host_.GridSelectedRow() : 0;
     if (TickedRows() == 0) {
-        host_.Say(QStringLiteral("No Selection"));
+        host_.Say(QStringLiteral("No tracks has been selected"));
         return nullptr;
     }
     *site = SiteFor(siteSetting, true);
@@ -365,7 +373,7 @@ LookupRun::TickedKeys(dao::Database& db, const QString& fields,
     QHash<QString, qint32> seen;
     const int rows = host_.GridRowCount();
     for (int row = 1; row <= rows; ++row) {
-        if (host_.IsGridRowSelected(row)) {
+        if (Chosen(row)) {
             const qint32 id = host_.GridRowTrackId(row);
             try {
                 auto track = catalogue::OpenTrackRow(db, id, fields);
@@ -388,7 +396,7 @@ LookupRun::TickedKeys(dao::Database& db, const QString& fields,
 bool LookupRun::ForEachTickedRow(const std::function<void(int row, QString& item)>& lookUp) {
     const int rows = host_.GridRowCount();
     for (int row = 1; row <= rows; ++row) {
-        if (host_.IsGridRowSelected(row)) {
+        if (Chosen(row)) {
             QString item;
             try {
                 lookUp(row, item);

@@ -68,8 +68,9 @@ public:
     // not open.
     std::shared_ptr<dao::Database> CatalogueConnection();
     // The catalogue a run works on and, in `site`, its site; nothing when the run cannot start
-    // (a run going on, nothing ticked, the site not set).
-    std::shared_ptr<dao::Database> Start(const char* siteSetting, QString* site);
+    // (a run going on, nothing ticked, the site not set). `menu` is the look-up's menu entry:
+    // when the Edit Track window runs it, the run works on the grid's current row alone.
+    std::shared_ptr<dao::Database> Start(const char* siteSetting, QString* site, const QString& menu);
     // Writes the cover's file name into CoverPicture of every track of the album and artist;
     // false when the statement failed.
     bool UpdateCoverForAllTracks(qint32 albumId, qint32 artistId, const QString& fileName);
@@ -97,9 +98,11 @@ public:
     // named for the one before; false when the row names no artist (none, or "Unknown"), which
     // a look-up passes over.
     bool TakeArtistName(dao::Recordset& artist);
+    // Whether the run works on the row: a ticked one, or the Edit Track window's alone.
+    bool Chosen(int row) const;
     int TickedRows() const;
-    // The distinct keys of the ticked rows, in grid order, each with its first row's track ID:
-    // `keyOf` reads the key from the track row (the `fields` of it), "" for none.
+    // The distinct keys of the ticked rows (those the run works on, see Chosen), in grid order, each with its
+    // first row's track ID: `keyOf` reads the key from the track row (the `fields` of it), "" for none.
     QList<QPair<QString, qint32>> TickedKeys(dao::Database& db, const QString& fields,
                                              const std::function<QString(dao::Recordset& track)>& keyOf);
     // Runs `lookUp` on each ticked row of the grid in turn. A catalogue error fails that row

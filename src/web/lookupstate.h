@@ -22,6 +22,10 @@ struct LookupState {
     };
 
     bool running = false;         // a look-up runs (a second one is refused meanwhile)
+    // The Edit Track window runs the look-up: it works on the grid's current row, the window's
+    // track, alone, whatever rows are ticked.
+    bool editTrackRun = false;
+    int editTrackRow = 0;
     bool updateRunning = false;   // the update check runs
     int requestTimeoutMs = 30000; // the wait for one page or picture
     RunReport lastRun;

@@ -23,10 +23,10 @@ void PictureLookups::Run(LookupKind kind) {
     WebLookupHost& host = run_.Host();
     LookupState& state = run_.State();
     QString site;
-    const std::shared_ptr<dao::Database> db = run_.Start(kMusicSiteSetting, &site);
-    if (!db) return;
     const QString menu =
         covers ? QStringLiteral("Download_album_covers") : QStringLiteral("download_arist_menu");
+    const std::shared_ptr<dao::Database> db = run_.Start(kMusicSiteSetting, &site, menu);
+    if (!db) return;
     // The Edit Track window starts its look-up only when its picture box is
     // empty: a picture it shows as removed is looked up though the catalogue
     // still names it until Save.

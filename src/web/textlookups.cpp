@@ -20,11 +20,11 @@ void TextLookups::Run(LookupKind kind) {
     WebLookupHost& host = run_.Host();
     LookupState& state = run_.State();
     QString site;
-    const std::shared_ptr<dao::Database> db =
-        run_.Start(biography ? kMusicSiteSetting : kLyricsSiteSetting, &site);
-    if (!db) return;
     const QString menu =
         biography ? QStringLiteral("download_Biography_menu") : QStringLiteral("download_track_lyrics");
+    const std::shared_ptr<dao::Database> db =
+        run_.Start(biography ? kMusicSiteSetting : kLyricsSiteSetting, &site, menu);
+    if (!db) return;
     // As with the pictures: the Edit Track window asks only when its box is empty.
     const bool replaceStored = run_.FromEditTrack(menu);
 

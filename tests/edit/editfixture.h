@@ -34,14 +34,6 @@ public:
         return row >= 1 && row <= rows.size() ? rows[row - 1] : 0;
     }
     bool IsGridRowSelected(int row) const override { return ticked.contains(row); }
-    void UntickAllRows() override {
-        ticked.clear();
-        calls << QStringLiteral("deselect");
-    }
-    void TickGridRow(int row) override {
-        ticked << row;
-        calls << QStringLiteral("tick %1").arg(row);
-    }
     void SetMenuTag(const QString& menu, const QString& tag) override {
         calls << QStringLiteral("tag %1=%2").arg(menu, tag);
     }

@@ -561,14 +561,14 @@ TEST_F(Form3Test, LookupButtonsRunForTheShownTrackAlone) {
             QStringLiteral("UPDATE [MediaFiles] SET [CoverPicture] = 'found.jpg' WHERE [ID] = %1").arg(t2));
     };
     f->TavButton9_Click();
-    EXPECT_EQ(host_.calls, QStringList({QStringLiteral("deselect"), QStringLiteral("tick 2"),
-                                        QStringLiteral("tag Download_album_covers=close"),
+    // The tag "close" makes the look-up work on the current row alone: the grid's ticks are
+    // the user's throughout.
+    EXPECT_EQ(host_.calls, QStringList({QStringLiteral("tag Download_album_covers=close"),
                                         QStringLiteral("Download_album_covers_Click"),
-                                        QStringLiteral("tag Download_album_covers="),
-                                        QStringLiteral("deselect"), QStringLiteral("tick 1")}));
-    EXPECT_EQ(tickedDuringLookup, QVector<int>({2}));
-    // Afterwards the grid has the user's ticks again, as after the main window's look-ups.
+                                        QStringLiteral("tag Download_album_covers=")}));
+    EXPECT_EQ(tickedDuringLookup, QVector<int>({1}));
     EXPECT_EQ(host_.ticked, QVector<int>({1}));
+    EXPECT_EQ(host_.selected, 2);
     EXPECT_EQ(text(f->Text1[14]), QStringLiteral("found.jpg")); // the record was read again
     EXPECT_TRUE(messages_.isEmpty());
 

@@ -100,7 +100,7 @@ TEST_F(WebLookupTest, PictureSiteFormStoresOnePhotoPerArtist) {
               QStringList{"Gone Band: HTTP status 404 (" + server_.base() + "/artists/g/gone_band.jpg)"});
     Form10* window = Form10::Instance();
     EXPECT_EQ(window->windowTitle().toStdString(), "Download Artists Photo");
-    EXPECT_EQ(window->Label100->text().toStdString(), "Artist Photos Found:");
+    EXPECT_EQ(window->Label100->text().toStdString(), "Artists Photo Found:");
     EXPECT_EQ(window->Label5->text().toStdString(), "3 / 5");
     EXPECT_EQ(window->Label4->text().toStdString(), "1");
     EXPECT_EQ(host_->sleeps.count(500), 2); // after the find and after the failure

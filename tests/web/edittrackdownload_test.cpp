@@ -148,6 +148,50 @@ TEST_F(EditTrackDownload, ARemovedPictureFetchedAgainIsShownStoredAndKept) {
     EXPECT_EQ(FileBytes(PictureFolders::PathIn(folders.Artists(), newPhoto)), photo);
 }
 
+// While the Edit Track window's photo look-up waits for a slow site, the main grid goes on
+// showing every tick the user set: the look-up works on the window's track without them.
+TEST_F(EditTrackDownload, TheGridKeepsShowingItsTicksWhileThePhotoDownloadRuns) {
+    std::vector<qint32> ids;
+    for (int i = 1; i <= 10; ++i)
+        ids.push_back(
+            add({{QStringLiteral("Song %1").arg(i), QStringLiteral("Artist One"), QStringLiteral("Album")}})
+                .front());
+    server_.serve("/music/artist+one/+images", "<p>no gallery here</p>");
+    // The page comes only when the test has seen the grid while the request was out.
+    server_.hold = [](const QByteArray& path) { return path == "/music/artist+one/+images"; };
+    form->refresh_database_Click();
+    ASSERT_EQ(list().GridRowCount(), 10);
+    form->select_all_menu_Click();
+    grid()->setSelectedRow(5);
+    Form3* f = Form3::Instance();
+    f->ShowTrack(list().GridRowTrackId(5));
+    f->show();
+    f->b8WinTabs1_Click(QStringLiteral("artist_info"), 5);
+    auto tickedRows = [this] {
+        int ticked = 0;
+        for (int r = 1; r <= list().GridRowCount(); ++r)
+            ticked += list().IsGridRowSelected(r);
+        return ticked;
+    };
+    int samples = 0, fewest = 10, samplesWhileHeld = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        ++samples;
+        fewest = std::min(fewest, tickedRows());
+        if (!server_.requested.contains(QStringLiteral("/music/artist+one/+images"))) return;
+        if (++samplesWhileHeld == 20) server_.release();
+    });
+    user.start(5);
+    QTest::mouseClick(f->TavButton11, Qt::LeftButton);
+    user.stop();
+    server_.release();
+    EXPECT_GE(samplesWhileHeld, 20) << "the page was never asked for";
+    EXPECT_EQ(fewest, 10) << "ticks went from the grid during the download";
+    EXPECT_EQ(tickedRows(), 10);
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("No artist photo found")});
+    EXPECT_EQ(server_.requested.count(QStringLiteral("/music/artist+one/+images")), 1);
+}
+
 // The photo look-up of the Edit Track window with a gallery of twelve photos whose previews the
 // server answers only when the test lets it: what the user sees and clicks while they come.
 class PhotoPicker : public EditTrackDownload {

@@ -407,6 +407,7 @@ TEST_F(WebLookupTest, EditTrackLooksUpAPictureItShowsRemoved) {
     server_.serve("/p/a.jpg", PngBytes(0x996633), "image/jpeg");
     host_->tags.insert(QStringLiteral("Download_album_covers"), QStringLiteral("close"));
     host_->tags.insert(QStringLiteral("download_arist_menu"), QStringLiteral("close"));
+    host_->selected = 1; // the Edit Track window's track
     host_->onSleep = [this](int ms) {
         if (ms == 200) host_->choice = 0;
     };

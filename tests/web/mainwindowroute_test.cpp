@@ -54,7 +54,7 @@ TEST(MainWindowRoute, MenuEntriesRunTheLookupsOnTheWindowsGrid) {
         // Nothing ticked: the message, no request.
         form.refresh_database_Click();
         form.MenuAction(QStringLiteral("Download_album_covers"))->trigger();
-        EXPECT_EQ(messages, QStringList{"No Selection"});
+        EXPECT_EQ(messages, QStringList{"No tracks has been selected"});
         EXPECT_TRUE(server.requested.isEmpty());
 
         form.select_all_menu_Click();

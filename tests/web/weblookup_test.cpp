@@ -208,7 +208,7 @@ TEST_F(WebLookupTest, ArtistPhotoFromTheGallery) {
               (QStringList{"ac~dc.JPG", "artist+one.JPG"}));
     Form10* window = Form10::Instance();
     EXPECT_EQ(window->windowTitle().toStdString(), "Download Artists Photo");
-    EXPECT_EQ(window->Label100->text().toStdString(), "Artist Photos Found:");
+    EXPECT_EQ(window->Label100->text().toStdString(), "Artists Photo Found:");
     EXPECT_EQ(window->Label5->text().toStdString(), "3 / 4");
     EXPECT_EQ(window->Label4->text().toStdString(), "2");
     EXPECT_EQ(commands_->LastRun().failed, 0);
@@ -374,11 +374,33 @@ TEST_F(WebLookupTest, ASecondLookupCannotStartWhileOneRuns) {
 }
 
 TEST_F(WebLookupTest, NoTickedRowOnlyTellsSo) {
-    AddTrack({{"Artist", QStringLiteral("One")}}, false);
-    commands_->download_track_lyrics_Click();
-    EXPECT_EQ(host_->messages, QStringList{"No Selection"});
-    EXPECT_FALSE(Form10::IsLoaded());
-    EXPECT_TRUE(server_.requested.isEmpty());
+    // Every look-up, the earlier forms included: the message in a plain box (OK, no icon, the
+    // program's title), no wait window, no request.
+    AddTrack({{"Artist", QStringLiteral("One")}, {"Album", QStringLiteral("X")}}, false);
+    const struct {
+        const char* what;
+        void (WebLookupCommands::*command)();
+    } commands[] = {
+        {"album covers", &WebLookupCommands::Download_album_covers_Click},
+        {"artist photos", &WebLookupCommands::download_arist_menu_Click},
+        {"biographies", &WebLookupCommands::download_Biography_menu_Click},
+        {"lyrics", &WebLookupCommands::download_track_lyrics_Click},
+        {"photos from the picture site", &WebLookupCommands::download_arist_menu_Click_DIKOMOY},
+        {"photos from the encyclopedia", &WebLookupCommands::download_arist_menu_Click_old},
+        {"lyrics as a file", &WebLookupCommands::download_track_lyrics_Click_APO_RERURIDERIVUR},
+    };
+    for (const auto& c : commands) {
+        host_->messages.clear();
+        host_->messageFlags.clear();
+        host_->messageTitles.clear();
+        (commands_.get()->*c.command)();
+        EXPECT_EQ(host_->messages, QStringList{"No tracks has been selected"}) << c.what;
+        EXPECT_EQ(host_->messageFlags, QList<int>{vb::vbOKOnly}) << c.what;
+        EXPECT_EQ(host_->messageTitles, QStringList{QString()}) << c.what;
+        EXPECT_FALSE(Form10::IsLoaded()) << c.what;
+        EXPECT_TRUE(server_.requested.isEmpty()) << c.what;
+        EXPECT_FALSE(commands_->LookupRunning()) << c.what;
+    }
 }
 
 // A catalogue file that does not open is as no catalogue: nothing is looked up or written, and
@@ -398,9 +420,53 @@ TEST_F(WebLookupTest, ACatalogueThatDoesNotOpenStartsNoLookup) {
     EXPECT_EQ(host_->opened.size(), 1);
 }
 
+// Run from the Edit Track window (the menu entry's tag "close"), each look-up asks for the grid's
+// current row, the window's track, alone, and the ticks stay those the user set.
+TEST_F(WebLookupTest, EditTrackModeLooksUpTheCurrentRowAloneAndLeavesTheTicks) {
+    AddTrack(
+        {{"Artist", QStringLiteral("One")}, {"Album", QStringLiteral("A")}, {"Title", QStringLiteral("x")}});
+    AddTrack(
+        {{"Artist", QStringLiteral("Two")}, {"Album", QStringLiteral("B")}, {"Title", QStringLiteral("y")}},
+        false);
+    AddTrack({{"Artist", QStringLiteral("Three")},
+              {"Album", QStringLiteral("C")},
+              {"Title", QStringLiteral("z")}});
+    host_->selected = 2;
+    const struct {
+        const char* menu;
+        void (WebLookupCommands::*command)();
+        const char* path;
+    } runs[] = {
+        {"Download_album_covers", &WebLookupCommands::Download_album_covers_Click, "/music/two/b"},
+        {"download_arist_menu", &WebLookupCommands::download_arist_menu_Click, "/music/two/+images"},
+        {"download_Biography_menu", &WebLookupCommands::download_Biography_menu_Click, "/music/Two/+wiki"},
+        {"download_track_lyrics", &WebLookupCommands::download_track_lyrics_Click, "/lyrics/two/y.html"},
+    };
+    for (const auto& run : runs) {
+        server_.requested.clear();
+        host_->messages.clear();
+        host_->tags.insert(QLatin1String(run.menu), QStringLiteral("close"));
+        QSet<int> tickedDuringRun;
+        server_.onRequest = [&](const QByteArray&) { tickedDuringRun = host_->ticked; };
+        ((*commands_).*run.command)();
+        server_.onRequest = nullptr;
+        host_->tags.clear();
+        EXPECT_EQ(server_.requested, QStringList{QLatin1String(run.path)}) << run.menu;
+        EXPECT_EQ(tickedDuringRun, (QSet<int>{1, 3})) << run.menu;
+        EXPECT_EQ(host_->ticked, (QSet<int>{1, 3})) << run.menu;
+        EXPECT_TRUE(host_->messages.isEmpty()) << run.menu;
+        EXPECT_FALSE(Form10::IsLoaded()) << run.menu << ": the run closes its window";
+    }
+    // From the main window the same look-up works on the ticked rows.
+    server_.requested.clear();
+    commands_->Download_album_covers_Click();
+    EXPECT_EQ(server_.requested, (QStringList{"/music/one/a", "/music/three/c"}));
+}
+
 TEST_F(WebLookupTest, EditTrackModeWaitsForThePhotoChoice) {
     AddTrack({{"Artist", QStringLiteral("Artist One")}});
     host_->tags.insert(QStringLiteral("download_arist_menu"), QStringLiteral("close"));
+    host_->selected = 1; // the Edit Track window's track
     const QString pics = server_.base() + QStringLiteral("/pics/");
     server_.serve("/music/artist+one/+images",
                   galleryPage({pics + "60x60/a.jpg", pics + "b.jpg", pics + "c.gif"}));
@@ -434,6 +500,7 @@ TEST_F(WebLookupTest, ClosingEditTrackWhileTheChoiceWaitsEndsTheRun) {
     AddTrack({{"Artist", QStringLiteral("Artist One")}});
     AddTrack({{"Artist", QStringLiteral("Artist Two")}});
     host_->tags.insert(QStringLiteral("download_arist_menu"), QStringLiteral("close"));
+    host_->selected = 1; // the Edit Track window's track
     server_.serve("/music/artist+one/+images", galleryPage({server_.base() + QStringLiteral("/pics/a.jpg")}));
     server_.serve("/pics/a.jpg", PngBytes(0xAA0000), "image/jpeg");
     host_->onSleep = [this](int) { host_->editTrackVisible = false; };

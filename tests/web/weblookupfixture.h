@@ -38,9 +38,10 @@ public:
     int GridSelectedRow() const override { return selected; }
     void RefreshKeepingTicks() override { ++refreshes; }
     QString MenuTag(const QString& menuName) const override { return tags.value(menuName); }
-    int ShowMessage(const QString& text, int flags, const QString&, QWidget*) override {
+    int ShowMessage(const QString& text, int flags, const QString& title, QWidget*) override {
         messages << text;
         messageFlags << flags;
+        messageTitles << title;
         return answer;
     }
     bool OpenAddress(const QString& address) override {
@@ -76,6 +77,7 @@ public:
     QMap<QString, QString> tags;
     QStringList messages;
     QList<int> messageFlags;
+    QStringList messageTitles;
     int answer = 7; // No
     QStringList opened;
     bool canOpen = true; // a program starts for an address

@@ -25,16 +25,12 @@ public:
     // main grid's rows and current row from TrackSelection; the window's message boxes go
     // through UserMessages.
 
-    // Unticks every row of the list (the main window's Deselect All).
-    virtual void UntickAllRows() {}
-    // Gives the row's tick cell the "CHECK" icon.
-    virtual void TickGridRow(int row) { Q_UNUSED(row); }
-
     // The window icon: the picture of toolbar button 4 (Track Info).
     virtual QIcon TrackInfoIcon() const { return {}; }
 
     // The web look-ups, as the main window's menu entries run them on the
-    // ticked rows. A look-up whose menu entry's tag is "close" ends by
+    // ticked rows. A look-up whose menu entry's tag is "close" works on the
+    // grid's current row alone, leaving the ticks as they are, and ends by
     // closing its wait window instead of reloading the grid. Until the web
     // look-ups are built they do nothing.
     virtual void SetMenuTag(const QString& menuName, const QString& tag) {
@@ -42,7 +38,7 @@ public:
         Q_UNUSED(tag);
     }
     // The artist's photo, the biography, the lyrics and the album's cover, looked up for the
-    // ticked rows.
+    // ticked rows (or the current row, as above).
     virtual void LookUpArtistPhotos() {}
     virtual void LookUpBiography() {}
     virtual void LookUpLyrics() {}

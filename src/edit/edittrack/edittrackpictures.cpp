@@ -16,7 +16,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
-#include <QSet>
 
 namespace {
 
@@ -61,21 +60,6 @@ void Form3::TavButton7_Click() {
     clearPicture(Image2);
 }
 
-namespace {
-
-// Ticks again the rows of the tracks that were ticked (by ID: a cancelled
-// look-up reads the list again), and only those.
-void restoreTicks(EditTrackHost* host, const QList<qint32>& tracks) {
-    host->UntickAllRows();
-    if (tracks.isEmpty()) return;
-    const QSet<qint32> wanted(tracks.begin(), tracks.end());
-    const int rows = host->GridRowCount();
-    for (int row = 1; row <= rows; ++row)
-        if (wanted.contains(host->GridRowTrackId(row))) host->TickGridRow(row);
-}
-
-} // namespace
-
 void Form3::runLookup(int which) {
     struct Lookup {
         QWidget* box;
@@ -107,19 +91,14 @@ void Form3::runLookup(int which) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QPointer<Form3> self(this);
     const int row = host->GridSelectedRow();
-    // The look-up works on the ticked rows: this track's alone. The user's
-    // ticks come back afterwards, as the main window's look-ups keep them.
-    const QList<qint32> ticked = host->TickedTrackIds();
-    host->UntickAllRows();
-    host->TickGridRow(row);
-    QCoreApplication::processEvents();
+    // With the menu entry's tag "close" the look-up works on the grid's current row, this
+    // track's, alone: the grid goes on showing the user's ticks while it runs.
     const QString menu = QLatin1String(lookup.menu);
     host->SetMenuTag(menu, QStringLiteral("close"));
     (host->*lookup.run)();
     host->SetMenuTag(menu, QString());
     QCoreApplication::processEvents();
     QApplication::restoreOverrideCursor();
-    restoreTicks(host, ticked);
     if (!self) return; // closed while the look-up ran
     host->SetGridSelectedRow(row);
     ShowGridRow(row);

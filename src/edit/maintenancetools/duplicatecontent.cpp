@@ -7,10 +7,14 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -76,12 +80,40 @@ struct DuplicateContent::Shared {
     std::atomic<bool> stopping{false}; // read between blocks without the lock
     Opener opener;
     Reader reader;
-    std::vector<unsigned char> firstBlock, otherBlock;
+    std::vector<std::vector<unsigned char>> blocks; // a block of each file read side by side
+
+    // A file of the group: its member number, its path and what it was when named.
+    struct Named {
+        int member;
+        const std::string* path;
+        FileId id;
+    };
+    // An open file being read beside others.
+    struct Reading {
+        size_t file = 0; // in the files read together
+        int fd = -1;
+        FileId before;
+        std::int64_t read = 0;
+        ssize_t last = 0; // the length of the last block
+        std::uint64_t hash = 0; // of its first block
+        bool ended = false, failed = false;
+    };
+    // Files that hold the same bytes as far as they were read, in their order. A file alone in
+    // its class may have been read no further than it took to tell it from the others.
+    struct Class {
+        struct Member {
+            size_t file; // in the files read together
+            bool whole;  // read to its end and unchanged: its bytes prove something
+            bool failed; // a read failed (or the reading stopped): it cannot lead a set
+            FileId as;   // the file as it was opened
+        };
+        std::vector<Member> members;
+        std::uint64_t hash = 0; // of their first block
+    };
 
     void run();
     std::vector<Proof> compare(const Job& job);
-    void compareBatch(const Job& job, const FileId& firstId,
-                      const std::vector<std::pair<int, std::string>>& batch, std::vector<Proof>* proven);
+    std::vector<Class> readTogether(const std::vector<Named>& files, bool firstBlocks);
 };
 
 bool DuplicateContent::Identify(const std::string& path, FileId* id) {
@@ -114,104 +146,235 @@ void DuplicateContent::Shared::run() {
     }
 }
 
-std::vector<DuplicateContent::Proof> DuplicateContent::Shared::compare(const Job& job) {
-    std::vector<Proof> proven;
-    FileId first;
-    if (!Identify(job.first, &first)) return proven;
-    auto prove = [&](int member, const std::string& path, const FileId& id, const FileId& firstId) {
-        proven.push_back({job.tag, member, path, job.first, id, firstId});
-    };
-    std::vector<std::pair<int, std::string>> candidates;
-    for (const auto& [member, path] : job.others) {
-        if (stopping) return proven;
-        FileId other;
-        if (path == job.first) {
-            prove(member, path, first, first); // one file named by two rows
-            continue;
-        }
-        if (!Identify(path, &other) || other.size != first.size) continue;
-        if (other.device == first.device && other.inode == first.inode) {
-            prove(member, path, other, first); // the same file by another path
-            continue;
-        }
-        candidates.emplace_back(member, path);
-    }
-    for (size_t from = 0; from < candidates.size() && !stopping; from += kBatch) {
-        const auto to = candidates.begin() + std::ptrdiff_t(std::min(candidates.size(), from + kBatch));
-        compareBatch(job, first, {candidates.begin() + std::ptrdiff_t(from), to}, &proven);
-    }
-    std::sort(proven.begin(), proven.end(), [](const Proof& x, const Proof& y) { return x.member < y.member; });
-    return proven;
+namespace {
+
+// The hash of a file's first block. Files of different hashes hold different bytes; equal hashes
+// only say which files are worth comparing.
+std::uint64_t blockHash(const unsigned char* data, size_t count) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), count));
 }
 
-void DuplicateContent::Shared::compareBatch(const Job& job, const FileId& firstId,
-                                            const std::vector<std::pair<int, std::string>>& batch,
-                                            std::vector<Proof>* proven) {
-    struct Open {
-        int member;
-        const std::string* path;
-        int fd;
-        FileId before;
-    };
-    // A descriptor of a regular file of the first file's length, or -1.
-    auto openOfLength = [this, &firstId](const std::string& path, FileId* before) {
-        const int fd = opener(path);
-        if (fd >= 0 && (!regularOpen(fd, before) || before->size != firstId.size)) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    };
-    FileId firstBefore;
-    const int firstFd = openOfLength(job.first, &firstBefore);
-    if (firstFd < 0) return;
-    std::vector<Open> live;
-    for (const auto& [member, path] : batch) {
+} // namespace
+
+// Files of one length read side by side, block by block, and split wherever their blocks differ:
+// each class that stays holds the same bytes. A file alone in its class is read no further, but
+// for its first block when `firstBlocks` asks for the hash of each.
+std::vector<DuplicateContent::Shared::Class>
+DuplicateContent::Shared::readTogether(const std::vector<Named>& files, bool firstBlocks) {
+    std::vector<Reading> readings;
+    for (size_t i = 0; i < files.size(); ++i) {
         if (stopping) break;
-        FileId before;
-        const int fd = openOfLength(path, &before);
-        if (fd >= 0) live.push_back({member, &path, fd, before});
+        Reading r;
+        r.file = i;
+        r.fd = opener(*files[i].path);
+        if (r.fd < 0) continue;
+        if (!regularOpen(r.fd, &r.before) || r.before.size != files[i].id.size) {
+            ::close(r.fd);
+            continue;
+        }
+        readings.push_back(std::move(r));
     }
-    auto drop = [&live](size_t i) {
-        ::close(live[i].fd);
-        live.erase(live.begin() + std::ptrdiff_t(i));
-    };
-    firstBlock.resize(kBlock);
-    otherBlock.resize(kBlock);
-    off_t read = 0;
-    bool firstWhole = true;
-    while (!live.empty()) {
+    std::vector<std::vector<size_t>> classes(1);
+    for (size_t i = 0; i < readings.size(); ++i)
+        classes[0].push_back(i);
+    blocks.resize(std::max(blocks.size(), readings.size()));
+    for (;;) {
         if (stopping) {
-            firstWhole = false;
+            for (Reading& r : readings)
+                r.failed = true;
             break;
         }
-        const ssize_t n = readFull(reader, firstFd, firstBlock.data(), kBlock);
-        if (n < 0) {
-            firstWhole = false;
-            break;
+        bool any = false;
+        for (const auto& c : classes) {
+            for (size_t i : c) {
+                Reading& r = readings[i];
+                if (r.ended || r.failed || (c.size() == 1 && (!firstBlocks || r.read > 0))) continue;
+                blocks[i].resize(kBlock);
+                r.last = readFull(reader, r.fd, blocks[i].data(), kBlock);
+                if (r.last < 0) {
+                    r.failed = true;
+                    continue;
+                }
+                any = true;
+                if (r.last == 0) {
+                    r.ended = true;
+                    continue;
+                }
+                if (r.read == 0) r.hash = blockHash(blocks[i].data(), size_t(r.last));
+                r.read += r.last;
+            }
         }
-        if (n == 0) {
-            // The end of the first file: each copy must end here too.
-            for (size_t i = live.size(); i-- > 0;)
-                if (readFull(reader, live[i].fd, otherBlock.data(), 1) != 0) drop(i);
-            break;
+        if (!any) break;
+        // Each class split by its members' last blocks, each part keeping the order of its files.
+        auto sameBlock = [&](size_t a, size_t b) {
+            const Reading &x = readings[a], &y = readings[b];
+            return x.last == y.last && x.ended == y.ended &&
+                   std::memcmp(blocks[a].data(), blocks[b].data(), size_t(x.last)) == 0;
+        };
+        std::vector<std::vector<size_t>> split;
+        for (const auto& c : classes) {
+            const size_t from = split.size();
+            for (size_t i : c) {
+                const Reading& r = readings[i];
+                if (r.failed) continue;
+                size_t part = from;
+                while (part < split.size() && !sameBlock(split[part].front(), i))
+                    ++part;
+                if (part == split.size()) split.emplace_back();
+                split[part].push_back(i);
+            }
         }
-        read += n;
-        for (size_t i = live.size(); i-- > 0;) {
-            const ssize_t m = readFull(reader, live[i].fd, otherBlock.data(), size_t(n));
-            if (m != n || std::memcmp(firstBlock.data(), otherBlock.data(), size_t(n)) != 0) drop(i);
+        classes.swap(split);
+    }
+    std::vector<Class> result;
+    for (const auto& c : classes) {
+        Class out;
+        for (size_t i : c) {
+            Reading& r = readings[i];
+            const bool whole = !r.failed && r.ended && r.read == r.before.size &&
+                               unchangedSinceOpened(r.fd, *files[r.file].path, r.before);
+            out.members.push_back({r.file, whole, r.failed, r.before});
+        }
+        if (!c.empty()) out.hash = readings[c.front()].hash;
+        result.push_back(std::move(out));
+    }
+    for (Reading& r : readings)
+        ::close(r.fd);
+    return result;
+}
+
+std::vector<DuplicateContent::Proof> DuplicateContent::Shared::compare(const Job& job) {
+    std::vector<Proof> proven;
+    // The group's files in their order, the first one first. A file that two rows (or two paths)
+    // name is read once: the later names are copies of it by its identity.
+    std::vector<Named> files;
+    std::vector<std::pair<Named, size_t>> aliases; // a name and the file it names again
+    std::map<std::pair<std::uint64_t, std::uint64_t>, size_t> byIdentity;
+    auto take = [&](int member, const std::string& path) {
+        FileId id;
+        if (!Identify(path, &id)) return;
+        const auto [at, isNew] = byIdentity.emplace(std::make_pair(id.device, id.inode), files.size());
+        if (isNew)
+            files.push_back({member, &path, id});
+        else
+            aliases.push_back({{member, &path, id}, at->second});
+    };
+    take(0, job.first);
+    for (const auto& [member, path] : job.others) {
+        if (stopping) return proven;
+        take(member, path);
+    }
+    // The set each file was proven to belong to: the set's first file, as it was read.
+    std::vector<std::optional<std::pair<size_t, FileId>>> copyOf(files.size());
+    auto prove = [&](size_t file, const FileId& as, size_t leader, const FileId& leaderAs) {
+        copyOf[file] = std::make_pair(leader, leaderAs);
+        proven.push_back({job.tag, files[file].member, *files[file].path, *files[leader].path, as, leaderAs});
+    };
+    // Only files of one length can hold the same bytes.
+    std::map<std::int64_t, std::vector<size_t>> byLength;
+    for (size_t i = 0; i < files.size(); ++i)
+        byLength[files[i].id.size].push_back(i);
+    for (const auto& [length, sameLength] : byLength) {
+        if (sameLength.size() < 2) continue;
+        // The sets found so far, each by its first file as read and the hash of its first block.
+        // While they are few, their first files are read again beside each batch of new files, so
+        // that copies join their sets in the same reading; once they are many, a class whose
+        // first block meets a set's is read beside that set's first file alone.
+        struct Set {
+            size_t leader;
+            FileId leaderAs;
+        };
+        std::vector<Set> sets;
+        std::unordered_map<std::uint64_t, std::vector<size_t>> setsOfHash;
+        constexpr size_t kCarried = kBatch / 2;
+        auto newSet = [&](std::uint64_t hash, size_t leader, const FileId& leaderAs) {
+            setsOfHash[hash].push_back(sets.size());
+            sets.push_back({leader, leaderAs});
+        };
+        for (size_t next = 0; next < sameLength.size() && !stopping;) {
+            std::vector<Named> batch;
+            std::vector<size_t> index; // the batch's files in `files`
+            const size_t carried = sets.size() <= kCarried ? sets.size() : 0;
+            const size_t before = sets.size(); // those found in this batch were read beside it
+            for (size_t s = 0; s < carried; ++s) {
+                batch.push_back(files[sets[s].leader]);
+                index.push_back(sets[s].leader);
+            }
+            for (; next < sameLength.size() && batch.size() < size_t(kBatch) + 1; ++next) {
+                batch.push_back(files[sameLength[next]]);
+                index.push_back(sameLength[next]);
+            }
+            for (const Class& c : readTogether(batch, carried < sets.size())) {
+                if (c.members.empty()) continue;
+                const Class::Member& head = c.members.front();
+                if (head.file < carried) {
+                    // New files with the bytes of a set's first file, read beside it.
+                    const Set& set = sets[head.file];
+                    if (!head.whole || head.as != set.leaderAs) continue;
+                    for (size_t m = 1; m < c.members.size(); ++m)
+                        if (c.members[m].whole && c.members[m].file >= carried)
+                            prove(index[c.members[m].file], c.members[m].as, set.leader, set.leaderAs);
+                    continue;
+                }
+                // The sets not read beside this class whose first block it shares.
+                std::vector<size_t> earlier;
+                if (const auto known = setsOfHash.find(c.hash); known != setsOfHash.end())
+                    for (size_t s : known->second)
+                        if (s >= carried && s < before && earlier.size() < kCarried) earlier.push_back(s);
+                std::vector<Class::Member> left; // the class's files that join no earlier set
+                if (earlier.empty()) {
+                    left = c.members;
+                } else {
+                    const size_t room = size_t(kBatch) + 1 - earlier.size();
+                    for (size_t from = 0; from < c.members.size() && !stopping; from += room) {
+                        std::vector<Named> again;
+                        for (size_t s : earlier)
+                            again.push_back(files[sets[s].leader]);
+                        const size_t to = std::min(c.members.size(), from + room);
+                        for (size_t m = from; m < to; ++m)
+                            again.push_back(batch[c.members[m].file]);
+                        std::vector<bool> joined(to - from, false);
+                        for (const Class& confirmed : readTogether(again, false)) {
+                            const Class::Member& leader = confirmed.members.front();
+                            if (leader.file >= earlier.size()) continue;
+                            const Set& set = sets[earlier[leader.file]];
+                            if (!leader.whole || leader.as != set.leaderAs) continue;
+                            for (size_t m = 1; m < confirmed.members.size(); ++m) {
+                                const Class::Member& member = confirmed.members[m];
+                                if (!member.whole || member.file < earlier.size()) continue;
+                                const size_t at = from + member.file - earlier.size();
+                                prove(index[c.members[at].file], member.as, set.leader, set.leaderAs);
+                                joined[at - from] = true;
+                            }
+                        }
+                        for (size_t m = from; m < to; ++m)
+                            if (!joined[m - from]) left.push_back(c.members[m]);
+                    }
+                }
+                // What joined no set is a set of its own, as the class's reading showed it. A first
+                // file changed while it was read proves nothing: which file leads its set is not
+                // known. One read only as far as its first block leads a set a later file may join.
+                if (left.empty() || left.front().failed) continue;
+                newSet(c.hash, index[left.front().file], left.front().as);
+                if (!left.front().whole) continue;
+                for (size_t m = 1; m < left.size(); ++m)
+                    if (left[m].whole)
+                        prove(index[left[m].file], left[m].as, index[left.front().file], left.front().as);
+            }
         }
     }
-    // A file written, replaced or deleted while it was read proves nothing: its bytes may be of
-    // two versions, or of a file that its path no longer names.
-    if (firstWhole && (read != firstBefore.size || !unchangedSinceOpened(firstFd, job.first, firstBefore)))
-        firstWhole = false;
-    for (const Open& o : live) {
-        if (firstWhole && unchangedSinceOpened(o.fd, *o.path, o.before))
-            proven->push_back({job.tag, o.member, *o.path, job.first, o.before, firstBefore});
-        ::close(o.fd);
+    // The later names of a file: copies of the set it belongs to, or of the file itself.
+    for (const auto& [alias, file] : aliases) {
+        if (copyOf[file])
+            proven.push_back({job.tag, alias.member, *alias.path, *files[copyOf[file]->first].path, alias.id,
+                              copyOf[file]->second});
+        else
+            proven.push_back(
+                {job.tag, alias.member, *alias.path, *files[file].path, alias.id, files[file].id});
     }
-    ::close(firstFd);
+    std::sort(proven.begin(), proven.end(),
+              [](const Proof& x, const Proof& y) { return x.member < y.member; });
+    return proven;
 }
 
 DuplicateContent::DuplicateContent(Opener opener, Reader reader) : shared_(std::make_shared<Shared>()) {

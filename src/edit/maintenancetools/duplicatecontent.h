@@ -1,8 +1,13 @@
-// DuplicateContent: proves, file by file, that copies hold the bytes of their group's first file,
-// on a thread of its own. Standard library and POSIX only.
+// DuplicateContent: sorts a group's files into sets that hold the same bytes and proves each file
+// of a set after its first a copy of that first file, on a thread of its own. Standard library
+// and POSIX only.
 //
-// Only the bytes decide: each candidate is read beside the first file, block by block, and
-// dropped at its first differing block; nothing is ticked on a checksum. Only regular files are
+// Only the bytes decide: files of one length are read side by side, block by block, and split
+// at their first differing block; nothing is ticked on a checksum. A hash of each file's first
+// block only says which sets a later batch of files may join, and those are then read beside
+// the set's first file. So a group of n files is read in about 2n file readings however many
+// sets it holds, never one file against every other, and a file like no other only as far as
+// its first block. Only regular files are
 // opened (a FIFO, a device or a directory put in a file's place is refused before it is opened,
 // and again by its descriptor after), never in a way that waits for a writer. After the read,
 // each path must still name the very file that was read, unchanged (FileId); a file replaced
@@ -15,7 +20,8 @@
 // back, without waiting for it.
 //
 //   DuplicateContent content;
-//   content.Queue({firstRow, "/music/a.mp3", {{1, "/backup/a.mp3"}, {2, "/old/a.mp3"}}});
+//   content.Queue({firstRow, "/music/a.mp3", {{1, "/bak/a.mp3"}, {2, "/music/b.mp3"}, {3, "/bak/b.mp3"}}});
+//   // proves member 1 a copy of a.mp3, and member 3 of b.mp3 (member 2)
 //   while (!content.Idle()) { content.Wait(20); for (auto& p : content.Take()) tick(p); ... }
 #pragma once
 
@@ -31,8 +37,8 @@ class DuplicateContent {
 public:
     struct Job {
         std::int64_t tag = 0;                            // the caller's name for the group
-        std::string first;                               // the group's first file
-        std::vector<std::pair<int, std::string>> others; // a member's number and its file
+        std::string first;                               // the group's first file, member 0
+        std::vector<std::pair<int, std::string>> others; // a member's number and its file, in order
     };
     // One version of one file: which file it is, its length, and when its bytes and its status
     // last changed (a write whose modification time is put back still moves the change time).
@@ -49,8 +55,9 @@ public:
     // The regular file that the path names now (links followed); false when there is none.
     static bool Identify(const std::string& path, FileId* id);
 
-    // A member proven to hold its first file's bytes, with the files as they were read: who
-    // deletes the copy later checks that both paths still name them.
+    // A member proven to hold the bytes of its set's first file (`firstPath`, the earliest
+    // member with those bytes), with the files as they were read: who deletes the copy later
+    // checks that both paths still name them.
     struct Proof {
         std::int64_t tag = 0;
         int member = 0;
@@ -79,8 +86,7 @@ public:
     // The thread drops what is queued and ends at its next block; nothing waits for it.
     void Stop();
 
-    // The largest number of candidates read beside one reading of the first file: the
-    // descriptors a group may hold open at once.
+    // The most files read side by side, less one: the descriptors a group holds open at once.
     static constexpr int kBatch = 32;
 
 private:

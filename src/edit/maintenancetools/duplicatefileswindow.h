@@ -5,8 +5,9 @@
 // one pale yellow, however the tick was set.
 //
 // Under "Same File Size." alone a row is ticked only once its file is proven
-// to hold its group's first file's bytes; Delete from Disk trashes such a
-// file only while both paths still name the files that were read.
+// to hold the bytes of an earlier file of its group: each set of identical
+// files keeps its first row unticked. Delete from Disk trashes such a file
+// only while both paths still name the files that were read.
 //
 // Modeless: the main window stays usable while it is open. One search or
 // deletion at a time. A file that a row staying in the catalogue still names

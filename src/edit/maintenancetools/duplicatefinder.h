@@ -38,11 +38,12 @@ public:
 
     // Whether each row of a group is listed ticked for deletion (its first row never is):
     // always when a criterion other than the size matched; under "Same File Size." alone only
-    // once its file is proven to hold the same bytes as the first row's file, whatever its
-    // title and artist (two encodings of one song often share a size). DuplicateContent reads
-    // the bytes themselves, on a thread of their own; the CRC column says nothing of the
-    // content: it holds the MPEG header's protection flag. Only files of the first file's
-    // length on disk are read.
+    // once its file is proven to hold the same bytes as an earlier row's file, whatever its
+    // title and artist (two encodings of one song often share a size). Each set of rows whose
+    // files hold the same bytes keeps its first row unticked; a file like no other stays
+    // unticked. DuplicateContent reads the bytes themselves, on a thread of their own; the CRC
+    // column says nothing of the content: it holds the MPEG header's protection flag. Only
+    // files whose length on disk another file shares are read.
     class Ticker {
     public:
         // `proven` ticks a row proven later (the proof's tag and member: see Tick); it is called

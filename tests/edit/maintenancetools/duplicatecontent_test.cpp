@@ -167,6 +167,32 @@ TEST_F(DuplicateContentTest, ManyCopiesAreReadInBatchesEachReadOnce) {
         EXPECT_EQ(opened(other.second), 1) << other.second;
 }
 
+TEST_F(DuplicateContentTest, FilesLikeNoOtherAreReadOnlyUntilTheyDiffer) {
+    // Forty files of one length, more than one reading takes side by side, each different from
+    // its first byte, and two copies of the first: the copies are read whole beside it, every
+    // other file not much further than its first block.
+    constexpr int kFiles = 40, kLength = 2 * 1024 * 1024;
+    DuplicateContent::Job job;
+    job.first = write("f0.mp3", pattern(kLength, 100));
+    for (int i = 1; i < kFiles; ++i)
+        job.others.emplace_back(
+            i, write(QStringLiteral("f%1.mp3").arg(i).toLatin1().constData(), pattern(kLength, 100 + i)));
+    job.others.emplace_back(kFiles, write("copy1.mp3", pattern(kLength, 100)));
+    job.others.emplace_back(kFiles + 1, write("copy2.mp3", pattern(kLength, 100)));
+    auto bytes = std::make_shared<std::atomic<long long>>(0);
+    DuplicateContent content(countingOpener(), [bytes](int fd, void* into, std::size_t count) {
+        const long n = long(::read(fd, into, count));
+        if (n > 0) *bytes += n;
+        return n;
+    });
+    EXPECT_EQ(prove(content, job), (std::vector<int>{kFiles, kFiles + 1}));
+    // The first file and its copies whole, once and again for the copy met in a later batch; the
+    // other thirty-nine at most a quarter of theirs.
+    EXPECT_LE(bytes->load(), 5LL * kLength + 39LL * kLength / 4);
+    for (int i = 1; i < kFiles; ++i)
+        EXPECT_EQ(opened(job.others[size_t(i - 1)].second), 1) << i;
+}
+
 TEST_F(DuplicateContentTest, AFileWrittenWhileItIsReadProvesNothing) {
     // The comparer takes each file's length and time when it opens it and again after its read.
     // Opening the second copy stands for a moment inside the read of what was opened before
@@ -234,6 +260,50 @@ TEST_F(DuplicateContentTest, AFileReplacedDeletedOrWrittenWhileItIsReadProvesNot
         job.first = first;
         job.others = {{1, one}, {2, two}};
         EXPECT_EQ(prove(content, job), c.proven) << c.what;
+        EXPECT_TRUE(midRead.changed()) << c.what;
+    }
+}
+
+TEST_F(DuplicateContentTest, EachSetIsProvenAgainstItsOwnFirstFileAndFallsAloneWhenThatChanges) {
+    // Two sets in one group, read side by side: first.mp3 and a2.mp3 hold one song's bytes, b1.mp3
+    // and b2.mp3 another's. After its first block one file is changed. A copy changed proves
+    // nothing; a set's first file changed leaves its set unproven, for which file leads it is no
+    // longer known; the other set stands.
+    const QByteArray a = pattern(1024 * 1024, 8), b = pattern(1024 * 1024, 9);
+    const struct {
+        const char* what;
+        const char* changed;
+        FileChange change;
+        std::vector<int> proven;
+    } cases[] = {
+        {"nothing happens", "b1.mp3", FileChange::None, {2, 3}},
+        {"the second set's first file replaced", "b1.mp3", FileChange::ReplacedByRename, {2}},
+        {"the second set's first file written, its time put back", "b1.mp3", FileChange::WrittenTimeKept, {2}},
+        {"the second set's copy deleted", "b2.mp3", FileChange::Deleted, {2}},
+        {"the first set's copy replaced", "a2.mp3", FileChange::ReplacedByRename, {3}},
+    };
+    for (const auto& c : cases) {
+        const std::string first = write("first.mp3", a), b1 = write("b1.mp3", b), a2 = write("a2.mp3", a),
+                          b2 = write("b2.mp3", b);
+        ASSERT_TRUE(ChangeTimesCanMove({first, b1, a2, b2}));
+        const MidReadChange midRead(path(c.changed), c.change);
+        DuplicateContent content(midRead.opener(), midRead.reader());
+        DuplicateContent::Job job;
+        job.first = first;
+        job.others = {{1, b1}, {2, a2}, {3, b2}};
+        content.Queue(job);
+        std::vector<int> proven;
+        for (;;) {
+            const bool idle = content.Idle();
+            for (const DuplicateContent::Proof& p : content.Take()) {
+                proven.push_back(p.member);
+                // Each copy names the first file of its own set.
+                EXPECT_EQ(p.firstPath, p.member == 2 ? first : b1) << c.what;
+            }
+            if (idle) break;
+            content.Wait(1000);
+        }
+        EXPECT_EQ(proven, c.proven) << c.what;
         EXPECT_TRUE(midRead.changed()) << c.what;
     }
 }

@@ -33,10 +33,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
@@ -1408,6 +1410,101 @@ TEST_F(DuplicateWindowTest, TheCountNamesWhatItCountsAndTheColoursFollowTheTicks
                   QStringLiteral("Files listed: 5; groups: 2; ticked for deletion: %1.").arg(step.ticked))
             << step.what;
     }
+}
+
+TEST_F(DuplicateWindowTest, UnderTheSizeAloneEachSetOfIdenticalFilesKeepsOnlyItsFirstRow) {
+    // Size groups, each of its own length, with their files in table order: files of one
+    // number hold the same bytes. The first file of each number stays unticked and every later
+    // one is ticked; a number that comes once stays unticked. The last two groups hold more
+    // files than one reading takes side by side, with few sets and with many.
+    auto repeat = [](const QList<int>& numbers, int times) {
+        QList<int> all;
+        for (int t = 0; t < times; ++t)
+            all << numbers;
+        return all;
+    };
+    QList<int> fortyNumbers;
+    for (int i = 0; i < 40; ++i)
+        fortyNumbers << i;
+    const struct {
+        const char* what;
+        QList<int> files;
+    } groups[] = {
+        {"all distinct", {0, 1, 2, 3}},
+        {"all equal", {0, 0, 0, 0, 0}},
+        {"two sets", {0, 1, 0, 1, 0, 1}},
+        {"a set and singles", {0, 1, 0, 2, 0}},
+        {"four sets of fifteen", repeat({0, 1, 2, 3}, 15)},
+        {"forty sets of two", repeat(fortyNumbers, 2)},
+    };
+    // Each file opened, counted by its path: the comparer's thread opens them.
+    auto opened = std::make_shared<std::pair<std::mutex, QHash<QString, int>>>();
+    Form20::Services services = Services();
+    services.open_file = [opened](const std::string& path) {
+        {
+            std::lock_guard<std::mutex> lock(opened->first);
+            ++opened->second[QFile::decodeName(QByteArray::fromStdString(path))];
+        }
+        return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    };
+    QList<bool> expected;
+    QList<QStringList> paths; // each group's files
+    int ticked = 0;
+    for (int g = 0; g < int(std::size(groups)); ++g) {
+        const qint64 length = 3000 + g;
+        QStringList groupPaths;
+        QSet<int> seen;
+        for (int f = 0; f < groups[g].files.size(); ++f) {
+            const int number = groups[g].files[f];
+            // Files of different numbers differ from their first byte on, and in their last.
+            QByteArray bytes(length, '\0');
+            for (qint64 i = 0; i < length; ++i)
+                bytes[i] = char((i * 131 + number * 29 + (i / 7) * number) & 0xFF);
+            bytes[length - 1] = char(number);
+            const QString name = QStringLiteral("g%1/f%2.mp3").arg(g).arg(f);
+            ASSERT_TRUE(QDir(files_).mkpath(QStringLiteral("g%1").arg(g)));
+            groupPaths << WriteFile(name, bytes);
+            AddTrack({{"FilePath", files_ + QStringLiteral("/g%1").arg(g)},
+                      {"FileName", QStringLiteral("f%1.mp3").arg(f)},
+                      {"FileSize", length},
+                      {"Title", name}});
+            expected << seen.contains(number);
+            ticked += seen.contains(number);
+            seen.insert(number);
+        }
+        paths << groupPaths;
+    }
+    Form20 w(services, QIcon());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    CheckBySizeAlone(w);
+    ASSERT_EQ(w.RozadGrid1->Rows(), expected.size());
+    int row = 1;
+    for (int g = 0; g < int(std::size(groups)); ++g) {
+        QSet<int> sets;
+        for (int f = 0; f < groups[g].files.size(); ++f, ++row) {
+            EXPECT_EQ(w.RozadGrid1->CellText(row, 2), QStringLiteral("f%1.mp3").arg(f)) << groups[g].what;
+            EXPECT_EQ(w.RozadGrid1->CellText(row, 3), files_ + QStringLiteral("/g%1").arg(g))
+                << groups[g].what;
+            EXPECT_EQ(w.IsGridRowSelected(row), expected[row - 1]) << groups[g].what << ", file " << f;
+            sets.insert(groups[g].files[f]);
+        }
+        // The work: about two readings a file, never each file against every other.
+        const int n = int(groups[g].files.size()), k = int(sets.size());
+        int opens = 0;
+        {
+            std::lock_guard<std::mutex> lock(opened->first);
+            for (const QString& path : paths[g])
+                opens += opened->second.value(path);
+        }
+        EXPECT_LE(opens, 2 * n + 2 * k) << groups[g].what;
+        EXPECT_GE(opens, n) << groups[g].what << ": every file is read";
+    }
+    EXPECT_EQ(w.StatusBar1->currentMessage(),
+              QStringLiteral("Files listed: %1; groups: %2; ticked for deletion: %3.")
+                  .arg(expected.size())
+                  .arg(std::size(groups))
+                  .arg(ticked));
 }
 
 TEST_F(DuplicateWindowTest, ADeleteWithNothingTickedSaysSoAndAsksNothing) {
