@@ -7,6 +7,7 @@
 #include "dialoganswer.h"
 #include "duplicatefileswindow.h"
 #include "duplicatefinder.h"
+#include "foldercopy.h"
 #include "grid/rozadgridcontrol.h"
 #include "gridtrackfill.h"
 #include "maintenancehost.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -236,47 +238,86 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         bool& flag;
         ~Running() { flag = false; }
     } running{copyRunning_};
-    // Cancel stops between two files: each file is copied whole or not at all.
+    // The files are copied on a thread while this one looks up the ticked tracks, asks before a file
+    // is replaced and keeps the window drawn. A Cancel is taken at once, inside a large file too:
+    // each file is copied whole or not at all.
+    constexpr int kPerFile = 1000; // the bar's steps in a file, for a large one
     std::optional<ProgressRun> run;
     run.emplace(QStringLiteral("Copying File(s)"),
-                QStringLiteral("Please wait while copying selected tracks ...."), count);
-    int done = 0, copied = 0;
+                QStringLiteral("Please wait while copying selected tracks ...."), qint64(count) * kPerFile);
+    shell::FolderCopy copy(destination);
+    int skipped = 0;
     bool cancelled = false;
+    const auto turn = [&] {
+        run->Show(qint64(qMin(skipped + copy.Handled(), count)) * kPerFile + copy.FileProgress());
+        QCoreApplication::processEvents();
+        if (!cancelled && run->Cancelled()) {
+            cancelled = true;
+            copy.Cancel();
+        }
+    };
+    const auto finish = [&] {
+        copy.Close();
+        while (!copy.Wait(15))
+            turn();
+    };
+    bool listedAll = false;
+    QString failure;
+    ProgressPace pace(50);
     try {
         const std::shared_ptr<dao::Database> db = host->CatalogueConnection();
         // From the bottom of the grid up, as designed.
-        for (int row = host->GridRowCount(); row >= 1; --row) {
-            if (run->Cancelled()) {
-                cancelled = true;
-                break;
-            }
+        int row = host->GridRowCount();
+        for (; row >= 1; --row) {
+            if (pace.Due()) turn();
+            if (cancelled || copy.Ended()) break;
             // The list may have been read again meanwhile (the copy lets messages through).
             if (row > host->GridRowCount() || !host->IsGridRowSelected(row)) continue;
             const qint32 id = host->GridRowTrackId(row);
             QString name;
             const QString source = id > 0 ? trackFile(*db, id, &name) : QString();
-            if (!source.isEmpty() && FileExists(source)) {
-                // A file of that name is replaced only when the user says so: it counts then.
-                QString failure;
-                bool written = false;
-                if (!CopyFilesShell(host->ShellAnswers(), source, destination + name, &failure, &written)) {
-                    // A full disk fails every copy after it alike: the first failure ends the run.
-                    run.reset();
-                    host->Warn(failure, QString());
-                    return;
-                }
-                if (written) ++copied;
+            if (source.isEmpty() || !FileExists(source)) {
+                ++skipped;
+                continue;
             }
-            run->Step(qMin(++done, count));
+            // A file of the same name copied earlier in this run is asked about once it is there.
+            while (copy.Pending(QFileInfo(source).fileName()) && !copy.Ended()) {
+                copy.Wait(15);
+                turn();
+            }
+            if (cancelled) break;
+            // A file of that name is replaced only when the user says so: it counts then.
+            const FileCopyPlan plan = PlanFileCopy(host->ShellAnswers(), source, destination + name);
+            if (plan.kind == FileCopyPlan::Fail) {
+                failure = plan.error;
+                break;
+            }
+            if (plan.kind == FileCopyPlan::Skip) {
+                ++skipped;
+                continue;
+            }
+            copy.Add(source, plan.name, plan.kind == FileCopyPlan::Replace);
         }
+        listedAll = row < 1;
     } catch (const dao::DaoError& e) {
+        // The command ends there; the files copied until then stay.
+        copy.Cancel();
+        finish();
         run.reset();
         host->Say(ErrorLine(e.number(), e.description()));
         return;
     }
+    finish();
+    // A full disk fails every copy after it alike: the first failure ends the run.
+    if (failure.isEmpty()) failure = copy.Failure();
     run.reset();
-    host->Inform(cancelled ? CopyCancelledResult(copied, destination)
-                           : CopyResult(copied, count, destination),
+    if (!failure.isEmpty()) {
+        host->Warn(failure, QString());
+        return;
+    }
+    const int copied = copy.Copied();
+    host->Inform(cancelled && (!listedAll || copy.Stopped()) ? CopyCancelledResult(copied, destination)
+                                                             : CopyResult(copied, count, destination),
                  QStringLiteral("Copy File(s)"));
 }
 

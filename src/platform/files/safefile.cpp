@@ -163,6 +163,7 @@ bool SafeFile::open() {
         return fail(Step::Open, std::string("It is ") + kindOf(old.st_mode) + ", not a regular file");
     // A file the user made read-only stays as it is, as it would when written in place.
     if (exists && ::access(target_.c_str(), W_OK) != 0) return fail(Step::ReadOnly, EACCES);
+    replacing_ = exists;
 
     // What a save of this file killed before its rename left goes first: it may hold the room
     // this save needs.
@@ -203,7 +204,8 @@ bool SafeFile::write(const void* data, std::size_t size) {
 
 bool SafeFile::commit() {
     if (fd_ < 0) return failed_ != Step::None ? false : fail(Step::Write, EBADF);
-    if (::fsync(fd_) != 0) return fail(Step::Write, errno);
+    const bool syncNow = !syncLater_ || replacing_;
+    if (syncNow && ::fsync(fd_) != 0) return fail(Step::Write, errno);
     const int fd = fd_;
     fd_ = -1;
     // The lock outlives the close through a second descriptor, until the rename.
@@ -221,6 +223,7 @@ bool SafeFile::commit() {
     release();
     if (!renamed) return fail(Step::Replace, renameError);
     temp_.clear();
+    if (!syncNow) return true;
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

@@ -43,6 +43,11 @@ public:
     // Before open(): the new file is the running user's own and readable by them alone, whoever
     // owned the file it replaces and whatever its permissions were (a file that holds secrets).
     void makePrivate() { private_ = true; }
+    // Before commit(): a new file is renamed into place after its last write without a sync of
+    // the file or its folder; the caller syncs the file system once after a run of such files
+    // (copies whose sources stay where they are). A file that replaces another is synced all the
+    // same: it must reach the disk whole before the old one goes.
+    void syncLater() { syncLater_ = true; }
 
     const std::string& path() const { return path_; }
     // The system's reason for the failure ("No space left on device").
@@ -84,6 +89,8 @@ private:
     Step failed_ = Step::None;
     bool removeLeftovers_ = true;
     bool private_ = false;
+    bool syncLater_ = false;
+    bool replacing_ = false; // the target existed at open()
 };
 
 } // namespace files
