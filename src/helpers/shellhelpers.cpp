@@ -62,7 +62,8 @@ bool DeleteFileEx(const ShellBoxes& boxes, const QString& path, bool allowUndo, 
 
 FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const QString& destination) {
     FileCopyPlan plan;
-    const QString folder = GetParentFolder(destination);
+    QString dest = destination;
+    const QString folder = GetParentFolder(dest);
     plan.name = QFileInfo(source).fileName();
     if (folder.isEmpty() || plan.name.isEmpty() || !isExistingFile(source)) return plan;
     plan.target = folder + plan.name;

@@ -95,12 +95,15 @@ TEST_F(FolderCopyTest, CopiesNewAndAgreedFilesAndRefusesTheRest) {
             EXPECT_EQ(FileBytes(to(QStringLiteral("song.mp3"))), bytes);
             const QFileInfo made(to(QStringLiteral("song.mp3")));
             EXPECT_EQ(made.lastModified(), stamp);
-            EXPECT_EQ(made.permissions() & 0x0777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+            EXPECT_EQ(made.permissions(), QFileInfo(from(QStringLiteral("song.mp3"))).permissions());
+            EXPECT_FALSE(made.permissions() & QFile::ReadOther);
         } else {
             EXPECT_EQ(copy.Copied(), 0);
             EXPECT_EQ(copy.Failure(), QStringLiteral("The file could not be written:\r%1\r%2")
                                           .arg(to(QStringLiteral("song.mp3")), QLatin1String(c.reason)));
-            if (c.targetThere) EXPECT_EQ(FileBytes(to(QStringLiteral("song.mp3"))), QByteArray("old"));
+            if (c.targetThere) {
+            EXPECT_EQ(FileBytes(to(QStringLiteral("song.mp3"))), QByteArray("old"));
+        }
         }
     }
 }
@@ -142,6 +145,7 @@ TEST_F(FolderCopyTest, RemovesTheLeftoversOfTheFilesItCopies) {
 TEST_F(FolderCopyTest, CancelInsideALargeFileLeavesNothingOfIt) {
     writeFile(from(QStringLiteral("small.mp3")), "small");
     writeFile(from(QStringLiteral("after.mp3")), "after");
+    writeFile(from(QStringLiteral("large.mp3")), QByteArray());
     ASSERT_TRUE(QFile::resize(from(QStringLiteral("large.mp3")), qint64(512) << 20));
     shell::FolderCopy copy(to());
     copy.Add(from(QStringLiteral("small.mp3")), QStringLiteral("small.mp3"), false);
