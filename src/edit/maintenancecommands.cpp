@@ -28,6 +28,7 @@
 #include "updatetrackswindow.h"
 #include "waitcursor.h"
 
+#include <algorithm>
 #include <optional>
 #include <QApplication>
 #include <QComboBox>
@@ -238,15 +239,23 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         bool& flag;
         ~Running() { flag = false; }
     } running{copyRunning_};
-    // The files are copied on a thread while this one looks up the ticked tracks, asks before a file
-    // is replaced and keeps the window drawn. A Cancel is taken at once, inside a large file too:
-    // each file is copied whole or not at all.
+    // The ticks as they are now: the progress window is modal, and nothing changes them meanwhile.
+    int ticked = 0;
+    std::optional<ProgressRun> gathering;
+    std::optional<QList<qint32>> ids = tickedTracks(*host, gathering, QStringLiteral("Copying File(s)"), &ticked);
+    if (!ids) return;
+    // From the bottom of the grid up, as designed.
+    std::reverse(ids->begin(), ids->end());
+
+    // The files are copied on a thread while this one reads the tracks, asks before a file is
+    // replaced and keeps the window drawn. A Cancel is taken at once, inside a large file too: each
+    // file is copied whole or not at all.
     constexpr int kPerFile = 1000; // the bar's steps in a file, for a large one
     std::optional<ProgressRun> run;
     run.emplace(QStringLiteral("Copying File(s)"),
                 QStringLiteral("Please wait while copying selected tracks ...."), qint64(count) * kPerFile);
     shell::FolderCopy copy(destination);
-    int skipped = 0;
+    int skipped = ticked - int(ids->size()); // rows without a track
     bool cancelled = false;
     const auto turn = [&] {
         run->Show(qint64(qMin(skipped + copy.Handled(), count)) * kPerFile + copy.FileProgress());
@@ -266,16 +275,23 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     ProgressPace pace(50);
     try {
         const std::shared_ptr<dao::Database> db = host->CatalogueConnection();
-        // From the bottom of the grid up, as designed.
-        int row = host->GridRowCount();
-        for (; row >= 1; --row) {
+        // Each track's FilePath & "/" & FileName; "" for a track no longer in the catalogue.
+        QStringList sources(ids->size()), names(ids->size());
+        catalogue::ReadTrackColumns(
+            *db, *ids, QStringLiteral("[FilePath],[FileName]"),
+            [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+                names[at] = QString::fromUtf8(cells[2]);
+                sources[at] = QString::fromUtf8(cells[1]) + QLatin1Char('/') + names[at];
+            },
+            [&](qsizetype) {
+                if (pace.Due()) turn();
+                return !cancelled;
+            });
+        qsizetype at = 0;
+        for (; at < sources.size() && !cancelled; ++at) {
             if (pace.Due()) turn();
             if (cancelled || copy.Ended()) break;
-            // The list may have been read again meanwhile (the copy lets messages through).
-            if (row > host->GridRowCount() || !host->IsGridRowSelected(row)) continue;
-            const qint32 id = host->GridRowTrackId(row);
-            QString name;
-            const QString source = id > 0 ? trackFile(*db, id, &name) : QString();
+            const QString& source = sources[at];
             if (source.isEmpty() || !FileExists(source)) {
                 ++skipped;
                 continue;
@@ -287,7 +303,7 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
             }
             if (cancelled) break;
             // A file of that name is replaced only when the user says so: it counts then.
-            const FileCopyPlan plan = PlanFileCopy(host->ShellAnswers(), source, destination + name);
+            const FileCopyPlan plan = PlanFileCopy(host->ShellAnswers(), source, destination + names[at]);
             if (plan.kind == FileCopyPlan::Fail) {
                 failure = plan.error;
                 break;
@@ -298,12 +314,13 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
             }
             copy.Add(source, plan.name, plan.kind == FileCopyPlan::Replace);
         }
-        listedAll = row < 1;
+        listedAll = at == sources.size();
     } catch (const dao::DaoError& e) {
         // The command ends there; the files copied until then stay.
         copy.Cancel();
         finish();
         run.reset();
+        gathering.reset();
         host->Say(ErrorLine(e.number(), e.description()));
         return;
     }
@@ -311,6 +328,7 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     // A full disk fails every copy after it alike: the first failure ends the run.
     if (failure.isEmpty()) failure = copy.Failure();
     run.reset();
+    gathering.reset();
     if (!failure.isEmpty()) {
         host->Warn(failure, QString());
         return;

@@ -179,11 +179,11 @@ bool SafeFile::open() {
     if (private_) {
         if (::fchmod(fd_, 0600) != 0) return fail(Step::Open, errno);
     } else if (exists) {
-        ::fchmod(fd_, old.st_mode & 07777);
+        ::fchmod(fd_, mode_ >= 0 ? static_cast<mode_t>(mode_) : old.st_mode & 07777);
         // Only the owner's own files can be replaced with their owner kept.
         [[maybe_unused]] const int owned = ::fchown(fd_, old.st_uid, old.st_gid);
     } else {
-        ::fchmod(fd_, 0666 & ~currentUmask());
+        ::fchmod(fd_, mode_ >= 0 ? static_cast<mode_t>(mode_) : 0666 & ~currentUmask());
     }
     return true;
 }
@@ -204,6 +204,10 @@ bool SafeFile::write(const void* data, std::size_t size) {
 
 bool SafeFile::commit() {
     if (fd_ < 0) return failed_ != Step::None ? false : fail(Step::Write, EBADF);
+    if (keepTime_) {
+        const timespec times[2] = {{0, UTIME_OMIT}, time_};
+        ::futimens(fd_, times);
+    }
     const bool syncNow = !syncLater_ || replacing_;
     if (syncNow && ::fsync(fd_) != 0) return fail(Step::Write, errno);
     const int fd = fd_;

@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
+#include <sys/types.h>
 
 namespace files {
 
@@ -48,6 +50,14 @@ public:
     // (copies whose sources stay where they are). A file that replaces another is synced all the
     // same: it must reach the disk whole before the old one goes.
     void syncLater() { syncLater_ = true; }
+    // Before open(): the permissions the new file takes in place of the replaced file's or the usual
+    // ones, and before commit() its modification time: a copy keeps its source's, and stands under
+    // its name with them from the start.
+    void keepMode(mode_t mode) { mode_ = static_cast<int>(mode & 07777); }
+    void keepModificationTime(const timespec& time) {
+        time_ = time;
+        keepTime_ = true;
+    }
 
     const std::string& path() const { return path_; }
     // The system's reason for the failure ("No space left on device").
@@ -91,6 +101,9 @@ private:
     bool private_ = false;
     bool syncLater_ = false;
     bool replacing_ = false; // the target existed at open()
+    int mode_ = -1;          // keepMode's, or -1
+    timespec time_{};
+    bool keepTime_ = false;
 };
 
 } // namespace files

@@ -192,6 +192,9 @@ bool FolderCopy::copyOne(const Job& job, std::string& buffer) {
 
     files::SafeFile out(to, false);
     out.syncLater();
+    // The copy keeps the source's permissions and modification time, as the Windows shell does.
+    out.keepMode(from.st_mode);
+    out.keepModificationTime(from.st_mtim);
     if (!out.open()) return failed(QString::fromLocal8Bit(out.error().c_str()));
     for (;;) {
         if (cancelled_) return false; // the temporary goes with `out`
@@ -203,12 +206,7 @@ bool FolderCopy::copyOne(const Job& job, std::string& buffer) {
         fileDone_ += n;
     }
     if (cancelled_) return false;
-    if (!out.commit()) return failed(QString::fromLocal8Bit(out.error().c_str()));
-    // The copy keeps the source's permissions and modification time, as the Windows shell does.
-    ::chmod(to.c_str(), from.st_mode & 07777);
-    const timespec times[2] = {{0, UTIME_OMIT}, from.st_mtim};
-    ::utimensat(AT_FDCWD, to.c_str(), times, 0);
-    return true;
+    return out.commit() || failed(QString::fromLocal8Bit(out.error().c_str()));
 }
 
 } // namespace shell
