@@ -8,9 +8,9 @@
 // from the click to the command's end, and the longest pause meanwhile.
 //
 //   copyfolder_bench [files ...]   (default: 2500 10000; CANTORRA_BENCH_RUNS runs of each, 3 at most)
-#include "appmessage.h"
 #include "appenv.h"
 #include "appglobals.h"
+#include "appmessage.h"
 #include "benchwatch.h"
 #include "button/tavbutton.h"
 #include "dao/dao.h"
@@ -61,7 +61,8 @@ void plainCopy(const QStringList& sources, const QString& dest) {
     for (const QString& source : sources) {
         const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
         const QString target = dest + QLatin1Char('/') + source.section(QLatin1Char('/'), -1);
-        const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int out =
+            ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         for (ssize_t n; in >= 0 && out >= 0 && (n = ::read(in, buffer.data(), buffer.size())) > 0;)
             if (::write(out, buffer.data(), std::size_t(n)) != n) break;
         if (in >= 0) ::close(in);
@@ -214,13 +215,16 @@ int main(int argc, char** argv) {
         }
         const double baseline = std::min(bestPlain, bestCp);
         perFile[s == 0 ? 0 : 1] = bestCommand / n;
-        std::printf("copy to folder, %d files of 10 KB: %.0f ms, longest pause %.0f ms (%d files in the folder); "
-                    "plain copy + one sync %.0f ms, cp + one sync %.0f ms: %.2fx the faster (best of %d)\n",
-                    n, bestCommand, pause, copied, bestPlain, bestCp, bestCommand / baseline, runs);
-        std::printf("  the command said: %s\n", qPrintable(QString(said).replace(QLatin1Char('\r'), QLatin1Char(' '))));
-        std::printf("target copy to folder, %d files: at most 3x a plain copy and one sync, every file copied, "
-                    "no pause over 250 ms: %s\n",
-                    n, bestCommand <= 3 * baseline && copied == n && pause <= 250 ? "met" : "NOT met");
+        std::printf(
+            "copy to folder, %d files of 10 KB: %.0f ms, longest pause %.0f ms (%d files in the folder); "
+            "plain copy + one sync %.0f ms, cp + one sync %.0f ms: %.2fx the faster (best of %d)\n",
+            n, bestCommand, pause, copied, bestPlain, bestCp, bestCommand / baseline, runs);
+        std::printf("  the command said: %s\n",
+                    qPrintable(QString(said).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+        std::printf(
+            "target copy to folder, %d files: at most 3x a plain copy and one sync, every file copied, "
+            "no pause over 250 ms: %s\n",
+            n, bestCommand <= 3 * baseline && copied == n && pause <= 250 ? "met" : "NOT met");
     }
     if (sizes.size() > 1)
         std::printf("copy to folder, time per file at %d files over at %d files: %.2fx (1.00x is linear)\n",
@@ -229,7 +233,8 @@ int main(int argc, char** argv) {
     // A large file, cancelled from the progress window once the copy is inside it.
     {
         auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
-        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [Artist] = 'Large' WHERE [ID] = %1").arg(ids.back()));
+        db->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET [Artist] = 'Large' WHERE [ID] = %1").arg(ids.back()));
         db->Close();
         QFile::resize(sources.last(), qint64(1) << 30);
         QString where = QStringLiteral(" WHERE [Artist] = 'Large'"), display;
@@ -250,10 +255,12 @@ int main(int argc, char** argv) {
         });
         const double taken = sinceClick.isValid() ? sinceClick.nsecsElapsed() / 1e6 : -1;
         const int left = int(QDir(dest).entryList(QDir::Files | QDir::Hidden).size());
-        std::printf("copy to folder, a 1 GiB file cancelled inside it: the command ended %.0f ms after the click, "
-                    "longest pause %.0f ms, %d files left in the folder\n",
-                    taken, pause, left);
-        std::printf("target cancel inside a large file: taken within 250 ms, nothing left, no pause over 250 ms: %s\n",
+        std::printf(
+            "copy to folder, a 1 GiB file cancelled inside it: the command ended %.0f ms after the click, "
+            "longest pause %.0f ms, %d files left in the folder\n",
+            taken, pause, left);
+        std::printf("target cancel inside a large file: taken within 250 ms, nothing left, no pause over 250 "
+                    "ms: %s\n",
                     taken >= 0 && taken <= 250 && left == 0 && pause <= 250 ? "met" : "NOT met");
         QFile::resize(sources.last(), kFileBytes);
     }

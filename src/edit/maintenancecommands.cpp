@@ -242,7 +242,8 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     // The ticks as they are now: the progress window is modal, and nothing changes them meanwhile.
     int ticked = 0;
     std::optional<ProgressRun> gathering;
-    std::optional<QList<qint32>> ids = tickedTracks(*host, gathering, QStringLiteral("Copying File(s)"), &ticked);
+    std::optional<QList<qint32>> ids =
+        tickedTracks(*host, gathering, QStringLiteral("Copying File(s)"), &ticked);
     if (!ids) return;
     // From the bottom of the grid up, as designed.
     std::reverse(ids->begin(), ids->end());

@@ -904,9 +904,8 @@ TEST_F(UpdateTracksTest, CopyListsAndSyncsTheFolderOncePerRun) {
         EXPECT_EQ(iocount_syncfs(), 1);
         iocount_reset(nullptr);
         EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden).size(), files);
-        EXPECT_EQ(appMessages_, QStringList{QStringLiteral("Copy File(s)|%1 files copied to %2/.")
-                                                .arg(files)
-                                                .arg(dest)});
+        EXPECT_EQ(appMessages_,
+                  QStringList{QStringLiteral("Copy File(s)|%1 files copied to %2/.").arg(files).arg(dest)});
     }
 }
 

@@ -9,10 +9,10 @@
 #include "foldertree/rozadviewfolder.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
+#include "progresswindow.h"
 #include "tracklistpane.h"
 #include "tracklistwindow.h"
 #include "updatefolderdialog.h"
-#include "progresswindow.h"
 #include "updatetrackswindow.h"
 
 #include <QApplication>
@@ -224,10 +224,11 @@ TEST_F(UpdateTracksRoute, CancelInsideALargeFileLeavesNoPartOfIt) {
         EXPECT_EQ(FileBytes(dest + QStringLiteral("/small.mp3")),
                   FileBytes(files_.filePath(QStringLiteral("small.mp3"))));
     }
-    const QString said = smallFirst ? QStringLiteral("Copy File(s)|Copy cancelled: 1 file was copied to %1/. The "
-                                                     "other ticked files were not copied.")
-                                    : QStringLiteral("Copy File(s)|Copy cancelled: 0 files were copied to %1/. "
-                                                     "The other ticked files were not copied.");
+    const QString said = smallFirst
+                             ? QStringLiteral("Copy File(s)|Copy cancelled: 1 file was copied to %1/. The "
+                                              "other ticked files were not copied.")
+                             : QStringLiteral("Copy File(s)|Copy cancelled: 0 files were copied to %1/. "
+                                              "The other ticked files were not copied.");
     EXPECT_EQ(told.filter(QStringLiteral("Copy File(s)|")), QStringList{said.arg(dest)});
 }
 

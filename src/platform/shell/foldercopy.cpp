@@ -202,7 +202,8 @@ bool FolderCopy::copyOne(const Job& job, std::string& buffer) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed(reasonOf(errno));
         if (n == 0) break;
-        if (!out.write(buffer.data(), std::size_t(n))) return failed(QString::fromLocal8Bit(out.error().c_str()));
+        if (!out.write(buffer.data(), std::size_t(n)))
+            return failed(QString::fromLocal8Bit(out.error().c_str()));
         fileDone_ += n;
     }
     if (cancelled_) return false;

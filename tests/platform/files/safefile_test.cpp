@@ -95,7 +95,9 @@ TEST(SafeFile, ASyncLeftForLaterIsNeverOneOfAFileReplaced) {
         faultio_disarm();
         EXPECT_EQ(saved, c.saved);
         EXPECT_EQ(faultio_failures(), c.saved ? 0 : 1);
-        EXPECT_EQ(FileBytes(path), c.saved ? QByteArray("new") : c.existed ? QByteArray("old") : QByteArray("<missing>"));
+        EXPECT_EQ(FileBytes(path), c.saved     ? QByteArray("new")
+                                   : c.existed ? QByteArray("old")
+                                               : QByteArray("<missing>"));
         EXPECT_EQ(entries(dir.path()), c.saved || c.existed ? QStringList{"song.mp3"} : QStringList{});
     }
 }

@@ -43,7 +43,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(to()));
     }
     QString from(const QString& name = QString()) const {
-        return root_.filePath(QStringLiteral("from")) + (name.isEmpty() ? QString() : QLatin1Char('/') + name);
+        return root_.filePath(QStringLiteral("from")) +
+               (name.isEmpty() ? QString() : QLatin1Char('/') + name);
     }
     QString to(const QString& name = QString()) const {
         return root_.filePath(QStringLiteral("to")) + (name.isEmpty() ? QString() : QLatin1Char('/') + name);
@@ -88,7 +89,8 @@ TEST_F(FolderCopyTest, CopiesNewAndAgreedFilesAndRefusesTheRest) {
         waitForEnd(copy);
         EXPECT_EQ(copy.Handled(), 1);
         EXPECT_FALSE(copy.Pending(QStringLiteral("song.mp3")));
-        EXPECT_EQ(inTo(), c.targetThere || !*c.reason ? QStringList{QStringLiteral("song.mp3")} : QStringList());
+        EXPECT_EQ(inTo(),
+                  c.targetThere || !*c.reason ? QStringList{QStringLiteral("song.mp3")} : QStringList());
         if (!*c.reason) {
             EXPECT_EQ(copy.Copied(), 1);
             EXPECT_EQ(copy.Failure(), QString());
@@ -102,8 +104,8 @@ TEST_F(FolderCopyTest, CopiesNewAndAgreedFilesAndRefusesTheRest) {
             EXPECT_EQ(copy.Failure(), QStringLiteral("The file could not be written:\r%1\r%2")
                                           .arg(to(QStringLiteral("song.mp3")), QLatin1String(c.reason)));
             if (c.targetThere) {
-            EXPECT_EQ(FileBytes(to(QStringLiteral("song.mp3"))), QByteArray("old"));
-        }
+                EXPECT_EQ(FileBytes(to(QStringLiteral("song.mp3"))), QByteArray("old"));
+            }
         }
     }
 }
