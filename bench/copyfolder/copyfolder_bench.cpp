@@ -8,6 +8,9 @@
 // from the click to the command's end, and the longest pause meanwhile.
 //
 //   copyfolder_bench [files ...]   (default: 2500 10000; CANTORRA_BENCH_RUNS runs of each, 3 at most)
+//   copyfolder_bench --catalogue FILE MUSIC N   (writes N files of 10 KB into the folder MUSIC, the
+//       last one grown to 1 GiB, and a catalogue of their tracks into FILE, keyed as a fresh program
+//       folder keys one, for a try of the command in the real program, as realwindow.sh opens one)
 #include "appenv.h"
 #include "appglobals.h"
 #include "appmessage.h"
@@ -137,7 +140,13 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
+    QString catalogueCopy, musicFolder;
+    if (argc == 5 && QLatin1String(argv[1]) == QLatin1String("--catalogue")) {
+        catalogueCopy = QString::fromLocal8Bit(argv[2]);
+        musicFolder = QString::fromLocal8Bit(argv[3]);
+        sizes.push_back(qMax(1, QString::fromLocal8Bit(argv[4]).toInt()));
+    }
+    for (int i = 1; catalogueCopy.isEmpty() && i < argc; ++i)
         if (const int n = QString::fromLocal8Bit(argv[i]).toInt(); n > 0) sizes.push_back(n);
     if (sizes.empty()) sizes = {2500, 10000};
     std::sort(sizes.begin(), sizes.end());
@@ -148,7 +157,8 @@ int main(int argc, char** argv) {
     appenv::ClearSettings();
     std::unique_ptr<Form1> form = mainwindowfixture::StartAtOnce();
     const QString scratch = appenv::Root() + QStringLiteral("/copyfolder");
-    const QString music = scratch + QStringLiteral("/music");
+    const QString music = musicFolder.isEmpty() ? scratch + QStringLiteral("/music") : musicFolder;
+    QDir().mkpath(scratch);
     QDir().mkpath(music);
     // The catalogue: `most` tracks, the first of each size apart by artist, each with its file.
     std::vector<qint32> ids;
@@ -182,6 +192,15 @@ int main(int argc, char** argv) {
         }
     }
     syncFolder(music);
+    if (!catalogueCopy.isEmpty()) {
+        QFile::resize(sources.last(), qint64(1) << 30);
+        mainwindowfixture::Leave(*form);
+        QFile::remove(catalogueCopy);
+        const bool copied = QFile::copy(CurrentDatabasePath, catalogueCopy);
+        std::printf("%s: %d tracks, the files in %s (the last one 1 GiB)\n", qPrintable(catalogueCopy), most,
+                    qPrintable(music));
+        return copied ? 0 : 1;
+    }
     std::printf("load before: %s", qPrintable(QString::fromLocal8Bit([] {
                     QFile f(QStringLiteral("/proc/loadavg"));
                     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?\n");
