@@ -46,12 +46,11 @@ void noSelection(UserMessages& messages) {
 }
 
 // A ticked track's file: FilePath & "/" & FileName; "" when the track is not in the catalogue.
-QString trackFile(dao::Database& db, qint32 id, QString* fileName = nullptr) {
+QString trackFile(dao::Database& db, qint32 id) {
     auto rs = catalogue::OpenTrackRow(db, id, QStringLiteral("FilePath,FileName"));
     if (rs->Eof()) return QString();
-    const QString name = rs->Value(QStringLiteral("FileName")).toString();
-    if (fileName) *fileName = name;
-    return rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') + name;
+    return rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') +
+           rs->Value(QStringLiteral("FileName")).toString();
 }
 
 // 'the file "Help.mp3" of the track "Help" by Beatles', or `otherwise` for a track not found.
