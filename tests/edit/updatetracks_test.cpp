@@ -909,6 +909,45 @@ TEST_F(UpdateTracksTest, CopyListsAndSyncsTheFolderOncePerRun) {
     }
 }
 
+// Two ticked tracks whose files share a name: the second is asked about once the first is in the
+// folder, as it would be had the first been copied by hand, and the answer decides.
+TEST_F(UpdateTracksTest, CopyAsksAboutAFileOfTheSameNameCopiedEarlierInTheRun) {
+    const struct {
+        int answer;
+        const char* kept; // the folder whose a.mp3 stands in the destination afterwards
+        const char* told;
+    } cases[] = {
+        {vb::vbYes, "top", "Copy File(s)|2 files copied to %1/."},
+        {vb::vbNo, "bottom",
+         "Copy File(s)|1 file copied to %1/. 1 not copied: the file is missing or was kept."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        host_.rows.clear();
+        for (const char* folder : {"top", "bottom"}) {
+            const QString path = Path(QStringLiteral("same/%1/a.mp3").arg(QLatin1String(folder)));
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_GT(f.write(QByteArray(folder) + QByteArray(20000, '.')), 0);
+            f.close();
+            host_.rows << AddTrack({{"FilePath", QFileInfo(path).path()}, {"FileName", "a.mp3"}});
+        }
+        host_.ticked = {1, 2};
+        const QString dest = Path(QStringLiteral("same-dest-%1").arg(QLatin1String(c.kept)));
+        ASSERT_TRUE(QDir().mkpath(dest));
+        whenModal<dialogfrm>([&](dialogfrm* dialog) { chooseFolder(dialog, dest); });
+        appMessages_.clear();
+        answer_ = c.answer;
+        commands_.copy_file_to_menu_Click();
+        EXPECT_EQ(appMessages_.filter(QStringLiteral("Confirm File Replace|")).size(), 1);
+        EXPECT_EQ(appMessages_.last(), QString::fromLatin1(c.told).arg(dest));
+        EXPECT_EQ(FileBytes(dest + QStringLiteral("/a.mp3")),
+                  FileBytes(Path(QStringLiteral("same/%1/a.mp3").arg(QLatin1String(c.kept)))));
+        EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.mp3")});
+    }
+}
+
 TEST_F(UpdateTracksTest, CopyWithoutTicksOrWhenCancelledDoesNothing) {
     host_.rows = {AddTrack({})};
     commands_.copy_file_to_menu_Click();

@@ -148,9 +148,11 @@ void FolderCopy::run() {
     // What was copied reaches the disk, once for the whole run.
     if (any) {
         const int dir = ::open(encoded(folder_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0 || ::syncfs(dir) != 0)
+        if (dir < 0 || ::syncfs(dir) != 0) {
+            const int error = errno;
             fail(QStringLiteral("The copied files could not be written to the disk:\r%1\r%2")
-                     .arg(folder_, reasonOf(errno)));
+                     .arg(folder_, reasonOf(error)));
+        }
         if (dir >= 0) ::close(dir);
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -167,7 +169,6 @@ bool FolderCopy::copyOne(const Job& job, std::string& buffer) {
     const QString other = files::NameTakenForAnother(target);
     if (!other.isEmpty()) return failed(other);
     const std::string to = encoded(target);
-    const std::string name = job.name.toStdString();
     for (auto e = leftovers_.begin(); e != leftovers_.end();) {
         if (files::SafeFile::IsTemporaryName(*e, encoded(job.name))) {
             files::SafeFile::RemoveLeftovers(to, UINT64_MAX, std::string());
