@@ -7,6 +7,7 @@
 #include "dialoganswer.h"
 #include "duplicatefileswindow.h"
 #include "duplicatefinder.h"
+#include "foldercopy.h"
 #include "grid/rozadgridcontrol.h"
 #include "gridtrackfill.h"
 #include "maintenancehost.h"
@@ -27,10 +28,12 @@
 #include "updatetrackswindow.h"
 #include "waitcursor.h"
 
+#include <algorithm>
 #include <optional>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -43,12 +46,11 @@ void noSelection(UserMessages& messages) {
 }
 
 // A ticked track's file: FilePath & "/" & FileName; "" when the track is not in the catalogue.
-QString trackFile(dao::Database& db, qint32 id, QString* fileName = nullptr) {
+QString trackFile(dao::Database& db, qint32 id) {
     auto rs = catalogue::OpenTrackRow(db, id, QStringLiteral("FilePath,FileName"));
     if (rs->Eof()) return QString();
-    const QString name = rs->Value(QStringLiteral("FileName")).toString();
-    if (fileName) *fileName = name;
-    return rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') + name;
+    return rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') +
+           rs->Value(QStringLiteral("FileName")).toString();
 }
 
 // 'the file "Help.mp3" of the track "Help" by Beatles', or `otherwise` for a track not found.
@@ -236,47 +238,104 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         bool& flag;
         ~Running() { flag = false; }
     } running{copyRunning_};
-    // Cancel stops between two files: each file is copied whole or not at all.
+    // The ticks as they are now: the progress window is modal, and nothing changes them meanwhile.
+    int ticked = 0;
+    std::optional<ProgressRun> gathering;
+    std::optional<QList<qint32>> ids =
+        tickedTracks(*host, gathering, QStringLiteral("Copying File(s)"), &ticked);
+    if (!ids) return;
+    // From the bottom of the grid up, as designed.
+    std::reverse(ids->begin(), ids->end());
+
+    // The files are copied on a thread while this one reads the tracks, asks before a file is
+    // replaced and keeps the window drawn. A Cancel is taken at once, inside a large file too: each
+    // file is copied whole or not at all.
+    constexpr int kPerFile = 1000; // the bar's steps in a file, for a large one
     std::optional<ProgressRun> run;
     run.emplace(QStringLiteral("Copying File(s)"),
-                QStringLiteral("Please wait while copying selected tracks ...."), count);
-    int done = 0, copied = 0;
+                QStringLiteral("Please wait while copying selected tracks ...."), qint64(count) * kPerFile);
+    shell::FolderCopy copy(destination);
+    int skipped = ticked - int(ids->size()); // rows without a track
     bool cancelled = false;
+    const auto turn = [&] {
+        run->Show(qint64(qMin(skipped + copy.Handled(), count)) * kPerFile + copy.FileProgress());
+        QCoreApplication::processEvents();
+        if (!cancelled && run->Cancelled()) {
+            cancelled = true;
+            copy.Cancel();
+        }
+    };
+    const auto finish = [&] {
+        copy.Close();
+        while (!copy.Wait(15))
+            turn();
+    };
+    bool listedAll = false;
+    QString failure;
+    ProgressPace pace(50);
     try {
         const std::shared_ptr<dao::Database> db = host->CatalogueConnection();
-        // From the bottom of the grid up, as designed.
-        for (int row = host->GridRowCount(); row >= 1; --row) {
-            if (run->Cancelled()) {
-                cancelled = true;
+        // Each track's FilePath & "/" & FileName; "" for a track no longer in the catalogue.
+        QStringList sources(ids->size()), names(ids->size());
+        catalogue::ReadTrackColumns(
+            *db, *ids, QStringLiteral("[FilePath],[FileName]"),
+            [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+                names[at] = QString::fromUtf8(cells[2]);
+                sources[at] = QString::fromUtf8(cells[1]) + QLatin1Char('/') + names[at];
+            },
+            [&](qsizetype) {
+                if (pace.Due()) turn();
+                return !cancelled;
+            });
+        qsizetype at = 0;
+        for (; at < sources.size() && !cancelled; ++at) {
+            if (pace.Due()) turn();
+            if (cancelled || copy.Ended()) break;
+            const QString& source = sources[at];
+            if (source.isEmpty() || !FileExists(source)) {
+                ++skipped;
+                continue;
+            }
+            // A file of the same name copied earlier in this run is asked about once it is there.
+            while (copy.Pending(QFileInfo(source).fileName()) && !copy.Ended()) {
+                copy.Wait(15);
+                turn();
+            }
+            if (cancelled) break;
+            // A file of that name is replaced only when the user says so: it counts then.
+            const FileCopyPlan plan = PlanFileCopy(host->ShellAnswers(), source, destination + names[at]);
+            if (plan.kind == FileCopyPlan::Fail) {
+                failure = plan.error;
                 break;
             }
-            // The list may have been read again meanwhile (the copy lets messages through).
-            if (row > host->GridRowCount() || !host->IsGridRowSelected(row)) continue;
-            const qint32 id = host->GridRowTrackId(row);
-            QString name;
-            const QString source = id > 0 ? trackFile(*db, id, &name) : QString();
-            if (!source.isEmpty() && FileExists(source)) {
-                // A file of that name is replaced only when the user says so: it counts then.
-                QString failure;
-                bool written = false;
-                if (!CopyFilesShell(host->ShellAnswers(), source, destination + name, &failure, &written)) {
-                    // A full disk fails every copy after it alike: the first failure ends the run.
-                    run.reset();
-                    host->Warn(failure, QString());
-                    return;
-                }
-                if (written) ++copied;
+            if (plan.kind == FileCopyPlan::Skip) {
+                ++skipped;
+                continue;
             }
-            run->Step(qMin(++done, count));
+            copy.Add(source, plan.name, plan.kind == FileCopyPlan::Replace);
         }
+        listedAll = at == sources.size();
     } catch (const dao::DaoError& e) {
+        // The command ends there; the files copied until then stay.
+        copy.Cancel();
+        finish();
         run.reset();
+        gathering.reset();
         host->Say(ErrorLine(e.number(), e.description()));
         return;
     }
+    finish();
+    // A full disk fails every copy after it alike: the first failure ends the run.
+    if (failure.isEmpty()) failure = copy.Failure();
     run.reset();
-    host->Inform(cancelled ? CopyCancelledResult(copied, destination)
-                           : CopyResult(copied, count, destination),
+    gathering.reset();
+    if (!failure.isEmpty()) {
+        host->Warn(failure, QString());
+        return;
+    }
+    const int copied = copy.Copied();
+    host->Inform(cancelled && (!listedAll || copy.Stopped()) ? CopyCancelledResult(copied, destination)
+                                                             : CopyResult(copied, count, destination),
                  QStringLiteral("Copy File(s)"));
 }
 

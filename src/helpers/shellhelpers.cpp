@@ -60,38 +60,54 @@ bool DeleteFileEx(const ShellBoxes& boxes, const QString& path, bool allowUndo, 
     return ok;
 }
 
+FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const QString& destination) {
+    FileCopyPlan plan;
+    QString dest = destination;
+    const QString folder = GetParentFolder(dest);
+    plan.name = QFileInfo(source).fileName();
+    if (folder.isEmpty() || plan.name.isEmpty() || !isExistingFile(source)) return plan;
+    plan.target = folder + plan.name;
+    if (!QDir().mkpath(folder)) {
+        plan.kind = FileCopyPlan::Fail;
+        plan.error = files::WriteFailureText(plan.target, QStringLiteral("The folder cannot be created."));
+        return plan;
+    }
+    const QFileInfo existing(plan.target);
+    plan.kind = FileCopyPlan::Copy;
+    if (existing.exists() && !existing.isDir()) {
+        // Copying a file onto itself would only destroy it.
+        if (existing.canonicalFilePath() == QFileInfo(source).canonicalFilePath()) {
+            plan.kind = FileCopyPlan::Skip;
+            return plan;
+        }
+        const QString question = QStringLiteral("This folder already contains a file named '%1'.\n\n"
+                                                "Would you like to replace the existing file?")
+                                     .arg(plan.name);
+        if (!ask(boxes, question, QStringLiteral("Confirm File Replace"))) {
+            tell(boxes, QStringLiteral("Operation Failed"), QString(), false);
+            plan.kind = FileCopyPlan::Skip;
+            return plan;
+        }
+        plan.kind = FileCopyPlan::Replace;
+    }
+    return plan;
+}
+
 bool CopyFilesShell(const ShellBoxes& boxes, const QString& source, const QString& destination,
                     QString* error, bool* copied) {
     if (copied) *copied = false;
-    QString dest = destination;
-    const QString folder = GetParentFolder(dest);
-    const QString name = QFileInfo(source).fileName();
-    if (folder.isEmpty() || name.isEmpty() || !isExistingFile(source)) return true;
-    const QString target = folder + name;
-    if (!QDir().mkpath(folder)) {
-        if (error) *error = files::WriteFailureText(target, QStringLiteral("The folder cannot be created."));
+    const FileCopyPlan plan = PlanFileCopy(boxes, source, destination);
+    if (plan.kind == FileCopyPlan::Skip) return true;
+    if (plan.kind == FileCopyPlan::Fail) {
+        if (error) *error = plan.error;
         return false;
     }
-    const QFileInfo existing(target);
-    bool overwrite = false;
-    if (existing.exists() && !existing.isDir()) {
-        // Copying a file onto itself would only destroy it.
-        if (existing.canonicalFilePath() == QFileInfo(source).canonicalFilePath()) return true;
-        const QString question = QStringLiteral("This folder already contains a file named '%1'.\n\n"
-                                                "Would you like to replace the existing file?")
-                                     .arg(name);
-        if (!ask(boxes, question, QStringLiteral("Confirm File Replace"))) {
-            tell(boxes, QStringLiteral("Operation Failed"), QString(), false);
-            return true;
-        }
-        overwrite = true;
-    }
     QString reason;
-    if (shell::CopyFile(source, target, overwrite, &reason)) {
+    if (shell::CopyFile(source, plan.target, plan.kind == FileCopyPlan::Replace, &reason)) {
         if (copied) *copied = true;
         return true;
     }
-    if (error) *error = files::WriteFailureText(target, reason);
+    if (error) *error = files::WriteFailureText(plan.target, reason);
     return false;
 }
 

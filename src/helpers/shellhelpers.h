@@ -38,6 +38,24 @@ bool DeleteFileEx(const ShellBoxes& boxes, const QString& path, bool allowUndo, 
 bool CopyFilesShell(const ShellBoxes& boxes, const QString& source, const QString& destination,
                     QString* error = nullptr, bool* copied = nullptr);
 
+// What CopyFilesShell does with a file, decided (and asked) before any byte is copied, for a
+// caller that copies many files into one folder on a thread (shell::FolderCopy).
+struct FileCopyPlan {
+    enum Kind {
+        Skip,    // nothing to copy: no source, the same file, or the user kept the file there
+        Copy,    // a new file
+        Replace, // over the file there, as the user agreed
+        Fail     // `error` holds the message for the user
+    };
+    Kind kind = Skip;
+    QString target; // the copy's path
+    QString name;   // its name in the folder
+    QString error;
+};
+// CopyFilesShell's steps up to the copy itself: the folder made, the question before a file is
+// replaced (declined: "Operation Failed" is told, and the file skipped).
+FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const QString& destination);
+
 // 1 when the file was handed to its associated program, 0 otherwise.
 int OpenWithAssociatedProgram(const QString& path);
 

@@ -11,6 +11,7 @@
 #include "foldertree/rozadviewfolder.h"
 #include "grid/rozadgridcontrol.h"
 #include "gridcells.h"
+#include "iocount.h"
 #include "lookupcleanup.h"
 #include "mediarecordwriter.h"
 #include "paintcounter.h"
@@ -824,14 +825,16 @@ TEST_F(UpdateTracksTest, CopyPutsTheTickedFilesInTheChosenFolder) {
     Window6()->TavButton3_Click();
 }
 
-// The copy runs under the progress window with its Cancel: a Cancel stops it between two files,
-// each file copied whole, and it says how many went.
+// The copy runs under the progress window with its Cancel: a Cancel stops it, each file copied
+// whole or not at all, and it says how many went. The top file is large (sparse, 512 MiB): the copy
+// is inside it when the Cancel, pressed once the bottom file is there, is taken.
 TEST_F(UpdateTracksTest, CancelStopsACopyBetweenTwoWholeFiles) {
     QList<qint32> ids;
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
         ASSERT_TRUE(MakeMp3(Path(QStringLiteral("music/") + QLatin1String(name))));
         ids << AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", name}});
     }
+    ASSERT_TRUE(QFile::resize(Path(QStringLiteral("music/a.mp3")), qint64(512) << 20));
     host_.rows = ids;
     host_.ticked = {1, 2, 3};
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("dest"))));
@@ -842,7 +845,7 @@ TEST_F(UpdateTracksTest, CancelStopsACopyBetweenTwoWholeFiles) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!Form14::IsLoaded() || !Form14::Instance()->isVisible() || !Form14::Instance()->Command1) return;
         sawCancel = true;
-        if (!clicked && !dest.entryList(QDir::Files).isEmpty()) {
+        if (!clicked && dest.exists(QStringLiteral("c.mp3"))) {
             clicked = true;
             QTest::mouseClick(Form14::Instance()->Command1, Qt::LeftButton);
         }
@@ -854,17 +857,95 @@ TEST_F(UpdateTracksTest, CancelStopsACopyBetweenTwoWholeFiles) {
     ASSERT_TRUE(clicked);
     EXPECT_FALSE(Form14::IsLoaded());
     EXPECT_FALSE(commands_.CopyRunning());
-    // From the bottom of the list up: c.mp3 went, whole; the others did not.
-    EXPECT_EQ(dest.entryList(QDir::Files), QStringList{QStringLiteral("c.mp3")});
-    QFile source(Path(QStringLiteral("music/c.mp3"))), copy(Path(QStringLiteral("dest/c.mp3")));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), source.readAll());
+    // From the bottom of the list up: c.mp3 and b.mp3 went, whole; a.mp3 did not, and left nothing.
+    EXPECT_EQ(dest.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
+    for (const char* name : {"b.mp3", "c.mp3"})
+        EXPECT_EQ(FileBytes(dest.filePath(QLatin1String(name))),
+                  FileBytes(Path(QStringLiteral("music/") + QLatin1String(name))))
+            << name;
     EXPECT_EQ(
         appMessages_.value(0),
-        QStringLiteral("Copy File(s)|Copy cancelled: 1 file was copied to %1/. The other ticked files were "
+        QStringLiteral("Copy File(s)|Copy cancelled: 2 files were copied to %1/. The other ticked files were "
                        "not copied.")
             .arg(Path(QStringLiteral("dest"))));
+}
+
+// The copy's work grows with its files and no faster: the folder is looked through for what killed
+// copies left once per run, not before each file, and no copy is synced on its own (the sources
+// stay where they are); the folder's file system is synced once, at the end.
+TEST_F(UpdateTracksTest, CopyListsAndSyncsTheFolderOncePerRun) {
+    const QByteArray bytes(10 * 1024, 'm');
+    for (const int files : {10, 40}) {
+        SCOPED_TRACE(files);
+        const QString music = Path(QStringLiteral("music%1").arg(files));
+        ASSERT_TRUE(QDir().mkpath(music));
+        host_.rows.clear();
+        host_.ticked.clear();
+        for (int i = 0; i < files; ++i) {
+            const QString name = QStringLiteral("%1.mp3").arg(i, 3, 10, QLatin1Char('0'));
+            QFile f(music + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+            f.close();
+            host_.rows << AddTrack({{"FilePath", music}, {"FileName", name}});
+            host_.ticked << i + 1;
+        }
+        const QString dest = Path(QStringLiteral("dest%1").arg(files));
+        ASSERT_TRUE(QDir().mkpath(dest));
+        whenModal<dialogfrm>([&](dialogfrm* dialog) {
+            chooseFolder(dialog, dest);
+            iocount_reset(QFile::encodeName(dest).constData());
+        });
+        appMessages_.clear();
+        commands_.copy_file_to_menu_Click();
+        EXPECT_EQ(iocount_listings(), 1);
+        EXPECT_EQ(iocount_syncs(), 0);
+        EXPECT_EQ(iocount_syncfs(), 1);
+        iocount_reset(nullptr);
+        EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden).size(), files);
+        EXPECT_EQ(appMessages_,
+                  QStringList{QStringLiteral("Copy File(s)|%1 files copied to %2/.").arg(files).arg(dest)});
+    }
+}
+
+// Two ticked tracks whose files share a name: the second is asked about once the first is in the
+// folder, as it would be had the first been copied by hand, and the answer decides.
+TEST_F(UpdateTracksTest, CopyAsksAboutAFileOfTheSameNameCopiedEarlierInTheRun) {
+    const struct {
+        int answer;
+        const char* kept; // the folder whose a.mp3 stands in the destination afterwards
+        const char* told;
+    } cases[] = {
+        {vb::vbYes, "top", "Copy File(s)|2 files copied to %1/."},
+        {vb::vbNo, "bottom",
+         "Copy File(s)|1 file copied to %1/. 1 not copied: the file is missing or was kept."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        host_.rows.clear();
+        for (const char* folder : {"top", "bottom"}) {
+            const QString path = Path(QStringLiteral("same/%1/a.mp3").arg(QLatin1String(folder)));
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_GT(f.write(QByteArray(folder) + QByteArray(20000, '.')), 0);
+            f.close();
+            host_.rows << AddTrack({{"FilePath", QFileInfo(path).path()}, {"FileName", "a.mp3"}});
+        }
+        host_.ticked = {1, 2};
+        const QString dest = Path(QStringLiteral("same-dest-%1").arg(QLatin1String(c.kept)));
+        ASSERT_TRUE(QDir().mkpath(dest));
+        whenModal<dialogfrm>([&](dialogfrm* dialog) { chooseFolder(dialog, dest); });
+        appMessages_.clear();
+        answer_ = c.answer;
+        commands_.copy_file_to_menu_Click();
+        EXPECT_EQ(appMessages_.filter(QStringLiteral("Confirm File Replace|")).size(), 1);
+        EXPECT_EQ(appMessages_.last(), QString::fromLatin1(c.told).arg(dest));
+        EXPECT_EQ(FileBytes(dest + QStringLiteral("/a.mp3")),
+                  FileBytes(Path(QStringLiteral("same/%1/a.mp3").arg(QLatin1String(c.kept)))));
+        EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.mp3")});
+    }
 }
 
 TEST_F(UpdateTracksTest, CopyWithoutTicksOrWhenCancelledDoesNothing) {

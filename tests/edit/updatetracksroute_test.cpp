@@ -2,10 +2,14 @@
 // its grid's ticks and IDs and its deletion of a track reach the Update
 // Tracks window, the files and the catalogue.
 #include "appmessage.h"
+#include "button/tavbutton.h"
 #include "dao/dao.h"
+#include "faultio.h"
+#include "filebytes.h"
 #include "foldertree/rozadviewfolder.h"
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
+#include "progresswindow.h"
 #include "tracklistpane.h"
 #include "tracklistwindow.h"
 #include "updatefolderdialog.h"
@@ -18,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -162,6 +167,135 @@ TEST_F(UpdateTracksRoute, CopyCountsTheFilesItReplacedOnTheUsersYes) {
             ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << name;
             EXPECT_EQ(copy.readAll(), QByteArray(c.bytes)) << name;
         }
+    }
+}
+
+// Copy File(s) To Folder of a large file (1 GiB, sparse), cancelled from its progress window while
+// the file is being copied: the window answers inside the file, and the Cancel leaves neither a
+// part-copied file under its name nor a temporary. A file the run reached first was copied whole.
+TEST_F(UpdateTracksRoute, CancelInsideALargeFileLeavesNoPartOfIt) {
+    const std::vector<qint32> ids = add({{QStringLiteral("Small")}, {QStringLiteral("Large")}});
+    placeFile(ids[0], QStringLiteral("small.mp3"), true);
+    placeFile(ids[1], QStringLiteral("large.mp3"), true);
+    ASSERT_TRUE(QFile::resize(files_.filePath(QStringLiteral("large.mp3")), qint64(1) << 30));
+    const QString dest = files_.filePath(QStringLiteral("dest"));
+    ASSERT_TRUE(QDir().mkpath(dest));
+    fill(QString());
+    ASSERT_EQ(list().GridRowCount(), 2);
+    // From the bottom of the list up: the small file goes first when it is listed below.
+    const bool smallFirst = gridRowOf(ids[0]) > gridRowOf(ids[1]);
+    QStringList told;
+    AppMessage::SetHandler([&](const MessageRequest& m) {
+        told << m.title + QLatin1Char('|') + m.text;
+        return vb::vbOK;
+    });
+    form->select_all_menu_Click();
+    auto* timer = new QTimer(form.get());
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* dialog = qobject_cast<dialogfrm*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        timer->stop();
+        timer->deleteLater();
+        dialog->FolderTreeview1->setPath(dest);
+        dialog->TavButton2_Click();
+    });
+    timer->start();
+    // Cancel once the large file's temporary holds bytes: the copy is inside it.
+    bool clicked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (clicked || !Form14::IsLoaded() || !Form14::Instance()->Command1) return;
+        for (const QFileInfo& f : QDir(dest).entryInfoList(QDir::Files | QDir::Hidden))
+            if (f.fileName().startsWith(QLatin1String(".large.mp3.")) && f.size() > 0) {
+                clicked = true;
+                QTest::mouseClick(Form14::Instance()->Command1, Qt::LeftButton);
+                return;
+            }
+    });
+    watch.start(0);
+    form->copy_file_to_menu_Click();
+    watch.stop();
+    ASSERT_TRUE(clicked) << "the window did not answer inside the large file";
+    EXPECT_FALSE(Form14::IsLoaded());
+    const QStringList left = QDir(dest).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, smallFirst ? QStringList{QStringLiteral("small.mp3")} : QStringList());
+    if (smallFirst) {
+        EXPECT_EQ(FileBytes(dest + QStringLiteral("/small.mp3")),
+                  FileBytes(files_.filePath(QStringLiteral("small.mp3"))));
+    }
+    const QString said = smallFirst
+                             ? QStringLiteral("Copy File(s)|Copy cancelled: 1 file was copied to %1/. The "
+                                              "other ticked files were not copied.")
+                             : QStringLiteral("Copy File(s)|Copy cancelled: 0 files were copied to %1/. "
+                                              "The other ticked files were not copied.");
+    EXPECT_EQ(told.filter(QStringLiteral("Copy File(s)|")), QStringList{said.arg(dest)});
+}
+
+// A file the user agreed to replace is replaced whole or not at all: when the disk fails during its
+// copy (full, an I/O error, a short write, a failed sync) the old file is there byte for byte, no
+// temporary is left, and the message names the file and the reason.
+TEST_F(UpdateTracksRoute, AReplacedFileIsWholeOrNotAtAll) {
+    const std::vector<qint32> ids = add({{QStringLiteral("One")}});
+    placeFile(ids[0], QStringLiteral("one.mp3"), true);
+    {
+        QFile f(files_.filePath(QStringLiteral("one.mp3")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(3 << 20, 'n')), 3 << 20);
+    }
+    const QString dest = files_.filePath(QStringLiteral("dest"));
+    ASSERT_TRUE(QDir().mkpath(dest));
+    const QString target = dest + QStringLiteral("/one.mp3");
+    fill(QString());
+    const struct {
+        FaultIo fault;
+        const char* reason;
+    } cases[] = {
+        {FaultIoFull, "No space left on device"},
+        {FaultIoIoError, "Input/output error"},
+        {FaultIoShortWrite, "No space left on device"},
+        {FaultIoSyncError, "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(faultio_name(c.fault));
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(old.write("the old copy"), 12);
+        }
+        QStringList questions, told;
+        AppMessage::SetHandler([&](const MessageRequest& m) {
+            if (m.title == QLatin1String("Confirm File Replace")) {
+                questions << m.text;
+                return vb::vbYes;
+            }
+            told << m.text;
+            return vb::vbOK;
+        });
+        form->select_all_menu_Click();
+        auto* timer = new QTimer(form.get());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto* dialog = qobject_cast<dialogfrm*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            timer->stop();
+            timer->deleteLater();
+            dialog->FolderTreeview1->setPath(dest);
+            dialog->TavButton2_Click();
+            // The copy's temporary beside the file it replaces, and nothing else.
+            faultio_arm(c.fault, QFile::encodeName(dest + QStringLiteral("/.one.mp3.")).constData());
+        });
+        timer->start();
+        form->copy_file_to_menu_Click();
+        const int failures = faultio_failures();
+        faultio_disarm();
+        EXPECT_EQ(questions.size(), 1);
+        EXPECT_GT(failures, 0);
+        EXPECT_EQ(FileBytes(target), QByteArray("the old copy"));
+        EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("one.mp3")});
+        ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(told[0].contains(target) && told[0].contains(QLatin1String(c.reason)))
+            << told[0].toStdString();
     }
 }
 

@@ -163,6 +163,7 @@ bool SafeFile::open() {
         return fail(Step::Open, std::string("It is ") + kindOf(old.st_mode) + ", not a regular file");
     // A file the user made read-only stays as it is, as it would when written in place.
     if (exists && ::access(target_.c_str(), W_OK) != 0) return fail(Step::ReadOnly, EACCES);
+    replacing_ = exists;
 
     // What a save of this file killed before its rename left goes first: it may hold the room
     // this save needs.
@@ -178,11 +179,11 @@ bool SafeFile::open() {
     if (private_) {
         if (::fchmod(fd_, 0600) != 0) return fail(Step::Open, errno);
     } else if (exists) {
-        ::fchmod(fd_, old.st_mode & 07777);
+        ::fchmod(fd_, mode_ >= 0 ? static_cast<mode_t>(mode_) : old.st_mode & 07777);
         // Only the owner's own files can be replaced with their owner kept.
         [[maybe_unused]] const int owned = ::fchown(fd_, old.st_uid, old.st_gid);
     } else {
-        ::fchmod(fd_, 0666 & ~currentUmask());
+        ::fchmod(fd_, mode_ >= 0 ? static_cast<mode_t>(mode_) : 0666 & ~currentUmask());
     }
     return true;
 }
@@ -203,7 +204,12 @@ bool SafeFile::write(const void* data, std::size_t size) {
 
 bool SafeFile::commit() {
     if (fd_ < 0) return failed_ != Step::None ? false : fail(Step::Write, EBADF);
-    if (::fsync(fd_) != 0) return fail(Step::Write, errno);
+    if (keepTime_) {
+        const timespec times[2] = {{0, UTIME_OMIT}, time_};
+        ::futimens(fd_, times);
+    }
+    const bool syncNow = !syncLater_ || replacing_;
+    if (syncNow && ::fsync(fd_) != 0) return fail(Step::Write, errno);
     const int fd = fd_;
     fd_ = -1;
     // The lock outlives the close through a second descriptor, until the rename.
@@ -221,6 +227,7 @@ bool SafeFile::commit() {
     release();
     if (!renamed) return fail(Step::Replace, renameError);
     temp_.clear();
+    if (!syncNow) return true;
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
+#include <sys/types.h>
 
 namespace files {
 
@@ -43,6 +45,19 @@ public:
     // Before open(): the new file is the running user's own and readable by them alone, whoever
     // owned the file it replaces and whatever its permissions were (a file that holds secrets).
     void makePrivate() { private_ = true; }
+    // Before commit(): a new file is renamed into place after its last write without a sync of
+    // the file or its folder; the caller syncs the file system once after a run of such files
+    // (copies whose sources stay where they are). A file that replaces another is synced all the
+    // same: it must reach the disk whole before the old one goes.
+    void syncLater() { syncLater_ = true; }
+    // Before open(): the permissions the new file takes in place of the replaced file's or the usual
+    // ones, and before commit() its modification time: a copy keeps its source's, and stands under
+    // its name with them from the start.
+    void keepMode(mode_t mode) { mode_ = static_cast<int>(mode & 07777); }
+    void keepModificationTime(const timespec& time) {
+        time_ = time;
+        keepTime_ = true;
+    }
 
     const std::string& path() const { return path_; }
     // The system's reason for the failure ("No space left on device").
@@ -84,6 +99,11 @@ private:
     Step failed_ = Step::None;
     bool removeLeftovers_ = true;
     bool private_ = false;
+    bool syncLater_ = false;
+    bool replacing_ = false; // the target existed at open()
+    int mode_ = -1;          // keepMode's, or -1
+    timespec time_{};
+    bool keepTime_ = false;
 };
 
 } // namespace files

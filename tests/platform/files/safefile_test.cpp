@@ -68,6 +68,40 @@ TEST(SafeFile, AFailedSaveLeavesTheOldFileAndNoTemporary) {
     }
 }
 
+// A run of new files synced once at its end (syncLater) makes no sync of each; a file that replaces
+// another is synced all the same, and a failed sync then leaves the old file whole.
+TEST(SafeFile, ASyncLeftForLaterIsNeverOneOfAFileReplaced) {
+    const struct {
+        const char* what;
+        bool existed;
+        bool syncLater;
+        bool saved; // with every sync failing
+    } cases[] = {
+        {"a new file, synced later", false, true, true},
+        {"a new file", false, false, false},
+        {"a file replaced, synced later asked", true, true, false},
+        {"a file replaced", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("song.mp3"));
+        if (c.existed) put(path, "old");
+        Disarm disarm;
+        faultio_arm(FaultIoSyncError, "song.mp3");
+        files::SafeFile out(QFile::encodeName(path).toStdString());
+        if (c.syncLater) out.syncLater();
+        const bool saved = out.open() && out.write("new", 3) && out.commit();
+        faultio_disarm();
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(faultio_failures(), c.saved ? 0 : 1);
+        EXPECT_EQ(FileBytes(path), c.saved     ? QByteArray("new")
+                                   : c.existed ? QByteArray("old")
+                                               : QByteArray("<missing>"));
+        EXPECT_EQ(entries(dir.path()), c.saved || c.existed ? QStringList{"song.mp3"} : QStringList{});
+    }
+}
+
 // The flaw the writer exists for: Qt's own saver reports success when its last flush finds the
 // disk full, and renames what it has (nothing) over the file.
 TEST(SafeFile, QtsSaverLosesTheFileWhereTheWriterKeepsIt) {

@@ -1,0 +1,91 @@
+// FolderCopy: copies files into one folder on a thread of its own, in the order they are added,
+// while the caller's thread (the window's) keeps turning its event loop and decides file by file
+// what goes. Each file is written to a marked temporary beside its name (files::SafeFile) and
+// renamed into place only once all its bytes are written: no part-copied file ever stands under
+// its final name, and a Cancel, even inside a large file, removes the temporary. The sources stay
+// where they are, so a new copy is not synced on its own: the folder's file system is synced once
+// when the run ends. A file that replaces one already there is synced before its rename: it is
+// replaced whole or not at all. The folder is listed once per run for what killed copies left,
+// not once per file; one buffer serves every file.
+//
+//   shell::FolderCopy copy(folder);
+//   copy.Add(source, name, replace);   // as many as there are
+//   copy.Close();
+//   while (!copy.Wait(15)) turnTheEventLoop();
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <QString>
+#include <QtGlobal>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace shell {
+
+class FolderCopy {
+public:
+    explicit FolderCopy(const QString& folder);
+    // Cancels what is left and waits for the thread.
+    ~FolderCopy();
+    FolderCopy(const FolderCopy&) = delete;
+    FolderCopy& operator=(const FolderCopy&) = delete;
+
+    // Queues `source` to be copied as `name` in the folder, keeping its permissions and modification
+    // time. Without `replace` a file of that name that is there by then is kept and the copy fails.
+    void Add(const QString& source, const QString& name, bool replace);
+    // No more files: once the last one is copied the file system is synced and the run ends.
+    void Close();
+    // Ends the run at once: the file under way is abandoned (its temporary removed) and the queued
+    // ones are not copied. The files already copied stay, and are synced.
+    void Cancel();
+    // Waits at most `ms` milliseconds for the run to end; true once it has.
+    bool Wait(int ms);
+    bool Ended() const;
+
+    // The files handled so far (copied or failed) and those copied.
+    int Handled() const;
+    int Copied() const;
+    // The share of the file under way already copied, in thousandths.
+    int FileProgress() const;
+    // Whether a file of this name is queued or under way (its name in the folder is not settled).
+    bool Pending(const QString& name) const;
+    // Whether Cancel stopped the run before every queued file was copied.
+    bool Stopped() const;
+    // The first failure, for the user (the file, and the system's reason); "" when none. A failure
+    // ends the run: the files queued after it are not copied.
+    QString Failure() const;
+
+private:
+    struct Job {
+        QString source;
+        QString name;
+        bool replace;
+    };
+    void run();
+    // Copies one file; false when it failed (the failure then set) or was cancelled.
+    bool copyOne(const Job& job, std::string& buffer);
+    void fail(const QString& text);
+
+    QString folder_; // with its closing '/'
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> queue_;
+    std::unordered_map<std::string, int> pending_; // name -> queued or under way
+    std::vector<std::string> leftovers_;           // temporaries killed copies left in the folder
+    bool closed_ = false;
+    std::atomic<bool> cancelled_{false};
+    bool stopped_ = false;
+    bool ended_ = false;
+    int handled_ = 0;
+    int copied_ = 0;
+    std::atomic<qint64> fileDone_{0}, fileSize_{0};
+    QString failure_;
+    std::thread worker_;
+};
+
+} // namespace shell
