@@ -34,7 +34,7 @@ int iocount_syncfs(void) {
 DIR* opendir(const char* name) {
     static DIR* (*real)(const char*) = NULL;
     if (!real) real = (DIR * (*)(const char*)) dlsym(RTLD_NEXT, "opendir");
-    if (g_part[0] && name && strstr(name, g_part)) atomic_fetch_add(&g_listings, 1);
+    if (g_part[0] && strstr(name, g_part)) atomic_fetch_add(&g_listings, 1);
     return real(name);
 }
 
