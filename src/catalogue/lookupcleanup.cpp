@@ -109,4 +109,8 @@ QString AlbumTracksCondition(qint64 albumId, qint64 artistId) {
            QString::number(artistId);
 }
 
+QString ArtistTracksCondition(qint64 artistId) {
+    return QStringLiteral("[ArtistID] = ") + QString::number(artistId);
+}
+
 } // namespace catalogue

@@ -61,5 +61,7 @@ std::vector<RemovedLookupRow> DeleteTrack(dao::Database& db, qint64 id);
 bool IsKnownAlbum(const QVariant& album);
 // "[AlbumID] = a AND [ArtistID] = b", the condition of a known album's tracks.
 QString AlbumTracksCondition(qint64 albumId, qint64 artistId);
+// "[ArtistID] = a", the condition of an artist's tracks.
+QString ArtistTracksCondition(qint64 artistId);
 
 } // namespace catalogue

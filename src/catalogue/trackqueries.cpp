@@ -35,6 +35,19 @@ QString AlbumTracksQuery(const QString& columns, const QVariant& album, qint64 a
     return TracksWhereQuery(columns, QStringLiteral("[ID] = ") + QString::number(trackId));
 }
 
+QString RowsSharingValuesQuery(const QList<QPair<QString, QVariant>>& values, qint64 id) {
+    QString condition;
+    for (const auto& [column, value] : values) {
+        const bool number = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong ||
+                            value.typeId() == QMetaType::Int;
+        condition += QLatin1Char('[') + column + QStringLiteral("] = ") +
+                     (number ? QString::number(value.toDouble(), 'g', 17)
+                             : QLatin1Char('\'') + QuoteForSql(FieldText(value), false) + QLatin1Char('\'')) +
+                     QStringLiteral(" AND ");
+    }
+    return TracksWhereQuery(QStringLiteral("*"), condition + QStringLiteral("[ID] <> ") + QString::number(id));
+}
+
 qint64 CountTracks(dao::Database& db) {
     auto rs = db.OpenRecordset(QStringLiteral("SELECT Count(ID) AS N FROM [MediaFiles]"));
     return rs->Fields(0).Value().toLongLong();

@@ -6,6 +6,8 @@
 // (apostrophes doubled) or as numbers.
 
 #include <memory>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -31,6 +33,11 @@ QString TracksWhereQuery(const QString& columns, const QString& condition);
 // track alone (see IsKnownAlbum).
 QString AlbumTracksQuery(const QString& columns, const QVariant& album, qint64 albumId, qint64 artistId,
                          qint64 trackId);
+
+// The design's group query of Duplicate Files for a record: "SELECT * FROM [MediaFiles] WHERE
+// [FileName] = 'a.mp3' AND ... [ID] <> 12", the rows whose columns equal these values, the
+// record's own row apart. A text value is quoted, a number goes in as its digits.
+QString RowsSharingValuesQuery(const QList<QPair<QString, QVariant>>& values, qint64 id);
 
 // The number of tracks.
 qint64 CountTracks(dao::Database& db);

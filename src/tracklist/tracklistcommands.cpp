@@ -502,8 +502,7 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
                                 *db, catalogue::AlbumTracksCondition(albumId, artistId));
                     } else if (what == DeleteWhat::Artists) {
                         if (artistId <= 0) continue;
-                        tracks = catalogue::TrackIdsWhere(*db, QStringLiteral("[ArtistID] = ") +
-                                                                   QString::number(artistId));
+                        tracks = catalogue::TrackIdsWhere(*db, catalogue::ArtistTracksCondition(artistId));
                     }
                     row->Close();
                     // Each track takes the lookup rows that only it used; an Album or Artist row

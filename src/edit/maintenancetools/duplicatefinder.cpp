@@ -47,10 +47,6 @@ bool keyOf(const DuplicateFinder::Criteria& c, const DuplicateFinder::Record& r,
     return true;
 }
 
-QString sqlText(const QVariant& v) {
-    return QLatin1Char('\'') + QuoteForSql(FieldText(v), false) + QLatin1Char('\'');
-}
-
 QString filePath(const DuplicateFinder::Record& r) {
     return FieldText(r.FilePath) + QLatin1Char('/') + FieldText(r.FileName);
 }
@@ -101,20 +97,18 @@ bool DuplicateFinder::Ticker::Finish(const std::function<bool()>& yield, int sli
 }
 
 QString DuplicateFinder::GroupQuery(const Criteria& c, const Record& r) {
-    QString condition;
-    if (c.FileName)
-        condition += QStringLiteral("[FileName] = ") + sqlText(r.FileName) + QStringLiteral(" AND ");
+    QList<QPair<QString, QVariant>> values;
+    if (c.FileName) values.append({QStringLiteral("FileName"), QVariant(FieldText(r.FileName))});
     if (c.FileSize) {
         bool valid = false;
-        const QString size = sizePart(r.FileSize, &valid);
+        sizePart(r.FileSize, &valid);
         if (!valid) return QString();
-        condition += QStringLiteral("[FileSize] = ") + size + QStringLiteral(" AND ");
+        values.append({QStringLiteral("FileSize"), QVariant(r.FileSize.toDouble())});
     }
-    if (c.Title) condition += QStringLiteral("[Title] = ") + sqlText(r.Title) + QStringLiteral(" AND ");
-    if (c.Artist) condition += QStringLiteral("[Artist] = ") + sqlText(r.Artist) + QStringLiteral(" AND ");
-    if (c.Album) condition += QStringLiteral("[Album] = ") + sqlText(r.Album) + QStringLiteral(" AND ");
-    return catalogue::TracksWhereQuery(QStringLiteral("*"),
-                                       condition + QStringLiteral("[ID] <> ") + QString::number(r.ID));
+    if (c.Title) values.append({QStringLiteral("Title"), QVariant(FieldText(r.Title))});
+    if (c.Artist) values.append({QStringLiteral("Artist"), QVariant(FieldText(r.Artist))});
+    if (c.Album) values.append({QStringLiteral("Album"), QVariant(FieldText(r.Album))});
+    return catalogue::RowsSharingValuesQuery(values, r.ID);
 }
 
 namespace {
