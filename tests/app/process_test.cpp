@@ -2,6 +2,7 @@
 // SIGINT leave like closing the window, an end that arrives during a long
 // operation never returns into it, and the window drawn under Xvfb.
 #include "dao/dao.h"
+#include "safefile.h"
 #include "schema.h"
 
 #include <functional>
@@ -704,3 +705,40 @@ TEST(Process, WindowDrawsItsBandsUnderXvfb) {
 }
 
 } // namespace
+
+// Another process saving the last catalogue, "Copy.mmf", through the safe writer holds its
+// temporary locked; the start that opens that catalogue leaves it, and the save puts its copy in
+// place.
+TEST(Process, AStartLeavesAnotherProcesssSaveOfItsCatalogue) {
+    World w;
+    const QString databases = w.home + QStringLiteral("/Databases");
+    const QString copy = databases + QStringLiteral("/Copy.mmf");
+    const auto run = [&](const QString& tag) {
+        QProcess p;
+        start(p, kProgram, w.env(tag));
+        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
+        signal(p, SIGTERM);
+        EXPECT_TRUE(p.waitForFinished(30000));
+    };
+    run(QStringLiteral("first"));
+    ASSERT_TRUE(QFile::copy(databases + QStringLiteral("/music.mmf"), copy));
+    {
+        QSettings store(w.config + QStringLiteral("/Rozad/Cantorra Database.ini"), QSettings::IniFormat);
+        store.setValue(QStringLiteral("Cantorra Database/LastAccessDatabase"), QStringLiteral("Copy.mmf"));
+    }
+    QFile source(copy);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    files::SafeFile save(QFile::encodeName(copy).toStdString());
+    ASSERT_TRUE(save.open());
+    ASSERT_TRUE(save.write(bytes.constData(), std::size_t(bytes.size())));
+    const auto temporaries = [&] {
+        return QDir(databases).entryList({QStringLiteral(".Copy.mmf.~cantorra-tmp~*")},
+                                         QDir::Files | QDir::Hidden);
+    };
+    ASSERT_EQ(temporaries().size(), 1);
+    run(QStringLiteral("second"));
+    EXPECT_EQ(w.setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("Copy.mmf"));
+    EXPECT_EQ(temporaries().size(), 1);
+    EXPECT_TRUE(save.commit()) << save.error();
+}
