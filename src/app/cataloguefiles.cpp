@@ -113,7 +113,7 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
     RunStep([&] { CurrentDatabasePath = CataloguePath(fileName); });
     RunStep([&] {
         // A change of the password the record could not keep: the catalogue opens with its own.
-        const QString notice = KeyCatalogueForOpening(CurrentDatabasePath);
+        const QString notice = KeyDatabaseForOpening(CurrentDatabasePath);
         if (!notice.isEmpty()) AppMessage::MsgBox(notice, vb::vbOKOnly | vb::vbExclamation);
     });
     RunStep([&] {
@@ -124,7 +124,7 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         // user learns why it was not upgraded.
         // A catalogue made in place of a missing one carries the password in use, as one opened.
         if (result.status == catalogue::UpgradeResult::Created)
-            RecordNewCataloguePassword(CurrentDatabasePath);
+            RecordNewDatabasePassword(CurrentDatabasePath);
         if (result.status == catalogue::UpgradeResult::Failed)
             AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
                                    result.errorDescription,
