@@ -111,8 +111,10 @@ void CatalogueCopy::ExportTemplate(const QString& source) {
 }
 
 void CatalogueCopy::Compact(dao::Database& held, const std::function<void()>& step) {
-    compacted_ = true;
     dao::DBEngine::CompactDatabase(held, scratch_, QString(), step);
+    // Its record is the copy's from now on (a failed compaction removed its own, and leaves what
+    // stood in its place).
+    compacted_ = true;
 }
 
 int CatalogueCopy::PutInPlace(const std::function<void()>& released) {

@@ -1275,6 +1275,10 @@ TEST_F(CatalogueFiles, FailedCompactKeepsTheCatalogueAndShowsNoSuccess) {
     // Where Compact records its copy: what stands there and is not a file of the user's is refused
     // by name. A compaction that waits on a pipe is let go after a while, so that the test ends.
     const QString record = db(QStringLiteral(".music.mmf.~cantorra-compact~"));
+    const auto standsThere = [](const QString& file) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(file).constData(), &st) == 0;
+    };
     std::unique_ptr<QObject> watchdog;
     const auto freeAWaitingWriter = [&] {
         watchdog = std::make_unique<QObject>();
@@ -1294,12 +1298,17 @@ TEST_F(CatalogueFiles, FailedCompactKeepsTheCatalogueAndShowsNoSuccess) {
          },
          [&] {
              watchdog.reset();
+             EXPECT_TRUE(standsThere(record)); // refused, and left as it was
              QFile::remove(record);
          },
          record},
         {"a link where the copy is recorded", 3051,
          [&] { ASSERT_TRUE(QFile::link(db(QStringLiteral("Rock.mmf")), record)); },
-         [&] { QFile::remove(record); }, record},
+         [&] {
+             EXPECT_TRUE(standsThere(record));
+             QFile::remove(record);
+         },
+         record},
     };
     if (::geteuid() != 0) // the owner of everything may write anywhere
         cases.push_back({"folder not writable", 3044,

@@ -291,7 +291,10 @@ void removeCompactLeftover(const QString& source) {
 }
 
 void ForgetCompactCopy(const QString& source) {
-    ::unlink(compactRecordPath(QFileInfo(source)).constData());
+    // Only a record of ours: whatever else stands in its place stays.
+    const QByteArray record = compactRecordPath(QFileInfo(source));
+    struct stat st {};
+    if (ownRegularFile(record, st)) ::unlink(record.constData());
 }
 
 int RemoveLeftoverCopies(const QString& folder) {
