@@ -506,8 +506,8 @@ int keyedRun(bool empty) {
         }
         QFile::setPermissions(catalogue, QFile::permissions(catalogue) | QFileDevice::WriteOwner);
     }
-    UseDatabasePassword();
-    KeyCatalogueForOpening(catalogue); // keyed as a first opening leaves it
+    DatabasePasswordInUse();
+    KeyDatabaseForOpening(catalogue); // keyed as a first opening leaves it
     Form1 form;
     QElapsedTimer t;
     t.start();
@@ -611,7 +611,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("--empty-startup")) return keyedRun(true);
     if (keyedChild) return keyedRun(false);
-    UseDatabasePassword(); // the catalogue is written with the password, as the program writes one
+    DatabasePasswordInUse(); // the catalogue is written with the password, as the program writes one
     const int tracks = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     if (tracks < 10) {
         std::fprintf(stderr, "usage: grid_bench [tracks >= 10]\n");
@@ -662,7 +662,7 @@ int main(int argc, char** argv) {
     {
         QElapsedTimer t;
         t.start();
-        KeyCatalogueForOpening(path);
+        KeyDatabaseForOpening(path);
         std::printf("catalogue keyed as the program leaves it (%.1f s)\n", t.nsecsElapsed() / 1e9);
     }
 
@@ -1090,7 +1090,7 @@ int main(int argc, char** argv) {
     // the floor of the file as it is and over the plain file's.
     double plainListFloor = -1, plainSearchFloor = -1;
     {
-        const QString key = UseDatabasePassword();
+        const QString key = DatabasePasswordInUse();
         int filePage = 0;
         sqlite3* keyed = nullptr;
         for (int page : {1024, 4096}) {

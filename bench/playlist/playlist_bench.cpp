@@ -501,7 +501,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     // Catalogues are keyed with the password the program uses, as the user's file is.
-    UseDatabasePassword();
+    DatabasePasswordInUse();
     QStringList args = app.arguments().mid(1);
     if (isChild) return child(args[1], args[2], args[3]);
 

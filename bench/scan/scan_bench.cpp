@@ -436,7 +436,7 @@ ScanFigures scanNew(const QString& folder, const QString& key = QString(), const
     } else {
         QFile::copy(from, path);
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-        KeyCatalogueForOpening(path);
+        KeyDatabaseForOpening(path);
     }
     auto db = dao::DBEngine::OpenDatabase(path);
     const ScanFigures f = scan(db, folder, true, patterns);
@@ -644,7 +644,7 @@ int runHome(const QString& home, const QString& folder, bool subfolders, const Q
     if (patterns.isEmpty())
         patterns = {QStringLiteral("*.mp3"), QStringLiteral("*.ogg"), QStringLiteral("*.flac"),
                     QStringLiteral("*.wma")};
-    KeyCatalogueForOpening(path); // as an opening: keyed, and every connection below carries the key
+    KeyDatabaseForOpening(path); // as an opening: keyed, and every connection below carries the key
     ScanFigures f;
     {
         auto db = dao::DBEngine::OpenDatabase(path);
@@ -716,7 +716,7 @@ int runProgram(const QString& folder, int runs) {
         std::fprintf(stderr, "scan_bench: %s\n", qPrintable(error));
         return 1;
     }
-    UseDatabasePassword();
+    DatabasePasswordInUse();
     warm(QFile::encodeName(folder).toStdString());
     Form1 form;
     if (!form.Form_Initialize() || !form.Form_Load()) {

@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "appmessage.h"
+#include "cataloguecopy.h"
 #include "cataloguenamedialog.h"
 #include "dao/dao.h"
 #include "dialoganswer.h"
@@ -58,7 +59,7 @@ bool CatalogueFileThere(const QString& path) {
 }
 
 void RemoveCatalogueLeftovers() {
-    dao::RemoveLeftoverCopies(DatabasesFolder());
+    catalogue::CatalogueCopy::RemoveLeftovers(DatabasesFolder());
 }
 
 bool CheckCreateDatabaseResourcesFiles(const QString& path) {
@@ -112,7 +113,7 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
     RunStep([&] { CurrentDatabasePath = CataloguePath(fileName); });
     RunStep([&] {
         // A change of the password the record could not keep: the catalogue opens with its own.
-        const QString notice = KeyCatalogueForOpening(CurrentDatabasePath);
+        const QString notice = KeyDatabaseForOpening(CurrentDatabasePath);
         if (!notice.isEmpty()) AppMessage::MsgBox(notice, vb::vbOKOnly | vb::vbExclamation);
     });
     RunStep([&] {
@@ -123,7 +124,7 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         // user learns why it was not upgraded.
         // A catalogue made in place of a missing one carries the password in use, as one opened.
         if (result.status == catalogue::UpgradeResult::Created)
-            RecordNewCataloguePassword(CurrentDatabasePath);
+            RecordNewDatabasePassword(CurrentDatabasePath);
         if (result.status == catalogue::UpgradeResult::Failed)
             AppMessage::MsgBox(QString::number(result.errorNumber) + QLatin1Char('\t') +
                                    result.errorDescription,
@@ -234,48 +235,40 @@ bool CatalogueInUse(const QString& path, dao::DaoError* error) {
     return false;
 }
 
-// The engine's log files of a file that was just replaced belong to the
-// file it replaced; left there they would be read as part of the new one.
-using dao::RemoveLogFiles;
-
-// Writes a new catalogue from the template: a copy that carries the password
-// from its first page on takes the target's place once it is whole.
-void CopyTemplate(const QString& source, const QString& target) {
+// Writes a new catalogue from the template: a copy that carries the password from its first page
+// on, recorded for the target's name, takes the target's place once it is whole.
+void WriteCatalogueFromTemplate(const QString& source, const QString& target) {
     if (!QFileInfo(source).isFile()) throw FileError{53, QStringLiteral("File not found: ") + source};
-    const QString scratch = target + QStringLiteral(".NEW");
-    QFile::remove(scratch);
-    RemoveLogFiles(scratch);
+    catalogue::CatalogueCopy copy(target, target + QStringLiteral(".NEW"));
     try {
-        catalogue::CopyTemplate(source, scratch);
+        copy.ExportTemplate(source);
     } catch (const dao::DaoError& e) {
         throw FileError{e.number(), e.description()};
     }
-    // Whatever the setting becomes before the catalogue is next opened, it is found with this.
-    RecordPasswordForPath(target);
-    if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) != 0) {
-        const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(errno)));
-        QFile::remove(scratch);
-        throw e;
-    }
-    RemoveLogFiles(target);
+    if (const int error = copy.PutInPlace())
+        throw PathAccessError(QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// Copies a catalogue file; the target, when it exists, is replaced only
-// once the copy is whole. The copy runs on a thread of its own while the
+// Copies a catalogue file, held alone by the caller; the target, when it exists, is replaced only
+// once the copy is whole. The copy carries the open catalogue's password and permissions and is
+// readable by its owner alone while it is written. It runs on a thread of its own while the
 // window answers and the run's bar moves from `from` to `to`.
 void CopyCatalogue(const QString& source, const QString& target, ProgressRun& run, int from, int to) {
     if (!QFileInfo(source).isFile()) throw FileError{53, QStringLiteral("File not found: ") + source};
-    RecordPasswordForPath(target); // the copy carries the open catalogue's password
     const qint64 size = qMax<qint64>(1, QFileInfo(source).size());
     WorkOnThread copying;
     copying.Run(
         [&](WorkOnThread& work) {
-            QString why;
-            if (!shell::CopyFile(source, target, true, &why, [&work](qint64 copied) { work.Reach(copied); }))
-                throw PathAccessError(why);
+            try {
+                catalogue::CatalogueCopy copy(target, QString(), {true, source});
+                copy.CopyBytes(source, [&work](qint64 copied) { work.Reach(copied); });
+                if (const int error = copy.PutInPlace())
+                    throw PathAccessError(QString::fromLocal8Bit(std::strerror(error)));
+            } catch (const dao::DaoError& e) {
+                throw FileError{e.number(), e.description()};
+            }
         },
         [&] { run.Show(from + (to - from) * qMin(copying.Reached(), size) / size); });
-    RemoveLogFiles(target);
 }
 
 // Releases the catalogue: closes each data control's database. Returns the
@@ -395,7 +388,7 @@ void Form1::new_database_Click() {
     }
     // A failed copy leaves the previous catalogue open.
     try {
-        CopyTemplate(ProgramFolder() + QStringLiteral("/default.dat"), target);
+        WriteCatalogueFromTemplate(ProgramFolder() + QStringLiteral("/default.dat"), target);
     } catch (const FileError& e) {
         AppMessage::MsgBox(ErrorLine(e.number, e.description), vb::vbOKOnly | vb::vbCritical);
         return;
@@ -546,39 +539,39 @@ void Form1::compact_database_Click() {
     YieldNow();
 
     const QString path = CurrentDatabasePath;
-    const QString scratch = path + QStringLiteral(".NEW");
     bool compacted = false;
     // The compacted copy must hold every change: the catalogue is held alone from before the copy
     // exists until the copy has taken its place (or is gone), so that no change, of this program's
     // windows or of another program, goes to the file being replaced.
     std::shared_ptr<dao::Database> hold;
+    const auto letGo = [&] {
+        if (hold) RunStep([&] { hold->Close(); });
+    };
     std::optional<ProgressRun> run;
+    std::optional<catalogue::CatalogueCopy> copy;
     try {
         hold = dao::DBEngine::OpenDatabase(path, true);
-        // A scratch file of an earlier run would make the compaction fail.
-        if (QFileInfo::exists(scratch)) {
-            QFile::remove(scratch);
-            RemoveLogFiles(scratch);
-        }
+        copy.emplace(path, path + QStringLiteral(".NEW"));
         // The engine writes the copy on a thread of its own while the window answers, its
         // commands held off by the modal progress window; the bar follows the copy's size. The
         // copy cannot stop halfway, so the window has no Cancel.
         const qint64 size = qMax<qint64>(1, QFileInfo(path).size());
-        run.emplace(QStringLiteral("Compact Database"), QStringLiteral("Please wait while compacting database...."),
-                    size, ProgressRun::WithoutCancel);
+        run.emplace(QStringLiteral("Compact Database"),
+                    QStringLiteral("Please wait while compacting database...."), size,
+                    ProgressRun::WithoutCancel);
         WorkOnThread compacting;
         compacting.Run(
             [&](WorkOnThread& work) {
-                dao::DBEngine::CompactDatabase(*hold, scratch, QString(),
-                                               [&] { work.Reach(QFileInfo(scratch).size()); });
+                copy->Compact(*hold, [&] { work.Reach(QFileInfo(copy->Scratch()).size()); });
             },
             [&] { run->Show(qMin(compacting.Reached(), size)); });
         run->Show(size);
         compacted = true;
     } catch (const dao::DaoError& e) {
-        if (hold) RunStep([&] { hold->Close(); });
+        letGo();
         hold.reset();
         run.reset();
+        copy.reset();
         AppMessage::MsgBox(QStringLiteral("Compact Database Error \rError Number: ") +
                                QString::number(e.number()) + QLatin1Char('\r') + e.description(),
                            vb::vbOKOnly);
@@ -586,34 +579,22 @@ void Form1::compact_database_Click() {
 
     bool replaced = false;
     if (compacted) {
-        // The compacted copy takes the catalogue's place in one step, so the
-        // catalogue is whole at every moment.
-        QFile::setPermissions(scratch, QFile::permissions(path));
-        RecordPasswordForPath(path);
-        // The old file's blocks go back to the disk when the rename (or the hold's close after
-        // it) lets go of its last name and handle: over a large catalogue a pause of its own, so
-        // both run on a thread too, while the window answers and the progress window stays up.
+        // The compacted copy takes the catalogue's place in one step, so the catalogue is whole at
+        // every moment. The old file's blocks go back to the disk when the rename (or the hold's
+        // close after it) lets go of its last name and handle: over a large catalogue a pause of
+        // its own, so both run on a thread too, while the window answers and the progress window
+        // stays up.
         int renameError = 0;
         WorkOnThread renaming;
-        renaming.Run(
-            [&](WorkOnThread&) {
-                if (std::rename(QFile::encodeName(scratch).constData(),
-                                QFile::encodeName(path).constData()) != 0)
-                    renameError = errno;
-                else
-                    dao::ForgetCompactCopy(path); // the copy is the catalogue now
-                if (hold) RunStep([&] { hold->Close(); });
-            },
-            [] {});
+        renaming.Run([&](WorkOnThread&) { renameError = copy->PutInPlace(letGo); }, [] {});
+        if (renameError != 0) letGo();
         run.reset();
+        copy.reset();
         if (renameError == 0) {
             replaced = true;
-            RemoveLogFiles(path);
         } else {
             const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(renameError)));
             AppMessage::MsgBox(QString::number(e.number) + QLatin1Char(' ') + e.description, vb::vbOKOnly);
-            QFile::remove(scratch);
-            RemoveLogFiles(scratch);
         }
     }
     BindDataControls(DataControls(), wasOpen);

@@ -179,8 +179,8 @@ bool Form1::Form_Load() {
         Yield();
     };
 
-    RunStep([&] {              // 13
-        UseDatabasePassword(); // every connection of the run carries it
+    RunStep([&] {                // 13
+        DatabasePasswordInUse(); // every connection of the run carries it
         RozadSlider1->setCaption(QStringLiteral(" "));
         RozadSlider1->setValue(0);
         playback_->setStoppedByUser(true);

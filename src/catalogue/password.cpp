@@ -192,13 +192,13 @@ QString DatabasePassword() {
     return value;
 }
 
-QString UseDatabasePassword() {
+QString DatabasePasswordInUse() {
     if (dao::DBEngine::DefaultPassword().isEmpty()) dao::DBEngine::SetDefaultPassword(DatabasePassword());
     return dao::DBEngine::DefaultPassword();
 }
 
 void SetDatabasePassword(const QString& path, bool nextToOpen) {
-    const QString inUse = UseDatabasePassword();
+    const QString inUse = DatabasePasswordInUse();
     const QString wanted = DatabasePassword();
     if (!QFileInfo(path).isFile()) return;
     // Every connection of the run opened the file with the password in use: with the setting
@@ -207,8 +207,8 @@ void SetDatabasePassword(const QString& path, bool nextToOpen) {
     if (changePassword(path, inUse, wanted) == Change::Made && nextToOpen) recordPasswordOnFile(wanted);
 }
 
-void RecordNewCataloguePassword(const QString& path) {
-    const QString inUse = UseDatabasePassword();
+void RecordNewDatabasePassword(const QString& path) {
+    const QString inUse = DatabasePasswordInUse();
     recordForFile(path, {inUse}, true);
     recordPasswordOnFile(inUse);
 }
@@ -217,8 +217,8 @@ bool RecordPasswordForPath(const QString& path) {
     return recordForFile(path, {dao::DBEngine::DefaultPassword()});
 }
 
-QString KeyCatalogueForOpening(const QString& path) {
-    const QString inUse = UseDatabasePassword();
+QString KeyDatabaseForOpening(const QString& path) {
+    const QString inUse = DatabasePasswordInUse();
     if (!QFileInfo(path).isFile()) return QString();
     if (isPlain(path)) {
         if (changePassword(path, inUse, inUse) == Change::Made) recordPasswordOnFile(inUse);

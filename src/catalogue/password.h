@@ -13,7 +13,7 @@ QString DatabasePassword();
 // The password every connection of the process carries: the setting's value at the first call,
 // the same for the rest of the run. A setting changed meanwhile reaches the files through
 // SetDatabasePassword.
-QString UseDatabasePassword();
+QString DatabasePasswordInUse();
 
 // Afterwards the file carries the setting's password. A file that already carries the password
 // the connections use, and the setting is unchanged, is not touched; a file without a password
@@ -27,7 +27,7 @@ void SetDatabasePassword(const QString& path, bool nextToOpen = false);
 // The catalogue just made (from the template, in place of a missing one) carries the password
 // the connections use: it is kept as "DatabasePasswordOnFile", as after an opening, and as the
 // file's own (see RecordPasswordForPath).
-void RecordNewCataloguePassword(const QString& path);
+void RecordNewDatabasePassword(const QString& path);
 
 // Every catalogue file the program keys has its passwords recorded by path, in a file beside the
 // settings file, the running user's own and as private: the one it carries, and before a change
@@ -52,4 +52,4 @@ bool RecordPasswordForPath(const QString& path);
 // cannot be written (a full disk, a folder that may not be written), the file keeps its password
 // and the run carries that one from now on, so that the file opens: what to tell the user is
 // returned, empty otherwise.
-QString KeyCatalogueForOpening(const QString& path);
+QString KeyDatabaseForOpening(const QString& path);

@@ -1,5 +1,6 @@
 #include "upgrade.h"
 
+#include "cataloguecopy.h"
 #include "dao/dao.h"
 #include "datecolumns.h"
 #include "password.h"
@@ -111,13 +112,15 @@ bool removeFile(const QString& path) {
 bool keepPrevious(const QString& catalogue, const QString& old) {
     if (::link(QFile::encodeName(catalogue).constData(), QFile::encodeName(old).constData()) == 0)
         return true;
-    const QString scratch = old + QStringLiteral(".tmp");
-    removeFile(scratch);
-    if (!QFile::copy(catalogue, scratch) || !syncFile(scratch) || !replaceFile(scratch, old)) {
-        removeFile(scratch);
+    CatalogueCopy copy(old, old + QStringLiteral(".tmp"), {false, catalogue});
+    try {
+        copy.CopyBytes(catalogue);
+    } catch (const dao::DaoError&) {
         return false;
     }
-    return true;
+    const int error = copy.PutInPlace();
+    errno = error; // told with the system's reason
+    return error == 0;
 }
 
 void closeQuietly(const std::shared_ptr<dao::Database>& db) {

@@ -29,8 +29,10 @@
 #include "progressbar/rozadbar.h"
 #include "tree/vbaltreeview.h"
 
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -808,7 +810,8 @@ TEST_F(CatalogueFiles, AnUpgradeFromTheShownWindowHoldsOffEveryCommandUntilItEnd
     EXPECT_TRUE(hasMark(old, QStringLiteral("Kept Artist")));
     ASSERT_FALSE(seen.isEmpty());
     seen.removeDuplicates();
-    EXPECT_EQ(seen, QStringList(QStringLiteral("Upgrading Database"))) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(seen, QStringList(QStringLiteral("Upgrading Database")))
+        << seen.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(Form14::IsLoaded());
 }
 
@@ -1137,8 +1140,7 @@ TEST_F(CatalogueFiles, WhatTheUserDoesWhileACatalogueIsCopiedWaitsAndNoEditIsLos
         std::function<bool()> copying; // the copy is being written now
         QString after;                 // the catalogue open afterwards
     } cases[] = {
-        {"Save As",
-         [&] { saveAs(QStringLiteral("Live")); },
+        {"Save As", [&] { saveAs(QStringLiteral("Live")); },
          [&] {
              for (const QString& entry : QDir(databases()).entryList(QDir::Files | QDir::Hidden))
                  if (files::SafeFile::IsTemporaryName(QFile::encodeName(entry).toStdString(), "Live.mmf"))
@@ -1146,8 +1148,7 @@ TEST_F(CatalogueFiles, WhatTheUserDoesWhileACatalogueIsCopiedWaitsAndNoEditIsLos
              return false;
          },
          db(QStringLiteral("Live.mmf"))},
-        {"Compact",
-         [&] { form->compact_database_Click(); },
+        {"Compact", [&] { form->compact_database_Click(); },
          [&] { return QFileInfo::exists(db(QStringLiteral("Live.mmf.NEW"))); },
          db(QStringLiteral("Live.mmf"))},
     };
@@ -1193,13 +1194,14 @@ TEST_F(CatalogueFiles, WhatTheUserDoesWhileACatalogueIsCopiedWaitsAndNoEditIsLos
         ASSERT_EQ(grid->Rows(), 3000);
         saved.clear();
         doubleClickRow(2);
-        ASSERT_EQ(saved.size(), 1) << "Edit Track did not save: " << refusedEdits.join(' ').toStdString() << " "
-                                   << messages.texts.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(saved.size(), 1) << "Edit Track did not save: " << refusedEdits.join(' ').toStdString()
+                                   << " " << messages.texts.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(hasTitle(saved[0]));
         // Nothing had to be refused: the input waited.
         const QStringList said =
             QLatin1String(c.command) == QLatin1String("Compact")
-                ? QStringList{QStringLiteral("Are you sure you want to Compact and Repair Database [ Live.mmf ]?"),
+                ? QStringList{QStringLiteral(
+                                  "Are you sure you want to Compact and Repair Database [ Live.mmf ]?"),
                               QStringLiteral("Completed successfully.")}
                 : QStringList{};
         EXPECT_EQ(messages.texts, said) << messages.texts.join(QLatin1Char('|')).toStdString();
@@ -1266,14 +1268,47 @@ TEST_F(CatalogueFiles, FailedCompactKeepsTheCatalogueAndShowsNoSuccess) {
         int number; // the engine's error number shown
         std::function<void()> arrange;
         std::function<void()> undo;
+        QString named = QString(); // a file the message names
     };
     std::shared_ptr<dao::Database> held;
     const QString scratch = music + QStringLiteral(".NEW");
+    // Where Compact records its copy: what stands there and is not a file of the user's is refused
+    // by name. A compaction that waits on a pipe is let go after a while, so that the test ends.
+    const QString record = db(QStringLiteral(".music.mmf.~cantorra-compact~"));
+    const auto standsThere = [](const QString& file) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(file).constData(), &st) == 0;
+    };
+    std::unique_ptr<QObject> watchdog;
+    const auto freeAWaitingWriter = [&] {
+        watchdog = std::make_unique<QObject>();
+        QTimer::singleShot(20000, watchdog.get(), [record] {
+            ::open(QFile::encodeName(record).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        });
+    };
     std::vector<Case> cases = {
         {"connection held elsewhere", 3045, [&] { held = dao::DBEngine::OpenDatabase(music); },
          [&] { held->Close(); }},
         {"scratch name taken by a folder", 3204, [&] { writeFile(scratch + QStringLiteral("/x"), "x"); },
          [&] { QDir(scratch).removeRecursively(); }},
+        {"a named pipe where the copy is recorded", 3051,
+         [&] {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+             freeAWaitingWriter();
+         },
+         [&] {
+             watchdog.reset();
+             EXPECT_TRUE(standsThere(record)); // refused, and left as it was
+             QFile::remove(record);
+         },
+         record},
+        {"a link where the copy is recorded", 3051,
+         [&] { ASSERT_TRUE(QFile::link(db(QStringLiteral("Rock.mmf")), record)); },
+         [&] {
+             EXPECT_TRUE(standsThere(record));
+             QFile::remove(record);
+         },
+         record},
     };
     if (::geteuid() != 0) // the owner of everything may write anywhere
         cases.push_back({"folder not writable", 3044,
@@ -1294,6 +1329,10 @@ TEST_F(CatalogueFiles, FailedCompactKeepsTheCatalogueAndShowsNoSuccess) {
                   QStringLiteral("Compact Database Error \rError Number: %1").arg(c.number))
             << c.what << ": " << messages.texts[1].toStdString();
         EXPECT_FALSE(messages.contains(QStringLiteral("Completed successfully."))) << c.what;
+        if (!c.named.isEmpty()) {
+            EXPECT_TRUE(messages.texts[1].contains(c.named))
+                << c.what << ": " << messages.texts[1].toStdString();
+        }
         EXPECT_EQ(inodeOf(music), inode) << c.what;
         EXPECT_FALSE(QFileInfo::exists(scratch)) << c.what;
         expectBoundTo(music);

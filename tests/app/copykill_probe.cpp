@@ -1,7 +1,9 @@
 // The real program that, once started, runs Compact ("compact") or Save As "Copy" ("saveas") of
-// its catalogue, with the kill of killatrename.c armed only then (CANTORRA_KILL_AT is read at each
-// call): killed as the copy is about to take its name, it leaves the copy where the operation made
-// it, as a kill, a crash or a power cut at that moment would. Ends with 3 if it was not killed.
+// its catalogue (the one the start opened), with the kill of killatrename.c armed only then
+// (CANTORRA_KILL_AT is read at each call): killed as the copy is about to take its name, it leaves
+// the copy where the operation made it, as a kill, a crash or a power cut at that moment would.
+// Ends with 3 if it was not killed.
+#include "appglobals.h"
 #include "appmain.h"
 #include "cataloguenamedialog.h"
 #include "dialogdriver.h"
@@ -9,6 +11,8 @@
 
 #include <cstdlib>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -18,7 +22,8 @@ int main(int argc, char** argv) {
     return CantorraMain(app, [what](Form1& form) {
         QTimer::singleShot(0, &form, [&form, what] {
             if (what == QLatin1String("compact")) {
-                qputenv("CANTORRA_KILL_AT", "rename:/music.mmf");
+                qputenv("CANTORRA_KILL_AT",
+                        "rename:/" + QFile::encodeName(QFileInfo(CurrentDatabasePath).fileName()));
                 form.compact_database_Click();
             } else if (what == QLatin1String("saveas")) {
                 DialogDriver name(QStringLiteral("Form13"), [](QWidget* w) {

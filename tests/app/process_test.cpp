@@ -2,8 +2,10 @@
 // SIGINT leave like closing the window, an end that arrives during a long
 // operation never returns into it, and the window drawn under Xvfb.
 #include "dao/dao.h"
+#include "safefile.h"
 #include "schema.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
@@ -308,20 +310,35 @@ TEST(Process, WhatKilledSavesOfThePlayListLeftGoesWithItsNextSave) {
 }
 
 // Compact and Save As killed (SIGKILL) just before their copy takes its name leave the copy
-// beside the catalogues; the next start and exit remove it, and keep the user's own files whose
-// names look alike: a ".NEW" the program did not make and a hidden copy of the user's.
+// beside the catalogues, readable by its owner alone as it was all along; the next start and exit
+// remove it, whatever the catalogue's name holds, and keep the user's own files whose names look
+// alike: a ".NEW" the program did not make and a hidden copy of the user's.
 TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
     const struct {
         const char* operation;
+        QString catalogue;    // the one the start opens
         QStringList leftover; // name filters of what the killed operation left
     } cases[] = {
-        {"compact", {QStringLiteral("music.mmf.NEW")}},
-        {"saveas", {QStringLiteral(".Copy.mmf.~cantorra-tmp~*")}},
+        {"compact", QStringLiteral("music.mmf"), {QStringLiteral("music.mmf.NEW")}},
+        {"compact", QStringLiteral("My Music.mmf"), {QStringLiteral("My Music.mmf.NEW")}},
+        {"saveas", QStringLiteral("music.mmf"), {QStringLiteral(".Copy.mmf.~cantorra-tmp~*")}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.operation);
+        SCOPED_TRACE(std::string(c.operation) + " " + c.catalogue.toStdString());
         World w;
         const QString databases = w.home + QStringLiteral("/Databases");
+        if (c.catalogue != QLatin1String("music.mmf")) {
+            // A first start makes the catalogue the next one opens under its own name.
+            QProcess first;
+            start(first, kProgram, w.env(QStringLiteral("first")));
+            ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("first")), 30000));
+            signal(first, SIGTERM);
+            ASSERT_TRUE(first.waitForFinished(30000));
+            ASSERT_TRUE(QFile::copy(databases + QStringLiteral("/music.mmf"),
+                                    databases + QLatin1Char('/') + c.catalogue));
+            QSettings store(w.config + QStringLiteral("/Rozad/Cantorra Database.ini"), QSettings::IniFormat);
+            store.setValue(QStringLiteral("Cantorra Database/LastAccessDatabase"), c.catalogue);
+        }
         const QStringList usersOwn = {QStringLiteral("Rock.mmf.NEW"), QStringLiteral(".Rock.mmf.backup")};
         const auto present = [&](const QStringList& filters) {
             return QDir(databases).entryList(filters, QDir::Files | QDir::Hidden);
@@ -333,6 +350,12 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
         ASSERT_TRUE(killed.waitForFinished(60000));
         ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
         ASSERT_EQ(present(c.leftover).size(), 1) << present({QStringLiteral("*")}).join(' ').toStdString();
+        struct stat st {};
+        ASSERT_EQ(
+            ::stat(QFile::encodeName(databases + QLatin1Char('/') + present(c.leftover).first()).constData(),
+                   &st),
+            0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
         for (const QString& name : usersOwn) {
             QFile f(databases + QLatin1Char('/') + name);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -349,7 +372,70 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
         EXPECT_EQ(present(c.leftover), QStringList());
         EXPECT_EQ(present(usersOwn).size(), usersOwn.size());
         EXPECT_EQ(present({QStringLiteral("*~cantorra-*"), QStringLiteral("*.NEW-*")}), QStringList());
-        EXPECT_TRUE(protectedCatalogue(databases + QStringLiteral("/music.mmf")));
+        EXPECT_TRUE(protectedCatalogue(databases + QLatin1Char('/') + c.catalogue));
+    }
+}
+
+// Records planted beside the catalogues by someone with write access to the folder (or left
+// garbled) name or match the open catalogue or another one: the start removes neither, makes no
+// new catalogue in their place, and says nothing.
+TEST(Process, ThePlantedCompactionRecordsOfAStartRemoveNoCatalogue) {
+    World w;
+    const QString databases = w.home + QStringLiteral("/Databases");
+    const QString music = databases + QStringLiteral("/music.mmf");
+    const QString rock = databases + QStringLiteral("/Rock.mmf");
+    const auto run = [&](const QString& tag) {
+        QProcess p;
+        start(p, kProgram, w.env(tag));
+        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
+        signal(p, SIGTERM);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromLocal8Bit(p.readAllStandardError());
+    };
+    run(QStringLiteral("first"));
+    ASSERT_TRUE(QFile::copy(music, rock));
+    const auto older = [](const QString& file, const QByteArray& name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' ' +
+               name;
+    };
+    const auto figures = [](const QString& file) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        return "v2 " + QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) +
+               ' ' + QByteArray::number(quint64(st.st_size)) + ' ' +
+               QByteArray::number(quint64(st.st_ctim.tv_sec)) + ' ' +
+               QByteArray::number(quint64(st.st_ctim.tv_nsec)) + '\n';
+    };
+    const struct {
+        const char* what;
+        const char* record;
+        std::function<QByteArray()> text;
+    } cases[] = {
+        {"another name's record naming the open catalogue", ".Ghost.mmf.~cantorra-compact~",
+         [&] { return older(music, "music.mmf"); }},
+        {"the open catalogue's record naming another", ".music.mmf.~cantorra-compact~",
+         [&] { return older(rock, "Rock.mmf"); }},
+        {"a record with the open catalogue's figures", ".Ghost.mmf.~cantorra-compact~",
+         [&] { return figures(music); }},
+        {"a record with another catalogue's figures", ".music.mmf.~cantorra-compact~",
+         [&] { return figures(rock); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ino_t musicInode = inodeOf(music), rockInode = inodeOf(rock);
+        {
+            QFile f(databases + QLatin1Char('/') + QLatin1String(c.record));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.text());
+        }
+        const QString told = run(QStringLiteral("planted"));
+        QFile::remove(w.readyFile(QStringLiteral("planted")));
+        EXPECT_EQ(inodeOf(music), musicInode);
+        EXPECT_EQ(inodeOf(rock), rockInode);
+        EXPECT_FALSE(told.contains(QStringLiteral("MsgBox:"))) << told.toStdString();
+        EXPECT_TRUE(protectedCatalogue(music));
     }
 }
 
@@ -711,3 +797,40 @@ TEST(Process, WindowDrawsItsBandsUnderXvfb) {
 }
 
 } // namespace
+
+// Another process saving the last catalogue, "Copy.mmf", through the safe writer holds its
+// temporary locked; the start that opens that catalogue leaves it, and the save puts its copy in
+// place.
+TEST(Process, AStartLeavesAnotherProcesssSaveOfItsCatalogue) {
+    World w;
+    const QString databases = w.home + QStringLiteral("/Databases");
+    const QString copy = databases + QStringLiteral("/Copy.mmf");
+    const auto run = [&](const QString& tag) {
+        QProcess p;
+        start(p, kProgram, w.env(tag));
+        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
+        signal(p, SIGTERM);
+        EXPECT_TRUE(p.waitForFinished(30000));
+    };
+    run(QStringLiteral("first"));
+    ASSERT_TRUE(QFile::copy(databases + QStringLiteral("/music.mmf"), copy));
+    {
+        QSettings store(w.config + QStringLiteral("/Rozad/Cantorra Database.ini"), QSettings::IniFormat);
+        store.setValue(QStringLiteral("Cantorra Database/LastAccessDatabase"), QStringLiteral("Copy.mmf"));
+    }
+    QFile source(copy);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    files::SafeFile save(QFile::encodeName(copy).toStdString());
+    ASSERT_TRUE(save.open());
+    ASSERT_TRUE(save.write(bytes.constData(), std::size_t(bytes.size())));
+    const auto temporaries = [&] {
+        return QDir(databases).entryList({QStringLiteral(".Copy.mmf.~cantorra-tmp~*")},
+                                         QDir::Files | QDir::Hidden);
+    };
+    ASSERT_EQ(temporaries().size(), 1);
+    run(QStringLiteral("second"));
+    EXPECT_EQ(w.setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("Copy.mmf"));
+    EXPECT_EQ(temporaries().size(), 1);
+    EXPECT_TRUE(save.commit()) << save.error();
+}

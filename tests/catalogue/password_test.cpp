@@ -120,10 +120,10 @@ TEST(DatabasePasswordSetting, DefaultIsWrittenAtFirstUseAndTheSettingWins) {
 }
 
 TEST_F(Password, APlainCatalogueIsKeyedOnceAtOpeningAndKeepsEveryRow) {
-    const QString key = UseDatabasePassword();
+    const QString key = DatabasePasswordInUse();
     EXPECT_EQ(key, kBuiltIn);
     const ino_t before = inodeOf(path);
-    KeyCatalogueForOpening(path);
+    KeyDatabaseForOpening(path);
     EXPECT_FALSE(plainHeader(path));
     EXPECT_NE(inodeOf(path), before);
     EXPECT_TRUE(opensWith(path, key));
@@ -135,7 +135,7 @@ TEST_F(Password, APlainCatalogueIsKeyedOnceAtOpeningAndKeepsEveryRow) {
     const ino_t keyed = inodeOf(path);
     const QByteArray bytes = FileBytes(path);
     for (int i = 0; i < 2; ++i) {
-        KeyCatalogueForOpening(path);
+        KeyDatabaseForOpening(path);
         SetDatabasePassword(path);
         newRun();
     }
@@ -149,18 +149,18 @@ TEST_F(Password, APlainCatalogueIsKeyedOnceAtOpeningAndKeepsEveryRow) {
     catalogue::CreateCatalogue(other);
     ASSERT_TRUE(plainHeader(other));
     SetDatabasePassword(other);
-    EXPECT_TRUE(opensWith(other, UseDatabasePassword()));
+    EXPECT_TRUE(opensWith(other, DatabasePasswordInUse()));
 }
 
 TEST_F(Password, AChangedSettingRekeysOnceAndTheNextStartDoesNot) {
-    const QString first = UseDatabasePassword();
-    KeyCatalogueForOpening(path);
+    const QString first = DatabasePasswordInUse();
+    KeyDatabaseForOpening(path);
     ASSERT_TRUE(opensWith(path, first));
 
     // Changed while the program runs: the connections keep the password of the run, and the
     // catalogue takes the new one when it is left.
     SaveSetting(kApp, kSection, kSettingName, QStringLiteral("second value"));
-    EXPECT_EQ(UseDatabasePassword(), first);
+    EXPECT_EQ(DatabasePasswordInUse(), first);
     const ino_t keyed = inodeOf(path);
     SetDatabasePassword(path);
     EXPECT_NE(inodeOf(path), keyed);
@@ -172,8 +172,8 @@ TEST_F(Password, AChangedSettingRekeysOnceAndTheNextStartDoesNot) {
     const QByteArray bytes = FileBytes(path);
     SetDatabasePassword(path);
     newRun();
-    EXPECT_EQ(UseDatabasePassword(), QStringLiteral("second value"));
-    KeyCatalogueForOpening(path);
+    EXPECT_EQ(DatabasePasswordInUse(), QStringLiteral("second value"));
+    KeyDatabaseForOpening(path);
     SetDatabasePassword(path);
     EXPECT_EQ(inodeOf(path), rekeyed);
     EXPECT_EQ(FileBytes(path), bytes);
@@ -181,38 +181,38 @@ TEST_F(Password, AChangedSettingRekeysOnceAndTheNextStartDoesNot) {
 }
 
 TEST_F(Password, ASettingChangedWhileClosedTakesOverFromTheDefaultAtOpening) {
-    UseDatabasePassword();
-    KeyCatalogueForOpening(path);
+    DatabasePasswordInUse();
+    KeyDatabaseForOpening(path);
     ASSERT_TRUE(opensWith(path, kBuiltIn));
     newRun();
     SaveSetting(kApp, kSection, kSettingName, QStringLiteral("my own value"));
-    EXPECT_EQ(UseDatabasePassword(), QStringLiteral("my own value"));
-    KeyCatalogueForOpening(path);
+    EXPECT_EQ(DatabasePasswordInUse(), QStringLiteral("my own value"));
+    KeyDatabaseForOpening(path);
     EXPECT_TRUE(opensWith(path, QStringLiteral("my own value")));
     EXPECT_EQ(ReadAll(path), rows);
     const ino_t rekeyed = inodeOf(path);
     newRun();
-    KeyCatalogueForOpening(path);
+    KeyDatabaseForOpening(path);
     EXPECT_EQ(inodeOf(path), rekeyed);
 }
 
 TEST_F(Password, FileOpenElsewhereKeepsItsState) {
     // Opened by another connection without the key: the keying waits for the next opening.
     auto held = dao::DBEngine::OpenDatabase(path);
-    UseDatabasePassword();
-    KeyCatalogueForOpening(path);
+    DatabasePasswordInUse();
+    KeyDatabaseForOpening(path);
     SetDatabasePassword(path);
     held->Close();
     EXPECT_TRUE(plainHeader(path));
-    KeyCatalogueForOpening(path);
+    KeyDatabaseForOpening(path);
     EXPECT_FALSE(plainHeader(path));
 }
 
 TEST_F(Password, MissingOrForeignFileIsLeftAlone) {
-    UseDatabasePassword();
+    DatabasePasswordInUse();
     const QString missing = dir.filePath(QStringLiteral("missing.mmf"));
     SetDatabasePassword(missing);
-    KeyCatalogueForOpening(missing);
+    KeyDatabaseForOpening(missing);
     EXPECT_FALSE(QFile::exists(missing));
 
     const QString text = dir.filePath(QStringLiteral("notes.mmf"));
@@ -222,7 +222,7 @@ TEST_F(Password, MissingOrForeignFileIsLeftAlone) {
     file.close();
     const QByteArray before = FileBytes(text);
     SetDatabasePassword(text);
-    KeyCatalogueForOpening(text);
+    KeyDatabaseForOpening(text);
     EXPECT_EQ(FileBytes(text), before);
 
     // A catalogue locked with a value the program never knew stays locked with it.
@@ -232,7 +232,7 @@ TEST_F(Password, MissingOrForeignFileIsLeftAlone) {
         db->Close();
     }
     const QByteArray locked = FileBytes(path);
-    KeyCatalogueForOpening(path);
+    KeyDatabaseForOpening(path);
     SetDatabasePassword(path);
     EXPECT_EQ(FileBytes(path), locked);
     EXPECT_TRUE(opensWith(path, QStringLiteral("unknown value")));
@@ -254,8 +254,8 @@ TEST_F(Password, AKillWhileKeyingLeavesACatalogueThatOpensWhole) {
     EXPECT_TRUE(plainHeader(path));
     EXPECT_EQ(ReadAll(path), rows);
 
-    UseDatabasePassword();
-    KeyCatalogueForOpening(path);
+    DatabasePasswordInUse();
+    KeyDatabaseForOpening(path);
     EXPECT_FALSE(plainHeader(path));
     EXPECT_EQ(ReadAll(path), rows);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -300,8 +300,8 @@ TEST_F(Password, APasswordChangeKilledAtAnyStepIsFinishedAtTheNextStart) {
         newRun();
         SaveSetting(kApp, kSection, kOnFile, QString());
         SaveSetting(kApp, kSection, kSettingName, first);
-        UseDatabasePassword();
-        KeyCatalogueForOpening(file); // the first run keys it
+        DatabasePasswordInUse();
+        KeyDatabaseForOpening(file); // the first run keys it
         ASSERT_TRUE(opensWith(file, first));
 
         ASSERT_TRUE(runKilled({QStringLiteral("--change"), file, second}, QString::fromLatin1(c.at)));
@@ -311,8 +311,8 @@ TEST_F(Password, APasswordChangeKilledAtAnyStepIsFinishedAtTheNextStart) {
         }
 
         newRun();
-        EXPECT_EQ(UseDatabasePassword(), second);
-        KeyCatalogueForOpening(file);
+        EXPECT_EQ(DatabasePasswordInUse(), second);
+        KeyDatabaseForOpening(file);
         EXPECT_TRUE(opensWith(file, second));
         EXPECT_EQ(ReadAll(file), rows);
         EXPECT_EQ(GetSetting(kApp, kSection, kOnFile), second);
@@ -342,8 +342,8 @@ TEST_F(Password, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNothingO
         newRun();
         SaveSetting(kApp, kSection, kOnFile, QString());
         SaveSetting(kApp, kSection, kSettingName, first);
-        UseDatabasePassword();
-        KeyCatalogueForOpening(file);
+        DatabasePasswordInUse();
+        KeyDatabaseForOpening(file);
         ASSERT_TRUE(opensWith(file, first));
 
         if (c.changedWhileClosed) {
@@ -359,11 +359,11 @@ TEST_F(Password, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNothingO
         ASSERT_TRUE(QFile::copy(path, other));
         SaveSetting(kApp, kSection, kSettingName, third);
         newRun();
-        KeyCatalogueForOpening(other);
+        KeyDatabaseForOpening(other);
         ASSERT_TRUE(opensWith(other, third));
 
         newRun();
-        KeyCatalogueForOpening(file);
+        KeyDatabaseForOpening(file);
         EXPECT_TRUE(opensWith(file, third));
         EXPECT_EQ(ReadAll(file), rows);
     }
@@ -387,8 +387,8 @@ TEST_F(Password, ACatalogueRecordedBeforeItTakesItsNameOpensAfterTwoChangesWhile
         newRun();
         SaveSetting(kApp, kSection, kOnFile, QString());
         SaveSetting(kApp, kSection, kSettingName, first);
-        UseDatabasePassword();
-        KeyCatalogueForOpening(music);
+        DatabasePasswordInUse();
+        KeyDatabaseForOpening(music);
         ASSERT_TRUE(opensWith(music, first));
         if (killedNew) {
             catalogue::CreateCatalogue(caseDir.filePath(QStringLiteral("default.dat")));
@@ -397,18 +397,18 @@ TEST_F(Password, ACatalogueRecordedBeforeItTakesItsNameOpensAfterTwoChangesWhile
         } else {
             ASSERT_TRUE(RecordPasswordForPath(made));
             ASSERT_TRUE(QFile::copy(music, made));
-            KeyCatalogueForOpening(music); // the user goes back to it
+            KeyDatabaseForOpening(music); // the user goes back to it
         }
         ASSERT_TRUE(opensWith(made, first));
 
         for (const QString& changed : {second, third}) {
             SaveSetting(kApp, kSection, kSettingName, changed);
             newRun();
-            KeyCatalogueForOpening(music);
+            KeyDatabaseForOpening(music);
             ASSERT_TRUE(opensWith(music, changed));
         }
         newRun();
-        EXPECT_EQ(KeyCatalogueForOpening(made), QString());
+        EXPECT_EQ(KeyDatabaseForOpening(made), QString());
         EXPECT_TRUE(opensWith(made, third));
     }
 }
@@ -420,13 +420,13 @@ TEST_F(Password, AChangeTheRecordCannotKeepLeavesTheCatalogueOpeningWithItsOwnPa
     const QString first = QStringLiteral("first value"), second = QStringLiteral("second value");
     SaveSetting(kApp, kSection, kSettingName, first);
     newRun();
-    KeyCatalogueForOpening(path);
+    KeyDatabaseForOpening(path);
     ASSERT_TRUE(opensWith(path, first));
 
     SaveSetting(kApp, kSection, kSettingName, second);
     newRun();
     faultio_arm(FaultIoFull, "catalogue keys.json");
-    const QString notice = KeyCatalogueForOpening(path);
+    const QString notice = KeyDatabaseForOpening(path);
     const int refused = faultio_failures();
     faultio_disarm();
     EXPECT_GT(refused, 0);
@@ -434,7 +434,7 @@ TEST_F(Password, AChangeTheRecordCannotKeepLeavesTheCatalogueOpeningWithItsOwnPa
     EXPECT_TRUE(notice.contains(path)) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("No space left on device"))) << notice.toStdString();
     // Every connection of the run carries the password the file has.
-    EXPECT_EQ(UseDatabasePassword(), first);
+    EXPECT_EQ(DatabasePasswordInUse(), first);
     try {
         dao::DBEngine::OpenDatabase(path)->Close();
     } catch (const dao::DaoError& e) {
@@ -445,7 +445,7 @@ TEST_F(Password, AChangeTheRecordCannotKeepLeavesTheCatalogueOpeningWithItsOwnPa
     SetDatabasePassword(path, true); // the exit, with room again
     EXPECT_TRUE(opensWith(path, second));
     newRun();
-    EXPECT_EQ(KeyCatalogueForOpening(path), QString());
+    EXPECT_EQ(KeyDatabaseForOpening(path), QString());
     EXPECT_TRUE(opensWith(path, second));
     EXPECT_EQ(ReadAll(path), rows);
 }
@@ -457,7 +457,7 @@ TEST_F(Password, TheRecordRewrittenOverAnotherUsersFileIsTheRunningUsersOwn) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
     SaveSetting(kApp, kSection, kSettingName, QStringLiteral("first value"));
     newRun();
-    KeyCatalogueForOpening(path);
+    KeyDatabaseForOpening(path);
     const QString record = QFileInfo(SettingsFilePath(kApp)).absolutePath() +
                            QStringLiteral("/Cantorra Database catalogue keys.json");
     const QByteArray name = QFile::encodeName(record);
@@ -467,7 +467,7 @@ TEST_F(Password, TheRecordRewrittenOverAnotherUsersFileIsTheRunningUsersOwn) {
 
     SaveSetting(kApp, kSection, kSettingName, QStringLiteral("second value"));
     newRun();
-    KeyCatalogueForOpening(path);
+    KeyDatabaseForOpening(path);
     ASSERT_TRUE(opensWith(path, QStringLiteral("second value")));
     struct stat st {};
     ASSERT_EQ(::stat(name.constData(), &st), 0);
@@ -480,7 +480,7 @@ TEST_F(Password, TheRecordRewrittenOverAnotherUsersFileIsTheRunningUsersOwn) {
 TEST_F(Password, TheRecordOfEachFilesPasswordIsReadableByItsOwnerOnly) {
     SaveSetting(kApp, kSection, kSettingName, QStringLiteral("recorded value"));
     newRun();
-    KeyCatalogueForOpening(path);
+    KeyDatabaseForOpening(path);
     const QDir config(QFileInfo(SettingsFilePath(kApp)).absolutePath());
     bool found = false;
     for (const QFileInfo& entry : config.entryInfoList(QDir::Files | QDir::Hidden)) {
@@ -497,7 +497,7 @@ TEST_F(Password, TheRecordOfEachFilesPasswordIsReadableByItsOwnerOnly) {
 }
 
 TEST_F(Password, AKeyedCatalogueNeedsTheKeyInOtherTools) {
-    KeyCatalogueForOpening(path);
+    KeyDatabaseForOpening(path);
     int code = 0;
     const QString plain =
         runTool(QStringLiteral("sqlite3"), path, QStringLiteral("SELECT count(*) FROM MediaFiles;\n"), &code);
@@ -511,7 +511,7 @@ TEST_F(Password, AKeyedCatalogueNeedsTheKeyInOtherTools) {
                 QStringLiteral(
                     "PRAGMA key = '%1';\nPRAGMA cipher_page_size = 4096;\nSELECT count(*) FROM MediaFiles;\n"
                     "SELECT Title FROM MediaFiles WHERE ID = 3;\n")
-                    .arg(UseDatabasePassword()),
+                    .arg(DatabasePasswordInUse()),
                 &code);
     ASSERT_NE(code, -1) << keyed.toStdString();
     EXPECT_EQ(code, 0) << keyed.toStdString();
@@ -524,7 +524,7 @@ TEST_F(Password, AKeyedCatalogueNeedsTheKeyInOtherTools) {
 
 TEST_F(Password, ACatalogueKeyedInTheOldPageFormOpensAndMovesToThePresentOneWhole) {
     // An older version keyed its catalogues in the engine's old form, 1 KB pages.
-    const QString key = UseDatabasePassword();
+    const QString key = DatabasePasswordInUse();
     const QString old = dir.filePath(QStringLiteral("old.mmf"));
     {
         sqlite3* db = nullptr;
@@ -567,12 +567,12 @@ TEST_F(Password, ACatalogueKeyedInTheOldPageFormOpensAndMovesToThePresentOneWhol
     EXPECT_EQ(ReadAll(path), rows);
 
     // The next opening moves it, once.
-    KeyCatalogueForOpening(path);
+    KeyDatabaseForOpening(path);
     EXPECT_TRUE(pagesOpen(4096));
     EXPECT_FALSE(pagesOpen(1024));
     EXPECT_EQ(ReadAll(path), rows);
     const ino_t moved = inodeOf(path);
-    KeyCatalogueForOpening(path);
+    KeyDatabaseForOpening(path);
     EXPECT_EQ(inodeOf(path), moved);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("music.mmf")});

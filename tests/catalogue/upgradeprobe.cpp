@@ -17,21 +17,21 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--change")) {
         const QString path = QString::fromLocal8Bit(argv[2]);
-        UseDatabasePassword();
-        KeyCatalogueForOpening(path);
+        DatabasePasswordInUse();
+        KeyDatabaseForOpening(path);
         SaveSetting(QStringLiteral("Rozad"), QStringLiteral("Cantorra Database"),
                     QStringLiteral("DatabasePassword"), QString::fromLocal8Bit(argv[3]));
         SetDatabasePassword(path);
         return 0;
     }
     if (argc == 3 && QLatin1String(argv[1]) == QLatin1String("--key")) {
-        UseDatabasePassword();
-        KeyCatalogueForOpening(QString::fromLocal8Bit(argv[2]));
+        DatabasePasswordInUse();
+        KeyDatabaseForOpening(QString::fromLocal8Bit(argv[2]));
         return 0;
     }
     const bool run = argc == 4 && QLatin1String(argv[1]) == QLatin1String("--run");
     if (argc != (run ? 4 : 3)) return 2;
-    if (run) UseDatabasePassword();
+    if (run) DatabasePasswordInUse();
     catalogue::SilentProgress progress;
     const catalogue::UpgradeResult result = catalogue::CheckDatabaseVersionForUpgrade(
         QString::fromLocal8Bit(argv[run ? 2 : 1]), QString::fromLocal8Bit(argv[run ? 3 : 2]), progress);

@@ -666,7 +666,7 @@ TEST_F(Form3Test, ASavedEditSurvivesARestart) {
         dao::DBEngine::OpenDatabase(catalogue_, false, false, QStringLiteral(";pwd=not it"))->Close(),
         dao::DaoError);
     // The next start opens it again, every connection with the password.
-    KeyCatalogueForOpening(catalogue_);
+    KeyDatabaseForOpening(catalogue_);
     db_ = dao::DBEngine::OpenDatabase(catalogue_);
     EXPECT_EQ(Value(QStringLiteral("MediaFiles"), id, QStringLiteral("Title")).toString(),
               QStringLiteral("After"));

@@ -261,8 +261,9 @@ bool Connection::lockFile(bool exclusive) {
 }
 
 // A password change killed before its scratch copy took the file's place leaves that copy
-// behind, in clear when the password was being removed. The copy is made only while the file
-// is held exclusively, so whoever holds the file's lock may remove it: nobody is working on it.
+// behind, in clear when the password was being removed. Copies of this process are made only while the
+// file is held exclusively; a save of another process (a Save As onto this name) holds its
+// temporary's lock, which every clean-up asks for first.
 // Only what the layer itself made is touched: our own regular files named as the program names
 // its temporaries (a user's ".music.mmf.backup" never is) whose size is a whole number of pages
 // (or nothing was written yet), and their engine files. (An encrypted copy has no header to
@@ -287,13 +288,12 @@ void Connection::removeStaleCopies() const {
             if (files::SafeFile::IsTemporaryName(e->d_name, name, suffix)) companions.emplace_back(e->d_name);
     }
     std::vector<std::string> kept;
-    for (const std::string& copy : copies) {
-        struct stat st {};
-        if (ownFile(copy.c_str(), st) && st.st_size % 512 == 0)
-            ::unlinkat(fd, copy.c_str(), 0);
-        else
+    // A save of another process still running holds its temporary's lock: it stays.
+    for (const std::string& copy : copies)
+        if (!files::SafeFile::RemoveLeftover(
+                folder.toStdString() + "/" + copy,
+                [](int, const struct stat& st) { return st.st_size % 512 == 0; }))
             kept.push_back(copy);
-    }
     // An engine file goes with its copy; one whose copy stays, stays too.
     for (const std::string& companion : companions) {
         const bool ofKept = std::any_of(kept.begin(), kept.end(), [&](const std::string& copy) {
@@ -1125,9 +1125,8 @@ void Connection::rollback() {
     if (transDepth_ == 0) throw DaoError::noTransaction();
     // Already undone by the engine, every level of it, when the transaction is lost.
     if (!transactionLost()) {
-        const QByteArray sql = QStringLiteral("ROLLBACK TO dao_trans%1; RELEASE dao_trans%1")
-                                   .arg(transDepth_)
-                                   .toUtf8();
+        const QByteArray sql =
+            QStringLiteral("ROLLBACK TO dao_trans%1; RELEASE dao_trans%1").arg(transDepth_).toUtf8();
         const int rc = sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
         // After a write the disk refused (a flush of changed pages, a spill of the cache) the
         // engine's cache is in a failed state: going back to the level fails as well and the
@@ -1208,15 +1207,25 @@ void Connection::rekey(const QString& newKey) {
     if (transDepth_ > 0)
         throw DaoError(3621, QStringLiteral("Cannot change password on a shared open database."));
     const QFileInfo fi(path_);
-    QByteArray tmpl = QByteArray::fromStdString(
-        files::SafeFile::TemporaryTemplate(QFile::encodeName(fi.absoluteFilePath()).toStdString()));
-    const int fd = ::mkstemp(tmpl.data());
+    // Locked until it has taken the file's name: no clean-up, of this process or another, takes
+    // it for a leftover meanwhile.
+    std::string made;
+    const int fd =
+        files::SafeFile::LockedTemporary(QFile::encodeName(fi.absoluteFilePath()).toStdString(), made);
     if (fd < 0) throw DaoError(3043, QStringLiteral("Disk or network error."));
-    ::close(fd);
+    // Let go of only once the engine has closed the copy, before it opens it under the file's
+    // name: closing a descriptor of a file drops every lock the engine's own handles hold on it.
+    int held = fd;
+    const auto letGo = [&held] {
+        if (held >= 0) ::close(held);
+        held = -1;
+    };
+    const QByteArray tmpl = QByteArray::fromStdString(made);
     const QString temp = QFile::decodeName(tmpl);
     auto removeTemp = [&] {
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             ::unlink((tmpl + suffix).constData());
+        letGo();
     };
     closeRecordsets();
     clearCache();
@@ -1243,6 +1252,7 @@ void Connection::rekey(const QString& newKey) {
     const int oldLock = lockFd_;
     lockFd_ = -1;
     const bool renamed = ::rename(tmpl.constData(), QFile::encodeName(path_).constData()) == 0;
+    letGo();
     if (renamed) {
         syncPath(QFile::encodeName(fi.absolutePath()), O_RDONLY | O_DIRECTORY);
         lockFile(true);

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <dirent.h>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,27 +42,62 @@ struct stat createEmpty(const QString& name) {
     return st;
 }
 
-// The record of a compaction's copy: beside the source, under a name only this program makes,
-// it holds the copy's device, inode and file name. Nothing else tells the copy from a file of
-// the same name that the user made.
+// The record of a compaction's copy: beside the source, under a name only this program makes
+// (".<source>.~cantorra-compact~"), it holds what the copy "<source>.NEW" was when recorded: its
+// device, inode, size and change time. The copy's name follows from the record's own name alone,
+// so a record never names another file; the figures tell the copy from a file of the same name
+// that the user made afterwards (which may even reuse the copy's inode).
 constexpr char kCompactRecordMark[] = ".~cantorra-compact~";
+constexpr char kCompactCopySuffix[] = ".NEW";
 
 QByteArray compactRecordPath(const QFileInfo& source) {
     return QFile::encodeName(source.absolutePath() + QStringLiteral("/.") + source.fileName() +
                              QLatin1String(kCompactRecordMark));
 }
 
-void writeCompactRecord(const QFileInfo& source, const QFileInfo& copy, const struct stat& st) {
-    // Only a copy in the source's own folder is recorded: that is where the cleaning looks.
-    if (source.absolutePath() != copy.absolutePath()) return;
-    const QByteArray record = compactRecordPath(source);
-    const int fd = ::open(record.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return; // unrecorded, the copy is left alone: never removed on a guess
-    const QByteArray line =
-        CompactRecordText({quint64(st.st_dev), quint64(st.st_ino), QFile::encodeName(copy.fileName())});
-    const bool whole = ::write(fd, line.constData(), size_t(line.size())) == line.size();
+QByteArray compactCopyPath(const QFileInfo& source) {
+    return QFile::encodeName(source.absoluteFilePath() + QLatin1String(kCompactCopySuffix));
+}
+
+CompactRecord recordOf(const struct stat& st) {
+    CompactRecord record;
+    record.device = quint64(st.st_dev);
+    record.inode = quint64(st.st_ino);
+    record.size = quint64(st.st_size);
+    record.changeSeconds = quint64(st.st_ctim.tv_sec);
+    record.changeNanoseconds = quint64(st.st_ctim.tv_nsec);
+    record.complete = true;
+    return record;
+}
+
+// The record's place must hold nothing but a record of ours: a named pipe would hold the writer
+// for good, a link would send it elsewhere, another user's file is not ours to replace.
+void checkCompactRecordPlace(const QByteArray& record) {
+    struct stat st {};
+    if (::lstat(record.constData(), &st) != 0) return;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) return;
+    const char* what = S_ISLNK(st.st_mode)    ? "a symbolic link"
+                       : S_ISFIFO(st.st_mode) ? "a named pipe"
+                       : S_ISDIR(st.st_mode)  ? "a folder"
+                       : S_ISREG(st.st_mode)  ? "another user's file"
+                                              : "not a regular file";
+    throw DaoError(3051, QStringLiteral("The compaction cannot record its copy in '%1': it is %2, not a "
+                                        "file of yours. Remove it and try again.")
+                             .arg(QFile::decodeName(record), QLatin1String(what)));
+}
+
+// Writes the record whole in one step: a temporary of ours takes the record's name, which never
+// opens what is there. False when it could not be written.
+bool writeCompactRecord(const QByteArray& record, const CompactRecord& content) {
+    std::string temp;
+    const int fd = files::SafeFile::LockedTemporary(record.toStdString(), temp);
+    if (fd < 0) return false;
+    const QByteArray line = CompactRecordText(content);
+    const bool whole = ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
+    const bool placed = whole && ::rename(temp.c_str(), record.constData()) == 0;
+    if (!placed) ::unlink(temp.c_str());
     ::close(fd);
-    if (!whole) ::unlink(record.constData());
+    return placed;
 }
 
 // The user's own file, regular, not a link.
@@ -70,24 +105,34 @@ bool ownRegularFile(const QByteArray& path, struct stat& st) {
     return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-// Removes the copy a record names when it is still the very file the compaction made, with its
-// engine files, and then the record. Called only while no one holds the source exclusively (no
-// compaction of it runs). The number of copies removed.
+std::optional<CompactRecord> readCompactRecord(const QByteArray& record) {
+    const int fd = ::open(record.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    QByteArray text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size <= 4096) {
+        text.resize(int(st.st_size));
+        if (::pread(fd, text.data(), size_t(text.size()), 0) != st.st_size) text.clear();
+    }
+    ::close(fd);
+    return ReadCompactRecord(text);
+}
+
+// Removes the copy a record implies when it is still the very file the compaction made (device,
+// inode, size and change time as recorded), with its engine files, and then the record. A record
+// of an older build, which named its copy and kept no size or change time, cannot tell its copy
+// from a file the user made later under that name: its copy stays. Called only while no one holds
+// the source exclusively (no compaction of it runs). The number of copies removed.
 int removeRecordedCopy(const QFileInfo& source) {
     const QByteArray record = compactRecordPath(source);
     struct stat rst {};
-    if (!ownRegularFile(record, rst) || rst.st_size > 4096) return 0;
-    QFile file(QFile::decodeName(record));
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const std::optional<CompactRecord> read = ReadCompactRecord(file.readAll());
-    file.close();
+    if (!ownRegularFile(record, rst)) return 0;
+    const std::optional<CompactRecord> read = readCompactRecord(record);
     int removed = 0;
-    // Never the catalogue itself, whatever the record says.
-    if (read && read->copyName != QFile::encodeName(source.fileName())) {
-        const QByteArray copy = QFile::encodeName(source.absolutePath()) + '/' + read->copyName;
+    if (read && read->complete) {
+        const QByteArray copy = compactCopyPath(source);
         struct stat st {};
-        if (ownRegularFile(copy, st) && quint64(st.st_dev) == read->device && quint64(st.st_ino) == read->inode &&
-            ::unlink(copy.constData()) == 0) {
+        if (ownRegularFile(copy, st) && recordOf(st) == *read && ::unlink(copy.constData()) == 0) {
             ++removed;
             for (const char* suffix : {"-journal", "-wal", "-shm"}) {
                 struct stat cst {};
@@ -102,7 +147,8 @@ int removeRecordedCopy(const QFileInfo& source) {
 // Runs `work` while no one holds `path` exclusively (a shared lock of this layer on it, when it
 // exists); false, without running it, while someone does.
 bool whileNotHeldAlone(const QString& path, const std::function<void()>& work) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno != ENOENT) return false;
     if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         ::close(fd);
@@ -158,39 +204,83 @@ void DBEngine::CompactDatabase(Database& held, const QString& target, const QStr
     if (!held.Exclusive()) throw DaoError(3621, QStringLiteral("The database must be opened exclusively."));
     const auto connection = held.connection();
     const QFileInfo source(held.Name());
+    // Only the copy "<source>.NEW" beside the source is recorded: the record's name implies it.
+    const bool recorded = QFileInfo(target).absoluteFilePath() == QFile::decodeName(compactCopyPath(source));
+    const QByteArray record = compactRecordPath(source);
+    if (recorded) checkCompactRecordPlace(record);
     // The target is made empty and exclusively here, so an existing file is never overwritten.
     const struct stat made = createEmpty(target);
-    writeCompactRecord(source, QFileInfo(target), made);
+    const QByteArray copy = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+    // Recorded as made, then as finished: a kill midway leaves a copy that matches neither, and
+    // stays (never removed on a guess); unrecorded, the copy is left alone too.
+    if (recorded) writeCompactRecord(record, recordOf(made));
     try {
         connection->exportTo(QFileInfo(target).absoluteFilePath(), passwordFor(connect), step);
+        if (recorded) {
+            // The copy is to take the source's place: its permissions now, before the figures
+            // are recorded (a change of mode is a change of the file).
+            struct stat src {
+            }, done{};
+            if (::stat(QFile::encodeName(source.absoluteFilePath()).constData(), &src) == 0)
+                ::chmod(copy.constData(), src.st_mode & 0777);
+            if (ownRegularFile(copy, done) && done.st_ino == made.st_ino && done.st_dev == made.st_dev)
+                writeCompactRecord(record, recordOf(done));
+        }
     } catch (...) {
         QFile::remove(target);
         RemoveLogFiles(target);
-        ::unlink(compactRecordPath(source).constData());
+        if (recorded) ::unlink(record.constData());
         throw;
     }
 }
 
 QByteArray CompactRecordText(const CompactRecord& record) {
-    return QByteArray::number(record.device) + ' ' + QByteArray::number(record.inode) + ' ' + record.copyName;
+    if (!record.complete)
+        return QByteArray::number(record.device) + ' ' + QByteArray::number(record.inode) + ' ' +
+               record.copyName;
+    return QByteArrayLiteral("v2 ") + QByteArray::number(record.device) + ' ' +
+           QByteArray::number(record.inode) + ' ' + QByteArray::number(record.size) + ' ' +
+           QByteArray::number(record.changeSeconds) + ' ' + QByteArray::number(record.changeNanoseconds) +
+           '\n';
 }
 
+namespace {
+
+// A number as CompactRecordText writes it: digits alone, no sign, no leading zero.
+bool readNumber(const QByteArray& text, quint64& value) {
+    bool read = false;
+    value = text.toULongLong(&read);
+    return read && QByteArray::number(value) == text;
+}
+
+} // namespace
+
 std::optional<CompactRecord> ReadCompactRecord(const QByteArray& text) {
-    const QList<QByteArray> parts = text.split(' ');
-    if (parts.size() != 3) return std::nullopt;
-    const QByteArray& name = parts[2];
+    CompactRecord record;
+    if (text.startsWith("v2 ")) {
+        if (!text.endsWith('\n')) return std::nullopt;
+        const QList<QByteArray> parts = text.mid(3, text.size() - 4).split(' ');
+        if (parts.size() != 5 || !readNumber(parts[0], record.device) ||
+            !readNumber(parts[1], record.inode) || !readNumber(parts[2], record.size) ||
+            !readNumber(parts[3], record.changeSeconds) || !readNumber(parts[4], record.changeNanoseconds) ||
+            record.changeNanoseconds >= 1000000000)
+            return std::nullopt;
+        record.complete = true;
+        return record;
+    }
+    // An older build's record: device, inode and the copy's name, which is the rest of the text
+    // whole (a catalogue's name may hold spaces).
+    const int first = text.indexOf(' ');
+    const int second = first < 0 ? -1 : text.indexOf(' ', first + 1);
+    if (second < 0) return std::nullopt;
+    const QByteArray name = text.mid(second + 1);
     // A plain name in the folder: no separator, no NUL (which would end the name early), not the
     // folder itself or its parent.
     if (name.isEmpty() || name.size() > 255 || name.contains('/') || name.contains('\0') || name == "." ||
         name == "..")
         return std::nullopt;
-    CompactRecord record;
-    bool deviceRead = false, inodeRead = false;
-    record.device = parts[0].toULongLong(&deviceRead);
-    record.inode = parts[1].toULongLong(&inodeRead);
-    // Written by CompactRecordText only: digits alone.
-    if (!deviceRead || !inodeRead || QByteArray::number(record.device) != parts[0] ||
-        QByteArray::number(record.inode) != parts[1])
+    if (!readNumber(text.left(first), record.device) ||
+        !readNumber(text.mid(first + 1, second - first - 1), record.inode))
         return std::nullopt;
     record.copyName = name;
     return record;
@@ -201,7 +291,10 @@ void removeCompactLeftover(const QString& source) {
 }
 
 void ForgetCompactCopy(const QString& source) {
-    ::unlink(compactRecordPath(QFileInfo(source)).constData());
+    // Only a record of ours: whatever else stands in its place stays.
+    const QByteArray record = compactRecordPath(QFileInfo(source));
+    struct stat st {};
+    if (ownRegularFile(record, st)) ::unlink(record.constData());
 }
 
 int RemoveLeftoverCopies(const QString& folder) {
@@ -213,19 +306,31 @@ int RemoveLeftoverCopies(const QString& folder) {
         entries.emplace_back(e->d_name);
     ::closedir(dir);
     const std::string recordMark(kCompactRecordMark);
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
     int removed = 0;
     for (const std::string& entry : entries) {
         // A compaction's record: ".<source>" followed by the mark.
-        if (entry.size() > recordMark.size() + 1 && entry[0] == '.' &&
-            entry.compare(entry.size() - recordMark.size(), recordMark.size(), recordMark) == 0) {
-            const QString source =
-                folder + QLatin1Char('/') +
-                QFile::decodeName(QByteArray::fromStdString(entry.substr(1, entry.size() - 1 - recordMark.size())));
+        if (entry.size() > recordMark.size() + 1 && entry[0] == '.' && endsWith(entry, recordMark)) {
+            const QString source = folder + QLatin1Char('/') +
+                                   QFile::decodeName(QByteArray::fromStdString(
+                                       entry.substr(1, entry.size() - 1 - recordMark.size())));
             whileNotHeldAlone(source, [&] { removed += removeRecordedCopy(QFileInfo(source)); });
             continue;
         }
-        // A marked temporary of a catalogue (a Save As copy, a password change's copy).
+        // A marked temporary of a catalogue (a Save As copy, a password change's copy) or of a
+        // compaction's record (a kill as it was written).
         const std::string target = files::SafeFile::TargetOfTemporary(entry);
+        const bool ofRecord =
+            target.size() > recordMark.size() + 1 && target[0] == '.' && endsWith(target, recordMark);
+        if (ofRecord) {
+            if (files::SafeFile::RemoveLeftover(
+                    QFile::encodeName(folder).toStdString() + "/" + entry,
+                    [](int, const struct stat& st) { return st.st_size <= 4096; }))
+                ++removed;
+            continue;
+        }
         if (target.size() <= 4 || QFile::decodeName(QByteArray::fromStdString(target))
                                           .endsWith(QLatin1String(".mmf"), Qt::CaseInsensitive) == false)
             continue;

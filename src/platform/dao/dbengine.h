@@ -41,9 +41,12 @@ public:
                                 const QString& connect = QString(), const std::function<void()>& step = {});
     // The same from a database this process holds exclusively (3621 for a shared open), which
     // stays held afterwards: the caller lets go of it once the copy has taken the file's place, so
-    // no change can go to a file that is being replaced. Until then a record beside the source
-    // names the copy as the program's own, so that a copy left by a kill is removed by the next
-    // opening of the source (or RemoveLeftoverCopies), and never a file of the user's own.
+    // no change can go to a file that is being replaced. A copy named "<source>.NEW" takes the
+    // source's permissions, and until it has taken the source's place a record beside the source
+    // (".<source>.~cantorra-compact~") tells it as the program's own, so that a copy left by a
+    // kill is removed by the next opening of the source (or RemoveLeftoverCopies), and never a
+    // file of the user's own. What stands in the record's place and is not a regular file of the
+    // user's (a named pipe, a link, another user's file) is refused (3051) with nothing made.
     static void CompactDatabase(Database& held, const QString& target, const QString& connect = QString(),
                                 const std::function<void()>& step = {});
 
@@ -80,12 +83,23 @@ int RemoveLeftoverCopies(const QString& folder);
 // After the compacted copy has taken the source's place: its record goes (it names no copy now).
 void ForgetCompactCopy(const QString& source);
 
-// A compaction's record: the copy's device, inode and file name (in the source's folder), as its
-// text is written and read back. Reading refuses any other text.
+// A compaction's record: what its copy ("<source>.NEW", implied by the record's own name) was
+// when recorded: device, inode, size and change time, as its text is written and read back. A
+// record of an older build held device, inode and the copy's name only (`complete` false); it is
+// still read, with a name holding spaces whole. Reading refuses any other text.
 struct CompactRecord {
     quint64 device = 0;
     quint64 inode = 0;
-    QByteArray copyName;
+    quint64 size = 0;
+    quint64 changeSeconds = 0;
+    quint64 changeNanoseconds = 0;
+    bool complete = false;
+    QByteArray copyName; // an older record's only
+    bool operator==(const CompactRecord& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               changeSeconds == other.changeSeconds && changeNanoseconds == other.changeNanoseconds &&
+               complete == other.complete && copyName == other.copyName;
+    }
 };
 QByteArray CompactRecordText(const CompactRecord& record);
 std::optional<CompactRecord> ReadCompactRecord(const QByteArray& text);

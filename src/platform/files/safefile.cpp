@@ -91,29 +91,6 @@ mode_t currentUmask() {
     return 022;
 }
 
-// Makes the temporary for `target` and locks it. Another process's clean-up of leftovers may take
-// the file in the instant between its making and its lock (it is empty and unlocked then, as a
-// leftover is); the lock waits for such a clean-up to let go, and a file no longer under its name
-// is made again. Once locked under its name, no clean-up removes it. -1 with errno on failure.
-int lockedTemporary(const std::string& target, std::string& name) {
-    for (int tries = 0; tries < 1000; ++tries) {
-        name = SafeFile::TemporaryTemplate(target);
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0) return -1;
-        // A file system without locks (an error other than an interruption) saves as well.
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-        struct stat own {
-        }, named{};
-        if (::fstat(fd, &own) == 0 && ::stat(name.c_str(), &named) == 0 && own.st_ino == named.st_ino &&
-            own.st_dev == named.st_dev)
-            return fd;
-        ::close(fd);
-    }
-    errno = EAGAIN;
-    return -1;
-}
-
 } // namespace
 
 SafeFile::SafeFile(std::string path, bool removeLeftovers)
@@ -172,7 +149,7 @@ bool SafeFile::open() {
     // The temporary is locked until the rename: a save of the same file running meanwhile tells
     // it from a leftover by the lock. A killed process's lock goes with it.
     std::string name;
-    const int fd = lockedTemporary(target_, name);
+    const int fd = LockedTemporary(target_, name);
     if (fd < 0) return fail(Step::Open, errno);
     fd_ = fd;
     temp_ = name;
@@ -237,6 +214,29 @@ bool SafeFile::commit() {
     return true;
 }
 
+// Makes the temporary for `target` and locks it. Another process's clean-up of leftovers may take
+// the file in the instant between its making and its lock (it is empty and unlocked then, as a
+// leftover is); the lock waits for such a clean-up to let go, and a file no longer under its name
+// is made again. Once locked under its name, no clean-up removes it. -1 with errno on failure.
+int SafeFile::LockedTemporary(const std::string& target, std::string& name) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        name = TemporaryTemplate(target);
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // A file system without locks (an error other than an interruption) saves as well.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat own {
+        }, named{};
+        if (::fstat(fd, &own) == 0 && ::stat(name.c_str(), &named) == 0 && own.st_ino == named.st_ino &&
+            own.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 std::string SafeFile::TemporaryTemplate(const std::string& target) {
     return folderOf(target) + "/" + tempPrefix(nameOf(target)) + std::string(kRandomChars, 'X');
 }
@@ -271,25 +271,36 @@ int SafeFile::RemoveLeftovers(const std::string& target, std::uint64_t maxSize, 
     ::closedir(dir);
     int removed = 0;
     for (const std::string& entry : found) {
-        const std::string path = folder + "/" + entry;
-        // Opened without following a link, and checked on what was opened.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st {};
-        bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                    static_cast<std::uint64_t>(st.st_size) <= maxSize;
-        // A save still running holds its temporary's lock.
-        if (ours && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ours = false;
-        if (ours && st.st_size > 0) {
+        const bool gone = RemoveLeftover(folder + "/" + entry, [&](int fd, const struct stat& st) {
+            if (static_cast<std::uint64_t>(st.st_size) > maxSize) return false;
+            if (st.st_size == 0) return true;
             std::string head(start.size(), '\0');
-            ours = ::pread(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
+            return ::pread(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
                    head == start;
-        }
-        // Removed while still locked: a save that made this file and waits for its lock finds
-        // it gone once it has the lock, and makes another.
-        if (ours && ::unlink(path.c_str()) == 0) ++removed;
-        ::close(fd);
+        });
+        if (gone) ++removed;
     }
+    return removed;
+}
+
+bool SafeFile::RemoveLeftover(const std::string& path,
+                              const std::function<bool(int fd, const struct stat& st)>& accept) {
+    // Opened without following a link and without waiting on a pipe, and checked on what was opened.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    // A save still running holds its temporary's lock.
+    if (ours && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ours = false;
+    if (ours && accept) ours = accept(fd, st);
+    // Removed while still locked: a save that made this file and waits for its lock finds it gone
+    // once it has the lock, and makes another. What is removed is still the file that was
+    // opened, or nothing is.
+    struct stat named {};
+    bool removed = false;
+    if (ours && ::lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+        removed = ::unlink(path.c_str()) == 0;
+    ::close(fd);
     return removed;
 }
 

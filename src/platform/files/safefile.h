@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace files {
@@ -73,6 +75,16 @@ public:
     // number removed. open() does this for its own target first, with no size
     // or header asked: the marked name and the lock tell its own.
     static int RemoveLeftovers(const std::string& target, std::uint64_t maxSize, const std::string& start);
+    // The one rule of every clean-up of marked temporaries: removes the file at `path` when it is
+    // a regular file (a link is not followed), the running user's own, that no save still running
+    // holds (the lock is asked for first) and that `accept` takes, given the opened file and its
+    // status. True when it was removed.
+    static bool RemoveLeftover(const std::string& path,
+                               const std::function<bool(int fd, const struct stat& st)>& accept = {});
+    // Makes a temporary for `target` named as this class names them, readable by the running user
+    // alone, and locked until the descriptor is closed, so that no clean-up takes it for a
+    // leftover. The descriptor (-1 with errno on failure); `name` is its path.
+    static int LockedTemporary(const std::string& target, std::string& name);
 
     // A path in `target`'s folder for a temporary of its own made elsewhere
     // (mkstemp's template: it ends in "XXXXXX"), named as this class names its

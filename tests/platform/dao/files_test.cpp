@@ -1,14 +1,18 @@
 #include "daotestutil.h"
 #include "faultvfs.h"
+#include "safefile.h"
 
 #include <functional>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -211,11 +215,286 @@ TEST_F(FilesTest, ACompactionsLeftCopyGoesAndNoOtherFileOfItsName) {
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     QFile record(dir.filePath(QStringLiteral(".music.mmf.~cantorra-compact~")));
     ASSERT_TRUE(record.open(QIODevice::WriteOnly));
-    record.write(dao::CompactRecordText({quint64(st.st_dev), quint64(st.st_ino), QByteArrayLiteral("music.mmf")}));
+    dao::CompactRecord naming;
+    naming.device = quint64(st.st_dev);
+    naming.inode = quint64(st.st_ino);
+    naming.copyName = QByteArrayLiteral("music.mmf");
+    record.write(dao::CompactRecordText(naming));
     record.close();
     EXPECT_EQ(dao::RemoveLeftoverCopies(dir.path()), 0);
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(hiddenEntries(), alone);
+}
+
+// What stands for a compaction's record can name or match any file: a record planted by someone
+// with write access to the folder, a garbled one, an older build's that names a file. The
+// clean-up removes only the copy the record's own name implies ("<source>.NEW"), and only while
+// it is still the file that was recorded; every catalogue stays.
+TEST_F(FilesTest, APlantedOrGarbledCompactionRecordRemovesNoOtherFile) {
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('kept')"));
+    db->Close();
+    db.reset();
+    const QString rock = dir.filePath(QStringLiteral("Rock.mmf"));
+    dao::DBEngine::CreateDatabase(rock)->Close();
+    const QString ghostCopy = dir.filePath(QStringLiteral("Ghost.mmf.NEW"));
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    write(ghostCopy, QByteArray(4096, 'g'));
+    // The record texts as this build and an older one write them (device, inode, size, change
+    // time; device, inode, name).
+    const auto figures = [](const QString& file) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        return QByteArray("v2 ") + QByteArray::number(quint64(st.st_dev)) + ' ' +
+               QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray::number(quint64(st.st_size)) + ' ' +
+               QByteArray::number(quint64(st.st_ctim.tv_sec)) + ' ' +
+               QByteArray::number(quint64(st.st_ctim.tv_nsec)) + '\n';
+    };
+    const auto naming = [](const QString& file, const char* name) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' ' +
+               name;
+    };
+    const struct {
+        const char* what;
+        const char* recordName;
+        std::function<QByteArray()> text;
+    } cases[] = {
+        {"an older record naming the open catalogue, under another name", ".Ghost.mmf.~cantorra-compact~",
+         [&] { return naming(path, "music.mmf"); }},
+        {"an older record naming another catalogue", ".music.mmf.~cantorra-compact~",
+         [&] { return naming(rock, "Rock.mmf"); }},
+        {"an older record naming its own copy", ".Ghost.mmf.~cantorra-compact~",
+         [&] { return naming(ghostCopy, "Ghost.mmf.NEW"); }},
+        {"a record with the catalogue's own figures", ".Ghost.mmf.~cantorra-compact~",
+         [&] { return figures(path); }},
+        {"a record with another catalogue's figures", ".music.mmf.~cantorra-compact~",
+         [&] { return figures(rock); }},
+        {"a garbled record", ".music.mmf.~cantorra-compact~",
+         [] { return QByteArray("v2 1 2 music.mmf\n"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(dir.filePath(QLatin1String(c.recordName)), c.text());
+        dao::DBEngine::OpenDatabase(path)->Close(); // the opening's own clean-up
+        dao::DBEngine::OpenDatabase(rock)->Close();
+        write(dir.filePath(QLatin1String(c.recordName)), c.text());
+        EXPECT_EQ(dao::RemoveLeftoverCopies(dir.path()), 0); // the start's
+        ASSERT_TRUE(QFile::exists(path));
+        ASSERT_TRUE(QFile::exists(rock));
+        EXPECT_TRUE(QFile::exists(ghostCopy));
+        EXPECT_EQ(dao::DBEngine::OpenDatabase(path)->OpenRecordset(QStringLiteral("Artist"))->RecordCount(),
+                  1);
+        dao::CloseAllConnections(path);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QLatin1String(c.recordName))));
+    }
+}
+
+// The record's reader takes back whole what its writer writes, a name with spaces included, and
+// refuses every other text.
+TEST(CompactRecord, ReadsBackWholeWhatIsWrittenAndNothingElse) {
+    const struct {
+        QByteArray text;
+        bool read;
+    } cases[] = {
+        {"v2 2049 131 40960 1765870000 123456789\n", true},
+        {"2049 131 music.mmf.NEW", true},
+        {"2049 131 My Music.mmf.NEW", true},
+        {"2049 131  two  spaces .mmf.NEW", true},
+        {"2049 131 tab\there.mmf.NEW", true},
+        {"v2 2049 131 40960 1765870000 123456789", false},    // cut short
+        {"v2 2049 131 40960 1765870000 1000000000\n", false}, // no such change time
+        {"v2 2049 131 040960 1765870000 1\n", false},
+        {"v2 2049 131 -1 1765870000 1\n", false},
+        {"v2 2049 131 40960 1765870000\n", false},
+        {"2049 131 ../music.mmf", false},
+        {"2049 131 ..", false},
+        {"2049 131 ", false},
+        {QByteArray("2049 131 a\0b", 12), false},
+        {"-1 131 x", false},
+        {"2049 x131 x", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const std::optional<dao::CompactRecord> read = dao::ReadCompactRecord(c.text);
+        ASSERT_EQ(read.has_value(), c.read);
+        if (!read) continue;
+        EXPECT_EQ(dao::CompactRecordText(*read), c.text);
+        if (!c.text.startsWith("v2")) {
+            EXPECT_TRUE(c.text.endsWith(read->copyName));
+        }
+    }
+}
+
+// A compaction's copy left by a kill goes, but not once the file under its name has changed since
+// (as a file the user made there after deleting the copy, which may take the copy's inode).
+TEST_F(FilesTest, ACompactionCopyChangedSinceItsRecordStays) {
+    db->Close();
+    db.reset();
+    const QString copy = path + QStringLiteral(".NEW");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool gone;
+    } cases[] = {
+        {"unchanged", [] {}, true},
+        {"written again in place (same device and inode)",
+         [&] {
+             QFile f(copy);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write("user's own bytes");
+         },
+         false},
+        {"its mode changed", [&] { ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0640), 0); },
+         false},
+        {"given to another user",
+         [&] { ASSERT_EQ(::chown(QFile::encodeName(copy).constData(), 65534, 65534), 0); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto held = dao::DBEngine::OpenDatabase(path, true);
+            dao::DBEngine::CompactDatabase(*held, copy);
+            held->Close(); // as a kill: no rename, no forgetting
+        }
+        ASSERT_TRUE(QFile::exists(copy));
+        c.change();
+        dao::DBEngine::OpenDatabase(path)->Close();
+        EXPECT_EQ(QFile::exists(copy), !c.gone);
+        QFile::remove(copy);
+    }
+}
+
+// A catalogue whose name holds spaces (File > New takes one) or any other character a name may
+// hold: a kill just before its compacted copy takes its name leaves a copy the next opening removes.
+TEST_F(FilesTest, ACompactionCopyOfANameWithSpacesGoes) {
+    db->Close();
+    db.reset();
+    for (const char* name :
+         {"My Music.mmf", "  two  spaces .mmf", "tab\there.mmf", "v2 1 2 3.mmf", "ünï cødé.mmf"}) {
+        SCOPED_TRACE(name);
+        const QString catalogue = dir.filePath(QString::fromUtf8(name));
+        ASSERT_TRUE(QFile::copy(path, catalogue));
+        const QString copy = catalogue + QStringLiteral(".NEW");
+        {
+            auto held = dao::DBEngine::OpenDatabase(catalogue, true);
+            dao::DBEngine::CompactDatabase(*held, copy);
+            held->Close();
+        }
+        ASSERT_TRUE(QFile::exists(copy));
+        EXPECT_EQ(dao::RemoveLeftoverCopies(dir.path()), 1);
+        EXPECT_FALSE(QFile::exists(copy));
+        EXPECT_TRUE(QFile::exists(catalogue));
+    }
+}
+
+// What stands in the place of a compaction's record and is not a regular file of the user's is
+// refused before anything is made, with a message naming it; a named pipe never holds the
+// compaction (its writer waited in open() for good).
+TEST_F(FilesTest, ACompactionRefusesARecordPlaceThatIsNoFileOfTheUsers) {
+    db->Close();
+    db.reset();
+    const QString copy = path + QStringLiteral(".NEW");
+    const QString record = dir.filePath(QStringLiteral(".music.mmf.~cantorra-compact~"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0); }},
+        {"a link", [&] { ASSERT_TRUE(QFile::link(elsewhere, record)); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(record)); }},
+        {"another user's file",
+         [&] {
+             QFile f(record);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.close();
+             ASSERT_EQ(::chown(QFile::encodeName(record).constData(), 65534, 65534), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        auto held = dao::DBEngine::OpenDatabase(path, true);
+        QString message;
+        int number = 0;
+        // On a thread of its own: a compaction that hangs fails the test rather than holding it.
+        std::thread worker([&] {
+            try {
+                dao::DBEngine::CompactDatabase(*held, copy);
+            } catch (const dao::DaoError& e) {
+                number = e.number();
+                message = e.description();
+            }
+        });
+        const bool ended = QTest::qWaitFor([&] { return number != 0 || QFile::exists(copy); }, 20000);
+        if (!ended) {
+            // Frees a writer waiting on the pipe, so the test ends.
+            QFile reader(record);
+            reader.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        }
+        worker.join();
+        held->Close();
+        EXPECT_EQ(number, 3051);
+        EXPECT_TRUE(message.contains(record)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.what).split(QLatin1Char(' ')).last()))
+            << message.toStdString();
+        EXPECT_FALSE(QFile::exists(copy));
+        EXPECT_FALSE(QFile::exists(elsewhere));
+        QDir().rmdir(record);
+        QFile::remove(record);
+        QFile::remove(copy);
+    }
+}
+
+// A save of the catalogue's file running elsewhere (another process saving "Copy.mmf" through the
+// safe writer) holds its temporary's lock: no opening of that catalogue and no clean-up of the
+// folder removes it, and the save puts its copy in place. The temporary of a save that is over
+// (unlocked) goes.
+TEST_F(FilesTest, AnotherSavesLockedTemporaryOfTheCatalogueStays) {
+    db->Close();
+    db.reset();
+    const QString copy = dir.filePath(QStringLiteral("Copy.mmf"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    QFile source(path);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const auto temporaries = [&] {
+        return QDir(dir.path())
+            .entryList({QStringLiteral(".Copy.mmf.~cantorra-tmp~*")}, QDir::Files | QDir::Hidden);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> cleanUp;
+    } cases[] = {
+        {"an opening", [&] { dao::DBEngine::OpenDatabase(copy)->Close(); }},
+        {"an exclusive opening", [&] { dao::DBEngine::OpenDatabase(copy, true)->Close(); }},
+        {"the folder cleaned", [&] { EXPECT_EQ(dao::RemoveLeftoverCopies(dir.path()), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::SafeFile save(QFile::encodeName(copy).toStdString());
+        ASSERT_TRUE(save.open());
+        ASSERT_TRUE(save.write(bytes.constData(), std::size_t(bytes.size())));
+        ASSERT_EQ(temporaries().size(), 1);
+        c.cleanUp();
+        EXPECT_EQ(temporaries().size(), 1);
+        EXPECT_TRUE(save.commit()) << save.error();
+        EXPECT_EQ(temporaries(), QStringList());
+    }
+    // A save killed midway holds no lock any more: its temporary is a leftover.
+    std::string name = files::SafeFile::TemporaryTemplate(QFile::encodeName(copy).toStdString());
+    const int fd = ::mkstemp(name.data());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+    dao::DBEngine::OpenDatabase(copy)->Close();
+    EXPECT_EQ(temporaries(), QStringList());
 }
 
 TEST_F(FilesTest, ClosingLeavesNoLogBesideTheFile) {

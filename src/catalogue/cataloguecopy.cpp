@@ -1,0 +1,158 @@
+#include "cataloguecopy.h"
+
+#include "dao/dao.h"
+#include "password.h"
+#include "safefile.h"
+#include "schema.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace catalogue {
+
+namespace {
+
+dao::DaoError accessError(int error) {
+    return dao::DaoError(75, QStringLiteral("Path/File access error: ") +
+                                 QString::fromLocal8Bit(std::strerror(error)));
+}
+
+dao::DaoError accessError(const QString& reason) {
+    return dao::DaoError(75, QStringLiteral("Path/File access error: ") + reason);
+}
+
+bool writeAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC; // a write that takes nothing: the disk is full
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool syncPath(const QByteArray& path, int flags) {
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+} // namespace
+
+CatalogueCopy::CatalogueCopy(QString target, QString scratch, CopyDuties duties)
+    : target_(std::move(target)), scratch_(std::move(scratch)), duties_(std::move(duties)) {
+    if (!scratch_.isEmpty()) {
+        // A scratch file of an earlier run would make the copy fail.
+        QFile::remove(scratch_);
+        dao::RemoveLogFiles(scratch_);
+        return;
+    }
+    std::string made;
+    lock_ = files::SafeFile::LockedTemporary(QFile::encodeName(target_).toStdString(), made);
+    if (lock_ < 0) throw accessError(errno);
+    scratch_ = QFile::decodeName(QByteArray::fromStdString(made));
+}
+
+CatalogueCopy::~CatalogueCopy() {
+    if (!placed_) removeScratch();
+}
+
+void CatalogueCopy::removeScratch() {
+    const QByteArray scratch = QFile::encodeName(scratch_);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        ::unlink((scratch + suffix).constData());
+    // Removed while still locked, as every clean-up of marked temporaries does.
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
+    if (compacted_) dao::ForgetCompactCopy(target_);
+}
+
+void CatalogueCopy::CopyBytes(const QString& source, const std::function<void(qint64)>& copied) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) throw accessError(in.errorString());
+    if (lock_ < 0) {
+        // A scratch of the caller's naming: made here, readable by its owner alone.
+        lock_ = ::open(QFile::encodeName(scratch_).constData(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (lock_ < 0) throw accessError(errno);
+    }
+    if (::ftruncate(lock_, 0) != 0) throw accessError(errno);
+    QByteArray block;
+    qint64 done = 0;
+    while (!(block = in.read(1 << 20)).isEmpty()) {
+        if (!writeAll(lock_, block.constData(), block.size())) throw accessError(errno);
+        done += block.size();
+        if (copied) copied(done);
+    }
+    if (in.error() != QFileDevice::NoError) throw accessError(in.errorString());
+    struct stat st {};
+    if (::fstat(in.handle(), &st) == 0) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        ::futimens(lock_, times);
+    }
+    if (::fsync(lock_) != 0) throw accessError(errno);
+}
+
+void CatalogueCopy::ExportTemplate(const QString& source) {
+    catalogue::CopyTemplate(source, scratch_);
+}
+
+void CatalogueCopy::Compact(dao::Database& held, const std::function<void()>& step) {
+    dao::DBEngine::CompactDatabase(held, scratch_, QString(), step);
+    // Its record is the copy's from now on (a failed compaction removed its own, and leaves what
+    // stood in its place).
+    compacted_ = true;
+}
+
+int CatalogueCopy::PutInPlace(const std::function<void()>& released) {
+    const QByteArray scratch = QFile::encodeName(scratch_);
+    const QByteArray target = QFile::encodeName(target_);
+    // Whatever the setting becomes before the catalogue is next opened, it is found with this.
+    if (duties_.recordPassword) RecordPasswordForPath(target_);
+    // A compaction's copy has its permissions already: a change now would be a change of the file
+    // its record no longer matches.
+    struct stat from {};
+    if (!compacted_ && !duties_.permissionsOf.isEmpty() &&
+        ::stat(QFile::encodeName(duties_.permissionsOf).constData(), &from) == 0)
+        ::chmod(scratch.constData(), from.st_mode & 07777);
+    // On the disk before it takes the name: a power cut after the rename finds it whole.
+    if (!syncPath(scratch, O_RDONLY)) {
+        const int error = errno;
+        removeScratch();
+        return error;
+    }
+    if (::rename(scratch.constData(), target.constData()) != 0) {
+        const int error = errno;
+        removeScratch();
+        return error;
+    }
+    placed_ = true;
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
+    if (compacted_) dao::ForgetCompactCopy(target_); // the copy is the catalogue now
+    syncPath(QFile::encodeName(QFileInfo(target_).absolutePath()), O_RDONLY | O_DIRECTORY);
+    if (released) released();
+    // The engine's files under the name belong to the file replaced: left there, they would be
+    // read as part of the copy.
+    dao::RemoveLogFiles(target_);
+    return 0;
+}
+
+int CatalogueCopy::RemoveLeftovers(const QString& folder) {
+    return dao::RemoveLeftoverCopies(folder);
+}
+
+} // namespace catalogue

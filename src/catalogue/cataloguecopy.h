@@ -1,0 +1,80 @@
+// A catalogue file's copy, the one way every route makes one (Save As, Compact, a new catalogue
+// from the template, the upgrade's copies, the build's template): the copy is written under a
+// scratch name beside the file it becomes, keyed and recorded as the route needs, synced, and
+// takes that file's name in one step once whole. A copy that is not put in place goes, with its
+// engine files; what a killed copy leaves is removed by RemoveLeftovers.
+//
+//   catalogue::CatalogueCopy copy(target);
+//   copy.CopyBytes(source);                       // or ExportTemplate / Compact
+//   if (const int error = copy.PutInPlace()) report(std::strerror(error));
+#pragma once
+
+#include <functional>
+#include <QString>
+
+namespace dao {
+class Database;
+}
+
+namespace catalogue {
+
+// What goes with putting the copy in place.
+struct CopyDuties {
+    // The password the connections use is recorded for the target's path before the copy takes
+    // its name (see RecordPasswordForPath), so the file opens whatever the setting becomes.
+    bool recordPassword = true;
+    // The permissions the copy takes before it takes its name: those of this file; empty: the ones
+    // it was made with (readable by its owner only, or what the caller gave it).
+    QString permissionsOf;
+};
+
+class CatalogueCopy {
+public:
+    // `scratch` empty: the copy is a marked temporary of the target's, locked while this object
+    // lives (so no clean-up takes it for a leftover) and readable by its owner alone from its
+    // creation. Given, that name is used, and a leftover of an earlier run under it is removed
+    // first (with its engine files).
+    explicit CatalogueCopy(QString target, QString scratch = QString(), CopyDuties duties = CopyDuties());
+    // A copy not put in place goes, with its engine files.
+    ~CatalogueCopy();
+    CatalogueCopy(const CatalogueCopy&) = delete;
+    CatalogueCopy& operator=(const CatalogueCopy&) = delete;
+
+    // The bytes of `source` (a catalogue the caller holds alone, its log folded in), with its
+    // modification time. `copied`, when given, is called after each block with the bytes so far.
+    // dao::DaoError 75 with the system's reason on failure.
+    void CopyBytes(const QString& source, const std::function<void(qint64)>& copied = {});
+    // A copy of the template `source` carrying the password the connections use from its first
+    // page on (catalogue::CopyTemplate). dao::DaoError on failure.
+    void ExportTemplate(const QString& source);
+    // The compacted copy of the catalogue `held` alone (which must be the target), written as
+    // "<target>.NEW" with the compaction's record (dao::DBEngine::CompactDatabase), which goes
+    // once the copy has taken its place. `step` as there. dao::DaoError on failure.
+    void Compact(dao::Database& held, const std::function<void()>& step = {});
+
+    // Records the password and sets the permissions (see CopyDuties), syncs the copy, renames it over
+    // the target, syncs the folder and removes the engine files left under the target's name;
+    // `released`, when given, runs between the rename and that removal (the caller lets go of a
+    // hold on the file replaced, whose closing writes under those names). 0, or the system's
+    // error number with the copy removed.
+    int PutInPlace(const std::function<void()>& released = {});
+
+    const QString& Scratch() const { return scratch_; }
+
+    // Removes from a folder of catalogues what killed copies left there (dao::RemoveLeftoverCopies):
+    // only files the program marks or records as its own copies and that no copy still running
+    // holds; never a file of the user's. The number removed.
+    static int RemoveLeftovers(const QString& folder);
+
+private:
+    void removeScratch();
+
+    QString target_;
+    QString scratch_;
+    CopyDuties duties_;
+    int lock_ = -1; // the marked temporary's lock
+    bool compacted_ = false;
+    bool placed_ = false;
+};
+
+} // namespace catalogue
