@@ -29,8 +29,14 @@ public:
     void UseInThisProcess() const;
     // How many streams play into the sink now; -1 when the server cannot be asked.
     int Streams() const;
+    // The server's numbers of the streams playing into the sink now (a new stream, a new number);
+    // empty also when the server cannot be asked.
+    QList<int> StreamNumbers() const;
 
 private:
+    // pactl's short list of the sink's streams, a line each; false when the server cannot be asked.
+    bool listStreams(QByteArray* lines) const;
+
     QTemporaryDir scratch_;
     QProcess server_;
     QProcessEnvironment client_;

@@ -1,6 +1,7 @@
 #include "mediaplayerbackend.h"
 
 #include "mcierrors.h"
+#include "sinkclock.h"
 #include "soundoutputwatch.h"
 
 #include <QAudioDevice>
@@ -26,10 +27,6 @@
 
 namespace mci {
 
-namespace {
-bool onGStreamer();
-}
-
 struct MediaPlayerBackend::Device {
     // Declared in the order they are needed: the player goes first, before the sound output it
     // plays into and the file it reads.
@@ -48,30 +45,6 @@ struct MediaPlayerBackend::Device {
     bool failedPlaying = false; // the player reported an error while it played
     quint64 failuresAtPlay = 0; // the sound server's failures counted when the play began
     StillWatch still;           // the position while it plays
-
-    bool played = false; // the sound output has played since it was made
-
-    // A new place on GStreamer is played through a sound output that has not played yet; true
-    // when the output was renewed. Qt runs that back end's pipeline on the system clock, and a
-    // PulseAudio sink slaved to it that has played before can, after a seek's flush, measure its
-    // skew against that clock as many hours and wait on it for good: the position stands still
-    // while the player says "playing". A new sink starts from the new place as a first play does.
-    // The old output is deleted from the event loop, once the player has let go of it.
-    bool renewSoundOutputForSeek() {
-        if (!played || !onGStreamer()) return false;
-        if (player->playbackState() == QMediaPlayer::PlayingState) player->pause();
-        // The old output is taken out before the new one goes in: a sink replaced in one step
-        // stays still too.
-        player->setAudioOutput(nullptr);
-        auto fresh = std::make_unique<QAudioOutput>();
-        fresh->setVolume(audio->volume());
-        fresh->setMuted(audio->isMuted());
-        audio.release()->deleteLater();
-        audio = std::move(fresh);
-        player->setAudioOutput(audio.get());
-        played = false;
-        return true;
-    }
 
     ~Device() {
         if (player) player->stop();
@@ -195,7 +168,6 @@ unsigned long MediaPlayerBackend::Execute(const Command& c, QString& reply) {
     if (verb == QLatin1String("resume")) {
         if (d.paused) {
             d.player->play();
-            d.played = true;
             d.paused = false;
         }
         return kNoError;
@@ -226,6 +198,8 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     // player would play into nothing (ffmpeg's would end the program).
     if (!SoundOutputMissing() && !RestoreSoundOutput()) return kErrSoundOutputLost;
 
+    // A seek then plays on through the same sound output (sinkclock.h).
+    if (onGStreamer()) ClockPlayersBySink();
     auto d = std::make_unique<Device>();
     d->player = std::make_unique<QMediaPlayer>();
     d->audio = std::make_unique<QAudioOutput>();
@@ -328,16 +302,9 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
         return kNoError;
     }
     d.stopped = false;
-    if (from >= 0 && d.renewSoundOutputForSeek()) {
-        // The new output's first sound is at the new place.
-        d.player->setPosition(from);
-        d.player->play();
-    } else {
-        d.player->play();
-        // A seek takes effect only once the player runs.
-        if (from >= 0) d.player->setPosition(from);
-    }
-    d.played = true;
+    d.player->play();
+    // A seek takes effect only once the player runs.
+    if (from >= 0) d.player->setPosition(from);
     return kNoError;
 }
 
@@ -431,11 +398,9 @@ unsigned long MediaPlayerBackend::seek(Device& d, const Command& c) {
         return kErrMissingParameter;
     }
     // A seek leaves the device stopped at the new place.
-    d.renewSoundOutputForSeek();
     if (d.player->playbackState() != QMediaPlayer::PausedState) {
         d.player->play();
         d.player->pause();
-        d.played = true;
     }
     d.player->setPosition(to);
     d.stopped = true;
