@@ -5,6 +5,7 @@
 
 #include "soundoutput.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -27,7 +28,9 @@ public:
     std::vector<qint16> Samples() const;
 
 private:
-    QTemporaryDir scratch_;
+    // Named without the application's name, which may hold a blank: a PulseAudio server address
+    // is cut at blanks.
+    QTemporaryDir scratch_{QDir::tempPath() + QStringLiteral("/sound-XXXXXX")};
     QString file_;
     QProcess parec_;
 };

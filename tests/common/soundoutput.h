@@ -3,6 +3,7 @@
 // never touched. The server ends with the object.
 #pragma once
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -37,7 +38,9 @@ private:
     // pactl's short list of the sink's streams, a line each; false when the server cannot be asked.
     bool listStreams(QByteArray* lines) const;
 
-    QTemporaryDir scratch_;
+    // Named without the application's name, which may hold a blank: a PulseAudio server address
+    // is cut at blanks.
+    QTemporaryDir scratch_{QDir::tempPath() + QStringLiteral("/sound-XXXXXX")};
     QProcess server_;
     QProcessEnvironment client_;
 };

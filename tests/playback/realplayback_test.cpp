@@ -567,9 +567,9 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
                 PlaybackCommands& cmd = *fx_->commands;
                 PlaybackControls& c = fx_->panel->controls;
                 constexpr int kSeeks = 100;
-                constexpr int kEnough = 4;        // stuck seeks that settle the outcome
-                constexpr int kHeardMs = 900;     // played after a seek before it is listened to
-                constexpr size_t kListen = 8820;  // the last fifth of a second recorded then
+                constexpr int kEnough = 4;       // stuck seeks that settle the outcome
+                constexpr int kHeardMs = 900;    // played after a seek before it is listened to
+                constexpr size_t kListen = 8820; // the last fifth of a second recorded then
                 int seeks = 0;
                 int stuck = 0;
                 int wrongPitch = 0;
@@ -578,12 +578,14 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
                 for (size_t f = 0; f < ids.size() && stuck < kEnough; ++f) {
                     cmd.setCurrentTrackID(ids[f]);
                     cmd.TavButton2_Click(2);
-                    if (!fx_->host->messages.isEmpty() || !waitFor([] { return MciGetPosition() > 0; }, kLong)) {
+                    if (!fx_->host->messages.isEmpty() ||
+                        !waitFor([] { return MciGetPosition() > 0; }, kLong)) {
                         std::fprintf(stderr, "%s did not play: %s\n", files[f],
                                      qPrintable(fx_->host->messages.join(QLatin1Char('|'))));
                         std::_Exit(5);
                     }
-                    const QList<int> firstStream = sound.Streams() == 1 ? sound.StreamNumbers() : QList<int>();
+                    const QList<int> firstStream =
+                        sound.Streams() == 1 ? sound.StreamNumbers() : QList<int>();
                     const int last = c.Image8->width() - 1;
                     const double length = c.RozadSlider1->MaxValue();
                     const int share = kSeeks / int(ids.size()) + (f == 0 ? kSeeks % int(ids.size()) : 0);
