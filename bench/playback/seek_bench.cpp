@@ -11,7 +11,8 @@
 //     pause (from the click until its event loop runs the next event). The default back end
 //     (GStreamer) against Qt's ffmpeg back end, the baseline, alternating.
 //   - busy: a CD track (a CUE/BIN image of a tone) playing while the window's thread is kept busy
-//     for 1.5 s, as a long step of New Database keeps it, against a file track doing the same.
+//     for 1.5 s, as a long step of New Database keeps it, against a file track doing the same; then
+//     12 clicks on the bar in each, the silence until the track sounds again.
 // Median and worst of each; the ratio to its baseline where that is not zero.
 //
 //   seek_bench [seeks]              (default 100)
@@ -292,8 +293,27 @@ int childBusy(bool cd) {
             return 6;
         silences.push_back(Child::silence(ch.heard.Samples(), from));
     }
+    // Then clicks on the bar, each timed in the sink until the tone sounds again.
+    std::vector<double> seekSilences;
+    QLabel* bar = ch.panel->c.Image8;
+    for (int i = 0; i < 12; ++i) {
+        const int x = (bar->width() - 1) * ((i * 5) % 12 + 1) / 16;
+        const size_t from = ch.heard.Samples().size();
+        QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, QPointF(x, 5),
+                                                         bar->mapToGlobal(QPointF(x, 5)), Qt::LeftButton,
+                                                         Qt::LeftButton, Qt::NoModifier));
+        // A second of the new place (a gap longer than that waits for it).
+        const bool heard = QTest::qWaitFor(
+            [&] {
+                const std::vector<qint16> now = ch.heard.Samples();
+                return now.size() > from + SinkRecording::kRate && ch.sounding(330);
+            },
+            20000);
+        seekSilences.push_back(heard ? Child::silence(ch.heard.Samples(), from) : 20.0);
+    }
     ch.commands->stop_menu_Click();
-    std::printf("%.3f %.3f\n", median(silences), worst(silences));
+    std::printf("%.3f %.3f %.3f %.3f\n", median(silences), worst(silences), median(seekSilences),
+                worst(seekSilences));
     std::fflush(stdout);
     ch.host->close();
     return 0;
@@ -349,8 +369,9 @@ int main(int argc, char** argv) {
         seeks);
     std::printf(
         "  default back end (GStreamer): median %.3f s, worst %.3f s, stuck %d of %d; ratio to ffmpeg %s "
-        "(median)\n",
-        gst[0], gst[1], int(gst[4]), int(gst[5]), qPrintable(ratio(gst[0], ffmpeg[0])));
+        "(median), %s (worst)\n",
+        gst[0], gst[1], int(gst[4]), int(gst[5]), qPrintable(ratio(gst[0], ffmpeg[0])),
+        qPrintable(ratio(gst[1], ffmpeg[1])));
     std::printf("  baseline (Qt's ffmpeg back end): median %.3f s, worst %.3f s, stuck %d of %d\n", ffmpeg[0],
                 ffmpeg[1], int(ffmpeg[4]), int(ffmpeg[5]));
     std::printf(
@@ -367,5 +388,10 @@ int main(int argc, char** argv) {
         "busy window (1.5 s, 5 times): CD track silence median %.3f s, worst %.3f s; file track (baseline) "
         "median %.3f s, worst %.3f s; difference %.3f s\n",
         cd[0], cd[1], file[0], file[1], cd[1] - file[1]);
+    if (cd.size() >= 4 && file.size() >= 4)
+        std::printf(
+            "seek in a track, 12 clicks: CD track silence median %.3f s, worst %.3f s; file track (baseline) "
+            "median %.3f s, worst %.3f s; ratio %s (median)\n",
+            cd[2], cd[3], file[2], file[3], qPrintable(ratio(cd[2], file[2])));
     return 0;
 }
