@@ -538,8 +538,9 @@ TEST_F(RealPlayback, ALostSoundOutputStopsTheTrackAndTheNextPlayPlaysOnceItIsBac
 // A click on the position bar while a file plays is heard from where it landed, at once and through
 // the same sound output: on the default back end, into a recorded sink of the test's own, each of
 // 100 clicks (MP3, Ogg and FLAC alike) is followed by the position moving on from its place, by
-// the pitch of that place's five seconds in the recording, and by no new stream in the sink (a
-// new output for each seek left a second of silence behind it). A seek whose position stands
+// the pitch of that place's five seconds in the recording, and, but for the seldom sink stuck on
+// its clock, by no new stream in the sink (a new output for each seek left a second of silence
+// behind it). A seek whose position stands
 // still is counted as stuck; after a few the run stops, as each waits out its bound.
 TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
@@ -567,7 +568,10 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
                 PlaybackCommands& cmd = *fx_->commands;
                 PlaybackControls& c = fx_->panel->controls;
                 constexpr int kSeeks = 100;
-                constexpr int kEnough = 4;       // stuck seeks that settle the outcome
+                constexpr int kEnough = 4; // stuck seeks that settle the outcome
+                // Seeks that may sound through a new stream: a sink seldom stuck on its clock after
+                // a seek is given a new one, once.
+                constexpr int kRenewed = 2;
                 constexpr int kHeardMs = 900;    // played after a seek before it is listened to
                 constexpr size_t kListen = 8820; // the last fifth of a second recorded then
                 int seeks = 0;
@@ -584,8 +588,7 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
                                      qPrintable(fx_->host->messages.join(QLatin1Char('|'))));
                         std::_Exit(5);
                     }
-                    const QList<int> firstStream =
-                        sound.Streams() == 1 ? sound.StreamNumbers() : QList<int>();
+                    QList<int> lastStream = sound.StreamNumbers();
                     const int last = c.Image8->width() - 1;
                     const double length = c.RozadSlider1->MaxValue();
                     const int share = kSeeks / int(ids.size()) + (f == 0 ? kSeeks % int(ids.size()) : 0);
@@ -629,13 +632,15 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
                                         .arg(pitch, 0, 'f', 0)
                                         .arg(expected);
                         }
-                        if (sound.StreamNumbers() != firstStream) ++newStreams;
+                        const QList<int> stream = sound.StreamNumbers();
+                        if (stream != lastStream) ++newStreams;
+                        lastStream = stream;
                     }
                 }
                 cmd.stop_menu_Click();
                 std::fprintf(stderr, "%d of %d seeks stuck, %d heard elsewhere, %d on a new stream: %s\n",
                              stuck, seeks, wrongPitch, newStreams, qPrintable(said));
-                code = stuck == 0 && wrongPitch == 0 && newStreams == 0 && seeks == kSeeks ? 0 : 3;
+                code = stuck == 0 && wrongPitch == 0 && newStreams <= kRenewed && seeks == kSeeks ? 0 : 3;
             }
             std::_Exit(code);
         },

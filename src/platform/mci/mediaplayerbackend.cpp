@@ -45,6 +45,29 @@ struct MediaPlayerBackend::Device {
     bool failedPlaying = false; // the player reported an error while it played
     quint64 failuresAtPlay = 0; // the sound server's failures counted when the play began
     StillWatch still;           // the position while it plays
+    bool renewed = false;       // the sound output was renewed since the last play command
+
+    // Seldom, after a seek's flush, the PulseAudio sink's clock reads a time hours away (the
+    // pipeline's start time then shows it), and as that clock never goes back, the sink waits on
+    // it for good while the player says "playing". A new sound output, with a clock of its own,
+    // plays on from the place. The old output is deleted from the event loop, once the player has
+    // let go of it; the old one is taken out before the new one goes in, as a sink replaced in one
+    // step stays still too.
+    void renewSoundOutput() {
+        const qint64 at = player->position();
+        player->pause();
+        player->setAudioOutput(nullptr);
+        auto fresh = std::make_unique<QAudioOutput>();
+        fresh->setVolume(audio->volume());
+        fresh->setMuted(audio->isMuted());
+        audio.release()->deleteLater();
+        audio = std::move(fresh);
+        player->setAudioOutput(audio.get());
+        player->setPosition(at);
+        player->play();
+        renewed = true;
+        still.Reset();
+    }
 
     ~Device() {
         if (player) player->stop();
@@ -294,6 +317,7 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
     d.failedPlaying = false;
     d.failuresAtPlay = SoundOutputFailures();
     d.still.Reset();
+    d.renewed = false;
     // Playing from the end plays nothing: the device is at the end, as after the last sample.
     if (length > 0 && from >= length) {
         if (d.player->playbackState() == QMediaPlayer::PlayingState) d.player->pause();
@@ -365,7 +389,11 @@ bool MediaPlayerBackend::outputLost(Device& d) {
         if (s == QMediaPlayer::StalledMedia || s == QMediaPlayer::LoadingMedia) d.still.Reset();
         if (!d.still.StoodStill(d.player->position())) return false;
     }
-    return SoundOutputLostSince(d.failuresAtPlay);
+    if (SoundOutputLostSince(d.failuresAtPlay)) return true;
+    // The output takes sound, yet the player stands still: a GStreamer sink stuck on its clock.
+    // Once for each play command: a sink that stands still again is left as it is.
+    if (!d.failedPlaying && !d.renewed && onGStreamer()) d.renewSoundOutput();
+    return false;
 }
 
 unsigned long MediaPlayerBackend::set(Device& d, const Command& c) {
