@@ -5,10 +5,11 @@ set -euo pipefail
 
 # python3: the build makes the table of HTML character references from its standard library.
 # zlib1g-dev: the downloads inflate compressed replies themselves, within their cap.
+# libglib2.0-dev: GObject, to give the GStreamer pipelines Qt Multimedia makes the clock of their sink.
 BUILD_PKGS=(build-essential cmake ninja-build pkg-config python3
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
   libsqlcipher-dev libicu-dev libfreeimage-dev libcdio-dev libcdio-paranoia-dev libiso9660-dev
-  shared-mime-info zlib1g-dev)
+  shared-mime-info zlib1g-dev libglib2.0-dev)
 # fonts-wine: metric-compatible Tahoma and MS Sans Serif, the faces the windows were drawn for;
 # xdg-utils: the launcher the desktop services use to open a file or address (Help > Index);
 # adwaita-icon-theme: the icons of the toolbar and menus where the desktop has no theme.

@@ -73,7 +73,7 @@ void NullSinkSound::UseInThisProcess() const {
         qputenv(name.toLocal8Bit().constData(), client_.value(name).toLocal8Bit());
 }
 
-int NullSinkSound::Streams() const {
+bool NullSinkSound::listStreams(QByteArray* lines) const {
     QProcess pactl;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : client_.keys())
@@ -82,7 +82,23 @@ int NullSinkSound::Streams() const {
     pactl.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
                 {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
     if (!pactl.waitForFinished(10000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0)
-        return -1;
-    const QByteArray out = pactl.readAllStandardOutput().trimmed();
+        return false;
+    *lines = pactl.readAllStandardOutput().trimmed();
+    return true;
+}
+
+int NullSinkSound::Streams() const {
+    QByteArray out;
+    if (!listStreams(&out)) return -1;
     return out.isEmpty() ? 0 : int(out.count('\n')) + 1;
+}
+
+QList<int> NullSinkSound::StreamNumbers() const {
+    QByteArray out;
+    QList<int> numbers;
+    if (!listStreams(&out) || out.isEmpty()) return numbers;
+    // "<number>\t<sink>\t<client>\t<driver>\t<format>" a line.
+    for (const QByteArray& line : out.split('\n'))
+        numbers.append(line.left(line.indexOf('\t')).toInt());
+    return numbers;
 }

@@ -3,6 +3,7 @@
 // never touched. The server ends with the object.
 #pragma once
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -29,9 +30,17 @@ public:
     void UseInThisProcess() const;
     // How many streams play into the sink now; -1 when the server cannot be asked.
     int Streams() const;
+    // The server's numbers of the streams playing into the sink now (a new stream, a new number);
+    // empty also when the server cannot be asked.
+    QList<int> StreamNumbers() const;
 
 private:
-    QTemporaryDir scratch_;
+    // pactl's short list of the sink's streams, a line each; false when the server cannot be asked.
+    bool listStreams(QByteArray* lines) const;
+
+    // Named without the application's name, which may hold a blank: a PulseAudio server address
+    // is cut at blanks.
+    QTemporaryDir scratch_{QDir::tempPath() + QStringLiteral("/sound-XXXXXX")};
     QProcess server_;
     QProcessEnvironment client_;
 };

@@ -3,16 +3,23 @@
 // clicks, and the toolbar's stop and the menu's toggles reach the commands.
 #include "appglobals.h"
 #include "appmessage.h"
+#include "audiocdregistration.h"
 #include "cataloguenamedialog.h"
+#include "cdaudiodevice.h"
+#include "cdaudiosink.h"
+#include "cueimage.h"
 #include "dao/dao.h"
 #include "dialogdriver.h"
 #include "filedialogchoice.h"
 #include "mainwindow.h"
 #include "mcibackend.h"
+#include "mcicdaudio.h"
 #include "playback/playlistfiles.h"
 #include "playback/playlistpositionlist.h"
 #include "playback/playlistview.h"
 #include "recordingbackend.h"
+#include "sinkrecording.h"
+#include "soundoutput.h"
 #include "tracklistwindow.h"
 #include "virtualdisplay.h"
 
@@ -363,6 +370,85 @@ TEST_F(PlaybackWindow, RepeatAfterNewDatabaseStopsAtTheTracksEndAndAnotherListPl
     EXPECT_EQ(control<QLabel>("Label5")->text(), QStringLiteral("00:06"));
     form->stop_menu_Click();
     mci::SetBackend(nullptr);
+}
+
+// A CD track (a CUE/BIN image of a steady tone) plays into a recorded sink of the test's own while
+// File > New Database makes and opens a catalogue: the recording goes on without a silent
+// stretch, the track's sound being fed while the window is busy. Counted in missing samples.
+TEST_F(PlaybackWindow, ACdTrackKeepsSoundingWhileNewDatabaseRuns) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir disc;
+    const QString cue =
+        cdtest::WriteCueImage(disc.path(), QStringLiteral("disc"), cdtest::Seconds({40}), 330);
+    ASSERT_FALSE(cue.isEmpty());
+    qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue));
+    const QString serial = AudioCdSerialInDrive(cue);
+    ASSERT_FALSE(serial.isEmpty());
+    const auto ids = add({Track{"Track 1", "Disc", "Disc", "2001", "Rock", "Unknown", "AudioCD"}});
+    db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = 'Track01.cda', "
+                               "[AudioCDSerial] = '%2', [TrackNo] = '1', [Length] = '00:40' WHERE [ID] = %3")
+                    .arg(cue, serial)
+                    .arg(ids[0]));
+    EXPECT_EXIT(
+        {
+            int code = 0;
+            {
+                NullSinkSound sound;
+                SinkRecording heard;
+                QString why;
+                if (!sound.Start(&why) || !heard.Start(sound, &why)) {
+                    std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
+                    std::_Exit(4);
+                }
+                sound.UseInThisProcess();
+                mci::SetCdAudioHandler(volume::CdAudioSendString);
+                volume::SetCdAudioOutput(volume::MakeCdAudioSink);
+                constexpr size_t kSecond = SinkRecording::kRate;
+                // Sound in the sink's last tenth of a second.
+                const auto sounding = [&] {
+                    const std::vector<qint16> s = heard.Samples();
+                    return s.size() > kSecond / 10 &&
+                           sinkmeasure::Pitch(s, s.size() - kSecond / 10, kSecond / 10) > 300;
+                };
+                fill(QString());
+                grid()->setSelectedRow(1);
+                form->play_menu_Click();
+                if (!QTest::qWaitFor(sounding, 60000)) {
+                    std::fprintf(stderr, "the track did not sound: %s\n", qPrintable(messages.join('|')));
+                    std::_Exit(5);
+                }
+                const size_t from = heard.Samples().size();
+                DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
+                    auto* f = qobject_cast<Form13*>(w);
+                    QTest::keyClicks(f->Text1, QStringLiteral("Fresh"));
+                    QTest::keyClick(f->Text1, Qt::Key_Return);
+                });
+                const QString old = CurrentDatabasePath;
+                form->new_database_Click();
+                if (!driver.done() || CurrentDatabasePath == old) {
+                    std::fprintf(stderr, "New Database did not open a catalogue\n");
+                    std::_Exit(6);
+                }
+                // A second and a half more of the track, then the recording is measured.
+                if (!QTest::qWaitFor([&] { return heard.Samples().size() > from + kSecond * 3 / 2; },
+                                     60000)) {
+                    std::fprintf(stderr, "the recording stopped\n");
+                    std::_Exit(7);
+                }
+                const std::vector<qint16> samples = heard.Samples();
+                long missing = 0;
+                for (int stretch : sinkmeasure::SilentStretches(samples, from, samples.size(), 44))
+                    missing += stretch;
+                form->stop_menu_Click();
+                std::fprintf(stderr, "%ld samples missing of %zu while New Database ran\n", missing,
+                             samples.size() - from);
+                code = missing == 0 ? 0 : 3;
+            }
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+    qunsetenv("CANTORRA_CD_IMAGES");
 }
 
 TEST_F(PlaybackWindow, TheNewPictureEmptiesTheListAndTheClosePictureHidesThePanel) {

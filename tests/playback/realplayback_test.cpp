@@ -14,10 +14,12 @@
 #include "mmcontrol.h"
 #include "playback/mcifiledevice.h"
 #include "playbackfixture.h"
+#include "sinkrecording.h"
 #include "slider/dmslider.h"
 #include "soundoutput.h"
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -533,10 +535,13 @@ TEST_F(RealPlayback, ALostSoundOutputStopsTheTrackAndTheNextPlayPlaysOnceItIsBac
     qunsetenv("CANTORRA_CD_IMAGES");
 }
 
-// A click on the position bar while a file plays is heard from where it landed: on the default back
-// end, into a sink of the test's own, each of 100 clicks is followed by the position moving on from
-// its place, in MP3, Ogg and FLAC alike. A seek whose position stands still is counted as stuck;
-// after a few the run stops, as each waits out its bound.
+// A click on the position bar while a file plays is heard from where it landed, at once and through
+// the same sound output: on the default back end, into a recorded sink of the test's own, each of
+// 100 clicks (MP3, Ogg and FLAC alike) is followed by the position moving on from its place, by
+// the pitch of that place's five seconds in the recording, and, but for the seldom sink stuck on
+// its clock, by no new stream in the sink (a new output for each seek left a second of silence
+// behind it). A seek whose position stands
+// still is counted as stuck; after a few the run stops, as each waits out its bound.
 TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -553,8 +558,9 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
             {
                 qunsetenv("QT_MEDIA_BACKEND");
                 NullSinkSound sound;
+                SinkRecording heard;
                 QString why;
-                if (!sound.Start(&why)) {
+                if (!sound.Start(&why) || !heard.Start(sound, &why)) {
                     std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
                     std::_Exit(4);
                 }
@@ -563,29 +569,46 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
                 PlaybackControls& c = fx_->panel->controls;
                 constexpr int kSeeks = 100;
                 constexpr int kEnough = 4; // stuck seeks that settle the outcome
+                // Seeks that may sound through a new stream: a sink seldom stuck on its clock after
+                // a seek is given a new one, once.
+                constexpr int kRenewed = 2;
+                constexpr int kHeardMs = 900;    // played after a seek before it is listened to
+                constexpr size_t kListen = 8820; // the last fifth of a second recorded then
                 int seeks = 0;
                 int stuck = 0;
+                int wrongPitch = 0;
+                int newStreams = 0;
                 QString said;
                 for (size_t f = 0; f < ids.size() && stuck < kEnough; ++f) {
                     cmd.setCurrentTrackID(ids[f]);
                     cmd.TavButton2_Click(2);
-                    if (!fx_->host->messages.isEmpty() || !waitFor([] { return MciGetPosition() > 0; }, kLong)) {
+                    if (!fx_->host->messages.isEmpty() ||
+                        !waitFor([] { return MciGetPosition() > 0; }, kLong)) {
                         std::fprintf(stderr, "%s did not play: %s\n", files[f],
                                      qPrintable(fx_->host->messages.join(QLatin1Char('|'))));
                         std::_Exit(5);
                     }
+                    QList<int> lastStream = sound.StreamNumbers();
                     const int last = c.Image8->width() - 1;
+                    const double length = c.RozadSlider1->MaxValue();
                     const int share = kSeeks / int(ids.size()) + (f == 0 ? kSeeks % int(ids.size()) : 0);
                     for (int i = 0; i < share && stuck < kEnough; ++i) {
-                        // Spread over the file short of its last seconds, back and forth.
-                        const int x = (i * 37 + int(f) * 11) % (last * 8 / 10);
+                        // Back and forth over the file's first seven stretches of five seconds, never
+                        // twice in a row to the same one, a second and a half into it.
+                        const int stretch = (i * 3 + int(f)) % 7;
+                        const int x = qRound((stretch * 5000 + 1500) / length * last);
                         cmd.Image8_MouseDown(x);
                         ++seeks;
                         const qint32 landed = qint32(c.RozadSlider1->Value());
+                        if (landed / 5000 != stretch || landed % 5000 < 700 || landed % 5000 > 2300) {
+                            std::fprintf(stderr, "pixel %d of %d is %d ms, not inside stretch %d\n", x, last,
+                                         landed, stretch);
+                            std::_Exit(6);
+                        }
                         const bool moved = waitFor(
                             [&] {
                                 return MciGetMode() == QLatin1String("playing") &&
-                                       MciGetPosition() > landed + 300;
+                                       MciGetPosition() > landed + kHeardMs;
                             },
                             20000);
                         if (!moved) {
@@ -595,12 +618,29 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
                                         .arg(landed)
                                         .arg(MciGetMode())
                                         .arg(MciGetPosition());
+                            continue;
                         }
+                        const std::vector<qint16> samples = heard.Samples();
+                        const double pitch = sinkmeasure::Pitch(
+                            samples, samples.size() > kListen ? samples.size() - kListen : 0, kListen);
+                        const int expected = 220 + 40 * stretch;
+                        if (std::abs(pitch - expected) > 12) {
+                            ++wrongPitch;
+                            said += QStringLiteral("%1 at %2 sounded %3 Hz, not %4; ")
+                                        .arg(QLatin1String(files[f]))
+                                        .arg(landed)
+                                        .arg(pitch, 0, 'f', 0)
+                                        .arg(expected);
+                        }
+                        const QList<int> stream = sound.StreamNumbers();
+                        if (stream != lastStream) ++newStreams;
+                        lastStream = stream;
                     }
                 }
                 cmd.stop_menu_Click();
-                std::fprintf(stderr, "%d of %d seeks stuck: %s\n", stuck, seeks, qPrintable(said));
-                code = stuck == 0 && seeks == kSeeks ? 0 : 3;
+                std::fprintf(stderr, "%d of %d seeks stuck, %d heard elsewhere, %d on a new stream: %s\n",
+                             stuck, seeks, wrongPitch, newStreams, qPrintable(said));
+                code = stuck == 0 && wrongPitch == 0 && newStreams <= kRenewed && seeks == kSeeks ? 0 : 3;
             }
             std::_Exit(code);
         },

@@ -1,6 +1,7 @@
 #include "mediaplayerbackend.h"
 
 #include "mcierrors.h"
+#include "sinkclock.h"
 #include "soundoutputwatch.h"
 
 #include <QAudioDevice>
@@ -26,10 +27,6 @@
 
 namespace mci {
 
-namespace {
-bool onGStreamer();
-}
-
 struct MediaPlayerBackend::Device {
     // Declared in the order they are needed: the player goes first, before the sound output it
     // plays into and the file it reads.
@@ -48,20 +45,17 @@ struct MediaPlayerBackend::Device {
     bool failedPlaying = false; // the player reported an error while it played
     quint64 failuresAtPlay = 0; // the sound server's failures counted when the play began
     StillWatch still;           // the position while it plays
+    bool renewed = false;       // the sound output was renewed since the last play command
 
-    bool played = false; // the sound output has played since it was made
-
-    // A new place on GStreamer is played through a sound output that has not played yet; true
-    // when the output was renewed. Qt runs that back end's pipeline on the system clock, and a
-    // PulseAudio sink slaved to it that has played before can, after a seek's flush, measure its
-    // skew against that clock as many hours and wait on it for good: the position stands still
-    // while the player says "playing". A new sink starts from the new place as a first play does.
-    // The old output is deleted from the event loop, once the player has let go of it.
-    bool renewSoundOutputForSeek() {
-        if (!played || !onGStreamer()) return false;
-        if (player->playbackState() == QMediaPlayer::PlayingState) player->pause();
-        // The old output is taken out before the new one goes in: a sink replaced in one step
-        // stays still too.
+    // Seldom, after a seek's flush, the PulseAudio sink's clock reads a time hours away (the
+    // pipeline's start time then shows it), and as that clock never goes back, the sink waits on
+    // it for good while the player says "playing". A new sound output, with a clock of its own,
+    // plays on from the place. The old output is deleted from the event loop, once the player has
+    // let go of it; the old one is taken out before the new one goes in, as a sink replaced in one
+    // step stays still too.
+    void renewSoundOutput() {
+        const qint64 at = player->position();
+        player->pause();
         player->setAudioOutput(nullptr);
         auto fresh = std::make_unique<QAudioOutput>();
         fresh->setVolume(audio->volume());
@@ -69,8 +63,10 @@ struct MediaPlayerBackend::Device {
         audio.release()->deleteLater();
         audio = std::move(fresh);
         player->setAudioOutput(audio.get());
-        played = false;
-        return true;
+        player->setPosition(at);
+        player->play();
+        renewed = true;
+        still.Reset();
     }
 
     ~Device() {
@@ -195,7 +191,6 @@ unsigned long MediaPlayerBackend::Execute(const Command& c, QString& reply) {
     if (verb == QLatin1String("resume")) {
         if (d.paused) {
             d.player->play();
-            d.played = true;
             d.paused = false;
         }
         return kNoError;
@@ -226,6 +221,8 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     // player would play into nothing (ffmpeg's would end the program).
     if (!SoundOutputMissing() && !RestoreSoundOutput()) return kErrSoundOutputLost;
 
+    // A seek then plays on through the same sound output (sinkclock.h).
+    if (onGStreamer()) ClockPlayersBySink();
     auto d = std::make_unique<Device>();
     d->player = std::make_unique<QMediaPlayer>();
     d->audio = std::make_unique<QAudioOutput>();
@@ -320,6 +317,7 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
     d.failedPlaying = false;
     d.failuresAtPlay = SoundOutputFailures();
     d.still.Reset();
+    d.renewed = false;
     // Playing from the end plays nothing: the device is at the end, as after the last sample.
     if (length > 0 && from >= length) {
         if (d.player->playbackState() == QMediaPlayer::PlayingState) d.player->pause();
@@ -328,16 +326,9 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
         return kNoError;
     }
     d.stopped = false;
-    if (from >= 0 && d.renewSoundOutputForSeek()) {
-        // The new output's first sound is at the new place.
-        d.player->setPosition(from);
-        d.player->play();
-    } else {
-        d.player->play();
-        // A seek takes effect only once the player runs.
-        if (from >= 0) d.player->setPosition(from);
-    }
-    d.played = true;
+    d.player->play();
+    // A seek takes effect only once the player runs.
+    if (from >= 0) d.player->setPosition(from);
     return kNoError;
 }
 
@@ -398,7 +389,11 @@ bool MediaPlayerBackend::outputLost(Device& d) {
         if (s == QMediaPlayer::StalledMedia || s == QMediaPlayer::LoadingMedia) d.still.Reset();
         if (!d.still.StoodStill(d.player->position())) return false;
     }
-    return SoundOutputLostSince(d.failuresAtPlay);
+    if (SoundOutputLostSince(d.failuresAtPlay)) return true;
+    // The output takes sound, yet the player stands still: a GStreamer sink stuck on its clock.
+    // Once for each play command: a sink that stands still again is left as it is.
+    if (!d.failedPlaying && !d.renewed && onGStreamer()) d.renewSoundOutput();
+    return false;
 }
 
 unsigned long MediaPlayerBackend::set(Device& d, const Command& c) {
@@ -431,11 +426,9 @@ unsigned long MediaPlayerBackend::seek(Device& d, const Command& c) {
         return kErrMissingParameter;
     }
     // A seek leaves the device stopped at the new place.
-    d.renewSoundOutputForSeek();
     if (d.player->playbackState() != QMediaPlayer::PausedState) {
         d.player->play();
         d.player->pause();
-        d.played = true;
     }
     d.player->setPosition(to);
     d.stopped = true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cdio/cdio.h>
 #include <cstring>
+#include <memory>
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -15,6 +16,8 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThread>
 
 namespace volume {
 
@@ -101,6 +104,68 @@ private:
     int frames_ = 0;
 };
 
+// The sink and the sectors it reads live on a thread of their own, whose event loop feeds the sound
+// server: the window's thread may be busy for seconds (New Database opening a catalogue) while the
+// track sounds on. The window asks that thread and waits for its answer, a moment at most; a thread
+// that stops answering (the sound server gone while it held the connection) is given up for good,
+// and the output counts as lost.
+class SinkThread {
+public:
+    SinkThread() : thread_(new QThread) {
+        thread_->setObjectName(QStringLiteral("CD sound"));
+        context_ = new QObject;
+        context_->moveToThread(thread_);
+        thread_->start();
+    }
+    ~SinkThread() {
+        if (hung_) return; // the thread and what it holds are left to the run
+        run([this] {
+            delete context_;
+            return true;
+        });
+        thread_->quit();
+        if (thread_->wait(kAnswerMs)) delete thread_;
+    }
+    SinkThread(const SinkThread&) = delete;
+    SinkThread& operator=(const SinkThread&) = delete;
+
+    // Runs `job` on the thread; its answer, or `fallback` when the thread does not answer.
+    template <typename R, typename F> R run(F job, R fallback = R()) {
+        if (hung_) return fallback;
+        auto answer = std::make_shared<R>(fallback);
+        auto done = std::make_shared<QSemaphore>();
+        QMetaObject::invokeMethod(
+            context_,
+            [job, answer, done]() mutable {
+                *answer = job();
+                done->release();
+            },
+            Qt::QueuedConnection);
+        if (!done->tryAcquire(1, kAnswerMs)) {
+            hung_ = true;
+            return fallback;
+        }
+        return *answer;
+    }
+    template <typename F> bool run(F job) { return run<bool>(std::move(job), false); }
+    bool Hung() const { return hung_; }
+
+private:
+    static constexpr int kAnswerMs = 10000;
+    QThread* thread_;
+    QObject* context_ = nullptr;
+    bool hung_ = false;
+};
+
+// What the window reads of the sink, taken on its thread in one go.
+struct SinkState {
+    bool exists = false;
+    qint64 processedUSecs = 0;
+    QAudio::State state = QAudio::StoppedState;
+    QAudio::Error error = QAudio::NoError;
+    bool atEnd = true; // the stream has handed over its last sector
+};
+
 class CdAudioSink : public CdAudioOutput {
 public:
     ~CdAudioSink() override { Stop(); }
@@ -114,7 +179,7 @@ public:
             return true;
         }
         // After the sound server went away, Qt connects to it again here, or the track is refused.
-        if (!mci::RestoreSoundOutput()) {
+        if (!mci::RestoreSoundOutput() || feeder_.Hung()) {
             lost_ = true;
             return false;
         }
@@ -127,73 +192,115 @@ public:
         format.setChannelCount(2);
         format.setSampleFormat(QAudioFormat::Int16);
         if (!device.isFormatSupported(format)) return false;
-        auto stream = std::make_unique<CdSectorStream>();
-        if (!stream->openSource(source, fromFrame, toFrame)) return false;
-        // The stream is the sink's child: it lives as long as the sink reads from it, however late
-        // the sink goes.
-        auto* sink = new QAudioSink(device, format);
-        stream->setParent(sink);
-        stream_ = stream.release();
-        sink_ = sink;
-        sink->start(stream_);
-        if (sink->error() != QAudio::NoError) {
+        QPointer<QAudioSink>* sink = &sink_;
+        QPointer<CdSectorStream>* stream = &stream_;
+        const bool started = feeder_.run([=] {
+            auto sectors = std::make_unique<CdSectorStream>();
+            if (!sectors->openSource(source, fromFrame, toFrame)) return false;
+            // The stream is the sink's child: it lives as long as the sink reads from it.
+            auto* s = new QAudioSink(device, format);
+            sectors->setParent(s);
+            *stream = sectors.release();
+            *sink = s;
+            s->start(*stream);
+            return s->error() == QAudio::NoError;
+        });
+        started_ = true;
+        if (!started) {
             Stop();
+            lost_ = feeder_.Hung();
             return false;
         }
         return true;
     }
     void Pause() override {
         if (silent_) silent_->Pause();
-        if (sink_) sink_->suspend();
+        if (started_)
+            feeder_.run([sink = &sink_] {
+                if (*sink) (*sink)->suspend();
+                return true;
+            });
     }
     void Resume() override {
         if (silent_) silent_->Resume();
-        if (sink_) sink_->resume();
+        if (started_)
+            feeder_.run([sink = &sink_] {
+                if (*sink) (*sink)->resume();
+                return true;
+            });
     }
     void Stop() override {
-        // Deleting a sink lets the event loop run (Qt's PulseAudio sink does), and an event then may
-        // ask this output, or the device that owns it, anything, or close it. So the output lets
-        // go of the sink first and the sink goes later, from the event loop; nothing here is
-        // touched once the sink has been told to stop.
         silent_.reset();
-        QAudioSink* sink = sink_;
-        sink_ = nullptr;
-        stream_ = nullptr;
-        if (!sink) return;
-        sink->stop();
-        sink->deleteLater();
+        if (!started_) return;
+        started_ = false;
+        // Deleting a sink lets its thread's event loop run; it goes from there, later.
+        feeder_.run([sink = &sink_, stream = &stream_] {
+            QAudioSink* s = *sink;
+            *sink = nullptr;
+            *stream = nullptr;
+            if (s) {
+                s->stop();
+                s->deleteLater();
+            }
+            return true;
+        });
     }
     int PlayedFrames() const override {
         if (silent_) return silent_->PlayedFrames();
-        return sink_ ? static_cast<int>(sink_->processedUSecs() * kFramesPerSecond / 1000000) : 0;
+        return static_cast<int>(state().processedUSecs * kFramesPerSecond / 1000000);
     }
     bool Finished() const override {
         if (silent_) return silent_->Finished();
-        return !sink_ || !stream_ ||
-               (stream_->atEnd() && sink_->state() != QAudio::ActiveState &&
-                sink_->state() != QAudio::SuspendedState);
+        const SinkState now = state();
+        return finished(now);
     }
     bool Lost() const override {
-        if (lost_ || silent_ || !sink_ || !stream_ || Finished()) return lost_;
-        if (sink_->state() == QAudio::SuspendedState) {
+        if (lost_ || silent_ || !started_) return lost_;
+        if (feeder_.Hung()) {
+            lost_ = true;
+            return lost_;
+        }
+        const SinkState now = state();
+        if (finished(now)) return lost_;
+        if (now.state == QAudio::SuspendedState) {
             still_.Reset();
             return false;
         }
         // The sink reports a failed stream, or the frames heard stand still.
-        const QAudio::Error error = sink_->error();
-        if (error != QAudio::FatalError && error != QAudio::IOError && error != QAudio::OpenError) {
-            if (!still_.StoodStill(sink_->processedUSecs())) return false;
+        if (now.error != QAudio::FatalError && now.error != QAudio::IOError &&
+            now.error != QAudio::OpenError) {
+            if (!still_.StoodStill(now.processedUSecs)) return false;
         }
         lost_ = mci::SoundOutputLostSince(failuresAtStart_);
         return lost_;
     }
 
 private:
+    SinkState state() const {
+        if (!started_) return SinkState();
+        return feeder_.run<SinkState>([sink = &sink_, stream = &stream_] {
+            SinkState now;
+            if (!*sink || !*stream) return now;
+            now.exists = true;
+            now.processedUSecs = (*sink)->processedUSecs();
+            now.state = (*sink)->state();
+            now.error = (*sink)->error();
+            now.atEnd = (*stream)->atEnd();
+            return now;
+        });
+    }
+    static bool finished(const SinkState& now) {
+        return !now.exists ||
+               (now.atEnd && now.state != QAudio::ActiveState && now.state != QAudio::SuspendedState);
+    }
+
     std::unique_ptr<SilentCdOutput> silent_;
-    // Owned by the Qt object tree, not here: the sink by no one until Stop hands it to the event
-    // loop, the stream by the sink.
+    // Made, read and deleted on the sink thread only: the sink owned by the Qt object tree there
+    // (by no one until Stop hands it to that thread's event loop), the stream by the sink.
     QPointer<QAudioSink> sink_;
     QPointer<CdSectorStream> stream_;
+    bool started_ = false; // a sink was started on the thread and not stopped since
+    mutable SinkThread feeder_;
     // The sound output went away: seen while it played, or no output to start on.
     mutable bool lost_ = false;
     quint64 failuresAtStart_ = 0;

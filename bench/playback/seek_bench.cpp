@@ -1,0 +1,397 @@
+// seek_bench: what a click on the position bar costs in silence and in the window's pause, and what
+// a busy window costs a CD track in silence, against baselines measured in the same run.
+//
+// Each measure runs in a child process of its own (Qt takes its media back end once per run), with
+// a PulseAudio server of its own whose null sink is recorded (parec): a silence is counted in the
+// recording's missing samples, not by a clock.
+//   - seek: a tone whose pitch rises every five seconds, as MP3, Ogg and FLAC; each plays through the
+//     playback commands (the Play button) and the bar is clicked (a mouse press posted to it, as the
+//     user's click arrives) 100 times in all, back and forth over the file. For each click: the
+//     silence in the sink from the click until the asked place's pitch sounds, and the window's
+//     pause (from the click until its event loop runs the next event). The default back end
+//     (GStreamer) against Qt's ffmpeg back end, the baseline, alternating.
+//   - busy: a CD track (a CUE/BIN image of a tone) playing while the window's thread is kept busy
+//     for 1.5 s, as a long step of New Database keeps it, against a file track doing the same; then
+//     12 clicks on the bar in each, the silence until the track sounds again.
+// Median and worst of each; the ratio to its baseline where that is not zero.
+//
+//   seek_bench [seeks]              (default 100)
+//   seek_bench --child seek BACKEND SEEKS | --child busy cd|file
+// Needs pulseaudio, pactl, parec and ffmpeg.
+
+#include "audiocdregistration.h"
+#include "cdaudiodevice.h"
+#include "cdaudiosink.h"
+#include "cueimage.h"
+#include "dao/dao.h"
+#include "mcibackend.h"
+#include "mcicdaudio.h"
+#include "mmcontrol.h"
+#include "playbackcommands.h"
+#include "playbackhost.h"
+#include "playlistpositionlist.h"
+#include "playlistview.h"
+#include "schema.h"
+#include "sinkrecording.h"
+#include "slider/dmslider.h"
+#include "soundoutput.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <vector>
+
+namespace {
+
+class BenchHost : public PlaybackHost {
+public:
+    explicit BenchHost(const QString& catalogue) : catalogue_(catalogue) {}
+    QString CatalogueFile() const override { return catalogue_; }
+    QAction* MenuAction(const QString&, int) const override { return nullptr; }
+    void PlacePanels() override {}
+    int GridRowCount() const override { return 0; }
+    int GridColumnCount() const override { return 0; }
+    int GridSelectedRow() const override { return 0; }
+    void SetGridSelectedRow(int) override {}
+    QString GridCellText(int, int) const override { return QString(); }
+    bool IsGridRowSelected(int) const override { return false; }
+    int PosaEinaiSelect() const override { return 0; }
+    void ShowArtistInfoPanel(qint32) override {}
+    int ShowMessage(const QString& text, int, const QString&, QWidget*) override {
+        said = text;
+        return 1;
+    }
+    QString ShowOpenFileDialog(const QString&, const QString&, int) override { return QString(); }
+    bool OpenWithAssociatedProgram(const QString&) override { return false; }
+    QString ProgramFolder() const override { return QDir::tempPath(); }
+    void SetStatusText(int, const QString&) override {}
+    QString DriveSerialNumber(const QString& drive) override { return AudioCdSerialInDrive(drive); }
+    void StopAudioCD() override {}
+    bool SoundOutputMissing() const override { return mci::SoundOutputMissing(); }
+    void close() {
+        if (db_) db_->Close();
+    }
+    QString said;
+
+protected:
+    std::shared_ptr<dao::Database> Catalogue() override {
+        if (!db_) db_ = dao::DBEngine::OpenDatabase(catalogue_);
+        return db_;
+    }
+
+private:
+    QString catalogue_;
+    std::shared_ptr<dao::Database> db_;
+};
+
+bool run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A tone of `seconds` whose pitch rises by 40 Hz every five seconds from 220 Hz.
+bool risingTone(const QString& path, int seconds) {
+    return run(QStringLiteral("ffmpeg"),
+               {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                QStringLiteral("aevalsrc='0.5*sin(2*PI*(220+40*floor(t/5))*t)':s=44100:d=%1").arg(seconds),
+                "-ac", "1", path});
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+double worst(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+// The play panel's controls on one shown window, the position bar as wide as the main window's.
+struct Panel {
+    QWidget window;
+    PlaybackControls c;
+    Panel() {
+        window.resize(600, 120);
+        c.Picture1 = new QWidget(&window);
+        c.Picture1->setGeometry(0, 0, 600, 100);
+        c.Picture10 = new QWidget(&window);
+        c.ListView1 = new PlaylistView(c.Picture10);
+        c.MMControl1 = new MMControl(&window);
+        c.Timer1 = new QTimer(&window);
+        c.Timer1->setInterval(1000);
+        c.List1 = new PlaylistPositionList(c.Picture10);
+        c.RozadSlider1 = new DMSlider(c.Picture1);
+        c.Image8 = new QLabel(c.Picture1);
+        c.Image8->setGeometry(8, 64, 432, 13);
+        c.Imgbar = new QLabel(c.Picture1);
+        c.Imgbar->setGeometry(8, 62, 8, 17);
+        for (QLabel** l : {&c.Label4, &c.Label5, &c.Label8, &c.Label9, &c.Label15})
+            *l = new QLabel(c.Picture1);
+        c.Text2 = new QTextEdit(c.Picture1);
+        for (QLabel*& b : c.cbutton)
+            b = new QLabel(c.Picture1);
+        for (QLabel** l : {&c.loadpl, &c.savepl, &c.Newpl, &c.deletetrack, &c.scroll, &c.Image24})
+            *l = new QLabel(c.Picture10);
+    }
+};
+
+qint32 addTrack(dao::Database& db, const QString& folder, const QString& file, const QString& format,
+                const QString& serial) {
+    db.Execute(
+        QStringLiteral("INSERT INTO MediaFiles (Title, Artist, Album, Length, Format, FilePath, FileName, "
+                       "FriendlyFilePathID, AudioCDSerial, TrackNo) VALUES ('%1', 'Bench', 'Bench', "
+                       "'0:40', '%2', '%3', '%4', '%5', %6, '1')")
+            .arg(file, format, folder, file, folder + QLatin1Char('/') + file,
+                 serial.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + serial + QLatin1Char('\'')));
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT MAX(ID) AS Last FROM MediaFiles"));
+    return rs->Value(QStringLiteral("Last")).toInt();
+}
+
+struct Child {
+    NullSinkSound sound;
+    SinkRecording heard;
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/seek-XXXXXX")};
+    std::unique_ptr<BenchHost> host;
+    std::unique_ptr<Panel> panel;
+    std::unique_ptr<PlaybackCommands> commands;
+    std::shared_ptr<dao::Database> db;
+
+    bool start() {
+        QString why;
+        if (!sound.Start(&why) || !heard.Start(sound, &why)) {
+            std::fprintf(stderr, "seek_bench: no sound output: %s\n", qPrintable(why));
+            return false;
+        }
+        sound.UseInThisProcess();
+        mci::SetCdAudioHandler(volume::CdAudioSendString);
+        volume::SetCdAudioOutput(volume::MakeCdAudioSink);
+        const QString catalogue = dir.filePath(QStringLiteral("bench.mmf"));
+        catalogue::CreateCatalogue(catalogue);
+        db = dao::DBEngine::OpenDatabase(catalogue);
+        host = std::make_unique<BenchHost>(catalogue);
+        panel = std::make_unique<Panel>();
+        commands = std::make_unique<PlaybackCommands>(*host, panel->c, nullptr);
+        QObject::connect(panel->c.Timer1, &QTimer::timeout, commands.get(),
+                         [this] { commands->Timer1_Timer(); });
+        panel->window.show();
+        return true;
+    }
+    // Plays the track through the Play button's command; false when nothing sounds.
+    bool play(qint32 id) {
+        commands->setCurrentTrackID(id);
+        commands->TavButton2_Click(2);
+        return QTest::qWaitFor([&] { return sounding(0); }, 60000);
+    }
+    // The last tenth of a second recorded sounds (at `pitch`, when one is given).
+    bool sounding(int pitch) const {
+        const std::vector<qint16> s = heard.Samples();
+        constexpr size_t kTenth = SinkRecording::kRate / 10;
+        if (s.size() < kTenth) return false;
+        const double p = sinkmeasure::Pitch(s, s.size() - kTenth, kTenth);
+        return pitch > 0 ? std::abs(p - pitch) < 12 : p > 100;
+    }
+    static double silence(const std::vector<qint16>& s, size_t from) {
+        long missing = 0;
+        for (int stretch : sinkmeasure::SilentStretches(s, from, s.size(), 44))
+            missing += stretch;
+        return double(missing) / SinkRecording::kRate;
+    }
+};
+
+int childSeek(int seeks) {
+    Child ch;
+    if (!ch.start()) return 4;
+    std::vector<qint32> ids;
+    for (const char* name : {"rise.mp3", "rise.ogg", "rise.flac"}) {
+        if (!risingTone(ch.dir.filePath(QLatin1String(name)), 40)) return 5;
+        ids.push_back(addTrack(*ch.db, ch.dir.path(), QLatin1String(name), QStringLiteral("MP3"), QString()));
+    }
+    std::vector<double> silences, pauses;
+    int stuck = 0;
+    QLabel* bar = ch.panel->c.Image8;
+    for (size_t f = 0; f < ids.size(); ++f) {
+        if (!ch.play(ids[f])) {
+            std::fprintf(stderr, "seek_bench: the file did not sound: %s\n", qPrintable(ch.host->said));
+            return 5;
+        }
+        const double length = ch.panel->c.RozadSlider1->MaxValue();
+        const int share = seeks / int(ids.size()) + (f == 0 ? seeks % int(ids.size()) : 0);
+        for (int i = 0; i < share; ++i) {
+            const int stretch = (i * 3 + int(f)) % 7;
+            const int x = qRound((stretch * 5000 + 1500) / length * (bar->width() - 1));
+            const size_t from = ch.heard.Samples().size();
+            // The click arrives as the user's does; the pause runs until the loop's next event.
+            QElapsedTimer clock;
+            clock.start();
+            QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, QPointF(x, 5),
+                                                             bar->mapToGlobal(QPointF(x, 5)), Qt::LeftButton,
+                                                             Qt::LeftButton, Qt::NoModifier));
+            qint64 pause = -1;
+            QTimer::singleShot(0, bar, [&] { pause = clock.elapsed(); });
+            const bool heard =
+                QTest::qWaitFor([&] { return pause >= 0 && ch.sounding(220 + 40 * stretch); }, 20000);
+            if (!heard) ++stuck;
+            pauses.push_back(pause / 1000.0);
+            silences.push_back(heard ? Child::silence(ch.heard.Samples(), from) : 20.0);
+            // A little of the new place before the next click.
+            QTest::qWait(300);
+        }
+    }
+    ch.commands->stop_menu_Click();
+    std::printf("%.3f %.3f %.3f %.3f %d %zu\n", median(silences), worst(silences), median(pauses),
+                worst(pauses), stuck, silences.size());
+    std::fflush(stdout);
+    ch.host->close();
+    return 0;
+}
+
+int childBusy(bool cd) {
+    Child ch;
+    if (!ch.start()) return 4;
+    qint32 id = 0;
+    if (cd) {
+        const QString cue =
+            cdtest::WriteCueImage(ch.dir.path(), QStringLiteral("disc"), cdtest::Seconds({40}), 330);
+        qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue));
+        id = addTrack(*ch.db, cue, QStringLiteral("Track01.cda"), QStringLiteral("AudioCD"),
+                      AudioCdSerialInDrive(cue));
+    } else {
+        const QString file = ch.dir.filePath(QStringLiteral("tone.ogg"));
+        if (!run(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                            "sine=frequency=330:duration=40", "-ac", "1", file}))
+            return 5;
+        id = addTrack(*ch.db, ch.dir.path(), QStringLiteral("tone.ogg"), QStringLiteral("OGG"), QString());
+    }
+    std::vector<double> silences;
+    for (int round = 0; round < 5; ++round) {
+        if (round == 0 && !ch.play(id)) {
+            std::fprintf(stderr, "seek_bench: the track did not sound: %s\n", qPrintable(ch.host->said));
+            return 5;
+        }
+        QTest::qWait(500);
+        const size_t from = ch.heard.Samples().size();
+        // The window's thread busy, as in a long step of New Database.
+        QElapsedTimer busy;
+        busy.start();
+        volatile long spin = 0;
+        while (busy.elapsed() < 1500)
+            spin = spin + 1;
+        // Until the recording has the busy stretch and a second more.
+        if (!QTest::qWaitFor([&] { return ch.heard.Samples().size() > from + SinkRecording::kRate * 5 / 2; },
+                             30000))
+            return 6;
+        silences.push_back(Child::silence(ch.heard.Samples(), from));
+    }
+    // Then clicks on the bar, each timed in the sink until the tone sounds again.
+    std::vector<double> seekSilences;
+    QLabel* bar = ch.panel->c.Image8;
+    for (int i = 0; i < 12; ++i) {
+        const int x = (bar->width() - 1) * ((i * 5) % 12 + 1) / 16;
+        const size_t from = ch.heard.Samples().size();
+        QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, QPointF(x, 5),
+                                                         bar->mapToGlobal(QPointF(x, 5)), Qt::LeftButton,
+                                                         Qt::LeftButton, Qt::NoModifier));
+        // A second of the new place (a gap longer than that waits for it).
+        const bool heard = QTest::qWaitFor(
+            [&] {
+                const std::vector<qint16> now = ch.heard.Samples();
+                return now.size() > from + SinkRecording::kRate && ch.sounding(330);
+            },
+            20000);
+        seekSilences.push_back(heard ? Child::silence(ch.heard.Samples(), from) : 20.0);
+    }
+    ch.commands->stop_menu_Click();
+    std::printf("%.3f %.3f %.3f %.3f\n", median(silences), worst(silences), median(seekSilences),
+                worst(seekSilences));
+    std::fflush(stdout);
+    ch.host->close();
+    return 0;
+}
+
+QList<double> runChild(const QStringList& args, const QString& backEnd) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!backEnd.isEmpty()) env.insert(QStringLiteral("QT_MEDIA_BACKEND"), backEnd);
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    QList<double> figures;
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) return figures;
+    for (const QByteArray& f : p.readAllStandardOutput().simplified().split(' '))
+        figures << f.toDouble();
+    return figures;
+}
+
+QString ratio(double value, double baseline) {
+    return baseline > 0 ? QStringLiteral("%1x").arg(value / baseline, 0, 'f', 2)
+                        : QStringLiteral("(baseline 0)");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() > 2 && args[1] == QLatin1String("--child")) {
+        if (args[2] == QLatin1String("seek") && args.size() > 4) return childSeek(args[4].toInt());
+        if (args[2] == QLatin1String("busy") && args.size() > 3)
+            return childBusy(args[3] == QLatin1String("cd"));
+        return 2;
+    }
+    if (NullSinkSound::Missing()) {
+        std::fprintf(stderr, "seek_bench: needs pulseaudio and pactl\n");
+        return 1;
+    }
+    const int seeks = args.size() > 1 ? qMax(3, args[1].toInt()) : 100;
+    // The default back end and the baseline alternate, each in a run of its own.
+    const QList<double> ffmpeg = runChild(
+        {QStringLiteral("seek"), QStringLiteral("ffmpeg"), QString::number(seeks)}, QStringLiteral("ffmpeg"));
+    const QList<double> gst =
+        runChild({QStringLiteral("seek"), QStringLiteral("gstreamer"), QString::number(seeks)}, QString());
+    if (gst.size() < 6 || ffmpeg.size() < 6) {
+        std::fprintf(stderr, "seek_bench: a seek run failed\n");
+        return 1;
+    }
+    std::printf(
+        "seek, %d clicks on the position bar over MP3, Ogg and FLAC, silence until the asked place sounds:\n",
+        seeks);
+    std::printf(
+        "  default back end (GStreamer): median %.3f s, worst %.3f s, stuck %d of %d; ratio to ffmpeg %s "
+        "(median), %s (worst)\n",
+        gst[0], gst[1], int(gst[4]), int(gst[5]), qPrintable(ratio(gst[0], ffmpeg[0])),
+        qPrintable(ratio(gst[1], ffmpeg[1])));
+    std::printf("  baseline (Qt's ffmpeg back end): median %.3f s, worst %.3f s, stuck %d of %d\n", ffmpeg[0],
+                ffmpeg[1], int(ffmpeg[4]), int(ffmpeg[5]));
+    std::printf(
+        "seek, the window's pause for a click: GStreamer median %.3f s, worst %.3f s; ffmpeg median %.3f s, "
+        "worst %.3f s; ratio %s (worst)\n",
+        gst[2], gst[3], ffmpeg[2], ffmpeg[3], qPrintable(ratio(gst[3], ffmpeg[3])));
+    const QList<double> file = runChild({QStringLiteral("busy"), QStringLiteral("file")}, QString());
+    const QList<double> cd = runChild({QStringLiteral("busy"), QStringLiteral("cd")}, QString());
+    if (file.size() < 2 || cd.size() < 2) {
+        std::fprintf(stderr, "seek_bench: a busy run failed\n");
+        return 1;
+    }
+    std::printf(
+        "busy window (1.5 s, 5 times): CD track silence median %.3f s, worst %.3f s; file track (baseline) "
+        "median %.3f s, worst %.3f s; difference %.3f s\n",
+        cd[0], cd[1], file[0], file[1], cd[1] - file[1]);
+    if (cd.size() >= 4 && file.size() >= 4)
+        std::printf(
+            "seek in a track, 12 clicks: CD track silence median %.3f s, worst %.3f s; file track (baseline) "
+            "median %.3f s, worst %.3f s; ratio %s (median)\n",
+            cd[2], cd[3], file[2], file[3], qPrintable(ratio(cd[2], file[2])));
+    return 0;
+}
