@@ -24,10 +24,10 @@
 class ProgressRun {
 public:
     // The least time between two turns of the event loop. A turn paints and runs what came
-    // meanwhile, which costs far more than an item: at 40 ms the run spends little on it, the
-    // bar still moves smoothly, and a step that runs over by a good deal still leaves the window
+    // meanwhile, which costs far more than an item: at 25 ms the run spends little on it, the
+    // bar moves smoothly, and a step that runs several times over still leaves the window
     // answering well within a quarter of a second.
-    static constexpr qint64 kTurnMs = 40;
+    static constexpr qint64 kTurnMs = 25;
 
     enum Stop { WithCancel, WithoutCancel };
     ProgressRun(const QString& title, const QString& message, qint64 total, Stop stop = WithCancel);
