@@ -41,7 +41,9 @@ void WorkOnThread::Run(const std::function<void(WorkOnThread&)>& work, const std
 
 void WorkOnThread::Reach(qint64 value) {
     reached_ = value;
-    if (!pace_.Due()) return;
+    // The first value is shown at once, then one at least every kWaitEveryMs.
+    if (waited_.isValid() && waited_.elapsed() < kWaitEveryMs) return;
+    waited_.start();
     std::unique_lock<std::mutex> lock(mutex_);
     asked_ = true;
     changed_.notify_all();

@@ -9,9 +9,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <QElapsedTimer>
 #include <QtGlobal>
-
-#include "progresswindow.h"
 
 class WorkOnThread {
 public:
@@ -36,5 +35,7 @@ private:
     bool asked_ = false; // the work waits for a turn
     bool done_ = false;  // the work has ended
     int turns_ = 0;
-    ProgressPace pace_; // the work's, on its thread
+    // How often the work waits for a turn: the window's progress moves at this pace at least.
+    static constexpr qint64 kWaitEveryMs = 100;
+    QElapsedTimer waited_; // the work's, on its thread
 };

@@ -18,13 +18,12 @@ GridTrackFill::Outcome GridTrackFill::List(RozadGridControl& grid, dao::Database
     {
         ProgressRun run(title, message, ids.size());
         const auto going = [&] { return !run.Cancelled() && !(stop && stop()); };
-        // The rows are made first, a slice a turn, and filled in the order the catalogue gives them.
+        // The rows are made first, a slice at a time, and filled in the order the catalogue
+        // gives them.
         grid.ExpectRows(base + int(ids.size()));
-        run.Step(0);
-        for (int made = 0; made < ids.size() && going();) {
-            made = qMin(int(ids.size()), made + kRowsPerTurn);
+        for (int made = 0; made < ids.size() && run.Step(0) && going();) {
+            made = qMin(int(ids.size()), made + kRowsPerInsert);
             grid.setRows(base + made);
-            run.Step(0);
         }
         try {
             if (going())

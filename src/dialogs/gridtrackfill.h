@@ -1,6 +1,6 @@
 // GridTrackFill: lists tracks in a window's grid under the progress window (ProgressRun), the
 // way Rename Files and Update Tracks list the main window's ticked tracks. One row for each ID,
-// in the list's order, made after the grid's last row a slice a turn; the columns read from the
+// in the list's order, made after the grid's last row a slice at a time; the columns read from the
 // catalogue by ID in batches (catalogue::ReadTrackColumns) and each row filled as its track
 // comes, the window answering between the batches. Its Cancel stops the listing; the rows read
 // so far stay.
@@ -29,7 +29,10 @@ public:
         std::vector<bool> listed; // by place: the track was found and its row filled
         QString failure;          // the catalogue's error line, when reading failed
     };
-    // Rows looked at or made between two turns of the event loop.
+    // Rows the grid takes in one insertion: one a row would tell the grid's view of each.
+    static constexpr int kRowsPerInsert = 16384;
+    // The gathering of ticked rows before a listing still turns the loop every so many rows; it
+    // goes once that gathering steps at every row.
     static constexpr int kRowsPerTurn = 16384;
 
     // The progress window stands while it lists; the grid's painting is held meanwhile. `stop`,

@@ -4,7 +4,27 @@
 #include "progresswindow.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+
+namespace {
+
+qint64 steadyMs() {
+    static const QElapsedTimer since = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return since.elapsed();
+}
+
+ProgressRun::Clock paceClock = steadyMs;
+
+} // namespace
+
+void ProgressRun::SetClock(Clock c) {
+    paceClock = c ? c : steadyMs;
+}
 
 ProgressRun::ProgressRun(const QString& title, const QString& message, qint64 total, Stop stop)
     : total_(total), owner_(!Form14::IsLoaded()) {
@@ -22,6 +42,7 @@ ProgressRun::ProgressRun(const QString& title, const QString& message, qint64 to
     window->raise();
     hundredths_ = 0;
     QCoreApplication::processEvents();
+    turnedAt_ = paceClock();
 }
 
 ProgressRun::~ProgressRun() {
@@ -32,6 +53,7 @@ void ProgressRun::Restart(const QString& message, qint64 total) {
     total_ = total;
     hundredths_ = -1;
     if (Form14::IsLoaded()) Form14::Instance()->Label2->setText(message);
+    turnDue_ = true;
     Step(0);
 }
 
@@ -50,7 +72,12 @@ void ProgressRun::Show(qint64 done) {
 
 bool ProgressRun::Step(qint64 done) {
     Show(done);
-    QCoreApplication::processEvents();
+    if (turnDue_ || paceClock() - turnedAt_ >= kTurnMs) {
+        turnDue_ = false;
+        QCoreApplication::processEvents();
+        // Timed from the turn's end: a long paint still leaves the run its interval of work.
+        turnedAt_ = paceClock();
+    }
     return !Cancelled();
 }
 

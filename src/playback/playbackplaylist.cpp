@@ -46,9 +46,7 @@ public:
         share_ = share;
     }
     void step(qint64 done, qint64 total) {
-        const qint64 now = clock_.elapsed();
-        if (now < 500 || now - drawnAt_ < 100) return;
-        drawnAt_ = now;
+        if (!run_ && clock_.elapsed() < kQuietMs) return;
         if (!run_)
             run_.emplace(QStringLiteral("Loading Playlist"),
                          QStringLiteral("Please wait while the play list is loaded...."), kSteps,
@@ -60,8 +58,8 @@ public:
 
 private:
     static constexpr int kSteps = 1000;
+    static constexpr qint64 kQuietMs = 500;
     QElapsedTimer clock_;
-    qint64 drawnAt_ = -1000;
     double from_ = 0;
     double share_ = 0;
     std::optional<ProgressRun> run_;

@@ -12,6 +12,7 @@
 #include "progressbar/rozadbar.h"
 #include "progressrun.h"
 #include "rowreads.h"
+#include "runguard.h"
 #include "texthelpers.h"
 #include "tickicons.h"
 #include "tracklisthost.h"
@@ -422,7 +423,8 @@ constexpr qint64 kQuietReadMs = 100;
 } // namespace
 
 void TrackListPane::deleteTicked(DeleteWhat what) {
-    if (DeleteBusy_) return;
+    RunGuard reading(DeleteBusy_);
+    if (!reading) return;
     // The ticked rows are read once: the grid may be filled again while the deletion yields.
     const std::vector<qint32> ticked = tickedTrackIds();
     struct Texts {
@@ -444,30 +446,30 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
         return;
     }
     QString question;
-    DeleteBusy_ = true;
     try {
         // Many ticked rows take a while to read: the progress window comes up once the reading
         // has run a moment, and its Cancel asks nothing and deletes nothing.
-        std::optional<ProgressRun> reading;
+        std::optional<ProgressRun> run;
         QElapsedTimer clock;
         clock.start();
         const auto progress = [&](qsizetype done) {
-            if (!reading && clock.elapsed() < kQuietReadMs) return true;
-            if (!reading)
-                reading.emplace(QLatin1String(t.progress), QStringLiteral("Reading the ticked rows...."),
-                                qint64(ticked.size()));
-            return reading->Step(done);
+            if (!run && clock.elapsed() < kQuietReadMs) return true;
+            if (!run)
+                run.emplace(QLatin1String(t.progress), QStringLiteral("Reading the ticked rows...."),
+                            qint64(ticked.size()));
+            return run->Step(done);
         };
         question = DeletionQuestion(*host_.CatalogueConnection(), int(what), ticked, progress);
     } catch (const std::exception& e) {
-        DeleteBusy_ = false;
+        reading.Release();
         host_.Warn(errorText(e), QLatin1String(t.progress));
         return;
     }
-    DeleteBusy_ = false;
+    reading.Release();
     if (question.isEmpty() || !host_.AskYesNo(question, QLatin1String(t.title))) return;
 
-    DeleteBusy_ = true;
+    RunGuard deleting(DeleteBusy_);
+    if (!deleting) return;
     bool deleted = false;
     std::vector<catalogue::RemovedLookupRow> removed;
     QString failure;
@@ -532,7 +534,7 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
         RefreshTreeForRemovedRows(removed);
         refresh_database_Click();
     }
-    DeleteBusy_ = false;
+    deleting.Release();
     if (!failure.isEmpty()) host_.Warn(failure, QLatin1String(t.progress));
     if (cancelled)
         host_.Inform(
@@ -551,12 +553,12 @@ QString TrackListPane::EmptyDatabaseQuestion(const QString& catalogue) {
 }
 
 void TrackListPane::empty_database_Click() {
-    if (DeleteBusy_) return;
+    RunGuard emptying(DeleteBusy_);
+    if (!emptying) return;
     if (!host_.AskYesNo(EmptyDatabaseQuestion(host_.CatalogueFile()), QString())) return;
     static const char* const tables[] = {
         "Album",  "Artist", "ArtistFirstLetter", "Composer", "Country", "CustomCategory",
         "Format", "Genre",  "MediaFiles",        "Title",    "Year"};
-    DeleteBusy_ = true;
     QString failure;
     try {
         auto db = host_.CatalogueConnection();
@@ -581,7 +583,7 @@ void TrackListPane::empty_database_Click() {
     }
     Combo1_Click();
     refresh_database_Click();
-    DeleteBusy_ = false;
+    emptying.Release();
     // All of it went, or nothing did.
     if (failure.isEmpty())
         host_.Say(QStringLiteral("Completed successfully."));

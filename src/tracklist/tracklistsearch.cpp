@@ -4,6 +4,7 @@
 
 #include "combobox/ecombobox.h"
 #include "fieldtable.h"
+#include "runguard.h"
 #include "searchhistory.h"
 #include "tracklisthost.h"
 #include "tracklistquery.h"
@@ -11,8 +12,8 @@
 #include <QComboBox>
 
 void TrackListPane::QuickSearch_Click() {
-    if (QuickSearchBusy_) return;
-    QuickSearchBusy_ = true;
+    RunGuard searching(QuickSearchBusy_);
+    if (!searching) return;
     try {
         const QString column = Combo2->text();
         const QString text = Combo3->text();
@@ -40,7 +41,6 @@ void TrackListPane::QuickSearch_Click() {
     } catch (const std::exception&) {
         // Runs past errors: the search ends here.
     }
-    QuickSearchBusy_ = false;
 }
 
 void TrackListPane::LoadSearchHistory() {

@@ -4,6 +4,7 @@
 
 #include "categorytree.h"
 #include "grid/rozadgridcontrol.h"
+#include "runguard.h"
 #include "runstep.h"
 #include "tracklisthost.h"
 #include "tracklistquery.h"
@@ -171,8 +172,9 @@ void TrackListPane::vbalTreeView1_NodeClick(vbalTreeNode* node) {
 }
 
 void TrackListPane::ApplyTreeNodeFilter(vbalTreeNode* node) {
-    if (TreeRebuilding_ || GridLoading_ || QuickSearchBusy_ || TreeClickBusy_ || !node) return;
-    TreeClickBusy_ = true;
+    if (TreeRebuilding_ || GridLoading_ || QuickSearchBusy_ || !node) return;
+    RunGuard clicking(TreeClickBusy_);
+    if (!clicking) return;
     const TreeNodeFilter filter =
         TreeNodeFilter::ForKey(node->Key(), TreeParentLinkField_, TreeChildLinkField_, Combo1->currentText());
     QString where = filter.where;
@@ -194,7 +196,6 @@ void TrackListPane::ApplyTreeNodeFilter(vbalTreeNode* node) {
         });
     }
     if (filter.kind != TreeNodeFilter::None) RozadGrid1->setFocus(Qt::OtherFocusReason);
-    TreeClickBusy_ = false;
 }
 
 void TrackListPane::ListTreeSelection() {

@@ -23,6 +23,7 @@
 #include "updatefolderdialog.h"
 #include "updatetrackshost.h"
 #include "updatetrackswindow.h"
+#include "workpace.h"
 
 #include <functional>
 #include <QApplication>
@@ -1180,7 +1181,7 @@ public:
             values.insert(f->RozadBar1->Value());
             if (f->Command1 && f->Command1->isVisible()) {
                 sawCancel = true;
-                if (onCancel) std::exchange(onCancel, nullptr)(f->Command1);
+                if (onCancel && (!cancelWhen || cancelWhen())) std::exchange(onCancel, nullptr)(f->Command1);
             }
         });
         timer_.start(0);
@@ -1189,20 +1190,23 @@ public:
     QSet<int> values;
     bool sawCancel = false;
     PaintCounter barPaints;
-    // Called once with the Cancel button the first time it is seen.
+    // Called once with the Cancel button the first time it is seen (once cancelWhen holds, when
+    // that is given).
     std::function<void(QWidget*)> onCancel;
+    std::function<bool()> cancelWhen;
 
 private:
     QTimer timer_;
     QPointer<Form14> watched_;
 };
 
-// Check walks the catalogue a batch of tracks at a time: the window answers between batches and
-// the bar moves, painted by the hundredth, not for every track; the progress window's Cancel
-// stops the walk with what it listed so far.
+// Check walks the catalogue a track at a time: the window answers at its pace (here a track takes
+// a millisecond) and the bar moves, painted by the hundredth, not for every track; the progress
+// window's Cancel stops the walk with what it listed so far.
 TEST_F(UpdateTracksTest, CheckShowsItsProgressByTheBatchAndCancelStopsIt) {
     constexpr int kTracks = 3000;
     AddMissingTracks(*db_, kTracks);
+    const WorkPace pace;
     Form6* w = Window6();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -1211,8 +1215,8 @@ TEST_F(UpdateTracksTest, CheckShowsItsProgressByTheBatchAndCancelStopsIt) {
         QTest::mouseClick(w->TavButton4, Qt::LeftButton);
         EXPECT_EQ(Grid()->Rows(), kTracks);
         EXPECT_TRUE(watch.sawCancel);
-        // At most 500 tracks between two turns of the event loop.
-        EXPECT_GE(watch.turns, kTracks / 500 - 1);
+        // A turn at least once an interval's tracks are checked.
+        EXPECT_GE(watch.turns, kTracks / (ProgressRun::kTurnMs + 1) - 1);
         EXPECT_GE(watch.values.size(), 3);
         // The bar paints as it moves by a hundredth, not at every track.
         EXPECT_GT(watch.barPaints.paints, 0);
@@ -1221,6 +1225,8 @@ TEST_F(UpdateTracksTest, CheckShowsItsProgressByTheBatchAndCancelStopsIt) {
     {
         RunWatch watch;
         watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
+        // Part-way through the walk: the bar has moved.
+        watch.cancelWhen = [] { return Form14::Instance()->RozadBar1->Value() > 0; };
         QTest::mouseClick(w->TavButton4, Qt::LeftButton);
         EXPECT_TRUE(watch.sawCancel);
         EXPECT_GT(Grid()->Rows(), 0);
@@ -1251,6 +1257,7 @@ TEST_F(UpdateTracksTest, UpdatePathMenuListsManyTickedTracksByTheBatchAndCancelS
     host_.rows << 0; // the blank row of a list, ticked as well
     for (int r = 1; r <= host_.rows.size(); ++r)
         host_.ticked.insert(r);
+    const WorkPace pace(ProgressRun::kTurnMs); // a batch read takes an interval
     Form6* w = Window6();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));

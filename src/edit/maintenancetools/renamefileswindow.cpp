@@ -11,6 +11,7 @@
 #include "progressrun.h"
 #include "renameplanner.h"
 #include "rowreads.h"
+#include "runguard.h"
 #include "texthelpers.h"
 #include "usermessages.h"
 
@@ -277,12 +278,12 @@ bool Form8::ListTracks(const QList<qint32>& ids) {
 }
 
 void Form8::TavButton2_Click() {
-    if (running_) return;
+    RunGuard running(running_);
+    if (!running) return;
     const std::shared_ptr<dao::Database> db = openCatalogue();
     if (!db) return;
     const auto parts = boxes();
     const QString sep = separator();
-    running_ = true;
     RozadGrid1->setRedraw(false);
     std::vector<int> rows;
     QList<qint32> ids;
@@ -294,7 +295,7 @@ void Form8::TavButton2_Click() {
         // The ticked rows and their tracks, the IDs from those the rows were listed with.
         const int count = RozadGrid1->Rows();
         for (int row = 1; row <= count; ++row) {
-            if (row % kGatherPerTurn == 0 && !run.Step(0)) break;
+            if (!run.Step(0)) break;
             if (!IsGridRowSelected(row)) continue;
             rows.push_back(row);
             ids << rowIds_.at(row - 1);
@@ -348,11 +349,11 @@ void Form8::TavButton2_Click() {
         }
     }
     RozadGrid1->setRedraw(true);
-    running_ = false;
 }
 
 void Form8::TavButton3_Click() {
-    if (running_) return;
+    RunGuard running(running_);
+    if (!running) return;
     if (!messages_.AskYesNo(QStringLiteral("Are you sure you want to rename files? This action will affect "
                                            "files in your hard disk."),
                             QStringLiteral("Rename Files"), this))
@@ -367,7 +368,6 @@ void Form8::TavButton3_Click() {
         messages_.Say(ErrorLine(e.number(), e.description()), QString(), this);
         return;
     }
-    running_ = true;
     RozadGrid1->setRedraw(false);
     const int rows = RozadGrid1->Rows();
     int renamedNow = 0;
@@ -375,10 +375,10 @@ void Form8::TavButton3_Click() {
     {
         ProgressRun run(QStringLiteral("Rename Files"),
                         QStringLiteral("Please wait while the files are renamed...."), rows);
-        // A group of rows a turn: their files are renamed and their rows written together.
+        // A group of rows at a time: their files are renamed and their rows written together.
         int next = 1;
         while (next <= rows) {
-            const int last = std::min(rows, next + kRenamesPerTurn - 1);
+            const int last = std::min(rows, next + kRenamesPerGroup - 1);
             std::vector<int> groupRows;
             std::vector<RenamePlanner::Planned> group;
             for (int row = next; row <= last; ++row) {
@@ -434,7 +434,7 @@ void Form8::TavButton3_Click() {
     RozadGrid1->setRedraw(true);
     // The ticks and titles stay in sight, the statuses beside them.
     RozadGrid1->ScrollColumnIntoView(Tick);
-    running_ = false;
+    running.Release();
     if (notReached > 0)
         messages_.Inform(QStringLiteral("Rename Files was cancelled: %1 renamed, %2 not reached.")
                              .arg(FilesCount(renamedNow), FilesCount(notReached)),

@@ -52,11 +52,8 @@ public:
     // The files renamed since the window opened.
     int Renamed() const { return renamed_; }
 
-    // Rows read or renamed between two turns of the event loop, at most.
-    static constexpr int kRowsPerTurn = 500;
-    static constexpr int kRenamesPerTurn = 100;
-    // Rows looked at for their tick between two turns.
-    static constexpr int kGatherPerTurn = 16384;
+    // Files renamed, and their rows written, in one transaction; Cancel stops between two.
+    static constexpr int kRenamesPerGroup = 100;
 
     void PreviewRenameFile();
     void setGRID();

@@ -17,6 +17,7 @@
 #include "progressbar/rozadbar.h"
 #include "progressrun.h"
 #include "replacepathdialog.h"
+#include "runguard.h"
 #include "skin.h"
 #include "trackqueries.h"
 #include "trackrelink.h"
@@ -254,6 +255,12 @@ bool Form6::TryBeginRun() {
     return true;
 }
 
+RunGuard Form6::beginRun() {
+    RunGuard running(busy_, [this] { EndRun(); });
+    if (running) cancel_ = false;
+    return running;
+}
+
 void Form6::EndRun() {
     busy_ = false;
     cancel_ = false;
@@ -333,7 +340,8 @@ bool Form6::ListTracks(const QList<qint32>& ids) {
 // ---- Check
 
 void Form6::TavButton4_Click() {
-    if (!TryBeginRun()) return;
+    const RunGuard running = beginRun();
+    if (!running) return;
     int missed = 0;
     {
         WaitCursor wait;
@@ -364,7 +372,6 @@ void Form6::TavButton4_Click() {
             run.reset();
             RozadGrid1->setRedraw(true);
             showMessage(QStringLiteral("No records, Database is empty"), vb::vbOKOnly);
-            EndRun();
             return;
         }
 
@@ -374,10 +381,9 @@ void Form6::TavButton4_Click() {
         const QByteArray missedText = kMissed.toUtf8();
         std::vector<dao::Recordset::Utf8Text> cells;
         try {
-            // ID, Title, Artist, FileName, FilePath; one look at the disk a track, the window
-            // answering every so many tracks.
+            // ID, Title, Artist, FileName, FilePath; one look at the disk a track.
             for (int position = 0; !rs->Eof() && !cancel_; rs->MoveNext()) {
-                if (++position % kRowsPerTurn == 0 && !run->Step(position)) break;
+                if (!run->Step(++position)) break;
                 rs->RecordUtf8(cells);
                 const QString folder = QString::fromUtf8(cells[4].data, cells[4].size);
                 if (FileExists(folder + QLatin1Char('/') + QString::fromUtf8(cells[3].data, cells[3].size)))
@@ -401,13 +407,13 @@ void Form6::TavButton4_Click() {
         RozadGrid1->setRedraw(true);
         if (missed > 0) setActionButtons(true);
     }
-    EndRun();
 }
 
 // ---- Update Path
 
 void Form6::TavButton3_Click() {
-    if (!TryBeginRun()) return;
+    const RunGuard running = beginRun();
+    if (!running) return;
     FolderChoice choice;
     bool shown = false;
     QStringList notThere; // files the folder chosen for every row does not hold
@@ -449,7 +455,6 @@ void Form6::TavButton3_Click() {
     if (!cancel_ && !notThere.isEmpty())
         showMessage(NotInFolderMessage(choice.folder, notThere), vb::vbInformation,
                     QStringLiteral("Update Path"));
-    EndRun();
 }
 
 QString Form6::NotInFolderMessage(const QString& folder, const QStringList& names) {
@@ -467,10 +472,10 @@ QString Form6::NotInFolderMessage(const QString& folder, const QStringList& name
 // ---- Replace Path
 
 void Form6::TavButton5_Click() {
-    if (!TryBeginRun()) return;
+    RunGuard running = beginRun();
+    if (!running) return;
     const PathReplacement parts = askDialog(new Form23(this)).value_or(PathReplacement());
     if (parts.oldPart.trimmed().isEmpty() || parts.newPart.trimmed().isEmpty()) {
-        EndRun();
         return;
     }
     int matched = 0, replaced = 0;
@@ -495,7 +500,7 @@ void Form6::TavButton5_Click() {
     if (!cancel_)
         showMessage(ReplacePathResult(matched, replaced, parts.oldPart), vb::vbInformation,
                     QStringLiteral("Replace Path"));
-    EndRun();
+    running.Release();
     // The main list shows the new folders.
     if (replaced > 0 && Host()) Host()->RefreshListAndTree();
 }
@@ -514,21 +519,20 @@ QString Form6::ReplacePathResult(int matched, int replaced, const QString& oldPa
 // ---- Delete Missed Files
 
 void Form6::TavButton2_Click() {
-    if (!TryBeginRun()) return;
+    RunGuard running = beginRun();
+    if (!running) return;
     int missed = 0;
     for (int row = 1; row <= RozadGrid1->Rows(); ++row)
         if (IsGridRowSelected(row) && RozadGrid1->CellText(row, ColStatus) != kOk) ++missed;
     if (missed == 0) {
         showMessage(QStringLiteral("No missed track is ticked."), vb::vbInformation,
                     QStringLiteral("Delete Records"));
-        EndRun();
         return;
     }
     if (showMessage(missed == 1
                         ? QStringLiteral("Are you sure you want to delete 1 missed track?")
                         : QStringLiteral("Are you sure you want to delete %1 missed tracks?").arg(missed),
                     vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete Records")) != vb::vbYes) {
-        EndRun();
         return;
     }
     {
@@ -542,7 +546,7 @@ void Form6::TavButton2_Click() {
         }
         RozadGrid1->setRedraw(true);
     }
-    EndRun();
+    running.Release();
     // The main list, its tree and its count drop the deleted tracks.
     if (Host()) Host()->RefreshListAndTree();
 }

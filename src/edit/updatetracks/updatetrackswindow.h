@@ -19,6 +19,7 @@
 class QAction;
 class QCheckBox;
 class QMenu;
+class RunGuard;
 class RozadGridControl;
 class TavButton;
 class UpdateTracksHost;
@@ -39,9 +40,6 @@ public:
     static constexpr int kPathMinimum = 160;
     // Sizes the window to the screen it opens on, within kWidth by kHeight.
     void FitToScreen();
-
-    // Tracks checked between two turns of the event loop, at most.
-    static constexpr int kRowsPerTurn = 500;
 
     // Grid columns.
     enum Column {
@@ -135,6 +133,9 @@ private:
     void setTicks(int iconKey);
     void toggleTick(int row);
     void setActionButtons(bool enabled);
+    // A run of one of the window's buttons: held while it lasts, EndRun when it goes; holds
+    // nothing while another run goes on.
+    RunGuard beginRun();
     void placeControls();
     void fitPathColumns();
     // What the window manager's frame takes beside and above the window, at most.

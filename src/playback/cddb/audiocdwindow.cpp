@@ -16,6 +16,7 @@
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/rozadgridcontrol.h"
 #include "lookvalues.h"
+#include "runguard.h"
 #include "selectmatchdialog.h"
 #include "tracktitledialog.h"
 #include "translate.h"
@@ -248,9 +249,12 @@ void Form4::TavButton2_Click() {
     if (lookupBusy_ || Text2->text().isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TavButton2->setEnabled(false);
-    lookupBusy_ = true;
-    pausedMs_ = 0;
     QPointer<Form4> self(this);
+    // The wait below turns the event loop; the window may go during it.
+    RunGuard looking([self](bool on) {
+        if (self) self->lookupBusy_ = on;
+    });
+    pausedMs_ = 0;
 
     m_cFreeDb->setCommand(Text2->text());
     const long rc = m_cFreeDb->Start();
@@ -281,7 +285,7 @@ void Form4::TavButton2_Click() {
     }
     QApplication::restoreOverrideCursor();
     if (!self) return;
-    lookupBusy_ = false;
+    looking.Release();
     TavButton2->setEnabled(true);
     if (closing_) deleteLater(); // the window was closed during the wait
 }

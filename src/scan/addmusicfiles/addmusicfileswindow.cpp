@@ -10,6 +10,7 @@
 #include "grid/pathcolumndelegate.h"
 #include "lookvalues.h"
 #include "rownormaliser.h"
+#include "runguard.h"
 #include "scanresultsmodel.h"
 #include "scanresultsview.h"
 #include "scanrun.h"
@@ -44,15 +45,17 @@ struct Form2::Session {
 
 // Counts the window's runs and fills; a deletion asked for while one goes on
 // is carried out when the last one ends.
-class Form2::BusyScope {
-public:
-    explicit BusyScope(Form2& form) : form_(&form) { ++form.busy_; }
-    ~BusyScope() {
-        if (!form_) return;
-        if (--form_->busy_ == 0 && form_->deletePending_) {
+RunGuard Form2::busyGuard() {
+    return RunGuard([form = QPointer<Form2>(this)](bool on) {
+        if (!form) return;
+        if (on) {
+            ++form->busy_;
+            return;
+        }
+        if (--form->busy_ == 0 && form->deletePending_) {
             // A second deleteLater would be dropped as a duplicate of the swallowed one.
-            form_->deletePending_ = false;
-            QTimer::singleShot(0, qApp, [form = form_] {
+            form->deletePending_ = false;
+            QTimer::singleShot(0, qApp, [form] {
                 if (!form) return;
                 if (form->busy_ > 0)
                     form->deletePending_ = true;
@@ -60,13 +63,8 @@ public:
                     delete form.data();
             });
         }
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    QPointer<Form2> form_;
-};
+    });
+}
 
 namespace {
 
@@ -534,7 +532,7 @@ void Form2::Dir3_Change() {
 }
 
 void Form2::FillFileList() {
-    BusyScope busy(*this);
+    const RunGuard busy = busyGuard();
     QStringList names;
     for (int i = 0; i < File1->count(); ++i)
         names << File1->item(i)->text();
@@ -625,7 +623,7 @@ void Form2::runScan(const RunBody& body) {
     const std::shared_ptr<Session> session = session_;
     const std::shared_ptr<AddMusicFilesHost> host = host_;
     QPointer<Form2> self(this);
-    BusyScope busy(*this);
+    const RunGuard busy = busyGuard();
 
     ListView1->Results().Clear();
     waitingRows_.clear();

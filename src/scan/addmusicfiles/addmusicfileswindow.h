@@ -42,6 +42,7 @@ class QRadioButton;
 class QTimer;
 class QTreeWidget;
 class RozadViewFolder;
+class RunGuard;
 class ScanResultsView;
 class TavButton;
 class ucGradContainer;
@@ -149,7 +150,7 @@ protected:
 
 private:
     struct Session;
-    class BusyScope;
+    RunGuard busyGuard();
     using RunBody = std::function<int(Session&)>;
     void createControls();
     // Widens the option captions to their (translated) texts, moving the others along and

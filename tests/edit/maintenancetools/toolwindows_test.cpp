@@ -9,6 +9,7 @@
 #include "gridcells.h"
 #include "lookvalues.h"
 #include "masseditdialog.h"
+#include "progressbar/rozadbar.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
 #include "renameplanner.h"
@@ -16,6 +17,7 @@
 #include "scanrun.h"
 #include "statisticswindow.h"
 #include "toolsfixture.h"
+#include "workpace.h"
 
 #include <array>
 #include <atomic>
@@ -385,14 +387,16 @@ public:
             TavButton* cancel = Form14::Instance()->Command1;
             if (!cancel || !cancel->isVisible()) return;
             sawCancel = true;
-            if (onCancel && ++sightings >= cancelAt) std::exchange(onCancel, nullptr)(cancel);
+            if (onCancel && ++sightings >= cancelAt && (!cancelWhen || cancelWhen()))
+                std::exchange(onCancel, nullptr)(cancel);
         });
         timer_.start(0);
     }
     int turns = 0;
     bool sawCancel = false;
     std::function<void(QWidget*)> onCancel;
-    int cancelAt = 1; // the turn, among those the Cancel was seen on, that clicks it
+    int cancelAt = 1;                 // the turn, among those the Cancel was seen on, that clicks it
+    std::function<bool()> cancelWhen; // and, when given, not before this holds
     int sightings = 0;
 
 private:
@@ -400,9 +404,11 @@ private:
 };
 
 // Preview and Rename over many rows read and rename a batch at a time: the progress window stands
-// with its Cancel, and the event loop turns between batches (a count of turns, not a time).
+// with its Cancel, and the event loop turns between batches (a count of turns, not a time; each
+// batch here takes the window's interval).
 TEST_F(RenameWindowTest, PreviewAndRenameLetTheWindowAnswerAndCancelStopsThem) {
     constexpr int kRows = 2000;
+    const WorkPace pace(ProgressRun::kTurnMs);
     InsertTracks(kRows, QStringLiteral("[Title], [Artist], [FilePath], [FileName], [Format]"), [this](int i) {
         return QStringLiteral("'Song %1', 'Zelnor', %2, 'gone%1.mp3', 'MP3'").arg(i).arg(SqlText(files_));
     });
@@ -438,7 +444,8 @@ TEST_F(RenameWindowTest, PreviewAndRenameLetTheWindowAnswerAndCancelStopsThem) {
     {
         RunWatch watch;
         watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
-        watch.cancelAt = 4; // once a batch or two are read
+        // Once the first batch of names is made: the bar has moved.
+        watch.cancelWhen = [] { return Form14::Instance()->RozadBar1->Value() > 0; };
         QTest::mouseClick(w.TavButton2, Qt::LeftButton);
         EXPECT_TRUE(watch.sawCancel);
     }
@@ -509,6 +516,7 @@ TEST_F(RenameWindowTest, ACancelledRenameMarksTheRowsNotReachedAndSaysSo) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.Check1[1], Qt::LeftButton);
     QTest::mouseClick(w.TavButton2, Qt::LeftButton);
+    const WorkPace pace(ProgressRun::kTurnMs); // a group of renames takes an interval
     {
         RunWatch watch;
         watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
@@ -569,6 +577,7 @@ TEST_F(RenameWindowTest, ARenameAfterACancelKeepsTheStatusOfTheRowsRenamedBefore
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.Check1[1], Qt::LeftButton);
     QTest::mouseClick(w.TavButton2, Qt::LeftButton); // Preview
+    const WorkPace pace(ProgressRun::kTurnMs); // a group of renames takes an interval
     {
         RunWatch watch;
         watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
