@@ -31,9 +31,6 @@ public:
     };
     // Rows the grid takes in one insertion: one a row would tell the grid's view of each.
     static constexpr int kRowsPerInsert = 16384;
-    // The gathering of ticked rows before a listing still turns the loop every so many rows; it
-    // goes once that gathering steps at every row.
-    static constexpr int kRowsPerTurn = 16384;
 
     // The progress window stands while it lists; the grid's painting is held meanwhile. `stop`,
     // when given, is asked at each turn too: true stops the listing as Cancel does.

@@ -5,7 +5,6 @@
 // afresh, since unloading destroys the window.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -40,22 +39,3 @@ private:
     bool cancelled_ = false;
 };
 
-// When a long loop shows its progress: at the first record and then at most every IntervalMs,
-// as the scan's window does. A paint of the bar and a run of the events cost more than a
-// record, so a loop that shows every record spends its time showing.
-class ProgressPace {
-public:
-    static constexpr int IntervalMs = 100;
-    // A loop that must answer within IntervalMs, a step that runs over included, sets a shorter one.
-    explicit ProgressPace(int intervalMs = IntervalMs) : interval_(intervalMs) {}
-    // True at the first call and then once the interval has passed since it was last true.
-    bool Due() {
-        if (shown_.isValid() && shown_.elapsed() < interval_) return false;
-        shown_.start();
-        return true;
-    }
-
-private:
-    int interval_;
-    QElapsedTimer shown_;
-};

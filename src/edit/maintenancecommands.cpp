@@ -16,6 +16,7 @@
 #include "pathhelpers.h"
 #include "progressbar/rozadbar.h"
 #include "progressrun.h"
+#include "runguard.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
 #include "rowreads.h"
@@ -70,9 +71,9 @@ QString fileAndTrack(dao::Database& db, qint32 id, const QString& otherwise) {
 constexpr int kQuietRows = 50000;
 
 // The tracks of the ticked rows, in the list's order (the blank row of an empty list has none;
-// `ticked` counts it). A long list is looked at under the progress window, the event loop
-// turning every GridTrackFill::kRowsPerTurn rows, and `run` then holds the window for the
-// listing that follows; nothing when its Cancel was pressed.
+// `ticked` counts it). A long list is looked at under the progress window, the window
+// answering as it goes, and `run` then holds the window for the listing that follows; nothing
+// when its Cancel was pressed.
 std::optional<QList<qint32>> tickedTracks(const TrackSelection& rows, std::optional<ProgressRun>& run,
                                           const QString& title, int* ticked) {
     const int count = rows.GridRowCount();
@@ -80,7 +81,7 @@ std::optional<QList<qint32>> tickedTracks(const TrackSelection& rows, std::optio
         run.emplace(title, QStringLiteral("Please wait while the selected tracks are listed...."), count);
     QList<qint32> ids;
     for (int row = 1; row <= count; ++row) {
-        if (run && row % GridTrackFill::kRowsPerTurn == 0 && !run->Step(row)) return std::nullopt;
+        if (run && !run->Step(row)) return std::nullopt;
         if (!rows.IsGridRowSelected(row)) continue;
         if (ticked) ++*ticked;
         if (const qint32 id = rows.GridRowTrackId(row)) ids << id;
@@ -233,11 +234,8 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     if (destination.trimmed().isEmpty()) return;
     if (!destination.endsWith(QLatin1Char('/'))) destination += QLatin1Char('/');
 
-    copyRunning_ = true;
-    struct Running {
-        bool& flag;
-        ~Running() { flag = false; }
-    } running{copyRunning_};
+    const RunGuard running(copyRunning_);
+    if (!running) return;
     // The ticks as they are now: the progress window is modal, and nothing changes them meanwhile.
     int ticked = 0;
     std::optional<ProgressRun> gathering;
@@ -257,9 +255,10 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     shell::FolderCopy copy(destination);
     int skipped = ticked - int(ids->size()); // rows without a track
     bool cancelled = false;
+    // The bar follows the files done and the part of the file under way; the progress run decides
+    // when the window answers.
     const auto turn = [&] {
-        run->Show(qint64(qMin(skipped + copy.Handled(), count)) * kPerFile + copy.FileProgress());
-        QCoreApplication::processEvents();
+        run->Step(qint64(qMin(skipped + copy.Handled(), count)) * kPerFile + copy.FileProgress());
         if (!cancelled && run->Cancelled()) {
             cancelled = true;
             copy.Cancel();
@@ -272,7 +271,6 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     };
     bool listedAll = false;
     QString failure;
-    ProgressPace pace(50);
     try {
         const std::shared_ptr<dao::Database> db = host->CatalogueConnection();
         // Each track's FilePath & "/" & FileName; "" for a track no longer in the catalogue.
@@ -284,12 +282,12 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
                 sources[at] = QString::fromUtf8(cells[1]) + QLatin1Char('/') + names[at];
             },
             [&](qsizetype) {
-                if (pace.Due()) turn();
+                turn();
                 return !cancelled;
             });
         qsizetype at = 0;
         for (; at < sources.size() && !cancelled; ++at) {
-            if (pace.Due()) turn();
+            turn();
             if (cancelled || copy.Ended()) break;
             const QString& source = sources[at];
             if (source.isEmpty() || !FileExists(source)) {
@@ -408,7 +406,8 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     QList<qint32> ids = host_->TickedTrackIds();
     ids.removeAll(0);
 
-    massEditRunning_ = true;
+    RunGuard editing(massEditRunning_);
+    if (!editing) return;
     // The edit is one transaction over every ticked track, committed at its end: no Cancel.
     std::optional<ProgressRun> run;
     run.emplace(QStringLiteral("Mass Edit"),
@@ -419,10 +418,8 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     QStringList changedLinks;
     try {
         MassEditor editor(host_->CatalogueConnection());
-        ProgressPace pace;
-        const MassEditor::Result r = editor.EditTracks(ids, field, value, [&](int done) {
-            if (pace.Due()) run->Step(qMin(done, count));
-        });
+        const MassEditor::Result r =
+            editor.EditTracks(ids, field, value, [&](int done) { run->Step(qMin(done, count)); });
         changedLinks = r.changedLinks;
         if (r.status == MassEditor::Result::Failed) {
             failure = ErrorLine(r.errorNumber, r.errorDescription);
@@ -439,26 +436,24 @@ void MaintenanceCommands::mass_edit_subs_Click(int Index) {
     run.reset();
     // A turn for the window between the commit and the list's reading.
     QCoreApplication::processEvents();
-    massEditRunning_ = false;
+    editing.Release();
     // A value the catalogue refuses (text in a number column, a text too long) is told once.
     if (!failure.isEmpty()) host_->ReportError(failure, QStringLiteral("Massive Edit"));
     host_->RefreshListAfterEdit(changedLinks);
 }
 
 void MaintenanceCommands::rename_files_Click() {
-    if (!host_ || renameOpen_) return;
-    renameOpen_ = true;
+    if (!host_) return;
+    RunGuard open(renameOpen_);
+    if (!open) return;
     int ticked = 0;
     std::optional<ProgressRun> gathering;
     const std::optional<QList<qint32>> ids =
         tickedTracks(*host_, gathering, QStringLiteral("Rename Files"), &ticked);
-    if (!ids) {
-        renameOpen_ = false;
-        return;
-    }
+    if (!ids) return;
     if (ticked == 0) {
         gathering.reset();
-        renameOpen_ = false;
+        open.Release();
         host_->Say(QStringLiteral("No tracks has been selected"));
         return;
     }
@@ -475,7 +470,7 @@ void MaintenanceCommands::rename_files_Click() {
         window.hide();
         window.exec();
     }
-    renameOpen_ = false;
+    open.Release();
     // Renamed files have new names in the list; the ticks stay as they were.
     if (window.Renamed() > 0) host_->RefreshKeepingTicks();
 }

@@ -11,6 +11,7 @@
 #include "lookupcleanup.h"
 #include "masseditdialog.h"
 #include "progresswindow.h"
+#include "progressrun.h"
 #include "renamefileswindow.h"
 #include "statisticswindow.h"
 #include "toolsfixture.h"
@@ -208,7 +209,7 @@ TEST_F(MaintenanceCommandsTest, MassEditShowsItsProgressByTimeNotByTrack) {
     EXPECT_FALSE(Form14::IsLoaded());
     EXPECT_EQ(Count(QStringLiteral("MediaFiles"), QStringLiteral("WHERE [Album] = 'New'")), tracks);
     EXPECT_GE(loop.turns, 1);
-    EXPECT_LE(loop.turns, took / ProgressPace::IntervalMs + 3) << took << " ms";
+    EXPECT_LE(loop.turns, took / ProgressRun::kTurnMs + 3) << took << " ms";
 }
 
 TEST_F(MaintenanceCommandsTest, MassEditTakesNoSavepointOrRecordsetPerTrack) {

@@ -10,6 +10,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "progressbar/rozadbar.h"
 #include "progressrun.h"
+#include "runguard.h"
 #include "progresswindow.h"
 #include "rowreads.h"
 #include "shellhelpers.h"
@@ -39,16 +40,6 @@ const QColor kKeptRow(255, 255, 225);
 const QColor kTickedRow(0, 255, 0);
 // The File Path column at the window's opening size, and its least width when the window grows.
 constexpr int kPathWidth = 340;
-
-// Restores the buttons and the flag however the run ends.
-class BusyScope {
-public:
-    explicit BusyScope(std::function<void(bool)> set) : set_(std::move(set)) { set_(true); }
-    ~BusyScope() { set_(false); }
-
-private:
-    std::function<void(bool)> set_;
-};
 
 } // namespace
 
@@ -253,7 +244,7 @@ void Form20::TavButton4_Click() {
         showMessage(QStringLiteral("You must choose at least one of the criteria"), vb::vbCritical);
         return;
     }
-    BusyScope busy([this](bool on) { setBusy(on); });
+    const RunGuard busy([this](bool on) { setBusy(on); });
     listedIds_.clear();
     proofs_.clear();
     groups_ = 0;
@@ -278,9 +269,8 @@ void Form20::TavButton4_Click() {
             proofs_.insert(RozadGrid1->CellText(row, RozadGrid1->Columns()).toInt(), proof);
         },
         services_.open_file, services_.read_file);
-    ProgressPace pace(AnswerMs);
+    // The progress run decides when the window answers; the proofs come in at every step.
     auto step = [&](int position, int total) {
-        if (!pace.Due()) return !stopped();
         ticker.Poll();
         if (run) {
             run->SetTotal(total);
@@ -391,7 +381,7 @@ void Form20::TavButton2_Click() {
                     vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete Records")) != vb::vbYes)
         return;
     if (!listStillValid()) return;
-    BusyScope busy([this](bool on) { setBusy(on); });
+    const RunGuard busy([this](bool on) { setBusy(on); });
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     RozadGrid1->setRedraw(false);
     bool deleted = false;
@@ -463,7 +453,7 @@ void Form20::TavButton3_Click() {
 }
 
 bool Form20::deleteTickedFromDisk(QStringList* changed) {
-    BusyScope busy([this](bool on) { setBusy(on); });
+    const RunGuard busy([this](bool on) { setBusy(on); });
     std::shared_ptr<dao::Database> db;
     try {
         db = dao::DBEngine::OpenDatabase(listedCatalogue_);
