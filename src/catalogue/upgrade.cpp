@@ -7,15 +7,19 @@
 #include "schema.h"
 #include "texthelpers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <unistd.h>
 #include <vector>
 
@@ -31,6 +35,17 @@ const char* const kWideColumns[] = {"Artist", "Album", "Composer", "OriginalArti
 // The columns of a file's path, widened so that any path fits: a file is never stored without
 // its key.
 const char* const kPathColumns[] = {"FilePath", "FriendlyFilePathID"};
+// Written as text by an older layout.
+const char* const kDateColumns[] = {"DateAdded", "DateModified"};
+
+// The progress window's bar moves by thousandths of a table, so that it moves within a large one.
+constexpr int kStepsPerTable = 1000;
+// The engine's copy of a table goes by ranges of IDs, each about this long (ms), with a turn of
+// the event loop after each: starting small, then sized by how long the last one took.
+constexpr qint64 kTurnMs = 60;
+constexpr qint64 kFirstChunk = 1024;
+constexpr qint64 kMinChunk = 64;
+constexpr qint64 kMaxChunk = 1 << 20;
 
 // The disk is full or cannot be written: nothing more can be saved, and a copy made now would
 // lack what failed.
@@ -296,8 +311,8 @@ private:
     }
     QString templatePath() const { return folder_ + QLatin1String("/default.dat"); }
 
-    // Rolls back what the check changed in the catalogue (its rows are copied by then) and closes it.
-    void closeCatalogue() {
+    // Rolls back what the check changed in the catalogue (its rows are copied by then).
+    void rollBackInPlace() {
         if (inPlace_ && db_) {
             inPlace_ = false;
             try {
@@ -305,14 +320,31 @@ private:
             } catch (const dao::DaoError&) {
             }
         }
+    }
+
+    void closeCatalogue() {
+        rollBackInPlace();
         closeQuietly(db_);
     }
 
     void showTableProgress(int value, int tableCount, double fraction) {
         if (visible_)
-            progress_.showProgress(tableCount + 1, value, QLatin1String(kTitle), QLatin1String(kMessage));
+            progress_.showProgress((tableCount + 1) * kStepsPerTable, value * kStepsPerTable,
+                                   QLatin1String(kTitle), QLatin1String(kMessage));
         else
             progress_.setSplashText(UpgradeSplashText(fraction));
+        progress_.yield();
+    }
+
+    // Within the copy of table number `index`, `part` (0 to 1) of its rows done: the figure moves
+    // while a large table is copied, and the windows answer.
+    void showRowProgress(int index, int tableCount, double part) {
+        if (visible_)
+            progress_.showProgress((tableCount + 1) * kStepsPerTable,
+                                   (index + 1) * kStepsPerTable + int(part * kStepsPerTable),
+                                   QLatin1String(kTitle), QLatin1String(kMessage));
+        else
+            progress_.setSplashText(UpgradeSplashText((index + part) / (tableCount + 1)));
         progress_.yield();
     }
 
@@ -413,10 +445,24 @@ private:
             return failure(result_, UpgradeResult::Failed, error);
         }
 
+        // The engine copies the rows; where it cannot attach the catalogue, every table goes
+        // through the recordsets.
+        std::unique_ptr<dao::TableCopy> engine;
+        try {
+            engine = std::make_unique<dao::TableCopy>(*target, *db_);
+            // Date Added and Date Modified written as text by an older layout are read as the
+            // in-place conversion reads them, each distinct text once.
+            for (const char* column : kDateColumns)
+                engine->ConvertText(QStringLiteral("MediaFiles"), QLatin1String(column),
+                                    [this](const QVariant& value) { return dateValue(value.toString()); });
+        } catch (const dao::DaoError&) {
+            engine.reset();
+        }
         for (int i = 0; i < tableCount && !stopped_; ++i) {
             showTableProgress(i + 1, tableCount, double(i) / (tableCount + 1));
-            copyTable(i, *target);
+            copyTable(i, tableCount, *target, engine.get());
         }
+        engine.reset();
         // An older template may lack indexes.
         if (!stopped_) {
             try {
@@ -477,11 +523,18 @@ private:
         result_ = failure(result_, UpgradeResult::Failed, error);
     }
 
+    QVariant dateValue(const QString& text) {
+        auto at = dates_.constFind(text);
+        if (at == dates_.cend()) at = dates_.insert(text, DateColumnValue(text, dateFormat_));
+        return *at;
+    }
+
     // Copies the rows of the old catalogue's table number `index` into the table at the same
-    // position of the template copy, field by field by position (ID counters included).
-    void copyTable(int index, dao::Database& target) {
+    // position of the template copy, field by field by position (ID counters included): by the
+    // engine a range of IDs at a time, the event loop turning between ranges; a table the engine
+    // cannot copy as the fields would take it, row by row through recordsets.
+    void copyTable(int index, int tableCount, dao::Database& target, dao::TableCopy* engine) {
         QString name, targetName;
-        std::shared_ptr<dao::Recordset> from, to;
         try {
             name = db_->TableDefs()[index]->Name();
             try {
@@ -491,10 +544,91 @@ private:
             // Both collections list the same tables by name, so the positions pair up. A table
             // the template lacks goes nowhere rather than into its neighbour.
             if (targetName.compare(name, Qt::CaseInsensitive) != 0) targetName = name;
-            from = db_->OpenRecordset(name, dao::dbOpenTable);
-            to = target.OpenRecordset(targetName, dao::dbOpenTable);
+            targetName = target.TableDefs()[targetName]->Name();
         } catch (const dao::DaoError&) {
-            ++result_.skippedTables;
+            copyByRecordsets(name, targetName.isEmpty() ? name : targetName, target);
+            return;
+        }
+        // The engine reads the rows as the file holds them, without what this check changed in
+        // its open transaction: the widened columns and IDAudioCD change no value, and the dates
+        // of an older layout are read by the engine's copy as the change read them; but the marker
+        // row exists only in that transaction, so Options goes through the recordsets.
+        std::optional<dao::TableCopy::Keys> keys;
+        if (engine && name.compare(QLatin1String("Options"), Qt::CaseInsensitive) != 0 &&
+            engine->CanCopy(name, targetName))
+            keys = engine->KeyRange(name);
+        if (keys)
+            copyByEngine(*engine, name, targetName, *keys, index, tableCount, target);
+        else
+            copyByRecordsets(name, targetName, target);
+        if (stopped_) return;
+        // The counter goes on where the old table's stood: IDs of rows deleted before (play
+        // lists keep track IDs) are not given again.
+        try {
+            target.TableDefs()[targetName]->RaiseCounterPosition(db_->TableDefs()[name]->CounterPosition());
+        } catch (const dao::DaoError& error) {
+            if (isStorageFailure(error)) stop(error);
+        }
+    }
+
+    // Ranges of IDs sized so that each takes about kTurnMs: the pause between two turns of the
+    // event loop stays short on any machine and any width of row.
+    void copyByEngine(dao::TableCopy& engine, const QString& name, const QString& targetName,
+                      const dao::TableCopy::Keys& keys, int index, int tableCount, dao::Database& target) {
+        const double span = double(keys.last) - double(keys.first) + 1;
+        qint64 chunk = kFirstChunk;
+        for (qint64 next = keys.first; next <= keys.last && !stopped_;) {
+            const qint64 end = keys.last - next < chunk ? keys.last : next + chunk - 1;
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                engine.CopyRows(name, targetName, next, end);
+            } catch (const dao::DaoError& error) {
+                if (isStorageFailure(error)) {
+                    stop(error);
+                    return;
+                }
+                // A value in the range that its column does not take: row by row, where such a
+                // value or row is skipped alone and counted.
+                copyByRecordsets(name, targetName, target, RowRange{keys.column, next, end});
+            }
+            const qint64 took = std::max<qint64>(1, clock.elapsed());
+            chunk = std::clamp<qint64>(chunk * kTurnMs / took, chunk / 2, chunk * 2);
+            chunk = std::clamp<qint64>(chunk, kMinChunk, kMaxChunk);
+            if (end >= keys.last) break;
+            next = end + 1;
+            showRowProgress(index, tableCount, (double(next) - double(keys.first)) / span);
+        }
+    }
+
+    struct RowRange {
+        QString column;
+        qint64 first, last;
+    };
+
+    // The rows of table `name` (those of `range` only, when given) copied row by row.
+    void copyByRecordsets(const QString& name, const QString& targetName, dao::Database& target,
+                          const std::optional<RowRange>& range = std::nullopt) {
+        std::shared_ptr<dao::Recordset> from, to;
+        try {
+            if (name.isEmpty()) throw dao::DaoError::tableNotFound(name);
+            from =
+                range
+                    ? db_->OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [%2] >= %3 AND [%2] <= %4 "
+                                                        "ORDER BY [%2]")
+                                             .arg(name, range->column)
+                                             .arg(range->first)
+                                             .arg(range->last))
+                    : db_->OpenRecordset(name, dao::dbOpenTable);
+            // For a range, the copy's rows of that range only (none yet), not its whole table.
+            to = range ? target.OpenRecordset(
+                             QStringLiteral("SELECT * FROM [%1] WHERE [%2] >= %3 AND [%2] <= %4")
+                                 .arg(targetName, range->column)
+                                 .arg(range->first)
+                                 .arg(range->last))
+                       : target.OpenRecordset(targetName, dao::dbOpenTable);
+        } catch (const dao::DaoError&) {
+            if (!range) ++result_.skippedTables;
             if (from) {
                 try {
                     result_.skippedRows += from->RecordCount();
@@ -620,14 +754,6 @@ private:
         } else if (stopped_) {
             return;
         }
-        if (stopped_) return;
-        // The counter goes on where the old table's stood: IDs of rows deleted before (play
-        // lists keep track IDs) are not given again.
-        try {
-            target.TableDefs()[targetName]->RaiseCounterPosition(db_->TableDefs()[name]->CounterPosition());
-        } catch (const dao::DaoError& error) {
-            if (isStorageFailure(error)) stop(error);
-        }
     }
 
     QString path_;
@@ -638,7 +764,8 @@ private:
     std::shared_ptr<dao::Database> db_;
     UpgradeResult result_;
     bool stopped_ = false;
-    bool inPlace_ = false; // the catalogue's transaction of this check is open
+    bool inPlace_ = false;           // the catalogue's transaction of this check is open
+    QHash<QString, QVariant> dates_; // what each date text of an older layout reads as
 };
 
 } // namespace
