@@ -909,3 +909,30 @@ TEST_F(Upgrade, AValueThatDoesNotFitAmongManyRowsIsSkippedAlone) {
     EXPECT_EQ(media[3998].at(QStringLiteral("Year")).toString(), QStringLiteral("1999"));
     EXPECT_EQ(media[4000].at(QStringLiteral("Year")).toString(), QStringLiteral("1999"));
 }
+
+// The engine reads the older catalogue with the key it is opened with, plain or keyed.
+TEST_F(Upgrade, KeyedOlderCatalogueIsCopiedByTheEngine) {
+    struct Key {
+        explicit Key(const QString& key) { dao::DBEngine::SetDefaultPassword(key); }
+        ~Key() { dao::DBEngine::SetDefaultPassword(QString()); }
+    };
+    for (const char* key : {"", "older key"}) {
+        SCOPED_TRACE(key);
+        const Key inForce{QLatin1String(key)};
+        for (const QString& file : {c, c + QStringLiteral(".old")})
+            QFile::remove(file);
+        MakeNarrowCatalogue(c);
+        addTracks(c, 12000);
+        if (*key) {
+            EXPECT_NE(FileBytes(c).left(16), QByteArray("SQLite format 3\0", 16));
+        }
+        const std::uint64_t rowsBefore = dao::RowsRead();
+        const UpgradeResult result = check(false);
+        ASSERT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
+        EXPECT_FALSE(result.incomplete());
+        EXPECT_LT(dao::RowsRead() - rowsBefore, 12000u / 4);
+        const auto media = ReadAll(c).at(QStringLiteral("MediaFiles"));
+        ASSERT_EQ(media.size(), 12000u);
+        EXPECT_EQ(media[11999].at(QStringLiteral("Title")).toString(), QStringLiteral("Filler 11999"));
+    }
+}

@@ -188,18 +188,29 @@ TableCopy::TableCopy(Database& target, Database& source) : d(new Impl) {
     Connection& c = *d->conn;
     if (c.transactionDepth() > 0 || !sqlite3_get_autocommit(c.handle()))
         throw DaoError(3219, QStringLiteral("Invalid operation."));
-    {
+    // The engine reads an attached keyed file's first page as it attaches it, in the default page
+    // form: for that moment the default is the source's own form, then what it was.
+    const bool keyed = !from->key().isEmpty();
+    int defaultPageSize = 0;
+    if (keyed) {
+        Query q(c, QStringLiteral("PRAGMA cipher_default_page_size"));
+        if (q.next()) defaultPageSize = q.value(0).toInt();
+        c.exec(
+            QStringLiteral("PRAGMA cipher_default_page_size = %1")
+                .arg(from->oldCipherPages() ? Connection::kOldCipherPageSize : Connection::kCipherPageSize));
+    }
+    try {
         Query q(c, QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(QLatin1String(kAlias)),
                 {from->path(), from->key()});
         q.exec();
+    } catch (...) {
+        if (defaultPageSize > 0)
+            c.exec(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(defaultPageSize));
+        throw;
     }
     try {
-        // The source's pages are read in the form they were written in.
-        if (!from->key().isEmpty())
-            c.exec(QStringLiteral("PRAGMA %1.cipher_page_size = %2")
-                       .arg(QLatin1String(kAlias))
-                       .arg(from->oldCipherPages() ? Connection::kOldCipherPageSize
-                                                   : Connection::kCipherPageSize));
+        if (defaultPageSize > 0)
+            c.exec(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(defaultPageSize));
         Query probe(c, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(QLatin1String(kAlias)));
         probe.next();
         if (sqlite3_create_function_v2(c.handle(), kValueFunction, 2, SQLITE_UTF8, d.get(), &Impl::value,
