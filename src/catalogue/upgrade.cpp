@@ -9,17 +9,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -198,6 +203,19 @@ public:
         } catch (const dao::DaoError&) {
         }
 
+        // A catalogue without IDAudioCD is rebuilt into a copy of the template, whose columns are
+        // of the current layout: its own columns changed in place would only be rolled back, after
+        // the engine had rewritten the whole table for each of them with the window waiting.
+        bool rebuildAhead = false;
+        try {
+            (void)db_->TableDefs()[QStringLiteral("MediaFiles")]
+                ->Fields()[QStringLiteral("IDAudioCD")]
+                .Attributes();
+        } catch (const dao::DaoError&) {
+            rebuildAhead = true;
+        }
+        undatedInCopy_ = rebuildAhead;
+
         bool error = false;
         bool widened = false;
         for (int k = 0; k < 5; ++k) {
@@ -208,10 +226,11 @@ public:
                         progress_.showProgress(5, k + 1, QLatin1String(kTitle), QLatin1String(kMessage));
                         progress_.yield();
                     }
-                    db_->Execute(QStringLiteral("ALTER TABLE MediaFiles ALTER COLUMN %1 Text(%2);")
-                                     .arg(column)
-                                     .arg(kWideTextSize),
-                                 dao::dbFailOnError);
+                    if (!rebuildAhead)
+                        db_->Execute(QStringLiteral("ALTER TABLE MediaFiles ALTER COLUMN %1 Text(%2);")
+                                         .arg(column)
+                                         .arg(kWideTextSize),
+                                     dao::dbFailOnError);
                     widened = true;
                 }
             } catch (const dao::DaoError&) {
@@ -222,7 +241,8 @@ public:
         for (const char* name : kPathColumns) {
             const QString column = QLatin1String(name);
             try {
-                if (db_->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[column].Size() < kPathTextSize) {
+                if (!rebuildAhead &&
+                    db_->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[column].Size() < kPathTextSize) {
                     db_->Execute(QStringLiteral("ALTER TABLE MediaFiles ALTER COLUMN %1 Text(%2);")
                                      .arg(column)
                                      .arg(kPathTextSize),
@@ -235,11 +255,14 @@ public:
         }
 
         // Date Added and Date Modified of an older layout are text in the display format of
-        // their day: they become dates, read with the format in force first.
+        // their day: they become dates, read with the format in force first (by the copy, when
+        // the catalogue is rebuilt).
         try {
-            const DateConversion dates = ConvertTextDates(*db_, dateFormat_);
-            result_.undatedValues = dates.keptAsWritten;
-            if (dates.converted) widened = true;
+            if (!rebuildAhead) {
+                const DateConversion dates = ConvertTextDates(*db_, dateFormat_);
+                result_.undatedValues = dates.keptAsWritten;
+                if (dates.converted) widened = true;
+            }
         } catch (const dao::DaoError&) {
             error = true;
         }
@@ -392,9 +415,10 @@ private:
             result_ = failure(result_, UpgradeResult::Failed, dao::DaoError::fileNotFound(source));
             return false;
         }
-        // The copy carries the password from its first page on (the template has none).
+        // The copy carries the password from its first page on (the template has none). Keying
+        // it and writing it to the disk take a while on a busy machine: the windows answer.
         try {
-            CopyTemplate(source, target);
+            runAnswering([&] { CopyTemplate(source, target); });
         } catch (const dao::DaoError& error) {
             removeFile(target);
             result_ = failure(result_, UpgradeResult::Failed, error);
@@ -474,6 +498,9 @@ private:
 
         closeCatalogue();
         closeQuietly(target);
+        // The copy's pages go to the disk while the windows answer: the sync before the renames
+        // then finds little left to write.
+        if (!stopped_) runAnswering([&] { syncFile(n); });
         // A copy whose log could not be folded into it (the disk refused the writes) is not whole.
         if (!stopped_ && hasLogFiles(n)) stop(dao::DaoError(3043, QStringLiteral("Disk or network error.")));
         if (stopped_) {
@@ -517,6 +544,35 @@ private:
         return result_;
     }
 
+    // Runs `work` (file work that touches nothing the windows use) on a thread of its own, the
+    // event loop turning meanwhile; a catalogue error it throws is thrown here.
+    void runAnswering(const std::function<void()>& work) {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        std::optional<dao::DaoError> failed;
+        std::thread worker([&] {
+            try {
+                work();
+            } catch (const dao::DaoError& error) {
+                failed = error;
+            }
+            const std::lock_guard<std::mutex> hold(lock);
+            done = true;
+            ended.notify_one();
+        });
+        std::unique_lock<std::mutex> hold(lock);
+        while (!done) {
+            hold.unlock();
+            progress_.yield();
+            hold.lock();
+            ended.wait_for(hold, std::chrono::milliseconds(50), [&] { return done; });
+        }
+        hold.unlock();
+        worker.join();
+        if (failed) throw *failed;
+    }
+
     // A failure that ends the rebuild: the copy is not used.
     void stop(const dao::DaoError& error) {
         stopped_ = true;
@@ -526,6 +582,7 @@ private:
     QVariant dateValue(const QString& text) {
         auto at = dates_.constFind(text);
         if (at == dates_.cend()) at = dates_.insert(text, DateColumnValue(text, dateFormat_));
+        if (undatedInCopy_ && at->typeId() == QMetaType::QString) ++result_.undatedValues;
         return *at;
     }
 
@@ -581,9 +638,11 @@ private:
             const qint64 end = keys.last - next < chunk ? keys.last : next + chunk - 1;
             QElapsedTimer clock;
             clock.start();
+            const int undatedBefore = result_.undatedValues;
             try {
                 engine.CopyRows(name, targetName, next, end);
             } catch (const dao::DaoError& error) {
+                result_.undatedValues = undatedBefore; // the range is read again below
                 if (isStorageFailure(error)) {
                     stop(error);
                     return;
@@ -684,6 +743,8 @@ private:
                         QVariant value = from->Fields(j).Value();
                         if (dateField[size_t(j)] && value.typeId() == QMetaType::QString) {
                             value = DateColumnValue(value.toString(), dateFormat_);
+                            if (value.typeId() == QMetaType::QString && undatedInCopy_)
+                                ++result_.undatedValues;
                             if (value.typeId() == QMetaType::QString && idField >= 0) {
                                 rowTexts.push_back(
                                     {from->Fields(idField).Value(), to->Fields(j).Name(), value.toString()});
@@ -766,6 +827,7 @@ private:
     bool stopped_ = false;
     bool inPlace_ = false;           // the catalogue's transaction of this check is open
     QHash<QString, QVariant> dates_; // what each date text of an older layout reads as
+    bool undatedInCopy_ = false;     // the copy, not the check in place, reads the date texts
 };
 
 } // namespace

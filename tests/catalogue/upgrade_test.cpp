@@ -798,6 +798,7 @@ TEST_F(Upgrade, RebuildKeepsEveryKindOfValue) {
         catalogue::CheckDatabaseVersionForUpgrade(c, dir.path(), *progress, QStringLiteral("dd/mm/yyyy"));
     ASSERT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
     EXPECT_FALSE(result.incomplete());
+    EXPECT_EQ(result.undatedValues, 1); // "not yet"; a blank one is no date to keep
     EXPECT_EQ(Layout(c), SchemaLayout());
 
     auto db = dao::DBEngine::OpenDatabase(c);
