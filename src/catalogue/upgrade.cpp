@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -334,8 +335,8 @@ private:
     }
     QString templatePath() const { return folder_ + QLatin1String("/default.dat"); }
 
-    // Rolls back what the check changed in the catalogue (its rows are copied by then).
-    void rollBackInPlace() {
+    // Rolls back what the check changed in the catalogue (its rows are copied by then) and closes it.
+    void closeCatalogue() {
         if (inPlace_ && db_) {
             inPlace_ = false;
             try {
@@ -343,10 +344,6 @@ private:
             } catch (const dao::DaoError&) {
             }
         }
-    }
-
-    void closeCatalogue() {
-        rollBackInPlace();
         closeQuietly(db_);
     }
 
@@ -486,7 +483,6 @@ private:
             showTableProgress(i + 1, tableCount, double(i) / (tableCount + 1));
             copyTable(i, tableCount, *target, engine.get());
         }
-        engine.reset();
         // An older template may lack indexes.
         if (!stopped_) {
             try {
@@ -495,9 +491,11 @@ private:
                 stop(error);
             }
         }
+        engine.reset();
 
         closeCatalogue();
-        closeQuietly(target);
+        // Closing the copy folds its log into it, the whole copy once: the windows answer.
+        runAnswering([&] { closeQuietly(target); });
         // The copy's pages go to the disk while the windows answer: the sync before the renames
         // then finds little left to write.
         if (!stopped_) runAnswering([&] { syncFile(n); });
@@ -545,17 +543,17 @@ private:
     }
 
     // Runs `work` (file work that touches nothing the windows use) on a thread of its own, the
-    // event loop turning meanwhile; a catalogue error it throws is thrown here.
+    // event loop turning meanwhile; what it throws is thrown here.
     void runAnswering(const std::function<void()>& work) {
         std::mutex lock;
         std::condition_variable ended;
         bool done = false;
-        std::optional<dao::DaoError> failed;
+        std::exception_ptr failed;
         std::thread worker([&] {
             try {
                 work();
-            } catch (const dao::DaoError& error) {
-                failed = error;
+            } catch (...) {
+                failed = std::current_exception();
             }
             const std::lock_guard<std::mutex> hold(lock);
             done = true;
@@ -570,7 +568,7 @@ private:
         }
         hold.unlock();
         worker.join();
-        if (failed) throw *failed;
+        if (failed) std::rethrow_exception(failed);
     }
 
     // A failure that ends the rebuild: the copy is not used.

@@ -1136,8 +1136,9 @@ void Connection::rollback() {
     if (transDepth_ == 0) throw DaoError::noTransaction();
     // Already undone by the engine, every level of it, when the transaction is lost.
     if (!transactionLost()) {
-        const QByteArray sql =
-            QStringLiteral("ROLLBACK TO dao_trans%1; RELEASE dao_trans%1").arg(transDepth_).toUtf8();
+        const QByteArray sql = QStringLiteral("ROLLBACK TO dao_trans%1; RELEASE dao_trans%1")
+                                   .arg(transDepth_)
+                                   .toUtf8();
         const int rc = sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
         // After a write the disk refused (a flush of changed pages, a spill of the cache) the
         // engine's cache is in a failed state: going back to the level fails as well and the

@@ -116,8 +116,9 @@ struct TableCopy::Impl {
         Convert convert;
     };
     std::vector<Slot> columns;
-    QString sql;     // the statement of the pair below
-    QString planned; // "source/target", folded
+    QString sql;            // the statement of the pair below
+    QString planned;        // "source/target", folded
+    int autoCheckpoint = 0; // the connection's own, given back at the end
 
     // The statement of a pair of tables, made once for all of its ranges.
     void plan(const QString& sourceTable, const QString& targetTable) {
@@ -213,6 +214,13 @@ TableCopy::TableCopy(Database& target, Database& source) : d(new Impl) {
             c.exec(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(defaultPageSize));
         Query probe(c, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(QLatin1String(kAlias)));
         probe.next();
+        // The copy's log is folded into the file once, when the file is closed, not every few
+        // megabytes with two syncs each.
+        {
+            Query q(c, QStringLiteral("PRAGMA wal_autocheckpoint"));
+            if (q.next()) d->autoCheckpoint = q.value(0).toInt();
+        }
+        c.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
         if (sqlite3_create_function_v2(c.handle(), kValueFunction, 2, SQLITE_UTF8, d.get(), &Impl::value,
                                        nullptr, nullptr, nullptr) != SQLITE_OK)
             c.fail(sqlite3_errcode(c.handle()));
@@ -228,6 +236,11 @@ TableCopy::~TableCopy() {
     sqlite3_create_function_v2(db, kValueFunction, 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
                                nullptr);
     sqlite3_exec(db, "DETACH DATABASE dao_copy", nullptr, nullptr, nullptr);
+    if (d->autoCheckpoint > 0)
+        sqlite3_exec(
+            db,
+            QByteArray("PRAGMA wal_autocheckpoint = " + QByteArray::number(d->autoCheckpoint)).constData(),
+            nullptr, nullptr, nullptr);
 }
 
 void TableCopy::ConvertText(const QString& targetTable, const QString& column, Convert convert) {

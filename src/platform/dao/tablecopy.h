@@ -26,7 +26,9 @@ public:
     using Convert = std::function<QVariant(const QVariant& value)>;
 
     // Attaches the file of `source` to `target`'s connection, with the source's own key and page
-    // form. Neither may be inside a transaction. DaoError when the file cannot be attached.
+    // form. Neither may be inside a transaction. DaoError when the file cannot be attached. While
+    // the copy lives, the target's log is not folded into its file after commits: closing the
+    // target does it once.
     TableCopy(Database& target, Database& source);
     ~TableCopy();
     TableCopy(const TableCopy&) = delete;
