@@ -15,6 +15,9 @@
 // start-up are printed beside it).
 //
 //   upgrade_bench [tracks ...]        (default 200000 1000000)
+//   upgrade_bench --write TRACKS FILE (writes the older catalogue alone, keyed with the password of
+//                                       the program folder and settings of the environment
+//                                       (CANTORRA_HOME, XDG_CONFIG_HOME), to try in the real program)
 //   upgrade_bench --start ROOT        (a child: start-up in the program folder of ROOT; prints
 //                                       the ms to the shown window, the longest pause, the longest
 //                                       pause while the splash showed the upgrade and how long it
@@ -308,6 +311,14 @@ int main(int argc, char** argv) {
         useFolders(QString::fromLocal8Bit(argv[2]));
         QApplication app(argc, argv);
         return startRun();
+    }
+    if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--write")) {
+        // In the program folder and settings of the environment, with their password.
+        QApplication app(argc, argv);
+        if (!EnsureProgramFolder()) return 1;
+        UseDatabasePassword();
+        writeOlderCatalogue(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]).toInt());
+        return 0;
     }
     QTemporaryDir scratch;
     useFolders(scratch.path());
