@@ -637,8 +637,9 @@ private:
             QElapsedTimer clock;
             clock.start();
             const int undatedBefore = result_.undatedValues;
+            qint64 rows = -1;
             try {
-                engine.CopyRows(name, targetName, next, end);
+                rows = engine.CopyRows(name, targetName, next, end);
             } catch (const dao::DaoError& error) {
                 result_.undatedValues = undatedBefore; // the range is read again below
                 if (isStorageFailure(error)) {
@@ -654,6 +655,17 @@ private:
             chunk = std::clamp<qint64>(chunk, kMinChunk, kMaxChunk);
             if (end >= keys.last) break;
             next = end + 1;
+            // IDs far apart (a table whose high IDs were deleted long ago): the next range starts
+            // at the next row rather than walking the gap a range at a time.
+            if (rows == 0) {
+                try {
+                    const std::optional<qint64> found = engine.NextKey(name, keys, end);
+                    if (!found) break;
+                    next = *found;
+                } catch (const dao::DaoError& error) {
+                    if (isStorageFailure(error)) stop(error);
+                }
+            }
             showRowProgress(index, tableCount, (double(next) - double(keys.first)) / span);
         }
     }

@@ -762,6 +762,8 @@ TEST_F(Upgrade, RebuildKeepsEveryKindOfValue) {
         {"a date in the format in force", "DateAdded", QStringLiteral("31/12/2005"), QDate(2005, 12, 31)},
         {"a date in another format", "DateModified", QStringLiteral("2004-02-29"), QDate(2004, 2, 29)},
         {"a text that is no date is kept", "DateAdded", QStringLiteral("not yet"), QStringLiteral("not yet")},
+        {"a day and a time in no format of the setting is kept", "DateModified",
+         QStringLiteral("04/03/2026 10:00:00"), QStringLiteral("04/03/2026 10:00:00")},
         {"a blank date becomes Null", "DateModified", QStringLiteral("   "), QVariant()},
         {"a file size of more than 2 GiB", "FileSize", qlonglong(5000000000LL), qlonglong(5000000000LL)},
         {"a rating", "Rating", 5, 5},
@@ -798,7 +800,7 @@ TEST_F(Upgrade, RebuildKeepsEveryKindOfValue) {
         catalogue::CheckDatabaseVersionForUpgrade(c, dir.path(), *progress, QStringLiteral("dd/mm/yyyy"));
     ASSERT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
     EXPECT_FALSE(result.incomplete());
-    EXPECT_EQ(result.undatedValues, 1); // "not yet"; a blank one is no date to keep
+    EXPECT_EQ(result.undatedValues, 2); // "not yet" and the day with a time; a blank one is no date
     EXPECT_EQ(Layout(c), SchemaLayout());
 
     auto db = dao::DBEngine::OpenDatabase(c);
@@ -820,6 +822,10 @@ TEST_F(Upgrade, RebuildKeepsEveryKindOfValue) {
             EXPECT_EQ(value.toDate(), expected.toDate()) << value.toString().toStdString();
         } else {
             EXPECT_FALSE(value.isNull());
+            // A text stays a text (a date column's kept text is not read as a date).
+            if (expected.typeId() == QMetaType::QString) {
+                EXPECT_EQ(value.typeId(), QMetaType::QString);
+            }
             EXPECT_EQ(value.toString(), expected.toString());
         }
         EXPECT_TRUE(rs->Value(QStringLiteral("IDAudioCD")).isNull());
@@ -936,4 +942,26 @@ TEST_F(Upgrade, KeyedOlderCatalogueIsCopiedByTheEngine) {
         ASSERT_EQ(media.size(), 12000u);
         EXPECT_EQ(media[11999].at(QStringLiteral("Title")).toString(), QStringLiteral("Filler 11999"));
     }
+}
+
+// IDs far apart (the row with a high ID is all that is left of many): the copy goes from one row
+// to the next in a few ranges, not through the gap between them a range at a time.
+TEST_F(Upgrade, IdsFarApartAreCopiedInAFewRanges) {
+    MakeNarrowCatalogue(c);
+    addTracks(c, 3000);
+    const qint64 far = qint64(1) << 40;
+    {
+        auto db = dao::DBEngine::OpenDatabase(c);
+        db->Execute(QStringLiteral("INSERT INTO MediaFiles (ID, Title) VALUES (%1, 'far')").arg(far),
+                    dao::dbFailOnError);
+        db->Close();
+    }
+    const UpgradeResult result = check(false);
+    ASSERT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
+    EXPECT_FALSE(result.incomplete());
+    EXPECT_LT(progress->splash.size(), 60);
+    const auto media = ReadAll(c).at(QStringLiteral("MediaFiles"));
+    ASSERT_EQ(media.size(), 3001u);
+    EXPECT_EQ(media.back().at(QStringLiteral("ID")).toLongLong(), far);
+    EXPECT_EQ(media.back().at(QStringLiteral("Title")).toString(), QStringLiteral("far"));
 }

@@ -172,7 +172,15 @@ struct TableCopy::Impl {
         const Slot& slot = d->columns[size_t(at)];
         try {
             QVariant v = valueOf(argv[1]);
-            if (slot.convert && v.typeId() == QMetaType::QString) v = slot.convert(v);
+            if (slot.convert && v.typeId() == QMetaType::QString) {
+                v = slot.convert(v);
+                // A text the caller read as no date stays as written, every byte, as it stays in
+                // a copy through recordsets (which writes it by its own statement).
+                if (slot.column.type == dbDate && v.typeId() == QMetaType::QString) {
+                    resultText(ctx, v.toString().toUtf8());
+                    return;
+                }
+            }
             resultOf(ctx, convertForColumn(slot.column, v));
         } catch (const DaoError&) {
             // The statement fails whole: the caller copies the range another way.
@@ -266,6 +274,15 @@ std::optional<TableCopy::Keys> TableCopy::KeyRange(const QString& sourceTable) {
     } catch (const DaoError&) {
         return std::nullopt;
     }
+}
+
+std::optional<qint64> TableCopy::NextKey(const QString& sourceTable, const Keys& keys, qint64 after) {
+    Query q(*d->conn,
+            QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 > ?")
+                .arg(JetSql::quoteIdentifier(keys.column), sourceName(sourceTable)),
+            {after});
+    if (!q.next() || q.value(0).isNull()) return std::nullopt;
+    return q.value(0).toLongLong();
 }
 
 bool TableCopy::CanCopy(const QString& sourceTable, const QString& targetTable) {

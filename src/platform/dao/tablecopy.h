@@ -35,7 +35,8 @@ public:
     TableCopy& operator=(const TableCopy&) = delete;
 
     // Values of the source's text columns that go into `column` of the target table, of another
-    // type, are read by `convert` first (a date written as text, for instance).
+    // type, are read by `convert` first (a date written as text, for instance); a text it gives
+    // for a date column is kept as it is, not read as a date again.
     void ConvertText(const QString& targetTable, const QString& column, Convert convert);
 
     struct Keys {
@@ -47,6 +48,9 @@ public:
     // now, not as a transaction of the source's own connection may); nullopt when the table has no
     // counter key or cannot be read.
     std::optional<Keys> KeyRange(const QString& sourceTable);
+
+    // The lowest key of a source table above `after`; nullopt when there is none.
+    std::optional<qint64> NextKey(const QString& sourceTable, const Keys& keys, qint64 after);
 
     // Whether the engine copies every value of the table as a recordset's field would take it:
     // each source column of the target column's type, or of a type whose value the target
