@@ -8,15 +8,25 @@
 #include "schema.h"
 #include "texthelpers.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +42,17 @@ const char* const kWideColumns[] = {"Artist", "Album", "Composer", "OriginalArti
 // The columns of a file's path, widened so that any path fits: a file is never stored without
 // its key.
 const char* const kPathColumns[] = {"FilePath", "FriendlyFilePathID"};
+// Written as text by an older layout.
+const char* const kDateColumns[] = {"DateAdded", "DateModified"};
+
+// The progress window's bar moves by thousandths of a table, so that it moves within a large one.
+constexpr int kStepsPerTable = 1000;
+// The engine's copy of a table goes by ranges of IDs, each about this long (ms), with a turn of
+// the event loop after each: starting small, then sized by how long the last one took.
+constexpr qint64 kTurnMs = 60;
+constexpr qint64 kFirstChunk = 1024;
+constexpr qint64 kMinChunk = 64;
+constexpr qint64 kMaxChunk = 1 << 20;
 
 // The disk is full or cannot be written: nothing more can be saved, and a copy made now would
 // lack what failed.
@@ -186,6 +207,19 @@ public:
         } catch (const dao::DaoError&) {
         }
 
+        // A catalogue without IDAudioCD is rebuilt into a copy of the template, whose columns are
+        // of the current layout: its own columns changed in place would only be rolled back, after
+        // the engine had rewritten the whole table for each of them with the window waiting.
+        bool rebuildAhead = false;
+        try {
+            (void)db_->TableDefs()[QStringLiteral("MediaFiles")]
+                ->Fields()[QStringLiteral("IDAudioCD")]
+                .Attributes();
+        } catch (const dao::DaoError&) {
+            rebuildAhead = true;
+        }
+        undatedInCopy_ = rebuildAhead;
+
         bool error = false;
         bool widened = false;
         for (int k = 0; k < 5; ++k) {
@@ -196,10 +230,11 @@ public:
                         progress_.showProgress(5, k + 1, QLatin1String(kTitle), QLatin1String(kMessage));
                         progress_.yield();
                     }
-                    db_->Execute(QStringLiteral("ALTER TABLE MediaFiles ALTER COLUMN %1 Text(%2);")
-                                     .arg(column)
-                                     .arg(kWideTextSize),
-                                 dao::dbFailOnError);
+                    if (!rebuildAhead)
+                        db_->Execute(QStringLiteral("ALTER TABLE MediaFiles ALTER COLUMN %1 Text(%2);")
+                                         .arg(column)
+                                         .arg(kWideTextSize),
+                                     dao::dbFailOnError);
                     widened = true;
                 }
             } catch (const dao::DaoError&) {
@@ -210,7 +245,8 @@ public:
         for (const char* name : kPathColumns) {
             const QString column = QLatin1String(name);
             try {
-                if (db_->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[column].Size() < kPathTextSize) {
+                if (!rebuildAhead &&
+                    db_->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[column].Size() < kPathTextSize) {
                     db_->Execute(QStringLiteral("ALTER TABLE MediaFiles ALTER COLUMN %1 Text(%2);")
                                      .arg(column)
                                      .arg(kPathTextSize),
@@ -223,11 +259,14 @@ public:
         }
 
         // Date Added and Date Modified of an older layout are text in the display format of
-        // their day: they become dates, read with the format in force first.
+        // their day: they become dates, read with the format in force first (by the copy, when
+        // the catalogue is rebuilt).
         try {
-            const DateConversion dates = ConvertTextDates(*db_, dateFormat_);
-            result_.undatedValues = dates.keptAsWritten;
-            if (dates.converted) widened = true;
+            if (!rebuildAhead) {
+                const DateConversion dates = ConvertTextDates(*db_, dateFormat_);
+                result_.undatedValues = dates.keptAsWritten;
+                if (dates.converted) widened = true;
+            }
         } catch (const dao::DaoError&) {
             error = true;
         }
@@ -313,9 +352,22 @@ private:
 
     void showTableProgress(int value, int tableCount, double fraction) {
         if (visible_)
-            progress_.showProgress(tableCount + 1, value, QLatin1String(kTitle), QLatin1String(kMessage));
+            progress_.showProgress((tableCount + 1) * kStepsPerTable, value * kStepsPerTable,
+                                   QLatin1String(kTitle), QLatin1String(kMessage));
         else
             progress_.setSplashText(UpgradeSplashText(fraction));
+        progress_.yield();
+    }
+
+    // Within the copy of table number `index`, `part` (0 to 1) of its rows done: the figure moves
+    // while a large table is copied, and the windows answer.
+    void showRowProgress(int index, int tableCount, double part) {
+        if (visible_)
+            progress_.showProgress((tableCount + 1) * kStepsPerTable,
+                                   (index + 1) * kStepsPerTable + int(part * kStepsPerTable),
+                                   QLatin1String(kTitle), QLatin1String(kMessage));
+        else
+            progress_.setSplashText(UpgradeSplashText((index + part) / (tableCount + 1)));
         progress_.yield();
     }
 
@@ -363,9 +415,10 @@ private:
             result_ = failure(result_, UpgradeResult::Failed, dao::DaoError::fileNotFound(source));
             return false;
         }
-        // The copy carries the password from its first page on (the template has none).
+        // The copy carries the password from its first page on (the template has none). Keying
+        // it and writing it to the disk take a while on a busy machine: the windows answer.
         try {
-            CopyTemplate(source, target);
+            runAnswering([&] { CopyTemplate(source, target); });
         } catch (const dao::DaoError& error) {
             removeFile(target);
             result_ = failure(result_, UpgradeResult::Failed, error);
@@ -416,9 +469,22 @@ private:
             return failure(result_, UpgradeResult::Failed, error);
         }
 
+        // The engine copies the rows; where it cannot attach the catalogue, every table goes
+        // through the recordsets.
+        std::unique_ptr<dao::TableCopy> engine;
+        try {
+            engine = std::make_unique<dao::TableCopy>(*target, *db_);
+            // Date Added and Date Modified written as text by an older layout are read as the
+            // in-place conversion reads them, each distinct text once.
+            for (const char* column : kDateColumns)
+                engine->ConvertText(QStringLiteral("MediaFiles"), QLatin1String(column),
+                                    [this](const QVariant& value) { return dateValue(value.toString()); });
+        } catch (const dao::DaoError&) {
+            engine.reset();
+        }
         for (int i = 0; i < tableCount && !stopped_; ++i) {
             showTableProgress(i + 1, tableCount, double(i) / (tableCount + 1));
-            copyTable(i, *target);
+            copyTable(i, tableCount, *target, engine.get());
         }
         // An older template may lack indexes.
         if (!stopped_) {
@@ -428,9 +494,14 @@ private:
                 stop(error);
             }
         }
+        engine.reset();
 
         closeCatalogue();
-        closeQuietly(target);
+        // Closing the copy folds its log into it, the whole copy once: the windows answer.
+        runAnswering([&] { closeQuietly(target); });
+        // The copy's pages go to the disk while the windows answer: the sync before the renames
+        // then finds little left to write.
+        if (!stopped_) runAnswering([&] { syncFile(n); });
         // A copy whose log could not be folded into it (the disk refused the writes) is not whole.
         if (!stopped_ && hasLogFiles(n)) stop(dao::DaoError(3043, QStringLiteral("Disk or network error.")));
         if (stopped_) {
@@ -474,17 +545,54 @@ private:
         return result_;
     }
 
+    // Runs `work` (file work that touches nothing the windows use) on a thread of its own, the
+    // event loop turning meanwhile; what it throws is thrown here.
+    void runAnswering(const std::function<void()>& work) {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        std::exception_ptr failed;
+        std::thread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> hold(lock);
+            done = true;
+            ended.notify_one();
+        });
+        std::unique_lock<std::mutex> hold(lock);
+        while (!done) {
+            hold.unlock();
+            progress_.yield();
+            hold.lock();
+            ended.wait_for(hold, std::chrono::milliseconds(50), [&] { return done; });
+        }
+        hold.unlock();
+        worker.join();
+        if (failed) std::rethrow_exception(failed);
+    }
+
     // A failure that ends the rebuild: the copy is not used.
     void stop(const dao::DaoError& error) {
         stopped_ = true;
         result_ = failure(result_, UpgradeResult::Failed, error);
     }
 
+    QVariant dateValue(const QString& text) {
+        auto at = dates_.constFind(text);
+        if (at == dates_.cend()) at = dates_.insert(text, DateColumnValue(text, dateFormat_));
+        if (undatedInCopy_ && at->typeId() == QMetaType::QString) ++result_.undatedValues;
+        return *at;
+    }
+
     // Copies the rows of the old catalogue's table number `index` into the table at the same
-    // position of the template copy, field by field by position (ID counters included).
-    void copyTable(int index, dao::Database& target) {
+    // position of the template copy, field by field by position (ID counters included): by the
+    // engine a range of IDs at a time, the event loop turning between ranges; a table the engine
+    // cannot copy as the fields would take it, row by row through recordsets.
+    void copyTable(int index, int tableCount, dao::Database& target, dao::TableCopy* engine) {
         QString name, targetName;
-        std::shared_ptr<dao::Recordset> from, to;
         try {
             name = db_->TableDefs()[index]->Name();
             try {
@@ -494,10 +602,105 @@ private:
             // Both collections list the same tables by name, so the positions pair up. A table
             // the template lacks goes nowhere rather than into its neighbour.
             if (targetName.compare(name, Qt::CaseInsensitive) != 0) targetName = name;
-            from = db_->OpenRecordset(name, dao::dbOpenTable);
-            to = target.OpenRecordset(targetName, dao::dbOpenTable);
+            targetName = target.TableDefs()[targetName]->Name();
         } catch (const dao::DaoError&) {
-            ++result_.skippedTables;
+            copyByRecordsets(name, targetName.isEmpty() ? name : targetName, target);
+            return;
+        }
+        // The engine reads the rows as the file holds them, without what this check changed in
+        // its open transaction: the widened columns and IDAudioCD change no value, and the dates
+        // of an older layout are read by the engine's copy as the change read them; but the marker
+        // row exists only in that transaction, so Options goes through the recordsets.
+        std::optional<dao::TableCopy::Keys> keys;
+        if (engine && name.compare(QLatin1String("Options"), Qt::CaseInsensitive) != 0 &&
+            engine->CanCopy(name, targetName))
+            keys = engine->KeyRange(name);
+        if (keys)
+            copyByEngine(*engine, name, targetName, *keys, index, tableCount, target);
+        else
+            copyByRecordsets(name, targetName, target);
+        if (stopped_) return;
+        // The counter goes on where the old table's stood: IDs of rows deleted before (play
+        // lists keep track IDs) are not given again.
+        try {
+            target.TableDefs()[targetName]->RaiseCounterPosition(db_->TableDefs()[name]->CounterPosition());
+        } catch (const dao::DaoError& error) {
+            if (isStorageFailure(error)) stop(error);
+        }
+    }
+
+    // Ranges of IDs sized so that each takes about kTurnMs: the pause between two turns of the
+    // event loop stays short on any machine and any width of row.
+    void copyByEngine(dao::TableCopy& engine, const QString& name, const QString& targetName,
+                      const dao::TableCopy::Keys& keys, int index, int tableCount, dao::Database& target) {
+        const double span = double(keys.last) - double(keys.first) + 1;
+        qint64 chunk = kFirstChunk;
+        for (qint64 next = keys.first; next <= keys.last && !stopped_;) {
+            const qint64 end = keys.last - next < chunk ? keys.last : next + chunk - 1;
+            QElapsedTimer clock;
+            clock.start();
+            const int undatedBefore = result_.undatedValues;
+            qint64 rows = -1;
+            try {
+                rows = engine.CopyRows(name, targetName, next, end);
+            } catch (const dao::DaoError& error) {
+                result_.undatedValues = undatedBefore; // the range is read again below
+                if (isStorageFailure(error)) {
+                    stop(error);
+                    return;
+                }
+                // A value in the range that its column does not take: row by row, where such a
+                // value or row is skipped alone and counted.
+                copyByRecordsets(name, targetName, target, RowRange{keys.column, next, end});
+            }
+            const qint64 took = std::max<qint64>(1, clock.elapsed());
+            chunk = std::clamp<qint64>(chunk * kTurnMs / took, chunk / 2, chunk * 2);
+            chunk = std::clamp<qint64>(chunk, kMinChunk, kMaxChunk);
+            if (end >= keys.last) break;
+            next = end + 1;
+            // IDs far apart (a table whose high IDs were deleted long ago): the next range starts
+            // at the next row rather than walking the gap a range at a time.
+            if (rows == 0) {
+                try {
+                    const std::optional<qint64> found = engine.NextKey(name, keys, end);
+                    if (!found) break;
+                    next = *found;
+                } catch (const dao::DaoError& error) {
+                    if (isStorageFailure(error)) stop(error);
+                }
+            }
+            showRowProgress(index, tableCount, (double(next) - double(keys.first)) / span);
+        }
+    }
+
+    struct RowRange {
+        QString column;
+        qint64 first, last;
+    };
+
+    // The rows of table `name` (those of `range` only, when given) copied row by row.
+    void copyByRecordsets(const QString& name, const QString& targetName, dao::Database& target,
+                          const std::optional<RowRange>& range = std::nullopt) {
+        std::shared_ptr<dao::Recordset> from, to;
+        try {
+            if (name.isEmpty()) throw dao::DaoError::tableNotFound(name);
+            from =
+                range
+                    ? db_->OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [%2] >= %3 AND [%2] <= %4 "
+                                                        "ORDER BY [%2]")
+                                             .arg(name, range->column)
+                                             .arg(range->first)
+                                             .arg(range->last))
+                    : db_->OpenRecordset(name, dao::dbOpenTable);
+            // For a range, the copy's rows of that range only (none yet), not its whole table.
+            to = range ? target.OpenRecordset(
+                             QStringLiteral("SELECT * FROM [%1] WHERE [%2] >= %3 AND [%2] <= %4")
+                                 .arg(targetName, range->column)
+                                 .arg(range->first)
+                                 .arg(range->last))
+                       : target.OpenRecordset(targetName, dao::dbOpenTable);
+        } catch (const dao::DaoError&) {
+            if (!range) ++result_.skippedTables;
             if (from) {
                 try {
                     result_.skippedRows += from->RecordCount();
@@ -553,6 +756,8 @@ private:
                         QVariant value = from->Fields(j).Value();
                         if (dateField[size_t(j)] && value.typeId() == QMetaType::QString) {
                             value = DateColumnValue(value.toString(), dateFormat_);
+                            if (value.typeId() == QMetaType::QString && undatedInCopy_)
+                                ++result_.undatedValues;
                             if (value.typeId() == QMetaType::QString && idField >= 0) {
                                 rowTexts.push_back(
                                     {from->Fields(idField).Value(), to->Fields(j).Name(), value.toString()});
@@ -623,14 +828,6 @@ private:
         } else if (stopped_) {
             return;
         }
-        if (stopped_) return;
-        // The counter goes on where the old table's stood: IDs of rows deleted before (play
-        // lists keep track IDs) are not given again.
-        try {
-            target.TableDefs()[targetName]->RaiseCounterPosition(db_->TableDefs()[name]->CounterPosition());
-        } catch (const dao::DaoError& error) {
-            if (isStorageFailure(error)) stop(error);
-        }
     }
 
     QString path_;
@@ -641,7 +838,9 @@ private:
     std::shared_ptr<dao::Database> db_;
     UpgradeResult result_;
     bool stopped_ = false;
-    bool inPlace_ = false; // the catalogue's transaction of this check is open
+    bool inPlace_ = false;           // the catalogue's transaction of this check is open
+    QHash<QString, QVariant> dates_; // what each date text of an older layout reads as
+    bool undatedInCopy_ = false;     // the copy, not the check in place, reads the date texts
 };
 
 } // namespace

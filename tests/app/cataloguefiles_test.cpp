@@ -20,6 +20,7 @@
 #include "progresswindow.h"
 #include "safefile.h"
 #include "schema.h"
+#include "splashwindow.h"
 #include "statusbarpanels.h"
 #include "tracklist/fieldtable.h"
 #include "windowcontrols.h"
@@ -29,6 +30,7 @@
 #include "progressbar/rozadbar.h"
 #include "tree/vbaltreeview.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -639,6 +641,77 @@ TEST_F(CatalogueFiles, ACatalogueThatCannotBeOpenedAtStartIsNamedWithTheReason) 
                                              QStringLiteral("\n\n")))
         << messages.texts[0].toStdString();
     EXPECT_EQ(messages.flags[0], vb::vbOKOnly | vb::vbCritical);
+}
+
+// A large catalogue of an older layout, as the start-up finds it: the splash's figure moves while
+// the rows are copied, and the loop turns between its moves. A range of rows copied between two
+// turns is at most twice the one before it, from 1024 on, however fast the machine: MediaFiles'
+// 20,000 tracks (the second of three tables, 25 % to 50 %) show at least four figures of their own.
+TEST_F(CatalogueFiles, AnOlderCatalogueAtStartIsUpgradedWithTheSplashMoving) {
+    form->Form_Unload();
+    form.reset();
+    Form1::ReleaseInstanceLock();
+    QFile::remove(music);
+    {
+        auto d = dao::DBEngine::CreateDatabase(music);
+        d->Execute(QStringLiteral("CREATE TABLE MediaFiles (ID COUNTER PRIMARY KEY, Title TEXT(255), "
+                                  "Artist TEXT(50), FileName TEXT(255))"),
+                   dao::dbFailOnError);
+        d->Execute(QStringLiteral("CREATE TABLE Artist (ID COUNTER PRIMARY KEY, Artist TEXT(50))"),
+                   dao::dbFailOnError);
+        d->BeginTrans();
+        auto rs = d->OpenRecordset(QStringLiteral("MediaFiles"), dao::dbOpenTable);
+        for (int i = 0; i < 20000; ++i) {
+            rs->AddNew();
+            rs->SetValue(QStringLiteral("Title"), QStringLiteral("Track %1").arg(i));
+            rs->SetValue(QStringLiteral("Artist"), QString::fromUtf8("Ärtist %1").arg(i % 97));
+            rs->SetValue(QStringLiteral("FileName"), QStringLiteral("file%1.mp3").arg(i));
+            rs->Update();
+        }
+        rs->Close();
+        d->CommitTrans();
+        d->Close();
+    }
+    QStringList figures; // the splash's upgrade texts, each as it first shows
+    int turns = 0;       // turns of the loop while it shows one
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* splash = qobject_cast<Form18*>(Forms::Loaded(QStringLiteral("Form18")));
+        const QString text = splash ? splash->Label5->text() : QString();
+        if (!text.startsWith(QLatin1String("Upgrading Database"))) return;
+        ++turns;
+        if (figures.isEmpty() || figures.back() != text) figures << text;
+    });
+    watch.start();
+    Messages messages;
+    form = std::make_unique<Form1>();
+    ASSERT_TRUE(form->Form_Initialize());
+    ASSERT_TRUE(form->Form_Load());
+    watch.stop();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+
+    QList<int> percents;
+    for (const QString& text : figures)
+        percents << text.section(QLatin1Char(' '), 3, 3).toInt();
+    int ownFigures = 0;
+    for (int percent : percents)
+        ownFigures += percent > 25 && percent < 50;
+    EXPECT_GE(ownFigures, 4) << figures.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(std::is_sorted(percents.begin() + 1, percents.end())) << figures.join('|').toStdString();
+    EXPECT_GE(turns, int(figures.size()));
+
+    // Every track is there with its text, in the current layout.
+    EXPECT_TRUE(QFile::exists(music + QStringLiteral(".old")));
+    auto d = dao::DBEngine::OpenDatabase(music);
+    auto rs = d->OpenRecordset(QStringLiteral("SELECT * FROM MediaFiles ORDER BY ID"));
+    EXPECT_EQ(rs->RecordCount(), 20000);
+    rs->MoveLast();
+    EXPECT_EQ(rs->Value(QStringLiteral("Title")).toString(), QStringLiteral("Track 19999"));
+    EXPECT_EQ(rs->Value(QStringLiteral("Artist")).toString(), QString::fromUtf8("Ärtist %1").arg(19999 % 97));
+    EXPECT_TRUE(rs->Value(QStringLiteral("IDAudioCD")).isNull());
+    rs->Close();
+    d->Close();
 }
 
 // After Save As the list shows the copy, which is now the open catalogue: every track of it,

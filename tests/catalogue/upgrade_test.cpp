@@ -4,6 +4,7 @@
 #include "schema.h"
 #include "upgrade.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QDate>
 #include <QDir>
@@ -164,11 +165,12 @@ TEST_F(Upgrade, VisibleMainWindowShowsTheProgressWindow) {
         EXPECT_EQ(shown[k].max, 5);
         EXPECT_EQ(shown[k].value, k + 1);
     }
-    EXPECT_EQ(shown[5].max, 13);
-    EXPECT_EQ(shown[5].value, 1);
+    // The rebuild's bar counts thousandths of a table, so that it moves within a large one.
+    EXPECT_EQ(shown[5].max, 13000);
+    EXPECT_EQ(shown[5].value, 1000);
     for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(shown[6 + i].max, 13);
-        EXPECT_EQ(shown[6 + i].value, i + 1);
+        EXPECT_EQ(shown[6 + i].max, 13000);
+        EXPECT_EQ(shown[6 + i].value, (i + 1) * 1000);
     }
     for (const auto& s : shown) {
         EXPECT_EQ(s.title, kTitle);
@@ -714,3 +716,252 @@ TEST_F(Upgrade, AMissingCatalogueWithAnUpgradesFilesBesideItIsRestored) {
 }
 
 } // namespace
+
+namespace {
+
+// Adds `count` tracks of a few filled columns to a catalogue, in one transaction.
+void addTracks(const QString& path, int count) {
+    auto db = dao::DBEngine::OpenDatabase(path);
+    db->BeginTrans();
+    auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
+    for (int i = 0; i < count; ++i) {
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("Title"), QStringLiteral("Filler %1").arg(i));
+        rs->SetValue(QStringLiteral("FileName"), QStringLiteral("%1.mp3").arg(i));
+        rs->SetValue(QStringLiteral("ArtistID"), i % 7);
+        rs->Update();
+    }
+    rs->Close();
+    db->CommitTrans();
+    db->Close();
+}
+
+} // namespace
+
+// What a rebuild of the oldest layout (narrow names, dates as text) makes of each kind of value,
+// among enough tracks that the copy goes by several ranges of IDs: the case rows sit at the start,
+// in the middle and at the end of the table, and IDs keep their gaps.
+TEST_F(Upgrade, RebuildKeepsEveryKindOfValue) {
+    MakeOldestCatalogue(c);
+    const QString accents50 = QString::fromUtf8("Éàüñçø").repeated(7) + QString::fromUtf8("ÆØÅæøåßœ");
+    ASSERT_EQ(accents50.size(), 50);
+    const QString accents255 = QString(254, QChar(0x00E9)) + QChar(0x03A9);
+    const struct {
+        const char* what;
+        const char* column;
+        QVariant written; // into the older catalogue
+        QVariant read;    // from the upgraded one; an invalid QVariant: Null
+    } cases[] = {
+        {"accented name at the older size", "Artist", accents50, accents50},
+        {"accented text at the column's size", "TagComment", accents255, accents255},
+        {"apostrophes and a tilde", "FileName", QStringLiteral("O'Neil's ~ song.mp3"),
+         QStringLiteral("O'Neil's ~ song.mp3")},
+        {"an empty text stays empty, not Null", "Genre", QStringLiteral(""), QStringLiteral("")},
+        {"Null stays Null", "Composer", QVariant(), QVariant()},
+        {"a long text of lyrics", "Lyrics", QString(6000, QLatin1Char('l')), QString(6000, QLatin1Char('l'))},
+        {"a date in the format in force", "DateAdded", QStringLiteral("31/12/2005"), QDate(2005, 12, 31)},
+        {"a date in another format", "DateModified", QStringLiteral("2004-02-29"), QDate(2004, 2, 29)},
+        {"a text that is no date is kept", "DateAdded", QStringLiteral("not yet"), QStringLiteral("not yet")},
+        {"a day and a time in no format of the setting is kept", "DateModified",
+         QStringLiteral("04/03/2026 10:00:00"), QStringLiteral("04/03/2026 10:00:00")},
+        {"a blank date becomes Null", "DateModified", QStringLiteral("   "), QVariant()},
+        {"a file size of more than 2 GiB", "FileSize", qlonglong(5000000000LL), qlonglong(5000000000LL)},
+        {"a rating", "Rating", 5, 5},
+        {"a link to an artist", "ArtistID", 2147483647, 2147483647},
+        {"a tag flag", "HasMP3TagV2", QStringLiteral("Yes"), QStringLiteral("Yes")},
+    };
+    // Case k goes in as the track with ID at[k]; fillers around them, some deleted again.
+    std::vector<qint64> at;
+    {
+        auto db = dao::DBEngine::OpenDatabase(c);
+        const int n = int(std::size(cases));
+        for (int k = 0; k < n; ++k) {
+            if (k == n / 2 || k == n - 1) {
+                db->Close();
+                addTracks(c, 3000);
+                db = dao::DBEngine::OpenDatabase(c);
+            }
+            auto rs = db->OpenRecordset(QStringLiteral("MediaFiles"));
+            rs->AddNew();
+            at.push_back(rs->Value(QStringLiteral("ID")).toLongLong());
+            rs->SetValue(QStringLiteral("Title"), QStringLiteral("case %1").arg(k));
+            rs->SetValue(QLatin1String(cases[k].column), cases[k].written);
+            rs->Update();
+            rs->Close();
+        }
+        db->Execute(QStringLiteral("DELETE * FROM [MediaFiles] WHERE [Title] = 'Filler 17' OR [Title] = "
+                                   "'Filler 2999'"),
+                    dao::dbFailOnError);
+        db->Close();
+    }
+    const std::size_t tracks = ReadAll(c).at(QStringLiteral("MediaFiles")).size();
+    progress = std::make_unique<RecordingProgress>(false);
+    const UpgradeResult result =
+        catalogue::CheckDatabaseVersionForUpgrade(c, dir.path(), *progress, QStringLiteral("dd/mm/yyyy"));
+    ASSERT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
+    EXPECT_FALSE(result.incomplete());
+    EXPECT_EQ(result.undatedValues, 2); // "not yet" and the day with a time; a blank one is no date
+    EXPECT_EQ(Layout(c), SchemaLayout());
+
+    auto db = dao::DBEngine::OpenDatabase(c);
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT ID FROM MediaFiles"))->RecordCount(), int(tracks));
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT ID FROM MediaFiles WHERE Title = 'Filler 17' OR "
+                                               "Title = 'Filler 2999'"))
+                  ->RecordCount(),
+              0);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM MediaFiles WHERE ID = %1").arg(at[k]));
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->Value(QStringLiteral("Title")).toString(), QStringLiteral("case %1").arg(k));
+        const QVariant value = rs->Value(QLatin1String(cases[k].column));
+        const QVariant& expected = cases[k].read;
+        if (!expected.isValid()) {
+            EXPECT_TRUE(value.isNull()) << value.toString().toStdString();
+        } else if (expected.typeId() == QMetaType::QDate) {
+            EXPECT_EQ(value.toDate(), expected.toDate()) << value.toString().toStdString();
+        } else {
+            EXPECT_FALSE(value.isNull());
+            // A text stays a text (a date column's kept text is not read as a date).
+            if (expected.typeId() == QMetaType::QString) {
+                EXPECT_EQ(value.typeId(), QMetaType::QString);
+            }
+            EXPECT_EQ(value.toString(), expected.toString());
+        }
+        EXPECT_TRUE(rs->Value(QStringLiteral("IDAudioCD")).isNull());
+    }
+    db->Close();
+}
+
+// A large table is copied in ranges of IDs with a turn of the event loop and a moving figure after
+// each, in the splash and in the progress window alike; the engine copies the rows, so hardly any
+// of them passes through this thread. However fast the machine, a range is at most twice the one
+// before it, from 1024 IDs on: 20,000 tracks take at least five ranges.
+TEST_F(Upgrade, LargeTableShowsItsProgressAsItGoes) {
+    MakeNarrowCatalogue(c);
+    FillSampleRows(c);
+    addTracks(c, 20000);
+    const QString first = c + QStringLiteral(".first");
+    ASSERT_TRUE(QFile::copy(c, first));
+    for (const bool visible : {false, true}) {
+        SCOPED_TRACE(visible ? "progress window" : "splash");
+        QFile::remove(c);
+        QFile::remove(c + QStringLiteral(".old"));
+        ASSERT_TRUE(QFile::copy(first, c));
+        const std::uint64_t rowsBefore = dao::RowsRead();
+        ASSERT_EQ(check(visible).status, UpgradeResult::Rebuilt);
+        const std::uint64_t rowsRead = dao::RowsRead() - rowsBefore;
+        // The layout's descriptions pass through this thread, not the tracks (the recordsets'
+        // copy reads each of them).
+        EXPECT_LT(rowsRead, 20000u / 4);
+
+        // MediaFiles is the ninth of the 12 tables (by name; Options is made by the check): its
+        // figures lie between 9/13 and 10/13 of the bar, 62 % and 69 % in the splash. Before the
+        // tables, the first figure; after them, the splash is emptied.
+        std::vector<double> figures, within;
+        if (visible) {
+            ASSERT_GT(progress->shown.size(), 6u);
+            for (std::size_t i = 6; i < progress->shown.size(); ++i) {
+                EXPECT_EQ(progress->shown[i].max, 13000);
+                figures.push_back(progress->shown[i].value);
+                if (figures.back() > 9000 && figures.back() < 10000) within.push_back(figures.back());
+            }
+        } else {
+            ASSERT_GT(progress->splash.size(), 2);
+            EXPECT_TRUE(progress->splash.back().isEmpty());
+            for (qsizetype i = 1; i + 1 < progress->splash.size(); ++i) {
+                figures.push_back(progress->splash[i].section(QLatin1Char(' '), 3, 3).toInt());
+                if (figures.back() >= 62 && figures.back() <= 69) within.push_back(figures.back());
+            }
+            within.erase(within.begin()); // the table's own first figure
+        }
+        EXPECT_TRUE(std::is_sorted(figures.begin(), figures.end()));
+        EXPECT_GE(figures.size(), 12u + 4u);
+        EXPECT_GE(within.size(), 4u);
+        EXPECT_GE(progress->yields, 12 + 4);
+        EXPECT_EQ(ReadAll(c).at(QStringLiteral("MediaFiles")).size(), 20003u);
+    }
+}
+
+// A value that its column does not take, in the middle of a large table: that range goes row by
+// row, the value alone is skipped and counted, and every row is there.
+TEST_F(Upgrade, AValueThatDoesNotFitAmongManyRowsIsSkippedAlone) {
+    MakeCatalogue(
+        c,
+        [](const QString& table, catalogue::ColumnSchema& column) {
+            if (table != QLatin1String("MediaFiles")) return true;
+            if (qstrcmp(column.name, "IDAudioCD") == 0) return false;
+            if (qstrcmp(column.name, "Year") == 0) column = {"Year", dao::dbMemo, 0, 0};
+            return true;
+        },
+        [](const QString& table) { return table != QLatin1String("Options"); });
+    addTracks(c, 6000);
+    const QString longYear(300, QLatin1Char('9'));
+    {
+        auto db = dao::DBEngine::OpenDatabase(c);
+        db->Execute(QStringLiteral("UPDATE MediaFiles SET [Year] = '%1' WHERE ID = 4000").arg(longYear),
+                    dao::dbFailOnError);
+        db->Execute(QStringLiteral("UPDATE MediaFiles SET [Year] = '1999' WHERE ID = 3999 OR ID = 4001"),
+                    dao::dbFailOnError);
+        db->Close();
+    }
+    const UpgradeResult result = check(false);
+    EXPECT_EQ(result.status, UpgradeResult::Rebuilt);
+    EXPECT_EQ(result.skippedValues, 1);
+    EXPECT_EQ(result.skippedRows, 0);
+    const auto media = ReadAll(c).at(QStringLiteral("MediaFiles"));
+    ASSERT_EQ(media.size(), 6000u);
+    EXPECT_TRUE(media[3999].at(QStringLiteral("Year")).isNull());
+    EXPECT_EQ(media[3999].at(QStringLiteral("Title")).toString(), QStringLiteral("Filler 3999"));
+    EXPECT_EQ(media[3998].at(QStringLiteral("Year")).toString(), QStringLiteral("1999"));
+    EXPECT_EQ(media[4000].at(QStringLiteral("Year")).toString(), QStringLiteral("1999"));
+}
+
+// The engine reads the older catalogue with the key it is opened with, plain or keyed.
+TEST_F(Upgrade, KeyedOlderCatalogueIsCopiedByTheEngine) {
+    struct Key {
+        explicit Key(const QString& key) { dao::DBEngine::SetDefaultPassword(key); }
+        ~Key() { dao::DBEngine::SetDefaultPassword(QString()); }
+    };
+    for (const char* key : {"", "older key"}) {
+        SCOPED_TRACE(key);
+        const Key inForce{QLatin1String(key)};
+        for (const QString& file : {c, c + QStringLiteral(".old")})
+            QFile::remove(file);
+        MakeNarrowCatalogue(c);
+        addTracks(c, 12000);
+        if (*key) {
+            EXPECT_NE(FileBytes(c).left(16), QByteArray("SQLite format 3\0", 16));
+        }
+        const std::uint64_t rowsBefore = dao::RowsRead();
+        const UpgradeResult result = check(false);
+        ASSERT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
+        EXPECT_FALSE(result.incomplete());
+        EXPECT_LT(dao::RowsRead() - rowsBefore, 12000u / 4);
+        const auto media = ReadAll(c).at(QStringLiteral("MediaFiles"));
+        ASSERT_EQ(media.size(), 12000u);
+        EXPECT_EQ(media[11999].at(QStringLiteral("Title")).toString(), QStringLiteral("Filler 11999"));
+    }
+}
+
+// IDs far apart (the row with a high ID is all that is left of many): the copy goes from one row
+// to the next in a few ranges, not through the gap between them a range at a time.
+TEST_F(Upgrade, IdsFarApartAreCopiedInAFewRanges) {
+    MakeNarrowCatalogue(c);
+    addTracks(c, 3000);
+    const qint64 far = qint64(1) << 40;
+    {
+        auto db = dao::DBEngine::OpenDatabase(c);
+        db->Execute(QStringLiteral("INSERT INTO MediaFiles (ID, Title) VALUES (%1, 'far')").arg(far),
+                    dao::dbFailOnError);
+        db->Close();
+    }
+    const UpgradeResult result = check(false);
+    ASSERT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
+    EXPECT_FALSE(result.incomplete());
+    EXPECT_LT(progress->splash.size(), 60);
+    const auto media = ReadAll(c).at(QStringLiteral("MediaFiles"));
+    ASSERT_EQ(media.size(), 3001u);
+    EXPECT_EQ(media.back().at(QStringLiteral("ID")).toLongLong(), far);
+    EXPECT_EQ(media.back().at(QStringLiteral("Title")).toString(), QStringLiteral("far"));
+}

@@ -847,16 +847,23 @@ const std::vector<ColumnInfo>& Connection::columns(const QString& table) {
     auto it = columns_.find(keyName);
     if (it != columns_.end()) return *it;
 
+    return *columns_.insert(keyName, readColumns(table, QStringLiteral("main")));
+}
+
+std::vector<ColumnInfo> Connection::readColumns(const QString& table, const QString& schema) {
     std::vector<ColumnInfo> cols;
     QString createSql;
     {
-        Query q(*this, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                {table});
+        Query q(
+            *this,
+            QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?").arg(schema),
+            {table});
         if (q.next()) createSql = q.value(0).toString();
     }
     const bool tableAutoIncrement = createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
     {
-        Query q(*this, QStringLiteral("PRAGMA table_info(%1)").arg(JetSql::quoteIdentifier(table)));
+        Query q(*this,
+                QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, JetSql::quoteIdentifier(table)));
         while (q.next()) {
             ColumnInfo c;
             c.ordinal = q.value(0).toInt();
@@ -879,17 +886,21 @@ const std::vector<ColumnInfo>& Connection::columns(const QString& table) {
             cols.push_back(c);
         }
     }
-    if (cols.empty()) return *columns_.insert(keyName, cols);
+    if (cols.empty()) return cols;
     // The layer's own record wins over the declared types.
     bool hasMeta = false;
     {
-        Query q(*this, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+        Query q(*this,
+                QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ?")
+                    .arg(schema),
                 {metaTable()});
         hasMeta = q.next() && q.value(0).toInt() > 0;
     }
     if (hasMeta) {
-        Query q(*this, QStringLiteral("SELECT col, type, size, attrs FROM __dao_columns WHERE tbl = ?"),
-                {table});
+        Query q(
+            *this,
+            QStringLiteral("SELECT col, type, size, attrs FROM %1.__dao_columns WHERE tbl = ?").arg(schema),
+            {table});
         while (q.next()) {
             const QString col = q.value(0).toString();
             for (auto& c : cols) {
@@ -903,7 +914,7 @@ const std::vector<ColumnInfo>& Connection::columns(const QString& table) {
             }
         }
     }
-    return *columns_.insert(keyName, cols);
+    return cols;
 }
 
 void Connection::setColumnMeta(const QString& table, const ColumnInfo& c) {

@@ -77,6 +77,8 @@ public:
     QStringList tableNames();               // ordered by name without case; hidden tables left out
     QString tableName(const QString& name); // the stored spelling, or empty when missing
     const std::vector<ColumnInfo>& columns(const QString& table);
+    // The same read afresh from the file attached under `schema` ("main" for the file itself).
+    std::vector<ColumnInfo> readColumns(const QString& table, const QString& schema);
     void setColumnMeta(const QString& table, const ColumnInfo& column);
     void removeTableMeta(const QString& table);
     void refreshSizeTriggers(const QString& table);

@@ -54,6 +54,7 @@
 #include "dao/jetsql.h"
 #include "dao/longread.h"
 #include "dao/recordset.h"
+#include "dao/tablecopy.h"
 #include "dao/tabledef.h"
 #include "dao/tabledefs.h"
 #include "dao/workspace.h"

@@ -83,6 +83,7 @@ public:
 private:
     friend class DBEngine;
     friend class Workspace;
+    friend class TableCopy;
     Database();
     std::shared_ptr<Connection> connection() const;
     std::unique_ptr<Impl> d;
