@@ -261,8 +261,8 @@ int startRun() {
         std::fprintf(stderr, "upgrade_bench: %s\n", qPrintable(error));
         return 1;
     }
-    UseDatabasePassword();
-    KeyCatalogueForOpening(ProgramFolder() + QStringLiteral("/Databases/music.mmf"));
+    DatabasePasswordInUse();
+    KeyDatabaseForOpening(ProgramFolder() + QStringLiteral("/Databases/music.mmf"));
     Form1 form;
     // The splash says "Upgrading Database .... nn %" while the rebuild runs: the turns of the loop
     // while it says so, and the gaps that end or begin in them, are the upgrade's.
@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
         // In the program folder and settings of the environment, with their password.
         QApplication app(argc, argv);
         if (!EnsureProgramFolder()) return 1;
-        UseDatabasePassword();
+        DatabasePasswordInUse();
         writeOlderCatalogue(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]).toInt());
         return 0;
     }
@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "upgrade_bench: %s\n", qPrintable(error));
         return 1;
     }
-    UseDatabasePassword();
+    DatabasePasswordInUse();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
