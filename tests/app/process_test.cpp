@@ -439,34 +439,53 @@ TEST(Process, ThePlantedCompactionRecordsOfAStartRemoveNoCatalogue) {
     }
 }
 
+// A world whose catalogue a first start made under `password`, with a folder for the tracks'
+// files (made by the test), for Rename Files killed by the probe and the start after it.
+class RenameWorld : public World {
+public:
+    explicit RenameWorld(const QString& catalogue_password)
+        : password(catalogue_password), music(home + QStringLiteral("/Databases/music.mmf")),
+          files(dir.path() + QStringLiteral("/files")) {
+        {
+            QSettings store(config + QStringLiteral("/Rozad/Cantorra Database.ini"), QSettings::IniFormat);
+            store.setValue(QStringLiteral("Cantorra Database/DatabasePassword"), password);
+        }
+        startAndEnd(QStringLiteral("first"));
+    }
+    // The program started until it is ready, then ended as a session's end ends it.
+    void startAndEnd(const QString& tag) const {
+        QProcess p;
+        start(p, kProgram, env(tag));
+        EXPECT_TRUE(waitFor(readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
+        signal(p, SIGTERM);
+        EXPECT_TRUE(p.waitForFinished(30000));
+    }
+    // The rename probe, run with `killed` until the kill it asks for ends it.
+    static void runKilled(const QProcessEnvironment& killed) {
+        QProcess p;
+        start(p, QStringLiteral(CANTORRA_RENAME_PROBE_EXE), killed);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardError().toStdString();
+    }
+    auto open() const {
+        return dao::DBEngine::OpenDatabase(music, false, false, QStringLiteral(";pwd=") + password);
+    }
+
+    QString password;
+    QString music;
+    QString files;
+};
+
 // Rename Files killed in the middle of a group (SIGKILL as it asks for the 150th of 300 renames,
 // which lies in the second group of 100): the next start of the program finds every track naming
 // a file that exists, each renamed file under its new name, and every rating kept.
 TEST(Process, AKillDuringRenameFilesLeavesEveryTrackNamingItsFile) {
-    World w;
-    const QString settings = w.config + QStringLiteral("/Rozad/Cantorra Database.ini");
-    const QString password = QStringLiteral("kill during rename");
-    {
-        QSettings store(settings, QSettings::IniFormat);
-        store.setValue(QStringLiteral("Cantorra Database/DatabasePassword"), password);
-    }
-    const auto run = [&](const QString& program, const QString& tag, const QProcessEnvironment& env) {
-        QProcess p;
-        start(p, program, env);
-        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
-        signal(p, SIGTERM);
-        EXPECT_TRUE(p.waitForFinished(30000));
-    };
-    run(kProgram, QStringLiteral("first"), w.env(QStringLiteral("first")));
-    const QString music = w.home + QStringLiteral("/Databases/music.mmf");
-    const QString files = w.dir.path() + QStringLiteral("/files");
+    RenameWorld w(QStringLiteral("kill during rename"));
+    const QString& files = w.files;
     ASSERT_TRUE(QDir().mkpath(files));
     constexpr int kTracks = 300;
-    const auto open = [&] {
-        return dao::DBEngine::OpenDatabase(music, false, false, QStringLiteral(";pwd=") + password);
-    };
     {
-        auto db = open();
+        auto db = w.open();
         db->BeginTrans();
         for (int i = 1; i <= kTracks; ++i) {
             const QString name = QStringLiteral("t%1.mp3").arg(i, 3, 10, QLatin1Char('0'));
@@ -487,18 +506,13 @@ TEST(Process, AKillDuringRenameFilesLeavesEveryTrackNamingItsFile) {
     QProcessEnvironment killed = w.env(QStringLiteral("killed"));
     killed.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
     killed.insert(QStringLiteral("CANTORRA_KILL_AT"), QStringLiteral("rename:/Song 150.mp3"));
-    {
-        QProcess p;
-        start(p, QStringLiteral(CANTORRA_RENAME_PROBE_EXE), killed);
-        ASSERT_TRUE(p.waitForFinished(120000));
-        ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardError().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(RenameWorld::runKilled(killed));
     // The kill came inside the second group: files of it were renamed on disk already.
     const QStringList renamedFiles = QDir(files).entryList({QStringLiteral("Song *.mp3")}, QDir::Files);
     ASSERT_EQ(renamedFiles.size(), 149);
 
-    run(kProgram, QStringLiteral("next"), w.env(QStringLiteral("next")));
-    auto db = open();
+    w.startAndEnd(QStringLiteral("next"));
+    auto db = w.open();
     int rows = 0, renamed = 0;
     for (auto rs = db->OpenRecordset(QStringLiteral("SELECT [ID], [Title], [FilePath], [FileName], [Rating] "
                                                     "FROM [MediaFiles] ORDER BY [ID]"));
@@ -526,27 +540,9 @@ TEST(Process, AKillDuringRenameFilesLeavesEveryTrackNamingItsFile) {
 // fourth rename, before the rows are written: the next start gives each track the file that holds
 // its own bytes, with its rating, and no file is left without its track.
 TEST(Process, AKillAfterAFileTookANameAnotherGaveUpLeavesEachTrackOnItsOwnFile) {
-    World w;
-    const QString settings = w.config + QStringLiteral("/Rozad/Cantorra Database.ini");
-    const QString password = QStringLiteral("kill after a name was taken");
-    {
-        QSettings store(settings, QSettings::IniFormat);
-        store.setValue(QStringLiteral("Cantorra Database/DatabasePassword"), password);
-    }
-    const auto run = [&](const QString& program, const QString& tag, const QProcessEnvironment& env) {
-        QProcess p;
-        start(p, program, env);
-        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
-        signal(p, SIGTERM);
-        EXPECT_TRUE(p.waitForFinished(30000));
-    };
-    run(kProgram, QStringLiteral("first"), w.env(QStringLiteral("first")));
-    const QString music = w.home + QStringLiteral("/Databases/music.mmf");
-    const QString files = w.dir.path() + QStringLiteral("/files");
+    RenameWorld w(QStringLiteral("kill after a name was taken"));
+    const QString& files = w.files;
     ASSERT_TRUE(QDir().mkpath(files));
-    const auto open = [&] {
-        return dao::DBEngine::OpenDatabase(music, false, false, QStringLiteral(";pwd=") + password);
-    };
     const struct {
         const char *file, *artist, *title, *renamed;
         int rating;
@@ -555,7 +551,7 @@ TEST(Process, AKillAfterAFileTookANameAnotherGaveUpLeavesEachTrackOnItsOwnFile) 
                   {"q.mp3", "d", "r", "d_r.mp3", 3},
                   {"z.mp3", "b", "x", "b_x.mp3", 1}};
     {
-        auto db = open();
+        auto db = w.open();
         for (const auto& t : tracks) {
             QFile f(files + QLatin1Char('/') + QLatin1String(t.file));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -574,18 +570,13 @@ TEST(Process, AKillAfterAFileTookANameAnotherGaveUpLeavesEachTrackOnItsOwnFile) 
     killed.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
     killed.insert(QStringLiteral("CANTORRA_KILL_AT"), QStringLiteral("renamed:/b_x.mp3"));
     killed.insert(QStringLiteral("CANTORRA_RENAME_WITH_ARTIST"), QStringLiteral("1"));
-    {
-        QProcess p;
-        start(p, QStringLiteral(CANTORRA_RENAME_PROBE_EXE), killed);
-        ASSERT_TRUE(p.waitForFinished(120000));
-        ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardError().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(RenameWorld::runKilled(killed));
     // Every file was renamed on the disk; no row was written.
     ASSERT_EQ(QDir(files).entryList(QDir::Files, QDir::Name).join(QStringLiteral(", ")).toStdString(),
               "a_y.mp3, b_x.mp3, c_n.mp3, d_r.mp3");
 
-    run(kProgram, QStringLiteral("next"), w.env(QStringLiteral("next")));
-    auto db = open();
+    w.startAndEnd(QStringLiteral("next"));
+    auto db = w.open();
     QStringList named;
     for (const auto& t : tracks) {
         SCOPED_TRACE(t.title);

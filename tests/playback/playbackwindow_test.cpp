@@ -122,6 +122,40 @@ protected:
         if (!repeat->isChecked()) repeat->trigger();
         ASSERT_TRUE(repeat->isChecked());
     }
+    // A fake device in place of the real one, for the test to answer for; the test sets the
+    // backend back to nullptr at its end.
+    static mci::RecordingBackend* fakeDevice() {
+        auto fake = std::make_unique<mci::RecordingBackend>();
+        mci::RecordingBackend* device = fake.get();
+        mci::SetBackend(std::move(fake));
+        return device;
+    }
+    // The file of the list's entry (from 0) that listOf made in `folder`.
+    static QString entryFile(const QString& folder, int entry) {
+        return folder + QStringLiteral("/%1.mp3").arg(entry);
+    }
+    // Waits for the position timer to show the playing track at 00:05; false if it never does.
+    bool playing() {
+        return QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); },
+                               20000);
+    }
+    // Questions answered Yes, as Save As and Compact ask them; every box noted.
+    void answerYes() {
+        AppMessage::SetHandler([this](const MessageRequest& r) {
+            messages << r.title + QLatin1Char('|') + r.text;
+            return (r.flags & 7) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
+        });
+    }
+    // File > Save As to the name "Copy"; whether its name box was met and answered.
+    bool saveAsCopy() {
+        DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
+            auto* f = qobject_cast<Form13*>(w);
+            f->Text1->setText(QStringLiteral("Copy"));
+            QTest::keyClick(f->Text1, Qt::Key_Return);
+        });
+        form->save_database_Click();
+        return driver.done();
+    }
     static int opens(const mci::RecordingBackend* device) {
         int n = 0;
         for (const QString& line : device->Log())
@@ -296,9 +330,7 @@ TEST_F(PlaybackWindow, ThePlayListButtonsLieApartAndSayWhatTheyDo) {
 // empty, so the track's end stops playback and the panel says so; opening the first catalogue
 // again, whose list names the tracks, starts nothing.
 TEST_F(PlaybackWindow, RepeatAfterNewDatabaseStopsAtTheTracksEndAndAnotherListPlaysNothing) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
+    mci::RecordingBackend* device = fakeDevice();
     QTemporaryDir music;
     const auto ids = add({Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}});
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -324,9 +356,7 @@ TEST_F(PlaybackWindow, RepeatAfterNewDatabaseStopsAtTheTracksEndAndAnotherListPl
     form->play_menu_Click();
     const auto status = [this] { return statusBar()->panelText(3); };
     // The position timer's ticks bring these about; a failed wait is this test's failure.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
+    ASSERT_TRUE(playing()) << status().toStdString();
     const QString old = CurrentDatabasePath;
 
     DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
@@ -388,9 +418,7 @@ TEST_F(PlaybackWindow, TheNewPictureEmptiesTheListAndTheClosePictureHidesThePane
 // Repeat off: the list's last entry plays to its end and the panel says "stopped"; Toggle Repeat
 // from the menu afterwards starts nothing, however many ticks the timer would have had.
 TEST_F(PlaybackWindow, RepeatTurnedOnAfterTheLastEntryEndedStartsNothing) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
+    mci::RecordingBackend* device = fakeDevice();
     QTemporaryDir music;
     playableList(device, music);
     ASSERT_EQ(playlist()->count(), 2);
@@ -401,9 +429,7 @@ TEST_F(PlaybackWindow, RepeatTurnedOnAfterTheLastEntryEndedStartsNothing) {
     grid()->setSelectedRow(2);
     form->play_menu_Click();
     const QString last = "\"" + music.filePath(QStringLiteral("1.mp3")) + "\"";
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
+    ASSERT_TRUE(playing()) << status().toStdString();
     device->Answer("status " + last + " mode", 0, "stopped");
     device->Answer("status " + last + " position", 0, "6000");
     ASSERT_TRUE(
@@ -426,9 +452,7 @@ TEST_F(PlaybackWindow, RepeatTurnedOnAfterTheLastEntryEndedStartsNothing) {
 // A box of a play-list load waits for its answer while the playing track ends: the list moves on
 // behind it, to the new list's first entry, without waiting for the box.
 TEST_F(PlaybackWindow, ThePlayListMovesOnWhileABoxOfALoadWaits) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
+    mci::RecordingBackend* device = fakeDevice();
     QTemporaryDir music;
     playableList(device, music);
     QAction* repeat = form->MenuAction(QStringLiteral("toggle_repeat_menu"));
@@ -436,9 +460,7 @@ TEST_F(PlaybackWindow, ThePlayListMovesOnWhileABoxOfALoadWaits) {
     grid()->setSelectedRow(1);
     form->play_menu_Click();
     const QString first = "\"" + music.filePath(QStringLiteral("0.mp3")) + "\"";
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
+    ASSERT_TRUE(playing()) << status().toStdString();
     // A list of the second track and a line that names no track.
     const QString m3u = music.filePath(QStringLiteral("list.m3u"));
     {
@@ -482,38 +504,24 @@ TEST_F(PlaybackWindow, ThePlayListMovesOnWhileABoxOfALoadWaits) {
 // followed at once by the next entry, as always: the list plays on during the copy, and after it
 // goes on from there, passing no entry over.
 TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
+    mci::RecordingBackend* device = fakeDevice();
     QTemporaryDir music;
     const QString folder = music.filePath(QStringLiteral("songs"));
     const auto ids =
         listOf(device, folder,
                {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}, Track{"Four", "Tone"}});
     ASSERT_EQ(playlist()->count(), 4);
-    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    const auto file = [&](int entry) { return entryFile(folder, entry); };
     repeatOn();
     // The window's own connection is the only one: the test's would keep Save As and Compact off.
     db->Close();
     db.reset();
-    AppMessage::SetHandler([this](const MessageRequest& r) {
-        messages << r.title + QLatin1Char('|') + r.text;
-        return (r.flags & 7) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
-    });
+    answerYes();
     const struct {
         const char* command;
         std::function<void()> run;
     } cases[] = {
-        {"Save As",
-         [&] {
-             DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
-                 auto* f = qobject_cast<Form13*>(w);
-                 f->Text1->setText(QStringLiteral("Copy"));
-                 QTest::keyClick(f->Text1, Qt::Key_Return);
-             });
-             form->save_database_Click();
-             EXPECT_TRUE(driver.done());
-         }},
+        {"Save As", [&] { EXPECT_TRUE(saveAsCopy()); }},
         {"Compact", [&] { form->compact_database_Click(); }},
     };
     for (const auto& c : cases) {
@@ -526,9 +534,7 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
         QTest::mouseDClick(playlist()->viewport(), Qt::LeftButton, {},
                            playlist()->visualRect(playlist()->model()->index(0, 0)).center());
         ASSERT_TRUE(lastOpened(device).contains(file(0))) << lastOpened(device).toStdString();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-            << status().toStdString();
+        ASSERT_TRUE(playing()) << status().toStdString();
         const QString before = lastOpened(device);
         const int opened = opens(device);
         messages.clear();
@@ -583,28 +589,21 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
 // With Shuffle the entry drawn next was read before the hold too: a track that ends during
 // Compact is followed by an entry of the list at once.
 TEST_F(PlaybackWindow, ShufflePlaysOnWhileCompactHoldsTheCatalogue) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
+    mci::RecordingBackend* device = fakeDevice();
     QTemporaryDir music;
     const QString folder = music.filePath(QStringLiteral("songs"));
     listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
-    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    const auto file = [&](int entry) { return entryFile(folder, entry); };
     repeatOn();
     QAction* shuffle = form->MenuAction(QStringLiteral("toggle_shuffle_repeat"));
     if (!shuffle->isChecked()) shuffle->trigger();
     ASSERT_TRUE(shuffle->isChecked());
     grid()->setSelectedRow(1);
     form->play_menu_Click();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
+    ASSERT_TRUE(playing()) << status().toStdString();
     db->Close();
     db.reset();
-    AppMessage::SetHandler([this](const MessageRequest& r) {
-        messages << r.title + QLatin1Char('|') + r.text;
-        return (r.flags & 7) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
-    });
+    answerYes();
     const int opened = opens(device);
     bool heldSeen = false, nextStarted = false;
     QString heldStatus, heldOpen;
@@ -634,22 +633,18 @@ TEST_F(PlaybackWindow, ShufflePlaysOnWhileCompactHoldsTheCatalogue) {
 // track before it played) waits for the copy to end, with the panel saying so, and then plays: it
 // is never passed over, and nothing says "playing" while nothing plays.
 TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
+    mci::RecordingBackend* device = fakeDevice();
     QTemporaryDir music;
     const QString folder = music.filePath(QStringLiteral("songs"));
     const auto ids =
         listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
-    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    const auto file = [&](int entry) { return entryFile(folder, entry); };
     repeatOn();
     // A list of the first track alone plays it; the second is added while it plays.
     QTest::mouseClick(control<QLabel>("Newpl"), Qt::LeftButton);
     grid()->setSelectedRow(1);
     form->play_menu_Click();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
+    ASSERT_TRUE(playing()) << status().toStdString();
     messages.clear();
     grid()->setSelectedRow(2);
     form->addtoplaylist_menu_Click();
@@ -676,14 +671,9 @@ TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
         heldOpens = opens(device);
     });
     probe.start();
-    DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
-        auto* f = qobject_cast<Form13*>(w);
-        f->Text1->setText(QStringLiteral("Copy"));
-        QTest::keyClick(f->Text1, Qt::Key_Return);
-    });
-    form->save_database_Click();
+    const bool saved = saveAsCopy();
     probe.stop();
-    ASSERT_TRUE(driver.done());
+    ASSERT_TRUE(saved);
     ASSERT_TRUE(heldSeen);
     EXPECT_TRUE(said) << status().toStdString();
     EXPECT_TRUE(ticked);
@@ -704,27 +694,21 @@ TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
 // renamed while it plays. When the second ends no file of the list can be found: playback stops,
 // the panel says so, the timer stops, and one message names both files.
 TEST_F(PlaybackWindow, ARoundOfTheListThatFindsNoFileStopsAndSaysSoOnce) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
+    mci::RecordingBackend* device = fakeDevice();
     QTemporaryDir music;
     const QString folder = music.filePath(QStringLiteral("songs"));
     listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}});
-    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    const auto file = [&](int entry) { return entryFile(folder, entry); };
     repeatOn();
     grid()->setSelectedRow(1);
     form->play_menu_Click();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
+    ASSERT_TRUE(playing()) << status().toStdString();
     ASSERT_TRUE(QFile::remove(file(0)));
     int opened = opens(device);
     ends(device, file(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
     ASSERT_TRUE(lastOpened(device).contains(file(1)));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
+    ASSERT_TRUE(playing()) << status().toStdString();
     ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(" moved")));
     opened = opens(device);
     messages.clear();
@@ -749,18 +733,15 @@ TEST_F(PlaybackWindow, ARoundOfTheListThatFindsNoFileStopsAndSaysSoOnce) {
 // One missing file in a list of three is passed over at once, without a word: the tick that finds
 // the playing track's end starts the entry after the missing one.
 TEST_F(PlaybackWindow, RepeatPassesAMissingFileOverAtOnceAndSaysNothing) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
+    mci::RecordingBackend* device = fakeDevice();
     QTemporaryDir music;
     const QString folder = music.filePath(QStringLiteral("songs"));
     listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
-    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    const auto file = [&](int entry) { return entryFile(folder, entry); };
     repeatOn();
     grid()->setSelectedRow(1);
     form->play_menu_Click();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000));
+    ASSERT_TRUE(playing()) << status().toStdString();
     ASSERT_TRUE(QFile::remove(file(1)));
     const int opened = opens(device);
     messages.clear();
@@ -781,14 +762,12 @@ TEST_F(PlaybackWindow, RepeatPassesAMissingFileOverAtOnceAndSaysNothing) {
 // one plays. The position follows the removal: the playing track's end plays the entry that
 // follows it in the list as it now is.
 TEST_F(PlaybackWindow, RemovingAnEntryWhileOnePlaysKeepsTheNextEntryDue) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
+    mci::RecordingBackend* device = fakeDevice();
     QTemporaryDir music;
     const QString folder = music.filePath(QStringLiteral("songs"));
     const auto ids = listOf(device, folder,
                             {Track{"A", "Tone"}, Track{"B", "Tone"}, Track{"C", "Tone"}, Track{"D", "Tone"}});
-    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    const auto file = [&](int entry) { return entryFile(folder, entry); };
     repeatOn();
     const struct {
         const char* what;
@@ -813,8 +792,7 @@ TEST_F(PlaybackWindow, RemovingAnEntryWhileOnePlaysKeepsTheNextEntryDue) {
         grid()->setSelectedRow(c.playing + 1);
         form->play_menu_Click();
         ASSERT_TRUE(lastOpened(device).contains(file(c.playing)));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000));
+        ASSERT_TRUE(playing()) << status().toStdString();
 
         clickEntry(c.removed);
         QTest::mouseClick(control<QLabel>("deletetrack"), Qt::LeftButton);
