@@ -130,14 +130,33 @@ protected:
         mci::SetBackend(std::move(fake));
         return device;
     }
-    // The file of the list's entry (from 0) that listOf made in `folder`.
-    static QString entryFile(const QString& folder, int entry) {
-        return folder + QStringLiteral("/%1.mp3").arg(entry);
-    }
     // Waits for the position timer to show the playing track at 00:05; false if it never does.
     bool playing() {
         return QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); },
                                20000);
+    }
+    // Tracks by "Tone" titled `titles`, listed by listOf with their files in a folder of their own.
+    std::vector<qint32> tonesListed(mci::RecordingBackend* device,
+                                    std::initializer_list<const char*> titles) {
+        std::vector<Track> tracks;
+        for (const char* title : titles)
+            tracks.push_back(Track{QString::fromUtf8(title), QStringLiteral("Tone")});
+        return listOf(device, songsFolder(), tracks);
+    }
+    QString songsFolder() const { return songs_.filePath(QStringLiteral("songs")); }
+    // The file of the list's entry (from 0), as listOf names it.
+    QString songFile(int entry) const { return songsFolder() + QStringLiteral("/%1.mp3").arg(entry); }
+    // On the first turn of the event loop that finds the catalogue held, the playing first song
+    // ends and `atHold` runs, inside the hold; `seen` tells whether that turn came.
+    void whenHeld(QTimer& probe, bool& seen, mci::RecordingBackend* device, std::function<void()> atHold) {
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [this, &seen, device, atHold] {
+            if (seen || !catalogueHeld()) return;
+            seen = true;
+            ends(device, songFile(0));
+            atHold();
+        });
+        probe.start();
     }
     // Questions answered Yes, as Save As and Compact ask them; every box noted.
     void answerYes() {
@@ -165,6 +184,7 @@ protected:
 
     QStringList messages;
     AppMessage::Handler previous_;
+    QTemporaryDir songs_;
 };
 
 TEST_F(PlaybackWindow, ThePlayListIsAddedToSavedAtTheEndAndLoadedAtTheStart) {
@@ -505,13 +525,8 @@ TEST_F(PlaybackWindow, ThePlayListMovesOnWhileABoxOfALoadWaits) {
 // goes on from there, passing no entry over.
 TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) {
     mci::RecordingBackend* device = fakeDevice();
-    QTemporaryDir music;
-    const QString folder = music.filePath(QStringLiteral("songs"));
-    const auto ids =
-        listOf(device, folder,
-               {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}, Track{"Four", "Tone"}});
+    const auto ids = tonesListed(device, {"One", "Two", "Three", "Four"});
     ASSERT_EQ(playlist()->count(), 4);
-    const auto file = [&](int entry) { return entryFile(folder, entry); };
     repeatOn();
     // The window's own connection is the only one: the test's would keep Save As and Compact off.
     db->Close();
@@ -527,13 +542,13 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         for (int entry = 0; entry < 4; ++entry)
-            playsAt(device, file(entry), "5000");
+            playsAt(device, songFile(entry), "5000");
         // The first entry plays, from a double click in the list.
         form->stop_menu_Click();
         clickEntry(0);
         QTest::mouseDClick(playlist()->viewport(), Qt::LeftButton, {},
                            playlist()->visualRect(playlist()->model()->index(0, 0)).center());
-        ASSERT_TRUE(lastOpened(device).contains(file(0))) << lastOpened(device).toStdString();
+        ASSERT_TRUE(lastOpened(device).contains(songFile(0))) << lastOpened(device).toStdString();
         ASSERT_TRUE(playing()) << status().toStdString();
         const QString before = lastOpened(device);
         const int opened = opens(device);
@@ -547,25 +562,20 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
         QString heldStatus, heldOpen;
         int heldRow = -1;
         QTimer probe;
-        probe.setInterval(0);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            if (heldSeen || !catalogueHeld()) return;
-            heldSeen = true;
-            ends(device, file(0));
+        whenHeld(probe, heldSeen, device, [&] {
             nextStarted = QTest::qWaitFor([&] { return opens(device) > opened; }, 10000);
             heldStatus = status();
             heldOpen = lastOpened(device);
             heldRow = playlist()->currentRow();
             stillHeld = catalogueHeld();
         });
-        probe.start();
         c.run();
         probe.stop();
         ASSERT_TRUE(heldSeen) << "the command held the catalogue at no turn of the event loop";
         EXPECT_TRUE(stillHeld);
         EXPECT_TRUE(nextStarted) << "nothing followed the ended track during the copy; still "
                                  << before.toStdString();
-        EXPECT_TRUE(heldOpen.contains(file(1))) << heldOpen.toStdString();
+        EXPECT_TRUE(heldOpen.contains(songFile(1))) << heldOpen.toStdString();
         EXPECT_EQ(heldStatus, QStringLiteral("playing ... 00:00 / 00:06"));
         EXPECT_EQ(heldRow, 1);
         EXPECT_EQ(opens(device), opened + 1);
@@ -577,9 +587,9 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
             << artistBox->text().toStdString();
 
         // After the command the list goes on from the entry that played during it.
-        ends(device, file(1));
+        ends(device, songFile(1));
         ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened + 1; }, 20000));
-        EXPECT_TRUE(lastOpened(device).contains(file(2))) << lastOpened(device).toStdString();
+        EXPECT_TRUE(lastOpened(device).contains(songFile(2))) << lastOpened(device).toStdString();
         EXPECT_EQ(playlist()->currentRow(), 2);
     }
     form->stop_menu_Click();
@@ -590,10 +600,7 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
 // Compact is followed by an entry of the list at once.
 TEST_F(PlaybackWindow, ShufflePlaysOnWhileCompactHoldsTheCatalogue) {
     mci::RecordingBackend* device = fakeDevice();
-    QTemporaryDir music;
-    const QString folder = music.filePath(QStringLiteral("songs"));
-    listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
-    const auto file = [&](int entry) { return entryFile(folder, entry); };
+    tonesListed(device, {"One", "Two", "Three"});
     repeatOn();
     QAction* shuffle = form->MenuAction(QStringLiteral("toggle_shuffle_repeat"));
     if (!shuffle->isChecked()) shuffle->trigger();
@@ -608,21 +615,16 @@ TEST_F(PlaybackWindow, ShufflePlaysOnWhileCompactHoldsTheCatalogue) {
     bool heldSeen = false, nextStarted = false;
     QString heldStatus, heldOpen;
     QTimer probe;
-    probe.setInterval(0);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (heldSeen || !catalogueHeld()) return;
-        heldSeen = true;
-        ends(device, file(0));
+    whenHeld(probe, heldSeen, device, [&] {
         nextStarted = QTest::qWaitFor([&] { return opens(device) > opened; }, 10000);
         heldStatus = status();
         heldOpen = lastOpened(device);
     });
-    probe.start();
     form->compact_database_Click();
     probe.stop();
     ASSERT_TRUE(heldSeen);
     EXPECT_TRUE(nextStarted);
-    EXPECT_TRUE(heldOpen.contains(folder + QLatin1Char('/'))) << heldOpen.toStdString();
+    EXPECT_TRUE(heldOpen.contains(songsFolder() + QLatin1Char('/'))) << heldOpen.toStdString();
     EXPECT_EQ(heldStatus, QStringLiteral("playing ... 00:00 / 00:06"));
     form->stop_menu_Click();
     shuffle->trigger();
@@ -634,11 +636,7 @@ TEST_F(PlaybackWindow, ShufflePlaysOnWhileCompactHoldsTheCatalogue) {
 // is never passed over, and nothing says "playing" while nothing plays.
 TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
     mci::RecordingBackend* device = fakeDevice();
-    QTemporaryDir music;
-    const QString folder = music.filePath(QStringLiteral("songs"));
-    const auto ids =
-        listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
-    const auto file = [&](int entry) { return entryFile(folder, entry); };
+    const auto ids = tonesListed(device, {"One", "Two", "Three"});
     repeatOn();
     // A list of the first track alone plays it; the second is added while it plays.
     QTest::mouseClick(control<QLabel>("Newpl"), Qt::LeftButton);
@@ -657,11 +655,7 @@ TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
     QString heldStatus;
     int heldRow = -1, heldOpens = 0;
     QTimer probe;
-    probe.setInterval(0);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (heldSeen || !catalogueHeld()) return;
-        heldSeen = true;
-        ends(device, file(0));
+    whenHeld(probe, heldSeen, device, [&] {
         said = QTest::qWaitFor([&] { return status().startsWith(QStringLiteral("waiting")); }, 10000);
         // Two more ticks change nothing.
         QSignalSpy ticks(timer(), &QTimer::timeout);
@@ -670,7 +664,6 @@ TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
         heldRow = playlist()->currentRow();
         heldOpens = opens(device);
     });
-    probe.start();
     const bool saved = saveAsCopy();
     probe.stop();
     ASSERT_TRUE(saved);
@@ -682,7 +675,7 @@ TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
     EXPECT_EQ(heldOpens, opened);
     // Once the copy is the open catalogue the due entry plays.
     ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
-    EXPECT_TRUE(lastOpened(device).contains(file(1))) << lastOpened(device).toStdString();
+    EXPECT_TRUE(lastOpened(device).contains(songFile(1))) << lastOpened(device).toStdString();
     EXPECT_EQ(playlist()->currentRow(), 1);
     EXPECT_TRUE(status().startsWith(QStringLiteral("playing ... "))) << status().toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
@@ -695,24 +688,21 @@ TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
 // the panel says so, the timer stops, and one message names both files.
 TEST_F(PlaybackWindow, ARoundOfTheListThatFindsNoFileStopsAndSaysSoOnce) {
     mci::RecordingBackend* device = fakeDevice();
-    QTemporaryDir music;
-    const QString folder = music.filePath(QStringLiteral("songs"));
-    listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}});
-    const auto file = [&](int entry) { return entryFile(folder, entry); };
+    tonesListed(device, {"One", "Two"});
     repeatOn();
     grid()->setSelectedRow(1);
     form->play_menu_Click();
     ASSERT_TRUE(playing()) << status().toStdString();
-    ASSERT_TRUE(QFile::remove(file(0)));
+    ASSERT_TRUE(QFile::remove(songFile(0)));
     int opened = opens(device);
-    ends(device, file(0));
+    ends(device, songFile(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
-    ASSERT_TRUE(lastOpened(device).contains(file(1)));
+    ASSERT_TRUE(lastOpened(device).contains(songFile(1)));
     ASSERT_TRUE(playing()) << status().toStdString();
-    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(" moved")));
+    ASSERT_TRUE(QDir().rename(songsFolder(), songsFolder() + QStringLiteral(" moved")));
     opened = opens(device);
     messages.clear();
-    ends(device, file(1));
+    ends(device, songFile(1));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !timer()->isActive(); }, 10000))
         << "still " << status().toStdString();
@@ -722,8 +712,8 @@ TEST_F(PlaybackWindow, ARoundOfTheListThatFindsNoFileStopsAndSaysSoOnce) {
     EXPECT_EQ(opens(device), opened);
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("File not found|"))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(file(0))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(file(1))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(songFile(0))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(songFile(1))) << messages[0].toStdString();
     // The device of the last track is let go of.
     EXPECT_TRUE(device->Log().last().startsWith(QStringLiteral("close")))
         << device->Log().last().toStdString();
@@ -734,23 +724,20 @@ TEST_F(PlaybackWindow, ARoundOfTheListThatFindsNoFileStopsAndSaysSoOnce) {
 // the playing track's end starts the entry after the missing one.
 TEST_F(PlaybackWindow, RepeatPassesAMissingFileOverAtOnceAndSaysNothing) {
     mci::RecordingBackend* device = fakeDevice();
-    QTemporaryDir music;
-    const QString folder = music.filePath(QStringLiteral("songs"));
-    listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
-    const auto file = [&](int entry) { return entryFile(folder, entry); };
+    tonesListed(device, {"One", "Two", "Three"});
     repeatOn();
     grid()->setSelectedRow(1);
     form->play_menu_Click();
     ASSERT_TRUE(playing()) << status().toStdString();
-    ASSERT_TRUE(QFile::remove(file(1)));
+    ASSERT_TRUE(QFile::remove(songFile(1)));
     const int opened = opens(device);
     messages.clear();
     QSignalSpy ticks(timer(), &QTimer::timeout);
-    ends(device, file(0));
+    ends(device, songFile(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
     // The tick that finds the end starts the entry after the missing one: no tick of silence.
     EXPECT_EQ(ticks.count(), 1);
-    EXPECT_TRUE(lastOpened(device).contains(file(2))) << lastOpened(device).toStdString();
+    EXPECT_TRUE(lastOpened(device).contains(songFile(2))) << lastOpened(device).toStdString();
     EXPECT_EQ(opens(device), opened + 1);
     EXPECT_EQ(playlist()->currentRow(), 2);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
@@ -763,11 +750,7 @@ TEST_F(PlaybackWindow, RepeatPassesAMissingFileOverAtOnceAndSaysNothing) {
 // follows it in the list as it now is.
 TEST_F(PlaybackWindow, RemovingAnEntryWhileOnePlaysKeepsTheNextEntryDue) {
     mci::RecordingBackend* device = fakeDevice();
-    QTemporaryDir music;
-    const QString folder = music.filePath(QStringLiteral("songs"));
-    const auto ids = listOf(device, folder,
-                            {Track{"A", "Tone"}, Track{"B", "Tone"}, Track{"C", "Tone"}, Track{"D", "Tone"}});
-    const auto file = [&](int entry) { return entryFile(folder, entry); };
+    const auto ids = tonesListed(device, {"A", "B", "C", "D"});
     repeatOn();
     const struct {
         const char* what;
@@ -786,12 +769,12 @@ TEST_F(PlaybackWindow, RemovingAnEntryWhileOnePlaysKeepsTheNextEntryDue) {
         for (int row = 1; row <= 4; ++row) {
             grid()->setSelectedRow(row);
             form->addtoplaylist_menu_Click();
-            playsAt(device, file(row - 1), "5000");
+            playsAt(device, songFile(row - 1), "5000");
         }
         ASSERT_EQ(playlist()->count(), 4);
         grid()->setSelectedRow(c.playing + 1);
         form->play_menu_Click();
-        ASSERT_TRUE(lastOpened(device).contains(file(c.playing)));
+        ASSERT_TRUE(lastOpened(device).contains(songFile(c.playing)));
         ASSERT_TRUE(playing()) << status().toStdString();
 
         clickEntry(c.removed);
@@ -802,9 +785,9 @@ TEST_F(PlaybackWindow, RemovingAnEntryWhileOnePlaysKeepsTheNextEntryDue) {
                      playlist()->Model().Id(2) == ids[size_t(c.removed)]);
 
         const int opened = opens(device);
-        ends(device, file(c.playing));
+        ends(device, songFile(c.playing));
         ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
-        EXPECT_TRUE(lastOpened(device).contains(file(c.next))) << lastOpened(device).toStdString();
+        EXPECT_TRUE(lastOpened(device).contains(songFile(c.next))) << lastOpened(device).toStdString();
         form->stop_menu_Click();
     }
     mci::SetBackend(nullptr);
