@@ -83,6 +83,17 @@ bool protectedCatalogue(const QString& path) {
 
 const QString kProgram = QStringLiteral(CANTORRA_DATABASE_EXE);
 
+// The program started in `w` until it is ready, then ended as a session's end ends it; what it
+// wrote to its error output.
+QString startAndEnd(const World& w, const QString& tag) {
+    QProcess p;
+    start(p, kProgram, w.env(tag));
+    EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
+    signal(p, SIGTERM);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromLocal8Bit(p.readAllStandardError());
+}
+
 TEST(Process, SecondStartShowsOnlyTheMessageAndTheFirstGoesOn) {
     World w;
     QProcess first;
@@ -384,15 +395,7 @@ TEST(Process, ThePlantedCompactionRecordsOfAStartRemoveNoCatalogue) {
     const QString databases = w.home + QStringLiteral("/Databases");
     const QString music = databases + QStringLiteral("/music.mmf");
     const QString rock = databases + QStringLiteral("/Rock.mmf");
-    const auto run = [&](const QString& tag) {
-        QProcess p;
-        start(p, kProgram, w.env(tag));
-        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
-        signal(p, SIGTERM);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return QString::fromLocal8Bit(p.readAllStandardError());
-    };
-    run(QStringLiteral("first"));
+    startAndEnd(w, QStringLiteral("first"));
     ASSERT_TRUE(QFile::copy(music, rock));
     const auto older = [](const QString& file, const QByteArray& name) {
         struct stat st {};
@@ -430,7 +433,7 @@ TEST(Process, ThePlantedCompactionRecordsOfAStartRemoveNoCatalogue) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(c.text());
         }
-        const QString told = run(QStringLiteral("planted"));
+        const QString told = startAndEnd(w, QStringLiteral("planted"));
         QFile::remove(w.readyFile(QStringLiteral("planted")));
         EXPECT_EQ(inodeOf(music), musicInode);
         EXPECT_EQ(inodeOf(rock), rockInode);
@@ -450,15 +453,7 @@ public:
             QSettings store(config + QStringLiteral("/Rozad/Cantorra Database.ini"), QSettings::IniFormat);
             store.setValue(QStringLiteral("Cantorra Database/DatabasePassword"), password);
         }
-        startAndEnd(QStringLiteral("first"));
-    }
-    // The program started until it is ready, then ended as a session's end ends it.
-    void startAndEnd(const QString& tag) const {
-        QProcess p;
-        start(p, kProgram, env(tag));
-        EXPECT_TRUE(waitFor(readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
-        signal(p, SIGTERM);
-        EXPECT_TRUE(p.waitForFinished(30000));
+        startAndEnd(*this, QStringLiteral("first"));
     }
     // The rename probe, run with `killed` until the kill it asks for ends it.
     static void runKilled(const QProcessEnvironment& killed) {
@@ -511,7 +506,7 @@ TEST(Process, AKillDuringRenameFilesLeavesEveryTrackNamingItsFile) {
     const QStringList renamedFiles = QDir(files).entryList({QStringLiteral("Song *.mp3")}, QDir::Files);
     ASSERT_EQ(renamedFiles.size(), 149);
 
-    w.startAndEnd(QStringLiteral("next"));
+    startAndEnd(w, QStringLiteral("next"));
     auto db = w.open();
     int rows = 0, renamed = 0;
     for (auto rs = db->OpenRecordset(QStringLiteral("SELECT [ID], [Title], [FilePath], [FileName], [Rating] "
@@ -575,7 +570,7 @@ TEST(Process, AKillAfterAFileTookANameAnotherGaveUpLeavesEachTrackOnItsOwnFile) 
     ASSERT_EQ(QDir(files).entryList(QDir::Files, QDir::Name).join(QStringLiteral(", ")).toStdString(),
               "a_y.mp3, b_x.mp3, c_n.mp3, d_r.mp3");
 
-    w.startAndEnd(QStringLiteral("next"));
+    startAndEnd(w, QStringLiteral("next"));
     auto db = w.open();
     QStringList named;
     for (const auto& t : tracks) {
@@ -796,14 +791,7 @@ TEST(Process, AStartLeavesAnotherProcesssSaveOfItsCatalogue) {
     World w;
     const QString databases = w.home + QStringLiteral("/Databases");
     const QString copy = databases + QStringLiteral("/Copy.mmf");
-    const auto run = [&](const QString& tag) {
-        QProcess p;
-        start(p, kProgram, w.env(tag));
-        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
-        signal(p, SIGTERM);
-        EXPECT_TRUE(p.waitForFinished(30000));
-    };
-    run(QStringLiteral("first"));
+    startAndEnd(w, QStringLiteral("first"));
     ASSERT_TRUE(QFile::copy(databases + QStringLiteral("/music.mmf"), copy));
     {
         QSettings store(w.config + QStringLiteral("/Rozad/Cantorra Database.ini"), QSettings::IniFormat);
@@ -820,7 +808,7 @@ TEST(Process, AStartLeavesAnotherProcesssSaveOfItsCatalogue) {
                                          QDir::Files | QDir::Hidden);
     };
     ASSERT_EQ(temporaries().size(), 1);
-    run(QStringLiteral("second"));
+    startAndEnd(w, QStringLiteral("second"));
     EXPECT_EQ(w.setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("Copy.mmf"));
     EXPECT_EQ(temporaries().size(), 1);
     EXPECT_TRUE(save.commit()) << save.error();
