@@ -1,6 +1,7 @@
 // The real program in its own processes: one copy per user, SIGTERM and
 // SIGINT leave like closing the window, an end that arrives during a long
 // operation never returns into it, and the window drawn under Xvfb.
+#include "compactrecordtext.h"
 #include "dao/dao.h"
 #include "safefile.h"
 #include "schema.h"
@@ -397,33 +398,19 @@ TEST(Process, ThePlantedCompactionRecordsOfAStartRemoveNoCatalogue) {
     const QString rock = databases + QStringLiteral("/Rock.mmf");
     startAndEnd(w, QStringLiteral("first"));
     ASSERT_TRUE(QFile::copy(music, rock));
-    const auto older = [](const QString& file, const QByteArray& name) {
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
-        return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' ' +
-               name;
-    };
-    const auto figures = [](const QString& file) {
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
-        return "v2 " + QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) +
-               ' ' + QByteArray::number(quint64(st.st_size)) + ' ' +
-               QByteArray::number(quint64(st.st_ctim.tv_sec)) + ' ' +
-               QByteArray::number(quint64(st.st_ctim.tv_nsec)) + '\n';
-    };
     const struct {
         const char* what;
         const char* record;
         std::function<QByteArray()> text;
     } cases[] = {
         {"another name's record naming the open catalogue", ".Ghost.mmf.~cantorra-compact~",
-         [&] { return older(music, "music.mmf"); }},
+         [&] { return OlderCompactRecord(music, "music.mmf"); }},
         {"the open catalogue's record naming another", ".music.mmf.~cantorra-compact~",
-         [&] { return older(rock, "Rock.mmf"); }},
+         [&] { return OlderCompactRecord(rock, "Rock.mmf"); }},
         {"a record with the open catalogue's figures", ".Ghost.mmf.~cantorra-compact~",
-         [&] { return figures(music); }},
+         [&] { return CompactRecordFigures(music); }},
         {"a record with another catalogue's figures", ".music.mmf.~cantorra-compact~",
-         [&] { return figures(rock); }},
+         [&] { return CompactRecordFigures(rock); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
