@@ -42,14 +42,6 @@ bool writeAll(int fd, const char* data, qint64 size) {
     return true;
 }
 
-bool syncPath(const QByteArray& path, int flags) {
-    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 } // namespace
 
 CatalogueCopy::CatalogueCopy(QString target, QString scratch, CopyDuties duties)
@@ -129,7 +121,7 @@ int CatalogueCopy::PutInPlace(const std::function<void()>& released) {
         ::stat(QFile::encodeName(duties_.permissionsOf).constData(), &from) == 0)
         ::chmod(scratch.constData(), from.st_mode & 07777);
     // On the disk before it takes the name: a power cut after the rename finds it whole.
-    if (!syncPath(scratch, O_RDONLY)) {
+    if (!files::SafeFile::SyncPath(scratch.constData(), O_RDONLY)) {
         const int error = errno;
         removeScratch();
         return error;
@@ -143,7 +135,8 @@ int CatalogueCopy::PutInPlace(const std::function<void()>& released) {
     if (lock_ >= 0) ::close(lock_);
     lock_ = -1;
     if (compacted_) dao::ForgetCompactCopy(target_); // the copy is the catalogue now
-    syncPath(QFile::encodeName(QFileInfo(target_).absolutePath()), O_RDONLY | O_DIRECTORY);
+    files::SafeFile::SyncPath(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY);
     if (released) released();
     // The engine's files under the name belong to the file replaced: left there, they would be
     // read as part of the copy.

@@ -177,6 +177,9 @@ private:
     // The due entry waits for the catalogue held by Save As or Compact: nothing plays meanwhile
     // and the panel says so; the timer tries again at each tick.
     void waitForCatalogue();
+    // The playing track is stopped and its device closed; the CD window and the artist panel's
+    // due update go with it.
+    void letGoOfTrack();
     // The rows of the entries due next are read while the catalogue can be read, so that the list
     // plays on while Save As or Compact holds it.
     void readAhead(dao::Database& db);

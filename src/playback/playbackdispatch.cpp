@@ -51,11 +51,7 @@ void PlaybackCommands::TavButton2_Click(int Index) {
     case 3:
         StoppedByUser_ = true;
         waitingForCatalogue_ = false;
-        artistPanelDue_ = false;
-        PlayingFormat_.clear();
-        MciClose();
-        controls_.MMControl1->setCommand(QStringLiteral("stop"));
-        if (Form19_) Form19_->hide();
+        letGoOfTrack();
         host_.StopAudioCD();
         controls_.Timer1->stop();
         host_.SetStatusText(3, QStringLiteral("Ready"));
@@ -226,14 +222,18 @@ void PlaybackCommands::readAhead(dao::Database& db) {
 void PlaybackCommands::waitForCatalogue() {
     // The ended track is let go of; the due entry stays selected and the timer asks again.
     waitingForCatalogue_ = true;
+    letGoOfTrack();
+    showNoTrack();
+    host_.SetStatusText(3, QStringLiteral("waiting ... catalogue in use"));
+    controls_.Timer1->start();
+}
+
+void PlaybackCommands::letGoOfTrack() {
     artistPanelDue_ = false;
     PlayingFormat_.clear();
     MciClose();
     controls_.MMControl1->setCommand(QStringLiteral("stop"));
     if (Form19_) Form19_->hide();
-    showNoTrack();
-    host_.SetStatusText(3, QStringLiteral("waiting ... catalogue in use"));
-    controls_.Timer1->start();
 }
 
 void PlaybackCommands::advance(bool retryDue) {

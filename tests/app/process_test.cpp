@@ -1,6 +1,7 @@
 // The real program in its own processes: one copy per user, SIGTERM and
 // SIGINT leave like closing the window, an end that arrives during a long
 // operation never returns into it, and the window drawn under Xvfb.
+#include "compactrecordtext.h"
 #include "dao/dao.h"
 #include "safefile.h"
 #include "schema.h"
@@ -82,6 +83,17 @@ bool protectedCatalogue(const QString& path) {
 }
 
 const QString kProgram = QStringLiteral(CANTORRA_DATABASE_EXE);
+
+// The program started in `w` until it is ready, then ended as a session's end ends it; what it
+// wrote to its error output.
+QString startAndEnd(const World& w, const QString& tag) {
+    QProcess p;
+    start(p, kProgram, w.env(tag));
+    EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
+    signal(p, SIGTERM);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromLocal8Bit(p.readAllStandardError());
+}
 
 TEST(Process, SecondStartShowsOnlyTheMessageAndTheFirstGoesOn) {
     World w;
@@ -384,43 +396,21 @@ TEST(Process, ThePlantedCompactionRecordsOfAStartRemoveNoCatalogue) {
     const QString databases = w.home + QStringLiteral("/Databases");
     const QString music = databases + QStringLiteral("/music.mmf");
     const QString rock = databases + QStringLiteral("/Rock.mmf");
-    const auto run = [&](const QString& tag) {
-        QProcess p;
-        start(p, kProgram, w.env(tag));
-        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
-        signal(p, SIGTERM);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return QString::fromLocal8Bit(p.readAllStandardError());
-    };
-    run(QStringLiteral("first"));
+    startAndEnd(w, QStringLiteral("first"));
     ASSERT_TRUE(QFile::copy(music, rock));
-    const auto older = [](const QString& file, const QByteArray& name) {
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
-        return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' ' +
-               name;
-    };
-    const auto figures = [](const QString& file) {
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
-        return "v2 " + QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) +
-               ' ' + QByteArray::number(quint64(st.st_size)) + ' ' +
-               QByteArray::number(quint64(st.st_ctim.tv_sec)) + ' ' +
-               QByteArray::number(quint64(st.st_ctim.tv_nsec)) + '\n';
-    };
     const struct {
         const char* what;
         const char* record;
         std::function<QByteArray()> text;
     } cases[] = {
         {"another name's record naming the open catalogue", ".Ghost.mmf.~cantorra-compact~",
-         [&] { return older(music, "music.mmf"); }},
+         [&] { return OlderCompactRecord(music, "music.mmf"); }},
         {"the open catalogue's record naming another", ".music.mmf.~cantorra-compact~",
-         [&] { return older(rock, "Rock.mmf"); }},
+         [&] { return OlderCompactRecord(rock, "Rock.mmf"); }},
         {"a record with the open catalogue's figures", ".Ghost.mmf.~cantorra-compact~",
-         [&] { return figures(music); }},
+         [&] { return CompactRecordFigures(music); }},
         {"a record with another catalogue's figures", ".music.mmf.~cantorra-compact~",
-         [&] { return figures(rock); }},
+         [&] { return CompactRecordFigures(rock); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -430,7 +420,7 @@ TEST(Process, ThePlantedCompactionRecordsOfAStartRemoveNoCatalogue) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(c.text());
         }
-        const QString told = run(QStringLiteral("planted"));
+        const QString told = startAndEnd(w, QStringLiteral("planted"));
         QFile::remove(w.readyFile(QStringLiteral("planted")));
         EXPECT_EQ(inodeOf(music), musicInode);
         EXPECT_EQ(inodeOf(rock), rockInode);
@@ -439,34 +429,45 @@ TEST(Process, ThePlantedCompactionRecordsOfAStartRemoveNoCatalogue) {
     }
 }
 
+// A world whose catalogue a first start made under `password`, with a folder for the tracks'
+// files (made by the test), for Rename Files killed by the probe and the start after it.
+class RenameWorld : public World {
+public:
+    explicit RenameWorld(const QString& catalogue_password)
+        : password(catalogue_password), music(home + QStringLiteral("/Databases/music.mmf")),
+          files(dir.path() + QStringLiteral("/files")) {
+        {
+            QSettings store(config + QStringLiteral("/Rozad/Cantorra Database.ini"), QSettings::IniFormat);
+            store.setValue(QStringLiteral("Cantorra Database/DatabasePassword"), password);
+        }
+        startAndEnd(*this, QStringLiteral("first"));
+    }
+    // The rename probe, run with `killed` until the kill it asks for ends it.
+    static void runKilled(const QProcessEnvironment& killed) {
+        QProcess p;
+        start(p, QStringLiteral(CANTORRA_RENAME_PROBE_EXE), killed);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardError().toStdString();
+    }
+    auto open() const {
+        return dao::DBEngine::OpenDatabase(music, false, false, QStringLiteral(";pwd=") + password);
+    }
+
+    QString password;
+    QString music;
+    QString files;
+};
+
 // Rename Files killed in the middle of a group (SIGKILL as it asks for the 150th of 300 renames,
 // which lies in the second group of 100): the next start of the program finds every track naming
 // a file that exists, each renamed file under its new name, and every rating kept.
 TEST(Process, AKillDuringRenameFilesLeavesEveryTrackNamingItsFile) {
-    World w;
-    const QString settings = w.config + QStringLiteral("/Rozad/Cantorra Database.ini");
-    const QString password = QStringLiteral("kill during rename");
-    {
-        QSettings store(settings, QSettings::IniFormat);
-        store.setValue(QStringLiteral("Cantorra Database/DatabasePassword"), password);
-    }
-    const auto run = [&](const QString& program, const QString& tag, const QProcessEnvironment& env) {
-        QProcess p;
-        start(p, program, env);
-        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
-        signal(p, SIGTERM);
-        EXPECT_TRUE(p.waitForFinished(30000));
-    };
-    run(kProgram, QStringLiteral("first"), w.env(QStringLiteral("first")));
-    const QString music = w.home + QStringLiteral("/Databases/music.mmf");
-    const QString files = w.dir.path() + QStringLiteral("/files");
+    RenameWorld w(QStringLiteral("kill during rename"));
+    const QString& files = w.files;
     ASSERT_TRUE(QDir().mkpath(files));
     constexpr int kTracks = 300;
-    const auto open = [&] {
-        return dao::DBEngine::OpenDatabase(music, false, false, QStringLiteral(";pwd=") + password);
-    };
     {
-        auto db = open();
+        auto db = w.open();
         db->BeginTrans();
         for (int i = 1; i <= kTracks; ++i) {
             const QString name = QStringLiteral("t%1.mp3").arg(i, 3, 10, QLatin1Char('0'));
@@ -487,18 +488,13 @@ TEST(Process, AKillDuringRenameFilesLeavesEveryTrackNamingItsFile) {
     QProcessEnvironment killed = w.env(QStringLiteral("killed"));
     killed.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
     killed.insert(QStringLiteral("CANTORRA_KILL_AT"), QStringLiteral("rename:/Song 150.mp3"));
-    {
-        QProcess p;
-        start(p, QStringLiteral(CANTORRA_RENAME_PROBE_EXE), killed);
-        ASSERT_TRUE(p.waitForFinished(120000));
-        ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardError().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(RenameWorld::runKilled(killed));
     // The kill came inside the second group: files of it were renamed on disk already.
     const QStringList renamedFiles = QDir(files).entryList({QStringLiteral("Song *.mp3")}, QDir::Files);
     ASSERT_EQ(renamedFiles.size(), 149);
 
-    run(kProgram, QStringLiteral("next"), w.env(QStringLiteral("next")));
-    auto db = open();
+    startAndEnd(w, QStringLiteral("next"));
+    auto db = w.open();
     int rows = 0, renamed = 0;
     for (auto rs = db->OpenRecordset(QStringLiteral("SELECT [ID], [Title], [FilePath], [FileName], [Rating] "
                                                     "FROM [MediaFiles] ORDER BY [ID]"));
@@ -526,27 +522,9 @@ TEST(Process, AKillDuringRenameFilesLeavesEveryTrackNamingItsFile) {
 // fourth rename, before the rows are written: the next start gives each track the file that holds
 // its own bytes, with its rating, and no file is left without its track.
 TEST(Process, AKillAfterAFileTookANameAnotherGaveUpLeavesEachTrackOnItsOwnFile) {
-    World w;
-    const QString settings = w.config + QStringLiteral("/Rozad/Cantorra Database.ini");
-    const QString password = QStringLiteral("kill after a name was taken");
-    {
-        QSettings store(settings, QSettings::IniFormat);
-        store.setValue(QStringLiteral("Cantorra Database/DatabasePassword"), password);
-    }
-    const auto run = [&](const QString& program, const QString& tag, const QProcessEnvironment& env) {
-        QProcess p;
-        start(p, program, env);
-        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
-        signal(p, SIGTERM);
-        EXPECT_TRUE(p.waitForFinished(30000));
-    };
-    run(kProgram, QStringLiteral("first"), w.env(QStringLiteral("first")));
-    const QString music = w.home + QStringLiteral("/Databases/music.mmf");
-    const QString files = w.dir.path() + QStringLiteral("/files");
+    RenameWorld w(QStringLiteral("kill after a name was taken"));
+    const QString& files = w.files;
     ASSERT_TRUE(QDir().mkpath(files));
-    const auto open = [&] {
-        return dao::DBEngine::OpenDatabase(music, false, false, QStringLiteral(";pwd=") + password);
-    };
     const struct {
         const char *file, *artist, *title, *renamed;
         int rating;
@@ -555,7 +533,7 @@ TEST(Process, AKillAfterAFileTookANameAnotherGaveUpLeavesEachTrackOnItsOwnFile) 
                   {"q.mp3", "d", "r", "d_r.mp3", 3},
                   {"z.mp3", "b", "x", "b_x.mp3", 1}};
     {
-        auto db = open();
+        auto db = w.open();
         for (const auto& t : tracks) {
             QFile f(files + QLatin1Char('/') + QLatin1String(t.file));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -574,18 +552,13 @@ TEST(Process, AKillAfterAFileTookANameAnotherGaveUpLeavesEachTrackOnItsOwnFile) 
     killed.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
     killed.insert(QStringLiteral("CANTORRA_KILL_AT"), QStringLiteral("renamed:/b_x.mp3"));
     killed.insert(QStringLiteral("CANTORRA_RENAME_WITH_ARTIST"), QStringLiteral("1"));
-    {
-        QProcess p;
-        start(p, QStringLiteral(CANTORRA_RENAME_PROBE_EXE), killed);
-        ASSERT_TRUE(p.waitForFinished(120000));
-        ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardError().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(RenameWorld::runKilled(killed));
     // Every file was renamed on the disk; no row was written.
     ASSERT_EQ(QDir(files).entryList(QDir::Files, QDir::Name).join(QStringLiteral(", ")).toStdString(),
               "a_y.mp3, b_x.mp3, c_n.mp3, d_r.mp3");
 
-    run(kProgram, QStringLiteral("next"), w.env(QStringLiteral("next")));
-    auto db = open();
+    startAndEnd(w, QStringLiteral("next"));
+    auto db = w.open();
     QStringList named;
     for (const auto& t : tracks) {
         SCOPED_TRACE(t.title);
@@ -805,14 +778,7 @@ TEST(Process, AStartLeavesAnotherProcesssSaveOfItsCatalogue) {
     World w;
     const QString databases = w.home + QStringLiteral("/Databases");
     const QString copy = databases + QStringLiteral("/Copy.mmf");
-    const auto run = [&](const QString& tag) {
-        QProcess p;
-        start(p, kProgram, w.env(tag));
-        EXPECT_TRUE(waitFor(w.readyFile(tag), 30000)) << p.readAllStandardError().toStdString();
-        signal(p, SIGTERM);
-        EXPECT_TRUE(p.waitForFinished(30000));
-    };
-    run(QStringLiteral("first"));
+    startAndEnd(w, QStringLiteral("first"));
     ASSERT_TRUE(QFile::copy(databases + QStringLiteral("/music.mmf"), copy));
     {
         QSettings store(w.config + QStringLiteral("/Rozad/Cantorra Database.ini"), QSettings::IniFormat);
@@ -829,7 +795,7 @@ TEST(Process, AStartLeavesAnotherProcesssSaveOfItsCatalogue) {
                                          QDir::Files | QDir::Hidden);
     };
     ASSERT_EQ(temporaries().size(), 1);
-    run(QStringLiteral("second"));
+    startAndEnd(w, QStringLiteral("second"));
     EXPECT_EQ(w.setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("Copy.mmf"));
     EXPECT_EQ(temporaries().size(), 1);
     EXPECT_TRUE(save.commit()) << save.error();

@@ -2,14 +2,18 @@
 
 // Small builders for catalogue files made at test time.
 
+#include "dao/dao.h"
 #include "schema.h"
 #include "upgradeprogress.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <vector>
 
@@ -62,6 +66,32 @@ QString QueryPlan(const QString& path, const QString& jetSelect);
 bool PlanUsesIndex(const QString& plan, const QString& index);
 
 QByteArray FileBytes(const QString& path);
+
+// A test on a catalogue file of its own named `name`, made at set-up (with FillSampleRows' rows
+// when asked) and open on db_ until tear-down.
+class CatalogueTest : public ::testing::Test {
+protected:
+    enum class Rows { None, Sample };
+    explicit CatalogueTest(const char* name, Rows rows = Rows::None) : name_(name), rows_(rows) {}
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        path_ = dir_.filePath(QString::fromUtf8(name_));
+        MakeCatalogue(path_);
+        if (rows_ == Rows::Sample) FillSampleRows(path_);
+        db_ = dao::DBEngine::OpenDatabase(path_);
+    }
+    void TearDown() override {
+        if (db_) db_->Close();
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+    std::shared_ptr<dao::Database> db_;
+
+private:
+    const char* name_;
+    Rows rows_;
+};
 
 // Records what the upgrade shows.
 class RecordingProgress : public catalogue::UpgradeProgress {

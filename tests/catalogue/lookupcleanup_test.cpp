@@ -8,17 +8,9 @@
 
 namespace {
 
-class LookupCleanup : public ::testing::Test {
+class LookupCleanup : public fixture::CatalogueTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        path_ = dir_.filePath(QStringLiteral("tracks.mmf"));
-        fixture::MakeCatalogue(path_);
-        db_ = dao::DBEngine::OpenDatabase(path_);
-    }
-    void TearDown() override {
-        if (db_) db_->Close();
-    }
+    LookupCleanup() : CatalogueTest("tracks.mmf") {}
 
     // A lookup row; its ID.
     qint32 lookup(const QString& table, const QString& value) {
@@ -46,10 +38,6 @@ protected:
         rs->MoveLast();
         return rs->RecordCount();
     }
-
-    QTemporaryDir dir_;
-    QString path_;
-    std::shared_ptr<dao::Database> db_;
 };
 
 TEST_F(LookupCleanup, EachLinkedRowGoesWithItsLastTrackAndStaysWhileAnotherTrackUsesIt) {

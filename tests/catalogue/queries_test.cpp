@@ -11,18 +11,9 @@
 
 namespace {
 
-class Queries : public ::testing::Test {
+class Queries : public fixture::CatalogueTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        path_ = dir_.filePath(QStringLiteral("queries.mmf"));
-        fixture::MakeCatalogue(path_);
-        fixture::FillSampleRows(path_);
-        db_ = dao::DBEngine::OpenDatabase(path_);
-    }
-    void TearDown() override {
-        if (db_) db_->Close();
-    }
+    Queries() : CatalogueTest("queries.mmf", Rows::Sample) {}
 
     // The values of one column of every row of a result, as text, in the result's order.
     static QStringList column(const std::shared_ptr<dao::Recordset>& rs, const QString& name) {
@@ -40,10 +31,6 @@ protected:
         rs->SetValue(name, value);
         rs->Update();
     }
-
-    QTemporaryDir dir_;
-    QString path_;
-    std::shared_ptr<dao::Database> db_;
 };
 
 const QStringList kAll = {"1", "3", "5"};

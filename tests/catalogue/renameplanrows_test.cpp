@@ -12,21 +12,9 @@ using namespace fixture;
 
 namespace {
 
-class RenamePlanRows : public ::testing::Test {
+class RenamePlanRows : public fixture::CatalogueTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        path_ = dir_.filePath(QStringLiteral("plan.mmf"));
-        MakeCatalogue(path_);
-        db_ = dao::DBEngine::OpenDatabase(path_);
-    }
-    void TearDown() override {
-        if (db_) db_->Close();
-    }
-
-    QTemporaryDir dir_;
-    QString path_;
-    std::shared_ptr<dao::Database> db_;
+    RenamePlanRows() : CatalogueTest("plan.mmf") {}
 };
 
 TEST_F(RenamePlanRows, APlanIsKeptReplacedAndDroppedWithItsTable) {

@@ -17,22 +17,9 @@ namespace {
 
 // A catalogue with the sample rows: artists 1 and 3 (2 deleted), tracks 1, 3 and 5 (2 and 4
 // deleted), so that a missing ID lies between rows that exist.
-class RowReads : public ::testing::Test {
+class RowReads : public fixture::CatalogueTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        path_ = dir_.filePath(QStringLiteral("rows.mmf"));
-        MakeCatalogue(path_);
-        FillSampleRows(path_);
-        db_ = dao::DBEngine::OpenDatabase(path_);
-    }
-    void TearDown() override {
-        if (db_) db_->Close();
-    }
-
-    QTemporaryDir dir_;
-    QString path_;
-    std::shared_ptr<dao::Database> db_;
+    RowReads() : CatalogueTest("rows.mmf", Rows::Sample) {}
 };
 
 int schemaColumnCount(const char* table) {

@@ -10,20 +10,9 @@
 
 namespace {
 
-class TrackValueRuleTest : public ::testing::Test {
+class TrackValueRuleTest : public fixture::CatalogueTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        path_ = dir_.filePath(QStringLiteral("rule.mmf"));
-        fixture::MakeCatalogue(path_);
-        db_ = dao::DBEngine::OpenDatabase(path_);
-    }
-    void TearDown() override {
-        if (db_) db_->Close();
-    }
-    QTemporaryDir dir_;
-    QString path_;
-    std::shared_ptr<dao::Database> db_;
+    TrackValueRuleTest() : CatalogueTest("rule.mmf") {}
 };
 
 TEST_F(TrackValueRuleTest, EachColumnTakesWhatItHoldsAndRefusesTheRestByName) {

@@ -244,18 +244,35 @@ TEST(eCombobox, ListLookIsChosenFromAndKeepsAnyText) {
     EXPECT_TRUE(box->lineEdit()->isVisible());
 }
 
-TEST(eCombobox, EnterMovesOnAndKeepsTheNewestText) {
+namespace {
+
+// A box of `width` with a line edit below it, the next in the focus chain.
+struct BoxThenLine {
+    explicit BoxThenLine(int width) : combo(new eCombobox(&window)), next(new QLineEdit(&window)) {
+        combo->setGeometry(0, 0, width, 24);
+        next->setGeometry(0, 30, width, 24);
+    }
+    // Shown and active, as the user meets it.
+    bool show() {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
     QWidget window;
-    auto* combo = new eCombobox(&window);
-    auto* next = new QLineEdit(&window);
-    combo->setGeometry(0, 0, 120, 24);
-    next->setGeometry(0, 30, 120, 24);
+    eCombobox* combo;
+    QLineEdit* next;
+};
+
+} // namespace
+
+TEST(eCombobox, EnterMovesOnAndKeepsTheNewestText) {
+    BoxThenLine form(120);
+    eCombobox* combo = form.combo;
+    QLineEdit* next = form.next;
     combo->AddItem("Rock");
     combo->setText(QString());
     combo->setExitOnEnter(true);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(form.show());
     auto* box = combo->findChild<QComboBox*>("cboUC");
 
     struct Step {
@@ -278,16 +295,12 @@ TEST(eCombobox, EnterMovesOnAndKeepsTheNewestText) {
 // over the text the box was given, in other letter case, keeps the user's spelling; a text that
 // is no item stays as typed.
 TEST(eCombobox, AnAcceptedCompletionTakesTheItemsSpelling) {
-    QWidget window;
-    auto* combo = new eCombobox(&window);
-    auto* next = new QLineEdit(&window);
-    combo->setGeometry(0, 0, 160, 24);
-    next->setGeometry(0, 30, 160, 24);
+    BoxThenLine form(160);
+    eCombobox* combo = form.combo;
+    QLineEdit* next = form.next;
     for (const char* item : {"ABBA", "Amber Sparrows", "Cure"})
         combo->AddItem(item);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(form.show());
     auto* box = combo->findChild<QComboBox*>("cboUC");
     QLineEdit* edit = box->lineEdit();
 

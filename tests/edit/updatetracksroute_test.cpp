@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 class UpdateTracksRoute : public TrackListWindow {
@@ -59,6 +61,22 @@ protected:
         for (int r = 1; r <= list().GridRowCount(); ++r)
             if (list().GridRowTrackId(r) == id) return r;
         return 0;
+    }
+
+    // The folder dialog, once it opens, is answered with `dest` and OK; `chosen` runs after.
+    void chooseFolderWhenAsked(const QString& dest, std::function<void()> chosen = {}) {
+        auto* timer = new QTimer(form.get());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, dest, chosen] {
+            auto* dialog = qobject_cast<dialogfrm*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            timer->stop();
+            timer->deleteLater();
+            dialog->FolderTreeview1->setPath(dest);
+            dialog->TavButton2_Click();
+            if (chosen) chosen();
+        });
+        timer->start();
     }
 
     QTemporaryDir files_;
@@ -144,18 +162,7 @@ TEST_F(UpdateTracksRoute, CopyCountsTheFilesItReplacedOnTheUsersYes) {
         });
         form->select_all_menu_Click();
         bool chosen = false;
-        auto* timer = new QTimer(form.get());
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [&, timer] {
-            auto* dialog = qobject_cast<dialogfrm*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            timer->stop();
-            timer->deleteLater();
-            dialog->FolderTreeview1->setPath(dest);
-            dialog->TavButton2_Click();
-            chosen = true;
-        });
-        timer->start();
+        chooseFolderWhenAsked(dest, [&] { chosen = true; });
         form->copy_file_to_menu_Click();
         ASSERT_TRUE(chosen) << "the folder dialog did not open";
         EXPECT_EQ(questions.size(), c.questions);
@@ -190,17 +197,7 @@ TEST_F(UpdateTracksRoute, CancelInsideALargeFileLeavesNoPartOfIt) {
         return vb::vbOK;
     });
     form->select_all_menu_Click();
-    auto* timer = new QTimer(form.get());
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [&, timer] {
-        auto* dialog = qobject_cast<dialogfrm*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        timer->stop();
-        timer->deleteLater();
-        dialog->FolderTreeview1->setPath(dest);
-        dialog->TavButton2_Click();
-    });
-    timer->start();
+    chooseFolderWhenAsked(dest);
     // Cancel once the large file's temporary holds bytes: the copy is inside it.
     bool clicked = false;
     QTimer watch;
@@ -273,19 +270,10 @@ TEST_F(UpdateTracksRoute, AReplacedFileIsWholeOrNotAtAll) {
             return vb::vbOK;
         });
         form->select_all_menu_Click();
-        auto* timer = new QTimer(form.get());
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [&, timer] {
-            auto* dialog = qobject_cast<dialogfrm*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            timer->stop();
-            timer->deleteLater();
-            dialog->FolderTreeview1->setPath(dest);
-            dialog->TavButton2_Click();
-            // The copy's temporary beside the file it replaces, and nothing else.
+        // The copy's temporary beside the file it replaces, and nothing else.
+        chooseFolderWhenAsked(dest, [&] {
             faultio_arm(c.fault, QFile::encodeName(dest + QStringLiteral("/.one.mp3.")).constData());
         });
-        timer->start();
         form->copy_file_to_menu_Click();
         const int failures = faultio_failures();
         faultio_disarm();

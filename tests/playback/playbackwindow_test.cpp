@@ -129,6 +129,59 @@ protected:
         if (!repeat->isChecked()) repeat->trigger();
         ASSERT_TRUE(repeat->isChecked());
     }
+    // A fake device in place of the real one, for the test to answer for; the test sets the
+    // backend back to nullptr at its end.
+    static mci::RecordingBackend* fakeDevice() {
+        auto fake = std::make_unique<mci::RecordingBackend>();
+        mci::RecordingBackend* device = fake.get();
+        mci::SetBackend(std::move(fake));
+        return device;
+    }
+    // Waits for the position timer to show the playing track at 00:05; false if it never does.
+    bool playing() {
+        return QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); },
+                               20000);
+    }
+    // Tracks by "Tone" titled `titles`, listed by listOf with their files in a folder of their own.
+    std::vector<qint32> tonesListed(mci::RecordingBackend* device,
+                                    std::initializer_list<const char*> titles) {
+        std::vector<Track> tracks;
+        for (const char* title : titles)
+            tracks.push_back(Track{QString::fromUtf8(title), QStringLiteral("Tone")});
+        return listOf(device, songsFolder(), tracks);
+    }
+    QString songsFolder() const { return songs_.filePath(QStringLiteral("songs")); }
+    // The file of the list's entry (from 0), as listOf names it.
+    QString songFile(int entry) const { return songsFolder() + QStringLiteral("/%1.mp3").arg(entry); }
+    // On the first turn of the event loop that finds the catalogue held, the playing first song
+    // ends and `atHold` runs, inside the hold; `seen` tells whether that turn came.
+    void whenHeld(QTimer& probe, bool& seen, mci::RecordingBackend* device, std::function<void()> atHold) {
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [this, &seen, device, atHold] {
+            if (seen || !catalogueHeld()) return;
+            seen = true;
+            ends(device, songFile(0));
+            atHold();
+        });
+        probe.start();
+    }
+    // Questions answered Yes, as Save As and Compact ask them; every box noted.
+    void answerYes() {
+        AppMessage::SetHandler([this](const MessageRequest& r) {
+            messages << r.title + QLatin1Char('|') + r.text;
+            return (r.flags & 7) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
+        });
+    }
+    // File > Save As to the name "Copy"; whether its name box was met and answered.
+    bool saveAsCopy() {
+        DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
+            auto* f = qobject_cast<Form13*>(w);
+            f->Text1->setText(QStringLiteral("Copy"));
+            QTest::keyClick(f->Text1, Qt::Key_Return);
+        });
+        form->save_database_Click();
+        return driver.done();
+    }
     static int opens(const mci::RecordingBackend* device) {
         int n = 0;
         for (const QString& line : device->Log())
@@ -138,6 +191,7 @@ protected:
 
     QStringList messages;
     AppMessage::Handler previous_;
+    QTemporaryDir songs_;
 };
 
 TEST_F(PlaybackWindow, ThePlayListIsAddedToSavedAtTheEndAndLoadedAtTheStart) {
@@ -303,9 +357,7 @@ TEST_F(PlaybackWindow, ThePlayListButtonsLieApartAndSayWhatTheyDo) {
 // empty, so the track's end stops playback and the panel says so; opening the first catalogue
 // again, whose list names the tracks, starts nothing.
 TEST_F(PlaybackWindow, RepeatAfterNewDatabaseStopsAtTheTracksEndAndAnotherListPlaysNothing) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
+    mci::RecordingBackend* device = fakeDevice();
     QTemporaryDir music;
     const auto ids = add({Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}});
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -331,9 +383,7 @@ TEST_F(PlaybackWindow, RepeatAfterNewDatabaseStopsAtTheTracksEndAndAnotherListPl
     form->play_menu_Click();
     const auto status = [this] { return statusBar()->panelText(3); };
     // The position timer's ticks bring these about; a failed wait is this test's failure.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
+    ASSERT_TRUE(playing()) << status().toStdString();
     const QString old = CurrentDatabasePath;
 
     DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
@@ -474,9 +524,7 @@ TEST_F(PlaybackWindow, TheNewPictureEmptiesTheListAndTheClosePictureHidesThePane
 // Repeat off: the list's last entry plays to its end and the panel says "stopped"; Toggle Repeat
 // from the menu afterwards starts nothing, however many ticks the timer would have had.
 TEST_F(PlaybackWindow, RepeatTurnedOnAfterTheLastEntryEndedStartsNothing) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
+    mci::RecordingBackend* device = fakeDevice();
     QTemporaryDir music;
     playableList(device, music);
     ASSERT_EQ(playlist()->count(), 2);
@@ -487,9 +535,7 @@ TEST_F(PlaybackWindow, RepeatTurnedOnAfterTheLastEntryEndedStartsNothing) {
     grid()->setSelectedRow(2);
     form->play_menu_Click();
     const QString last = "\"" + music.filePath(QStringLiteral("1.mp3")) + "\"";
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
+    ASSERT_TRUE(playing()) << status().toStdString();
     device->Answer("status " + last + " mode", 0, "stopped");
     device->Answer("status " + last + " position", 0, "6000");
     ASSERT_TRUE(
@@ -512,9 +558,7 @@ TEST_F(PlaybackWindow, RepeatTurnedOnAfterTheLastEntryEndedStartsNothing) {
 // A box of a play-list load waits for its answer while the playing track ends: the list moves on
 // behind it, to the new list's first entry, without waiting for the box.
 TEST_F(PlaybackWindow, ThePlayListMovesOnWhileABoxOfALoadWaits) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
+    mci::RecordingBackend* device = fakeDevice();
     QTemporaryDir music;
     playableList(device, music);
     QAction* repeat = form->MenuAction(QStringLiteral("toggle_repeat_menu"));
@@ -522,9 +566,7 @@ TEST_F(PlaybackWindow, ThePlayListMovesOnWhileABoxOfALoadWaits) {
     grid()->setSelectedRow(1);
     form->play_menu_Click();
     const QString first = "\"" + music.filePath(QStringLiteral("0.mp3")) + "\"";
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
+    ASSERT_TRUE(playing()) << status().toStdString();
     // A list of the second track and a line that names no track.
     const QString m3u = music.filePath(QStringLiteral("list.m3u"));
     {
@@ -568,53 +610,32 @@ TEST_F(PlaybackWindow, ThePlayListMovesOnWhileABoxOfALoadWaits) {
 // followed at once by the next entry, as always: the list plays on during the copy, and after it
 // goes on from there, passing no entry over.
 TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
-    QTemporaryDir music;
-    const QString folder = music.filePath(QStringLiteral("songs"));
-    const auto ids =
-        listOf(device, folder,
-               {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}, Track{"Four", "Tone"}});
+    mci::RecordingBackend* device = fakeDevice();
+    const auto ids = tonesListed(device, {"One", "Two", "Three", "Four"});
     ASSERT_EQ(playlist()->count(), 4);
-    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
     repeatOn();
     // The window's own connection is the only one: the test's would keep Save As and Compact off.
     db->Close();
     db.reset();
-    AppMessage::SetHandler([this](const MessageRequest& r) {
-        messages << r.title + QLatin1Char('|') + r.text;
-        return (r.flags & 7) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
-    });
+    answerYes();
     const struct {
         const char* command;
         std::function<void()> run;
     } cases[] = {
-        {"Save As",
-         [&] {
-             DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
-                 auto* f = qobject_cast<Form13*>(w);
-                 f->Text1->setText(QStringLiteral("Copy"));
-                 QTest::keyClick(f->Text1, Qt::Key_Return);
-             });
-             form->save_database_Click();
-             EXPECT_TRUE(driver.done());
-         }},
+        {"Save As", [&] { EXPECT_TRUE(saveAsCopy()); }},
         {"Compact", [&] { form->compact_database_Click(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         for (int entry = 0; entry < 4; ++entry)
-            playsAt(device, file(entry), "5000");
+            playsAt(device, songFile(entry), "5000");
         // The first entry plays, from a double click in the list.
         form->stop_menu_Click();
         clickEntry(0);
         QTest::mouseDClick(playlist()->viewport(), Qt::LeftButton, {},
                            playlist()->visualRect(playlist()->model()->index(0, 0)).center());
-        ASSERT_TRUE(lastOpened(device).contains(file(0))) << lastOpened(device).toStdString();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-            << status().toStdString();
+        ASSERT_TRUE(lastOpened(device).contains(songFile(0))) << lastOpened(device).toStdString();
+        ASSERT_TRUE(playing()) << status().toStdString();
         const QString before = lastOpened(device);
         const int opened = opens(device);
         messages.clear();
@@ -627,25 +648,20 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
         QString heldStatus, heldOpen;
         int heldRow = -1;
         QTimer probe;
-        probe.setInterval(0);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            if (heldSeen || !catalogueHeld()) return;
-            heldSeen = true;
-            ends(device, file(0));
+        whenHeld(probe, heldSeen, device, [&] {
             nextStarted = QTest::qWaitFor([&] { return opens(device) > opened; }, 10000);
             heldStatus = status();
             heldOpen = lastOpened(device);
             heldRow = playlist()->currentRow();
             stillHeld = catalogueHeld();
         });
-        probe.start();
         c.run();
         probe.stop();
         ASSERT_TRUE(heldSeen) << "the command held the catalogue at no turn of the event loop";
         EXPECT_TRUE(stillHeld);
         EXPECT_TRUE(nextStarted) << "nothing followed the ended track during the copy; still "
                                  << before.toStdString();
-        EXPECT_TRUE(heldOpen.contains(file(1))) << heldOpen.toStdString();
+        EXPECT_TRUE(heldOpen.contains(songFile(1))) << heldOpen.toStdString();
         EXPECT_EQ(heldStatus, QStringLiteral("playing ... 00:00 / 00:06"));
         EXPECT_EQ(heldRow, 1);
         EXPECT_EQ(opens(device), opened + 1);
@@ -657,9 +673,9 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
             << artistBox->text().toStdString();
 
         // After the command the list goes on from the entry that played during it.
-        ends(device, file(1));
+        ends(device, songFile(1));
         ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened + 1; }, 20000));
-        EXPECT_TRUE(lastOpened(device).contains(file(2))) << lastOpened(device).toStdString();
+        EXPECT_TRUE(lastOpened(device).contains(songFile(2))) << lastOpened(device).toStdString();
         EXPECT_EQ(playlist()->currentRow(), 2);
     }
     form->stop_menu_Click();
@@ -669,47 +685,32 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
 // With Shuffle the entry drawn next was read before the hold too: a track that ends during
 // Compact is followed by an entry of the list at once.
 TEST_F(PlaybackWindow, ShufflePlaysOnWhileCompactHoldsTheCatalogue) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
-    QTemporaryDir music;
-    const QString folder = music.filePath(QStringLiteral("songs"));
-    listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
-    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    mci::RecordingBackend* device = fakeDevice();
+    tonesListed(device, {"One", "Two", "Three"});
     repeatOn();
     QAction* shuffle = form->MenuAction(QStringLiteral("toggle_shuffle_repeat"));
     if (!shuffle->isChecked()) shuffle->trigger();
     ASSERT_TRUE(shuffle->isChecked());
     grid()->setSelectedRow(1);
     form->play_menu_Click();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
+    ASSERT_TRUE(playing()) << status().toStdString();
     db->Close();
     db.reset();
-    AppMessage::SetHandler([this](const MessageRequest& r) {
-        messages << r.title + QLatin1Char('|') + r.text;
-        return (r.flags & 7) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
-    });
+    answerYes();
     const int opened = opens(device);
     bool heldSeen = false, nextStarted = false;
     QString heldStatus, heldOpen;
     QTimer probe;
-    probe.setInterval(0);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (heldSeen || !catalogueHeld()) return;
-        heldSeen = true;
-        ends(device, file(0));
+    whenHeld(probe, heldSeen, device, [&] {
         nextStarted = QTest::qWaitFor([&] { return opens(device) > opened; }, 10000);
         heldStatus = status();
         heldOpen = lastOpened(device);
     });
-    probe.start();
     form->compact_database_Click();
     probe.stop();
     ASSERT_TRUE(heldSeen);
     EXPECT_TRUE(nextStarted);
-    EXPECT_TRUE(heldOpen.contains(folder + QLatin1Char('/'))) << heldOpen.toStdString();
+    EXPECT_TRUE(heldOpen.contains(songsFolder() + QLatin1Char('/'))) << heldOpen.toStdString();
     EXPECT_EQ(heldStatus, QStringLiteral("playing ... 00:00 / 00:06"));
     form->stop_menu_Click();
     shuffle->trigger();
@@ -720,22 +721,14 @@ TEST_F(PlaybackWindow, ShufflePlaysOnWhileCompactHoldsTheCatalogue) {
 // track before it played) waits for the copy to end, with the panel saying so, and then plays: it
 // is never passed over, and nothing says "playing" while nothing plays.
 TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
-    QTemporaryDir music;
-    const QString folder = music.filePath(QStringLiteral("songs"));
-    const auto ids =
-        listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
-    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    mci::RecordingBackend* device = fakeDevice();
+    const auto ids = tonesListed(device, {"One", "Two", "Three"});
     repeatOn();
     // A list of the first track alone plays it; the second is added while it plays.
     QTest::mouseClick(control<QLabel>("Newpl"), Qt::LeftButton);
     grid()->setSelectedRow(1);
     form->play_menu_Click();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
+    ASSERT_TRUE(playing()) << status().toStdString();
     messages.clear();
     grid()->setSelectedRow(2);
     form->addtoplaylist_menu_Click();
@@ -748,11 +741,7 @@ TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
     QString heldStatus;
     int heldRow = -1, heldOpens = 0;
     QTimer probe;
-    probe.setInterval(0);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (heldSeen || !catalogueHeld()) return;
-        heldSeen = true;
-        ends(device, file(0));
+    whenHeld(probe, heldSeen, device, [&] {
         said = QTest::qWaitFor([&] { return status().startsWith(QStringLiteral("waiting")); }, 10000);
         // Two more ticks change nothing.
         QSignalSpy ticks(timer(), &QTimer::timeout);
@@ -761,15 +750,9 @@ TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
         heldRow = playlist()->currentRow();
         heldOpens = opens(device);
     });
-    probe.start();
-    DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
-        auto* f = qobject_cast<Form13*>(w);
-        f->Text1->setText(QStringLiteral("Copy"));
-        QTest::keyClick(f->Text1, Qt::Key_Return);
-    });
-    form->save_database_Click();
+    const bool saved = saveAsCopy();
     probe.stop();
-    ASSERT_TRUE(driver.done());
+    ASSERT_TRUE(saved);
     ASSERT_TRUE(heldSeen);
     EXPECT_TRUE(said) << status().toStdString();
     EXPECT_TRUE(ticked);
@@ -778,7 +761,7 @@ TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
     EXPECT_EQ(heldOpens, opened);
     // Once the copy is the open catalogue the due entry plays.
     ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
-    EXPECT_TRUE(lastOpened(device).contains(file(1))) << lastOpened(device).toStdString();
+    EXPECT_TRUE(lastOpened(device).contains(songFile(1))) << lastOpened(device).toStdString();
     EXPECT_EQ(playlist()->currentRow(), 1);
     EXPECT_TRUE(status().startsWith(QStringLiteral("playing ... "))) << status().toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
@@ -790,31 +773,22 @@ TEST_F(PlaybackWindow, AnEntryNotReadBeforeSaveAsWaitsForItAndThenPlays) {
 // renamed while it plays. When the second ends no file of the list can be found: playback stops,
 // the panel says so, the timer stops, and one message names both files.
 TEST_F(PlaybackWindow, ARoundOfTheListThatFindsNoFileStopsAndSaysSoOnce) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
-    QTemporaryDir music;
-    const QString folder = music.filePath(QStringLiteral("songs"));
-    listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}});
-    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    mci::RecordingBackend* device = fakeDevice();
+    tonesListed(device, {"One", "Two"});
     repeatOn();
     grid()->setSelectedRow(1);
     form->play_menu_Click();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
-    ASSERT_TRUE(QFile::remove(file(0)));
+    ASSERT_TRUE(playing()) << status().toStdString();
+    ASSERT_TRUE(QFile::remove(songFile(0)));
     int opened = opens(device);
-    ends(device, file(0));
+    ends(device, songFile(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
-    ASSERT_TRUE(lastOpened(device).contains(file(1)));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000))
-        << status().toStdString();
-    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(" moved")));
+    ASSERT_TRUE(lastOpened(device).contains(songFile(1)));
+    ASSERT_TRUE(playing()) << status().toStdString();
+    ASSERT_TRUE(QDir().rename(songsFolder(), songsFolder() + QStringLiteral(" moved")));
     opened = opens(device);
     messages.clear();
-    ends(device, file(1));
+    ends(device, songFile(1));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !timer()->isActive(); }, 10000))
         << "still " << status().toStdString();
@@ -824,8 +798,8 @@ TEST_F(PlaybackWindow, ARoundOfTheListThatFindsNoFileStopsAndSaysSoOnce) {
     EXPECT_EQ(opens(device), opened);
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("File not found|"))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(file(0))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(file(1))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(songFile(0))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(songFile(1))) << messages[0].toStdString();
     // The device of the last track is let go of.
     EXPECT_TRUE(device->Log().last().startsWith(QStringLiteral("close")))
         << device->Log().last().toStdString();
@@ -835,27 +809,21 @@ TEST_F(PlaybackWindow, ARoundOfTheListThatFindsNoFileStopsAndSaysSoOnce) {
 // One missing file in a list of three is passed over at once, without a word: the tick that finds
 // the playing track's end starts the entry after the missing one.
 TEST_F(PlaybackWindow, RepeatPassesAMissingFileOverAtOnceAndSaysNothing) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
-    QTemporaryDir music;
-    const QString folder = music.filePath(QStringLiteral("songs"));
-    listOf(device, folder, {Track{"One", "Tone"}, Track{"Two", "Tone"}, Track{"Three", "Tone"}});
-    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    mci::RecordingBackend* device = fakeDevice();
+    tonesListed(device, {"One", "Two", "Three"});
     repeatOn();
     grid()->setSelectedRow(1);
     form->play_menu_Click();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000));
-    ASSERT_TRUE(QFile::remove(file(1)));
+    ASSERT_TRUE(playing()) << status().toStdString();
+    ASSERT_TRUE(QFile::remove(songFile(1)));
     const int opened = opens(device);
     messages.clear();
     QSignalSpy ticks(timer(), &QTimer::timeout);
-    ends(device, file(0));
+    ends(device, songFile(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
     // The tick that finds the end starts the entry after the missing one: no tick of silence.
     EXPECT_EQ(ticks.count(), 1);
-    EXPECT_TRUE(lastOpened(device).contains(file(2))) << lastOpened(device).toStdString();
+    EXPECT_TRUE(lastOpened(device).contains(songFile(2))) << lastOpened(device).toStdString();
     EXPECT_EQ(opens(device), opened + 1);
     EXPECT_EQ(playlist()->currentRow(), 2);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
@@ -867,14 +835,8 @@ TEST_F(PlaybackWindow, RepeatPassesAMissingFileOverAtOnceAndSaysNothing) {
 // one plays. The position follows the removal: the playing track's end plays the entry that
 // follows it in the list as it now is.
 TEST_F(PlaybackWindow, RemovingAnEntryWhileOnePlaysKeepsTheNextEntryDue) {
-    auto fake = std::make_unique<mci::RecordingBackend>();
-    mci::RecordingBackend* device = fake.get();
-    mci::SetBackend(std::move(fake));
-    QTemporaryDir music;
-    const QString folder = music.filePath(QStringLiteral("songs"));
-    const auto ids = listOf(device, folder,
-                            {Track{"A", "Tone"}, Track{"B", "Tone"}, Track{"C", "Tone"}, Track{"D", "Tone"}});
-    const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+    mci::RecordingBackend* device = fakeDevice();
+    const auto ids = tonesListed(device, {"A", "B", "C", "D"});
     repeatOn();
     const struct {
         const char* what;
@@ -893,14 +855,13 @@ TEST_F(PlaybackWindow, RemovingAnEntryWhileOnePlaysKeepsTheNextEntryDue) {
         for (int row = 1; row <= 4; ++row) {
             grid()->setSelectedRow(row);
             form->addtoplaylist_menu_Click();
-            playsAt(device, file(row - 1), "5000");
+            playsAt(device, songFile(row - 1), "5000");
         }
         ASSERT_EQ(playlist()->count(), 4);
         grid()->setSelectedRow(c.playing + 1);
         form->play_menu_Click();
-        ASSERT_TRUE(lastOpened(device).contains(file(c.playing)));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return status() == QStringLiteral("playing ... 00:05 / 00:06"); }, 20000));
+        ASSERT_TRUE(lastOpened(device).contains(songFile(c.playing)));
+        ASSERT_TRUE(playing()) << status().toStdString();
 
         clickEntry(c.removed);
         QTest::mouseClick(control<QLabel>("deletetrack"), Qt::LeftButton);
@@ -910,9 +871,9 @@ TEST_F(PlaybackWindow, RemovingAnEntryWhileOnePlaysKeepsTheNextEntryDue) {
                      playlist()->Model().Id(2) == ids[size_t(c.removed)]);
 
         const int opened = opens(device);
-        ends(device, file(c.playing));
+        ends(device, songFile(c.playing));
         ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
-        EXPECT_TRUE(lastOpened(device).contains(file(c.next))) << lastOpened(device).toStdString();
+        EXPECT_TRUE(lastOpened(device).contains(songFile(c.next))) << lastOpened(device).toStdString();
         form->stop_menu_Click();
     }
     mci::SetBackend(nullptr);

@@ -27,6 +27,12 @@ QByteArray galleryPage(const QStringList& addresses) {
     return page + "</ul></html>";
 }
 
+// A look-up command, with what a failure names it by.
+struct NamedLookup {
+    const char* what;
+    void (WebLookupCommands::*command)();
+};
+
 } // namespace
 
 // Names from tags reach the sites as one path segment each.
@@ -313,17 +319,14 @@ TEST_F(WebLookupTest, ATrackOfNoArtistIsPassedOverByEveryLookupByArtist) {
     AddTrack({{"Artist", QStringLiteral("UNKNOWN")},
               {"Title", QStringLiteral("Song")},
               {"Album", QStringLiteral("X")}});
-    const struct {
-        const char* what;
-        void (WebLookupCommands::*run)();
-    } runs[] = {
+    const NamedLookup runs[] = {
         {"photos", &WebLookupCommands::download_arist_menu_Click},
         {"biography", &WebLookupCommands::download_Biography_menu_Click},
         {"lyrics", &WebLookupCommands::download_track_lyrics_Click},
     };
     for (const auto& r : runs) {
         server_.requested.clear();
-        ((*commands_).*r.run)();
+        ((*commands_).*r.command)();
         EXPECT_EQ(server_.requested, QStringList()) << r.what;
         EXPECT_EQ(commands_->LastRun().looked, 0) << r.what;
     }
@@ -377,10 +380,7 @@ TEST_F(WebLookupTest, NoTickedRowOnlyTellsSo) {
     // Every look-up, the earlier forms included: the message in a plain box (OK, no icon, the
     // program's title), no wait window, no request.
     AddTrack({{"Artist", QStringLiteral("One")}, {"Album", QStringLiteral("X")}}, false);
-    const struct {
-        const char* what;
-        void (WebLookupCommands::*command)();
-    } commands[] = {
+    const NamedLookup commands[] = {
         {"album covers", &WebLookupCommands::Download_album_covers_Click},
         {"artist photos", &WebLookupCommands::download_arist_menu_Click},
         {"biographies", &WebLookupCommands::download_Biography_menu_Click},

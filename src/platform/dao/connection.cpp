@@ -59,15 +59,6 @@ bool hasPlainHeader(const QString& path) {
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-// Writes a file's (or a folder's) data to the disk.
-bool syncPath(const QByteArray& path, int flags) {
-    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 int probe(sqlite3* db) {
     return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
 }
@@ -1251,7 +1242,7 @@ void Connection::rekey(const QString& newKey) {
     if (::stat(QFile::encodeName(path_).constData(), &st) == 0) ::chmod(tmpl.constData(), st.st_mode & 07777);
     // The copy is on the disk before it takes the file's name: a power cut after the rename
     // finds it whole.
-    if (!syncPath(tmpl, O_RDONLY)) {
+    if (!files::SafeFile::SyncPath(tmpl.constData(), O_RDONLY)) {
         removeTemp();
         throw DaoError(3043, QStringLiteral("Disk or network error."));
     }
@@ -1265,7 +1256,7 @@ void Connection::rekey(const QString& newKey) {
     const bool renamed = ::rename(tmpl.constData(), QFile::encodeName(path_).constData()) == 0;
     letGo();
     if (renamed) {
-        syncPath(QFile::encodeName(fi.absolutePath()), O_RDONLY | O_DIRECTORY);
+        files::SafeFile::SyncPath(QFile::encodeName(fi.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
         lockFile(true);
         if (oldLock >= 0) ::close(oldLock);
     } else {

@@ -237,6 +237,14 @@ int SafeFile::LockedTemporary(const std::string& target, std::string& name) {
     return -1;
 }
 
+bool SafeFile::SyncPath(const char* path, int flags) {
+    const int fd = ::open(path, flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 std::string SafeFile::TemporaryTemplate(const std::string& target) {
     return folderOf(target) + "/" + tempPrefix(nameOf(target)) + std::string(kRandomChars, 'X');
 }

@@ -97,6 +97,9 @@ public:
     // The name of the file whose temporary the folder entry would be, or ""
     // when the entry is not named as a temporary.
     static std::string TargetOfTemporary(const std::string& entry);
+    // Writes a file's data (with O_DIRECTORY in `flags`, a folder's entries) to the disk. False,
+    // with errno set, when it cannot be opened or synced.
+    static bool SyncPath(const char* path, int flags);
 
 private:
     bool fail(Step step, int error);

@@ -66,18 +66,15 @@ bool FolderCopy::Wait(int ms) {
 }
 
 bool FolderCopy::Ended() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return ended_;
+    return locked(ended_);
 }
 
 int FolderCopy::Handled() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return handled_;
+    return locked(handled_);
 }
 
 int FolderCopy::Copied() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return copied_;
+    return locked(copied_);
 }
 
 int FolderCopy::FileProgress() const {
@@ -91,13 +88,11 @@ bool FolderCopy::Pending(const QString& name) const {
 }
 
 bool FolderCopy::Stopped() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return stopped_;
+    return locked(stopped_);
 }
 
 QString FolderCopy::Failure() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return failure_;
+    return locked(failure_);
 }
 
 void FolderCopy::fail(const QString& text) {

@@ -70,6 +70,11 @@ private:
     // Copies one file; false when it failed (the failure then set) or was cancelled.
     bool copyOne(const Job& job, std::string& buffer);
     void fail(const QString& text);
+    // A member the worker writes, read under the lock.
+    template <typename T> T locked(const T& member) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return member;
+    }
 
     QString folder_; // with its closing '/'
     mutable std::mutex mutex_;

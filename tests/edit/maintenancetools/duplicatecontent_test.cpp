@@ -230,18 +230,21 @@ TEST_F(DuplicateContentTest, AFileWrittenWhileItIsReadProvesNothing) {
     }
 }
 
+// A case of a file changed after its first block was read: which file, how, and the ids proven.
+struct MidReadCase {
+    const char* what;
+    const char* changed;
+    FileChange change;
+    std::vector<int> proven;
+};
+
 TEST_F(DuplicateContentTest, AFileReplacedDeletedOrWrittenWhileItIsReadProvesNothing) {
     // Four blocks each; after the first block of the changed file was read and compared, it is
     // replaced through a rename, deleted (its descriptor still reads the old bytes) or written
     // with its modification time put back. Afterwards its path must still name the very file
     // that was read.
     const QByteArray bytes = pattern(1024 * 1024, 7);
-    const struct {
-        const char* what;
-        const char* changed;
-        FileChange change;
-        std::vector<int> proven;
-    } cases[] = {
+    const MidReadCase cases[] = {
         {"nothing happens", "one.mp3", FileChange::None, {1, 2}},
         {"a copy replaced", "one.mp3", FileChange::ReplacedByRename, {2}},
         {"a copy deleted", "one.mp3", FileChange::Deleted, {2}},
@@ -270,15 +273,13 @@ TEST_F(DuplicateContentTest, EachSetIsProvenAgainstItsOwnFirstFileAndFallsAloneW
     // nothing; a set's first file changed leaves its set unproven, for which file leads it is no
     // longer known; the other set stands.
     const QByteArray a = pattern(1024 * 1024, 8), b = pattern(1024 * 1024, 9);
-    const struct {
-        const char* what;
-        const char* changed;
-        FileChange change;
-        std::vector<int> proven;
-    } cases[] = {
+    const MidReadCase cases[] = {
         {"nothing happens", "b1.mp3", FileChange::None, {2, 3}},
         {"the second set's first file replaced", "b1.mp3", FileChange::ReplacedByRename, {2}},
-        {"the second set's first file written, its time put back", "b1.mp3", FileChange::WrittenTimeKept, {2}},
+        {"the second set's first file written, its time put back",
+         "b1.mp3",
+         FileChange::WrittenTimeKept,
+         {2}},
         {"the second set's copy deleted", "b2.mp3", FileChange::Deleted, {2}},
         {"the first set's copy replaced", "a2.mp3", FileChange::ReplacedByRename, {3}},
     };

@@ -2,13 +2,13 @@
 // window, Rename Files and Duplicate Files.
 #include "button/tavbutton.h"
 #include "duplicatefileswindow.h"
-#include "grid/gridmodel.h"
 #include "filebytes.h"
+#include "grid/gridmodel.h"
 #include "grid/rozadgridcontrol.h"
-#include "mediarecordwriter.h"
 #include "gridcells.h"
 #include "lookvalues.h"
 #include "masseditdialog.h"
+#include "mediarecordwriter.h"
 #include "progressbar/rozadbar.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
@@ -199,6 +199,16 @@ protected:
                    files_, id);
         return id;
     }
+    // Every track of the catalogue listed in the window, in the order `order` of their ids.
+    void ListCatalogue(Form8& w, const char* order) {
+        for (auto rs = db_->OpenRecordset(
+                 QStringLiteral("SELECT [ID], [Title], [FileName] FROM [MediaFiles] ORDER BY [ID] %1")
+                     .arg(QLatin1String(order)));
+             !rs->Eof(); rs->MoveNext())
+            w.AddTrack(rs->Value(QStringLiteral("Title")).toString(), QStringLiteral("Zelnor"), QString(),
+                       rs->Value(QStringLiteral("FileName")).toString(), files_,
+                       rs->Value(QStringLiteral("ID")).toInt());
+    }
 };
 
 TEST_F(RenameWindowTest, OpensWithNoPartsAndTheFirstSeparator) {
@@ -269,8 +279,8 @@ TEST_F(RenameWindowTest, PreviewNamesFromEachTickedPartInItsPlace) {
                                 {"Genre", "Ge"},
                                 {"TrackNo", "07"},
                                 {"Format", "MP3"}});
-    w.AddTrack(QStringLiteral("Ti"), QStringLiteral("Ar"), QStringLiteral("Al"), QStringLiteral("t.Mp3"), files_,
-               id);
+    w.AddTrack(QStringLiteral("Ti"), QStringLiteral("Ar"), QStringLiteral("Al"), QStringLiteral("t.Mp3"),
+               files_, id);
     const struct {
         std::array<bool, 6> boxes; // Artist, Title, Album, Year, Genre, TrackNo
         const char* name;
@@ -403,6 +413,16 @@ private:
     QTimer timer_;
 };
 
+// A click on `button` that starts a long run, and a click on the run's Cancel on the `cancelAt`-th
+// turn it is seen on.
+void ClickAndCancel(QWidget* button, int cancelAt) {
+    RunWatch watch;
+    watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
+    watch.cancelAt = cancelAt;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(watch.sawCancel);
+}
+
 // Preview and Rename over many rows read and rename a batch at a time: the progress window stands
 // with its Cancel, and the event loop turns between batches (a count of turns, not a time; each
 // batch here takes the window's interval).
@@ -413,12 +433,7 @@ TEST_F(RenameWindowTest, PreviewAndRenameLetTheWindowAnswerAndCancelStopsThem) {
         return QStringLiteral("'Song %1', 'Zelnor', %2, 'gone%1.mp3', 'MP3'").arg(i).arg(SqlText(files_));
     });
     Form8 w(catalogue_, recorder_, QIcon());
-    for (auto rs = db_->OpenRecordset(QStringLiteral("SELECT [ID], [Title], [FileName] FROM [MediaFiles] "
-                                                     "ORDER BY [ID] DESC"));
-         !rs->Eof(); rs->MoveNext())
-        w.AddTrack(rs->Value(QStringLiteral("Title")).toString(), QStringLiteral("Zelnor"), QString(),
-                   rs->Value(QStringLiteral("FileName")).toString(), files_,
-                   rs->Value(QStringLiteral("ID")).toInt());
+    ListCatalogue(w, "DESC");
     ASSERT_EQ(w.RozadGrid1->Rows(), kRows);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -505,25 +520,14 @@ TEST_F(RenameWindowTest, ACancelledRenameMarksTheRowsNotReachedAndSaysSo) {
                  i <= kFiles ? QStringLiteral("here") : QStringLiteral("gone"));
     });
     Form8 w(catalogue_, recorder_, QIcon());
-    for (auto rs = db_->OpenRecordset(
-             QStringLiteral("SELECT [ID], [Title], [FileName] FROM [MediaFiles] ORDER BY [ID]"));
-         !rs->Eof(); rs->MoveNext())
-        w.AddTrack(rs->Value(QStringLiteral("Title")).toString(), QStringLiteral("Zelnor"), QString(),
-                   rs->Value(QStringLiteral("FileName")).toString(), files_,
-                   rs->Value(QStringLiteral("ID")).toInt());
+    ListCatalogue(w, "ASC");
     w.RozadGrid1_SelectionChange(kRows, 1); // the last row unticked: it is not the rename's
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.Check1[1], Qt::LeftButton);
     QTest::mouseClick(w.TavButton2, Qt::LeftButton);
     const WorkPace pace(ProgressRun::kTurnMs); // a group of renames takes an interval
-    {
-        RunWatch watch;
-        watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
-        watch.cancelAt = 4;
-        QTest::mouseClick(w.TavButton3, Qt::LeftButton);
-        EXPECT_TRUE(watch.sawCancel);
-    }
+    ClickAndCancel(w.TavButton3, 4);
     int renamed = 0, missing = 0, cancelled = 0;
     bool inOrder = true;
     for (int row = 1; row < kRows; ++row) {
@@ -567,24 +571,13 @@ TEST_F(RenameWindowTest, ARenameAfterACancelKeepsTheStatusOfTheRowsRenamedBefore
         return QStringLiteral("'Song %1', 'Zelnor', %2, 't%1.mp3', 'MP3'").arg(i).arg(SqlText(files_));
     });
     Form8 w(catalogue_, recorder_, QIcon());
-    for (auto rs = db_->OpenRecordset(
-             QStringLiteral("SELECT [ID], [Title], [FileName] FROM [MediaFiles] ORDER BY [ID]"));
-         !rs->Eof(); rs->MoveNext())
-        w.AddTrack(rs->Value(QStringLiteral("Title")).toString(), QStringLiteral("Zelnor"), QString(),
-                   rs->Value(QStringLiteral("FileName")).toString(), files_,
-                   rs->Value(QStringLiteral("ID")).toInt());
+    ListCatalogue(w, "ASC");
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.Check1[1], Qt::LeftButton);
     QTest::mouseClick(w.TavButton2, Qt::LeftButton); // Preview
     const WorkPace pace(ProgressRun::kTurnMs); // a group of renames takes an interval
-    {
-        RunWatch watch;
-        watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
-        watch.cancelAt = 4;
-        QTest::mouseClick(w.TavButton3, Qt::LeftButton);
-        EXPECT_TRUE(watch.sawCancel);
-    }
+    ClickAndCancel(w.TavButton3, 4);
     RozadGridControl& grid = *w.RozadGrid1;
     const int status = grid.ColumnIndex(QStringLiteral("Status"));
     std::vector<bool> first(kRows + 1, false);
@@ -651,7 +644,8 @@ TEST_F(DuplicateWindowTest, AGroupOfThreeListsItsFirstRowUntickedAndKeepsItOnDel
     EXPECT_EQ(w.RozadGrid1->CellBackColor(1, 2), QColor(255, 255, 225));
     EXPECT_EQ(w.RozadGrid1->CellBackColor(2, w.RozadGrid1->Columns()), QColor(0, 255, 0));
     EXPECT_FALSE(w.RozadGrid1->CellBackColor(2, 1).isValid()) << "the tick cell keeps its colour";
-    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Files listed: 3; groups: 1; ticked for deletion: 2."));
+    EXPECT_EQ(w.StatusBar1->currentMessage(),
+              QStringLiteral("Files listed: 3; groups: 1; ticked for deletion: 2."));
     EXPECT_TRUE(w.TavButton2->isEnabled());
     w.TavButton2_Click();
     EXPECT_EQ(deleted, (QList<qint32>{ids[2], ids[1]}));
@@ -778,8 +772,9 @@ TEST_F(DuplicateWindowTest, TheWindowAnswersWhileFilesAreReadAndCancelStopsTheRe
     ASSERT_EQ(w.RozadGrid1->Rows(), 4) << "what was found is listed";
     for (int row = 1; row <= 4; ++row)
         EXPECT_FALSE(w.IsGridRowSelected(row)) << "not proven: " << row;
-    EXPECT_EQ(w.StatusBar1->currentMessage(),
-              QStringLiteral("Search cancelled. Files listed before it: 4; groups: 1; ticked for deletion: 0."));
+    EXPECT_EQ(
+        w.StatusBar1->currentMessage(),
+        QStringLiteral("Search cancelled. Files listed before it: 4; groups: 1; ticked for deletion: 0."));
     EXPECT_TRUE(w.TavButton4->isEnabled());
     // The opening comes back: the reading stops there and lets every file go.
     {
@@ -912,7 +907,8 @@ TEST_F(DuplicateWindowTest, UnderTheSizeAloneOnlyTheSameBytesAreTicked) {
         EXPECT_EQ(w.RozadGrid1->CellText(row, 2), QLatin1String(rows[row - 1].file));
         EXPECT_EQ(w.IsGridRowSelected(row), rows[row - 1].ticked) << rows[row - 1].file;
     }
-    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Files listed: 4; groups: 1; ticked for deletion: 1."));
+    EXPECT_EQ(w.StatusBar1->currentMessage(),
+              QStringLiteral("Files listed: 4; groups: 1; ticked for deletion: 1."));
 }
 
 TEST_F(DuplicateWindowTest, APipePutInAFilesPlaceWhileTheGroupIsReadHoldsNothing) {
@@ -940,7 +936,8 @@ TEST_F(DuplicateWindowTest, APipePutInAFilesPlaceWhileTheGroupIsReadHoldsNothing
     EXPECT_EQ(swap.readersLetGo(), 0) << "the search waited in the pipe's opening";
     ASSERT_EQ(w.RozadGrid1->Rows(), 3);
     EXPECT_TRUE(w.IsGridRowSelected(2)) << "the copy that stayed a file";
-    EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Files listed: 3; groups: 1; ticked for deletion: 1."));
+    EXPECT_EQ(w.StatusBar1->currentMessage(),
+              QStringLiteral("Files listed: 3; groups: 1; ticked for deletion: 1."));
     EXPECT_TRUE(w.TavButton4->isEnabled());
 }
 
@@ -993,7 +990,8 @@ TEST_F(DuplicateWindowTest, TheStatusSaysACancelAndCountsWhatIsListed) {
              cancel.start(0);
              check();
          },
-         0, QStringLiteral("Search cancelled. Files listed before it: 0; groups: 0; ticked for deletion: 0.")},
+         0,
+         QStringLiteral("Search cancelled. Files listed before it: 0; groups: 0; ticked for deletion: 0.")},
     };
     for (const auto& s : steps) {
         s.act();
@@ -1255,14 +1253,16 @@ void ClickTick(Form20& w, int row) {
 TEST_F(DuplicateWindowTest, TheSameSongInOtherBytesIsNotTickedUnderTheSizeAlone) {
     // A tagged MP3, a byte copy of it, and a copy with 100 of its audio bytes changed, added as
     // Add Music Files adds them: all three have one size and one title and artist.
-    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) GTEST_SKIP() << "ffmpeg is needed";
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        GTEST_SKIP() << "ffmpeg is needed";
     const QString made = files_ + QStringLiteral("/a.mp3");
     ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
-                                {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                                 QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                                 QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=2"),
-                                 QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-b:a"),
-                                 QStringLiteral("128k"), QStringLiteral("-metadata"), QStringLiteral("title=Aurora"),
+                                {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+                                 QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-ac"),
+                                 QStringLiteral("1"), QStringLiteral("-b:a"), QStringLiteral("128k"),
+                                 QStringLiteral("-metadata"), QStringLiteral("title=Aurora"),
                                  QStringLiteral("-metadata"), QStringLiteral("artist=Kari Vesa"), made}),
               0);
     const QByteArray bytes = FileBytes(made);
@@ -1349,8 +1349,8 @@ TEST_F(DuplicateWindowTest, DeleteFromDiskKeepsACopyThatIsNoLongerTheFileCompare
         CheckBySizeAlone(w);
         ASSERT_EQ(w.RozadGrid1->Rows(), 2) << c.what;
         ASSERT_TRUE(w.IsGridRowSelected(2)) << c.what;
-        ASSERT_TRUE(ChangeFile(QFile::encodeName(files_ + QLatin1Char('/') + QLatin1String(c.changed)).toStdString(),
-                               c.change))
+        ASSERT_TRUE(ChangeFile(
+            QFile::encodeName(files_ + QLatin1Char('/') + QLatin1String(c.changed)).toStdString(), c.change))
             << c.what;
         const QByteArray left = FileBytes(copy);
         messages_.clear();
@@ -1377,8 +1377,11 @@ TEST_F(DuplicateWindowTest, TheCountNamesWhatItCountsAndTheColoursFollowTheTicks
     const struct {
         const char* file;
         const char* bytes;
-    } files[] = {{"a.mp3", "aaaaaaaaaa"}, {"b.mp3", "bbbbbbbbbb"}, {"c.mp3", "cccccccccc"},
-                 {"d.mp3", "dddddddd"},   {"e.mp3", "dddddddd"}};
+    } files[] = {{"a.mp3", "aaaaaaaaaa"},
+                 {"b.mp3", "bbbbbbbbbb"},
+                 {"c.mp3", "cccccccccc"},
+                 {"d.mp3", "dddddddd"},
+                 {"e.mp3", "dddddddd"}};
     for (const auto& f : files) {
         WriteFile(QLatin1String(f.file), f.bytes);
         AddTrack({{"FilePath", files_},
@@ -1412,7 +1415,8 @@ TEST_F(DuplicateWindowTest, TheCountNamesWhatItCountsAndTheColoursFollowTheTicks
             const bool ticked = step.ticks[size_t(row - 1)];
             EXPECT_EQ(w.IsGridRowSelected(row), ticked) << step.what << ", row " << row;
             for (int col : {2, w.RozadGrid1->Columns()})
-                EXPECT_EQ(w.RozadGrid1->CellBackColor(row, col), ticked ? QColor(0, 255, 0) : QColor(255, 255, 225))
+                EXPECT_EQ(w.RozadGrid1->CellBackColor(row, col),
+                          ticked ? QColor(0, 255, 0) : QColor(255, 255, 225))
                     << step.what << ", row " << row;
         }
         EXPECT_EQ(w.StatusBar1->currentMessage(),
@@ -1525,7 +1529,8 @@ TEST_F(DuplicateWindowTest, ADeleteWithNothingTickedSaysSoAndAsksNothing) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.TavButton4, Qt::LeftButton);
     ASSERT_EQ(w.RozadGrid1->Rows(), 3);
-    const QString nothing = QStringLiteral("Duplicate Files|No row is ticked. Tick the rows to delete first.");
+    const QString nothing =
+        QStringLiteral("Duplicate Files|No row is ticked. Tick the rows to delete first.");
     for (TavButton* button : {w.TavButton2, w.TavButton3}) {
         w.Hidden_menu->findChild<QAction*>(QStringLiteral("select_none_menu"))->trigger();
         messages_.clear();
@@ -1540,8 +1545,9 @@ TEST_F(DuplicateWindowTest, ADeleteWithNothingTickedSaysSoAndAsksNothing) {
     answer_ = 7; // No
     messages_.clear();
     QTest::mouseClick(w.TavButton2, Qt::LeftButton);
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("Delete Records|Are you sure you want to delete the 2 ticked "
-                                                    "records from the catalogue? Their files stay on the disk.")});
+    EXPECT_EQ(messages_,
+              QStringList{QStringLiteral("Delete Records|Are you sure you want to delete the 2 ticked "
+                                         "records from the catalogue? Their files stay on the disk.")});
     EXPECT_TRUE(deleted.isEmpty());
     answer_ = 6;
     QTest::mouseClick(w.TavButton2, Qt::LeftButton);

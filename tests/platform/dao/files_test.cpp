@@ -1,3 +1,4 @@
+#include "compactrecordtext.h"
 #include "daotestutil.h"
 #include "faultvfs.h"
 #include "safefile.h"
@@ -243,37 +244,21 @@ TEST_F(FilesTest, APlantedOrGarbledCompactionRecordRemovesNoOtherFile) {
         f.write(bytes);
     };
     write(ghostCopy, QByteArray(4096, 'g'));
-    // The record texts as this build and an older one write them (device, inode, size, change
-    // time; device, inode, name).
-    const auto figures = [](const QString& file) {
-        struct stat st {};
-        EXPECT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
-        return QByteArray("v2 ") + QByteArray::number(quint64(st.st_dev)) + ' ' +
-               QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray::number(quint64(st.st_size)) + ' ' +
-               QByteArray::number(quint64(st.st_ctim.tv_sec)) + ' ' +
-               QByteArray::number(quint64(st.st_ctim.tv_nsec)) + '\n';
-    };
-    const auto naming = [](const QString& file, const char* name) {
-        struct stat st {};
-        EXPECT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
-        return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' ' +
-               name;
-    };
     const struct {
         const char* what;
         const char* recordName;
         std::function<QByteArray()> text;
     } cases[] = {
         {"an older record naming the open catalogue, under another name", ".Ghost.mmf.~cantorra-compact~",
-         [&] { return naming(path, "music.mmf"); }},
+         [&] { return OlderCompactRecord(path, "music.mmf"); }},
         {"an older record naming another catalogue", ".music.mmf.~cantorra-compact~",
-         [&] { return naming(rock, "Rock.mmf"); }},
+         [&] { return OlderCompactRecord(rock, "Rock.mmf"); }},
         {"an older record naming its own copy", ".Ghost.mmf.~cantorra-compact~",
-         [&] { return naming(ghostCopy, "Ghost.mmf.NEW"); }},
+         [&] { return OlderCompactRecord(ghostCopy, "Ghost.mmf.NEW"); }},
         {"a record with the catalogue's own figures", ".Ghost.mmf.~cantorra-compact~",
-         [&] { return figures(path); }},
+         [&] { return CompactRecordFigures(path); }},
         {"a record with another catalogue's figures", ".music.mmf.~cantorra-compact~",
-         [&] { return figures(rock); }},
+         [&] { return CompactRecordFigures(rock); }},
         {"a garbled record", ".music.mmf.~cantorra-compact~",
          [] { return QByteArray("v2 1 2 music.mmf\n"); }},
     };
