@@ -20,6 +20,7 @@
 // Needs pulseaudio, pactl, parec and ffmpeg.
 
 #include "audiocdregistration.h"
+#include "benchchild.h"
 #include "benchplaybackhost.h"
 #include "cdaudiodevice.h"
 #include "cdaudiosink.h"
@@ -261,16 +262,11 @@ int childBusy(bool cd) {
 }
 
 QList<double> runChild(const QStringList& args, const QString& backEnd) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!backEnd.isEmpty()) env.insert(QStringLiteral("QT_MEDIA_BACKEND"), backEnd);
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
     QList<double> figures;
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) return figures;
-    for (const QByteArray& f : p.readAllStandardOutput().simplified().split(' '))
+    for (const QString& f : ChildWords(QStringList{QStringLiteral("--child")} + args, -1, env))
         figures << f.toDouble();
     return figures;
 }

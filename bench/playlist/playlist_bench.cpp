@@ -33,6 +33,7 @@
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 3).
 //   playlist_bench --child dat|m3u|scroll CATALOGUE FILE  (the child: loads and prints its figures)
 
+#include "benchchild.h"
 #include "benchplaybackhost.h"
 #include "dao/connection.h"
 #include "dao/dao.h"
@@ -282,15 +283,10 @@ struct Load {
 };
 
 Load runChild(const QString& kind, const QString& catalogue, const QString& file) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {"--child", kind, catalogue, file});
+    const QStringList figures = ChildWords({"--child", kind, catalogue, file}, -1, env);
     Load load;
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) return load;
-    const QStringList figures = QString::fromLatin1(p.readAllStandardOutput()).simplified().split(' ');
     if (figures.size() < 3) return load;
     load.seconds = figures[0].toDouble();
     load.peak = figures[1].toDouble();
