@@ -64,17 +64,18 @@
 //                              copy of it afterwards: saves the build between runs)
 
 #include "appglobals.h"
+#include "benchchild.h"
 #include "benchwatch.h"
 #include "button/tavbutton.h"
 #include "cataloguefilesmeasure.h"
-#include "deletemeasure.h"
 #include "controls.h"
 #include "dao/connection.h"
 #include "dao/dao.h"
 #include "dao/jetsql.h"
 #include "dao/sqlfunctions.h"
-#include "duplicatesmeasure.h"
+#include "deletemeasure.h"
 #include "duplicatefileswindow.h"
+#include "duplicatesmeasure.h"
 #include "exitwindow.h"
 #include "fieldtable.h"
 #include "forms.h"
@@ -86,8 +87,8 @@
 #include "password.h"
 #include "programfolder.h"
 #include "progresswindow.h"
-#include "rowchangemeasure.h"
 #include "renamemeasure.h"
+#include "rowchangemeasure.h"
 #include "rowreads.h"
 #include "schema.h"
 #include "statusbarpanels.h"
@@ -533,15 +534,10 @@ struct RunTimes {
 // One keyed run in a child process of this program: on the parent's catalogue (`root` is the
 // parent's scratch folder), or on an empty one of its own.
 RunTimes measureKeyedRun(const QString& root, bool empty) {
-    QProcess child;
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments(empty ? QStringList{QStringLiteral("--empty-startup")}
-                             : QStringList{QStringLiteral("--keyed-run"), root});
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start();
+    const QStringList parts = ChildWords(empty ? QStringList{QStringLiteral("--empty-startup")}
+                                               : QStringList{QStringLiteral("--keyed-run"), root},
+                                         600000);
     RunTimes times;
-    if (!child.waitForFinished(600000) || child.exitCode() != 0) return times;
-    const QStringList parts = QString::fromLatin1(child.readAllStandardOutput()).simplified().split(' ');
     if (parts.size() != 2) return times;
     times.startup = parts[0].toDouble();
     times.exit = parts[1].toDouble();

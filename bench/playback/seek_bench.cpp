@@ -20,17 +20,16 @@
 // Needs pulseaudio, pactl, parec and ffmpeg.
 
 #include "audiocdregistration.h"
+#include "benchchild.h"
+#include "benchplaybackhost.h"
 #include "cdaudiodevice.h"
 #include "cdaudiosink.h"
 #include "cueimage.h"
 #include "dao/dao.h"
 #include "mcibackend.h"
 #include "mcicdaudio.h"
-#include "mmcontrol.h"
 #include "playbackcommands.h"
-#include "playbackhost.h"
-#include "playlistpositionlist.h"
-#include "playlistview.h"
+#include "playbackpanel.h"
 #include "schema.h"
 #include "sinkrecording.h"
 #include "slider/dmslider.h"
@@ -46,51 +45,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 #include <vector>
 
 namespace {
 
-class BenchHost : public PlaybackHost {
+// A host whose discs and sound output are the machine's own.
+class BenchHost : public BenchPlaybackHost {
 public:
-    explicit BenchHost(const QString& catalogue) : catalogue_(catalogue) {}
-    QString CatalogueFile() const override { return catalogue_; }
-    QAction* MenuAction(const QString&, int) const override { return nullptr; }
-    void PlacePanels() override {}
-    int GridRowCount() const override { return 0; }
-    int GridColumnCount() const override { return 0; }
-    int GridSelectedRow() const override { return 0; }
-    void SetGridSelectedRow(int) override {}
-    QString GridCellText(int, int) const override { return QString(); }
-    bool IsGridRowSelected(int) const override { return false; }
-    int PosaEinaiSelect() const override { return 0; }
-    void ShowArtistInfoPanel(qint32) override {}
-    int ShowMessage(const QString& text, int, const QString&, QWidget*) override {
-        said = text;
-        return 1;
-    }
-    QString ShowOpenFileDialog(const QString&, const QString&, int) override { return QString(); }
-    bool OpenWithAssociatedProgram(const QString&) override { return false; }
-    QString ProgramFolder() const override { return QDir::tempPath(); }
-    void SetStatusText(int, const QString&) override {}
+    using BenchPlaybackHost::BenchPlaybackHost;
     QString DriveSerialNumber(const QString& drive) override { return AudioCdSerialInDrive(drive); }
-    void StopAudioCD() override {}
     bool SoundOutputMissing() const override { return mci::SoundOutputMissing(); }
-    void close() {
-        if (db_) db_->Close();
-    }
-    QString said;
-
-protected:
-    std::shared_ptr<dao::Database> Catalogue() override {
-        if (!db_) db_ = dao::DBEngine::OpenDatabase(catalogue_);
-        return db_;
-    }
-
-private:
-    QString catalogue_;
-    std::shared_ptr<dao::Database> db_;
 };
 
 bool run(const QString& program, const QStringList& args) {
@@ -120,29 +85,11 @@ double worst(const std::vector<double>& v) {
 // The play panel's controls on one shown window, the position bar as wide as the main window's.
 struct Panel {
     QWidget window;
-    PlaybackControls c;
+    playbackfixture::Panel made{&window};
+    PlaybackControls& c = made.controls;
     Panel() {
         window.resize(600, 120);
-        c.Picture1 = new QWidget(&window);
         c.Picture1->setGeometry(0, 0, 600, 100);
-        c.Picture10 = new QWidget(&window);
-        c.ListView1 = new PlaylistView(c.Picture10);
-        c.MMControl1 = new MMControl(&window);
-        c.Timer1 = new QTimer(&window);
-        c.Timer1->setInterval(1000);
-        c.List1 = new PlaylistPositionList(c.Picture10);
-        c.RozadSlider1 = new DMSlider(c.Picture1);
-        c.Image8 = new QLabel(c.Picture1);
-        c.Image8->setGeometry(8, 64, 432, 13);
-        c.Imgbar = new QLabel(c.Picture1);
-        c.Imgbar->setGeometry(8, 62, 8, 17);
-        for (QLabel** l : {&c.Label4, &c.Label5, &c.Label8, &c.Label9, &c.Label15})
-            *l = new QLabel(c.Picture1);
-        c.Text2 = new QTextEdit(c.Picture1);
-        for (QLabel*& b : c.cbutton)
-            b = new QLabel(c.Picture1);
-        for (QLabel** l : {&c.loadpl, &c.savepl, &c.Newpl, &c.deletetrack, &c.scroll, &c.Image24})
-            *l = new QLabel(c.Picture10);
     }
 };
 
@@ -168,12 +115,7 @@ struct Child {
     std::shared_ptr<dao::Database> db;
 
     bool start() {
-        QString why;
-        if (!sound.Start(&why) || !heard.Start(sound, &why)) {
-            std::fprintf(stderr, "seek_bench: no sound output: %s\n", qPrintable(why));
-            return false;
-        }
-        sound.UseInThisProcess();
+        if (!StartHearing(sound, heard, "seek_bench: ")) return false;
         mci::SetCdAudioHandler(volume::CdAudioSendString);
         volume::SetCdAudioOutput(volume::MakeCdAudioSink);
         const QString catalogue = dir.filePath(QStringLiteral("bench.mmf"));
@@ -320,16 +262,11 @@ int childBusy(bool cd) {
 }
 
 QList<double> runChild(const QStringList& args, const QString& backEnd) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!backEnd.isEmpty()) env.insert(QStringLiteral("QT_MEDIA_BACKEND"), backEnd);
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
     QList<double> figures;
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) return figures;
-    for (const QByteArray& f : p.readAllStandardOutput().simplified().split(' '))
+    for (const QString& f : ChildWords(QStringList{QStringLiteral("--child")} + args, -1, env))
         figures << f.toDouble();
     return figures;
 }

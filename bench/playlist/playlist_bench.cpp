@@ -33,6 +33,8 @@
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 3).
 //   playlist_bench --child dat|m3u|scroll CATALOGUE FILE  (the child: loads and prints its figures)
 
+#include "benchchild.h"
+#include "benchplaybackhost.h"
 #include "dao/connection.h"
 #include "dao/dao.h"
 #include "dao/datacontrol.h"
@@ -175,49 +177,6 @@ double oneQuery(const QString& catalogue, const QString& column, const QStringLi
 
 // ---- The child: the playback commands on a host of their own, as the main window makes them.
 
-class BenchHost : public PlaybackHost {
-public:
-    BenchHost(const QString& catalogue, const QString& m3u) : catalogue_(catalogue), m3u_(m3u) {}
-    QString CatalogueFile() const override { return catalogue_; }
-    QAction* MenuAction(const QString&, int) const override { return nullptr; }
-    void PlacePanels() override {}
-    int GridRowCount() const override { return 0; }
-    int GridColumnCount() const override { return 0; }
-    int GridSelectedRow() const override { return 0; }
-    void SetGridSelectedRow(int) override {}
-    QString GridCellText(int, int) const override { return QString(); }
-    bool IsGridRowSelected(int) const override { return false; }
-    int PosaEinaiSelect() const override { return 0; }
-    void ShowArtistInfoPanel(qint32) override {}
-    int ShowMessage(const QString& text, int, const QString&, QWidget*) override {
-        said = text;
-        return 1;
-    }
-    QString ShowOpenFileDialog(const QString&, const QString&, int) override { return m3u_; }
-    bool OpenWithAssociatedProgram(const QString&) override { return false; }
-    QString ProgramFolder() const override { return QDir::tempPath(); }
-    void SetStatusText(int, const QString&) override {}
-    QString DriveSerialNumber(const QString&) override { return QString(); }
-    void StopAudioCD() override {}
-    bool SoundOutputMissing() const override { return false; }
-    void close() {
-        if (db_) db_->Close();
-    }
-    QString said;
-
-private:
-    QString catalogue_;
-    QString m3u_;
-    // The connection the main window keeps open on its catalogue.
-    std::shared_ptr<dao::Database> db_;
-
-protected:
-    std::shared_ptr<dao::Database> Catalogue() override {
-        if (!db_) db_ = dao::DBEngine::OpenDatabase(catalogue_);
-        return db_;
-    }
-};
-
 // When the progress window of a load first appears, in ms since `clock` started; -1 before.
 class ProgressWatch : public QObject {
 public:
@@ -284,7 +243,7 @@ int child(const QString& kind, const QString& catalogue, const QString& file) {
     for (QLabel** l : {&c.Label4, &c.Label5, &c.Label8, &c.Label9, &c.Label15})
         *l = new QLabel(c.Picture1);
     c.Text2 = new QTextEdit(c.Picture1);
-    BenchHost host(catalogue, file);
+    BenchPlaybackHost host(catalogue, file);
     PlaybackCommands commands(host, c, nullptr);
     // The catalogue opened as the program has it open when the list loads.
     host.CatalogueConnection();
@@ -324,15 +283,10 @@ struct Load {
 };
 
 Load runChild(const QString& kind, const QString& catalogue, const QString& file) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {"--child", kind, catalogue, file});
+    const QStringList figures = ChildWords({"--child", kind, catalogue, file}, -1, env);
     Load load;
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) return load;
-    const QStringList figures = QString::fromLatin1(p.readAllStandardOutput()).simplified().split(' ');
     if (figures.size() < 3) return load;
     load.seconds = figures[0].toDouble();
     load.peak = figures[1].toDouble();

@@ -22,6 +22,7 @@
 //                                       the ms to the shown window, the longest pause, the longest
 //                                       pause while the splash showed the upgrade and how long it
 //                                       showed it)
+#include "benchchild.h"
 #include "benchwatch.h"
 #include "dao/dao.h"
 #include "dao/nocasefunctions.h"
@@ -237,14 +238,8 @@ struct Start {
 
 // The start-up in a child process, on the catalogue in ROOT's program folder.
 Start measureStart(const QString& root) {
-    QProcess child;
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({QStringLiteral("--start"), root});
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start();
+    const QStringList parts = ChildWords({QStringLiteral("--start"), root}, 3600000);
     Start start;
-    if (!child.waitForFinished(3600000) || child.exitCode() != 0) return start;
-    const QStringList parts = QString::fromLatin1(child.readAllStandardOutput()).simplified().split(' ');
     if (parts.size() != 5) return start;
     start.ms = parts[0].toDouble();
     start.pause = parts[1].toDouble();

@@ -5,6 +5,7 @@
 #include "datecolumns.h"
 #include "password.h"
 #include "pathhelpers.h"
+#include "safefile.h"
 #include "schema.h"
 #include "texthelpers.h"
 
@@ -67,19 +68,12 @@ QString systemError(const QString& what) {
 // Writes a file's data to the disk, then the folder's entries, so that a rename that follows
 // names a whole file after a crash of the system.
 bool syncFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return files::SafeFile::SyncPath(QFile::encodeName(path).constData(), O_RDONLY);
 }
 
 void syncFolder(const QString& path) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    files::SafeFile::SyncPath(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY);
 }
 
 // A catalogue file of the program's: without a password, or with the one the connections use.
@@ -210,14 +204,7 @@ public:
         // A catalogue without IDAudioCD is rebuilt into a copy of the template, whose columns are
         // of the current layout: its own columns changed in place would only be rolled back, after
         // the engine had rewritten the whole table for each of them with the window waiting.
-        bool rebuildAhead = false;
-        try {
-            (void)db_->TableDefs()[QStringLiteral("MediaFiles")]
-                ->Fields()[QStringLiteral("IDAudioCD")]
-                .Attributes();
-        } catch (const dao::DaoError&) {
-            rebuildAhead = true;
-        }
+        const bool rebuildAhead = !hasIdAudioCd();
         undatedInCopy_ = rebuildAhead;
 
         bool error = false;
@@ -284,13 +271,7 @@ public:
 
         // A missing IDAudioCD, or any failure above, means an old layout: rebuild from the template.
         bool rebuild = false;
-        try {
-            (void)db_->TableDefs()[QStringLiteral("MediaFiles")]
-                ->Fields()[QStringLiteral("IDAudioCD")]
-                .Attributes();
-        } catch (const dao::DaoError&) {
-            error = true;
-        }
+        if (!hasIdAudioCd()) error = true;
         if (error) {
             try {
                 auto mediaFiles = db_->TableDefs()[QStringLiteral("MediaFiles")];
@@ -332,6 +313,18 @@ public:
     }
 
 private:
+    // MediaFiles' IDAudioCD marks the current layout; an older catalogue lacks it.
+    bool hasIdAudioCd() {
+        try {
+            (void)db_->TableDefs()[QStringLiteral("MediaFiles")]
+                ->Fields()[QStringLiteral("IDAudioCD")]
+                .Attributes();
+            return true;
+        } catch (const dao::DaoError&) {
+            return false;
+        }
+    }
+
     QString newPath() const {
         return folder_ + QLatin1String("/Databases/") + GetFileNameFromPath(path_, true) +
                QLatin1String(".new");

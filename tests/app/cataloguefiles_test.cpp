@@ -139,18 +139,20 @@ bool hasMark(const QString& path, const QString& artist, const QString& connect 
     }
 }
 
-// A catalogue of an older layout (narrow text columns, no later tables) holding one artist,
-// "Kept Artist".
+// A new catalogue of an older layout (narrow text columns, no later tables): MediaFiles of
+// `mediaColumns` after its ID, and Artist. Left open for the caller's rows.
+std::shared_ptr<dao::Database> createOldLayout(const QString& path, const QString& mediaColumns) {
+    auto d = dao::DBEngine::CreateDatabase(path);
+    d->Execute(QStringLiteral("CREATE TABLE MediaFiles (ID COUNTER PRIMARY KEY, %1)").arg(mediaColumns),
+               dao::dbFailOnError);
+    d->Execute(QStringLiteral("CREATE TABLE Artist (ID COUNTER PRIMARY KEY, Artist TEXT(50))"),
+               dao::dbFailOnError);
+    return d;
+}
+
+// A catalogue of an older layout holding one artist, "Kept Artist".
 void makeOldLayout(const QString& path) {
-    {
-        auto d = dao::DBEngine::CreateDatabase(path);
-        d->Execute(QStringLiteral("CREATE TABLE MediaFiles (ID COUNTER PRIMARY KEY, Title TEXT(255), "
-                                  "Artist TEXT(50))"),
-                   dao::dbFailOnError);
-        d->Execute(QStringLiteral("CREATE TABLE Artist (ID COUNTER PRIMARY KEY, Artist TEXT(50))"),
-                   dao::dbFailOnError);
-        d->Close();
-    }
+    createOldLayout(path, QStringLiteral("Title TEXT(255), Artist TEXT(50)"))->Close();
     addMark(path, QStringLiteral("Kept Artist"));
 }
 
@@ -653,12 +655,8 @@ TEST_F(CatalogueFiles, AnOlderCatalogueAtStartIsUpgradedWithTheSplashMoving) {
     Form1::ReleaseInstanceLock();
     QFile::remove(music);
     {
-        auto d = dao::DBEngine::CreateDatabase(music);
-        d->Execute(QStringLiteral("CREATE TABLE MediaFiles (ID COUNTER PRIMARY KEY, Title TEXT(255), "
-                                  "Artist TEXT(50), FileName TEXT(255))"),
-                   dao::dbFailOnError);
-        d->Execute(QStringLiteral("CREATE TABLE Artist (ID COUNTER PRIMARY KEY, Artist TEXT(50))"),
-                   dao::dbFailOnError);
+        auto d =
+            createOldLayout(music, QStringLiteral("Title TEXT(255), Artist TEXT(50), FileName TEXT(255)"));
         d->BeginTrans();
         auto rs = d->OpenRecordset(QStringLiteral("MediaFiles"), dao::dbOpenTable);
         for (int i = 0; i < 20000; ++i) {

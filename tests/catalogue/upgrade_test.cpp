@@ -43,6 +43,28 @@ protected:
                        QDir::Files | QDir::Hidden);
     }
 
+    // An old catalogue without IDAudioCD or Options whose Year is a Memo: the template's is
+    // Text(255), so a long year does not fit the copy.
+    void makeLongYearCatalogue() {
+        MakeCatalogue(
+            c,
+            [](const QString& table, catalogue::ColumnSchema& column) {
+                if (table != QLatin1String("MediaFiles")) return true;
+                if (qstrcmp(column.name, "IDAudioCD") == 0) return false;
+                if (qstrcmp(column.name, "Year") == 0) column = {"Year", dao::dbMemo, 0, 0};
+                return true;
+            },
+            [](const QString& table) { return table != QLatin1String("Options"); });
+    }
+
+    // Runs each statement on C and closes it again.
+    void execute(const QStringList& statements) {
+        auto db = dao::DBEngine::OpenDatabase(c);
+        for (const QString& sql : statements)
+            db->Execute(sql, dao::dbFailOnError);
+        db->Close();
+    }
+
     static void writeFile(const QString& path, const QByteArray& bytes) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -398,23 +420,10 @@ TEST_F(Upgrade, CatalogueHeldExclusivelyIsLeftUntouched) {
 
 TEST_F(Upgrade, ValuesThatDoNotFitAreCountedAndKeptInOld) {
     // An old catalogue whose Year held long texts: the template's Year is Text(255).
-    MakeCatalogue(
-        c,
-        [](const QString& table, catalogue::ColumnSchema& column) {
-            if (table != QLatin1String("MediaFiles")) return true;
-            if (qstrcmp(column.name, "IDAudioCD") == 0) return false;
-            if (qstrcmp(column.name, "Year") == 0) column = {"Year", dao::dbMemo, 0, 0};
-            return true;
-        },
-        [](const QString& table) { return table != QLatin1String("Options"); });
+    makeLongYearCatalogue();
     FillSampleRows(c);
     const QString longYear(300, QLatin1Char('9'));
-    {
-        auto db = dao::DBEngine::OpenDatabase(c);
-        db->Execute(QStringLiteral("UPDATE MediaFiles SET [Year] = '%1' WHERE ID = 3").arg(longYear),
-                    dao::dbFailOnError);
-        db->Close();
-    }
+    execute({QStringLiteral("UPDATE MediaFiles SET [Year] = '%1' WHERE ID = 3").arg(longYear)});
     const UpgradeResult result = check(false);
     EXPECT_EQ(result.status, UpgradeResult::Rebuilt);
     EXPECT_EQ(result.skippedValues, 1);
@@ -886,25 +895,11 @@ TEST_F(Upgrade, LargeTableShowsItsProgressAsItGoes) {
 // A value that its column does not take, in the middle of a large table: that range goes row by
 // row, the value alone is skipped and counted, and every row is there.
 TEST_F(Upgrade, AValueThatDoesNotFitAmongManyRowsIsSkippedAlone) {
-    MakeCatalogue(
-        c,
-        [](const QString& table, catalogue::ColumnSchema& column) {
-            if (table != QLatin1String("MediaFiles")) return true;
-            if (qstrcmp(column.name, "IDAudioCD") == 0) return false;
-            if (qstrcmp(column.name, "Year") == 0) column = {"Year", dao::dbMemo, 0, 0};
-            return true;
-        },
-        [](const QString& table) { return table != QLatin1String("Options"); });
+    makeLongYearCatalogue();
     addTracks(c, 6000);
     const QString longYear(300, QLatin1Char('9'));
-    {
-        auto db = dao::DBEngine::OpenDatabase(c);
-        db->Execute(QStringLiteral("UPDATE MediaFiles SET [Year] = '%1' WHERE ID = 4000").arg(longYear),
-                    dao::dbFailOnError);
-        db->Execute(QStringLiteral("UPDATE MediaFiles SET [Year] = '1999' WHERE ID = 3999 OR ID = 4001"),
-                    dao::dbFailOnError);
-        db->Close();
-    }
+    execute({QStringLiteral("UPDATE MediaFiles SET [Year] = '%1' WHERE ID = 4000").arg(longYear),
+             QStringLiteral("UPDATE MediaFiles SET [Year] = '1999' WHERE ID = 3999 OR ID = 4001")});
     const UpgradeResult result = check(false);
     EXPECT_EQ(result.status, UpgradeResult::Rebuilt);
     EXPECT_EQ(result.skippedValues, 1);

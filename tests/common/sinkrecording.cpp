@@ -1,6 +1,7 @@
 #include "sinkrecording.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <QFile>
 #include <QStandardPaths>
@@ -61,6 +62,16 @@ std::vector<qint16> SinkRecording::Samples() const {
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = qint16(quint8(bytes[int(2 * i)]) | (quint8(bytes[int(2 * i + 1)]) << 8));
     return samples;
+}
+
+bool StartHearing(NullSinkSound& sound, SinkRecording& heard, const char* who) {
+    QString why;
+    if (!sound.Start(&why) || !heard.Start(sound, &why)) {
+        std::fprintf(stderr, "%sno sound output: %s\n", who, qPrintable(why));
+        return false;
+    }
+    sound.UseInThisProcess();
+    return true;
 }
 
 namespace sinkmeasure {

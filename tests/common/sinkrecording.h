@@ -35,6 +35,10 @@ private:
     QProcess parec_;
 };
 
+// Starts `sound` and the recording of it in `heard`, and plays this process's sound into it; false
+// once it has said on stderr, after `who`, why there is no sound output.
+bool StartHearing(NullSinkSound& sound, SinkRecording& heard, const char* who);
+
 namespace sinkmeasure {
 
 // The lengths, in samples, of the silent stretches of [from, to) at least `shortest` samples long:

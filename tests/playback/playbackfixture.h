@@ -5,6 +5,7 @@
 
 #include "playback/playbackcommands.h"
 #include "playback/playbackhost.h"
+#include "playbackpanel.h"
 
 #include <functional>
 #include <map>
@@ -93,12 +94,6 @@ public:
 
 private:
     QString catalogue_;
-};
-
-// The controls, made on one plain window.
-struct Panel {
-    explicit Panel(QWidget* window);
-    PlaybackControls controls;
 };
 
 class Fixture {

@@ -446,12 +446,7 @@ TEST_F(PlaybackWindow, ACdTrackKeepsSoundingWhileNewDatabaseRuns) {
             {
                 NullSinkSound sound;
                 SinkRecording heard;
-                QString why;
-                if (!sound.Start(&why) || !heard.Start(sound, &why)) {
-                    std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
-                    std::_Exit(4);
-                }
-                sound.UseInThisProcess();
+                if (!StartHearing(sound, heard, "")) std::_Exit(4);
                 mci::SetCdAudioHandler(volume::CdAudioSendString);
                 volume::SetCdAudioOutput(volume::MakeCdAudioSink);
                 constexpr size_t kSecond = SinkRecording::kRate;

@@ -23,9 +23,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,6 +32,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <thread>
 
 namespace {
 
@@ -41,11 +41,12 @@ using playbackfixture::TrackRow;
 // A tone whose pitch rises every five seconds, so a recording tells where in the file it sounded.
 bool makeRisingTone(const QString& path, double seconds) {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                             QStringLiteral("aevalsrc='0.5*sin(2*PI*(220+40*floor(t/5))*t)':s=44100:d=%1")
-                                 .arg(seconds),
-                             "-ac", "1", path});
+    ffmpeg.start(
+        QStringLiteral("ffmpeg"),
+        QStringList{
+            "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+            QStringLiteral("aevalsrc='0.5*sin(2*PI*(220+40*floor(t/5))*t)':s=44100:d=%1").arg(seconds), "-ac",
+            "1", path});
     return ffmpeg.waitForFinished(30000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
            ffmpeg.exitCode() == 0 && QFile::exists(path);
 }
@@ -429,7 +430,8 @@ TEST_F(RealPlayback, ALostSoundOutputStopsTheTrackAndTheNextPlayPlaysOnceItIsBac
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ASSERT_TRUE(makeTone(folder_ + "/long.ogg", 30, 550));
-    const QString cue = cdtest::WriteCueImage(fx_->dir.path(), QStringLiteral("disc"), cdtest::Seconds({30, 30}));
+    const QString cue =
+        cdtest::WriteCueImage(fx_->dir.path(), QStringLiteral("disc"), cdtest::Seconds({30, 30}));
     ASSERT_FALSE(cue.isEmpty());
     qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue));
     const QString serial = fx_->host->DriveSerialNumber(cue);
@@ -491,7 +493,8 @@ TEST_F(RealPlayback, ALostSoundOutputStopsTheTrackAndTheNextPlayPlaysOnceItIsBac
                         watchdog.Step(std::string(item.what) + ": the server goes");
                         sound.Stop();
                         if (!waitFor([&] { return !fx_->host->messages.isEmpty(); }, kLong))
-                            fail(item.what, QStringLiteral("nothing said; the panel says ") + fx_->host->status[3]);
+                            fail(item.what,
+                                 QStringLiteral("nothing said; the panel says ") + fx_->host->status[3]);
                         const QStringList said = fx_->host->messages;
                         if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
                             fail(item.what, QStringLiteral("said: ") + said.join(QLatin1Char('|')));
@@ -502,7 +505,8 @@ TEST_F(RealPlayback, ALostSoundOutputStopsTheTrackAndTheNextPlayPlaysOnceItIsBac
                         watchdog.Step(std::string(item.what) + ": Stop without a server");
                         cmd.stop_menu_Click();
                         if (fx_->host->status[3] != QLatin1String("Ready"))
-                            fail(item.what, QStringLiteral("after Stop the panel says ") + fx_->host->status[3]);
+                            fail(item.what,
+                                 QStringLiteral("after Stop the panel says ") + fx_->host->status[3]);
 
                         watchdog.Step(std::string(item.what) + ": the server is back");
                         if (!sound.Start(&why)) {
@@ -522,7 +526,8 @@ TEST_F(RealPlayback, ALostSoundOutputStopsTheTrackAndTheNextPlayPlaysOnceItIsBac
                         if (!failures.isEmpty()) break;
                     }
                     std::fprintf(stderr, "%s: %s\n", backEnd,
-                                 failures.isEmpty() ? "all held" : qPrintable(failures.join(QStringLiteral("; "))));
+                                 failures.isEmpty() ? "all held"
+                                                    : qPrintable(failures.join(QStringLiteral("; "))));
                     code = failures.isEmpty() ? 0 : 3;
                     volume::SetCdAudioOutput(nullptr);
                     mci::SetCdAudioHandler(nullptr);
@@ -559,12 +564,7 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
                 qunsetenv("QT_MEDIA_BACKEND");
                 NullSinkSound sound;
                 SinkRecording heard;
-                QString why;
-                if (!sound.Start(&why) || !heard.Start(sound, &why)) {
-                    std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
-                    std::_Exit(4);
-                }
-                sound.UseInThisProcess();
+                if (!StartHearing(sound, heard, "")) std::_Exit(4);
                 PlaybackCommands& cmd = *fx_->commands;
                 PlaybackControls& c = fx_->panel->controls;
                 constexpr int kSeeks = 100;

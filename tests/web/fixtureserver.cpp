@@ -78,7 +78,8 @@ void FixtureServer::release() {
 
 void FixtureServer::answer(QTcpSocket* s, const QByteArray& path) {
     const auto it = pages_.constFind(path);
-    const Page page = it == pages_.constEnd() ? Page{"<html>no such page</html>", "text/html", 404, {}} : *it;
+    const Page page =
+        it == pages_.constEnd() ? Page{"<html>no such page</html>", "text/html", 404, {}, {}, false} : *it;
     QByteArray out =
         page.raw ? page.body
                  : "HTTP/1.1 " + QByteArray::number(page.status) + (page.status == 200 ? " OK" : " Error") +

@@ -94,9 +94,46 @@ bool copyAscii(const QString& s, QByteArray& out) {
     return true;
 }
 
-// A date as "yyyy-MM-dd", as QDate::toString gives it; the years of four digits without the
-// locale's formatting, which costs a good part of a scanned file's row.
-QByteArray isoDate(const QDate& date) {
+// Text is bound copied, or from `keep` when the caller keeps it until the statement is reset.
+struct BindStore {
+    sqlite3_stmt* stmt;
+    int index;
+    QByteArray* keep;
+
+    void null() { sqlite3_bind_null(stmt, index); }
+    void integer(qint64 n) { sqlite3_bind_int64(stmt, index, n); }
+    void real(double d) { sqlite3_bind_double(stmt, index, d); }
+    void blob(const QByteArray& b) {
+        sqlite3_bind_blob(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+    void text(QByteArray&& bytes) {
+        if (!keep) {
+            sqlite3_bind_text(stmt, index, bytes.constData(), static_cast<int>(bytes.size()),
+                              SQLITE_TRANSIENT);
+            return;
+        }
+        *keep = std::move(bytes);
+        sqlite3_bind_text(stmt, index, keep->constData(), static_cast<int>(keep->size()), SQLITE_STATIC);
+    }
+    void string(const QString& s) {
+        if (keep && copyAscii(s, *keep)) {
+            sqlite3_bind_text(stmt, index, keep->constData(), static_cast<int>(keep->size()), SQLITE_STATIC);
+            return;
+        }
+        text(s.toUtf8());
+    }
+};
+
+void bindAny(sqlite3_stmt* stmt, int index, const QVariant& v, QByteArray* keep) {
+    BindStore store{stmt, index, keep};
+    storeValue(v, store);
+}
+
+} // namespace
+
+// Years of four digits without the locale's formatting, which costs a good part of a scanned
+// file's row; QDate::toString's text for any other.
+QByteArray storedDate(const QDate& date) {
     const int year = date.year();
     if (year < 1 || year > 9999) return date.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
     char text[11];
@@ -104,72 +141,12 @@ QByteArray isoDate(const QDate& date) {
     return QByteArray(text, 10);
 }
 
-// Text is bound copied, or from `keep` when the caller keeps it until the statement is reset.
-void bindText(sqlite3_stmt* stmt, int index, QByteArray&& text, QByteArray* keep) {
-    if (!keep) {
-        sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    *keep = std::move(text);
-    sqlite3_bind_text(stmt, index, keep->constData(), static_cast<int>(keep->size()), SQLITE_STATIC);
+QByteArray storedDateTime(const QDateTime& dt) {
+    return dt
+        .toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
+                                           : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toUtf8();
 }
-
-void bindAny(sqlite3_stmt* stmt, int index, const QVariant& v, QByteArray* keep) {
-    if (v.isNull() || !v.isValid()) {
-        sqlite3_bind_null(stmt, index);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
-        return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-        sqlite3_bind_int64(stmt, index, v.toLongLong());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(stmt, index, v.toDouble());
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    case QMetaType::QDate:
-        bindText(stmt, index, isoDate(v.toDate()), keep);
-        return;
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        const QString s = dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
-                                                   : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        bindText(stmt, index, s.toUtf8(), keep);
-        return;
-    }
-    case QMetaType::QString: {
-        const QString& s = *static_cast<const QString*>(v.constData());
-        if (keep && copyAscii(s, *keep)) {
-            sqlite3_bind_text(stmt, index, keep->constData(), static_cast<int>(keep->size()), SQLITE_STATIC);
-            return;
-        }
-        bindText(stmt, index, s.toUtf8(), keep);
-        return;
-    }
-    default:
-        bindText(stmt, index, v.toString().toUtf8(), keep);
-        return;
-    }
-}
-
-} // namespace
 
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
     bindAny(stmt, index, v, nullptr);

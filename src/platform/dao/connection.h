@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -246,6 +248,45 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
 // until the statement is reset and its bindings cleared (as Query's end does).
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, QByteArray& keep);
 QVariant columnValue(sqlite3_stmt* stmt, int column);
+
+// The text a date is stored as, "yyyy-MM-dd"; a date and time adds " HH:mm:ss" unless at midnight.
+QByteArray storedDate(const QDate& date);
+QByteArray storedDateTime(const QDateTime& dt);
+
+// Hands `v` to `store` as a recordset's write stores it: null(), integer(qint64), real(double),
+// blob(QByteArray), string(QString) or text(QByteArray UTF-8). Binding a parameter and a function's
+// result share it, so a copied row stores what a written one would.
+template <class Store> void storeValue(const QVariant& v, Store& store) {
+    if (v.isNull() || !v.isValid()) return store.null();
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return store.integer(v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return store.integer(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return store.real(v.toDouble());
+    case QMetaType::QByteArray:
+        return store.blob(v.toByteArray());
+    case QMetaType::QDate:
+        return store.text(storedDate(v.toDate()));
+    case QMetaType::QDateTime:
+        return store.text(storedDateTime(v.toDateTime()));
+    case QMetaType::QString:
+        return store.string(*static_cast<const QString*>(v.constData()));
+    default:
+        return store.text(v.toString().toUtf8());
+    }
+}
 // A value as a recordset's field of the column takes it (converted to the column's type, a
 // text measured against its size): what Recordset::SetValue stores. Errors as SetValue's.
 QVariant convertForColumn(const ColumnInfo& column, const QVariant& value);

@@ -6,9 +6,6 @@
 #include "dao/database.h"
 #include "dao/jetsql.h"
 
-#include <cstdio>
-#include <QDate>
-#include <QDateTime>
 #include <QHash>
 #include <sqlcipher/sqlite3.h>
 
@@ -46,63 +43,25 @@ QVariant valueOf(sqlite3_value* v) {
     }
 }
 
-void resultText(sqlite3_context* ctx, const QByteArray& text) {
-    sqlite3_result_text(ctx, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
 // The value stored as a recordset's write stores it (see bindValue).
-void resultOf(sqlite3_context* ctx, const QVariant& v) {
-    if (v.isNull() || !v.isValid()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        sqlite3_result_int(ctx, v.toBool() ? 1 : 0);
-        return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-        sqlite3_result_int64(ctx, v.toLongLong());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_result_double(ctx, v.toDouble());
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
+struct ResultStore {
+    sqlite3_context* ctx;
+
+    void null() { sqlite3_result_null(ctx); }
+    void integer(qint64 n) { sqlite3_result_int64(ctx, n); }
+    void real(double d) { sqlite3_result_double(ctx, d); }
+    void blob(const QByteArray& b) {
         sqlite3_result_blob(ctx, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-        return;
     }
-    case QMetaType::QDate: {
-        const QDate date = v.toDate();
-        if (date.year() < 1 || date.year() > 9999) {
-            resultText(ctx, date.toString(QStringLiteral("yyyy-MM-dd")).toUtf8());
-            return;
-        }
-        char text[11];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
-        resultText(ctx, QByteArray(text, 10));
-        return;
+    void text(const QByteArray& bytes) {
+        sqlite3_result_text(ctx, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        resultText(ctx, dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
-                                                             : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                            .toUtf8());
-        return;
-    }
-    default:
-        resultText(ctx, v.toString().toUtf8());
-        return;
-    }
+    void string(const QString& s) { text(s.toUtf8()); }
+};
+
+void resultOf(sqlite3_context* ctx, const QVariant& v) {
+    ResultStore store{ctx};
+    storeValue(v, store);
 }
 
 } // namespace
@@ -177,7 +136,7 @@ struct TableCopy::Impl {
                 // A text the caller read as no date stays as written, every byte, as it stays in
                 // a copy through recordsets (which writes it by its own statement).
                 if (slot.column.type == dbDate && v.typeId() == QMetaType::QString) {
-                    resultText(ctx, v.toString().toUtf8());
+                    ResultStore{ctx}.text(v.toString().toUtf8());
                     return;
                 }
             }
