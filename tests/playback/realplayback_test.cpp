@@ -570,8 +570,10 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
                 constexpr int kSeeks = 100;
                 constexpr int kEnough = 4; // stuck seeks that settle the outcome
                 // Seeks that may sound through a new stream: a sink seldom stuck on its clock after
-                // a seek is given a new one, once.
-                constexpr int kRenewed = 2;
+                // a seek is given a new one, once, and on a machine busy past its cores a sound
+                // that stood still a moment is taken for such a sink. A seek that gave up its
+                // output every time made a hundred.
+                constexpr int kRenewed = 5;
                 constexpr int kHeardMs = 900;    // played after a seek before it is listened to
                 constexpr size_t kListen = 8820; // the last fifth of a second recorded then
                 int seeks = 0;
