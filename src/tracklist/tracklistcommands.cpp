@@ -529,10 +529,11 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
     // what the progress window covered is drawn at once, not after the fill.
     RozadGrid1->setRedraw(true);
     if (deleted) {
-        // Only the categories whose rows went leave the tree: a rebuild of a tree of many
-        // categories would hold the window.
-        RefreshTreeForRemovedRows(removed);
+        // The list first: while the tree's removals let the window answer, no row the user may
+        // double-click names a track that went. Only the categories whose rows went leave the
+        // tree: a rebuild of a tree of many categories would hold the window.
         refresh_database_Click();
+        RefreshTreeForRemovedRows(removed);
     }
     deleting.Release();
     if (!failure.isEmpty()) host_.Warn(failure, QLatin1String(t.progress));
