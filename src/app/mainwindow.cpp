@@ -279,7 +279,7 @@ void Form1::createCommands() {
     });
     // The Edit Track window reads the catalogue and the grid through this window.
     editHost_ = std::shared_ptr<MainWindowEditHost>(
-        new MainWindowEditHost(*this, *trackList_), [](MainWindowEditHost* host) {
+        new MainWindowEditHost(*this), [](MainWindowEditHost* host) {
             // A loaded window never outlives its host.
             if (Form3::IsLoaded() && Form3::Instance()->Host() == host) Form3::Unload();
             delete host;

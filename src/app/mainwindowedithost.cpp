@@ -2,7 +2,6 @@
 
 #include "appglobals.h"
 #include "mainwindow.h"
-#include "tracklistpane.h"
 
 #include <QAction>
 

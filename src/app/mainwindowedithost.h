@@ -1,18 +1,16 @@
-// What the Edit Track window asks of the main window, answered from Form1 and
-// its track list: the open catalogue, the date format, the track grid's rows
-// and the web look-ups of its menus.
+// What the Edit Track window asks of the main window, answered from Form1: the
+// open catalogue, the date format, the track info icon and the web look-ups of
+// its menus.
 #pragma once
 
 #include "edittrackhost.h"
 #include "mainwindowanswers.h"
 
 class Form1;
-class TrackListPane;
 
 class MainWindowEditHost : public EditTrackHost, public MainWindowAnswers {
 public:
-    MainWindowEditHost(Form1& window, TrackListPane& trackList)
-        : MainWindowAnswers(&window), window_(window), trackList_(trackList) {}
+    explicit MainWindowEditHost(Form1& window) : MainWindowAnswers(&window), window_(window) {}
 
     QIcon TrackInfoIcon() const override;
     void SetMenuTag(const QString& menuName, const QString& tag) override;
@@ -23,5 +21,4 @@ public:
 
 private:
     Form1& window_;
-    TrackListPane& trackList_;
 };
