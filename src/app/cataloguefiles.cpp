@@ -16,6 +16,7 @@
 #include "programfolder.h"
 #include "progressrun.h"
 #include "renameplanner.h"
+#include "runguard.h"
 #include "runstep.h"
 #include "schema.h"
 #include "splashwindow.h"
@@ -203,18 +204,6 @@ constexpr int kSaveStep = 1000;
 // second catalogue command must not start then.
 bool g_catalogueCommandBusy = false;
 
-class BusyGuard {
-public:
-    BusyGuard() : entered_(!g_catalogueCommandBusy) { g_catalogueCommandBusy = true; }
-    ~BusyGuard() {
-        if (entered_) g_catalogueCommandBusy = false;
-    }
-    bool entered() const { return entered_; }
-
-private:
-    bool entered_;
-};
-
 bool SameFile(const QString& a, const QString& b) {
     const QFileInfo fa(a), fb(b);
     if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
@@ -352,8 +341,8 @@ void Delete_All_Eggrafes() {
 }
 
 void Form1::new_database_Click() {
-    BusyGuard busy;
-    if (!busy.entered()) return;
+    const RunGuard busy(g_catalogueCommandBusy);
+    if (!busy) return;
     RunStep([&] { SavePlaylist(); });
     const QString previous = CurrentDatabasePath;
 
@@ -407,8 +396,8 @@ void Form1::ListTreeSelection() {
 }
 
 void Form1::open_database_Click() {
-    BusyGuard busy;
-    if (!busy.entered()) return;
+    const RunGuard busy(g_catalogueCommandBusy);
+    if (!busy) return;
     RunStep([&] { SavePlaylist(); });
     RegisterDialogs(this);
     Forms::Unload(QStringLiteral("Form16"));
@@ -428,8 +417,8 @@ void Form1::open_database_Click() {
 }
 
 void Form1::save_database_Click() {
-    BusyGuard busy;
-    if (!busy.entered()) return;
+    const RunGuard busy(g_catalogueCommandBusy);
+    if (!busy) return;
     QString name =
         AskDialog(LoadForm13(this), [this] { ShowFormModal(QStringLiteral("Form13")); }).value_or(QString());
     Forms::Unload(QStringLiteral("Form13"));
@@ -527,8 +516,8 @@ void Form1::save_database_Click() {
 }
 
 void Form1::compact_database_Click() {
-    BusyGuard busy;
-    if (!busy.entered()) return;
+    const RunGuard busy(g_catalogueCommandBusy);
+    if (!busy) return;
     if (AppMessage::MsgBox(QStringLiteral("Are you sure you want to Compact and Repair Database [ ") +
                                GetFileNameFromPath(CurrentDatabasePath, true) + QStringLiteral(" ]?"),
                            vb::vbYesNo | vb::vbQuestion) != vb::vbYes)

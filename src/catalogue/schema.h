@@ -4,8 +4,8 @@
 // written from it at build time, and the upgrade rebuilds an older catalogue into a copy of
 // the template (and makes a missing Options table from it), so the template and every
 // upgraded catalogue have the same tables with the same columns in the same order (the
-// rebuild pairs tables and fields by position, and the grid's field table takes the
-// MediaFiles columns in table order).
+// rebuild pairs tables by name and their fields by position, and the grid's field table takes
+// the MediaFiles columns in table order).
 
 #include <QString>
 #include <vector>

@@ -49,8 +49,9 @@ const char* const kDateColumns[] = {"DateAdded", "DateModified"};
 // The progress window's bar moves by thousandths of a table, so that it moves within a large one.
 constexpr int kStepsPerTable = 1000;
 // The engine's copy of a table goes by ranges of IDs, each about this long (ms), with a turn of
-// the event loop after each: starting small, then sized by how long the last one took.
-constexpr qint64 kTurnMs = 60;
+// the event loop after each: starting small, then sized by how long the last one took. One
+// INSERT ... SELECT cannot step at each row, so the range is the upgrade's own pace.
+constexpr qint64 kRangeMs = 60;
 constexpr qint64 kFirstChunk = 1024;
 constexpr qint64 kMinChunk = 64;
 constexpr qint64 kMaxChunk = 1 << 20;
@@ -580,8 +581,8 @@ private:
         return *at;
     }
 
-    // Copies the rows of the old catalogue's table number `index` into the table at the same
-    // position of the template copy, field by field by position (ID counters included): by the
+    // Copies the rows of the old catalogue's table number `index` into the template copy's table
+    // of the same name, field by field by position (ID counters included): by the
     // engine a range of IDs at a time, the event loop turning between ranges; a table the engine
     // cannot copy as the fields would take it, row by row through recordsets.
     void copyTable(int index, int tableCount, dao::Database& target, dao::TableCopy* engine) {
@@ -622,7 +623,7 @@ private:
         }
     }
 
-    // Ranges of IDs sized so that each takes about kTurnMs: the pause between two turns of the
+    // Ranges of IDs sized so that each takes about kRangeMs: the pause between two turns of the
     // event loop stays short on any machine and any width of row.
     void copyByEngine(dao::TableCopy& engine, const QString& name, const QString& targetName,
                       const dao::TableCopy::Keys& keys, int index, int tableCount, dao::Database& target) {
@@ -647,7 +648,7 @@ private:
                 copyByRecordsets(name, targetName, target, RowRange{keys.column, next, end});
             }
             const qint64 took = std::max<qint64>(1, clock.elapsed());
-            chunk = std::clamp<qint64>(chunk * kTurnMs / took, chunk / 2, chunk * 2);
+            chunk = std::clamp<qint64>(chunk * kRangeMs / took, chunk / 2, chunk * 2);
             chunk = std::clamp<qint64>(chunk, kMinChunk, kMaxChunk);
             if (end >= keys.last) break;
             next = end + 1;

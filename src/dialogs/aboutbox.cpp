@@ -2,11 +2,11 @@
 
 #include "appinfo.h"
 #include "button/tavbutton.h"
+#include "documents.h"
 #include "formhooks.h"
 #include "gradcontainer/ucgradcontainer.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -92,7 +92,7 @@ void frmAbout::Command1_Click() {
 
 void frmAbout::Label4_Click() {
     // A failing mail program gives no message.
-    QDesktopServices::openUrl(AppInfo::SupportMailUrl());
+    shell::OpenAddress(AppInfo::SupportMailUrl());
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* e) {

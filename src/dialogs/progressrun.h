@@ -3,7 +3,7 @@
 // (modal: no other command starts, and nothing changes the rows under the run), its bar moves
 // by whole hundredths (a paint per hundredth, not per row), and the window answers at a pace of
 // its own: a Step turns the event loop once kTurnMs have passed since its last turn, so a run
-// calls Step at every item and never picks a batch of its own.
+// calls Step at every item and needs no batch of its own.
 //
 //   ProgressRun run(QStringLiteral("Check Database"), QStringLiteral("Please wait..."), rows);
 //   for (...) if (!run.Step(++done)) break;

@@ -12,6 +12,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "gridfill.h"
 #include "lookvalues.h"
+#include "runguard.h"
 #include "searchcondition.h"
 #include "skin.h"
 #include "tracklistquery.h"
@@ -373,14 +374,11 @@ void Form9::Text1_KeyPress(int Index, int& KeyAscii) {
 }
 
 void Form9::Search_Click() {
-    if (busy_) return;
-    busy_ = true;
+    const RunGuard searching(busy_);
+    if (!searching) return;
     followCatalogue();
     BuildSearchCondition();
-    if (SearchWhere_.trimmed().isEmpty()) {
-        busy_ = false;
-        return;
-    }
+    if (SearchWhere_.trimmed().isEmpty()) return;
     bool ran = false;
     {
         WaitCursor wait;
@@ -390,13 +388,11 @@ void Form9::Search_Click() {
         // The engine refused the query: the rows of the last search are not its answer.
         clearResult();
         setStatusText(kNotRun);
-        busy_ = false;
         return;
     }
     TavButton3->setEnabled(resultRows_ > 0);
     setStatusText(resultRows_ == 1 ? QStringLiteral("1 match found.")
                                    : QString::number(resultRows_) + QStringLiteral(" matches found."));
-    busy_ = false;
 }
 
 void Form9::ShowInMainWindow_Click() {

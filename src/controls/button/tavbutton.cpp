@@ -10,9 +10,9 @@
 #include "common/plaintooltip.h"
 #include "common/propertyrecord.h"
 #include "common/systemcolours.h"
+#include "documents.h"
 
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -246,7 +246,7 @@ int TavButton::OpenLink(const QString& sLink) {
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
                            scheme != QLatin1String("mailto")))
         return 2;
-    return QDesktopServices::openUrl(url) ? 42 : 2;
+    return shell::OpenAddress(url) ? 42 : 2;
 }
 
 void TavButton::setUserMode(bool on) {

@@ -1,5 +1,6 @@
 // cBinaryFileStream: reads a file from the start to the end in blocks, for the
-// CRC-32 of a file. Standard library and POSIX only.
+// CRC-32 of a file (cCRC32, which no command reaches). Standard library and
+// POSIX only.
 //
 //   cBinaryFileStream stream;
 //   stream.setFile("/music/a.mp3");    // opens it when it is an ordinary file

@@ -1,6 +1,11 @@
 // cCRC32: the standard CRC-32 of a file (the reflected polynomial 0xEDB88320
 // of IEEE 802.3 and zlib, initial value all ones, final complement), read
 // through a cBinaryFileStream in blocks of 8192 bytes.
+//
+// No command reaches it: Duplicate Files proves a copy by its bytes alone
+// (DuplicateContent), since two different files can share a CRC. It is kept
+// beside that, tested (crc32_test, a fuzz target), and the tests use it to make
+// such a pair of files.
 #pragma once
 
 #include <cstddef>

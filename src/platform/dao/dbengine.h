@@ -1,5 +1,12 @@
 #pragma once
 
+// DBEngine: the engine's entry points, as the program's design calls them: opening, creating and
+// compacting a catalogue file, with the password every connection carries, and the workspaces of
+// its transactions. Beside it, what the program asks of the engine about a file as a whole: a
+// checkpoint before it is copied, a long run of commits, every connection closed before a rename,
+// the engine's log files removed with a file, and what a killed compaction or copy left in a
+// folder of catalogues.
+
 #include "dao/database.h"
 #include "dao/workspace.h"
 #include <functional>

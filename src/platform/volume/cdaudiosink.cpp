@@ -106,9 +106,9 @@ private:
 
 // The sink and the sectors it reads live on a thread of their own, whose event loop feeds the sound
 // server: the window's thread may be busy for seconds (New Database opening a catalogue) while the
-// track sounds on. The window asks that thread and waits for its answer, a moment at most; a thread
-// that stops answering (the sound server gone while it held the connection) is given up for good,
-// and the output counts as lost.
+// track sounds on. The window asks that thread and waits for its answer, kAnswerMs at most; a
+// thread that has not answered by then (the sound server gone while it held the connection) is
+// given up for good, so the window waits so once, and the output counts as lost.
 class SinkThread {
 public:
     SinkThread() : thread_(new QThread) {

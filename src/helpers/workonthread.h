@@ -1,8 +1,9 @@
-// Long file work of the catalogue commands (a compaction, a copy of the catalogue) runs on a
+// Long file work that cannot yield (the catalogue commands' compaction and copy) runs on a
 // thread of its own while the window's thread turns its event loop: the window repaints and the
-// progress window moves. The work touches no window; it says how far it is, and at least once
-// each progress interval it waits for the window's thread to have turned since, so that the
-// progress window is shown at that pace however busy the machine is.
+// progress window moves. Qt Core only, so that any layer above may use it. The work touches no
+// window; it says how far it is, and at least once each progress interval it waits for the
+// window's thread to have turned since, so that the progress window is shown at that pace however
+// busy the machine is.
 #pragma once
 
 #include <atomic>
