@@ -674,6 +674,9 @@ TEST(CatalogueWithAnotherPassword, TheCatalogueOpenedNextHasItsColumns) {
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("3031"))) << boxes.texts[0].toStdString();
 
+    const eCombobox* fields = TrackListOf(form.get()).Controls().Combo2;
+    EXPECT_EQ(fields->ListCount(), 0); // no catalogue, no fields to search in
+
     auto driver = chooseCatalogue(QStringLiteral("Other.mmf"));
     form->MenuAction(QStringLiteral("open_database"))->trigger();
     ASSERT_TRUE(driver->done());
@@ -687,14 +690,17 @@ TEST(CatalogueWithAnotherPassword, TheCatalogueOpenedNextHasItsColumns) {
         headers << grid->ColumnHeader(c);
     }
     EXPECT_EQ(keys, (QStringList{QStringLiteral("Complete"), QStringLiteral("Title"), QStringLiteral("Artist"),
-                                 QStringLiteral("ID")}));
+                                 QStringLiteral("ID")}))
+        << keys.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(headers.mid(1, 2), (QStringList{QStringLiteral("Title"), QStringLiteral("Artist")}));
     EXPECT_FALSE(grid->horizontalHeader()->isHidden());
     ASSERT_EQ(grid->Rows(), 1);
-    EXPECT_EQ(grid->CellText(1, QStringLiteral("Title")), QStringLiteral("Song"));
-    EXPECT_EQ(grid->CellText(1, QStringLiteral("Artist")), QStringLiteral("Band"));
+    ASSERT_GT(grid->ColumnIndex(QStringLiteral("Title")), 0);
+    ASSERT_GT(grid->ColumnIndex(QStringLiteral("Artist")), 0);
+    EXPECT_EQ(grid->CellText(1, grid->ColumnIndex(QStringLiteral("Title"))), QStringLiteral("Song"));
+    EXPECT_EQ(grid->CellText(1, grid->ColumnIndex(QStringLiteral("Artist"))), QStringLiteral("Band"));
     // The quick search offers the catalogue's fields too.
-    EXPECT_GT(TrackListOf(form.get()).Controls().Combo2->ListCount(), 0);
+    EXPECT_GT(fields->ListCount(), 0);
     mainwindowfixture::Leave(*form, watch);
     // The columns the user chose are kept for the next start.
     EXPECT_EQ(readFile(home() + QStringLiteral("/visiblefields.dat")), QByteArray("Title\r\nArtist\r\n"));
