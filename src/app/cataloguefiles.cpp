@@ -173,7 +173,8 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
     // opened read none, and the first catalogue opened since gives them as the start would have.
     RunStep([&] {
         if (!loaded_ || !FieldTable.empty() || !Data1_.HasRecordset()) return;
-        if (trackList_->Controls().Combo2->ListCount() == 0) trackList_->ListSearchFields(*Data1_.Recordset());
+        if (trackList_->Controls().Combo2->ListCount() == 0)
+            trackList_->ListSearchFields(*Data1_.Recordset());
         BuildFieldTable();
         setGRID();
         trackList_->ReloadView();

@@ -509,6 +509,29 @@ TEST_F(CatalogueFiles, NewDatabaseNeverOverwritesTheOpenCatalogueAndAsksBeforeRe
     EXPECT_EQ(CurrentDatabasePath, pop);
     EXPECT_FALSE(hasMark(pop, QStringLiteral("Pop mark")));
     EXPECT_FALSE(sqlite3Reads(music));
+
+    // A link of that name, even to nothing, is asked about as a link: No leaves it, Yes puts the
+    // new catalogue in place of the link itself, creating nothing where it pointed.
+    const QString gone = home() + QStringLiteral("/gone/x.mmf");
+    const QString link = db(QStringLiteral("Gone.mmf"));
+    ASSERT_TRUE(QFile::link(gone, link));
+    const QString question = QStringLiteral("Database [ Gone.mmf ] is a symbolic link to ") + gone +
+                             QStringLiteral(". Do you want to replace the link with the new database? "
+                                            "Nothing is written to the file it points to.");
+    messages.texts.clear();
+    messages.answers = {vb::vbNo};
+    newDatabase(QStringLiteral("Gone"));
+    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), gone);
+    EXPECT_EQ(CurrentDatabasePath, pop);
+    messages.texts.clear();
+    messages.answers = {vb::vbYes};
+    newDatabase(QStringLiteral("Gone"));
+    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_EQ(CurrentDatabasePath, link);
+    EXPECT_TRUE(QFileInfo(link).isFile());
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
 TEST_F(CatalogueFiles, FailedTemplateCopyKeepsThePreviousCatalogueOpen) {
@@ -689,8 +712,8 @@ TEST(CatalogueWithAnotherPassword, TheCatalogueOpenedNextHasItsColumns) {
         keys << grid->ColumnKey(c);
         headers << grid->ColumnHeader(c);
     }
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("Complete"), QStringLiteral("Title"), QStringLiteral("Artist"),
-                                 QStringLiteral("ID")}))
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("Complete"), QStringLiteral("Title"),
+                                 QStringLiteral("Artist"), QStringLiteral("ID")}))
         << keys.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(headers.mid(1, 2), (QStringList{QStringLiteral("Title"), QStringLiteral("Artist")}));
     EXPECT_FALSE(grid->horizontalHeader()->isHidden());
@@ -1126,10 +1149,12 @@ TEST_F(CatalogueFiles, SaveAsOntoAnotherCataloguesNameAsksFirst) {
         {"a catalogue, the extension typed", QStringLiteral("Foreign.mmf"), catalogueThere,
          QStringLiteral("Database [ Foreign.mmf ] already exists. Do you want to replace it?"), QString()},
         {"a link to a catalogue", QStringLiteral("Foreign"), linkTo(real),
-         QStringLiteral("Database [ Foreign.mmf ] is a symbolic link to ") + real + QLatin1Char('.') + replaceLink,
+         QStringLiteral("Database [ Foreign.mmf ] is a symbolic link to ") + real + QLatin1Char('.') +
+             replaceLink,
          real},
         {"a link to nothing", QStringLiteral("Foreign"), linkTo(gone),
-         QStringLiteral("Database [ Foreign.mmf ] is a symbolic link to ") + gone + QLatin1Char('.') + replaceLink,
+         QStringLiteral("Database [ Foreign.mmf ] is a symbolic link to ") + gone + QLatin1Char('.') +
+             replaceLink,
          gone},
         {"a link to a link", QStringLiteral("Foreign.mmf"),
          [&] {
@@ -1205,8 +1230,9 @@ TEST_F(CatalogueFiles, SaveAsOntoAnotherCataloguesNameAsksFirst) {
     {
         BoxClicks boxes;
         saveAsByMenu(QStringLiteral("music"));
-        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral(
-                                   "Database [ music.mmf ] is the open database. Please, choose another name.")});
+        EXPECT_EQ(boxes.texts,
+                  QStringList{QStringLiteral(
+                      "Database [ music.mmf ] is the open database. Please, choose another name.")});
     }
     EXPECT_EQ(CurrentDatabasePath, music);
     EXPECT_EQ(readFile(music), musicBefore);
