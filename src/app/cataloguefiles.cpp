@@ -4,8 +4,10 @@
 #include "appmessage.h"
 #include "cataloguecopy.h"
 #include "cataloguenamedialog.h"
+#include "combobox/ecombobox.h"
 #include "dao/dao.h"
 #include "dialoganswer.h"
+#include "fieldtable.h"
 #include "fileoperations.h"
 #include "forms.h"
 #include "maintenancequeries.h"
@@ -22,6 +24,7 @@
 #include "splashwindow.h"
 #include "statusbarpanels.h"
 #include "tracklistpane.h"
+#include "translate.h"
 #include "upgrade.h"
 #include "workonthread.h"
 
@@ -167,6 +170,16 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
     }
     RunStep([&] { Data1_.Refresh(); });
     RunStep([&] { Data6_.Refresh(); });
+    // The start reads the columns from the catalogue it opens; a start on one that could not be
+    // opened read none, and the first catalogue opened since gives them as the start would have.
+    RunStep([&] {
+        if (!loaded_ || !FieldTable.empty() || !Data1_.HasRecordset()) return;
+        if (trackList_->Controls().Combo2->ListCount() == 0)
+            trackList_->ListSearchFields(*Data1_.Recordset());
+        BuildFieldTable();
+        setGRID();
+        trackList_->ReloadView();
+    });
     RunStep([&] {
         StatusBar1->setPanelText(2, QStringLiteral("Database: ") +
                                         GetFileNameFromPath(CurrentDatabasePath, true));
@@ -222,6 +235,66 @@ bool CatalogueInUse(const QString& path, dao::DaoError* error) {
         return true;
     }
     return false;
+}
+
+// A name's own entry: its folder's real path and its own name, the link itself when it is one.
+QString EntryOf(const QString& path) {
+    const QFileInfo info(path);
+    QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) folder = QDir::cleanPath(info.absolutePath());
+    return folder + QLatin1Char('/') + info.fileName();
+}
+
+// Whether a catalogue written under `target` would take the open catalogue's place: the open
+// catalogue's own name, or the file it is (its name may be a link). A link under the target's
+// name is what the written file replaces, never the file the link leads to.
+bool TakesOpenCataloguesPlace(const QString& target) {
+    const QString entry = EntryOf(target);
+    if (entry == EntryOf(CurrentDatabasePath)) return true;
+    const QString open = QFileInfo(CurrentDatabasePath).canonicalFilePath();
+    return !QFileInfo(target).isSymLink() && !open.isEmpty() && entry == open;
+}
+
+// What New Database and Save Database As write.
+enum class Writes { NewCatalogue, CopyOfOpen };
+
+// New and Save As write the catalogue under the typed name: the open catalogue is never
+// replaced, another catalogue only when the user says so and no one holds it, and a link of
+// that name only when the user says so (the written file replaces the link itself; nothing is
+// written through it). False when the command stops here, the user told why.
+bool MayWriteCatalogueAs(const QString& name, const QString& target, Writes writes) {
+    if (TakesOpenCataloguesPlace(target)) {
+        AppMessage::MsgBox(QStringLiteral("Database [ ") + name +
+                               QStringLiteral(" ] is the open database. Please, choose another name."),
+                           vb::vbOKOnly | vb::vbExclamation);
+        return false;
+    }
+    const QFileInfo info(target);
+    if (info.isSymLink()) {
+        const QString question =
+            writes == Writes::CopyOfOpen
+                ? ReadLanguageString(QStringLiteral("SaveAsReplacesLink_Variant"),
+                                     QStringLiteral("Database [ %1 ] is a symbolic link to %2. Do you want "
+                                                    "to replace the link with the copy? Nothing is written "
+                                                    "to the file it points to."))
+                : ReadLanguageString(QStringLiteral("NewReplacesLink_Variant"),
+                                     QStringLiteral("Database [ %1 ] is a symbolic link to %2. Do you want "
+                                                    "to replace the link with the new database? Nothing is "
+                                                    "written to the file it points to."));
+        return AppMessage::MsgBox(question.arg(name, info.symLinkTarget()), vb::vbYesNo | vb::vbQuestion) ==
+               vb::vbYes;
+    }
+    if (!info.exists()) return true;
+    if (AppMessage::MsgBox(QStringLiteral("Database [ ") + name +
+                               QStringLiteral(" ] already exists. Do you want to replace it?"),
+                           vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
+        return false;
+    dao::DaoError inUse(0, QString());
+    if (CatalogueInUse(target, &inUse)) {
+        AppMessage::MsgBox(ErrorLine(inUse.number(), inUse.description()), vb::vbOKOnly | vb::vbCritical);
+        return false;
+    }
+    return true;
 }
 
 // Writes a new catalogue from the template: a copy that carries the password from its first page
@@ -357,24 +430,7 @@ void Form1::new_database_Click() {
     if (!Form13::IsValidDatabaseName(name)) return; // the dialog has told the user
 
     const QString target = CataloguePath(name);
-    // The open catalogue is never replaced, and another one only when the user says so.
-    if (SameFile(target, CurrentDatabasePath)) {
-        AppMessage::MsgBox(QStringLiteral("Database [ ") + name +
-                               QStringLiteral(" ] is the open database. Please, choose another name."),
-                           vb::vbOKOnly | vb::vbExclamation);
-        return;
-    }
-    if (QFileInfo::exists(target)) {
-        if (AppMessage::MsgBox(QStringLiteral("Database [ ") + name +
-                                   QStringLiteral(" ] already exists. Do you want to replace it?"),
-                               vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
-            return;
-        dao::DaoError inUse(0, QString());
-        if (CatalogueInUse(target, &inUse)) {
-            AppMessage::MsgBox(ErrorLine(inUse.number(), inUse.description()), vb::vbOKOnly | vb::vbCritical);
-            return;
-        }
-    }
+    if (!MayWriteCatalogueAs(name, target, Writes::NewCatalogue)) return;
     // A failed copy leaves the previous catalogue open.
     try {
         WriteCatalogueFromTemplate(ProgramFolder() + QStringLiteral("/default.dat"), target);
@@ -427,19 +483,9 @@ void Form1::save_database_Click() {
     if (!Form13::IsValidDatabaseName(name)) return;
 
     const QString target = CataloguePath(name);
-    // Copying the catalogue onto itself would destroy it, and a catalogue
-    // that another connection holds is not replaced under it.
-    if (SameFile(target, CurrentDatabasePath)) {
-        AppMessage::MsgBox(QStringLiteral("Database [ ") + name +
-                               QStringLiteral(" ] is the open database. Please, choose another name."),
-                           vb::vbOKOnly | vb::vbExclamation);
-        return;
-    }
-    dao::DaoError inUse(0, QString());
-    if (CatalogueInUse(target, &inUse)) {
-        AppMessage::MsgBox(ErrorLine(inUse.number(), inUse.description()), vb::vbOKOnly | vb::vbCritical);
-        return;
-    }
+    // Copying the catalogue onto itself would destroy it, and another catalogue of that name
+    // goes only when the user says so, as with New.
+    if (!MayWriteCatalogueAs(name, target, Writes::CopyOfOpen)) return;
 
     // While the catalogue file is copied the window stays painted and answers, but none of its
     // commands may reach the catalogue: the progress window is modal over every window of the

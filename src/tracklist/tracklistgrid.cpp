@@ -87,7 +87,8 @@ void TrackListPane::BuildFieldTable() {
     bool any = false;
     for (const FieldInfo& f : FieldTable)
         any = any || f.Visible;
-    if (!any) {
+    // No table at all (no catalogue could be read): the stored list waits for one.
+    if (!any && !FieldTable.empty()) {
         // Nothing of the stored list is a column here: the first saved view takes over.
         ViewLoadEnabled_ = true;
         Combo5->setListIndex(0);

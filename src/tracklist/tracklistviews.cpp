@@ -57,7 +57,9 @@ QString TrackListPane::viewFileOf(const QString& shown) const {
 }
 
 void TrackListPane::Combo5_Click() {
-    if (!ViewLoadEnabled_) return;
+    // A view sets columns of the field table; before any catalogue gave one there is nothing to
+    // set, and the columns the user chose stay for the catalogue that gives it.
+    if (!ViewLoadEnabled_ || FieldTable.empty()) return;
     const QString name = viewFileOf(Combo5->text());
     const QString path = ViewFile::PathIn(viewsFolder(), name);
     if (path.isEmpty()) return;

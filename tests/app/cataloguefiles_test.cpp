@@ -26,6 +26,7 @@
 #include "windowcontrols.h"
 
 #include "button/tavbutton.h"
+#include "combobox/ecombobox.h"
 #include "grid/rozadgridcontrol.h"
 #include "progressbar/rozadbar.h"
 #include "tree/vbaltreeview.h"
@@ -35,6 +36,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -42,8 +44,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -207,6 +212,42 @@ public:
 
 private:
     AppMessage::Handler old_;
+};
+
+// The program's own message boxes, shown as the user sees them and answered with a click on a
+// button: the buttons given, in turn, then Yes (or OK). The texts shown are kept.
+class BoxClicks {
+public:
+    explicit BoxClicks(QList<QMessageBox::StandardButton> answers = {})
+        : answers_(std::move(answers)), old_(AppMessage::SetHandler({})),
+          autoAnswer_(qgetenv("CANTORRA_AUTO_ANSWER")) {
+        qunsetenv("CANTORRA_AUTO_ANSWER");
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == answered_) return;
+            answered_ = box;
+            texts << box->text();
+            QAbstractButton* button = answers_.isEmpty() ? nullptr : box->button(answers_.takeFirst());
+            if (!button) button = box->button(QMessageBox::Yes);
+            if (!button) button = box->button(QMessageBox::Ok);
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        timer_.start(10);
+    }
+    ~BoxClicks() {
+        timer_.stop();
+        AppMessage::SetHandler(old_);
+        qputenv("CANTORRA_AUTO_ANSWER", autoAnswer_);
+    }
+    QStringList texts;
+
+private:
+    QList<QMessageBox::StandardButton> answers_;
+    AppMessage::Handler old_;
+    QByteArray autoAnswer_;
+    QPointer<QMessageBox> answered_;
+    QTimer timer_;
 };
 
 // Types (pastes) the name into Form13 and confirms with Enter.
@@ -468,6 +509,29 @@ TEST_F(CatalogueFiles, NewDatabaseNeverOverwritesTheOpenCatalogueAndAsksBeforeRe
     EXPECT_EQ(CurrentDatabasePath, pop);
     EXPECT_FALSE(hasMark(pop, QStringLiteral("Pop mark")));
     EXPECT_FALSE(sqlite3Reads(music));
+
+    // A link of that name, even to nothing, is asked about as a link: No leaves it, Yes puts the
+    // new catalogue in place of the link itself, creating nothing where it pointed.
+    const QString gone = home() + QStringLiteral("/gone/x.mmf");
+    const QString link = db(QStringLiteral("Gone.mmf"));
+    ASSERT_TRUE(QFile::link(gone, link));
+    const QString question = QStringLiteral("Database [ Gone.mmf ] is a symbolic link to ") + gone +
+                             QStringLiteral(". Do you want to replace the link with the new database? "
+                                            "Nothing is written to the file it points to.");
+    messages.texts.clear();
+    messages.answers = {vb::vbNo};
+    newDatabase(QStringLiteral("Gone"));
+    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), gone);
+    EXPECT_EQ(CurrentDatabasePath, pop);
+    messages.texts.clear();
+    messages.answers = {vb::vbYes};
+    newDatabase(QStringLiteral("Gone"));
+    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_EQ(CurrentDatabasePath, link);
+    EXPECT_TRUE(QFileInfo(link).isFile());
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
 TEST_F(CatalogueFiles, FailedTemplateCopyKeepsThePreviousCatalogueOpen) {
@@ -597,6 +661,72 @@ TEST(CatalogueWithAnotherPassword, KeepsItsPlayListFileThroughAStartAnExitAndAno
     mainwindowfixture::Leave(*form, watch);
     EXPECT_EQ(readFile(lockedList), list);
     EXPECT_EQ(readFile(db(QStringLiteral("Other.dat"))), QByteArray(" 1 \r\n"));
+}
+
+// A start on a catalogue keyed with a password the program does not know reads no columns; the
+// catalogue opened next from File › Open Database shows them: the grid has its header (the
+// columns the user chose) and the rows their texts.
+TEST(CatalogueWithAnotherPassword, TheCatalogueOpenedNextHasItsColumns) {
+    appenv::NewProgramFolder();
+    appenv::ClearSettings();
+    // As a new process has them: the table read by no catalogue yet.
+    VisibleFields.clear();
+    FieldTable.clear();
+    ASSERT_TRUE(QDir().mkpath(databases()));
+    {
+        const QString inUse = dao::DBEngine::DefaultPassword();
+        dao::DBEngine::SetDefaultPassword(QStringLiteral("a password of another day"));
+        catalogue::CreateCatalogue(db(QStringLiteral("music.mmf")));
+        dao::DBEngine::SetDefaultPassword(inUse);
+    }
+    const QString other = db(QStringLiteral("Other.mmf"));
+    catalogue::CreateCatalogue(other);
+    {
+        auto d = dao::DBEngine::OpenDatabase(other);
+        d->Execute(
+            QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FilePath, FileName, FriendlyFilePathID) "
+                           "VALUES ('Song', 'Band', '/music', 'Song.mp3', '/music/Song.mp3')"),
+            dao::dbFailOnError);
+        d->Close();
+    }
+    writeFile(home() + QStringLiteral("/visiblefields.dat"), "Title\r\nArtist\r\n");
+
+    mainwindowfixture::ExitWatch watch;
+    BoxClicks boxes; // the box naming the catalogue that does not open, answered OK
+    auto form = mainwindowfixture::StartAtOnce();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("3031"))) << boxes.texts[0].toStdString();
+
+    const eCombobox* fields = TrackListOf(form.get()).Controls().Combo2;
+    EXPECT_EQ(fields->ListCount(), 0); // no catalogue, no fields to search in
+
+    auto driver = chooseCatalogue(QStringLiteral("Other.mmf"));
+    form->MenuAction(QStringLiteral("open_database"))->trigger();
+    ASSERT_TRUE(driver->done());
+    ASSERT_EQ(CurrentDatabasePath, other);
+    EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
+
+    auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
+    QStringList keys, headers;
+    for (int c = 1; c <= grid->Columns(); ++c) {
+        keys << grid->ColumnKey(c);
+        headers << grid->ColumnHeader(c);
+    }
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("Complete"), QStringLiteral("Title"),
+                                 QStringLiteral("Artist"), QStringLiteral("ID")}))
+        << keys.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(headers.mid(1, 2), (QStringList{QStringLiteral("Title"), QStringLiteral("Artist")}));
+    EXPECT_FALSE(grid->horizontalHeader()->isHidden());
+    ASSERT_EQ(grid->Rows(), 1);
+    ASSERT_GT(grid->ColumnIndex(QStringLiteral("Title")), 0);
+    ASSERT_GT(grid->ColumnIndex(QStringLiteral("Artist")), 0);
+    EXPECT_EQ(grid->CellText(1, grid->ColumnIndex(QStringLiteral("Title"))), QStringLiteral("Song"));
+    EXPECT_EQ(grid->CellText(1, grid->ColumnIndex(QStringLiteral("Artist"))), QStringLiteral("Band"));
+    // The quick search offers the catalogue's fields too.
+    EXPECT_GT(fields->ListCount(), 0);
+    mainwindowfixture::Leave(*form, watch);
+    // The columns the user chose are kept for the next start.
+    EXPECT_EQ(readFile(home() + QStringLiteral("/visiblefields.dat")), QByteArray("Title\r\nArtist\r\n"));
 }
 
 // A catalogue just made or opened lists all its tracks at once, and the count panel says how
@@ -950,10 +1080,12 @@ TEST_F(CatalogueFiles, FailedSaveAsKeepsTheCurrentCatalogueBound) {
     TrackListOf(form.get()).Data18().SetRecordSource(QStringLiteral("SELECT * FROM MediaFiles"));
     TrackListOf(form.get()).Data18().Refresh();
     // A folder in the way of the copy.
+    // A folder in the way of the copy: asked about as any name that is taken, then refused.
     QDir().mkpath(db(QStringLiteral("Blocked.mmf")));
     saveAs(QStringLiteral("Blocked"));
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("75\t"))) << messages.texts[0].toStdString();
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("already exists")));
+    EXPECT_TRUE(messages.texts[1].startsWith(QStringLiteral("75\t"))) << messages.texts[1].toStdString();
     EXPECT_EQ(CurrentDatabasePath, music);
     expectBoundTo(music);
     EXPECT_TRUE(TrackListOf(form.get()).Data18().HasRecordset());
@@ -967,6 +1099,151 @@ TEST_F(CatalogueFiles, FailedSaveAsKeepsTheCurrentCatalogueBound) {
     EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("is the open database")));
     EXPECT_EQ(readFile(music).size(), before.size());
     expectBoundTo(music);
+}
+
+// What stands under a name: the bytes of a file, or the name a link holds.
+QByteArray entryOf(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+        return QByteArray("link:") + QByteArray(target, n < 0 ? 0 : int(n));
+    }
+    return info.exists() ? QByteArray("file:") + readFile(path) : QByteArray("none");
+}
+
+// Save As onto the name of another catalogue asks New's question first, through File › Save
+// Database As and its name dialog; No leaves both files as they were, Yes puts the copy in its
+// place. A name that is a link (to a catalogue, to nothing, to another link, to the open
+// catalogue) gets a question that says it is a link, and Yes puts the copy in place of the link
+// itself: the file behind it stays as it was.
+TEST_F(CatalogueFiles, SaveAsOntoAnotherCataloguesNameAsksFirst) {
+    addMark(music, QStringLiteral("Music mark"));
+    const QString templ = home() + QStringLiteral("/default.dat");
+    const QString foreign = db(QStringLiteral("Foreign.mmf"));
+    const QString middle = db(QStringLiteral("Middle.mmf"));
+    const QString real = home() + QStringLiteral("/elsewhere/Real.mmf");
+    const QString gone = home() + QStringLiteral("/gone/x.mmf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(real).path()));
+    ASSERT_TRUE(QFile::copy(templ, real));
+    addMark(real, QStringLiteral("Real mark"));
+    const auto catalogueThere = [&] {
+        ASSERT_TRUE(QFile::copy(templ, foreign));
+        addMark(foreign, QStringLiteral("Foreign mark"));
+    };
+    const auto linkTo = [&](const QString& to) {
+        return [&foreign, to] { ASSERT_TRUE(QFile::link(to, foreign)); };
+    };
+    const QString replaceLink = QStringLiteral(
+        " Do you want to replace the link with the copy? Nothing is written to the file it points to.");
+    struct Case {
+        const char* what;
+        QString typed;
+        std::function<void()> arrange; // what stands under Foreign.mmf
+        QString question;
+        QString behind; // the file a link leads to, which stays as it was
+    };
+    const std::vector<Case> cases = {
+        {"a catalogue", QStringLiteral("Foreign"), catalogueThere,
+         QStringLiteral("Database [ Foreign.mmf ] already exists. Do you want to replace it?"), QString()},
+        {"a catalogue, the extension typed", QStringLiteral("Foreign.mmf"), catalogueThere,
+         QStringLiteral("Database [ Foreign.mmf ] already exists. Do you want to replace it?"), QString()},
+        {"a link to a catalogue", QStringLiteral("Foreign"), linkTo(real),
+         QStringLiteral("Database [ Foreign.mmf ] is a symbolic link to ") + real + QLatin1Char('.') +
+             replaceLink,
+         real},
+        {"a link to nothing", QStringLiteral("Foreign"), linkTo(gone),
+         QStringLiteral("Database [ Foreign.mmf ] is a symbolic link to ") + gone + QLatin1Char('.') +
+             replaceLink,
+         gone},
+        {"a link to a link", QStringLiteral("Foreign.mmf"),
+         [&] {
+             ASSERT_TRUE(QFile::link(real, middle));
+             ASSERT_TRUE(QFile::link(middle, foreign));
+         },
+         QStringLiteral("Database [ Foreign.mmf ] is a symbolic link to ") + middle + QLatin1Char('.') +
+             replaceLink,
+         middle},
+        {"a link to the open catalogue", QStringLiteral("Foreign"), linkTo(music),
+         QStringLiteral("Database [ Foreign.mmf ] is a symbolic link to ") + music + QLatin1Char('.') +
+             replaceLink,
+         music},
+    };
+    const auto saveAsByMenu = [&](const QString& typed) {
+        DialogDriver driver(QStringLiteral("Form13"), [typed](QWidget* w) {
+            auto* f = qobject_cast<Form13*>(w);
+            QTest::keyClicks(f->Text1, typed);
+            QTest::keyClick(f->Text1, Qt::Key_Return);
+        });
+        form->MenuAction(QStringLiteral("save_database"))->trigger();
+        EXPECT_TRUE(driver.done());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const QByteArray musicBefore = readFile(music), foreignBefore = entryOf(foreign);
+        const QByteArray behindBefore = entryOf(c.behind), realBefore = readFile(real);
+        {
+            BoxClicks boxes({QMessageBox::No});
+            saveAsByMenu(c.typed);
+            EXPECT_EQ(boxes.texts, QStringList{c.question});
+        }
+        EXPECT_EQ(CurrentDatabasePath, music);
+        expectBoundTo(music);
+        EXPECT_EQ(readFile(music), musicBefore);
+        EXPECT_EQ(entryOf(foreign), foreignBefore);
+        EXPECT_EQ(entryOf(c.behind), behindBefore);
+
+        {
+            BoxClicks boxes({QMessageBox::Yes});
+            saveAsByMenu(c.typed);
+            EXPECT_EQ(boxes.texts, QStringList{c.question});
+        }
+        EXPECT_EQ(CurrentDatabasePath, foreign);
+        expectBoundTo(foreign);
+        EXPECT_FALSE(QFileInfo(foreign).isSymLink());
+        EXPECT_TRUE(hasMark(foreign, QStringLiteral("Music mark")));
+        EXPECT_FALSE(hasMark(foreign, QStringLiteral("Foreign mark")));
+        // Nothing written through a link: what it led to is as it was, or still not there.
+        if (c.behind != music) {
+            EXPECT_EQ(entryOf(c.behind), behindBefore);
+        }
+        EXPECT_EQ(readFile(real), realBefore);
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_TRUE(hasMark(music, QStringLiteral("Music mark")));
+
+        // Back to music.mmf for the next case.
+        BoxClicks boxes;
+        auto driver = chooseCatalogue(QStringLiteral("music.mmf"));
+        form->open_database_Click();
+        ASSERT_TRUE(driver->done());
+        ASSERT_EQ(CurrentDatabasePath, music);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(QFile::remove(foreign));
+        QFile::remove(middle);
+    }
+
+    // The open catalogue's own name is refused, and a name whose extension is in capitals is a
+    // file of its own: Foreign.mmf is not touched.
+    catalogueThere();
+    const QByteArray musicBefore = readFile(music), foreignBefore = readFile(foreign);
+    {
+        BoxClicks boxes;
+        saveAsByMenu(QStringLiteral("music"));
+        EXPECT_EQ(boxes.texts,
+                  QStringList{QStringLiteral(
+                      "Database [ music.mmf ] is the open database. Please, choose another name.")});
+    }
+    EXPECT_EQ(CurrentDatabasePath, music);
+    EXPECT_EQ(readFile(music), musicBefore);
+    {
+        BoxClicks boxes;
+        saveAsByMenu(QStringLiteral("Foreign.MMF"));
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(CurrentDatabasePath, db(QStringLiteral("Foreign.MMF.mmf")));
+    EXPECT_EQ(readFile(foreign), foreignBefore);
+    EXPECT_TRUE(hasMark(foreign, QStringLiteral("Foreign mark")));
 }
 
 TEST_F(CatalogueFiles, CompactAnsweredNoChangesNothing) {
