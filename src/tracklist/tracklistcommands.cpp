@@ -19,6 +19,7 @@
 #include "tracklistquery.h"
 #include "trackqueries.h"
 
+#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -30,7 +31,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSet>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -248,6 +248,7 @@ void TrackListPane::SetTrackRating(int row, int rating) {
 void TrackListPane::delete_track(qint32 iID) {
     auto db = host_.CatalogueConnection();
     catalogue::DeleteTrack(*db, iID);
+    host_.TracksDeleted({iID});
 }
 
 int TrackListPane::CheckTableIfHasRecords(const QString& sTable, const QString& sMatchField, qint32 sValue) {
@@ -375,7 +376,8 @@ QString TrackListPane::DeletionQuestion(dao::Database& db, int what, const std::
         for (const qint64 group : groups)
             if (group < 0) ++t; // a track without a known album
         const bool counted = catalogue::CountTracksByLink(
-            db, byAlbum ? QStringLiteral("AlbumID") : QStringLiteral("ArtistID"), QList<qint32>(links.begin(), links.end()),
+            db, byAlbum ? QStringLiteral("AlbumID") : QStringLiteral("ArtistID"),
+            QList<qint32>(links.begin(), links.end()),
             [&](qint32 link, qint32 artistId, qint64 tracks) {
                 if (!byAlbum || groups.contains(qint64(link) << 32 | quint32(artistId))) t += tracks;
             },
@@ -411,10 +413,11 @@ QString TrackListPane::DeletionQuestion(dao::Database& db, int what, const std::
     if (n == 1)
         return ask + (albums ? QStringLiteral("the album ") : QStringLiteral("the artist ")) +
                names.value(0) + QStringLiteral(" and ") +
-               (albums ? QStringLiteral("its ") : QStringLiteral("their ")) + counted(int(t), "track", "tracks") +
-               catalogueEnd;
+               (albums ? QStringLiteral("its ") : QStringLiteral("their ")) +
+               counted(int(t), "track", "tracks") + catalogueEnd;
     return ask + (albums ? counted(n, "album", "albums") : counted(n, "artist", "artists")) +
-           QStringLiteral(" and their ") + counted(int(t), "track", "tracks") + catalogueEnd + nameLines(names, n);
+           QStringLiteral(" and their ") + counted(int(t), "track", "tracks") + catalogueEnd +
+           nameLines(names, n);
 }
 
 namespace {
@@ -470,7 +473,7 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
 
     RunGuard deleting(DeleteBusy_);
     if (!deleting) return;
-    bool deleted = false;
+    std::vector<qint32> deleted;
     std::vector<catalogue::RemovedLookupRow> removed;
     QString failure;
     // Cancel stops between two ticked rows: a row's track, album or artist goes whole.
@@ -512,7 +515,7 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
                     for (const qint32 track : tracks) {
                         for (catalogue::RemovedLookupRow& r : catalogue::DeleteTrack(*db, track))
                             removed.push_back(std::move(r));
-                        deleted = true;
+                        deleted.push_back(track);
                         if (what != DeleteWhat::Tracks) Yield();
                     }
                 } catch (const std::exception& e) {
@@ -528,7 +531,9 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
     // The grid draws again before the list is read again: the fill lets the window answer, and
     // what the progress window covered is drawn at once, not after the fill.
     RozadGrid1->setRedraw(true);
-    if (deleted) {
+    if (!deleted.empty()) {
+        // The play list lets the gone tracks go before anything lets the window answer.
+        host_.TracksDeleted(deleted);
         // The list first: while the tree's removals let the window answer, no row the user may
         // double-click names a track that went. Only the categories whose rows went leave the
         // tree: a rebuild of a tree of many categories would hold the window.
@@ -561,8 +566,10 @@ void TrackListPane::empty_database_Click() {
         "Album",  "Artist", "ArtistFirstLetter", "Composer", "Country", "CustomCategory",
         "Format", "Genre",  "MediaFiles",        "Title",    "Year"};
     QString failure;
+    std::vector<qint32> tracks; // what the play list lets go once the tables are empty
     try {
         auto db = host_.CatalogueConnection();
+        if (db->TableDefs().Contains(QStringLiteral("MediaFiles"))) tracks = catalogue::ReadTrackIds(*db);
         dao::Workspace workspace(db);
         workspace.BeginTrans();
         try {
@@ -582,6 +589,7 @@ void TrackListPane::empty_database_Click() {
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
+    if (failure.isEmpty()) host_.TracksDeleted(tracks);
     Combo1_Click();
     refresh_database_Click();
     emptying.Release();
