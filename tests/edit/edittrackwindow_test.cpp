@@ -1462,6 +1462,7 @@ TEST_F(Form3Test, APickerListOpenedAndClosedAfterASaveLeavesNothingUnsaved) {
         for (const QChar ch : QStringLiteral("Newcomer"))
             QTest::keyClicks(keyTarget(picker), QString(ch));
         ASSERT_EQ(picker->text(), QStringLiteral("Newcomer"));
+        picker->findChild<QComboBox*>(QStringLiteral("cboUC"))->hidePopup(); // the click outside closes it
         clickThroughWindow(f->TavButton1);
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return Value("MediaFiles", first, QLatin1String(c.column)).toString() == "Newcomer";
@@ -1474,7 +1475,10 @@ TEST_F(Form3Test, APickerListOpenedAndClosedAfterASaveLeavesNothingUnsaved) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return inner->view()->isVisible(); }));
         QTest::keyClick(inner->view(), Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !inner->view()->isVisible(); }));
-        QTest::mouseClick(f->Text1[0], Qt::LeftButton, {}, QPoint(10, f->Text1[0]->height() / 2));
+        // The window is active again once its list is gone, as a window manager makes it.
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }));
+        clickThroughWindow(f->Text1[0]);
         ASSERT_TRUE(QTest::qWaitFor([&] { return hasFocus(f->Text1[0]); }))
             << describe(QApplication::focusWidget()).toStdString();
         EXPECT_EQ(picker->text(), QStringLiteral("Newcomer"));
@@ -1491,7 +1495,7 @@ TEST_F(Form3Test, APickerListOpenedAndClosedAfterASaveLeavesNothingUnsaved) {
             EXPECT_EQ(f->CurrentTrackId(), first); // Cancel: the edit stays on show
             EXPECT_EQ(text(f->Text1[0]), QStringLiteral("First edited"));
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return f->CurrentTrackId() == second; }))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f->CurrentTrackId() == second; }))
                 << asked.join('\n').toStdString();
             EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
         }
