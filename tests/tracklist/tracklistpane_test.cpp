@@ -360,8 +360,8 @@ protected:
         for (int a = 0; a < kArtists; ++a)
             for (int b = 0; b < kAlbumsEach; ++b)
                 for (int t = 0; t < kTracksEach; ++t)
-                    all.emplace_back(QStringLiteral("T%1-%2-%3").arg(a).arg(b).arg(t),
-                                     QStringLiteral("Artist %1").arg(a), QStringLiteral("Album %1").arg(b));
+                    all.emplace_back(QStringLiteral("T%1-%2-%3").arg(a).arg(b).arg(t), QStringLiteral("Artist %1").arg(a),
+                                     QStringLiteral("Album %1").arg(b));
         return all;
     }
 };
@@ -378,8 +378,7 @@ TEST_F(PaneManyTicked, TheQuestionReadsTheTickedRowsInBatchesAndCountsWhatGoes) 
         void (TrackListPane::*command)();
         QString start;
     } cases[] = {
-        {&TrackListPane::del_track_Click,
-         QStringLiteral("Are you sure you want to delete these %1 tracks from the catalogue?").arg(ticked)},
+        {&TrackListPane::del_track_Click, QStringLiteral("Are you sure you want to delete these %1 tracks from the catalogue?").arg(ticked)},
         {&TrackListPane::del_album_Click,
          QStringLiteral("Are you sure you want to delete %1 albums and their %2 tracks from the catalogue?")
              .arg((kArtists - 1) * kAlbumsEach)
@@ -447,8 +446,7 @@ TEST_F(PaneManyTicked, ADeletionTakesWhatWentFromTheTreeWithoutBuildingItAgain) 
         pane_->deselect_all_Click();
         for (int r = 1; r <= grid()->Rows(); ++r)
             if (grid()->CellText(r, grid()->ColumnIndex(QStringLiteral("Artist"))) == artist &&
-                (album.isEmpty() ||
-                 grid()->CellText(r, grid()->ColumnIndex(QStringLiteral("Album"))) == album)) {
+                (album.isEmpty() || grid()->CellText(r, grid()->ColumnIndex(QStringLiteral("Album"))) == album)) {
                 pane_->TickGridRow(r);
                 return;
             }
