@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 class PlaylistPositionList;
 class PlaylistView;
@@ -234,6 +235,8 @@ public:
     virtual void OpenPlaylist();
     virtual void SavePlaylist();
     virtual void Timer1_Timer();
+    // Tracks that went from the catalogue leave the play list.
+    void PlaylistTracksDeleted(const std::vector<qint32>& ids);
 
     // ---- Editing and maintenance tools (MaintenanceCommands, src/edit)
     virtual void rename_files_Click();

@@ -382,6 +382,9 @@ void Form1::SavePlaylist() {
 void Form1::Timer1_Timer() {
     playback_->Timer1_Timer();
 }
+void Form1::PlaylistTracksDeleted(const std::vector<qint32>& ids) {
+    playback_->TracksDeleted(ids);
+}
 void Form1::CloseMMControl1() {
     playback_->CloseMMControl1();
 }

@@ -93,6 +93,10 @@ void MainWindowHost::MassEdit(int Index) {
     window_.mass_edit_subs_Click(Index);
 }
 
+void MainWindowHost::TracksDeleted(const std::vector<qint32>& ids) {
+    window_.PlaylistTracksDeleted(ids);
+}
+
 void MainWindowHost::SetStatusText(int panel, const QString& text) {
     statusBar_->setPanelText(panel, text);
 }

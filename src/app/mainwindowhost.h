@@ -40,6 +40,7 @@ public:
     bool ReadSearchHistory(QStringList* lines) const override;
     void WriteSearchHistory(const QStringList& entries) override;
     void MassEdit(int Index) override;
+    void TracksDeleted(const std::vector<qint32>& ids) override;
     void SetStatusText(int panel, const QString& text) override;
     QMenu* Menu(const QString& name) const override;
     void ShowFormModal(const QString& name) override;

@@ -98,6 +98,9 @@ public:
     void OpenPlaylist_general();
     void SavePlaylistAsM3u();
     void deletetrack_Click();
+    // The tracks went from the catalogue: their entries leave the list as a removal by hand
+    // does, the playing position following (the next start would drop them anyway).
+    void TracksDeleted(const std::vector<qint32>& ids);
     void Newpl_Click();
     void ListView1_Click();
     void ListView1_DblClick();

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -259,6 +260,21 @@ void PlaybackCommands::deletetrack_Click() {
     const int removed = list->currentRow();
     list->Model().Remove(removed);
     entryRemoved(removed + 1);
+}
+
+void PlaybackCommands::TracksDeleted(const std::vector<qint32>& ids) {
+    if (ids.empty() || entryCount() < 1) return;
+    const std::unordered_set<qint32> gone(ids.begin(), ids.end());
+    // From the end, so each removal's index is the entry's place when it goes.
+    PlaylistModel& positions = controls_.List1->Model();
+    for (int row = positions.Count() - 1; row >= 0; --row)
+        if (gone.count(positions.Id(row))) positions.Remove(row);
+    PlaylistModel& entries = controls_.ListView1->Model();
+    for (int row = entries.Count() - 1; row >= 0; --row) {
+        if (!gone.count(entries.Id(row))) continue;
+        entries.Remove(row);
+        entryRemoved(row + 1);
+    }
 }
 
 void PlaybackCommands::entryRemoved(int index) {

@@ -248,6 +248,7 @@ void TrackListPane::SetTrackRating(int row, int rating) {
 void TrackListPane::delete_track(qint32 iID) {
     auto db = host_.CatalogueConnection();
     catalogue::DeleteTrack(*db, iID);
+    host_.TracksDeleted({iID});
 }
 
 int TrackListPane::CheckTableIfHasRecords(const QString& sTable, const QString& sMatchField, qint32 sValue) {
@@ -470,7 +471,7 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
 
     RunGuard deleting(DeleteBusy_);
     if (!deleting) return;
-    bool deleted = false;
+    std::vector<qint32> deleted;
     std::vector<catalogue::RemovedLookupRow> removed;
     QString failure;
     // Cancel stops between two ticked rows: a row's track, album or artist goes whole.
@@ -512,7 +513,7 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
                     for (const qint32 track : tracks) {
                         for (catalogue::RemovedLookupRow& r : catalogue::DeleteTrack(*db, track))
                             removed.push_back(std::move(r));
-                        deleted = true;
+                        deleted.push_back(track);
                         if (what != DeleteWhat::Tracks) Yield();
                     }
                 } catch (const std::exception& e) {
@@ -528,7 +529,9 @@ void TrackListPane::deleteTicked(DeleteWhat what) {
     // The grid draws again before the list is read again: the fill lets the window answer, and
     // what the progress window covered is drawn at once, not after the fill.
     RozadGrid1->setRedraw(true);
-    if (deleted) {
+    if (!deleted.empty()) {
+        // The play list lets the gone tracks go before anything lets the window answer.
+        host_.TracksDeleted(deleted);
         // The list first: while the tree's removals let the window answer, no row the user may
         // double-click names a track that went. Only the categories whose rows went leave the
         // tree: a rebuild of a tree of many categories would hold the window.
@@ -561,8 +564,10 @@ void TrackListPane::empty_database_Click() {
         "Album",  "Artist", "ArtistFirstLetter", "Composer", "Country", "CustomCategory",
         "Format", "Genre",  "MediaFiles",        "Title",    "Year"};
     QString failure;
+    std::vector<qint32> tracks; // what the play list lets go once the tables are empty
     try {
         auto db = host_.CatalogueConnection();
+        if (db->TableDefs().Contains(QStringLiteral("MediaFiles"))) tracks = catalogue::ReadTrackIds(*db);
         dao::Workspace workspace(db);
         workspace.BeginTrans();
         try {
@@ -582,6 +587,7 @@ void TrackListPane::empty_database_Click() {
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
+    if (failure.isEmpty()) host_.TracksDeleted(tracks);
     Combo1_Click();
     refresh_database_Click();
     emptying.Release();

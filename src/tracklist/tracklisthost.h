@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -65,6 +66,9 @@ public:
         Q_UNUSED(tabIndex);
         return 0;
     }
+    // These tracks went from the catalogue: what else of the program lists them (the play
+    // list) lets them go at once.
+    virtual void TracksDeleted(const std::vector<qint32>& ids) = 0;
     // Starts the bulk edit of the ticked tracks that the Mass Edit item Index names.
     virtual void MassEdit(int Index) = 0;
     // The main window places its panels again (a panel was shown or hidden).

@@ -1419,3 +1419,89 @@ TEST_F(Form3Test, TheNextTrackStartsWithNothingEdited) {
     }
     EXPECT_EQ(Value("MediaFiles", first, "Title").toString(), QStringLiteral("First"));
 }
+
+// A name typed into a picker and saved, then the picker's list opened and closed and another box
+// clicked: nothing the user sees differs from the save, so Next moves on without a question (the
+// box under the picker took the list's old choice as the picker lost the focus). An edit the
+// user can see still asks.
+TEST_F(Form3Test, APickerListOpenedAndClosedAfterASaveLeavesNothingUnsaved) {
+    const struct {
+        const char* column;
+        eCombobox* Form3::*picker;
+        bool titleEdited; // the title edited after the list closed: a change of the user's
+    } cases[] = {
+        {"Artist", &Form3::eCombobox4, false},
+        {"Composer", &Form3::eCombobox6, false},
+        {"Artist", &Form3::eCombobox4, true},
+        {"Composer", &Form3::eCombobox6, true},
+    };
+    QStringList asked;
+    host_.onMessage = [&](const QString& text, int flags, const QString& title, QWidget*) {
+        messages_ << title + QLatin1Char('|') + text;
+        if ((flags & 7) != vb::vbYesNoCancel) return vb::vbOK;
+        asked << text;
+        return vb::vbCancel;
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.column) + (c.titleEdited ? ", title edited" : "");
+        SCOPED_TRACE(name);
+        messages_.clear();
+        asked.clear();
+        const qint32 first = AddTrack({{"Title", "First"}, {"Artist", "Listed"}, {"Composer", "Listed"}});
+        const qint32 second = AddTrack({{"Title", "Second"}, {"Artist", "Listed"}, {"Composer", "Listed"}});
+        host_.rows = {first, second};
+        host_.selected = 1;
+        QPointer<Form3> f = shown(first);
+        eCombobox* picker = (*f).*c.picker;
+        ASSERT_EQ(picker->text(), QStringLiteral("Listed"));
+
+        // Ctrl+A, a name that is not listed, Save.
+        picker->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hasFocus(picker); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : QStringLiteral("Newcomer"))
+            QTest::keyClicks(keyTarget(picker), QString(ch));
+        ASSERT_EQ(picker->text(), QStringLiteral("Newcomer"));
+        picker->findChild<QComboBox*>(QStringLiteral("cboUC"))->hidePopup(); // the click outside closes it
+        clickThroughWindow(f->TavButton1);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return Value("MediaFiles", first, QLatin1String(c.column)).toString() == "Newcomer";
+        })) << messages_.join('\n').toStdString();
+
+        // The picker's arrow, Escape, a click on the Title box.
+        auto* inner = picker->findChild<QComboBox*>(QStringLiteral("cboUC"));
+        ASSERT_NE(inner, nullptr);
+        QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(inner->width() - 6, inner->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inner->view()->isVisible(); }));
+        QTest::keyClick(inner->view(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !inner->view()->isVisible(); }));
+        // The window is active again once its list is gone, as a window manager makes it.
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }));
+        clickThroughWindow(f->Text1[0]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hasFocus(f->Text1[0]); }))
+            << describe(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(picker->text(), QStringLiteral("Newcomer"));
+        if (c.titleEdited) {
+            QTest::keyClick(f->Text1[0], Qt::Key_End);
+            QTest::keyClicks(f->Text1[0], QStringLiteral(" edited"));
+        }
+
+        clickThroughWindow(f->TavButton2[0]); // Next
+        if (c.titleEdited) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
+            EXPECT_EQ(asked,
+                      QStringList(QStringLiteral("This track has changes that are not saved. Save them?")));
+            EXPECT_EQ(f->CurrentTrackId(), first); // Cancel: the edit stays on show
+            EXPECT_EQ(text(f->Text1[0]), QStringLiteral("First edited"));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f->CurrentTrackId() == second; }))
+                << asked.join('\n').toStdString();
+            EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+        }
+        EXPECT_EQ(Value("MediaFiles", first, QLatin1String(c.column)).toString(), QStringLiteral("Newcomer"));
+        EXPECT_EQ(Value("MediaFiles", first, "Title").toString(), QStringLiteral("First"));
+        if (f) f->TavButton4_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

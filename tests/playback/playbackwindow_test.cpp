@@ -874,4 +874,80 @@ TEST_F(PlaybackWindow, RemovingAnEntryWhileOnePlaysKeepsTheNextEntryDue) {
     mci::SetBackend(nullptr);
 }
 
+// Edit > Delete Track(s) / Album(s) / Artist(s) > Yes: the entries of the tracks that went leave
+// the play list at once, and the entry due next is the one a removal by hand would leave due.
+TEST_F(PlaybackWindow, DeletingTracksFromTheCatalogueTakesTheirEntriesOutOfThePlayList) {
+    mci::RecordingBackend* device = fakeDevice();
+    answerYes();
+    repeatOn();
+    const struct {
+        const char* menu;
+        int playing; // entries counted from 0: A, B (Ann, First), C, D (Bob, Second)
+        int ticked;
+        std::vector<int> gone;
+        int next;
+    } cases[] = {
+        {"del_track", 1, 0, {0}, 2},     // before the playing entry
+        {"del_track", 1, 1, {1}, 2},     // the playing entry
+        {"del_track", 1, 2, {2}, 3},     // after it
+        {"del_album", 2, 0, {0, 1}, 3},  // an album before it
+        {"del_artist", 1, 0, {0, 1}, 2}, // an artist, the playing entry among them
+        {"del_artist", 0, 3, {2, 3}, 1}, // an artist after it
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, playing %2, ticked %3")
+                         .arg(c.menu)
+                         .arg(c.playing)
+                         .arg(c.ticked)
+                         .toStdString());
+        // Four tracks of their own, the whole list of them in order.
+        form->stop_menu_Click();
+        QTest::mouseClick(control<QLabel>("Newpl"), Qt::LeftButton);
+        db->Execute(QStringLiteral("DELETE FROM [MediaFiles]"));
+        const QString folder = songs_.filePath(QStringLiteral("round%1").arg(++round));
+        const auto ids = listOf(device, folder,
+                                {Track{"A", "Ann", "First"}, Track{"B", "Ann", "First"},
+                                 Track{"C", "Bob", "Second"}, Track{"D", "Bob", "Second"}});
+        ASSERT_EQ(playlist()->count(), 4);
+        const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+        grid()->setSelectedRow(c.playing + 1);
+        form->play_menu_Click();
+        ASSERT_TRUE(lastOpened(device).contains(file(c.playing)));
+        ASSERT_TRUE(playing()) << status().toStdString();
+
+        messages.clear();
+        list().TickGridRow(c.ticked + 1);
+        QAction* command = form->MenuAction(QLatin1String(c.menu));
+        ASSERT_TRUE(command);
+        command->trigger();
+        ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString(); // the question, answered Yes
+        for (const int entry : c.gone)
+            ASSERT_TRUE(
+                db->OpenRecordset(
+                      QStringLiteral("SELECT [ID] FROM [MediaFiles] WHERE [ID] = %1").arg(ids[size_t(entry)]))
+                    ->Eof());
+
+        // Gone from the list and its hidden twin at once, the others kept in order.
+        QList<qint32> kept;
+        for (int entry = 0; entry < 4; ++entry)
+            if (std::find(c.gone.begin(), c.gone.end(), entry) == c.gone.end()) kept << ids[size_t(entry)];
+        QList<qint32> listed, positions;
+        for (int row = 0; row < playlist()->count(); ++row)
+            listed << playlist()->Model().Id(row);
+        auto* hidden = control<PlaylistPositionList>("List1");
+        for (int row = 0; row < hidden->count(); ++row)
+            positions << hidden->Model().Id(row);
+        EXPECT_EQ(listed, kept);
+        EXPECT_EQ(positions, kept);
+
+        const int opened = opens(device);
+        ends(device, file(c.playing));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
+        EXPECT_TRUE(lastOpened(device).contains(file(c.next))) << lastOpened(device).toStdString();
+        form->stop_menu_Click();
+    }
+    mci::SetBackend(nullptr);
+}
+
 } // namespace

@@ -52,6 +52,9 @@ public:
     // `newViewName`, as if typed into the name window (empty: cancelled).
     QString AskNewViewName() override { return newViewName; }
     void MassEdit(int Index) override { massEdits << Index; }
+    void TracksDeleted(const std::vector<qint32>& ids) override {
+        deleted.insert(deleted.end(), ids.begin(), ids.end());
+    }
     void PlacePanels() override {}
 
     void makeEditMenus();
@@ -65,6 +68,7 @@ public:
     QStringList messages;
     QStringList shown;
     QList<int> massEdits;
+    std::vector<qint32> deleted; // the tracks the list said went, in the order said
     bool answer = false;
     QString view;
     QString historyFile;

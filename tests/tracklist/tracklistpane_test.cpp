@@ -13,6 +13,7 @@
 #include "tracklistpane.h"
 #include "tree/vbaltreeview.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <QAbstractItemModel>
@@ -273,15 +274,30 @@ TEST_F(PaneCommands, DeleteTracksTakesTheTickedOnesAndNoLeavesThemAll) {
     EXPECT_EQ(listed(), (QStringList{"Loose", "SOS", "Waterloo", "Yesterday"}));
 }
 
+// The service the maintenance tools delete through tells the program of the track that went, and
+// of none that stayed.
+TEST_F(PaneCommands, ATrackDeletedForAToolIsToldToTheProgram) {
+    const qint32 help = pane_->GridRowTrackId(rowOf("Help"));
+    const qint32 waterloo = pane_->GridRowTrackId(rowOf("Waterloo"));
+    pane_->delete_track(help);
+    EXPECT_EQ(host_->deleted, std::vector<qint32>{help});
+    refuse(QStringLiteral("MediaFiles WHEN old.Title = 'Waterloo'"));
+    EXPECT_ANY_THROW(pane_->delete_track(waterloo));
+    EXPECT_EQ(host_->deleted, std::vector<qint32>{help});
+}
+
 TEST_F(PaneCommands, ATrackGoneMeanwhileIsPassedOverAndAFailedOneIsReported) {
     host_->answer = true;
     tick("Help");
     tick("Loose");
     tick("Waterloo");
     // Another window deleted Help after the list was read; Waterloo cannot be deleted.
+    const qint32 loose = pane_->GridRowTrackId(rowOf("Loose"));
     db_->Execute(QStringLiteral("DELETE * FROM [MediaFiles] WHERE [Title] = 'Help'"));
     refuse(QStringLiteral("MediaFiles WHEN old.Title = 'Waterloo'"));
     pane_->del_track_Click();
+    // The program hears of the one track that went by this command.
+    EXPECT_EQ(host_->deleted, std::vector<qint32>{loose});
     EXPECT_EQ(stored("MediaFiles"), (QStringList{"Waterloo", "SOS", "Yesterday", "Paradise City"}));
     EXPECT_EQ(stored("Year"), (QStringList{"1974", "1975", "1965", "1987"})); // Waterloo's stays whole
     ASSERT_EQ(host_->messages.size(), 2);
@@ -460,9 +476,15 @@ TEST_F(PaneCommands, EmptyingLeavesNoRowInAnyOfItsTablesAndKeepsOptions) {
     db_->Execute(QStringLiteral("INSERT INTO [Country] ([Country]) VALUES ('Sweden')"));
     db_->Execute(QStringLiteral("INSERT INTO [CustomCategory] ([CustomCategory]) VALUES ('Party')"));
     const QStringList options = stored("Options");
+    std::vector<qint32> tracks;
+    for (int row = 1; row <= grid()->Rows(); ++row)
+        tracks.push_back(pane_->GridRowTrackId(row));
+    std::sort(tracks.begin(), tracks.end());
+    ASSERT_EQ(tracks.size(), 6u);
     pane_->empty_database_Click(); // answered No
     for (const QString& table : tables)
         EXPECT_FALSE(stored(table).isEmpty()) << table.toStdString();
+    EXPECT_TRUE(host_->deleted.empty());
 
     host_->answer = true;
     host_->messages.clear();
@@ -470,6 +492,8 @@ TEST_F(PaneCommands, EmptyingLeavesNoRowInAnyOfItsTablesAndKeepsOptions) {
     for (const QString& table : tables)
         EXPECT_TRUE(stored(table).isEmpty()) << table.toStdString();
     EXPECT_EQ(stored("Options"), options);
+    std::sort(host_->deleted.begin(), host_->deleted.end());
+    EXPECT_EQ(host_->deleted, tracks); // every track went, and the program hears of each
     EXPECT_EQ(host_->messages, (QStringList{": Are you sure you want to empty the catalogue \"" +
                                                 QFileInfo(host_->CatalogueFile()).fileName() +
                                                 "\"? Every track, artist and album in it will be deleted.",
@@ -484,6 +508,7 @@ TEST_F(PaneCommands, AnEmptyingThatFailsChangesNothingAndSaysSo) {
     pane_->empty_database_Click();
     EXPECT_EQ(stored("MediaFiles").size(), 6);
     EXPECT_EQ(stored("Album").size(), 3);
+    EXPECT_TRUE(host_->deleted.empty()); // nothing went
     ASSERT_EQ(host_->messages.size(), 2);
     EXPECT_TRUE(host_->messages[1].startsWith("Empty Database: ")) << host_->messages[1].toStdString();
     EXPECT_FALSE(host_->messages.contains("Completed successfully."));

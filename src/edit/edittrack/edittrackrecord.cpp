@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <utility>
 
 namespace {
 
@@ -273,11 +274,23 @@ void Form3::focusBoxOf(const QString& column) {
     }
 }
 
+const eCombobox* Form3::pickerOver(const QWidget* box) const {
+    const std::pair<const QWidget*, const eCombobox*> over[] = {
+        {Text1.value(1), eCombobox4}, {Text1.value(2), eCombobox5},  {Text1.value(4), eCombobox3},
+        {Text1.value(5), eCombobox6}, {Text1.value(12), eCombobox2}, {Text3.value(1), eCombobox1}};
+    for (const auto& [under, picker] : over)
+        if (under == box) return picker;
+    return nullptr;
+}
+
 QStringList Form3::editState() const {
     QStringList state;
+    // A box under a picker is left out (its place kept empty): the user sees and edits its
+    // picker, and the box takes the picker's choice behind the user's back (when the picker
+    // loses the focus), which is no edit of theirs.
     for (const QVector<QWidget*>* boxes : {&Text1, &Text3})
         for (const QWidget* box : *boxes)
-            state << BoxText(box);
+            state << (pickerOver(box) ? QString() : BoxText(box));
     for (const eCombobox* picker : {eCombobox1, eCombobox2, eCombobox3, eCombobox4, eCombobox5, eCombobox6})
         state << picker->text();
     state << (Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -288,14 +301,10 @@ int Form3::stateIndex(const QWidget* box) const {
     // editState() lists the boxes of Text1, then those of Text3, then the pickers 1 to 6; a field
     // with a picker over it is what its picker shows.
     const qsizetype pickers = Text1.size() + Text3.size();
-    const QWidget* const over[][2] = {{Text1.value(1), eCombobox4},  {Text1.value(2), eCombobox5},
-                                      {Text1.value(4), eCombobox3},  {Text1.value(5), eCombobox6},
-                                      {Text1.value(12), eCombobox2}, {Text3.value(1), eCombobox1}};
     const eCombobox* const order[] = {eCombobox1, eCombobox2, eCombobox3, eCombobox4, eCombobox5, eCombobox6};
-    for (const auto& pair : over)
-        if (pair[0] == box)
-            for (int i = 0; i < 6; ++i)
-                if (order[i] == pair[1]) return int(pickers + i);
+    if (const eCombobox* picker = pickerOver(box))
+        for (int i = 0; i < 6; ++i)
+            if (order[i] == picker) return int(pickers + i);
     qsizetype index = Text1.indexOf(const_cast<QWidget*>(box));
     if (index >= 0) return int(index);
     index = Text3.indexOf(const_cast<QWidget*>(box));

@@ -200,8 +200,10 @@ private:
     bool saveRecord();
     // Puts the focus on the box (or the picker over it) that holds the track column.
     void focusBoxOf(const QString& column);
-    // What the editable boxes, pickers and the cover tick hold now.
+    // What the editable boxes, pickers and the cover tick show now.
     QStringList editState() const;
+    // The picker that stands over the box and is edited in its place; nullptr for another box.
+    const eCombobox* pickerOver(const QWidget* box) const;
     // What a box held when the record was shown or saved ("" for another widget).
     QString shownValue(const QWidget* box) const;
     // Where editState() holds what the user sees of a box's field (its picker's text for a field
