@@ -185,6 +185,12 @@ SearchConditionResult SearchCondition::Build(const std::vector<SearchConditionRo
                 if (!b)
                     return refuse(i, QStringLiteral("Please, type True or False for ") + field + rowName(i) +
                                          QLatin1Char('.'));
+                // A whole number is held bare, as in a number column: one the engine cannot
+                // read is refused the same way.
+                const bool word = *b == QLatin1String("True") || *b == QLatin1String("False");
+                if (!word && !NumberFits(*b))
+                    return refuse(i, QStringLiteral("The number typed for ") + field + rowName(i) +
+                                         QStringLiteral(" has too many digits: please, type a smaller one."));
                 value = *b;
             }
         }

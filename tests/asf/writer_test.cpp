@@ -131,24 +131,41 @@ int inChild(bool asNobody, const std::function<int()>& body) {
 }
 
 // A folder the child of inChild(true, ...) can reach: a traversable folder of
-// its own outside the private scratch folder, holding `sub` owned by that user.
+// its own, holding `sub` owned by that user. The run's temporary folder may be
+// its runner's alone (mode 0700), so the system's folders are tried after it;
+// `why` says why none would do, and the test cannot run here.
 struct SharedDir {
-    std::string root, dir;
+    std::string root, dir, why;
     explicit SharedDir(const std::string& sub) {
-        // The system's temporary folder as the test program found it (the scratch root is private).
+        // The temporary folder as the test program found it (the scratch root is private).
         const char* system = std::getenv("CANTORRA_TEST_SYSTEM_TMPDIR");
-        std::string tmpl = std::string(system && *system ? system : std::filesystem::temp_directory_path().c_str()) +
-                           "/asf-writer-XXXXXX";
-        root = ::mkdtemp(tmpl.data());
-        ::chmod(root.c_str(), 0755);
-        dir = root + "/" + sub;
-        std::filesystem::create_directories(dir);
-        giveAway(dir);
+        const std::string first = system && *system ? system : std::filesystem::temp_directory_path().string();
+        for (const std::string& parent : {first, std::string("/tmp"), std::string("/var/tmp")}) {
+            std::string tmpl = parent + "/asf-writer-XXXXXX";
+            if (!::mkdtemp(tmpl.data())) continue;
+            root = tmpl;
+            ::chmod(root.c_str(), 0755);
+            dir = root + "/" + sub;
+            std::filesystem::create_directories(dir);
+            giveAway(dir);
+            const int reach = inChild(true, [&] { return ::access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : 1; });
+            if (reach == 0) return;
+            remove();
+            if (reach != 1) {
+                why = "the test cannot become user 65534 to write as another user";
+                return;
+            }
+        }
+        why = "no temporary folder user 65534 can write in (" + first + ", /tmp, /var/tmp)";
     }
-    ~SharedDir() {
+    ~SharedDir() { remove(); }
+    void remove() {
+        if (root.empty()) return;
         ::chmod(dir.c_str(), 0755);
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
+        root.clear();
+        dir.clear();
     }
     static void giveAway(const std::string& path) {
         if (::geteuid() == 0 && ::chown(path.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown " << path;
@@ -413,6 +430,7 @@ TEST(AsfWriter, NothingIsSavedWithoutAReadOfTheSameFile) {
 TEST(AsfWriter, AReadOnlyFolderOrFileLeavesTheFileAsItWas) {
     for (const bool folder : {true, false}) {
         SharedDir shared("music");
+        if (!shared.why.empty()) GTEST_SKIP() << shared.why;
         const std::string path = CopyCase("writer_order", shared.dir, "song.wma");
         SharedDir::giveAway(path);
         // A read-only folder with a writable file in it, or the other way round.

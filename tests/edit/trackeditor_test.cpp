@@ -222,6 +222,8 @@ TEST_F(TrackEditorTest, RemovedArtistPictureFileGoesOnlyFromThePictureFolderWhen
         db_->Execute(QStringLiteral("DELETE * FROM [MediaFiles]"));
         db_->Execute(QStringLiteral("DELETE * FROM [Artist]"));
         const QString stored = QLatin1String(c.stored);
+        // The read-only file a case before kept is written anew (only root may write over it).
+        QFile::remove(Artists() + QStringLiteral("/photo.png"));
         ASSERT_TRUE(WritePng(Artists() + QStringLiteral("/photo.png"), 0x0000FF));
         ASSERT_TRUE(WritePng(Artists() + QStringLiteral("/../outside.png"), 0x0000FF));
         QFile::setPermissions(Artists() + QStringLiteral("/photo.png"), QFile::ReadOwner); // read-only

@@ -136,30 +136,38 @@ TEST(SearchCondition, ValuesThatAreNotOfTheColumnsKindAreRefusedWithoutAnyText) 
 }
 
 // A number with more digits than the engine can hold is refused by name here, not left to the
-// engine's "Syntax error" when the statement runs; one digit fewer is a statement.
+// engine's "Syntax error" when the statement runs; one digit fewer is a statement. A Yes/No column
+// holds a typed whole number bare too, so the same holds there.
 TEST(SearchCondition, ANumberTooLongForTheEngineIsRefusedNamingItsColumn) {
     const QString nines308(308, QLatin1Char('9'));
     const QString nines309(309, QLatin1Char('9'));
+    const int number = SearchCondition::Numeric;
+    const int yesNo = SearchCondition::YesNo;
     struct Case {
+        int type;
         const char* op;
         QString value;
         bool refused;
     };
     const Case cases[] = {
-        {"=", nines309, true},
-        {"<>", QStringLiteral("-") + nines309, true},
-        {"Like", QString(400, QLatin1Char('1')), true}, // Like becomes =
-        {"=", nines309 + QStringLiteral(".5"), true},
-        {"=", nines308, false},
-        {"=", QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1"),
-         true},                           // nor a tiny one
-        {"Starts With", nines309, false}, // compared as quoted text
+        {number, "=", nines309, true},
+        {number, "<>", QStringLiteral("-") + nines309, true},
+        {number, "Like", QString(400, QLatin1Char('1')), true}, // Like becomes =
+        {number, "=", nines309 + QStringLiteral(".5"), true},
+        {number, "=", nines308, false},
+        {number, "=", QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1"),
+         true},                                   // nor a tiny one
+        {number, "Starts With", nines309, false}, // compared as quoted text
+        {yesNo, "<>", QString(310, QLatin1Char('1')), true},
+        {yesNo, "=", QStringLiteral("-") + nines309, true},
+        {yesNo, "=", nines308, false},
+        {yesNo, "<>", QStringLiteral("-1"), false},
+        {yesNo, "=", QStringLiteral(" No "), false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.op) + " " + c.value.left(20).toStdString());
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.op + " " + c.value.left(20).toStdString());
         const std::vector<Row> rows = {{"Rating", c.op, c.value, "and"}};
-        const SearchConditionResult r =
-            SearchCondition::Build(rows, [](const QString&) { return int(SearchCondition::Numeric); });
+        const SearchConditionResult r = SearchCondition::Build(rows, [&](const QString&) { return c.type; });
         EXPECT_EQ(r.refused(), c.refused);
         if (c.refused) {
             EXPECT_TRUE(r.message.contains(QLatin1String("Rating"))) << qPrintable(r.message);

@@ -326,6 +326,7 @@ TEST_F(FilesTest, ACompactionCopyChangedSinceItsRecordStays) {
         const char* what;
         std::function<void()> change;
         bool gone;
+        bool anotherUser = false; // only root can give a file away
     } cases[] = {
         {"unchanged", [] {}, true},
         {"written again in place (same device and inode)",
@@ -338,10 +339,11 @@ TEST_F(FilesTest, ACompactionCopyChangedSinceItsRecordStays) {
         {"its mode changed", [&] { ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0640), 0); },
          false},
         {"given to another user",
-         [&] { ASSERT_EQ(::chown(QFile::encodeName(copy).constData(), 65534, 65534), 0); }, false},
+         [&] { ASSERT_EQ(::chown(QFile::encodeName(copy).constData(), 65534, 65534), 0); }, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.anotherUser && ::geteuid() != 0) continue;
         {
             auto held = dao::DBEngine::OpenDatabase(path, true);
             dao::DBEngine::CompactDatabase(*held, copy);
@@ -390,6 +392,7 @@ TEST_F(FilesTest, ACompactionRefusesARecordPlaceThatIsNoFileOfTheUsers) {
     const struct {
         const char* what;
         std::function<void()> plant;
+        bool anotherUser = false; // only root can give a file away
     } cases[] = {
         {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0); }},
         {"a link", [&] { ASSERT_TRUE(QFile::link(elsewhere, record)); }},
@@ -400,10 +403,12 @@ TEST_F(FilesTest, ACompactionRefusesARecordPlaceThatIsNoFileOfTheUsers) {
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.close();
              ASSERT_EQ(::chown(QFile::encodeName(record).constData(), 65534, 65534), 0);
-         }},
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.anotherUser && ::geteuid() != 0) continue;
         c.plant();
         auto held = dao::DBEngine::OpenDatabase(path, true);
         QString message;
