@@ -7,6 +7,11 @@
 #include <QEvent>
 #include <QMediaDevices>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 namespace mci {
 
@@ -41,44 +46,84 @@ Watcher* watcher() {
     return w;
 }
 
-bool probing = false;
-bool lastProbe = true;
+// A sound server that stops answering (stopped, or its host gone silent) leaves Qt's engine
+// waiting on it without a bound: a stream's start waits until the server answers, and once the
+// client library's time-out (30 s) has failed the stream, for good. So the output is checked on a
+// thread of its own, and the window waits for the answer a bounded time only.
+constexpr int kAnswerMs = 4000;   // a check unanswered this long: the server is silent
+constexpr int kForeverMs = 40000; // past the client's time-out: the check's thread never returns
+
+enum class Answer { Works, Fails, Silent, Pending };
+
+struct Check {
+    std::atomic<int> result{-1}; // -1 until the check ends; then 1 when a stream started, else 0
+    QSemaphore ended;            // released once, when it ends
+    QElapsedTimer began;
+};
+
+// The last check begun (the window's thread only). A check the server never answers keeps its
+// thread, and the engine's stream, for the rest of the run: one for each play asked of a server
+// that stays silent past the client's time-out.
+std::shared_ptr<Check> lastCheck;
+
+void beginCheck() {
+    auto check = std::make_shared<Check>();
+    check->began.start();
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    QThread* thread = QThread::create([check, device] {
+        bool works = false;
+        if (!device.isNull()) {
+            QAudioFormat format;
+            format.setSampleRate(44100);
+            format.setChannelCount(2);
+            format.setSampleFormat(QAudioFormat::Int16);
+            QAudioSink sink(device, format);
+            works = sink.start() != nullptr && sink.error() == QAudio::NoError;
+            sink.stop();
+        }
+        check->result = works ? 1 : 0;
+        check->ended.release();
+    });
+    thread->setObjectName(QStringLiteral("Sound check"));
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    lastCheck = std::move(check);
+}
+
+// What a check of the output found. A call that may wait (a play) begins a check of its own unless
+// the one under way is young enough to wait for, and waits until `kAnswerMs` after its start; one
+// that may not (a watch while a track plays) takes the answer of the check under way, begun by an
+// earlier call, and begins one only when none is under way or the one under way will never end. An
+// answer is taken once: the next call checks anew.
+Answer checkOutput(bool mayWait) {
+    const bool underWay = lastCheck && lastCheck->result < 0;
+    if (!underWay || lastCheck->began.hasExpired(mayWait ? kAnswerMs : kForeverMs)) beginCheck();
+    const std::shared_ptr<Check> check = lastCheck;
+    if (mayWait && check->ended.tryAcquire(1, int(qMax<qint64>(0, kAnswerMs - check->began.elapsed()))))
+        check->ended.release();
+    if (check->result < 0) return check->began.hasExpired(kAnswerMs) ? Answer::Silent : Answer::Pending;
+    lastCheck.reset();
+    return check->result == 1 ? Answer::Works : Answer::Fails;
+}
 
 } // namespace
 
 void WatchSoundOutput() {
-    static bool warmed = false;
-    if (!watcher() || warmed) return;
-    warmed = true;
-    // The first stream makes Qt's engine, on this thread.
-    if (!QMediaDevices::audioOutputs().isEmpty()) SoundOutputWorks();
+    // Asking for the outputs makes Qt's engine, on this thread.
+    if (watcher()) QMediaDevices::audioOutputs();
 }
 
 bool SoundOutputWorks() {
-    // Stopping a sink may let events run; a check asked from inside one has the last answer.
-    if (probing) return lastProbe;
-    probing = true;
-    bool works = false;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (!device.isNull()) {
-        QAudioFormat format;
-        format.setSampleRate(44100);
-        format.setChannelCount(2);
-        format.setSampleFormat(QAudioFormat::Int16);
-        QAudioSink sink(device, format);
-        works = sink.start() != nullptr && sink.error() == QAudio::NoError;
-        sink.stop();
-    }
-    lastProbe = works;
-    probing = false;
-    return works;
+    return checkOutput(true) == Answer::Works;
 }
 
 bool RestoreSoundOutput() {
     WatchSoundOutput();
-    if (SoundOutputWorks()) return true;
+    const Answer now = checkOutput(true);
+    if (now == Answer::Works) return true;
     Watcher* w = watcher();
-    if (!w) return false;
+    // A silent server is not connected to: the engine's connect would wait on it without a bound.
+    if (!w || now != Answer::Fails) return false;
     // A new connection each (the failed one is left as it is, its thread maybe blocked).
     const QList<QPointer<QObject>> engines = w->engines;
     for (const QPointer<QObject>& e : engines)
@@ -91,8 +136,22 @@ quint64 SoundOutputFailures() {
     return w ? w->failures : 0;
 }
 
-bool SoundOutputLostSince(quint64 failuresAtStart) {
-    return SoundOutputFailures() != failuresAtStart || !SoundOutputWorks();
+std::optional<bool> SoundOutputLostSince(quint64 failuresAtStart) {
+    if (SoundOutputFailures() != failuresAtStart) return true;
+    switch (checkOutput(false)) {
+    case Answer::Works:
+        return false;
+    case Answer::Pending:
+        return std::nullopt;
+    case Answer::Fails:
+    case Answer::Silent:
+        break;
+    }
+    return true;
+}
+
+bool SoundServerSilent() {
+    return lastCheck && lastCheck->result < 0 && lastCheck->began.hasExpired(kAnswerMs);
 }
 
 bool StillWatch::StoodStill(qint64 played) {
