@@ -577,7 +577,10 @@ public:
         QStringList still;
         for (size_t i = 0; i < slices_.size(); ++i)
             if (slices_[i].first == slices_[i].second && i + 1 < slices_.size())
-                still << QStringLiteral("%1: slice %2 of %3").arg(QString::fromStdString(what_)).arg(i + 1).arg(slices_.size());
+                still << QStringLiteral("%1: slice %2 of %3")
+                             .arg(QString::fromStdString(what_))
+                             .arg(i + 1)
+                             .arg(slices_.size());
         return still.join(QStringLiteral("; "));
     }
 
@@ -653,7 +656,8 @@ TEST_F(RealPlayback, ASoundServerThatStopsAnsweringNeverHoldsTheWindow) {
     const struct {
         const char* backEnd;
         std::vector<Item> items;
-    } runs[] = {{"gstreamer", {{"a file", ids[0]}, {"a CD track", ids[1]}}}, {"ffmpeg", {{"a CD track", ids[1]}}}};
+    } runs[] = {{"gstreamer", {{"a file", ids[0]}, {"a CD track", ids[1]}}},
+                {"ffmpeg", {{"a CD track", ids[1]}}}};
 
     for (const auto& run : runs) {
         EXPECT_EXIT(
@@ -686,14 +690,16 @@ TEST_F(RealPlayback, ASoundServerThatStopsAnsweringNeverHoldsTheWindow) {
                         return failures.isEmpty();
                     };
                     // Each step of the window's, and the loop's turns meanwhile.
-                    const auto step = [&](const Item& item, const char* what, const std::function<void()>& act) {
+                    const auto step = [&](const Item& item, const char* what,
+                                          const std::function<void()>& act) {
                         const std::string name = std::string(item.what) + ": " + what;
                         watchdog.Step(name);
                         turns.Begin(name);
                         act();
                         QTest::qWait(LoopTurns::kSliceMs + 500); // a slice of its own after the step
                         const QString still = turns.StillSlices();
-                        if (!still.isEmpty()) fail(item.what, QStringLiteral("the window stood still: ") + still);
+                        if (!still.isEmpty())
+                            fail(item.what, QStringLiteral("the window stood still: ") + still);
                     };
                     for (const Item& item : run.items) {
                         fx_->host->messages.clear();

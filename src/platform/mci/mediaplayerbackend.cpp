@@ -186,13 +186,11 @@ unsigned long MediaPlayerBackend::Execute(const Command& c, QString& reply) {
         devices_.erase(it);
         return kNoError;
     }
-    // A silenced player is not touched while its server may still be silent.
-    if (d.silenced && verb != QLatin1String("status") && verb != QLatin1String("where")) {
-        if (verb == QLatin1String("play")) return kErrSoundOutputLost;
-        if (verb == QLatin1String("pause") || verb == QLatin1String("resume") ||
-            verb == QLatin1String("stop") || verb == QLatin1String("seek"))
-            return kNoError;
-    }
+    // A silenced player's state is not changed while its server may still be silent; it stands
+    // stopped (a play answers that the output was lost).
+    if (d.silenced && (verb == QLatin1String("pause") || verb == QLatin1String("resume") ||
+                       verb == QLatin1String("stop") || verb == QLatin1String("seek")))
+        return kNoError;
     if (verb == QLatin1String("play")) return play(d, c);
     if (verb == QLatin1String("pause")) {
         if (d.player->playbackState() == QMediaPlayer::PlayingState) {
