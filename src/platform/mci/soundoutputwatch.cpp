@@ -52,6 +52,7 @@ Watcher* watcher() {
 // thread of its own, and the window waits for the answer a bounded time only.
 constexpr int kAnswerMs = 4000;   // a check unanswered this long: the server is silent
 constexpr int kForeverMs = 40000; // past the client's time-out: the check's thread never returns
+constexpr int kFreshMs = 10000;   // an answer taken later than this after its check began is stale
 
 enum class Answer { Works, Fails, Silent, Pending };
 
@@ -66,22 +67,24 @@ struct Check {
 // that stays silent past the client's time-out.
 std::shared_ptr<Check> lastCheck;
 
+bool streamStarts(const QAudioDevice& device) {
+    if (device.isNull()) return false;
+    QAudioFormat format;
+    format.setSampleRate(44100);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Int16);
+    QAudioSink sink(device, format);
+    const bool works = sink.start() != nullptr && sink.error() == QAudio::NoError;
+    sink.stop();
+    return works;
+}
+
 void beginCheck() {
     auto check = std::make_shared<Check>();
     check->began.start();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     QThread* thread = QThread::create([check, device] {
-        bool works = false;
-        if (!device.isNull()) {
-            QAudioFormat format;
-            format.setSampleRate(44100);
-            format.setChannelCount(2);
-            format.setSampleFormat(QAudioFormat::Int16);
-            QAudioSink sink(device, format);
-            works = sink.start() != nullptr && sink.error() == QAudio::NoError;
-            sink.stop();
-        }
-        check->result = works ? 1 : 0;
+        check->result = streamStarts(device) ? 1 : 0;
         check->ended.release();
     });
     thread->setObjectName(QStringLiteral("Sound check"));
@@ -91,13 +94,18 @@ void beginCheck() {
 }
 
 // What a check of the output found. A call that may wait (a play) begins a check of its own unless
-// the one under way is young enough to wait for, and waits until `kAnswerMs` after its start; one
-// that may not (a watch while a track plays) takes the answer of the check under way, begun by an
-// earlier call, and begins one only when none is under way or the one under way will never end. An
-// answer is taken once: the next call checks anew.
+// the one under way is young enough to wait for, and waits until `kAnswerMs` after its start. One
+// that may not (a watch while a track plays) takes the answer of the check an earlier call began,
+// once it has come, and begins one only when there is none to take: none under way, an answer
+// gone stale, or a check that will never end. An answer is taken once.
 Answer checkOutput(bool mayWait) {
-    const bool underWay = lastCheck && lastCheck->result < 0;
-    if (!underWay || lastCheck->began.hasExpired(mayWait ? kAnswerMs : kForeverMs)) beginCheck();
+    bool useLast = false;
+    if (lastCheck) {
+        const bool answered = lastCheck->result >= 0;
+        const qint64 age = lastCheck->began.elapsed();
+        useLast = mayWait ? !answered && age < kAnswerMs : age < (answered ? kFreshMs : kForeverMs);
+    }
+    if (!useLast) beginCheck();
     const std::shared_ptr<Check> check = lastCheck;
     if (mayWait && check->ended.tryAcquire(1, int(qMax<qint64>(0, kAnswerMs - check->began.elapsed()))))
         check->ended.release();
@@ -106,11 +114,26 @@ Answer checkOutput(bool mayWait) {
     return check->result == 1 ? Answer::Works : Answer::Fails;
 }
 
+// A stream started and stopped on this thread. Stopping a sink may let events run; a check asked
+// from inside one has the last answer.
+bool streamStartsHere() {
+    static bool starting = false;
+    static bool lastAnswer = true;
+    if (starting) return lastAnswer;
+    starting = true;
+    lastAnswer = streamStarts(QMediaDevices::defaultAudioOutput());
+    starting = false;
+    return lastAnswer;
+}
+
 } // namespace
 
 void WatchSoundOutput() {
-    // Asking for the outputs makes Qt's engine, on this thread.
-    if (watcher()) QMediaDevices::audioOutputs();
+    static bool warmed = false;
+    if (!watcher() || warmed) return;
+    warmed = true;
+    // The first stream makes Qt's engine, on this thread.
+    if (!QMediaDevices::audioOutputs().isEmpty()) streamStartsHere();
 }
 
 bool SoundOutputWorks() {
@@ -128,7 +151,9 @@ bool RestoreSoundOutput() {
     const QList<QPointer<QObject>> engines = w->engines;
     for (const QPointer<QObject>& e : engines)
         if (e) QMetaObject::invokeMethod(e, "prepare", Qt::DirectConnection);
-    return SoundOutputWorks();
+    // The new connection takes a stream on this thread (a check's thread finds the engine not
+    // ready yet); the server has just answered the connection.
+    return streamStartsHere();
 }
 
 quint64 SoundOutputFailures() {

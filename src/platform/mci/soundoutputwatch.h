@@ -24,8 +24,8 @@
 
 namespace mci {
 
-// Starts watching (needs the application object, and comes before the first player): Qt's engine
-// is made on this thread, and every failure of its connection is counted from now on.
+// Starts watching (once; needs the application object, and comes before the first player): Qt's
+// engine is made on this thread, and every failure of its connection is counted from now on.
 void WatchSoundOutput();
 
 // True when a stream can be started on the default sound output now; false also when the server
@@ -33,7 +33,8 @@ void WatchSoundOutput();
 bool SoundOutputWorks();
 
 // True when the sound output works, after giving Qt's engine a new connection where its own had
-// failed; false while there is still no server.
+// failed (that connection, and a stream on it, are made on this thread: the server has just
+// answered); false while there is still no server, or it does not answer.
 bool RestoreSoundOutput();
 
 // How many times the connection to the sound server failed (or its outputs changed) since the
