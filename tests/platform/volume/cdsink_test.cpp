@@ -2,7 +2,8 @@
 // null sink, so Qt Multimedia's sink plays the frames of a CUE image in real time. The play
 // panel's timer asks the device for its status, closes it and opens the next track, as it does
 // with Repeat on; none of it runs inside a sink's deletion (Qt's PulseAudio sink lets the event
-// loop run there), as no sink is deleted on the window's thread while the server works.
+// loop run there), as after the first play no sink is deleted on the window's thread while the
+// server works.
 #include "cdaudiodevice.h"
 #include "cdaudiosink.h"
 #include "cueimage.h"
