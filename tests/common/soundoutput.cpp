@@ -17,9 +17,18 @@ NullSinkSound::~NullSinkSound() {
 
 void NullSinkSound::Stop() {
     if (server_.state() == QProcess::NotRunning) return;
+    Continue(); // a stopped server would not see the end asked of it
     server_.terminate();
     if (!server_.waitForFinished(5000)) server_.kill();
     server_.waitForFinished(5000);
+}
+
+void NullSinkSound::Freeze() {
+    if (server_.state() != QProcess::NotRunning) ::kill(pid_t(server_.processId()), SIGSTOP);
+}
+
+void NullSinkSound::Continue() {
+    if (server_.state() != QProcess::NotRunning) ::kill(pid_t(server_.processId()), SIGCONT);
 }
 
 bool NullSinkSound::Missing() {

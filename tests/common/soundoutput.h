@@ -21,6 +21,10 @@ public:
     bool Start(QString* why);
     // Ends the server, as a sound server goes away under its clients.
     void Stop();
+    // Stops the server without ending it (SIGSTOP), as a server that no longer answers its
+    // clients while their connections stay open; Continue lets it go on (SIGCONT).
+    void Freeze();
+    void Continue();
     // True when the programs are missing (a reason to skip, not to fail).
     static bool Missing();
     // The variables that lead a PulseAudio client (Qt Multimedia, GStreamer) to this server:

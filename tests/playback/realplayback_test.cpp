@@ -4,7 +4,8 @@
 // Without an audio device GStreamer plays into a sink that keeps real time.
 // With a sound output of the test's own (a PulseAudio null sink), a list of
 // files under accented and plain names plays round on both of Qt's back ends, and a file or a CD
-// track whose sound server goes away stops, says so, and plays again once the server is back.
+// track whose sound server goes away stops, says so, and plays again once the server is back; one
+// whose server stops answering never holds the window.
 #include "cdaudiodevice.h"
 #include "cdaudiosink.h"
 #include "cueimage.h"
@@ -18,6 +19,7 @@
 #include "slider/dmslider.h"
 #include "soundoutput.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -33,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -536,6 +539,216 @@ TEST_F(RealPlayback, ALostSoundOutputStopsTheTrackAndTheNextPlayPlaysOnceItIsBac
             },
             ::testing::ExitedWithCode(0), "")
             << backEnd;
+    }
+    qunsetenv("CANTORRA_CD_IMAGES");
+}
+
+// Counts the turns of the window's event loop (the ticks of a 50-ms timer on it) from a thread of
+// its own, in slices of five seconds from each Begin: a slice without a turn is a stretch in which
+// the window answered nothing. A loop that has stood still for half a minute is taken as stuck for
+// good: the process ends with a failure, naming where.
+class LoopTurns {
+public:
+    static constexpr int kSliceMs = 5000;
+
+    LoopTurns() : sampler_([this] { sample(); }) {
+        QObject::connect(&tick_, &QTimer::timeout, [this] { ++turns_; });
+        tick_.start(50);
+    }
+    ~LoopTurns() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        wake_.notify_all();
+        sampler_.join();
+    }
+    // Counts anew from now, under `what`.
+    void Begin(const std::string& what) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        what_ = what;
+        begun_ = std::chrono::steady_clock::now();
+        slices_.clear();
+    }
+    // The slices since Begin in which the loop did not turn ("what: slice n of m"); empty when it
+    // turned in each. A slice still running counts once it has turned.
+    QString StillSlices() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        QStringList still;
+        for (size_t i = 0; i < slices_.size(); ++i)
+            if (slices_[i].first == slices_[i].second && i + 1 < slices_.size())
+                still << QStringLiteral("%1: slice %2 of %3")
+                             .arg(QString::fromStdString(what_))
+                             .arg(i + 1)
+                             .arg(slices_.size());
+        return still.join(QStringLiteral("; "));
+    }
+
+private:
+    void sample() {
+        using namespace std::chrono;
+        std::unique_lock<std::mutex> lock(mutex_);
+        long last = turns_;
+        auto lastMoved = steady_clock::now();
+        while (!wake_.wait_for(lock, milliseconds(100), [this] { return finished_; })) {
+            const long now = turns_;
+            const auto at = steady_clock::now();
+            if (now != last) {
+                last = now;
+                lastMoved = at;
+            } else if (at - lastMoved > seconds(30)) {
+                std::fprintf(stderr, "the window stood still for 30 s: %s\n", what_.c_str());
+                std::_Exit(6);
+            }
+            // [turns at the slice's start, turns at its last sample]
+            const size_t slice = size_t(duration_cast<milliseconds>(at - begun_).count() / kSliceMs);
+            while (slices_.size() <= slice)
+                slices_.emplace_back(now, now);
+            slices_[slice].second = now;
+        }
+    }
+
+    QTimer tick_;
+    std::atomic<long> turns_{0};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool finished_ = false;
+    std::string what_ = "start";
+    std::chrono::steady_clock::time_point begun_ = std::chrono::steady_clock::now();
+    std::vector<std::pair<long, long>> slices_;
+    std::thread sampler_;
+};
+
+// A sound server that stops answering (stopped with SIGSTOP, its clients' connections left open)
+// for longer than its clients' time-out, while a file and a CD track (a CUE/BIN image) play on the
+// default back end and while a CD track plays on the ffmpeg one: the window's event loop turns all
+// through the stall; the track stops and a message names the sound output (nothing heard can go
+// on while the server is silent); the user's Stop and the playback's part of the exit sequence
+// return while the server is still silent; once the server answers again the loop turns and the
+// next play plays. Each back end in a child process of its own, with a server of its own.
+TEST_F(RealPlayback, ASoundServerThatStopsAnsweringNeverHoldsTheWindow) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Longer than the client library's time-out (30 s), after which Qt waited for good.
+    constexpr int kStallMs = 40000;
+    ASSERT_TRUE(makeTone(folder_ + "/long.ogg", 120, 550));
+    const QString cue =
+        cdtest::WriteCueImage(fx_->dir.path(), QStringLiteral("disc"), cdtest::Seconds({120, 30}));
+    ASSERT_FALSE(cue.isEmpty());
+    qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue));
+    const QString serial = fx_->host->DriveSerialNumber(cue);
+    ASSERT_FALSE(serial.isEmpty());
+    TrackRow file = tone("Long", "long.ogg");
+    file.length = QStringLiteral("2:00");
+    TrackRow track{QStringLiteral("Track 1"), QStringLiteral("Disc")};
+    track.folder = cue;
+    track.file = QStringLiteral("Track01.cda");
+    track.format = QStringLiteral("AudioCD");
+    track.length = QStringLiteral("02:00");
+    track.cdSerial = serial;
+    track.trackNo = 1;
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {file, track});
+    fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
+    struct Item {
+        const char* what;
+        qint32 id;
+    };
+    const struct {
+        const char* backEnd;
+        std::vector<Item> items;
+    } runs[] = {{"gstreamer", {{"a file", ids[0]}, {"a CD track", ids[1]}}},
+                {"ffmpeg", {{"a CD track", ids[1]}}}};
+
+    for (const auto& run : runs) {
+        EXPECT_EXIT(
+            {
+                int code = 0;
+                {
+                    Watchdog watchdog(600);
+                    qputenv("QT_MEDIA_BACKEND", run.backEnd);
+                    NullSinkSound sound;
+                    QString why;
+                    if (!sound.Start(&why)) {
+                        std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
+                        std::_Exit(4);
+                    }
+                    sound.UseInThisProcess();
+                    mci::SetCdAudioHandler(volume::CdAudioSendString);
+                    volume::SetCdAudioOutput(volume::MakeCdAudioSink);
+                    PlaybackCommands& cmd = *fx_->commands;
+                    PlaybackControls& ui = fx_->panel->controls;
+                    LoopTurns turns;
+                    QStringList failures;
+                    const auto fail = [&](const char* what, const QString& why) {
+                        failures << QString::fromLatin1(what) + QStringLiteral(": ") + why;
+                    };
+                    const auto playsWithSound = [&](const char* what) {
+                        if (!waitFor([&] { return ui.RozadSlider1->Value() > 0; }, kLong))
+                            fail(what, QStringLiteral("the position never moved: ") + fx_->host->status[3]);
+                        else if (!waitFor([&] { return sound.Streams() > 0; }, kLong))
+                            fail(what, QStringLiteral("no stream in the sink"));
+                        return failures.isEmpty();
+                    };
+                    // Each step of the window's, and the loop's turns meanwhile.
+                    const auto step = [&](const Item& item, const char* what,
+                                          const std::function<void()>& act) {
+                        const std::string name = std::string(item.what) + ": " + what;
+                        watchdog.Step(name);
+                        turns.Begin(name);
+                        act();
+                        QTest::qWait(LoopTurns::kSliceMs + 500); // a slice of its own after the step
+                        const QString still = turns.StillSlices();
+                        if (!still.isEmpty())
+                            fail(item.what, QStringLiteral("the window stood still: ") + still);
+                    };
+                    for (const Item& item : run.items) {
+                        fx_->host->messages.clear();
+                        watchdog.Step(std::string(item.what) + ": play");
+                        cmd.setCurrentTrackID(item.id);
+                        cmd.TavButton2_Click(2);
+                        if (!playsWithSound(item.what)) break;
+
+                        step(item, "the server stops answering", [&] {
+                            sound.Freeze();
+                            QTest::qWait(kStallMs);
+                        });
+                        const QStringList said = fx_->host->messages;
+                        if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
+                            fail(item.what, QStringLiteral("said: ") + said.join(QLatin1Char('|')) +
+                                                QStringLiteral("; the panel says ") + fx_->host->status[3]);
+                        step(item, "Stop while the server is silent", [&] { cmd.stop_menu_Click(); });
+                        step(item, "the exit's playback steps while the server is silent", [&] {
+                            cmd.CloseMMControl1();
+                            MciClose();
+                            cmd.StopTimer1();
+                            mci::mciSendString(QStringLiteral("stop cd"), nullptr, 0);
+                            mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
+                        });
+                        step(item, "the server answers again", [&] { sound.Continue(); });
+
+                        fx_->host->messages.clear();
+                        watchdog.Step(std::string(item.what) + ": play again");
+                        cmd.setCurrentTrackID(item.id);
+                        cmd.TavButton2_Click(2);
+                        if (!fx_->host->messages.isEmpty())
+                            fail(item.what, QStringLiteral("the next play said: ") +
+                                                fx_->host->messages.join(QLatin1Char('|')));
+                        playsWithSound(item.what);
+                        watchdog.Step(std::string(item.what) + ": Stop");
+                        cmd.stop_menu_Click();
+                        if (!failures.isEmpty()) break;
+                    }
+                    std::fprintf(stderr, "%s: %s\n", run.backEnd,
+                                 failures.isEmpty() ? "all held"
+                                                    : qPrintable(failures.join(QStringLiteral("; "))));
+                    code = failures.isEmpty() ? 0 : 3;
+                    volume::SetCdAudioOutput(nullptr);
+                    mci::SetCdAudioHandler(nullptr);
+                }
+                std::_Exit(code);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << run.backEnd;
     }
     qunsetenv("CANTORRA_CD_IMAGES");
 }

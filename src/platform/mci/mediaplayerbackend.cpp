@@ -41,6 +41,9 @@ struct MediaPlayerBackend::Device {
     bool atEnd = false; // a play from the end: stopped there, as the end of the file leaves it
     // The sound output went away while it played: the device stands stopped, and says so.
     bool lost = false;
+    // Lost to a server that does not answer: GStreamer's every change of the player's state waits
+    // on that server, so the player is muted and left as it is until the server answers again.
+    bool silenced = false;
     qint64 lostAt = 0;
     bool failedPlaying = false; // the player reported an error while it played
     quint64 failuresAtPlay = 0; // the sound server's failures counted when the play began
@@ -167,6 +170,8 @@ unsigned long MediaPlayerBackend::Execute(const Command& c, QString& reply) {
     if (c.device.isEmpty()) return kErrMissingDeviceName;
     if (verb == QLatin1String("close") && !c.quoted &&
         c.device.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
+        for (auto& device : devices_)
+            park(std::move(device.second));
         devices_.clear();
         return kNoError;
     }
@@ -177,9 +182,15 @@ unsigned long MediaPlayerBackend::Execute(const Command& c, QString& reply) {
     }
     Device& d = *it->second;
     if (verb == QLatin1String("close")) {
+        park(std::move(it->second));
         devices_.erase(it);
         return kNoError;
     }
+    // A silenced player's state is not changed while its server may still be silent; it stands
+    // stopped (a play answers that the output was lost).
+    if (d.silenced && (verb == QLatin1String("pause") || verb == QLatin1String("resume") ||
+                       verb == QLatin1String("stop") || verb == QLatin1String("seek")))
+        return kNoError;
     if (verb == QLatin1String("play")) return play(d, c);
     if (verb == QLatin1String("pause")) {
         if (d.player->playbackState() == QMediaPlayer::PlayingState) {
@@ -220,6 +231,8 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     // After the sound server went away, Qt's connection to it is made again here; without one a
     // player would play into nothing (ffmpeg's would end the program).
     if (!SoundOutputMissing() && !RestoreSoundOutput()) return kErrSoundOutputLost;
+    // The server answers: the players silenced while it did not can be stopped now.
+    parked_.clear();
 
     // A seek then plays on through the same sound output (sinkclock.h).
     if (onGStreamer()) ClockPlayersBySink();
@@ -338,7 +351,11 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
         if (!d.lost && outputLost(d)) {
             d.lost = true;
             d.lostAt = d.player->position();
-            d.player->stop();
+            d.silenced = onGStreamer() && SoundServerSilent();
+            if (d.silenced)
+                d.audio->setMuted(true);
+            else
+                d.player->stop();
             d.stopped = true;
             d.paused = false;
         }
@@ -389,11 +406,17 @@ bool MediaPlayerBackend::outputLost(Device& d) {
         if (s == QMediaPlayer::StalledMedia || s == QMediaPlayer::LoadingMedia) d.still.Reset();
         if (!d.still.StoodStill(d.player->position())) return false;
     }
-    if (SoundOutputLostSince(d.failuresAtPlay)) return true;
+    const std::optional<bool> lost = SoundOutputLostSince(d.failuresAtPlay);
+    if (!lost) return false; // asked again at the next status, once the check has its answer
+    if (*lost) return true;
     // The output takes sound, yet the player stands still: a GStreamer sink stuck on its clock.
     // Once for each play command: a sink that stands still again is left as it is.
     if (!d.failedPlaying && !d.renewed && onGStreamer()) d.renewSoundOutput();
     return false;
+}
+
+void MediaPlayerBackend::park(std::unique_ptr<Device> device) {
+    if (device && device->silenced) parked_.push_back(std::move(device));
 }
 
 unsigned long MediaPlayerBackend::set(Device& d, const Command& c) {

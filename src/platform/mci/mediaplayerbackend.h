@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace mci {
 
@@ -46,7 +47,12 @@ private:
     // still, and the sound server failed meanwhile or takes no stream now.
     static bool outputLost(Device& d);
 
+    // Keeps a closed device whose player was silenced (its server did not answer) until an open
+    // finds the server answering; any other goes at once.
+    void park(std::unique_ptr<Device> device);
+
     std::map<QString, std::unique_ptr<Device>> devices_;
+    std::vector<std::unique_ptr<Device>> parked_;
     int openTimeoutMs_ = 15000;
 };
 

@@ -7,6 +7,11 @@
 #include <QEvent>
 #include <QMediaDevices>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 namespace mci {
 
@@ -41,8 +46,85 @@ Watcher* watcher() {
     return w;
 }
 
-bool probing = false;
-bool lastProbe = true;
+// A sound server that stops answering (stopped, or its host gone silent) leaves Qt's engine
+// waiting on it without a bound: a stream's start waits until the server answers, and once the
+// client library's time-out (30 s) has failed the stream, for good. So the output is checked on a
+// thread of its own, and the window waits for the answer a bounded time only.
+constexpr int kAnswerMs = 4000;   // a check unanswered this long: the server is silent
+constexpr int kForeverMs = 40000; // past the client's time-out: the check's thread never returns
+constexpr int kFreshMs = 10000;   // an answer taken later than this after its check began is stale
+
+enum class Answer { Works, Fails, Silent, Pending };
+
+struct Check {
+    std::atomic<int> result{-1}; // -1 until the check ends; then 1 when a stream started, else 0
+    QSemaphore ended;            // released once, when it ends
+    QElapsedTimer began;
+};
+
+// The last check begun (the window's thread only). A check the server never answers keeps its
+// thread, and the engine's stream, for the rest of the run: one for each play asked of a server
+// that stays silent past the client's time-out.
+std::shared_ptr<Check> lastCheck;
+
+bool streamStarts(const QAudioDevice& device) {
+    if (device.isNull()) return false;
+    QAudioFormat format;
+    format.setSampleRate(44100);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Int16);
+    QAudioSink sink(device, format);
+    const bool works = sink.start() != nullptr && sink.error() == QAudio::NoError;
+    sink.stop();
+    return works;
+}
+
+void beginCheck() {
+    auto check = std::make_shared<Check>();
+    check->began.start();
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    QThread* thread = QThread::create([check, device] {
+        check->result = streamStarts(device) ? 1 : 0;
+        check->ended.release();
+    });
+    thread->setObjectName(QStringLiteral("Sound check"));
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    lastCheck = std::move(check);
+}
+
+// What a check of the output found. A call that may wait (a play) begins a check of its own unless
+// the one under way is young enough to wait for, and waits until `kAnswerMs` after its start. One
+// that may not (a watch while a track plays) takes the answer of the check an earlier call began,
+// once it has come, and begins one only when there is none to take: none under way, an answer
+// gone stale, or a check that will never end. An answer is taken once.
+Answer checkOutput(bool mayWait) {
+    bool useLast = false;
+    if (lastCheck) {
+        const bool answered = lastCheck->result >= 0;
+        const qint64 age = lastCheck->began.elapsed();
+        useLast = mayWait ? !answered && age < kAnswerMs : age < (answered ? kFreshMs : kForeverMs);
+    }
+    if (!useLast) beginCheck();
+    const std::shared_ptr<Check> check = lastCheck;
+    if (mayWait && check->ended.tryAcquire(1, int(qMax<qint64>(0, kAnswerMs - check->began.elapsed()))))
+        check->ended.release();
+    if (check->result < 0) return check->began.hasExpired(kAnswerMs) ? Answer::Silent : Answer::Pending;
+    lastCheck.reset();
+    return check->result == 1 ? Answer::Works : Answer::Fails;
+}
+
+// A stream started and stopped on this thread. Stopping a sink may let events run; a check asked
+// from inside one has the last answer.
+bool streamStartsHere() {
+    static bool starting = false;
+    static bool lastAnswer = true;
+    if (starting) return lastAnswer;
+    starting = true;
+    lastAnswer = streamStarts(QMediaDevices::defaultAudioOutput());
+    starting = false;
+    return lastAnswer;
+}
 
 } // namespace
 
@@ -51,39 +133,27 @@ void WatchSoundOutput() {
     if (!watcher() || warmed) return;
     warmed = true;
     // The first stream makes Qt's engine, on this thread.
-    if (!QMediaDevices::audioOutputs().isEmpty()) SoundOutputWorks();
+    if (!QMediaDevices::audioOutputs().isEmpty()) streamStartsHere();
 }
 
 bool SoundOutputWorks() {
-    // Stopping a sink may let events run; a check asked from inside one has the last answer.
-    if (probing) return lastProbe;
-    probing = true;
-    bool works = false;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (!device.isNull()) {
-        QAudioFormat format;
-        format.setSampleRate(44100);
-        format.setChannelCount(2);
-        format.setSampleFormat(QAudioFormat::Int16);
-        QAudioSink sink(device, format);
-        works = sink.start() != nullptr && sink.error() == QAudio::NoError;
-        sink.stop();
-    }
-    lastProbe = works;
-    probing = false;
-    return works;
+    return checkOutput(true) == Answer::Works;
 }
 
 bool RestoreSoundOutput() {
     WatchSoundOutput();
-    if (SoundOutputWorks()) return true;
+    const Answer now = checkOutput(true);
+    if (now == Answer::Works) return true;
     Watcher* w = watcher();
-    if (!w) return false;
+    // A silent server is not connected to: the engine's connect would wait on it without a bound.
+    if (!w || now != Answer::Fails) return false;
     // A new connection each (the failed one is left as it is, its thread maybe blocked).
     const QList<QPointer<QObject>> engines = w->engines;
     for (const QPointer<QObject>& e : engines)
         if (e) QMetaObject::invokeMethod(e, "prepare", Qt::DirectConnection);
-    return SoundOutputWorks();
+    // The new connection takes a stream on this thread (a check's thread finds the engine not
+    // ready yet); the server has just answered the connection.
+    return streamStartsHere();
 }
 
 quint64 SoundOutputFailures() {
@@ -91,8 +161,22 @@ quint64 SoundOutputFailures() {
     return w ? w->failures : 0;
 }
 
-bool SoundOutputLostSince(quint64 failuresAtStart) {
-    return SoundOutputFailures() != failuresAtStart || !SoundOutputWorks();
+std::optional<bool> SoundOutputLostSince(quint64 failuresAtStart) {
+    if (SoundOutputFailures() != failuresAtStart) return true;
+    switch (checkOutput(false)) {
+    case Answer::Works:
+        return false;
+    case Answer::Pending:
+        return std::nullopt;
+    case Answer::Fails:
+    case Answer::Silent:
+        break;
+    }
+    return true;
+}
+
+bool SoundServerSilent() {
+    return lastCheck && lastCheck->result < 0 && lastCheck->began.hasExpired(kAnswerMs);
 }
 
 bool StillWatch::StoodStill(qint64 played) {

@@ -8,6 +8,10 @@
 // used it: a player's audio thread hangs, and the window with it when it deletes the player; the
 // window's own thread hangs at once.
 //
+// A server that stops answering without going away (stopped, or on a host gone silent) leaves a
+// stream's start in Qt's engine waiting for it, and for good once the client's time-out failed the
+// stream: the output is checked on a thread of its own, and the window waits a few seconds at most.
+//
 // WatchSoundOutput makes the engine on the window's thread and keeps its answer to a failure from
 // running (counting the failure instead); RestoreSoundOutput gives the engine a new connection
 // once the server is back.
@@ -16,17 +20,21 @@
 #include <QElapsedTimer>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace mci {
 
 // Starts watching (once; needs the application object, and comes before the first player): Qt's
 // engine is made on this thread, and every failure of its connection is counted from now on.
 void WatchSoundOutput();
 
-// True when a stream can be started on the default sound output now.
+// True when a stream can be started on the default sound output now; false also when the server
+// leaves the check unanswered for a few seconds.
 bool SoundOutputWorks();
 
 // True when the sound output works, after giving Qt's engine a new connection where its own had
-// failed; false while there is still no server.
+// failed (that connection, and a stream on it, are made on this thread: the server has just
+// answered); false while there is still no server, or it does not answer.
 bool RestoreSoundOutput();
 
 // How many times the connection to the sound server failed (or its outputs changed) since the
@@ -34,8 +42,13 @@ bool RestoreSoundOutput();
 quint64 SoundOutputFailures();
 
 // True when the sound output went away since `failuresAtStart` was counted: the connection
-// failed since, or no stream starts now.
-bool SoundOutputLostSince(quint64 failuresAtStart);
+// failed since, or no stream starts now, or the server leaves the check unanswered for a few
+// seconds. Never waits: no answer while the check (begun by the first call) is under way.
+std::optional<bool> SoundOutputLostSince(quint64 failuresAtStart);
+
+// True while the last check of the output has waited on the server past its bound: a server that
+// stopped answering, whose clients' every wait on it lasts until it answers again.
+bool SoundServerSilent();
 
 // What a track has played (a position, the frames heard) standing still while it plays: the only
 // sign Qt's ffmpeg back end and the CD's sink give of a lost output, which SoundOutputLostSince

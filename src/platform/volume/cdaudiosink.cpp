@@ -271,7 +271,7 @@ public:
             now.error != QAudio::OpenError) {
             if (!still_.StoodStill(now.processedUSecs)) return false;
         }
-        lost_ = mci::SoundOutputLostSince(failuresAtStart_);
+        lost_ = mci::SoundOutputLostSince(failuresAtStart_).value_or(false);
         return lost_;
     }
 

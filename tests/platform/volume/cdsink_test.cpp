@@ -1,8 +1,9 @@
 // The CD's own sound output on a real sound server: a PulseAudio server of the test's own with a
-// null sink, so Qt Multimedia's sink plays the frames of a CUE image in real time. What runs
-// inside the sink's deletion (Qt's PulseAudio sink lets the event loop run there) asks the
-// device for its status, closes it and opens the next track, as the play panel's timer does
-// with Repeat on.
+// null sink, so Qt Multimedia's sink plays the frames of a CUE image in real time. The play
+// panel's timer asks the device for its status, closes it and opens the next track, as it does
+// with Repeat on; none of it runs inside a sink's deletion (Qt's PulseAudio sink lets the event
+// loop run there), as after the first play no sink is deleted on the window's thread while the
+// server works.
 #include "cdaudiodevice.h"
 #include "cdaudiosink.h"
 #include "cueimage.h"
@@ -70,17 +71,16 @@ protected:
 };
 
 // Every track's natural end is found by a status request; a timer asks for the status every
-// millisecond, and at each stop closes the device and opens it again for the next track. Some of
-// those requests and closes run inside the deletion of the finished track's sink: the device
-// answers them from a state that is whole, and every track plays to its end.
-TEST_F(CdSinkOnASoundServer, StatusAndCloseFromInsideTheSinksDeletionAreSafe) {
+// millisecond, and at each stop closes the device and opens it again for the next track: every
+// track plays to its end, and no request runs inside a sink's deletion (the CD's sink is deleted
+// on its own thread, the sound output's check on its own).
+TEST_F(CdSinkOnASoundServer, EveryTrackPlaysToItsEndAndNoRequestRunsInsideASinksDeletion) {
     const int tracks = 4;
     const QString cue = cdtest::WriteCueImage(dir_.path(), QStringLiteral("short"),
                                               std::vector<int>(size_t(tracks), 30)); // 0.4 s each
     ASSERT_FALSE(cue.isEmpty());
     const QString open = QStringLiteral("open \"") + cue + QStringLiteral("\" alias cd");
     int track = 1, ended = 0, asksInside = 0, closesInside = 0;
-    int restarted = 0; // the last track closed and played again from inside a deletion
     QStringList failures;
     const auto playTrack = [&](int t) {
         unsigned long rc = 0;
@@ -121,16 +121,6 @@ TEST_F(CdSinkOnASoundServer, StatusAndCloseFromInsideTheSinksDeletionAreSafe) {
             }
         } else if (mode != QLatin1String("playing")) {
             failures << QStringLiteral("mode: ") + mode;
-        } else if (inside && restarted != track) {
-            // Another part of the program closes the device while a sink goes, and the track
-            // starts again.
-            restarted = track;
-            send(QStringLiteral("close cd"), &code);
-            ++closesInside;
-            if (code != kCdOk) failures << QStringLiteral("close: %1").arg(code);
-            send(open, &code);
-            if (code != kCdOk) failures << QStringLiteral("open: %1").arg(code);
-            playTrack(track);
         }
     };
     // Two timers, as the program has the play panel's and others: a timer's own slot never runs
@@ -149,9 +139,9 @@ TEST_F(CdSinkOnASoundServer, StatusAndCloseFromInsideTheSinksDeletionAreSafe) {
     EXPECT_EQ(ended, tracks);
     EXPECT_EQ(track, tracks);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral(", ")).toStdString();
-    // The requests reached the device from inside a sink's deletion, the closes too.
-    EXPECT_GT(asksInside, 0);
-    EXPECT_GT(closesInside, 0);
+    // No request reached the device from inside a sink's deletion, nor a close.
+    EXPECT_EQ(asksInside, 0);
+    EXPECT_EQ(closesInside, 0);
 }
 
 } // namespace
