@@ -19,6 +19,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,8 +39,6 @@ namespace {
 const char* const kTitle = "Upgrading Database";
 const char* const kMessage = "Please wait while upgrading database....";
 
-// The five columns widened to Text(250), in the order they are checked.
-const char* const kWideColumns[] = {"Artist", "Album", "Composer", "OriginalArtist", "Genre"};
 // The columns of a file's path, widened so that any path fits: a file is never stored without
 // its key.
 const char* const kPathColumns[] = {"FilePath", "FriendlyFilePathID"};
@@ -209,12 +208,13 @@ public:
 
         bool error = false;
         bool widened = false;
-        for (int k = 0; k < 5; ++k) {
+        const int wideCount = int(std::size(kWideColumns));
+        for (int k = 0; k < wideCount; ++k) {
             const QString column = QLatin1String(kWideColumns[k]);
             try {
                 if (db_->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[column].Size() < kWideTextSize) {
                     if (visible_) {
-                        progress_.showProgress(5, k + 1, QLatin1String(kTitle), QLatin1String(kMessage));
+                        progress_.showProgress(wideCount, k + 1, QLatin1String(kTitle), QLatin1String(kMessage));
                         progress_.yield();
                     }
                     if (!rebuildAhead)

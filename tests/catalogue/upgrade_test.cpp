@@ -262,6 +262,45 @@ TEST_F(Upgrade, NarrowColumnsWithIdAudioCdAreWidenedInPlace) {
     db->Close();
 }
 
+// Every column of the widened list, narrow in an older catalogue of the current layout otherwise,
+// is widened in place, each counted on the progress window's bar: however long the list is.
+TEST_F(Upgrade, EveryColumnOfTheWidenedListIsWidened) {
+    const auto widened = [](const char* name) {
+        for (const char* wide : catalogue::kWideColumns)
+            if (qstrcmp(wide, name) == 0) return true;
+        return false;
+    };
+    MakeCatalogue(c, [&](const QString& table, catalogue::ColumnSchema& column) {
+        if (table == QLatin1String("MediaFiles") && widened(column.name)) column.size = 50;
+        return true;
+    });
+    FillSampleRows(c);
+    const Snapshot before = ReadAll(c);
+    const int count = int(std::size(catalogue::kWideColumns));
+
+    EXPECT_EQ(check(true).status, UpgradeResult::Widened);
+    auto db = dao::DBEngine::OpenDatabase(c);
+    auto media = db->TableDefs()[QStringLiteral("MediaFiles")];
+    for (const char* name : catalogue::kWideColumns) {
+        EXPECT_EQ(media->Fields()[QLatin1String(name)].Size(), catalogue::kWideTextSize) << name;
+        // A value of the wide size goes in.
+        db->Execute(QStringLiteral("UPDATE MediaFiles SET [%1] = '%2' WHERE ID = 1")
+                        .arg(QLatin1String(name), QString(catalogue::kWideTextSize, QLatin1Char('w'))),
+                    dao::dbFailOnError);
+    }
+    db->Close();
+    ASSERT_EQ(int(progress->shown.size()), count);
+    for (int k = 0; k < count; ++k) {
+        EXPECT_EQ(progress->shown[size_t(k)].max, count);
+        EXPECT_EQ(progress->shown[size_t(k)].value, k + 1);
+    }
+    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
+    for (const auto& [table, rows] : before)
+        if (table != QLatin1String("MediaFiles") && table != QLatin1String("Options")) {
+            EXPECT_EQ(ReadAll(c).at(table), rows) << table.toStdString();
+        }
+}
+
 TEST_F(Upgrade, TextDatesBecomeDatesReadWithTheFormatInForceFirst) {
     // Date Added and Date Modified of an older layout: text in the display format of its day.
     fixture::MakeTextDatesCatalogue(c);
