@@ -3,7 +3,9 @@
 //
 // For each size (200,000 and 1,000,000 tracks by default) it writes a keyed catalogue of the older
 // layout (Artist, Album, Genre, Composer and OriginalArtist Text(50), no IDAudioCD, no Options, no
-// indexes; every column filled as a scan fills it), then, taking turns, the best of a few runs of:
+// indexes; every column filled as a scan fills it), and the same catalogue once more with its
+// MediaFiles made again by CREATE TABLE ... AS SELECT (ID a plain column, no counter); for each,
+// taking turns, the best of a few runs of:
 //   - the start-up on a copy of it, in a child process started as the program starts (main
 //     window's Form_Initialize and Form_Load, the splash showing the upgrade), to the shown window,
 //     with the longest pause of the window's event loop meanwhile;
@@ -11,17 +13,20 @@
 //   - the engine's own copy: a copy of the template opened on a bare connection, the older file
 //     attached, one INSERT ... SELECT per table in one transaction, closed.
 // The upgrade is the first start-up less the second; the line "upgrade / engine copy" is held to
-// 1.5, and no pause over 250 ms while the splash shows the upgrade (the pauses of the rest of the
-// start-up are printed beside it).
+// 1.5, no pause over 250 ms while the splash shows the upgrade (the pauses of the rest of the
+// start-up are printed beside it), and its figure still for no longer than a second (how often it
+// moved is printed beside it).
 //
 //   upgrade_bench [tracks ...]        (default 200000 1000000)
-//   upgrade_bench --write TRACKS FILE (writes the older catalogue alone, keyed with the password of
+//   upgrade_bench --write TRACKS FILE [without-counter]
+//                                     (writes the older catalogue alone, keyed with the password of
 //                                       the program folder and settings of the environment
 //                                       (CANTORRA_HOME, XDG_CONFIG_HOME), to try in the real program)
 //   upgrade_bench --start ROOT        (a child: start-up in the program folder of ROOT; prints
 //                                       the ms to the shown window, the longest pause, the longest
-//                                       pause while the splash showed the upgrade and how long it
-//                                       showed it)
+//                                       pause while the splash showed the upgrade, how long it
+//                                       showed it, how often its figure moved and the longest it
+//                                       showed one figure)
 #include "benchchild.h"
 #include "benchwatch.h"
 #include "dao/dao.h"
@@ -33,6 +38,7 @@
 #include "schema.h"
 #include "splashwindow.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <QApplication>
@@ -52,6 +58,7 @@ namespace {
 
 constexpr double kRatioTarget = 1.5;
 constexpr double kPauseTarget = 250;
+constexpr double kStillTarget = 1000; // the splash's figure moves at least once a second
 
 void useFolders(const QString& root) {
     qputenv("CANTORRA_HOME", (root + "/home").toLocal8Bit());
@@ -169,6 +176,27 @@ void writeOlderCatalogue(const QString& path, int tracks) {
     db->Close();
 }
 
+void exec(sqlite3* db, const QString& sql);
+
+// The same catalogue whose MediaFiles was made again by CREATE TABLE ... AS SELECT: the same
+// rows and columns, but ID a plain number column, no counter, as a copy made outside the
+// program leaves it.
+void dropMediaFilesCounter(const QString& path) {
+    const QByteArray key = dao::DBEngine::DefaultPassword().toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_key(db, key.constData(), int(key.size()));
+    exec(db, QStringLiteral("PRAGMA cipher_page_size = 4096"));
+    dao::registerNoCaseFunctions(db);
+    exec(db, QStringLiteral("BEGIN"));
+    exec(db, QStringLiteral("CREATE TABLE MediaFilesAsSelected AS SELECT * FROM MediaFiles"));
+    exec(db, QStringLiteral("DROP TABLE MediaFiles"));
+    exec(db, QStringLiteral("ALTER TABLE MediaFilesAsSelected RENAME TO MediaFiles"));
+    exec(db, QStringLiteral("DELETE FROM __dao_columns WHERE tbl = 'MediaFiles' AND col = 'ID'"));
+    exec(db, QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+}
+
 void exec(sqlite3* db, const QString& sql) {
     char* error = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -234,18 +262,22 @@ struct Start {
     double upgradePause = -1; // the longest while the splash shows the upgrade
     double upgradeShown = 0;  // how long it showed it
     QString pauseBetween;     // what the splash said before and after that pause
+    int moves = 0;            // how often the splash's figure changed while it showed the upgrade
+    double stillest = -1;     // the longest time it showed one figure
 };
 
 // The start-up in a child process, on the catalogue in ROOT's program folder.
 Start measureStart(const QString& root) {
     const QStringList parts = ChildWords({QStringLiteral("--start"), root}, 3600000);
     Start start;
-    if (parts.size() != 5) return start;
+    if (parts.size() != 7) return start;
     start.ms = parts[0].toDouble();
     start.pause = parts[1].toDouble();
     start.upgradePause = parts[2].toDouble();
     start.upgradeShown = parts[3].toDouble();
     start.pauseBetween = parts[4];
+    start.moves = parts[5].toInt();
+    start.stillest = parts[6].toDouble();
     return start;
 }
 
@@ -262,7 +294,8 @@ int startRun() {
     // The splash says "Upgrading Database .... nn %" while the rebuild runs: the turns of the loop
     // while it says so, and the gaps that end or begin in them, are the upgrade's.
     QElapsedTimer clock;
-    qint64 last = 0, upgradePause = 0, firstSeen = -1, lastSeen = -1;
+    qint64 last = 0, upgradePause = 0, firstSeen = -1, lastSeen = -1, changed = -1, stillest = 0;
+    int moves = 0;
     bool wasUpgrading = false;
     QString lastText, pauseBetween;
     QTimer watch;
@@ -272,6 +305,14 @@ int startRun() {
         auto* splash = qobject_cast<Form18*>(Forms::Loaded(QStringLiteral("Form18")));
         const bool upgrading = splash && splash->Label5->text().startsWith(QLatin1String("Upgrading"));
         const QString text = splash ? splash->Label5->text() : QString();
+        if (upgrading && text != lastText) {
+            if (changed >= 0) {
+                ++moves;
+                stillest = std::max(stillest, now - changed);
+            }
+            changed = now;
+        }
+        if (!upgrading && wasUpgrading && changed >= 0) stillest = std::max(stillest, now - changed);
         if ((upgrading || wasUpgrading) && now - last > upgradePause) {
             upgradePause = now - last;
             pauseBetween =
@@ -290,9 +331,9 @@ int startRun() {
     if (!form.Form_Initialize() || !form.Form_Load()) return 1;
     const double ms = clock.nsecsElapsed() / 1e6;
     watch.stop();
-    std::printf("%.3f %.3f %.3f %.3f %s\n", ms, pauses.stop(), upgradePause / 1e6,
+    std::printf("%.3f %.3f %.3f %.3f %s %d %.3f\n", ms, pauses.stop(), upgradePause / 1e6,
                 firstSeen < 0 ? 0.0 : (lastSeen - firstSeen) / 1e6,
-                qPrintable(pauseBetween.isEmpty() ? QStringLiteral("-") : pauseBetween));
+                qPrintable(pauseBetween.isEmpty() ? QStringLiteral("-") : pauseBetween), moves, stillest / 1e6);
     std::fflush(nullptr);
     std::_Exit(0);
 }
@@ -307,12 +348,14 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         return startRun();
     }
-    if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--write")) {
+    if ((argc == 4 || argc == 5) && QLatin1String(argv[1]) == QLatin1String("--write")) {
         // In the program folder and settings of the environment, with their password.
         QApplication app(argc, argv);
         if (!EnsureProgramFolder()) return 1;
         DatabasePasswordInUse();
         writeOlderCatalogue(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]).toInt());
+        if (argc == 5 && QLatin1String(argv[4]) == QLatin1String("without-counter"))
+            dropMediaFilesCounter(QString::fromLocal8Bit(argv[3]));
         return 0;
     }
     QTemporaryDir scratch;
@@ -333,53 +376,66 @@ int main(int argc, char** argv) {
     const QString catalogue = folder + QStringLiteral("/Databases/music.mmf");
     const QString older = scratch.filePath(QStringLiteral("older.mmf"));
     bool met = true;
-    for (const int tracks : sizes) {
-        QElapsedTimer written;
-        written.start();
-        writeOlderCatalogue(older, tracks);
-        std::printf("older catalogue: %d tracks written in %.1f s (%.1f MB, keyed)\n", tracks,
-                    written.nsecsElapsed() / 1e9, QFile(older).size() / 1048576.0);
-        std::fflush(stdout);
-        double bestUpgradeStart = 1e300, bestCurrentStart = 1e300, bestCopy = 1e300, longestPause = 0;
-        const int runs = std::min(kRuns, tracks >= 1000000 ? 2 : 3);
-        for (int run = 0; run < runs; ++run) {
-            for (const QString& f : {catalogue, catalogue + ".old", catalogue + "-wal", catalogue + "-shm"})
-                QFile::remove(f);
-            QFile::copy(older, catalogue);
-            // On the disk as a user's catalogue is, not waiting in the system's cache to be written
-            // by whatever syncs next.
-            ::sync();
-            const Start upgrade = measureStart(scratch.path());
-            const Start current = measureStart(scratch.path());
-            const double copy = engineCopy(older, folder + QStringLiteral("/default.dat"),
-                                           scratch.filePath(QStringLiteral("copy.mmf")));
-            if (upgrade.ms < 0 || current.ms < 0) {
-                std::fprintf(stderr, "upgrade_bench: a start-up failed\n");
-                return 1;
-            }
-            std::printf(
-                "        run %d: start-up with the upgrade %.0f ms (the splash showed it %.0f ms, "
-                "longest pause meanwhile %.0f ms %s, of the whole start-up %.0f ms), start-up after it "
-                "%.0f ms (longest pause %.0f ms), engine's copy %.0f ms\n",
-                run + 1, upgrade.ms, upgrade.upgradeShown, upgrade.upgradePause,
-                qPrintable(upgrade.pauseBetween), upgrade.pause, current.ms, current.pause, copy);
+    for (const int tracks : sizes)
+        for (const bool withoutCounter : {false, true}) {
+            const char* const kind = withoutCounter ? " (MediaFiles without a counter)" : "";
+            QElapsedTimer written;
+            written.start();
+            writeOlderCatalogue(older, tracks);
+            if (withoutCounter) dropMediaFilesCounter(older);
+            std::printf("older catalogue%s: %d tracks written in %.1f s (%.1f MB, keyed)\n", kind, tracks,
+                        written.nsecsElapsed() / 1e9, QFile(older).size() / 1048576.0);
             std::fflush(stdout);
-            bestUpgradeStart = std::min(bestUpgradeStart, upgrade.ms);
-            bestCurrentStart = std::min(bestCurrentStart, current.ms);
-            bestCopy = std::min(bestCopy, copy);
-            longestPause = std::max(longestPause, upgrade.upgradePause);
+            double bestUpgradeStart = 1e300, bestCurrentStart = 1e300, bestCopy = 1e300, longestPause = 0;
+            double stillest = 0;
+            int fewestMoves = INT_MAX;
+            const int runs = std::min(kRuns, tracks >= 1000000 ? 2 : 3);
+            for (int run = 0; run < runs; ++run) {
+                for (const QString& f :
+                     {catalogue, catalogue + ".old", catalogue + "-wal", catalogue + "-shm"})
+                    QFile::remove(f);
+                QFile::copy(older, catalogue);
+                // On the disk as a user's catalogue is, not waiting in the system's cache to be
+                // written by whatever syncs next.
+                ::sync();
+                const Start upgrade = measureStart(scratch.path());
+                const Start current = measureStart(scratch.path());
+                const double copy = engineCopy(older, folder + QStringLiteral("/default.dat"),
+                                               scratch.filePath(QStringLiteral("copy.mmf")));
+                if (upgrade.ms < 0 || current.ms < 0) {
+                    std::fprintf(stderr, "upgrade_bench: a start-up failed\n");
+                    return 1;
+                }
+                std::printf(
+                    "        run %d: start-up with the upgrade %.0f ms (the splash showed it %.0f ms, its "
+                    "figure moved %d times, one figure at most %.0f ms; longest pause meanwhile %.0f ms %s, "
+                    "of the whole start-up %.0f ms), start-up after it %.0f ms (longest pause %.0f ms), "
+                    "engine's copy %.0f ms\n",
+                    run + 1, upgrade.ms, upgrade.upgradeShown, upgrade.moves, upgrade.stillest,
+                    upgrade.upgradePause, qPrintable(upgrade.pauseBetween), upgrade.pause, current.ms,
+                    current.pause, copy);
+                std::fflush(stdout);
+                bestUpgradeStart = std::min(bestUpgradeStart, upgrade.ms);
+                bestCurrentStart = std::min(bestCurrentStart, current.ms);
+                bestCopy = std::min(bestCopy, copy);
+                longestPause = std::max(longestPause, upgrade.upgradePause);
+                stillest = std::max(stillest, upgrade.stillest);
+                fewestMoves = std::min(fewestMoves, upgrade.moves);
+            }
+            const double upgradeMs = bestUpgradeStart - bestCurrentStart;
+            const double ratio = upgradeMs / bestCopy;
+            std::printf("upgrade of %d older tracks%s: %.0f ms (start-up %.0f ms less %.0f ms), engine's copy "
+                        "%.0f ms, upgrade / engine copy = %.2f, longest pause while the splash showed the "
+                        "upgrade %.0f ms, its figure moved %d times at least and showed one figure %.0f ms "
+                        "at most\n",
+                        tracks, kind, upgradeMs, bestUpgradeStart, bestCurrentStart, bestCopy, ratio,
+                        longestPause, fewestMoves, stillest);
+            const bool ok = ratio <= kRatioTarget && longestPause <= kPauseTarget && stillest <= kStillTarget;
+            std::printf("target upgrade / engine copy <= %.1f, no pause over %.0f ms, the figure still no "
+                        "longer than %.0f ms: %s\n",
+                        kRatioTarget, kPauseTarget, kStillTarget, ok ? "met" : "NOT met");
+            std::fflush(stdout);
+            met = met && ok;
         }
-        const double upgradeMs = bestUpgradeStart - bestCurrentStart;
-        const double ratio = upgradeMs / bestCopy;
-        std::printf(
-            "upgrade of %d older tracks: %.0f ms (start-up %.0f ms less %.0f ms), engine's copy %.0f ms, "
-            "upgrade / engine copy = %.2f, longest pause while the splash showed the upgrade %.0f ms\n",
-            tracks, upgradeMs, bestUpgradeStart, bestCurrentStart, bestCopy, ratio, longestPause);
-        const bool ok = ratio <= kRatioTarget && longestPause <= kPauseTarget;
-        std::printf("target upgrade / engine copy <= %.1f, no pause over %.0f ms: %s\n", kRatioTarget,
-                    kPauseTarget, ok ? "met" : "NOT met");
-        std::fflush(stdout);
-        met = met && ok;
-    }
     return met ? 0 : 3;
 }

@@ -19,6 +19,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,8 +39,6 @@ namespace {
 const char* const kTitle = "Upgrading Database";
 const char* const kMessage = "Please wait while upgrading database....";
 
-// The five columns widened to Text(250), in the order they are checked.
-const char* const kWideColumns[] = {"Artist", "Album", "Composer", "OriginalArtist", "Genre"};
 // The columns of a file's path, widened so that any path fits: a file is never stored without
 // its key.
 const char* const kPathColumns[] = {"FilePath", "FriendlyFilePathID"};
@@ -55,6 +54,10 @@ constexpr qint64 kRangeMs = 60;
 constexpr qint64 kFirstChunk = 1024;
 constexpr qint64 kMinChunk = 64;
 constexpr qint64 kMaxChunk = 1 << 20;
+// In the splash's figure a table counts once, and once more for each thousand of its rows: the
+// figure of whole percents then moves all along a large table, not only across its own share
+// of the tables.
+constexpr double kRowsPerTableShare = 1000;
 
 // The disk is full or cannot be written: nothing more can be saved, and a copy made now would
 // lack what failed.
@@ -210,12 +213,13 @@ public:
 
         bool error = false;
         bool widened = false;
-        for (int k = 0; k < 5; ++k) {
+        const int wideCount = int(std::size(kWideColumns));
+        for (int k = 0; k < wideCount; ++k) {
             const QString column = QLatin1String(kWideColumns[k]);
             try {
                 if (db_->TableDefs()[QStringLiteral("MediaFiles")]->Fields()[column].Size() < kWideTextSize) {
                     if (visible_) {
-                        progress_.showProgress(5, k + 1, QLatin1String(kTitle), QLatin1String(kMessage));
+                        progress_.showProgress(wideCount, k + 1, QLatin1String(kTitle), QLatin1String(kMessage));
                         progress_.yield();
                     }
                     if (!rebuildAhead)
@@ -361,8 +365,37 @@ private:
                                    (index + 1) * kStepsPerTable + int(part * kStepsPerTable),
                                    QLatin1String(kTitle), QLatin1String(kMessage));
         else
-            progress_.setSplashText(UpgradeSplashText((index + part) / (tableCount + 1)));
+            progress_.setSplashText(UpgradeSplashText(splashFraction(index, tableCount, part)));
         progress_.yield();
+    }
+
+    // The splash's figure for `part` of table number `index`: the tables before it and that part
+    // of it, each table weighed by its rows (tables of fewer than a thousand rows alike, as
+    // i / (tables + 1)), the whole of them making tables / (tables + 1).
+    double splashFraction(int index, int tableCount, double part) const {
+        if (index < 0 || size_t(index) >= weights_.size())
+            return (index + part) / (tableCount + 1);
+        double before = 0, total = 0;
+        for (size_t i = 0; i < weights_.size(); ++i) {
+            if (int(i) < index) before += weights_[i];
+            total += weights_[i];
+        }
+        return double(tableCount) / (tableCount + 1) * (before + weights_[size_t(index)] * part) / total;
+    }
+
+    // Each table's weight in the splash's figure, from its range of row numbers (read at both
+    // ends of its tree, not counted row by row).
+    void weighTables(int tableCount, dao::TableCopy* engine) {
+        weights_.assign(size_t(tableCount), 1.0);
+        if (!engine) return;
+        for (int i = 0; i < tableCount; ++i) {
+            try {
+                const std::optional<dao::TableCopy::Keys> keys = engine->KeyRange(db_->TableDefs()[i]->Name());
+                if (keys && keys->last >= keys->first)
+                    weights_[size_t(i)] += (double(keys->last) - double(keys->first) + 1) / kRowsPerTableShare;
+            } catch (const dao::DaoError&) {
+            }
+        }
     }
 
     // The Options marker row: created with the table when the table is missing, else the
@@ -476,8 +509,9 @@ private:
         } catch (const dao::DaoError&) {
             engine.reset();
         }
+        weighTables(tableCount, engine.get());
         for (int i = 0; i < tableCount && !stopped_; ++i) {
-            showTableProgress(i + 1, tableCount, double(i) / (tableCount + 1));
+            showTableProgress(i + 1, tableCount, splashFraction(i, tableCount, 0));
             copyTable(i, tableCount, *target, engine.get());
         }
         // An older template may lack indexes.
@@ -598,7 +632,7 @@ private:
             if (targetName.compare(name, Qt::CaseInsensitive) != 0) targetName = name;
             targetName = target.TableDefs()[targetName]->Name();
         } catch (const dao::DaoError&) {
-            copyByRecordsets(name, targetName.isEmpty() ? name : targetName, target);
+            copyByRecordsets(name, targetName.isEmpty() ? name : targetName, target, index, tableCount);
             return;
         }
         // The engine reads the rows as the file holds them, without what this check changed in
@@ -612,7 +646,7 @@ private:
         if (keys)
             copyByEngine(*engine, name, targetName, *keys, index, tableCount, target);
         else
-            copyByRecordsets(name, targetName, target);
+            copyByRecordsets(name, targetName, target, index, tableCount);
         if (stopped_) return;
         // The counter goes on where the old table's stood: IDs of rows deleted before (play
         // lists keep track IDs) are not given again.
@@ -628,7 +662,11 @@ private:
     void copyByEngine(dao::TableCopy& engine, const QString& name, const QString& targetName,
                       const dao::TableCopy::Keys& keys, int index, int tableCount, dao::Database& target) {
         const double span = double(keys.last) - double(keys.first) + 1;
-        qint64 chunk = kFirstChunk;
+        // A range never spans more than a step of the splash's whole percents: each one moves it.
+        const double share = splashFraction(index, tableCount, 1) - splashFraction(index, tableCount, 0);
+        const qint64 stepChunk =
+            share > 0 ? std::max<qint64>(kMinChunk, qint64(span * 0.01 / share)) : kMaxChunk;
+        qint64 chunk = std::min(kFirstChunk, stepChunk);
         for (qint64 next = keys.first; next <= keys.last && !stopped_;) {
             const qint64 end = keys.last - next < chunk ? keys.last : next + chunk - 1;
             QElapsedTimer clock;
@@ -645,11 +683,11 @@ private:
                 }
                 // A value in the range that its column does not take: row by row, where such a
                 // value or row is skipped alone and counted.
-                copyByRecordsets(name, targetName, target, RowRange{keys.column, next, end});
+                copyByRecordsets(name, targetName, target, index, tableCount, RowRange{keys.column, next, end});
             }
             const qint64 took = std::max<qint64>(1, clock.elapsed());
             chunk = std::clamp<qint64>(chunk * kRangeMs / took, chunk / 2, chunk * 2);
-            chunk = std::clamp<qint64>(chunk, kMinChunk, kMaxChunk);
+            chunk = std::clamp<qint64>(chunk, kMinChunk, std::min(kMaxChunk, stepChunk));
             if (end >= keys.last) break;
             next = end + 1;
             // IDs far apart (a table whose high IDs were deleted long ago): the next range starts
@@ -672,9 +710,11 @@ private:
         qint64 first, last;
     };
 
-    // The rows of table `name` (those of `range` only, when given) copied row by row.
-    void copyByRecordsets(const QString& name, const QString& targetName, dao::Database& target,
-                          const std::optional<RowRange>& range = std::nullopt) {
+    // The rows of table `name` (those of `range` only, when given) copied row by row, committed a
+    // group at a time: the copy's log stays within its bounds, and between groups the figure
+    // moves and the windows answer.
+    void copyByRecordsets(const QString& name, const QString& targetName, dao::Database& target, int index,
+                          int tableCount, const std::optional<RowRange>& range = std::nullopt) {
         std::shared_ptr<dao::Recordset> from, to;
         try {
             if (name.isEmpty()) throw dao::DaoError::tableNotFound(name);
@@ -704,15 +744,24 @@ private:
             return;
         }
 
-        // One transaction per table: a row that fails is skipped inside it, the others stay.
+        // A transaction per group of rows: a row that fails is skipped inside it, the others stay.
         bool inTransaction = false;
+        auto begin = [&] {
+            try {
+                target.BeginTrans();
+                inTransaction = true;
+            } catch (const dao::DaoError&) {
+                inTransaction = false;
+            }
+        };
+        begin();
+        int copied = 0; // in the group now open
+        const int fieldCount = from->Fields().Count();
+        int rowCount = 0;
         try {
-            target.BeginTrans();
-            inTransaction = true;
+            rowCount = from->RecordCount();
         } catch (const dao::DaoError&) {
         }
-        int copied = 0;
-        const int fieldCount = from->Fields().Count();
         // The copy's date columns take an older layout's texts as the in-place conversion reads
         // them (the format in force first); a text that is no date goes in afterwards through a
         // statement of its own, every byte kept, where the row's ID names it.
@@ -731,10 +780,48 @@ private:
             QString text;
         };
         std::vector<KeptText> keptTexts;
+        // Ends the group: its kept texts written, then committed (rolled back once the copy
+        // stopped, which is of no use then).
+        auto endGroup = [&] {
+            for (const KeptText& kept : keptTexts) {
+                if (stopped_) break;
+                try {
+                    target.Execute(QStringLiteral("UPDATE [%1] SET [%2] = '%3' WHERE [ID] = %4")
+                                       .arg(targetName, kept.column, QuoteForSql(kept.text, false),
+                                            QString::number(kept.id.toLongLong())),
+                                   dao::dbFailOnError);
+                } catch (const dao::DaoError& error) {
+                    if (isStorageFailure(error)) stop(error);
+                    ++result_.skippedValues;
+                }
+            }
+            keptTexts.clear();
+            if (inTransaction) {
+                inTransaction = false;
+                try {
+                    if (stopped_) {
+                        target.Rollback();
+                    } else {
+                        target.CommitTrans();
+                    }
+                } catch (const dao::DaoError& error) {
+                    try {
+                        target.Rollback();
+                    } catch (const dao::DaoError&) {
+                    }
+                    if (isStorageFailure(error)) stop(error);
+                    result_.skippedRows += copied;
+                }
+            }
+            copied = 0;
+        };
         try {
             if (!from->Eof()) from->MoveFirst();
         } catch (const dao::DaoError&) {
         }
+        QElapsedTimer group;
+        group.start();
+        int done = 0;
         while (true) {
             try {
                 if (from->Eof()) break;
@@ -779,6 +866,7 @@ private:
                 }
                 ++result_.skippedRows;
             }
+            ++done;
             try {
                 from->MoveNext();
             } catch (const dao::DaoError& error) {
@@ -786,42 +874,22 @@ private:
                 if (isStorageFailure(error)) stop(error);
                 break;
             }
+            if (group.elapsed() >= kRangeMs) {
+                endGroup();
+                if (stopped_) break;
+                // A range of the engine's copy shows its figure when it is done.
+                if (!range && rowCount > 0) showRowProgress(index, tableCount, double(done) / rowCount);
+                else progress_.yield();
+                group.restart();
+                begin();
+            }
         }
         try {
             from->Close();
             to->Close();
         } catch (const dao::DaoError&) {
         }
-        for (const KeptText& kept : keptTexts) {
-            if (stopped_) break;
-            try {
-                target.Execute(QStringLiteral("UPDATE [%1] SET [%2] = '%3' WHERE [ID] = %4")
-                                   .arg(targetName, kept.column, QuoteForSql(kept.text, false),
-                                        QString::number(kept.id.toLongLong())),
-                               dao::dbFailOnError);
-            } catch (const dao::DaoError& error) {
-                if (isStorageFailure(error)) stop(error);
-                ++result_.skippedValues;
-            }
-        }
-        if (inTransaction) {
-            try {
-                if (stopped_) {
-                    target.Rollback();
-                } else {
-                    target.CommitTrans();
-                }
-            } catch (const dao::DaoError& error) {
-                try {
-                    target.Rollback();
-                } catch (const dao::DaoError&) {
-                }
-                if (isStorageFailure(error)) stop(error);
-                result_.skippedRows += copied;
-            }
-        } else if (stopped_) {
-            return;
-        }
+        endGroup();
     }
 
     QString path_;
@@ -834,6 +902,7 @@ private:
     bool stopped_ = false;
     bool inPlace_ = false;           // the catalogue's transaction of this check is open
     QHash<QString, QVariant> dates_; // what each date text of an older layout reads as
+    std::vector<double> weights_;    // each table's weight in the splash's figure
     bool undatedInCopy_ = false;     // the copy, not the check in place, reads the date texts
 };
 

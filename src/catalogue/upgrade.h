@@ -1,7 +1,7 @@
 #pragma once
 
 // Brings a catalogue of an older layout to the current one each time it is opened: widens
-// five MediaFiles columns, makes the date columns dates, adds IDAudioCD, writes the Options
+// the MediaFiles columns of kWideColumns, makes the date columns dates, adds IDAudioCD, writes the Options
 // marker, and when IDAudioCD had to be added rebuilds the catalogue by copying its rows into a
 // copy of the template.
 
@@ -10,6 +10,10 @@
 #include <QString>
 
 namespace catalogue {
+
+// The MediaFiles columns an older layout has narrower, widened to Text(kWideTextSize), in the
+// order they are checked (and counted on the progress window's bar).
+inline constexpr const char* kWideColumns[] = {"Artist", "Album", "Composer", "OriginalArtist", "Genre"};
 
 struct UpgradeResult {
     enum Status {

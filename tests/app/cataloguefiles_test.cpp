@@ -777,8 +777,9 @@ TEST_F(CatalogueFiles, ACatalogueThatCannotBeOpenedAtStartIsNamedWithTheReason) 
 
 // A large catalogue of an older layout, as the start-up finds it: the splash's figure moves while
 // the rows are copied, and the loop turns between its moves. A range of rows copied between two
-// turns is at most twice the one before it, from 1024 on, however fast the machine: MediaFiles'
-// 20,000 tracks (the second of three tables, 25 % to 50 %) show at least four figures of their own.
+// turns is at most twice the one before it, from 1024 on, and no longer than a step of the figure,
+// however fast the machine: MediaFiles' 20,000 tracks (the second of three tables, which weighs
+// most of the figure by its rows) show at least four figures between 25 % and 50 %.
 TEST_F(CatalogueFiles, AnOlderCatalogueAtStartIsUpgradedWithTheSplashMoving) {
     form->Form_Unload();
     form.reset();

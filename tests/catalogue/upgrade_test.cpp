@@ -1,17 +1,21 @@
 #include "catalogue_fixture.h"
 #include "dao/dao.h"
+#include "dao/nocasefunctions.h"
 #include "faultvfs.h"
 #include "schema.h"
 #include "upgrade.h"
 
 #include <algorithm>
+#include <set>
 #include <gtest/gtest.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <sqlcipher/sqlite3.h>
 
 using namespace fixture;
 using catalogue::UpgradeResult;
@@ -260,6 +264,45 @@ TEST_F(Upgrade, NarrowColumnsWithIdAudioCdAreWidenedInPlace) {
             .arg(longPath),
         dao::dbFailOnError);
     db->Close();
+}
+
+// Every column of the widened list, narrow in an older catalogue of the current layout otherwise,
+// is widened in place, each counted on the progress window's bar: however long the list is.
+TEST_F(Upgrade, EveryColumnOfTheWidenedListIsWidened) {
+    const auto widened = [](const char* name) {
+        for (const char* wide : catalogue::kWideColumns)
+            if (qstrcmp(wide, name) == 0) return true;
+        return false;
+    };
+    MakeCatalogue(c, [&](const QString& table, catalogue::ColumnSchema& column) {
+        if (table == QLatin1String("MediaFiles") && widened(column.name)) column.size = 50;
+        return true;
+    });
+    FillSampleRows(c);
+    const Snapshot before = ReadAll(c);
+    const int count = int(std::size(catalogue::kWideColumns));
+
+    EXPECT_EQ(check(true).status, UpgradeResult::Widened);
+    auto db = dao::DBEngine::OpenDatabase(c);
+    auto media = db->TableDefs()[QStringLiteral("MediaFiles")];
+    for (const char* name : catalogue::kWideColumns) {
+        EXPECT_EQ(media->Fields()[QLatin1String(name)].Size(), catalogue::kWideTextSize) << name;
+        // A value of the wide size goes in.
+        db->Execute(QStringLiteral("UPDATE MediaFiles SET [%1] = '%2' WHERE ID = 1")
+                        .arg(QLatin1String(name), QString(catalogue::kWideTextSize, QLatin1Char('w'))),
+                    dao::dbFailOnError);
+    }
+    db->Close();
+    ASSERT_EQ(int(progress->shown.size()), count);
+    for (int k = 0; k < count; ++k) {
+        EXPECT_EQ(progress->shown[size_t(k)].max, count);
+        EXPECT_EQ(progress->shown[size_t(k)].value, k + 1);
+    }
+    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
+    for (const auto& [table, rows] : before)
+        if (table != QLatin1String("MediaFiles") && table != QLatin1String("Options")) {
+            EXPECT_EQ(ReadAll(c).at(table), rows) << table.toStdString();
+        }
 }
 
 TEST_F(Upgrade, TextDatesBecomeDatesReadWithTheFormatInForceFirst) {
@@ -865,8 +908,10 @@ TEST_F(Upgrade, LargeTableShowsItsProgressAsItGoes) {
         EXPECT_LT(rowsRead, 20000u / 4);
 
         // MediaFiles is the ninth of the 12 tables (by name; Options is made by the check): its
-        // figures lie between 9/13 and 10/13 of the bar, 62 % and 69 % in the splash. Before the
-        // tables, the first figure; after them, the splash is emptied.
+        // figures lie between 9/13 and 10/13 of the bar. The splash's whole percents weigh each
+        // table by its rows, so they move at least once per thousand rows of it: besides the 12
+        // tables' own, 20 more figures. Before the tables, the first figure; after them, the
+        // splash is emptied.
         std::vector<double> figures, within;
         if (visible) {
             ASSERT_GT(progress->shown.size(), 6u);
@@ -875,18 +920,18 @@ TEST_F(Upgrade, LargeTableShowsItsProgressAsItGoes) {
                 figures.push_back(progress->shown[i].value);
                 if (figures.back() > 9000 && figures.back() < 10000) within.push_back(figures.back());
             }
+            EXPECT_GE(within.size(), 4u);
         } else {
             ASSERT_GT(progress->splash.size(), 2);
             EXPECT_TRUE(progress->splash.back().isEmpty());
-            for (qsizetype i = 1; i + 1 < progress->splash.size(); ++i) {
+            for (qsizetype i = 1; i + 1 < progress->splash.size(); ++i)
                 figures.push_back(progress->splash[i].section(QLatin1Char(' '), 3, 3).toInt());
-                if (figures.back() >= 62 && figures.back() <= 69) within.push_back(figures.back());
-            }
-            within.erase(within.begin()); // the table's own first figure
+            const std::size_t moves = std::set<double>(figures.begin(), figures.end()).size();
+            EXPECT_GE(moves, 12u + 20000u / 1000u);
+            EXPECT_LE(figures.back(), 100.0 * 12 / 13 + 0.5);
         }
         EXPECT_TRUE(std::is_sorted(figures.begin(), figures.end()));
         EXPECT_GE(figures.size(), 12u + 4u);
-        EXPECT_GE(within.size(), 4u);
         EXPECT_GE(progress->yields, 12 + 4);
         EXPECT_EQ(ReadAll(c).at(QStringLiteral("MediaFiles")).size(), 20003u);
     }
@@ -959,4 +1004,74 @@ TEST_F(Upgrade, IdsFarApartAreCopiedInAFewRanges) {
     ASSERT_EQ(media.size(), 3001u);
     EXPECT_EQ(media.back().at(QStringLiteral("ID")).toLongLong(), far);
     EXPECT_EQ(media.back().at(QStringLiteral("Title")).toString(), QStringLiteral("far"));
+}
+
+namespace {
+
+// Records the largest size of the rebuild copy's log at every turn of the event loop.
+class LogWatchingProgress : public RecordingProgress {
+public:
+    explicit LogWatchingProgress(const QString& log) : RecordingProgress(false), log_(log) {}
+    void yield() override {
+        RecordingProgress::yield();
+        largestLog = std::max(largestLog, QFileInfo(log_).size());
+    }
+    qint64 largestLog = 0;
+
+private:
+    QString log_;
+};
+
+} // namespace
+
+// An older catalogue whose MediaFiles was made again by CREATE TABLE ... AS SELECT outside the
+// program: its ID is a plain column, with no counter, whether the layer's record of the columns
+// lost it or still calls it one. The engine copies it by ranges all the same (hardly a row passes
+// through this thread), the copy's log stays within the size of the catalogue, the splash's figure
+// moves once per thousand rows at least, and every row keeps its ID and values.
+TEST_F(Upgrade, ATableWithoutACounterIsCopiedByRangesWithItsLogBounded) {
+    const int tracks = 20000;
+    for (const bool recordKept : {false, true}) {
+        SCOPED_TRACE(recordKept ? "the record still calls ID a counter" : "no counter in the record");
+        for (const QString& file : {c, c + QStringLiteral(".old")})
+            QFile::remove(file);
+        MakeNarrowCatalogue(c);
+        addTracks(c, tracks);
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(c).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                      SQLITE_OK);
+            dao::registerNoCaseFunctions(db);
+            std::string statements =
+                "BEGIN; CREATE TABLE Selected AS SELECT * FROM MediaFiles; DROP TABLE MediaFiles; "
+                "ALTER TABLE Selected RENAME TO MediaFiles; ";
+            if (!recordKept) statements += "DELETE FROM __dao_columns WHERE tbl = 'MediaFiles' AND col = 'ID'; ";
+            statements += "COMMIT; VACUUM;";
+            char* error = nullptr;
+            EXPECT_EQ(sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+            sqlite3_free(error);
+            sqlite3_close(db);
+        }
+        const qint64 older = QFileInfo(c).size();
+        auto watching =
+            std::make_unique<LogWatchingProgress>(dir.filePath(QStringLiteral("Databases/music.mmf.new-wal")));
+        const std::uint64_t rowsBefore = dao::RowsRead();
+        const UpgradeResult result = catalogue::CheckDatabaseVersionForUpgrade(c, dir.path(), *watching);
+        ASSERT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();
+        EXPECT_FALSE(result.incomplete());
+        EXPECT_LT(dao::RowsRead() - rowsBefore, std::uint64_t(tracks) / 4);
+        EXPECT_GT(watching->largestLog, 0);
+        EXPECT_LE(watching->largestLog, 2 * older) << "catalogue of " << older << " bytes";
+        std::set<int> figures;
+        for (const QString& text : watching->splash)
+            if (!text.isEmpty()) figures.insert(text.section(QLatin1Char(' '), 3, 3).toInt());
+        EXPECT_GE(figures.size(), std::size_t(12 + tracks / 1000));
+
+        const auto media = ReadAll(c).at(QStringLiteral("MediaFiles"));
+        ASSERT_EQ(media.size(), std::size_t(tracks));
+        for (const int at : {0, tracks / 2, tracks - 1}) {
+            EXPECT_EQ(media[size_t(at)].at(QStringLiteral("ID")).toInt(), at + 1);
+            EXPECT_EQ(media[size_t(at)].at(QStringLiteral("Title")).toString(), QStringLiteral("Filler %1").arg(at));
+        }
+    }
 }

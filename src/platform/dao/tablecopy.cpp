@@ -6,6 +6,7 @@
 #include "dao/database.h"
 #include "dao/jetsql.h"
 
+#include <algorithm>
 #include <QHash>
 #include <sqlcipher/sqlite3.h>
 
@@ -15,6 +16,10 @@ namespace {
 
 const char* const kAlias = "dao_copy";
 const char* const kValueFunction = "__dao_copy_value";
+// Ranges go by the engine's own row number, the key its table is stored by: a range reads its own
+// rows only, whether the table's ID is a counter (then the same number) or a plain column (a
+// table made by CREATE TABLE ... AS SELECT), where a range by ID would read the whole table.
+const char* const kRowKey = "_rowid_";
 
 QString sourceName(const QString& table) {
     return QLatin1String(kAlias) + QLatin1Char('.') + JetSql::quoteIdentifier(table);
@@ -77,16 +82,13 @@ struct TableCopy::Impl {
     std::vector<Slot> columns;
     QString sql;            // the statement of the pair below
     QString planned;        // "source/target", folded
-    int autoCheckpoint = 0; // the connection's own, given back at the end
+    int autoCheckpoint = -1; // the connection's own, given back at the end
 
     // The statement of a pair of tables, made once for all of its ranges.
     void plan(const QString& sourceTable, const QString& targetTable) {
         const std::vector<ColumnInfo> from = conn->readColumns(sourceTable, QLatin1String(kAlias));
         const std::vector<ColumnInfo> to = conn->columns(targetTable);
-        QString keyColumn;
-        for (const ColumnInfo& column : from)
-            if (column.autoIncrement) keyColumn = column.name;
-        if (from.empty() || to.empty() || from.size() > to.size() || keyColumn.isEmpty())
+        if (from.empty() || to.empty() || from.size() > to.size())
             throw DaoError(3219, QStringLiteral("Invalid operation."));
 
         // A value of the column's own type goes in as it is stored (a text too long for its
@@ -113,8 +115,7 @@ struct TableCopy::Impl {
         }
         sql = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 WHERE %5 BETWEEN ?1 AND ?2")
                   .arg(JetSql::quoteIdentifier(targetTable), names.join(QStringLiteral(", ")),
-                       values.join(QStringLiteral(", ")), sourceName(sourceTable),
-                       JetSql::quoteIdentifier(keyColumn));
+                       values.join(QStringLiteral(", ")), sourceName(sourceTable), QLatin1String(kRowKey));
     }
 
     static QString key(const QString& table, const QString& column) {
@@ -181,13 +182,22 @@ TableCopy::TableCopy(Database& target, Database& source) : d(new Impl) {
             c.exec(QStringLiteral("PRAGMA cipher_default_page_size = %1").arg(defaultPageSize));
         Query probe(c, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(QLatin1String(kAlias)));
         probe.next();
-        // The copy's log is folded into the file once, when the file is closed, not every few
-        // megabytes with two syncs each.
+        // The copy's log is folded into the file each time it has grown as large as the source
+        // (not every few megabytes with two syncs each), so that it never holds more than about
+        // the source again, however many ranges are committed.
         {
             Query q(c, QStringLiteral("PRAGMA wal_autocheckpoint"));
             if (q.next()) d->autoCheckpoint = q.value(0).toInt();
         }
-        c.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        auto number = [&c](const QString& pragma) {
+            Query q(c, pragma);
+            return q.next() ? q.value(0).toLongLong() : 0;
+        };
+        const qint64 sourceBytes = number(QStringLiteral("PRAGMA %1.page_count").arg(QLatin1String(kAlias))) *
+                                   number(QStringLiteral("PRAGMA %1.page_size").arg(QLatin1String(kAlias)));
+        const qint64 pageSize = std::max<qint64>(512, number(QStringLiteral("PRAGMA main.page_size")));
+        c.exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1")
+                   .arg(std::max<qint64>(100, sourceBytes / pageSize)));
         if (sqlite3_create_function_v2(c.handle(), kValueFunction, 2, SQLITE_UTF8, d.get(), &Impl::value,
                                        nullptr, nullptr, nullptr) != SQLITE_OK)
             c.fail(sqlite3_errcode(c.handle()));
@@ -203,7 +213,7 @@ TableCopy::~TableCopy() {
     sqlite3_create_function_v2(db, kValueFunction, 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
                                nullptr);
     sqlite3_exec(db, "DETACH DATABASE dao_copy", nullptr, nullptr, nullptr);
-    if (d->autoCheckpoint > 0)
+    if (d->autoCheckpoint >= 0)
         sqlite3_exec(
             db,
             QByteArray("PRAGMA wal_autocheckpoint = " + QByteArray::number(d->autoCheckpoint)).constData(),
@@ -217,10 +227,8 @@ void TableCopy::ConvertText(const QString& targetTable, const QString& column, C
 std::optional<TableCopy::Keys> TableCopy::KeyRange(const QString& sourceTable) {
     try {
         Keys keys;
-        for (const ColumnInfo& c : d->conn->readColumns(sourceTable, QLatin1String(kAlias)))
-            if (c.autoIncrement) keys.column = c.name;
-        if (keys.column.isEmpty()) return std::nullopt;
-        const QString k = JetSql::quoteIdentifier(keys.column);
+        keys.column = QLatin1String(kRowKey);
+        const QString k = keys.column;
         const QString t = sourceName(sourceTable);
         // Each alone, so that each reads one end of the table's tree.
         Query q(*d->conn,
@@ -237,8 +245,7 @@ std::optional<TableCopy::Keys> TableCopy::KeyRange(const QString& sourceTable) {
 
 std::optional<qint64> TableCopy::NextKey(const QString& sourceTable, const Keys& keys, qint64 after) {
     Query q(*d->conn,
-            QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 > ?")
-                .arg(JetSql::quoteIdentifier(keys.column), sourceName(sourceTable)),
+            QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 > ?").arg(keys.column, sourceName(sourceTable)),
             {after});
     if (!q.next() || q.value(0).isNull()) return std::nullopt;
     return q.value(0).toLongLong();

@@ -27,8 +27,8 @@ public:
 
     // Attaches the file of `source` to `target`'s connection, with the source's own key and page
     // form. Neither may be inside a transaction. DaoError when the file cannot be attached. While
-    // the copy lives, the target's log is not folded into its file after commits: closing the
-    // target does it once.
+    // the copy lives, the target's log is folded into its file only when it has grown to the
+    // size of the source: closing the target folds the rest.
     TableCopy(Database& target, Database& source);
     ~TableCopy();
     TableCopy(const TableCopy&) = delete;
@@ -44,9 +44,10 @@ public:
         qint64 first = 0;
         qint64 last = -1;
     };
-    // The counter key of a source table and its lowest and highest value (as the file has them
-    // now, not as a transaction of the source's own connection may); nullopt when the table has no
-    // counter key or cannot be read.
+    // The key the ranges of a source table go by, the engine's row number (a counter ID is that
+    // number; a table without a counter has one too), and its lowest and highest value (as the
+    // file has them now, not as a transaction of the source's own connection may); nullopt when
+    // the table cannot be read.
     std::optional<Keys> KeyRange(const QString& sourceTable);
 
     // The lowest key of a source table above `after`; nullopt when there is none.
