@@ -13,7 +13,7 @@
 //   - busy: a CD track (a CUE/BIN image of the same rising tone) playing while the window's thread
 //     is kept busy for 1.5 s, as a long step of New Database keeps it, against a file track doing
 //     the same; then as many clicks on the bar in each as above, the silence until the asked
-//     place's pitch sounds.
+//     place's pitch sounds and the length of recording until it does.
 // Median and worst of each; the ratio to its baseline where that is not zero.
 //
 //   seek_bench [seeks]              (default 100)
@@ -335,11 +335,16 @@ int main(int argc, char** argv) {
         "busy window (1.5 s, 5 times): CD track silence median %.3f s, worst %.3f s; file track (baseline) "
         "median %.3f s, worst %.3f s; difference %.3f s\n",
         cd[0], cd[1], file[0], file[1], cd[1] - file[1]);
-    if (cd.size() >= 6 && file.size() >= 6)
+    if (cd.size() >= 8 && file.size() >= 8) {
         std::printf(
             "seek in a track, %d clicks, silence until the asked place sounds: CD track median %.3f s, worst "
             "%.3f s, stuck %d; file track (baseline) median %.3f s, worst %.3f s, stuck %d; ratio %s "
             "(median)\n",
             int(cd[5]), cd[2], cd[3], int(cd[4]), file[2], file[3], int(file[4]), qPrintable(ratio(cd[2], file[2])));
+        std::printf(
+            "seek in a track, recording from the click until the asked place's pitch: CD track median %.3f s, "
+            "worst %.3f s; file track (baseline) median %.3f s, worst %.3f s; ratio %s (median)\n",
+            cd[6], cd[7], file[6], file[7], qPrintable(ratio(cd[6], file[6])));
+    }
     return 0;
 }
