@@ -10,13 +10,14 @@
 //     silence in the sink from the click until the asked place's pitch sounds, and the window's
 //     pause (from the click until its event loop runs the next event). The default back end
 //     (GStreamer) against Qt's ffmpeg back end, the baseline, alternating.
-//   - busy: a CD track (a CUE/BIN image of a tone) playing while the window's thread is kept busy
-//     for 1.5 s, as a long step of New Database keeps it, against a file track doing the same; then
-//     12 clicks on the bar in each, the silence until the track sounds again.
+//   - busy: a CD track (a CUE/BIN image of the same rising tone) playing while the window's thread
+//     is kept busy for 1.5 s, as a long step of New Database keeps it, against a file track doing
+//     the same; then as many clicks on the bar in each as above, the silence until the asked
+//     place's pitch sounds and the length of recording until it does.
 // Median and worst of each; the ratio to its baseline where that is not zero.
 //
 //   seek_bench [seeks]              (default 100)
-//   seek_bench --child seek BACKEND SEEKS | --child busy cd|file
+//   seek_bench --child seek BACKEND SEEKS | --child busy cd|file SEEKS
 // Needs pulseaudio, pactl, parec and ffmpeg.
 
 #include "audiocdregistration.h"
@@ -143,6 +144,13 @@ struct Child {
         const double p = sinkmeasure::Pitch(s, s.size() - kTenth, kTenth);
         return pitch > 0 ? std::abs(p - pitch) < 12 : p > 100;
     }
+    // Seconds of recording from `from` until a tenth of a second first sounds at `pitch`.
+    static double until(const std::vector<qint16>& s, size_t from, int pitch) {
+        constexpr size_t kTenth = SinkRecording::kRate / 10, kStep = SinkRecording::kRate / 100;
+        for (size_t at = from; at + kTenth <= s.size(); at += kStep)
+            if (std::abs(sinkmeasure::Pitch(s, at, kTenth) - pitch) < 12) return double(at - from) / SinkRecording::kRate;
+        return double(s.size() - from) / SinkRecording::kRate;
+    }
     static double silence(const std::vector<qint16>& s, size_t from) {
         long missing = 0;
         for (int stretch : sinkmeasure::SilentStretches(s, from, s.size(), 44))
@@ -198,22 +206,21 @@ int childSeek(int seeks) {
     return 0;
 }
 
-int childBusy(bool cd) {
+int childBusy(bool cd, int seeks) {
     Child ch;
     if (!ch.start()) return 4;
+    // Both tracks the rising tone, so a recording tells where in the track it sounded.
+    constexpr int kSeconds = 40;
     qint32 id = 0;
     if (cd) {
         const QString cue =
-            cdtest::WriteCueImage(ch.dir.path(), QStringLiteral("disc"), cdtest::Seconds({40}), 330);
+            cdtest::WriteCueImage(ch.dir.path(), QStringLiteral("disc"), cdtest::Seconds({kSeconds}), 220, 40);
         qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue));
         id = addTrack(*ch.db, cue, QStringLiteral("Track01.cda"), QStringLiteral("AudioCD"),
                       AudioCdSerialInDrive(cue));
     } else {
-        const QString file = ch.dir.filePath(QStringLiteral("tone.ogg"));
-        if (!run(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                            "sine=frequency=330:duration=40", "-ac", "1", file}))
-            return 5;
-        id = addTrack(*ch.db, ch.dir.path(), QStringLiteral("tone.ogg"), QStringLiteral("OGG"), QString());
+        if (!risingTone(ch.dir.filePath(QStringLiteral("rise.ogg")), kSeconds)) return 5;
+        id = addTrack(*ch.db, ch.dir.path(), QStringLiteral("rise.ogg"), QStringLiteral("OGG"), QString());
     }
     std::vector<double> silences;
     for (int round = 0; round < 5; ++round) {
@@ -235,27 +242,28 @@ int childBusy(bool cd) {
             return 6;
         silences.push_back(Child::silence(ch.heard.Samples(), from));
     }
-    // Then clicks on the bar, each timed in the sink until the tone sounds again.
-    std::vector<double> seekSilences;
+    // Then clicks on the bar as in the seek measure, each timed in the sink until the asked place's
+    // pitch sounds.
+    std::vector<double> seekSilences, seekWaits;
+    int stuck = 0;
     QLabel* bar = ch.panel->c.Image8;
-    for (int i = 0; i < 12; ++i) {
-        const int x = (bar->width() - 1) * ((i * 5) % 12 + 1) / 16;
+    for (int i = 0; i < seeks; ++i) {
+        const int stretch = (i * 3) % 7;
+        const int x = qRound((stretch * 5 + 1.5) / kSeconds * (bar->width() - 1));
         const size_t from = ch.heard.Samples().size();
         QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, QPointF(x, 5),
                                                          bar->mapToGlobal(QPointF(x, 5)), Qt::LeftButton,
                                                          Qt::LeftButton, Qt::NoModifier));
-        // A second of the new place (a gap longer than that waits for it).
-        const bool heard = QTest::qWaitFor(
-            [&] {
-                const std::vector<qint16> now = ch.heard.Samples();
-                return now.size() > from + SinkRecording::kRate && ch.sounding(330);
-            },
-            20000);
+        const bool heard = QTest::qWaitFor([&] { return ch.sounding(220 + 40 * stretch); }, 20000);
+        if (!heard) ++stuck;
         seekSilences.push_back(heard ? Child::silence(ch.heard.Samples(), from) : 20.0);
+        seekWaits.push_back(heard ? Child::until(ch.heard.Samples(), from, 220 + 40 * stretch) : 20.0);
+        // A little of the new place before the next click.
+        QTest::qWait(300);
     }
     ch.commands->stop_menu_Click();
-    std::printf("%.3f %.3f %.3f %.3f\n", median(silences), worst(silences), median(seekSilences),
-                worst(seekSilences));
+    std::printf("%.3f %.3f %.3f %.3f %d %zu %.3f %.3f\n", median(silences), worst(silences), median(seekSilences),
+                worst(seekSilences), stuck, seekSilences.size(), median(seekWaits), worst(seekWaits));
     std::fflush(stdout);
     ch.host->close();
     return 0;
@@ -283,8 +291,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() > 2 && args[1] == QLatin1String("--child")) {
         if (args[2] == QLatin1String("seek") && args.size() > 4) return childSeek(args[4].toInt());
-        if (args[2] == QLatin1String("busy") && args.size() > 3)
-            return childBusy(args[3] == QLatin1String("cd"));
+        if (args[2] == QLatin1String("busy") && args.size() > 4)
+            return childBusy(args[3] == QLatin1String("cd"), args[4].toInt());
         return 2;
     }
     if (NullSinkSound::Missing()) {
@@ -315,8 +323,10 @@ int main(int argc, char** argv) {
         "seek, the window's pause for a click: GStreamer median %.3f s, worst %.3f s; ffmpeg median %.3f s, "
         "worst %.3f s; ratio %s (worst)\n",
         gst[2], gst[3], ffmpeg[2], ffmpeg[3], qPrintable(ratio(gst[3], ffmpeg[3])));
-    const QList<double> file = runChild({QStringLiteral("busy"), QStringLiteral("file")}, QString());
-    const QList<double> cd = runChild({QStringLiteral("busy"), QStringLiteral("cd")}, QString());
+    const QList<double> file =
+        runChild({QStringLiteral("busy"), QStringLiteral("file"), QString::number(seeks)}, QString());
+    const QList<double> cd =
+        runChild({QStringLiteral("busy"), QStringLiteral("cd"), QString::number(seeks)}, QString());
     if (file.size() < 2 || cd.size() < 2) {
         std::fprintf(stderr, "seek_bench: a busy run failed\n");
         return 1;
@@ -325,10 +335,16 @@ int main(int argc, char** argv) {
         "busy window (1.5 s, 5 times): CD track silence median %.3f s, worst %.3f s; file track (baseline) "
         "median %.3f s, worst %.3f s; difference %.3f s\n",
         cd[0], cd[1], file[0], file[1], cd[1] - file[1]);
-    if (cd.size() >= 4 && file.size() >= 4)
+    if (cd.size() >= 8 && file.size() >= 8) {
         std::printf(
-            "seek in a track, 12 clicks: CD track silence median %.3f s, worst %.3f s; file track (baseline) "
-            "median %.3f s, worst %.3f s; ratio %s (median)\n",
-            cd[2], cd[3], file[2], file[3], qPrintable(ratio(cd[2], file[2])));
+            "seek in a track, %d clicks, silence until the asked place sounds: CD track median %.3f s, worst "
+            "%.3f s, stuck %d; file track (baseline) median %.3f s, worst %.3f s, stuck %d; ratio %s "
+            "(median)\n",
+            int(cd[5]), cd[2], cd[3], int(cd[4]), file[2], file[3], int(file[4]), qPrintable(ratio(cd[2], file[2])));
+        std::printf(
+            "seek in a track, recording from the click until the asked place's pitch: CD track median %.3f s, "
+            "worst %.3f s; file track (baseline) median %.3f s, worst %.3f s; ratio %s (median)\n",
+            cd[6], cd[7], file[6], file[7], qPrintable(ratio(cd[6], file[6])));
+    }
     return 0;
 }

@@ -758,7 +758,7 @@ TEST_F(RealPlayback, ASoundServerThatStopsAnsweringNeverHoldsTheWindow) {
 // 100 clicks (MP3, Ogg and FLAC alike) is followed by the position moving on from its place, by
 // the pitch of that place's five seconds in the recording, and, but for the seldom sink stuck on
 // its clock, by no new stream in the sink (a new output for each seek left a second of silence
-// behind it). A seek whose position stands
+// behind it); the pitch is read where the sound has no gap. A seek whose position stands
 // still is counted as stuck; after a few the run stops, as each waits out its bound.
 TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
@@ -835,11 +835,28 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
                                         .arg(MciGetPosition());
                             continue;
                         }
-                        const std::vector<qint16> samples = heard.Samples();
+                        // A renewed output's new stream sounds a moment after the position moves
+                        // on, and a stretch that is partly silent reads as a lower pitch: the pitch
+                        // is read once the last fifth of a second recorded holds no silence.
+                        std::vector<qint16> samples;
+                        const bool settled = waitFor(
+                            [&] {
+                                samples = heard.Samples();
+                                return samples.size() > kListen &&
+                                       sinkmeasure::SilentStretches(samples, samples.size() - kListen,
+                                                                    samples.size(), 44)
+                                           .empty();
+                            },
+                            20000);
                         const double pitch = sinkmeasure::Pitch(
                             samples, samples.size() > kListen ? samples.size() - kListen : 0, kListen);
                         const int expected = 220 + 40 * stretch;
-                        if (std::abs(pitch - expected) > 12) {
+                        if (!settled) {
+                            ++wrongPitch;
+                            said += QStringLiteral("%1 at %2 never sounded without a gap; ")
+                                        .arg(QLatin1String(files[f]))
+                                        .arg(landed);
+                        } else if (std::abs(pitch - expected) > 12) {
                             ++wrongPitch;
                             said += QStringLiteral("%1 at %2 sounded %3 Hz, not %4; ")
                                         .arg(QLatin1String(files[f]))

@@ -16,7 +16,7 @@ QString msf(int frames) {
 } // namespace
 
 QString WriteCueImage(const QString& folder, const QString& name, const std::vector<int>& trackFrames,
-                      int toneHz) {
+                      int toneHz, int riseHz) {
     const QString bin = name + QStringLiteral(".bin");
     QString cue = QStringLiteral("FILE \"%1\" BINARY\n").arg(bin);
     qint64 offset = 0;
@@ -36,7 +36,8 @@ QString WriteCueImage(const QString& folder, const QString& name, const std::vec
             const qint64 n = std::min<qint64>(kRate, samples - done);
             second.resize(int(n * 4));
             for (qint64 i = 0; i < n; ++i) {
-                const auto v = qint16(16383 * std::sin(2 * M_PI * toneHz * double(done + i) / kRate));
+                const double t = double(done + i) / kRate;
+                const auto v = qint16(16383 * std::sin(2 * M_PI * (toneHz + riseHz * std::floor(t / 5)) * t));
                 for (int c = 0; c < 2; ++c) {
                     second[int(i * 4 + c * 2)] = char(v & 0xFF);
                     second[int(i * 4 + c * 2 + 1)] = char((v >> 8) & 0xFF);

@@ -11,9 +11,10 @@ namespace cdtest {
 // Writes `<folder>/<name>.cue` and its `.bin` for tracks of these lengths in
 // frames (75 to a second); returns the CUE file's path, or "" on failure. With a
 // `toneHz` the disc sounds a sine of that pitch at half its range throughout
-// (and its BIN file takes its full size).
+// (and its BIN file takes its full size); with `riseHz` too, the pitch rises by
+// that much every five seconds of the disc, so a recording tells where it sounded.
 QString WriteCueImage(const QString& folder, const QString& name, const std::vector<int>& trackFrames,
-                      int toneHz = 0);
+                      int toneHz = 0, int riseHz = 0);
 
 // Seconds to frames.
 inline std::vector<int> Seconds(std::initializer_list<int> seconds) {
