@@ -245,7 +245,9 @@ TEST_F(UpdateTracksRoute, CopyReplacesALinkInTheFolderItselfAndNothingOutside) {
         }
         const QString link = dest + QStringLiteral("/one.mp3");
         ASSERT_TRUE(QFile::link(c.link, link));
-        if (!c.hop.isEmpty()) ASSERT_TRUE(QFile::link(c.hop, dest + QStringLiteral("/hop")));
+        if (!c.hop.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.hop, dest + QStringLiteral("/hop")));
+        }
         if (c.twoThere) {
             QFile f(dest + QStringLiteral("/two.mp3"));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -281,11 +283,9 @@ TEST_F(UpdateTracksRoute, CopyReplacesALinkInTheFolderItselfAndNothingOutside) {
             EXPECT_TRUE(one.isSymLink());
             EXPECT_EQ(one.symLinkTarget(), linkedTo);
         }
-        if (c.twoThere)
-            EXPECT_EQ(FileBytes(dest + QStringLiteral("/two.mp3")),
-                      c.answer == vb::vbYes ? QByteArray("not really music") : QByteArray("the folder's own two"));
-        else
-            EXPECT_EQ(FileBytes(dest + QStringLiteral("/two.mp3")), QByteArray("not really music"));
+        const QByteArray two = c.twoThere && c.answer != vb::vbYes ? QByteArray("the folder's own two")
+                                                                    : QByteArray("not really music");
+        EXPECT_EQ(FileBytes(dest + QStringLiteral("/two.mp3")), two);
         // Nothing but the names of the run, and the link's hop, in the folder.
         QStringList expected = {QStringLiteral("one.mp3"), QStringLiteral("two.mp3")};
         if (!c.hop.isEmpty()) expected.prepend(QStringLiteral("hop"));

@@ -528,7 +528,7 @@ TEST_F(FilesTest, CompactIntoWritesTheCopyIntoTheCallersEmptyFile) {
     const QString copy = QFile::decodeName(name.c_str());
     dao::DBEngine::CompactInto(*held, copy);
     held->Close();
-    ::close(fd);
+    // Held until the end, or an opening of the catalogue would take it for a leftover.
     auto compacted = dao::DBEngine::OpenDatabase(copy);
     EXPECT_EQ(compacted->OpenRecordset(QStringLiteral("SELECT Title FROM MediaFiles"))->Value(QStringLiteral("Title")).toString(),
               QStringLiteral("kept"));
@@ -543,6 +543,7 @@ TEST_F(FilesTest, CompactIntoWritesTheCopyIntoTheCallersEmptyFile) {
     QFile f(copy);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+    ::close(fd);
 }
 
 TEST_F(FilesTest, ClosingLeavesNoLogBesideTheFile) {
