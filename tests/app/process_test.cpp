@@ -831,9 +831,10 @@ TEST(Process, WhatACompactOrSaveAsKilledInsideItsCopyLeftGoesAtTheNextStart) {
         db->BeginTrans();
         for (int i = 1; i <= 10000; ++i)
             db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [Artist], [FilePath], [FileName], "
-                                       "[Format]) VALUES ('Song %1', 'Zelnor', '/music/%2', 't%1.mp3', 'MP3')")
+                                       "[Format]) VALUES ('Song %1 %3', 'Zelnor', '/music/%2', 't%1.mp3', 'MP3')")
                             .arg(i)
-                            .arg(i % 97));
+                            .arg(i % 97)
+                            .arg(QString(200, QLatin1Char('x'))));
         db->CommitTrans();
         db->Close();
     }
@@ -855,7 +856,7 @@ TEST(Process, WhatACompactOrSaveAsKilledInsideItsCopyLeftGoesAtTheNextStart) {
     };
     // Files of the user's named like the program's, and a copy of a second program at work.
     const QString held = QStringLiteral(".Rock.mmf.~cantorra-tmp~Held01");
-    QStringList kept = {QStringLiteral("music.mmf.NEW"), QStringLiteral("music.mmf.NEW-journal"),
+    QStringList kept = {QStringLiteral("Rock.mmf.NEW"), QStringLiteral("Rock.mmf.NEW-journal"),
                         QStringLiteral(".music.mmf.backup"), QStringLiteral(".Copy.mmf.backup"), held,
                         held + QStringLiteral("-journal")};
     kept.sort();
@@ -872,6 +873,10 @@ TEST(Process, WhatACompactOrSaveAsKilledInsideItsCopyLeftGoesAtTheNextStart) {
         ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
         const QStringList left = ours();
         ASSERT_FALSE(left.isEmpty());
+        // Inside the copy: its first pages are written.
+        if (QByteArray(c.writes) == "400") {
+            EXPECT_GT(QFileInfo(databases + QLatin1Char('/') + left.first()).size(), 0) << left.first().toStdString();
+        }
         for (const QString& name : kept) {
             QFile f(databases + QLatin1Char('/') + name);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
