@@ -586,7 +586,11 @@ void Form1::compact_database_Click() {
     std::optional<catalogue::CatalogueCopy> copy;
     try {
         hold = dao::DBEngine::OpenDatabase(path, true);
-        copy.emplace(path, path + QStringLiteral(".NEW"));
+        // A marked temporary held while it is written, as a Save As copy: what a kill leaves of it
+        // goes at the next start. It takes the catalogue's permissions before its name.
+        catalogue::CopyDuties duties;
+        duties.permissionsOf = path;
+        copy.emplace(path, QString(), duties);
         // The engine writes the copy on a thread of its own while the window answers, its
         // commands held off by the modal progress window; the bar follows the copy's size. The
         // copy cannot stop halfway, so the window has no Cancel.

@@ -19,6 +19,7 @@
 #include "exitwindow.h"
 #include "fonts.h"
 #include "formhooks.h"
+#include "foldercopy.h"
 #include "forms.h"
 #include "inihelpers.h"
 #include "lookvalues.h"
@@ -50,6 +51,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -58,6 +60,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <thread>
 
 namespace {
 
@@ -217,6 +220,13 @@ bool Form1::Form_Load() {
     RunStep([&] { trackList_->Controls().vbalTreeView1->setIconSize(QSize(16, 16)); });
     // A Compact or Save As killed midway left its copy beside the catalogues.
     RunStep([] { RemoveCatalogueLeftovers(); });
+    // A Copy File(s) To Folder killed midway left a temporary in its folder, maybe on a drive or
+    // share that is slow to answer: cleaned on a thread of its own, the window never waits on it.
+    RunStep([] {
+        std::thread([folder = QFile::encodeName(ProgramFolder()).toStdString()] {
+            shell::FolderCopy::RemoveLeftovers(folder);
+        }).detach();
+    });
     QString name;
     RunStep([&] {
         name = GetSetting(QString::fromLatin1(kSettingsApp), AppTitle(), QStringLiteral("LastAccessDatabase"),

@@ -69,7 +69,6 @@ void CatalogueCopy::removeScratch() {
     // Removed while still locked, as every clean-up of marked temporaries does.
     if (lock_ >= 0) ::close(lock_);
     lock_ = -1;
-    if (compacted_) dao::ForgetCompactCopy(target_);
 }
 
 void CatalogueCopy::CopyBytes(const QString& source, const std::function<void(qint64)>& copied) {
@@ -103,10 +102,15 @@ void CatalogueCopy::ExportTemplate(const QString& source) {
 }
 
 void CatalogueCopy::Compact(dao::Database& held, const std::function<void()>& step) {
-    dao::DBEngine::CompactDatabase(held, scratch_, QString(), step);
-    // Its record is the copy's from now on (a failed compaction removed its own, and leaves what
-    // stood in its place).
-    compacted_ = true;
+    if (lock_ < 0) {
+        // A scratch of the caller's naming: made here, readable by its owner alone.
+        lock_ = ::open(QFile::encodeName(scratch_).constData(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (lock_ < 0) throw accessError(errno);
+    }
+    // Written into the scratch while it is held: a kill leaves a marked temporary that no one
+    // holds, which the next start or opening removes with its engine files.
+    dao::DBEngine::CompactInto(held, scratch_, QString(), step);
 }
 
 int CatalogueCopy::PutInPlace(const std::function<void()>& released) {
@@ -114,10 +118,8 @@ int CatalogueCopy::PutInPlace(const std::function<void()>& released) {
     const QByteArray target = QFile::encodeName(target_);
     // Whatever the setting becomes before the catalogue is next opened, it is found with this.
     if (duties_.recordPassword) RecordPasswordForPath(target_);
-    // A compaction's copy has its permissions already: a change now would be a change of the file
-    // its record no longer matches.
     struct stat from {};
-    if (!compacted_ && !duties_.permissionsOf.isEmpty() &&
+    if (!duties_.permissionsOf.isEmpty() &&
         ::stat(QFile::encodeName(duties_.permissionsOf).constData(), &from) == 0)
         ::chmod(scratch.constData(), from.st_mode & 07777);
     // On the disk before it takes the name: a power cut after the rename finds it whole.
@@ -134,7 +136,6 @@ int CatalogueCopy::PutInPlace(const std::function<void()>& released) {
     placed_ = true;
     if (lock_ >= 0) ::close(lock_);
     lock_ = -1;
-    if (compacted_) dao::ForgetCompactCopy(target_); // the copy is the catalogue now
     files::SafeFile::SyncPath(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(),
                               O_RDONLY | O_DIRECTORY);
     if (released) released();

@@ -47,9 +47,8 @@ public:
     // A copy of the template `source` carrying the password the connections use from its first
     // page on (catalogue::CopyTemplate). dao::DaoError on failure.
     void ExportTemplate(const QString& source);
-    // The compacted copy of the catalogue `held` alone (which must be the target), written as
-    // "<target>.NEW" with the compaction's record (dao::DBEngine::CompactDatabase), which goes
-    // once the copy has taken its place. `step` as there. dao::DaoError on failure.
+    // The compacted copy of the catalogue `held` alone (which must be the target), written into
+    // the scratch (dao::DBEngine::CompactInto). `step` as there. dao::DaoError on failure.
     void Compact(dao::Database& held, const std::function<void()>& step = {});
 
     // Records the password and sets the permissions (see CopyDuties), syncs the copy, renames it over
@@ -72,8 +71,7 @@ private:
     QString target_;
     QString scratch_;
     CopyDuties duties_;
-    int lock_ = -1; // the marked temporary's lock
-    bool compacted_ = false;
+    int lock_ = -1; // the marked temporary's lock (or the named scratch, open)
     bool placed_ = false;
 };
 

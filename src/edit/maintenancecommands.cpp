@@ -14,6 +14,7 @@
 #include "masseditdialog.h"
 #include "masseditor.h"
 #include "pathhelpers.h"
+#include "programfolder.h"
 #include "progressbar/rozadbar.h"
 #include "progressrun.h"
 #include "runguard.h"
@@ -252,7 +253,8 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     std::optional<ProgressRun> run;
     run.emplace(QStringLiteral("Copying File(s)"),
                 QStringLiteral("Please wait while copying selected tracks ...."), qint64(count) * kPerFile);
-    shell::FolderCopy copy(destination);
+    // The run's record in the program folder lets the next start remove what a kill leaves.
+    shell::FolderCopy copy(destination, ProgramFolder());
     int skipped = ticked - int(ids->size()); // rows without a track
     bool cancelled = false;
     // The bar follows the files done and the part of the file under way; the progress run decides

@@ -74,15 +74,24 @@ FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const 
     }
     const QFileInfo existing(plan.target);
     plan.kind = FileCopyPlan::Copy;
-    if (existing.exists() && !existing.isDir()) {
-        // Copying a file onto itself would only destroy it.
-        if (existing.canonicalFilePath() == QFileInfo(source).canonicalFilePath()) {
+    // A link under the name (dangling, or to a file or folder anywhere) is replaced itself, never
+    // written through: nothing outside the folder changes.
+    const bool link = existing.isSymLink();
+    if (link || (existing.exists() && !existing.isDir())) {
+        // Copying a file onto itself would only destroy it: the source's own name, or the file
+        // that a link of the source's leads to.
+        const bool ownName = QFileInfo(QFileInfo(source).absolutePath()).canonicalFilePath() ==
+                             QFileInfo(folder).canonicalFilePath();
+        if (ownName || (!link && existing.canonicalFilePath() == QFileInfo(source).canonicalFilePath())) {
             plan.kind = FileCopyPlan::Skip;
             return plan;
         }
-        const QString question = QStringLiteral("This folder already contains a file named '%1'.\n\n"
-                                                "Would you like to replace the existing file?")
-                                     .arg(plan.name);
+        const QString question =
+            QStringLiteral("This folder already contains a file named '%1'.\n\n").arg(plan.name) +
+            (link ? QStringLiteral("It is a symbolic link: the link itself will be replaced by the copy, and "
+                                   "what it points to stays as it is.\n\n")
+                  : QString()) +
+            QStringLiteral("Would you like to replace the existing file?");
         if (!ask(boxes, question, QStringLiteral("Confirm File Replace"))) {
             tell(boxes, QStringLiteral("Operation Failed"), QString(), false);
             plan.kind = FileCopyPlan::Skip;

@@ -18,6 +18,7 @@
 #include "opencataloguedialog.h"
 #include "password.h"
 #include "progresswindow.h"
+#include "filebytes.h"
 #include "safefile.h"
 #include "schema.h"
 #include "splashwindow.h"
@@ -65,6 +66,13 @@ QString home() {
 
 QString databases() {
     return home() + QStringLiteral("/Databases");
+}
+
+// Whether a copy of the catalogue `name` is being written: a marked temporary of it in the folder.
+bool copyBeingWritten(const char* name) {
+    for (const QString& entry : QDir(databases()).entryList(QDir::Files | QDir::Hidden))
+        if (files::SafeFile::IsTemporaryName(QFile::encodeName(entry).toStdString(), name)) return true;
+    return false;
 }
 
 QString db(const QString& name) {
@@ -1274,7 +1282,8 @@ TEST_F(CatalogueFiles, CompactReplacesTheCatalogueByTheCompactedCopy) {
         d->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Kept mark')"), dao::dbFailOnError);
         d->Close();
     }
-    // A scratch file of an earlier run is not taken for the result.
+    // A file of the user's named as the design's scratch copy is neither taken for the result nor
+    // touched.
     writeFile(music + QStringLiteral(".NEW"), "left from before");
     TrackListOf(form.get()).Data18().SetRecordSource(QStringLiteral("SELECT * FROM MediaFiles"));
     TrackListOf(form.get()).Data18().Refresh();
@@ -1287,8 +1296,9 @@ TEST_F(CatalogueFiles, CompactReplacesTheCatalogueByTheCompactedCopy) {
     EXPECT_EQ(messages.flags[1], vb::vbOKOnly | vb::vbInformation);
     EXPECT_NE(inodeOf(music), inode);
     EXPECT_LT(QFileInfo(music).size(), sizeBefore);
-    for (const char* suffix : {".NEW", ".NEW-wal", ".NEW-shm", ".NEW-journal"})
-        EXPECT_FALSE(QFileInfo::exists(music + QLatin1String(suffix))) << suffix;
+    EXPECT_EQ(FileBytes(music + QStringLiteral(".NEW")), QByteArray("left from before"));
+    EXPECT_EQ(QDir(databases()).entryList({QStringLiteral(".music.mmf.~cantorra-tmp~*")}, QDir::Files | QDir::Hidden),
+              QStringList());
     expectBoundTo(music);
     EXPECT_TRUE(TrackListOf(form.get()).Data18().HasRecordset());
     EXPECT_EQ(countMark(form->Data1().Database(), QStringLiteral("Kept mark")), 1);
@@ -1309,7 +1319,7 @@ TEST_F(CatalogueFiles, CompactAndSaveAsLetTheWindowAnswerWhileTheyCopy) {
     } cases[] = {
         {"Compact",
          [&] { form->compact_database_Click(); },
-         [&] { return QFileInfo::exists(music + QStringLiteral(".NEW")); },
+         [&] { return copyBeingWritten("music.mmf"); },
          "Compact Database",
          {QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ]?"),
           QStringLiteral("Completed successfully.")}},
@@ -1498,7 +1508,7 @@ TEST_F(CatalogueFiles, WhatTheUserDoesWhileACatalogueIsCopiedWaitsAndNoEditIsLos
          },
          db(QStringLiteral("Live.mmf"))},
         {"Compact", [&] { form->compact_database_Click(); },
-         [&] { return QFileInfo::exists(db(QStringLiteral("Live.mmf.NEW"))); },
+         [&] { return copyBeingWritten("Live.mmf"); },
          db(QStringLiteral("Live.mmf"))},
     };
     for (const auto& c : cases) {
@@ -1568,7 +1578,7 @@ TEST_F(CatalogueFiles, AChangeMadeWhileCompactRunsIsRefusedOrKept) {
     QTimer probe;
     probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (!QFileInfo::exists(music + QStringLiteral(".NEW"))) return;
+        if (!copyBeingWritten("music.mmf")) return;
         ++tried;
         const QString mark = QStringLiteral("Meanwhile %1").arg(tried);
         try {
@@ -1620,47 +1630,12 @@ TEST_F(CatalogueFiles, FailedCompactKeepsTheCatalogueAndShowsNoSuccess) {
         QString named = QString(); // a file the message names
     };
     std::shared_ptr<dao::Database> held;
-    const QString scratch = music + QStringLiteral(".NEW");
-    // Where Compact records its copy: what stands there and is not a file of the user's is refused
-    // by name. A compaction that waits on a pipe is let go after a while, so that the test ends.
-    const QString record = db(QStringLiteral(".music.mmf.~cantorra-compact~"));
-    const auto standsThere = [](const QString& file) {
-        struct stat st {};
-        return ::lstat(QFile::encodeName(file).constData(), &st) == 0;
-    };
-    std::unique_ptr<QObject> watchdog;
-    const auto freeAWaitingWriter = [&] {
-        watchdog = std::make_unique<QObject>();
-        QTimer::singleShot(20000, watchdog.get(), [record] {
-            ::open(QFile::encodeName(record).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        });
-    };
     std::vector<Case> cases = {
         {"connection held elsewhere", 3045, [&] { held = dao::DBEngine::OpenDatabase(music); },
          [&] { held->Close(); }},
-        {"scratch name taken by a folder", 3204, [&] { writeFile(scratch + QStringLiteral("/x"), "x"); },
-         [&] { QDir(scratch).removeRecursively(); }},
-        {"a named pipe where the copy is recorded", 3051,
-         [&] {
-             ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
-             freeAWaitingWriter();
-         },
-         [&] {
-             watchdog.reset();
-             EXPECT_TRUE(standsThere(record)); // refused, and left as it was
-             QFile::remove(record);
-         },
-         record},
-        {"a link where the copy is recorded", 3051,
-         [&] { ASSERT_TRUE(QFile::link(db(QStringLiteral("Rock.mmf")), record)); },
-         [&] {
-             EXPECT_TRUE(standsThere(record));
-             QFile::remove(record);
-         },
-         record},
     };
     if (::geteuid() != 0) // the owner of everything may write anywhere
-        cases.push_back({"folder not writable", 3044,
+        cases.push_back({"folder not writable", 75,
                          [&] { QFile::setPermissions(databases(), QFile::ReadOwner | QFile::ExeOwner); },
                          [&] {
                              QFile::setPermissions(databases(),
@@ -1683,7 +1658,7 @@ TEST_F(CatalogueFiles, FailedCompactKeepsTheCatalogueAndShowsNoSuccess) {
                 << c.what << ": " << messages.texts[1].toStdString();
         }
         EXPECT_EQ(inodeOf(music), inode) << c.what;
-        EXPECT_FALSE(QFileInfo::exists(scratch)) << c.what;
+        EXPECT_FALSE(copyBeingWritten("music.mmf")) << c.what;
         expectBoundTo(music);
         EXPECT_EQ(countMark(form->Data1().Database(), QStringLiteral("Kept mark")), 1) << c.what;
     }

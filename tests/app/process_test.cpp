@@ -3,6 +3,7 @@
 // operation never returns into it, and the window drawn under Xvfb.
 #include "compactrecordtext.h"
 #include "dao/dao.h"
+#include "filebytes.h"
 #include "safefile.h"
 #include "schema.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -73,6 +75,20 @@ void start(QProcess& p, const QString& program, const QProcessEnvironment& env,
 
 void signal(QProcess& p, int sig) {
     ::kill(static_cast<pid_t>(p.processId()), sig);
+}
+
+// A second program at work on `path`: the flock tool holds its lock until killed.
+void holdLocked(QProcess& holder, const QString& path) {
+    start(holder, QStringLiteral("flock"), QProcessEnvironment::systemEnvironment(),
+          {path, QStringLiteral("sleep"), QStringLiteral("600")});
+    // The lock is taken once a try without waiting fails.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QProcess probe;
+            probe.start(QStringLiteral("flock"), {QStringLiteral("-n"), path, QStringLiteral("true")});
+            return probe.waitForFinished(10000) && probe.exitCode() != 0;
+        },
+        30000));
 }
 
 bool protectedCatalogue(const QString& path) {
@@ -324,15 +340,15 @@ TEST(Process, WhatKilledSavesOfThePlayListLeftGoesWithItsNextSave) {
 // Compact and Save As killed (SIGKILL) just before their copy takes its name leave the copy
 // beside the catalogues, readable by its owner alone as it was all along; the next start and exit
 // remove it, whatever the catalogue's name holds, and keep the user's own files whose names look
-// alike: a ".NEW" the program did not make and a hidden copy of the user's.
+// alike: ".NEW" files and a hidden copy of the user's.
 TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
     const struct {
         const char* operation;
         QString catalogue;    // the one the start opens
         QStringList leftover; // name filters of what the killed operation left
     } cases[] = {
-        {"compact", QStringLiteral("music.mmf"), {QStringLiteral("music.mmf.NEW")}},
-        {"compact", QStringLiteral("My Music.mmf"), {QStringLiteral("My Music.mmf.NEW")}},
+        {"compact", QStringLiteral("music.mmf"), {QStringLiteral(".music.mmf.~cantorra-tmp~*")}},
+        {"compact", QStringLiteral("My Music.mmf"), {QStringLiteral(".My Music.mmf.~cantorra-tmp~*")}},
         {"saveas", QStringLiteral("music.mmf"), {QStringLiteral(".Copy.mmf.~cantorra-tmp~*")}},
     };
     for (const auto& c : cases) {
@@ -351,7 +367,8 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
             QSettings store(w.config + QStringLiteral("/Rozad/Cantorra Database.ini"), QSettings::IniFormat);
             store.setValue(QStringLiteral("Cantorra Database/LastAccessDatabase"), c.catalogue);
         }
-        const QStringList usersOwn = {QStringLiteral("Rock.mmf.NEW"), QStringLiteral(".Rock.mmf.backup")};
+        const QStringList usersOwn = {QStringLiteral("Rock.mmf.NEW"), QStringLiteral(".Rock.mmf.backup"),
+                                      c.catalogue + QStringLiteral(".NEW")};
         const auto present = [&](const QStringList& filters) {
             return QDir(databases).entryList(filters, QDir::Files | QDir::Hidden);
         };
@@ -799,4 +816,181 @@ TEST(Process, AStartLeavesAnotherProcesssSaveOfItsCatalogue) {
     EXPECT_EQ(w.setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("Copy.mmf"));
     EXPECT_EQ(temporaries().size(), 1);
     EXPECT_TRUE(save.commit()) << save.error();
+}
+
+// Compact and Save As killed (SIGKILL) at points inside a long copy (10,000 tracks): at a write
+// of the copy or its journal early and midway, and between the whole copy and its rename.
+// Whatever the kill left beside the catalogue (the copy, its journal) goes at the next start;
+// files of the user's whose names look alike stay, and so do a copy and its journal that a second
+// program still running holds.
+TEST(Process, WhatACompactOrSaveAsKilledInsideItsCopyLeftGoesAtTheNextStart) {
+    if (QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty()) GTEST_SKIP() << "no flock tool";
+    RenameWorld w(QStringLiteral("kill inside a copy"));
+    {
+        auto db = w.open();
+        db->BeginTrans();
+        for (int i = 1; i <= 10000; ++i)
+            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [Artist], [FilePath], [FileName], "
+                                       "[Format]) VALUES ('Song %1 %3', 'Zelnor', '/music/%2', 't%1.mp3', 'MP3')")
+                            .arg(i)
+                            .arg(i % 97)
+                            .arg(QString(200, QLatin1Char('x'))));
+        db->CommitTrans();
+        db->Close();
+    }
+    const QString databases = w.home + QStringLiteral("/Databases");
+    const auto ours = [&] {
+        return QDir(databases).entryList({QStringLiteral("*~cantorra-tmp~*"), QStringLiteral("*.NEW*")},
+                                         QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    const struct {
+        const char* operation;
+        const char* kill;
+        const char* writes; // CANTORRA_KILL_AT_WRITE
+    } cases[] = {
+        {"compact", "write:/.music.mmf.~cantorra-tmp~", "5"},
+        {"compact", "write:/.music.mmf.~cantorra-tmp~", "400"},
+        {"compact", "chmod:/.music.mmf.~cantorra-tmp~", ""},
+        {"saveas", "write:/.Copy.mmf.~cantorra-tmp~", "2"},
+        {"saveas", "chmod:/.Copy.mmf.~cantorra-tmp~", ""},
+    };
+    // Files of the user's named like the program's, and a copy of a second program at work.
+    const QString held = QStringLiteral(".Rock.mmf.~cantorra-tmp~Held01");
+    QStringList kept = {QStringLiteral("Rock.mmf.NEW"), QStringLiteral("Rock.mmf.NEW-journal"),
+                        QStringLiteral(".music.mmf.backup"), QStringLiteral(".Copy.mmf.backup"), held,
+                        held + QStringLiteral("-journal")};
+    kept.sort();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + " " + c.kill + " " + c.writes);
+        ASSERT_EQ(ours(), QStringList());
+        QProcessEnvironment env = w.env(QStringLiteral("killed"));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+        env.insert(QStringLiteral("CANTORRA_KILL_AT_WRITE"), QLatin1String(c.writes));
+        QProcess killed;
+        start(killed, QStringLiteral(CANTORRA_COPYKILL_PROBE_EXE), env,
+              {QLatin1String(c.operation), QLatin1String(c.kill)});
+        ASSERT_TRUE(killed.waitForFinished(120000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+        const QStringList left = ours();
+        ASSERT_FALSE(left.isEmpty());
+        // Inside the copy: its first pages are written.
+        if (QByteArray(c.writes) == "400") {
+            EXPECT_GT(QFileInfo(databases + QLatin1Char('/') + left.first()).size(), 0) << left.first().toStdString();
+        }
+        for (const QString& name : kept) {
+            QFile f(databases + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'u'));
+        }
+        QProcess holder;
+        ASSERT_NO_FATAL_FAILURE(holdLocked(holder, databases + QLatin1Char('/') + held));
+        QFile::remove(w.readyFile(QStringLiteral("next")));
+        QProcess next;
+        start(next, kProgram, w.env(QStringLiteral("next")));
+        ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
+            << next.readAllStandardError().toStdString();
+        signal(next, SIGTERM);
+        ASSERT_TRUE(next.waitForFinished(30000));
+        signal(holder, SIGKILL);
+        holder.waitForFinished(30000);
+        EXPECT_EQ(next.exitCode(), 0);
+        QStringList now = ours() + QDir(databases).entryList({QStringLiteral("*.backup")}, QDir::Files | QDir::Hidden);
+        now.sort();
+        EXPECT_EQ(now, kept) << "left by the kill: " << left.join(QLatin1Char(' ')).toStdString();
+        for (const QString& name : kept) {
+            EXPECT_EQ(FileBytes(databases + QLatin1Char('/') + name), QByteArray(4096, 'u')) << name.toStdString();
+            QFile::remove(databases + QLatin1Char('/') + name);
+        }
+        EXPECT_TRUE(protectedCatalogue(w.music));
+        auto db = w.open();
+        EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM [MediaFiles]"))
+                      ->Value(QStringLiteral("n"))
+                      .toInt(),
+                  10000);
+        db->Close();
+    }
+}
+
+// Copy File(s) To Folder killed (SIGKILL) inside a large file (8 MiB, at its third block), as the
+// copy takes its name, and before its record exists: the next start removes the hidden temporary
+// the kill left in the destination, and its own record, beside the window; the files copied
+// before the kill, the user's files there whose names look alike (a ".backup", a
+// temporary-looking name of a file the run did not copy) and a temporary that a second program
+// still running holds stay.
+TEST(Process, WhatACopyToFolderKilledInsideAFileLeftGoesAtTheNextStart) {
+    if (QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty()) GTEST_SKIP() << "no flock tool";
+    RenameWorld w(QStringLiteral("kill inside a copy to a folder"));
+    ASSERT_TRUE(QDir().mkpath(w.files));
+    const QString dest = w.dir.path() + QStringLiteral("/stick");
+    ASSERT_TRUE(QDir().mkpath(dest));
+    {
+        auto db = w.open();
+        for (const char* name : {"a.mp3", "big.mp3", "c.mp3"}) {
+            QFile f(w.files + QLatin1Char('/') + QLatin1String(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(qstrcmp(name, "big.mp3") == 0 ? 8 << 20 : 1000, name[0]));
+            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [FilePath], [FileName], [Format]) "
+                                       "VALUES ('%1', '%2', '%1', 'MP3')")
+                            .arg(QLatin1String(name), w.files));
+        }
+        db->Close();
+    }
+    const auto inDest = [&] {
+        return QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                                    QDir::Name);
+    };
+    const auto records = [&] {
+        return QDir(w.home).entryList({QStringLiteral("*copy-to-folder*")}, QDir::AllEntries | QDir::Hidden);
+    };
+    const struct {
+        const char* kill;
+        const char* writes;
+        int left; // temporaries of big.mp3 the kill left
+    } cases[] = {
+        {"write:/.big.mp3.~cantorra-tmp~", "3", 1},
+        {"rename:/big.mp3", "", 1},
+        {"temporary:/.copy-to-folder.~cantorra-tmp~", "", 0},
+    };
+    const QString held = QStringLiteral(".big.mp3.~cantorra-tmp~Held01");
+    const QStringList usersOwn = {QStringLiteral(".big.mp3.backup"),
+                                  QStringLiteral(".other.mp3.~cantorra-tmp~a1B2c3"), held};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kill) + " " + c.writes);
+        for (const QString& name : inDest()) QFile::remove(dest + QLatin1Char('/') + name);
+        QProcessEnvironment env = w.env(QStringLiteral("killed"));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+        env.insert(QStringLiteral("CANTORRA_KILL_AT_WRITE"), QLatin1String(c.writes));
+        env.insert(QStringLiteral("CANTORRA_COPY_TO"), dest);
+        QProcess killed;
+        start(killed, QStringLiteral(CANTORRA_COPYKILL_PROBE_EXE), env,
+              {QStringLiteral("copyto"), QLatin1String(c.kill)});
+        ASSERT_TRUE(killed.waitForFinished(120000));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+        const QStringList left = inDest().filter(QStringLiteral(".big.mp3.~cantorra-tmp~"));
+        ASSERT_EQ(left.size(), c.left) << inDest().join(QLatin1Char(' ')).toStdString();
+        const QStringList copied = inDest().filter(QRegularExpression(QStringLiteral("^[a-z]+\\.mp3$")));
+        for (const QString& name : usersOwn) {
+            QFile f(dest + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the user's");
+        }
+        QProcess holder;
+        ASSERT_NO_FATAL_FAILURE(holdLocked(holder, dest + QLatin1Char('/') + held));
+        QFile::remove(w.readyFile(QStringLiteral("next")));
+        QProcess next;
+        start(next, kProgram, w.env(QStringLiteral("next")));
+        ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
+            << next.readAllStandardError().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return records().isEmpty(); }, 60000))
+            << records().join(QLatin1Char(' ')).toStdString();
+        signal(next, SIGTERM);
+        ASSERT_TRUE(next.waitForFinished(30000));
+        signal(holder, SIGKILL);
+        holder.waitForFinished(30000);
+        QStringList expected = copied + usersOwn;
+        expected.sort();
+        EXPECT_EQ(inDest(), expected) << "left by the kill: " << left.join(QLatin1Char(' ')).toStdString();
+        for (const QString& name : usersOwn)
+            EXPECT_EQ(FileBytes(dest + QLatin1Char('/') + name), QByteArray("the user's")) << name.toStdString();
+    }
 }

@@ -6,7 +6,9 @@
  *   temporary - when it asks for a temporary file (mkstemp) whose name holds the text;
  *   chmod     - when it sets the mode of a file whose path holds the text;
  *   rename    - when it asks to rename a file onto a name that ends with the text;
- *   renamed   - just after such a rename has happened. */
+ *   renamed   - just after such a rename has happened;
+ *   write     - when it asks for the Nth write (CANTORRA_KILL_AT_WRITE, 1 when unset) to a file whose
+ *               path holds the text, before that write happens: a kill inside a long copy. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -88,4 +90,41 @@ int chmod(const char* path, mode_t mode) {
     if (!real) real = (int (*)(const char*, mode_t))dlsym(RTLD_NEXT, "chmod");
     if (atStep("chmod", path)) die();
     return real(path, mode);
+}
+
+/* Counts the writes to a file named as CANTORRA_KILL_AT="write:<text>" asks; dies at the Nth. */
+static void beforeWrite(int fd) {
+    const char* setting = getenv("CANTORRA_KILL_AT");
+    if (!setting || strncmp(setting, "write:", 6) != 0) return;
+    char link[64], path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, path, sizeof path - 1);
+    if (n <= 0) return;
+    path[n] = '\0';
+    if (!strstr(path, setting + 6)) return;
+    static int count = 0;
+    const char* nth = getenv("CANTORRA_KILL_AT_WRITE");
+    const int at = nth ? atoi(nth) : 1;
+    if (__atomic_add_fetch(&count, 1, __ATOMIC_SEQ_CST) >= at) die();
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+    static ssize_t (*real)(int, const void*, size_t) = NULL;
+    if (!real) real = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    beforeWrite(fd);
+    return real(fd, data, size);
+}
+
+ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
+    static ssize_t (*real)(int, const void*, size_t, off_t) = NULL;
+    if (!real) real = (ssize_t(*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, "pwrite");
+    beforeWrite(fd);
+    return real(fd, data, size, at);
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t size, off64_t at) {
+    static ssize_t (*real)(int, const void*, size_t, off64_t) = NULL;
+    if (!real) real = (ssize_t(*)(int, const void*, size_t, off64_t))dlsym(RTLD_NEXT, "pwrite64");
+    beforeWrite(fd);
+    return real(fd, data, size, at);
 }

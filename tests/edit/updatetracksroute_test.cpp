@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -174,6 +175,126 @@ TEST_F(UpdateTracksRoute, CopyCountsTheFilesItReplacedOnTheUsersYes) {
             ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << name;
             EXPECT_EQ(copy.readAll(), QByteArray(c.bytes)) << name;
         }
+    }
+}
+
+// Copy File(s) To Folder where the destination holds a symbolic link under a ticked file's name:
+// the link (to a file or a folder outside, dangling, a chain of links, or to another file of the
+// folder) gets the replace question, saying it is a link; Yes replaces the link itself with the
+// copy and No keeps it; nothing outside the folder is ever written, and the count says what was
+// really copied.
+TEST_F(UpdateTracksRoute, CopyReplacesALinkInTheFolderItselfAndNothingOutside) {
+    const std::vector<qint32> ids = add({{QStringLiteral("One")}, {QStringLiteral("Two")}});
+    placeFile(ids[0], QStringLiteral("one.mp3"), true);
+    placeFile(ids[1], QStringLiteral("two.mp3"), true);
+    fill(QString());
+    ASSERT_EQ(list().GridRowCount(), 2);
+    const QString dest = files_.filePath(QStringLiteral("dest"));
+    const QString outside = files_.filePath(QStringLiteral("outside"));
+    const QByteArray notes = "the user's notes";
+    // Every file under `folder` with its bytes (a link as where it points).
+    const auto tree = [](const QString& folder) {
+        QStringList listed;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f(it.next());
+            listed << f.filePath().mid(folder.size()) + QLatin1Char('=') +
+                          (f.isSymLink() ? QStringLiteral("->") + f.symLinkTarget()
+                           : f.isDir()   ? QStringLiteral("folder")
+                                         : QString::fromUtf8(FileBytes(f.filePath())));
+        }
+        listed.sort();
+        return listed;
+    };
+    const struct {
+        const char* what;
+        QString link;    // what dest/one.mp3 points to
+        QString hop;     // dest/hop's target, when not empty
+        bool twoThere;   // dest/two.mp3 is a file of the folder's own
+        int answer;      // to every replace question
+        int questions;
+        const char* told;
+    } cases[] = {
+        {"a link to a file outside, Yes", outside + QStringLiteral("/notes.txt"), {}, false, vb::vbYes, 1,
+         "2 files copied to %1/."},
+        {"a link to a file outside, No", outside + QStringLiteral("/notes.txt"), {}, false, vb::vbNo, 1,
+         "1 file copied to %1/. 1 not copied: the file is missing or was kept."},
+        {"a dangling link into a folder outside, Yes", outside + QStringLiteral("/gone.mp3"), {}, false,
+         vb::vbYes, 1, "2 files copied to %1/."},
+        {"a dangling link into a folder outside, No", outside + QStringLiteral("/gone.mp3"), {}, false,
+         vb::vbNo, 1, "1 file copied to %1/. 1 not copied: the file is missing or was kept."},
+        {"a link to a folder outside, Yes", outside, {}, false, vb::vbYes, 1, "2 files copied to %1/."},
+        {"a chain of links, Yes", QStringLiteral("hop"), outside + QStringLiteral("/notes.txt"), false,
+         vb::vbYes, 1, "2 files copied to %1/."},
+        {"a link to another file of the folder, Yes", QStringLiteral("two.mp3"), {}, true, vb::vbYes, 2,
+         "2 files copied to %1/."},
+        {"a link to another file of the folder, No", QStringLiteral("two.mp3"), {}, true, vb::vbNo, 2,
+         "0 files copied to %1/. 2 not copied: the file is missing or was kept."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dest).removeRecursively();
+        QDir(outside).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dest));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        {
+            QFile f(outside + QStringLiteral("/notes.txt"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(notes);
+        }
+        const QString link = dest + QStringLiteral("/one.mp3");
+        ASSERT_TRUE(QFile::link(c.link, link));
+        if (!c.hop.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.hop, dest + QStringLiteral("/hop")));
+        }
+        if (c.twoThere) {
+            QFile f(dest + QStringLiteral("/two.mp3"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the folder's own two");
+        }
+        const QStringList outsideBefore = tree(outside);
+        const QString linkedTo = QFileInfo(link).symLinkTarget();
+        QStringList questions, told;
+        AppMessage::SetHandler([&](const MessageRequest& m) {
+            if (m.title == QLatin1String("Confirm File Replace")) {
+                questions << m.text;
+                return c.answer;
+            }
+            told << m.title + QLatin1Char('|') + m.text;
+            return vb::vbOK;
+        });
+        form->select_all_menu_Click();
+        bool chosen = false;
+        chooseFolderWhenAsked(dest, [&] { chosen = true; });
+        form->copy_file_to_menu_Click();
+        ASSERT_TRUE(chosen) << "the folder dialog did not open";
+
+        EXPECT_EQ(tree(outside), outsideBefore);
+        ASSERT_EQ(questions.size(), c.questions) << questions.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(questions.filter(QStringLiteral("'one.mp3'")).value(0).contains(
+            QStringLiteral("It is a symbolic link: the link itself will be replaced by the copy")))
+            << questions.join(QLatin1Char('\n')).toStdString();
+        const QFileInfo one(link);
+        if (c.answer == vb::vbYes) {
+            EXPECT_FALSE(one.isSymLink());
+            EXPECT_EQ(FileBytes(link), QByteArray("not really music"));
+        } else {
+            EXPECT_TRUE(one.isSymLink());
+            EXPECT_EQ(one.symLinkTarget(), linkedTo);
+        }
+        const QByteArray two = c.twoThere && c.answer != vb::vbYes ? QByteArray("the folder's own two")
+                                                                    : QByteArray("not really music");
+        EXPECT_EQ(FileBytes(dest + QStringLiteral("/two.mp3")), two);
+        // Nothing but the names of the run, and the link's hop, in the folder.
+        QStringList expected = {QStringLiteral("one.mp3"), QStringLiteral("two.mp3")};
+        if (!c.hop.isEmpty()) expected.prepend(QStringLiteral("hop"));
+        EXPECT_EQ(QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                                       QDir::Name),
+                  expected);
+        const QString said = QStringLiteral("Copy File(s)|") + QString::fromLatin1(c.told).arg(dest);
+        EXPECT_EQ(told.filter(QStringLiteral("Copy File(s)|")), QStringList{said})
+            << told.join(QLatin1Char('\n')).toStdString();
     }
 }
 

@@ -239,38 +239,8 @@ bool Connection::lockFile(bool exclusive) {
 void Connection::removeStaleCopies() const {
     if (lockFd_ < 0) return;
     const QFileInfo fi(path_);
-    const std::string name = QFile::encodeName(fi.fileName()).toStdString();
-    const QByteArray folder = QFile::encodeName(fi.absolutePath());
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) return;
-    const int fd = ::dirfd(dir);
-    const auto ownFile = [fd](const char* entry, struct stat& st) {
-        return ::fstatat(fd, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-               st.st_uid == ::geteuid();
-    };
-    std::vector<std::string> copies, companions;
-    while (const dirent* e = ::readdir(dir)) {
-        if (files::SafeFile::IsTemporaryName(e->d_name, name)) copies.emplace_back(e->d_name);
-        // The engine's files beside a copy: its journal, its log and the log's index.
-        for (const char* suffix : {"-journal", "-wal", "-shm"})
-            if (files::SafeFile::IsTemporaryName(e->d_name, name, suffix)) companions.emplace_back(e->d_name);
-    }
-    std::vector<std::string> kept;
-    // A save of another process still running holds its temporary's lock: it stays.
-    for (const std::string& copy : copies)
-        if (!files::SafeFile::RemoveLeftover(
-                folder.toStdString() + "/" + copy,
-                [](int, const struct stat& st) { return st.st_size % 512 == 0; }))
-            kept.push_back(copy);
-    // An engine file goes with its copy; one whose copy stays, stays too.
-    for (const std::string& companion : companions) {
-        const bool ofKept = std::any_of(kept.begin(), kept.end(), [&](const std::string& copy) {
-            return companion.compare(0, copy.size(), copy) == 0;
-        });
-        struct stat st {};
-        if (!ofKept && ownFile(companion.c_str(), st)) ::unlinkat(fd, companion.c_str(), 0);
-    }
-    ::closedir(dir);
+    removeMarkedCopies(fi.absolutePath(), QFile::encodeName(fi.fileName()).toStdString(),
+                       [](int, const struct stat& st) { return st.st_size % 512 == 0; });
     removeCompactLeftover(path_);
 }
 

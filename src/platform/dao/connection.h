@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -242,6 +244,12 @@ private:
 // Removes the copy a compaction of `source` left (see DBEngine::CompactDatabase); called while
 // the caller holds the source's lock, so no compaction of it runs.
 void removeCompactLeftover(const QString& source);
+// Removes from `folder` the marked temporaries of the catalogue named `name` (copies a kill left:
+// files::SafeFile::RemoveLeftover's rule, and `accept`'s when given) and the engine's files beside
+// them (-journal, -wal, -shm): those of a copy removed or already gone; those of a copy that stays,
+// stay. Called while no one holds the catalogue alone. The number of copies removed.
+int removeMarkedCopies(const QString& folder, const std::string& name,
+                       const std::function<bool(int fd, const struct stat& st)>& accept = {});
 
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
 // The same, a text's bytes held in `keep` rather than copied by the engine: `keep` must stay

@@ -5,12 +5,15 @@
 
 #include "safefile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <set>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -234,6 +237,15 @@ void DBEngine::CompactDatabase(Database& held, const QString& target, const QStr
     }
 }
 
+void DBEngine::CompactInto(Database& held, const QString& target, const QString& connect,
+                           const std::function<void()>& step) {
+    if (!held.Exclusive()) throw DaoError(3621, QStringLiteral("The database must be opened exclusively."));
+    struct stat st {};
+    if (::lstat(QFile::encodeName(target).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
+        throw DaoError(3204, QStringLiteral("Database already exists."));
+    held.connection()->exportTo(QFileInfo(target).absoluteFilePath(), passwordFor(connect), step);
+}
+
 QByteArray CompactRecordText(const CompactRecord& record) {
     if (!record.complete)
         return QByteArray::number(record.device) + ' ' + QByteArray::number(record.inode) + ' ' +
@@ -286,6 +298,42 @@ std::optional<CompactRecord> ReadCompactRecord(const QByteArray& text) {
     return record;
 }
 
+int removeMarkedCopies(const QString& folder, const std::string& name,
+                       const std::function<bool(int fd, const struct stat& st)>& accept) {
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir) return 0;
+    const int fd = ::dirfd(dir);
+    std::vector<std::string> copies, companions;
+    while (const dirent* e = ::readdir(dir)) {
+        if (files::SafeFile::IsTemporaryName(e->d_name, name)) copies.emplace_back(e->d_name);
+        // The engine's files beside a copy: its journal, its log and the log's index.
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            if (files::SafeFile::IsTemporaryName(e->d_name, name, suffix)) companions.emplace_back(e->d_name);
+    }
+    int removed = 0;
+    std::vector<std::string> kept;
+    // A save of another process still running holds its temporary's lock: it stays.
+    for (const std::string& copy : copies) {
+        if (files::SafeFile::RemoveLeftover(path.toStdString() + "/" + copy, accept))
+            ++removed;
+        else
+            kept.push_back(copy);
+    }
+    // An engine file goes with its copy; one whose copy stays, stays too.
+    for (const std::string& companion : companions) {
+        const bool ofKept = std::any_of(kept.begin(), kept.end(), [&](const std::string& copy) {
+            return companion.compare(0, copy.size(), copy) == 0;
+        });
+        struct stat st {};
+        if (!ofKept && ::fstatat(fd, companion.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlinkat(fd, companion.c_str(), 0);
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 void removeCompactLeftover(const QString& source) {
     removeRecordedCopy(QFileInfo(source));
 }
@@ -310,6 +358,7 @@ int RemoveLeftoverCopies(const QString& folder) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     };
     int removed = 0;
+    std::set<std::string> catalogues; // whose marked copies were looked at
     for (const std::string& entry : entries) {
         // A compaction's record: ".<source>" followed by the mark.
         if (entry.size() > recordMark.size() + 1 && entry[0] == '.' && endsWith(entry, recordMark)) {
@@ -321,10 +370,19 @@ int RemoveLeftoverCopies(const QString& folder) {
         }
         // A marked temporary of a catalogue (a Save As copy, a password change's copy) or of a
         // compaction's record (a kill as it was written).
-        const std::string target = files::SafeFile::TargetOfTemporary(entry);
+        std::string target = files::SafeFile::TargetOfTemporary(entry);
+        // An engine file whose copy is gone (a kill as the copy was being removed) tells its
+        // catalogue too.
+        bool companion = false;
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            if (target.empty() && endsWith(entry, suffix)) {
+                target = files::SafeFile::TargetOfTemporary(entry.substr(0, entry.size() - std::strlen(suffix)));
+                companion = true;
+            }
         const bool ofRecord =
             target.size() > recordMark.size() + 1 && target[0] == '.' && endsWith(target, recordMark);
         if (ofRecord) {
+            if (companion) continue;
             if (files::SafeFile::RemoveLeftover(
                     QFile::encodeName(folder).toStdString() + "/" + entry,
                     [](int, const struct stat& st) { return st.st_size <= 4096; }))
@@ -334,11 +392,9 @@ int RemoveLeftoverCopies(const QString& folder) {
         if (target.size() <= 4 || QFile::decodeName(QByteArray::fromStdString(target))
                                           .endsWith(QLatin1String(".mmf"), Qt::CaseInsensitive) == false)
             continue;
+        if (!catalogues.insert(target).second) continue; // its copies are removed already
         const QString path = folder + QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(target));
-        whileNotHeldAlone(path, [&] {
-            removed += files::SafeFile::RemoveLeftovers(QFile::encodeName(path).toStdString(), UINT64_MAX,
-                                                        std::string());
-        });
+        whileNotHeldAlone(path, [&] { removed += removeMarkedCopies(folder, target); });
     }
     return removed;
 }

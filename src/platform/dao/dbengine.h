@@ -57,6 +57,13 @@ public:
     static void CompactDatabase(Database& held, const QString& target, const QString& connect = QString(),
                                 const std::function<void()>& step = {});
 
+    // The same into `target`, an empty regular file the caller made and holds (a marked temporary
+    // it keeps locked, so that no clean-up takes it for a leftover while it is written); nothing is
+    // recorded: what a kill leaves goes by the rule of marked temporaries. 3204 when `target` is
+    // not an empty regular file.
+    static void CompactInto(Database& held, const QString& target, const QString& connect = QString(),
+                            const std::function<void()>& step = {});
+
     static Workspace& Workspaces(int index = 0);
     // A further workspace; user and password are accepted and not checked (one user).
     static std::shared_ptr<Workspace> CreateWorkspace(const QString& name, const QString& user,

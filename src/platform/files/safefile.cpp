@@ -130,9 +130,11 @@ bool SafeFile::open() {
     failed_ = Step::None;
     error_.clear();
     if (path_.empty()) return fail(Step::Open, ENOENT);
-    target_ = resolveLinks(path_);
+    target_ = replaceLink_ ? path_ : resolveLinks(path_);
     struct stat old {};
-    const bool exists = ::stat(target_.c_str(), &old) == 0;
+    // A link to be replaced is a name taken, whatever it points to; only a file is kept as it was.
+    const bool there = (replaceLink_ ? ::lstat(target_.c_str(), &old) : ::stat(target_.c_str(), &old)) == 0;
+    const bool exists = there && !S_ISLNK(old.st_mode);
     if (exists && S_ISDIR(old.st_mode)) return fail(Step::Open, EISDIR);
     // A pipe or a device would be replaced by a regular file, and its reader or its
     // driver would never get the bytes.
@@ -140,11 +142,11 @@ bool SafeFile::open() {
         return fail(Step::Open, std::string("It is ") + kindOf(old.st_mode) + ", not a regular file");
     // A file the user made read-only stays as it is, as it would when written in place.
     if (exists && ::access(target_.c_str(), W_OK) != 0) return fail(Step::ReadOnly, EACCES);
-    replacing_ = exists;
+    replacing_ = there;
 
     // What a save of this file killed before its rename left goes first: it may hold the room
     // this save needs.
-    if (removeLeftovers_) RemoveLeftovers(target_, UINT64_MAX, std::string());
+    if (removeLeftovers_) removeLeftoversOf(target_, UINT64_MAX, std::string());
 
     // The temporary is locked until the rename: a save of the same file running meanwhile tells
     // it from a leftover by the lock. A killed process's lock goes with it.
@@ -268,7 +270,11 @@ std::string SafeFile::TargetOfTemporary(const std::string& entry) {
 }
 
 int SafeFile::RemoveLeftovers(const std::string& target, std::uint64_t maxSize, const std::string& start) {
-    const std::string file = resolveLinks(target);
+    return removeLeftoversOf(resolveLinks(target), maxSize, start);
+}
+
+// RemoveLeftovers for the name `file` itself, a link not followed.
+int SafeFile::removeLeftoversOf(const std::string& file, std::uint64_t maxSize, const std::string& start) {
     const std::string folder = folderOf(file);
     const std::string name = nameOf(file);
     DIR* dir = ::opendir(folder.c_str());

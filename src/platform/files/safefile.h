@@ -34,7 +34,7 @@ public:
 
     // Removes the leftovers of killed saves of the target (see RemoveLeftovers;
     // unless the constructor was told not to) and makes the temporary. A symbolic link keeps pointing at the
-    // file: its target is what gets replaced. An existing target that is not a regular file (a folder, a
+    // file: its target is what gets replaced (see replaceLink). An existing target that is not a regular file (a folder, a
     // named pipe, a device, a socket) or that the user may not write is refused; the new file takes an
     // existing target's permissions (and owner, where allowed).
     bool open();
@@ -52,6 +52,10 @@ public:
     // (copies whose sources stay where they are). A file that replaces another is synced all the
     // same: it must reach the disk whole before the old one goes.
     void syncLater() { syncLater_ = true; }
+    // Before open(): a symbolic link under the name (dangling or not) is itself replaced by the new
+    // file, which gets the usual permissions; the file it points to, wherever it is, stays as it is.
+    // For a file written into a folder the user chose, where nothing outside it may change.
+    void replaceLink() { replaceLink_ = true; }
     // Before open(): the permissions the new file takes in place of the replaced file's or the usual
     // ones, and before commit() its modification time: a copy keeps its source's, and stands under
     // its name with them from the start.
@@ -102,6 +106,7 @@ public:
     static bool SyncPath(const char* path, int flags);
 
 private:
+    static int removeLeftoversOf(const std::string& file, std::uint64_t maxSize, const std::string& start);
     bool fail(Step step, int error);
     bool fail(Step step, std::string reason);
     void abandon();
@@ -115,6 +120,7 @@ private:
     bool removeLeftovers_ = true;
     bool private_ = false;
     bool syncLater_ = false;
+    bool replaceLink_ = false;
     bool replacing_ = false; // the target existed at open()
     int mode_ = -1;          // keepMode's, or -1
     timespec time_{};

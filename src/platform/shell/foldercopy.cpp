@@ -12,10 +12,34 @@
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
+#include <vector>
 
 namespace shell {
 
 namespace {
+
+// The name the records of runs are marked temporaries of, in the records' folder.
+constexpr char kRecordName[] = "copy-to-folder";
+// A record names at most a folder and a run's files: anything larger is none of ours.
+constexpr off_t kMaxRecord = off_t(64) << 20;
+
+// What every temporary of a file named `name` begins with: its name without the random part.
+std::string temporaryStart(const std::string& name) {
+    const std::string made = files::SafeFile::TemporaryTemplate("./" + name);
+    return made.substr(2, made.size() - 2 - 6);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
 
 // A block of a large file: small enough that a Cancel is taken within it at once.
 constexpr std::size_t kBlock = 1 << 20;
@@ -30,8 +54,8 @@ std::string encoded(const QString& path) {
 
 } // namespace
 
-FolderCopy::FolderCopy(const QString& folder)
-    : folder_(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) {
+FolderCopy::FolderCopy(const QString& folder, const QString& records)
+    : folder_(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')), records_(records) {
     worker_ = std::thread([this] { run(); });
 }
 
@@ -100,7 +124,81 @@ void FolderCopy::fail(const QString& text) {
     if (failure_.isEmpty()) failure_ = text;
 }
 
+void FolderCopy::beginRecord() {
+    if (records_.isEmpty()) return;
+    // Without a record the copy goes on: only a kill's leftovers would then stay.
+    record_ = files::SafeFile::LockedTemporary(encoded(records_ + QStringLiteral("/") +
+                                                       QLatin1String(kRecordName)),
+                                               recordName_);
+    if (record_ < 0) return;
+    const std::string folder = encoded(folder_);
+    writeAll(record_, folder.c_str(), folder.size() + 1); // each entry ends with its NUL
+}
+
+void FolderCopy::record(const std::string& name) {
+    if (record_ >= 0) writeAll(record_, name.c_str(), name.size() + 1);
+}
+
+void FolderCopy::endRecord() {
+    if (record_ < 0) return;
+    // Every temporary of the run is gone by now: renamed into place or removed. Removed while
+    // still locked, as every clean-up of marked temporaries does.
+    ::unlink(recordName_.c_str());
+    ::close(record_);
+    record_ = -1;
+}
+
+int FolderCopy::RemoveLeftovers(const std::string& records) {
+    const std::string at = records + "/";
+    std::vector<std::string> found;
+    if (DIR* dir = ::opendir(at.c_str())) {
+        while (const dirent* e = ::readdir(dir))
+            if (files::SafeFile::IsTemporaryName(e->d_name, kRecordName)) found.emplace_back(e->d_name);
+        ::closedir(dir);
+    }
+    int removed = 0;
+    for (const std::string& entry : found) {
+        // The record is read and its folder cleaned while its lock is held: a start running
+        // meanwhile passes over it.
+        files::SafeFile::RemoveLeftover(at + entry, [&removed](int fd, const struct stat& st) {
+            if (st.st_size > kMaxRecord) return false;
+            std::string text(std::size_t(st.st_size), '\0');
+            if (::pread(fd, text.data(), text.size(), 0) != ssize_t(text.size())) return false;
+            // The folder, then the names, each ending with its NUL; a name cut by a kill as it was
+            // written had no temporary yet.
+            std::vector<std::string> entries;
+            for (std::size_t from = 0, end; (end = text.find('\0', from)) != std::string::npos; from = end + 1)
+                entries.push_back(text.substr(from, end - from));
+            if (entries.empty()) return true; // killed before the folder was written: nothing made
+            const std::string& folder = entries.front();
+            if (folder.empty() || folder.front() != '/') return true;
+            std::unordered_set<std::string> starts;
+            for (std::size_t i = 1; i < entries.size(); ++i) {
+                const std::string& name = entries[i];
+                if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) continue;
+                starts.insert(temporaryStart(name));
+            }
+            DIR* dir = ::opendir(folder.c_str());
+            if (!dir) return false; // not there now: a later start may find it
+            std::vector<std::string> temporaries;
+            while (const dirent* e = ::readdir(dir)) {
+                const std::string name = e->d_name;
+                if (!files::SafeFile::TargetOfTemporary(name).empty() &&
+                    starts.count(name.substr(0, name.size() - 6)) != 0)
+                    temporaries.push_back(name);
+            }
+            ::closedir(dir);
+            const std::string base = folder.back() == '/' ? folder : folder + "/";
+            for (const std::string& name : temporaries)
+                if (files::SafeFile::RemoveLeftover(base + name)) ++removed;
+            return true;
+        });
+    }
+    return removed;
+}
+
 void FolderCopy::run() {
+    beginRecord();
     // The folder's leftovers of killed copies, looked for once: a file's own are removed before it
     // is written, as a save removes its target's.
     if (DIR* dir = ::opendir(encoded(folder_).c_str())) {
@@ -150,6 +248,7 @@ void FolderCopy::run() {
         }
         if (dir >= 0) ::close(dir);
     }
+    endRecord();
     std::lock_guard<std::mutex> lock(mutex_);
     ended_ = true;
     changed_.notify_all();
@@ -166,7 +265,7 @@ bool FolderCopy::copyOne(const Job& job, std::string& buffer) {
     const std::string to = encoded(target);
     for (auto e = leftovers_.begin(); e != leftovers_.end();) {
         if (files::SafeFile::IsTemporaryName(*e, encoded(job.name))) {
-            files::SafeFile::RemoveLeftovers(to, UINT64_MAX, std::string());
+            files::SafeFile::RemoveLeftover(encoded(folder_) + *e);
             e = leftovers_.erase(e);
         } else {
             ++e;
@@ -180,14 +279,19 @@ bool FolderCopy::copyOne(const Job& job, std::string& buffer) {
     } closer{in};
     struct stat from {};
     if (::fstat(in, &from) != 0) return failed(reasonOf(errno));
+    // A link is a name taken too, dangling or not.
     struct stat there {};
-    if (!job.replace && ::stat(to.c_str(), &there) == 0)
+    if (!job.replace && ::lstat(to.c_str(), &there) == 0)
         return failed(QStringLiteral("The target already exists."));
     fileSize_ = from.st_size;
     fileDone_ = 0;
 
+    // Recorded before its temporary exists: a kill at any point leaves nothing unrecorded.
+    record(encoded(job.name));
     files::SafeFile out(to, false);
     out.syncLater();
+    // A link in the folder is replaced itself: nothing outside the folder is written.
+    out.replaceLink();
     // The copy keeps the source's permissions and modification time, as the Windows shell does.
     out.keepMode(from.st_mode);
     out.keepModificationTime(from.st_mtim);

@@ -6,9 +6,12 @@
 // where they are, so a new copy is not synced on its own: the folder's file system is synced once
 // when the run ends. A file that replaces one already there is synced before its rename: it is
 // replaced whole or not at all. The folder is listed once per run for what killed copies left,
-// not once per file; one buffer serves every file.
+// not once per file; one buffer serves every file. A link under a file's name in the folder is
+// replaced itself, never written through. While a run lasts it keeps a record of the folder and of
+// each name it makes a temporary for; a start after a kill removes what the record names
+// (RemoveLeftovers).
 //
-//   shell::FolderCopy copy(folder);
+//   shell::FolderCopy copy(folder, recordsFolder);
 //   copy.Add(source, name, replace);   // as many as there are
 //   copy.Close();
 //   while (!copy.Wait(15)) turnTheEventLoop();
@@ -29,7 +32,9 @@ namespace shell {
 
 class FolderCopy {
 public:
-    explicit FolderCopy(const QString& folder);
+    // `records`: the folder where the run keeps its record (a marked temporary of "copy-to-folder"
+    // there, locked while the run lives and removed when it ends); empty: no record.
+    explicit FolderCopy(const QString& folder, const QString& records = QString());
     // Cancels what is left and waits for the thread.
     ~FolderCopy();
     FolderCopy(const FolderCopy&) = delete;
@@ -60,6 +65,15 @@ public:
     // ends the run: the files queued after it are not copied.
     QString Failure() const;
 
+    // Removes what killed runs left, by their records in `records`: in each recorded folder the
+    // marked temporaries of the recorded names (files::SafeFile::RemoveLeftover's rule: the user's
+    // own regular file, not a link, that no save still running holds), then the record. A running
+    // copy's record (locked) stays, and so does one whose folder cannot be listed now (a drive not
+    // plugged in), for a later start. It may wait on a slow or silent disk: run it on a thread of
+    // its own, never the window's (it holds no Qt object: the program may end meanwhile). The
+    // number of temporaries removed. `records` is the folder's path as the system takes it.
+    static int RemoveLeftovers(const std::string& records);
+
 private:
     struct Job {
         QString source;
@@ -70,6 +84,11 @@ private:
     // Copies one file; false when it failed (the failure then set) or was cancelled.
     bool copyOne(const Job& job, std::string& buffer);
     void fail(const QString& text);
+    // The run's record: made with its folder, a name added before its temporary is made, removed
+    // at the end.
+    void beginRecord();
+    void record(const std::string& name);
+    void endRecord();
     // A member the worker writes, read under the lock.
     template <typename T> T locked(const T& member) const {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -77,6 +96,9 @@ private:
     }
 
     QString folder_; // with its closing '/'
+    QString records_;
+    int record_ = -1;
+    std::string recordName_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> queue_;

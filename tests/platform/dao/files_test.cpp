@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -485,6 +487,67 @@ TEST_F(FilesTest, AnotherSavesLockedTemporaryOfTheCatalogueStays) {
     ::close(fd);
     dao::DBEngine::OpenDatabase(copy)->Close();
     EXPECT_EQ(temporaries(), QStringList());
+}
+
+// The folder cleaned at a start: a copy a kill left goes with its engine files, and so does an
+// engine file whose copy is gone already (a kill while the copy was being removed); a copy that
+// a save still running holds stays, with its engine files.
+TEST_F(FilesTest, TheFolderCleanedTakesAKilledCopysEngineFilesAndKeepsAHeldOnes) {
+    db->Close();
+    db.reset();
+    const std::string target = QFile::encodeName(dir.filePath(QStringLiteral("Copy.mmf"))).toStdString();
+    const auto made = [&](const char* journal) {
+        std::string name = files::SafeFile::TemporaryTemplate(target);
+        const int fd = ::mkstemp(name.data());
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "copy", 4), 4);
+        ::close(fd);
+        QFile f(QFile::decodeName((name + journal).c_str()));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("journal");
+        return QFile::decodeName(name.c_str());
+    };
+    const QString killed = made("-journal");
+    const QString orphan = made("-wal");
+    ASSERT_TRUE(QFile::remove(orphan));
+    const QString held = made("-journal");
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    EXPECT_EQ(dao::RemoveLeftoverCopies(dir.path()), 1);
+    ::close(holder);
+    const QStringList left =
+        QDir(dir.path()).entryList({QStringLiteral(".Copy.mmf.*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(left, QStringList({QFileInfo(held).fileName(), QFileInfo(held).fileName() + QStringLiteral("-journal")}));
+}
+
+// Compact into a marked temporary the caller made and holds: the compacted copy is whole;
+// a file that is not empty is refused (3204) and left as it was.
+TEST_F(FilesTest, CompactIntoWritesTheCopyIntoTheCallersEmptyFile) {
+    db->Execute(QStringLiteral("INSERT INTO MediaFiles (Title) VALUES ('kept')"));
+    db->Close();
+    auto held = dao::DBEngine::OpenDatabase(path, true);
+    std::string name;
+    const int fd = files::SafeFile::LockedTemporary(QFile::encodeName(path).toStdString(), name);
+    ASSERT_GE(fd, 0);
+    const QString copy = QFile::decodeName(name.c_str());
+    dao::DBEngine::CompactInto(*held, copy);
+    const QString other = dir.filePath(QStringLiteral("other.mmf"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's");
+    }
+    EXPECT_EQ(daoErrorOf([&] { dao::DBEngine::CompactInto(*held, other); }), 3204);
+    held->Close();
+    ::close(fd);
+    auto compacted = dao::DBEngine::OpenDatabase(copy);
+    EXPECT_EQ(compacted->OpenRecordset(QStringLiteral("SELECT Title FROM MediaFiles"))->Value(QStringLiteral("Title")).toString(),
+              QStringLiteral("kept"));
+    compacted->Close();
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the user's"));
 }
 
 TEST_F(FilesTest, ClosingLeavesNoLogBesideTheFile) {

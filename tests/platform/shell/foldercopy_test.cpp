@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -167,3 +170,85 @@ TEST_F(FolderCopyTest, CancelInsideALargeFileLeavesNothingOfIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A record as a run killed after making temporaries of `names` in `folder` leaves it.
+QString killedRunRecord(const QString& records, const QString& folder, const QStringList& names) {
+    std::string made;
+    const int fd = files::SafeFile::LockedTemporary(QFile::encodeName(records).toStdString() + "/copy-to-folder", made);
+    if (fd < 0) return QString();
+    QByteArray text = QFile::encodeName(folder + QLatin1Char('/')) + '\0';
+    for (const QString& name : names) text += QFile::encodeName(name) + '\0';
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd); // the kill lets go of the lock
+    return written ? QFile::decodeName(made.c_str()) : QString();
+}
+
+} // namespace
+
+// A run keeps its record, locked, while it lasts and removes it at its end; a start meanwhile
+// (another program's) leaves a running run's record alone.
+TEST_F(FolderCopyTest, ARunKeepsItsRecordLockedUntilItEnds) {
+    const QString records = root_.filePath(QStringLiteral("records"));
+    ASSERT_TRUE(QDir().mkpath(records));
+    writeFile(from(QStringLiteral("a.mp3")), "a");
+    {
+        shell::FolderCopy copy(to(), records);
+        copy.Add(from(QStringLiteral("a.mp3")), QStringLiteral("a.mp3"), false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return copy.Handled() == 1; }, 60000));
+        const QStringList kept = QDir(records).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(shell::FolderCopy::RemoveLeftovers(QFile::encodeName(records).toStdString()), 0);
+        EXPECT_EQ(QDir(records).entryList(QDir::Files | QDir::Hidden), kept);
+        copy.Close();
+        waitForEnd(copy);
+        EXPECT_EQ(copy.Copied(), 1);
+    }
+    EXPECT_EQ(QDir(records).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(inTo(), QStringList{QStringLiteral("a.mp3")});
+}
+
+// What a killed run's record names goes: the temporaries of its names in its folder. A temporary
+// of another name, one a save still running holds, a link under a temporary's name (and what it
+// points to) and the files themselves stay; a record whose folder is not there now waits for a
+// later start.
+TEST_F(FolderCopyTest, AKilledRunsRecordRemovesOnlyTheTemporariesItNames) {
+    const QString records = root_.filePath(QStringLiteral("records"));
+    ASSERT_TRUE(QDir().mkpath(records));
+    const std::string at = QFile::encodeName(records).toStdString();
+    writeFile(to(QStringLiteral("a.mp3")), "the user's a");
+    const QString a1 = leftover(to(QStringLiteral("a.mp3"))), a2 = leftover(to(QStringLiteral("a.mp3")));
+    const QString b = leftover(to(QStringLiteral("b.mp3")));
+    const QString other = leftover(to(QStringLiteral("other.mp3")));
+    const QString held = leftover(to(QStringLiteral("a.mp3")));
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    writeFile(root_.filePath(QStringLiteral("notes.txt")), "notes");
+    const QString link = to(QStringLiteral(".b.mp3.~cantorra-tmp~Link01"));
+    ASSERT_TRUE(QFile::link(root_.filePath(QStringLiteral("notes.txt")), link));
+    const QString record =
+        killedRunRecord(records, to(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
+    ASSERT_FALSE(record.isEmpty());
+    const QString gone = root_.filePath(QStringLiteral("stick"));
+    const QString waiting = killedRunRecord(records, gone, {QStringLiteral("a.mp3")});
+    ASSERT_FALSE(waiting.isEmpty());
+
+    EXPECT_EQ(shell::FolderCopy::RemoveLeftovers(at), 3);
+    for (const QString& removed : {a1, a2, b}) EXPECT_FALSE(QFileInfo::exists(removed)) << removed.toStdString();
+    for (const QString& stays : {other, held}) EXPECT_TRUE(QFileInfo::exists(stays)) << stays.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(FileBytes(root_.filePath(QStringLiteral("notes.txt"))), QByteArray("notes"));
+    EXPECT_EQ(FileBytes(to(QStringLiteral("a.mp3"))), QByteArray("the user's a"));
+    EXPECT_FALSE(QFileInfo::exists(record));
+    EXPECT_TRUE(QFileInfo::exists(waiting));
+    ::close(holder);
+
+    // The drive is back: its leftover goes, then the record.
+    ASSERT_TRUE(QDir().mkpath(gone));
+    const QString onStick = leftover(gone + QStringLiteral("/a.mp3"));
+    EXPECT_EQ(shell::FolderCopy::RemoveLeftovers(at), 1);
+    EXPECT_FALSE(QFileInfo::exists(onStick));
+    EXPECT_EQ(QDir(records).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
