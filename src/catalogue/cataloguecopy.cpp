@@ -28,20 +28,6 @@ dao::DaoError accessError(const QString& reason) {
     return dao::DaoError(75, QStringLiteral("Path/File access error: ") + reason);
 }
 
-bool writeAll(int fd, const char* data, qint64 size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC; // a write that takes nothing: the disk is full
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 } // namespace
 
 CatalogueCopy::CatalogueCopy(QString target, QString scratch, CopyDuties duties)
@@ -84,7 +70,7 @@ void CatalogueCopy::CopyBytes(const QString& source, const std::function<void(qi
     QByteArray block;
     qint64 done = 0;
     while (!(block = in.read(1 << 20)).isEmpty()) {
-        if (!writeAll(lock_, block.constData(), block.size())) throw accessError(errno);
+        if (!files::SafeFile::WriteAll(lock_, block.constData(), std::size_t(block.size()))) throw accessError(errno);
         done += block.size();
         if (copied) copied(done);
     }

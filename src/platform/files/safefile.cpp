@@ -169,12 +169,19 @@ bool SafeFile::open() {
 
 bool SafeFile::write(const void* data, std::size_t size) {
     if (fd_ < 0) return failed_ != Step::None ? false : fail(Step::Write, EBADF);
+    return WriteAll(fd_, data, size) || fail(Step::Write, errno);
+}
+
+bool SafeFile::WriteAll(int fd, const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = ::write(fd_, p, size);
+        const ssize_t n = ::write(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
-        // A write that takes nothing without an error: the disk is full.
-        if (n <= 0) return fail(Step::Write, n == 0 ? ENOSPC : errno);
+        if (n <= 0) {
+            // A write that takes nothing without an error: the disk is full.
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
         p += n;
         size -= static_cast<std::size_t>(n);
     }

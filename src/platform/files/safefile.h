@@ -101,6 +101,9 @@ public:
     // The name of the file whose temporary the folder entry would be, or ""
     // when the entry is not named as a temporary.
     static std::string TargetOfTemporary(const std::string& entry);
+    // Writes all `size` bytes to `fd`, again after an interrupted write. False, with errno set
+    // (ENOSPC for a write that takes nothing: the disk is full), when it cannot.
+    static bool WriteAll(int fd, const void* data, std::size_t size);
     // Writes a file's data (with O_DIRECTORY in `flags`, a folder's entries) to the disk. False,
     // with errno set, when it cannot be opened or synced.
     static bool SyncPath(const char* path, int flags);

@@ -30,17 +30,6 @@ std::string temporaryStart(const std::string& name) {
     return made.substr(2, made.size() - 2 - 6);
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
 // A block of a large file: small enough that a Cancel is taken within it at once.
 constexpr std::size_t kBlock = 1 << 20;
 
@@ -132,11 +121,11 @@ void FolderCopy::beginRecord() {
                                                recordName_);
     if (record_ < 0) return;
     const std::string folder = encoded(folder_);
-    writeAll(record_, folder.c_str(), folder.size() + 1); // each entry ends with its NUL
+    files::SafeFile::WriteAll(record_, folder.c_str(), folder.size() + 1); // each entry ends with its NUL
 }
 
 void FolderCopy::record(const std::string& name) {
-    if (record_ >= 0) writeAll(record_, name.c_str(), name.size() + 1);
+    if (record_ >= 0) files::SafeFile::WriteAll(record_, name.c_str(), name.size() + 1);
 }
 
 void FolderCopy::endRecord() {
