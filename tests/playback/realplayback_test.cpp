@@ -5,7 +5,7 @@
 // With a sound output of the test's own (a PulseAudio null sink), a list of
 // files under accented and plain names plays round on both of Qt's back ends, and a file or a CD
 // track whose sound server goes away stops, says so, and plays again once the server is back; one
-// whose server stops answering never holds the window.
+// whose server stops answering never holds the window, nor does a command given as it falls silent.
 #include "cdaudiodevice.h"
 #include "cdaudiosink.h"
 #include "cueimage.h"
@@ -242,6 +242,32 @@ TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     EXPECT_EQ(MciGetMode(), "ERROR");
 }
 
+// A file with a picture plays inside the window the open names: a video widget filling it is shown
+// while the file plays, and goes when the device is closed.
+TEST_F(RealPlayback, AVideoPlaysInsideTheWindowTheOpenNames) {
+    const QString path = folder_ + "/clip.mkv";
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                             "testsrc=size=160x120:rate=10:duration=3", "-f", "lavfi", "-i",
+                             "sine=frequency=440:duration=3", "-c:v", "mjpeg", "-c:a", "libvorbis", path});
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0 && QFile::exists(path));
+    QWidget host;
+    host.resize(320, 240);
+    host.show();
+    ASSERT_EQ(MciOpenFile(qint64(host.winId()), path, QStringLiteral("MPEGVideo")), "Success");
+    const auto shown = [&] {
+        for (const QWidget* child : host.findChildren<QWidget*>())
+            if (child->isVisible() && child->geometry() == host.rect()) return true;
+        return false;
+    };
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(MciPlay(QString(), QString()), "Success");
+    EXPECT_TRUE(waitFor([&] { return MciGetPosition() >= 1000; }, kLong)) << MciGetPosition();
+    EXPECT_EQ(MciClose(), "Success");
+    EXPECT_TRUE(waitFor([&] { return !shown(); }, kLong));
+}
+
 // Without a sound output the box that says so comes before the file starts: behind it the device
 // is open and still, and once it is closed the file plays from its start.
 TEST_F(RealPlayback, TheNoSoundOutputBoxComesBeforeTheFileStarts) {
@@ -425,6 +451,65 @@ private:
     std::thread thread_;
 };
 
+// A child process that plays into a sound server of its own: the media back end named, the server
+// started and used by this process, the CD's playback set up, a watchdog. What failed is gathered;
+// InSoundChild prints it and answers the exit code (0 when all held).
+struct SoundChild {
+    SoundChild(int watchdogSeconds, playbackfixture::Fixture& fixture)
+        : watchdog(watchdogSeconds), fx(fixture), cmd(*fixture.commands), ui(fixture.panel->controls) {}
+    void Fail(const char* what, const QString& why) {
+        failures << QString::fromLatin1(what) + QStringLiteral(": ") + why;
+    }
+    // Waits until the position of what plays moves (the timer's clocks and knob follow it) and the
+    // sink has its stream.
+    bool PlaysWithSound(const char* what) {
+        if (!waitFor([&] { return ui.RozadSlider1->Value() > 0; }, kLong))
+            Fail(what, QStringLiteral("the position never moved: ") + fx.host->status[3]);
+        else if (!waitFor([&] { return sound.Streams() > 0; }, kLong))
+            Fail(what, QStringLiteral("no stream in the sink"));
+        return failures.isEmpty();
+    }
+    // The playback's part of the exit sequence.
+    void ExitSteps() {
+        cmd.CloseMMControl1();
+        MciClose();
+        cmd.StopTimer1();
+        mci::mciSendString(QStringLiteral("stop cd"), nullptr, 0);
+        mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
+    }
+
+    Watchdog watchdog;
+    NullSinkSound sound;
+    playbackfixture::Fixture& fx;
+    PlaybackCommands& cmd;
+    PlaybackControls& ui;
+    QStringList failures;
+};
+
+int InSoundChild(const char* backEnd, int watchdogSeconds, playbackfixture::Fixture& fx,
+                 const std::function<void(SoundChild&)>& body) {
+    int code = 0;
+    {
+        SoundChild child(watchdogSeconds, fx);
+        qputenv("QT_MEDIA_BACKEND", backEnd);
+        QString why;
+        if (!child.sound.Start(&why)) {
+            std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
+            std::_Exit(4);
+        }
+        child.sound.UseInThisProcess();
+        mci::SetCdAudioHandler(volume::CdAudioSendString);
+        volume::SetCdAudioOutput(volume::MakeCdAudioSink);
+        body(child);
+        std::fprintf(stderr, "%s: %s\n", backEnd,
+                     child.failures.isEmpty() ? "all held" : qPrintable(child.failures.join(QStringLiteral("; "))));
+        code = child.failures.isEmpty() ? 0 : 3;
+        volume::SetCdAudioOutput(nullptr);
+        mci::SetCdAudioHandler(nullptr);
+    }
+    return code;
+}
+
 // The sound server goes away while a file plays and while a CD track (a CUE/BIN image) plays, on
 // both of Qt's back ends: playback stops, the panel says "stopped" and a message names the sound
 // output; Stop returns; once the server is back the next play plays (its position moves, the sink
@@ -456,88 +541,53 @@ TEST_F(RealPlayback, ALostSoundOutputStopsTheTrackAndTheNextPlayPlaysOnceItIsBac
     } items[] = {{"a file", ids[0]}, {"a CD track", ids[1]}};
 
     for (const char* backEnd : {"gstreamer", "ffmpeg"}) {
-        EXPECT_EXIT(
-            {
-                int code = 0;
-                {
-                    Watchdog watchdog(300);
-                    qputenv("QT_MEDIA_BACKEND", backEnd);
-                    NullSinkSound sound;
-                    QString why;
-                    if (!sound.Start(&why)) {
-                        std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
-                        std::_Exit(4);
-                    }
-                    sound.UseInThisProcess();
-                    mci::SetCdAudioHandler(volume::CdAudioSendString);
-                    volume::SetCdAudioOutput(volume::MakeCdAudioSink);
-                    PlaybackCommands& cmd = *fx_->commands;
-                    PlaybackControls& ui = fx_->panel->controls;
-                    QStringList failures;
-                    const auto fail = [&](const char* what, const QString& why) {
-                        failures << QString::fromLatin1(what) + QStringLiteral(": ") + why;
-                    };
-                    // Plays the entry and waits until its position moves (the timer's clocks and
-                    // knob follow it) and the sink has its stream.
-                    const auto playsWithSound = [&](const char* what) {
-                        if (!waitFor([&] { return ui.RozadSlider1->Value() > 0; }, kLong))
-                            fail(what, QStringLiteral("the position never moved: ") + fx_->host->status[3]);
-                        else if (!waitFor([&] { return sound.Streams() > 0; }, kLong))
-                            fail(what, QStringLiteral("no stream in the sink"));
-                        return failures.isEmpty();
-                    };
-                    for (const auto& item : items) {
-                        fx_->host->messages.clear();
-                        watchdog.Step(std::string(item.what) + ": play");
-                        cmd.setCurrentTrackID(item.id);
-                        cmd.TavButton2_Click(2);
-                        if (!playsWithSound(item.what)) break;
+        EXPECT_EXIT(std::_Exit(InSoundChild(backEnd, 300, *fx_, [&](SoundChild& child) {
+                        for (const auto& item : items) {
+                            fx_->host->messages.clear();
+                            child.watchdog.Step(std::string(item.what) + ": play");
+                            child.cmd.setCurrentTrackID(item.id);
+                            child.cmd.TavButton2_Click(2);
+                            if (!child.PlaysWithSound(item.what)) break;
 
-                        watchdog.Step(std::string(item.what) + ": the server goes");
-                        sound.Stop();
-                        if (!waitFor([&] { return !fx_->host->messages.isEmpty(); }, kLong))
-                            fail(item.what,
-                                 QStringLiteral("nothing said; the panel says ") + fx_->host->status[3]);
-                        const QStringList said = fx_->host->messages;
-                        if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
-                            fail(item.what, QStringLiteral("said: ") + said.join(QLatin1Char('|')));
-                        if (!fx_->host->status[3].startsWith(QLatin1String("stopped ... ")))
-                            fail(item.what, QStringLiteral("the panel says ") + fx_->host->status[3]);
-                        if (ui.Timer1->isActive()) fail(item.what, QStringLiteral("the timer still runs"));
+                            child.watchdog.Step(std::string(item.what) + ": the server goes");
+                            child.sound.Stop();
+                            if (!waitFor([&] { return !fx_->host->messages.isEmpty(); }, kLong))
+                                child.Fail(item.what,
+                                           QStringLiteral("nothing said; the panel says ") + fx_->host->status[3]);
+                            const QStringList said = fx_->host->messages;
+                            if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
+                                child.Fail(item.what, QStringLiteral("said: ") + said.join(QLatin1Char('|')));
+                            if (!fx_->host->status[3].startsWith(QLatin1String("stopped ... ")))
+                                child.Fail(item.what, QStringLiteral("the panel says ") + fx_->host->status[3]);
+                            if (child.ui.Timer1->isActive())
+                                child.Fail(item.what, QStringLiteral("the timer still runs"));
 
-                        watchdog.Step(std::string(item.what) + ": Stop without a server");
-                        cmd.stop_menu_Click();
-                        if (fx_->host->status[3] != QLatin1String("Ready"))
-                            fail(item.what,
-                                 QStringLiteral("after Stop the panel says ") + fx_->host->status[3]);
+                            child.watchdog.Step(std::string(item.what) + ": Stop without a server");
+                            child.cmd.stop_menu_Click();
+                            if (fx_->host->status[3] != QLatin1String("Ready"))
+                                child.Fail(item.what,
+                                           QStringLiteral("after Stop the panel says ") + fx_->host->status[3]);
 
-                        watchdog.Step(std::string(item.what) + ": the server is back");
-                        if (!sound.Start(&why)) {
-                            fail(item.what, QStringLiteral("the server did not start again: ") + why);
-                            break;
+                            child.watchdog.Step(std::string(item.what) + ": the server is back");
+                            QString why;
+                            if (!child.sound.Start(&why)) {
+                                child.Fail(item.what, QStringLiteral("the server did not start again: ") + why);
+                                break;
+                            }
+                            fx_->host->messages.clear();
+                            child.watchdog.Step(std::string(item.what) + ": play again");
+                            child.cmd.setCurrentTrackID(item.id);
+                            child.cmd.TavButton2_Click(2);
+                            if (!fx_->host->messages.isEmpty())
+                                child.Fail(item.what, QStringLiteral("the next play said: ") +
+                                                          fx_->host->messages.join(QLatin1Char('|')));
+                            child.PlaysWithSound(item.what);
+                            child.watchdog.Step(std::string(item.what) + ": Stop");
+                            child.cmd.stop_menu_Click();
+                            if (!child.failures.isEmpty()) break;
                         }
-                        fx_->host->messages.clear();
-                        watchdog.Step(std::string(item.what) + ": play again");
-                        cmd.setCurrentTrackID(item.id);
-                        cmd.TavButton2_Click(2);
-                        if (!fx_->host->messages.isEmpty())
-                            fail(item.what, QStringLiteral("the next play said: ") +
-                                                fx_->host->messages.join(QLatin1Char('|')));
-                        playsWithSound(item.what);
-                        watchdog.Step(std::string(item.what) + ": Stop");
-                        cmd.stop_menu_Click();
-                        if (!failures.isEmpty()) break;
-                    }
-                    std::fprintf(stderr, "%s: %s\n", backEnd,
-                                 failures.isEmpty() ? "all held"
-                                                    : qPrintable(failures.join(QStringLiteral("; "))));
-                    code = failures.isEmpty() ? 0 : 3;
-                    volume::SetCdAudioOutput(nullptr);
-                    mci::SetCdAudioHandler(nullptr);
-                }
-                std::_Exit(code);
-            },
-            ::testing::ExitedWithCode(0), "")
+                    })),
+                    ::testing::ExitedWithCode(0), "")
             << backEnd;
     }
     qunsetenv("CANTORRA_CD_IMAGES");
@@ -619,6 +669,19 @@ private:
     std::thread sampler_;
 };
 
+// One step of the window's (`act`) and a slice of its own after it, the loop's turns counted
+// meanwhile: a slice in which the loop did not turn is a failure of `what`.
+void StepCountingTurns(SoundChild& child, LoopTurns& turns, const char* what, const char* step,
+                       const std::function<void()>& act) {
+    const std::string name = std::string(what) + ": " + step;
+    child.watchdog.Step(name);
+    turns.Begin(name);
+    act();
+    QTest::qWait(LoopTurns::kSliceMs + 500);
+    const QString still = turns.StillSlices();
+    if (!still.isEmpty()) child.Fail(what, QStringLiteral("the window stood still: ") + still);
+}
+
 // A sound server that stops answering (stopped with SIGSTOP, its clients' connections left open)
 // for longer than its clients' time-out, while a file and a CD track (a CUE/BIN image) play on the
 // default back end and while a CD track plays on the ffmpeg one: the window's event loop turns all
@@ -660,97 +723,104 @@ TEST_F(RealPlayback, ASoundServerThatStopsAnsweringNeverHoldsTheWindow) {
                 {"ffmpeg", {{"a CD track", ids[1]}}}};
 
     for (const auto& run : runs) {
-        EXPECT_EXIT(
-            {
-                int code = 0;
-                {
-                    Watchdog watchdog(600);
-                    qputenv("QT_MEDIA_BACKEND", run.backEnd);
-                    NullSinkSound sound;
-                    QString why;
-                    if (!sound.Start(&why)) {
-                        std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
-                        std::_Exit(4);
-                    }
-                    sound.UseInThisProcess();
-                    mci::SetCdAudioHandler(volume::CdAudioSendString);
-                    volume::SetCdAudioOutput(volume::MakeCdAudioSink);
-                    PlaybackCommands& cmd = *fx_->commands;
-                    PlaybackControls& ui = fx_->panel->controls;
-                    LoopTurns turns;
-                    QStringList failures;
-                    const auto fail = [&](const char* what, const QString& why) {
-                        failures << QString::fromLatin1(what) + QStringLiteral(": ") + why;
-                    };
-                    const auto playsWithSound = [&](const char* what) {
-                        if (!waitFor([&] { return ui.RozadSlider1->Value() > 0; }, kLong))
-                            fail(what, QStringLiteral("the position never moved: ") + fx_->host->status[3]);
-                        else if (!waitFor([&] { return sound.Streams() > 0; }, kLong))
-                            fail(what, QStringLiteral("no stream in the sink"));
-                        return failures.isEmpty();
-                    };
-                    // Each step of the window's, and the loop's turns meanwhile.
-                    const auto step = [&](const Item& item, const char* what,
-                                          const std::function<void()>& act) {
-                        const std::string name = std::string(item.what) + ": " + what;
-                        watchdog.Step(name);
-                        turns.Begin(name);
-                        act();
-                        QTest::qWait(LoopTurns::kSliceMs + 500); // a slice of its own after the step
-                        const QString still = turns.StillSlices();
-                        if (!still.isEmpty())
-                            fail(item.what, QStringLiteral("the window stood still: ") + still);
-                    };
-                    for (const Item& item : run.items) {
-                        fx_->host->messages.clear();
-                        watchdog.Step(std::string(item.what) + ": play");
-                        cmd.setCurrentTrackID(item.id);
-                        cmd.TavButton2_Click(2);
-                        if (!playsWithSound(item.what)) break;
+        EXPECT_EXIT(std::_Exit(InSoundChild(run.backEnd, 600, *fx_, [&](SoundChild& child) {
+                        LoopTurns turns;
+                        for (const Item& item : run.items) {
+                            const auto step = [&](const char* what, const std::function<void()>& act) {
+                                StepCountingTurns(child, turns, item.what, what, act);
+                            };
+                            fx_->host->messages.clear();
+                            child.watchdog.Step(std::string(item.what) + ": play");
+                            child.cmd.setCurrentTrackID(item.id);
+                            child.cmd.TavButton2_Click(2);
+                            if (!child.PlaysWithSound(item.what)) break;
 
-                        step(item, "the server stops answering", [&] {
-                            sound.Freeze();
-                            QTest::qWait(kStallMs);
-                        });
-                        const QStringList said = fx_->host->messages;
-                        if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
-                            fail(item.what, QStringLiteral("said: ") + said.join(QLatin1Char('|')) +
-                                                QStringLiteral("; the panel says ") + fx_->host->status[3]);
-                        step(item, "Stop while the server is silent", [&] { cmd.stop_menu_Click(); });
-                        step(item, "the exit's playback steps while the server is silent", [&] {
-                            cmd.CloseMMControl1();
-                            MciClose();
-                            cmd.StopTimer1();
-                            mci::mciSendString(QStringLiteral("stop cd"), nullptr, 0);
-                            mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
-                        });
-                        step(item, "the server answers again", [&] { sound.Continue(); });
+                            step("the server stops answering", [&] {
+                                child.sound.Freeze();
+                                QTest::qWait(kStallMs);
+                            });
+                            const QStringList said = fx_->host->messages;
+                            if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
+                                child.Fail(item.what, QStringLiteral("said: ") + said.join(QLatin1Char('|')) +
+                                                          QStringLiteral("; the panel says ") +
+                                                          fx_->host->status[3]);
+                            step("Stop while the server is silent", [&] { child.cmd.stop_menu_Click(); });
+                            step("the exit's playback steps while the server is silent", [&] { child.ExitSteps(); });
+                            step("the server answers again", [&] { child.sound.Continue(); });
 
-                        fx_->host->messages.clear();
-                        watchdog.Step(std::string(item.what) + ": play again");
-                        cmd.setCurrentTrackID(item.id);
-                        cmd.TavButton2_Click(2);
-                        if (!fx_->host->messages.isEmpty())
-                            fail(item.what, QStringLiteral("the next play said: ") +
-                                                fx_->host->messages.join(QLatin1Char('|')));
-                        playsWithSound(item.what);
-                        watchdog.Step(std::string(item.what) + ": Stop");
-                        cmd.stop_menu_Click();
-                        if (!failures.isEmpty()) break;
-                    }
-                    std::fprintf(stderr, "%s: %s\n", run.backEnd,
-                                 failures.isEmpty() ? "all held"
-                                                    : qPrintable(failures.join(QStringLiteral("; "))));
-                    code = failures.isEmpty() ? 0 : 3;
-                    volume::SetCdAudioOutput(nullptr);
-                    mci::SetCdAudioHandler(nullptr);
-                }
-                std::_Exit(code);
-            },
-            ::testing::ExitedWithCode(0), "")
+                            fx_->host->messages.clear();
+                            child.watchdog.Step(std::string(item.what) + ": play again");
+                            child.cmd.setCurrentTrackID(item.id);
+                            child.cmd.TavButton2_Click(2);
+                            if (!fx_->host->messages.isEmpty())
+                                child.Fail(item.what, QStringLiteral("the next play said: ") +
+                                                          fx_->host->messages.join(QLatin1Char('|')));
+                            child.PlaysWithSound(item.what);
+                            child.watchdog.Step(std::string(item.what) + ": Stop");
+                            child.cmd.stop_menu_Click();
+                            if (!child.failures.isEmpty()) break;
+                        }
+                    })),
+                    ::testing::ExitedWithCode(0), "")
             << run.backEnd;
     }
     qunsetenv("CANTORRA_CD_IMAGES");
+}
+
+// A command on the playing file given the moment its sound server stops answering (before
+// anything could have seen the stall) returns at once on the default back end: Pause, Stop, the
+// next entry and the playback's part of the exit sequence each leave the window's event loop
+// turning while the server stays silent; once it answers again the next play plays with sound.
+// GStreamer's player waits on the server at every change of its state, for up to half a minute.
+TEST_F(RealPlayback, ACommandGivenAsTheSoundServerFallsSilentLeavesTheWindowAnswering) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(makeTone(folder_ + "/long.ogg", 120, 550));
+    ASSERT_TRUE(makeTone(folder_ + "/other.ogg", 120, 770));
+    TrackRow first = tone("Long", "long.ogg");
+    first.length = QStringLiteral("2:00");
+    TrackRow second = tone("Other", "other.ogg");
+    second.length = QStringLiteral("2:00");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first, second});
+    fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
+
+    EXPECT_EXIT(std::_Exit(InSoundChild("gstreamer", 600, *fx_, [&](SoundChild& child) {
+                    LoopTurns turns;
+                    const struct {
+                        const char* what;
+                        std::function<void()> act;
+                    } commands[] = {
+                        {"Pause", [&] { child.cmd.cbutton_Click(2); }},
+                        {"Stop", [&] { child.cmd.stop_menu_Click(); }},
+                        {"the next entry", [&] { child.cmd.cbutton_Click(4); }},
+                        {"the exit's playback steps", [&] { child.ExitSteps(); }},
+                    };
+                    for (const auto& command : commands) {
+                        child.watchdog.Step(std::string(command.what) + ": play");
+                        child.cmd.setCurrentTrackID(ids[0]);
+                        child.cmd.TavButton2_Click(2);
+                        if (!child.PlaysWithSound(command.what)) break;
+                        StepCountingTurns(child, turns, command.what, "given as the server stops answering", [&] {
+                            child.sound.Freeze();
+                            command.act();
+                        });
+                        child.watchdog.Step(std::string(command.what) + ": the server answers again");
+                        child.sound.Continue();
+                        child.cmd.stop_menu_Click();
+                        mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
+                        if (!child.failures.isEmpty()) break;
+                    }
+                    fx_->host->messages.clear();
+                    child.watchdog.Step("play after the stalls");
+                    child.cmd.setCurrentTrackID(ids[1]);
+                    child.cmd.TavButton2_Click(2);
+                    child.PlaysWithSound("play after the stalls");
+                    if (!fx_->host->messages.isEmpty())
+                        child.Fail("play after the stalls",
+                                   QStringLiteral("said: ") + fx_->host->messages.join(QLatin1Char('|')));
+                    child.cmd.stop_menu_Click();
+                })),
+                ::testing::ExitedWithCode(0), "");
 }
 
 // A click on the position bar while a file plays is heard from where it landed, at once and through

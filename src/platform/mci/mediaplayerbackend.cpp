@@ -3,9 +3,9 @@
 #include "mcierrors.h"
 #include "sinkclock.h"
 #include "soundoutputwatch.h"
+#include "threadedplayer.h"
 
 #include <QAudioDevice>
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,7 +16,6 @@
 #include <QJsonObject>
 #include <QLibrary>
 #include <QMediaDevices>
-#include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QPluginLoader>
 #include <QPointer>
@@ -28,11 +27,9 @@
 namespace mci {
 
 struct MediaPlayerBackend::Device {
-    // Declared in the order they are needed: the player goes first, before the sound output it
-    // plays into and the file it reads.
-    std::unique_ptr<QFile> file;
-    std::unique_ptr<QAudioOutput> audio;
-    std::unique_ptr<QMediaPlayer> player;
+    // The player on a thread of its own: a sound server that stops answering holds that thread,
+    // not the window's (threadedplayer.h).
+    std::unique_ptr<ThreadedPlayer> player;
     QPointer<QVideoWidget> video;
     QString timeFormat = QStringLiteral("milliseconds");
     qint64 endAt = -1;   // the "to" of the last play; -1 to the end of the file
@@ -53,37 +50,27 @@ struct MediaPlayerBackend::Device {
     // Seldom, after a seek's flush, the PulseAudio sink's clock reads a time hours away (the
     // pipeline's start time then shows it), and as that clock never goes back, the sink waits on
     // it for good while the player says "playing". A new sound output, with a clock of its own,
-    // plays on from the place. The old output is deleted from the event loop, once the player has
-    // let go of it; the old one is taken out before the new one goes in, as a sink replaced in one
-    // step stays still too.
+    // plays on from the place.
     void renewSoundOutput() {
-        const qint64 at = player->position();
-        player->pause();
-        player->setAudioOutput(nullptr);
-        auto fresh = std::make_unique<QAudioOutput>();
-        fresh->setVolume(audio->volume());
-        fresh->setMuted(audio->isMuted());
-        audio.release()->deleteLater();
-        audio = std::move(fresh);
-        player->setAudioOutput(audio.get());
-        player->setPosition(at);
-        player->play();
+        player->renewSoundOutput();
         renewed = true;
         still.Reset();
     }
 
     ~Device() {
-        if (player) player->stop();
-        delete video.data();
+        if (video) {
+            player->setVideoSink(nullptr);
+            // A player that has not let go of the video's sink yet keeps it: the widget is hidden
+            // and goes with the window it is drawn in.
+            if (player->busy())
+                video->hide();
+            else
+                delete video.data();
+        }
         // Qt's ffmpeg back end keeps writing into a stream that went with the server: deleting its
         // player waits for that audio thread, which may never end. Such a player is kept, stopped,
         // for the rest of the run.
-        if (lost && qEnvironmentVariable("QT_MEDIA_BACKEND") == QLatin1String("ffmpeg")) {
-            player->disconnect(); // its handlers read this device
-            (void)file.release(); // read by the kept player, as is its output
-            (void)audio.release();
-            (void)player.release();
-        }
+        if (lost && qEnvironmentVariable("QT_MEDIA_BACKEND") == QLatin1String("ffmpeg")) player->keepForTheRun();
     }
 };
 
@@ -161,7 +148,11 @@ QString MediaPlayerBackend::Unavailable() {
     return QString();
 }
 
-MediaPlayerBackend::~MediaPlayerBackend() = default;
+MediaPlayerBackend::~MediaPlayerBackend() {
+    devices_.clear();
+    parked_.clear();
+    ThreadedPlayer::AwaitEnded(ThreadedPlayer::kAnswerMs);
+}
 
 unsigned long MediaPlayerBackend::Execute(const Command& c, QString& reply) {
     reply.clear();
@@ -237,12 +228,10 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     // A seek then plays on through the same sound output (sinkclock.h).
     if (onGStreamer()) ClockPlayersBySink();
     auto d = std::make_unique<Device>();
-    d->player = std::make_unique<QMediaPlayer>();
-    d->audio = std::make_unique<QAudioOutput>();
-    d->player->setAudioOutput(d->audio.get());
+    d->player = std::make_unique<ThreadedPlayer>();
     Device* raw = d.get();
     // The end of a "play ... to" and the end of the file both leave the device stopped.
-    QObject::connect(d->player.get(), &QMediaPlayer::positionChanged, d->player.get(), [raw](qint64 pos) {
+    QObject::connect(d->player.get(), &ThreadedPlayer::positionChanged, d->player.get(), [raw](qint64 pos) {
         if (raw->endAt >= 0 && pos >= raw->endAt &&
             raw->player->playbackState() == QMediaPlayer::PlayingState &&
             raw->endAt < raw->player->duration()) {
@@ -250,11 +239,11 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
             raw->stopped = true;
         }
     });
-    QObject::connect(d->player.get(), &QMediaPlayer::mediaStatusChanged, d->player.get(),
+    QObject::connect(d->player.get(), &ThreadedPlayer::mediaStatusChanged, d->player.get(),
                      [raw](QMediaPlayer::MediaStatus s) {
                          if (s == QMediaPlayer::EndOfMedia) raw->stopped = true;
                      });
-    QObject::connect(d->player.get(), &QMediaPlayer::errorOccurred, d->player.get(), [raw] {
+    QObject::connect(d->player.get(), &ThreadedPlayer::errorOccurred, d->player.get(), [raw] {
         if (!raw->stopped) raw->failedPlaying = true;
     });
 
@@ -262,20 +251,20 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &wait, &QEventLoop::quit);
-    QObject::connect(d->player.get(), &QMediaPlayer::mediaStatusChanged, &wait,
+    QObject::connect(d->player.get(), &ThreadedPlayer::mediaStatusChanged, &wait,
                      [&wait](QMediaPlayer::MediaStatus s) {
                          if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::InvalidMedia) wait.quit();
                      });
-    QObject::connect(d->player.get(), &QMediaPlayer::errorOccurred, &wait, &QEventLoop::quit);
+    QObject::connect(d->player.get(), &ThreadedPlayer::errorOccurred, &wait, &QEventLoop::quit);
     const QString path = file.absoluteFilePath();
     const QUrl url = QUrl::fromLocalFile(path);
     if (qEnvironmentVariable("QT_MEDIA_BACKEND") == QLatin1String("ffmpeg")) {
         // Qt's ffmpeg back end gives ffmpeg the URL's escaped form ("Na%C3%AFve.mp3"), which names
         // no file when the path holds a blank or a letter outside ASCII; it reads the bytes of the
         // file opened here instead, the URL naming it.
-        d->file = std::make_unique<QFile>(path);
-        if (!d->file->open(QIODevice::ReadOnly)) return kErrFileNotFound;
-        d->player->setSourceDevice(d->file.get(), url);
+        auto bytes = std::make_unique<QFile>(path);
+        if (!bytes->open(QIODevice::ReadOnly)) return kErrFileNotFound;
+        d->player->setSourceDevice(std::move(bytes), url);
     } else {
         d->player->setSource(url);
     }
@@ -299,7 +288,7 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
                 d->video = new QVideoWidget(host);
                 d->video->setGeometry(host->rect());
                 d->video->show();
-                d->player->setVideoOutput(d->video.data());
+                d->player->setVideoSink(d->video->videoSink());
             }
         }
     }
@@ -353,7 +342,7 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
             d.lostAt = d.player->position();
             d.silenced = onGStreamer() && SoundServerSilent();
             if (d.silenced)
-                d.audio->setMuted(true);
+                d.player->setMuted(true);
             else
                 d.player->stop();
             d.stopped = true;
@@ -463,7 +452,7 @@ unsigned long MediaPlayerBackend::seek(Device& d, const Command& c) {
 unsigned long MediaPlayerBackend::where(Device& d, const Command& c, QString& reply) {
     if (c.Rest() != QLatin1String("destination")) return kErrUnrecognizedKeyword;
     QSize size;
-    if (d.player->hasVideo()) size = d.player->metaData().value(QMediaMetaData::Resolution).toSize();
+    if (d.player->hasVideo()) size = d.player->resolution();
     if (!size.isValid()) size = QSize(0, 0);
     reply = QStringLiteral("0 0 %1 %2").arg(size.width()).arg(size.height());
     return kNoError;

@@ -9,7 +9,9 @@
 //
 // A device whose sound output goes away while it plays stops there: "status mode" answers the
 // lost output's error until the device is closed. An open first connects Qt again to a sound
-// server that came back (soundoutputwatch.h).
+// server that came back (soundoutputwatch.h). Each device's player lives on a thread of its own,
+// so a sound server that stops answering never holds the caller for more than a second
+// (threadedplayer.h).
 #pragma once
 
 #include "mcibackend.h"

@@ -51,6 +51,7 @@ Watcher* watcher() {
 // client library's time-out (30 s) has failed the stream, for good. So the output is checked on a
 // thread of its own, and the window waits for the answer a bounded time only.
 constexpr int kAnswerMs = 4000;   // a check unanswered this long: the server is silent
+constexpr int kTimeOutMs = 30000; // the client library's time-out, after which Qt waits for good
 constexpr int kForeverMs = 40000; // past the client's time-out: the check's thread never returns
 constexpr int kFreshMs = 10000;   // an answer taken later than this after its check began is stale
 
@@ -63,8 +64,8 @@ struct Check {
 };
 
 // The last check begun (the window's thread only). A check the server never answers keeps its
-// thread, and the engine's stream, for the rest of the run: one for each play asked of a server
-// that stays silent past the client's time-out.
+// thread, and the engine's stream, for the rest of the run: one for each half minute that a server
+// stays silent while plays are asked of it.
 std::shared_ptr<Check> lastCheck;
 
 bool streamStarts(const QAudioDevice& device) {
@@ -93,8 +94,10 @@ void beginCheck() {
     lastCheck = std::move(check);
 }
 
-// What a check of the output found. A call that may wait (a play) begins a check of its own unless
-// the one under way is young enough to wait for, and waits until `kAnswerMs` after its start. One
+// What a check of the output found. A call that may wait (a play) waits for the check under way
+// until `kAnswerMs` after its start, or `kAnswerMs` more when it is older; it begins a check of its
+// own only when there is none under way that can still end (the client's time-out has not passed):
+// a server that answers again answers the check under way, and a second would only wait too. One
 // that may not (a watch while a track plays) takes the answer of the check an earlier call began,
 // once it has come, and begins one only when there is none to take: none under way, an answer
 // gone stale, or a check that will never end. An answer is taken once.
@@ -103,12 +106,14 @@ Answer checkOutput(bool mayWait) {
     if (lastCheck) {
         const bool answered = lastCheck->result >= 0;
         const qint64 age = lastCheck->began.elapsed();
-        useLast = mayWait ? !answered && age < kAnswerMs : age < (answered ? kFreshMs : kForeverMs);
+        useLast = mayWait ? !answered && age < kTimeOutMs : age < (answered ? kFreshMs : kForeverMs);
     }
     if (!useLast) beginCheck();
     const std::shared_ptr<Check> check = lastCheck;
-    if (mayWait && check->ended.tryAcquire(1, int(qMax<qint64>(0, kAnswerMs - check->began.elapsed()))))
-        check->ended.release();
+    if (mayWait) {
+        const qint64 age = check->began.elapsed();
+        if (check->ended.tryAcquire(1, int(age < kAnswerMs ? kAnswerMs - age : kAnswerMs))) check->ended.release();
+    }
     if (check->result < 0) return check->began.hasExpired(kAnswerMs) ? Answer::Silent : Answer::Pending;
     lastCheck.reset();
     return check->result == 1 ? Answer::Works : Answer::Fails;

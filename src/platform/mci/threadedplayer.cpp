@@ -1,0 +1,261 @@
+#include "threadedplayer.h"
+
+#include <QAudioOutput>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QMediaMetaData>
+#include <QPointer>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace mci {
+
+namespace {
+
+// What the player last said.
+struct Said {
+    qint64 position = 0;
+    qint64 duration = 0;
+    QMediaPlayer::PlaybackState state = QMediaPlayer::StoppedState;
+    QMediaPlayer::MediaStatus status = QMediaPlayer::NoMedia;
+    QMediaPlayer::Error error = QMediaPlayer::NoError;
+    bool video = false;
+    QSize resolution;
+};
+
+// The threads of the players let go of that may not have ended yet (the caller's thread only).
+std::vector<QPointer<QThread>>& endingThreads() {
+    static std::vector<QPointer<QThread>> threads;
+    return threads;
+}
+
+} // namespace
+
+struct ThreadedPlayer::Shared {
+    // Lives on the player's thread: the jobs are its queued calls.
+    QObject* home = nullptr;
+    // Made, used and deleted on the player's thread; declared so that the player goes first.
+    std::unique_ptr<QFile> file;
+    std::unique_ptr<QAudioOutput> audio;
+    std::unique_ptr<QMediaPlayer> player;
+
+    std::atomic<int> unfinished{0}; // jobs posted and not yet run
+
+    mutable std::mutex mutex;
+    Said said;                       // under `mutex`
+    ThreadedPlayer* owner = nullptr; // under `mutex`; cleared when the owner goes
+
+    // On the player's thread: takes down what the player says now.
+    void note() {
+        Said now;
+        now.position = player->position();
+        now.duration = player->duration();
+        now.state = player->playbackState();
+        now.status = player->mediaStatus();
+        now.error = player->error();
+        now.video = player->hasVideo();
+        now.resolution = player->metaData().value(QMediaMetaData::Resolution).toSize();
+        std::lock_guard<std::mutex> lock(mutex);
+        said = now;
+    }
+    Said last() const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return said;
+    }
+    // On the caller's thread, for a command that did not finish in time: what it will have done.
+    void expect(const std::function<void(Said&)>& effect) {
+        std::lock_guard<std::mutex> lock(mutex);
+        effect(said);
+    }
+};
+
+ThreadedPlayer::ThreadedPlayer() : shared_(std::make_shared<Shared>()) {
+    thread_ = new QThread;
+    thread_->setObjectName(QStringLiteral("Player"));
+    QObject::connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+    shared_->home = new QObject;
+    shared_->home->moveToThread(thread_);
+    shared_->owner = this;
+    thread_->start();
+    command([](Shared& s) {
+        s.player = std::make_unique<QMediaPlayer>();
+        s.audio = std::make_unique<QAudioOutput>();
+        s.player->setAudioOutput(s.audio.get());
+        QMediaPlayer* p = s.player.get();
+        Shared* raw = &s; // the player, and so its connections, go before the shared state
+        const auto note = [raw] { raw->note(); };
+        QObject::connect(p, &QMediaPlayer::positionChanged, p, note);
+        QObject::connect(p, &QMediaPlayer::durationChanged, p, note);
+        QObject::connect(p, &QMediaPlayer::playbackStateChanged, p, note);
+        QObject::connect(p, &QMediaPlayer::mediaStatusChanged, p, note);
+        QObject::connect(p, &QMediaPlayer::errorOccurred, p, note);
+        QObject::connect(p, &QMediaPlayer::hasVideoChanged, p, note);
+        QObject::connect(p, &QMediaPlayer::metaDataChanged, p, note);
+        // Passed on to the owner's thread (queued, as it lives there), unless the owner has gone.
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (ThreadedPlayer* owner = s.owner) {
+            QObject::connect(p, &QMediaPlayer::positionChanged, owner, &ThreadedPlayer::positionChanged);
+            QObject::connect(p, &QMediaPlayer::mediaStatusChanged, owner,
+                             &ThreadedPlayer::mediaStatusChanged);
+            QObject::connect(p, &QMediaPlayer::errorOccurred, owner, &ThreadedPlayer::errorOccurred);
+        }
+    });
+}
+
+ThreadedPlayer::~ThreadedPlayer() {
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->owner = nullptr;
+    }
+    QThread* thread = thread_;
+    const bool keep = keep_;
+    run(
+        [thread, keep](Shared& s) {
+            s.player->stop();
+            if (keep) {
+                s.player->disconnect(); // nothing of it is heard of again
+                (void)s.player.release();
+                (void)s.audio.release();
+                (void)s.file.release();
+            } else {
+                s.player.reset();
+                s.audio.reset();
+                s.file.reset();
+            }
+            s.home->deleteLater(); // deleted as the thread ends
+            thread->quit();
+        },
+        Call::Parting);
+    // The thread object deletes itself once the thread has ended (on this thread's event loop).
+    endingThreads().emplace_back(thread);
+}
+
+void ThreadedPlayer::AwaitEnded(int ms) {
+    QDeadlineTimer deadline(ms);
+    for (const QPointer<QThread>& thread : endingThreads())
+        if (thread) thread->wait(deadline);
+    endingThreads().clear();
+}
+
+bool ThreadedPlayer::run(Job job, Call call) const {
+    if (call == Call::Query && busy()) return false;
+    const bool waits = call != Call::Parting && !busy();
+    auto done = std::make_shared<QSemaphore>();
+    ++shared_->unfinished;
+    QMetaObject::invokeMethod(
+        shared_->home,
+        [s = shared_, job = std::move(job), done] {
+            job(*s);
+            if (s->player) s->note();
+            --s->unfinished;
+            done->release();
+        },
+        Qt::QueuedConnection);
+    return waits && done->tryAcquire(1, kAnswerMs);
+}
+
+bool ThreadedPlayer::busy() const {
+    return shared_->unfinished > 0;
+}
+
+void ThreadedPlayer::setSource(const QUrl& url) {
+    shared_->expect([](Said& said) { said.status = QMediaPlayer::LoadingMedia; });
+    command([url](Shared& s) { s.player->setSource(url); });
+}
+
+void ThreadedPlayer::setSourceDevice(std::unique_ptr<QFile> file, const QUrl& url) {
+    file->moveToThread(thread_);
+    shared_->expect([](Said& said) { said.status = QMediaPlayer::LoadingMedia; });
+    // A std::function is copied: the file goes over as a shared pointer and is taken from it there.
+    auto handed = std::make_shared<std::unique_ptr<QFile>>(std::move(file));
+    command([handed, url](Shared& s) {
+        s.file = std::move(*handed);
+        s.player->setSourceDevice(s.file.get(), url);
+    });
+}
+
+void ThreadedPlayer::setVideoSink(QVideoSink* sink) {
+    command([sink](Shared& s) { s.player->setVideoSink(sink); });
+}
+
+void ThreadedPlayer::play() {
+    shared_->expect([](Said& said) { said.state = QMediaPlayer::PlayingState; });
+    command([](Shared& s) { s.player->play(); });
+}
+
+void ThreadedPlayer::pause() {
+    shared_->expect([](Said& said) { said.state = QMediaPlayer::PausedState; });
+    command([](Shared& s) { s.player->pause(); });
+}
+
+void ThreadedPlayer::stop() {
+    shared_->expect([](Said& said) {
+        said.state = QMediaPlayer::StoppedState;
+        said.position = 0;
+    });
+    command([](Shared& s) { s.player->stop(); });
+}
+
+void ThreadedPlayer::setPosition(qint64 ms) {
+    shared_->expect([ms](Said& said) { said.position = ms; });
+    command([ms](Shared& s) { s.player->setPosition(ms); });
+}
+
+void ThreadedPlayer::setMuted(bool muted) {
+    command([muted](Shared& s) { s.audio->setMuted(muted); });
+}
+
+void ThreadedPlayer::renewSoundOutput() {
+    shared_->expect([](Said& said) { said.state = QMediaPlayer::PlayingState; });
+    command([](Shared& s) {
+        const qint64 at = s.player->position();
+        s.player->pause();
+        s.player->setAudioOutput(nullptr);
+        auto fresh = std::make_unique<QAudioOutput>();
+        fresh->setVolume(s.audio->volume());
+        fresh->setMuted(s.audio->isMuted());
+        s.audio.release()->deleteLater();
+        s.audio = std::move(fresh);
+        s.player->setAudioOutput(s.audio.get());
+        s.player->setPosition(at);
+        s.player->play();
+    });
+}
+
+qint64 ThreadedPlayer::position() const {
+    // The player reads its position from the pipeline when asked; what it last said may be a tenth
+    // of a second old.
+    auto at = std::make_shared<std::atomic<qint64>>(0);
+    if (run([at](Shared& s) { *at = s.player->position(); }, Call::Query)) return *at;
+    return shared_->last().position;
+}
+
+qint64 ThreadedPlayer::duration() const {
+    return shared_->last().duration;
+}
+
+QMediaPlayer::PlaybackState ThreadedPlayer::playbackState() const {
+    return shared_->last().state;
+}
+
+QMediaPlayer::MediaStatus ThreadedPlayer::mediaStatus() const {
+    return shared_->last().status;
+}
+
+QMediaPlayer::Error ThreadedPlayer::error() const {
+    return shared_->last().error;
+}
+
+bool ThreadedPlayer::hasVideo() const {
+    return shared_->last().video;
+}
+
+QSize ThreadedPlayer::resolution() const {
+    return shared_->last().resolution;
+}
+
+} // namespace mci

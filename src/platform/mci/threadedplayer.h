@@ -1,0 +1,93 @@
+// A Qt Multimedia player that lives on a thread of its own.
+//
+// GStreamer's player changes its state (play, pause, stop, a seek, a new sound output, its end) on
+// the thread that asks, and its PulseAudio sink waits there for the server's answer: a server that
+// stops answering holds that thread until the client library gives up (30 s), and again at every
+// later change while it stays silent. So the player lives on a thread of its own, and whoever calls
+// (the window) waits for a call a bounded time at most. A call the player has not finished by then
+// is left to finish on its own; until it has, no call waits: a command is queued behind it and
+// taken as done, a query answers what the player last said.
+//
+// Everything of the player's (its sound output, the file it reads) is made, used and deleted on
+// its thread; its signals are passed on to this object's thread.
+#pragma once
+
+#include <QMediaPlayer>
+#include <QObject>
+#include <QSize>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QFile;
+class QThread;
+class QVideoSink;
+
+namespace mci {
+
+class ThreadedPlayer : public QObject {
+    Q_OBJECT
+public:
+    // How long a call waits for the player, in milliseconds: far beyond any change of state on a
+    // server that answers, and short enough for the window to answer through one that does not.
+    static constexpr int kAnswerMs = 1000;
+
+    ThreadedPlayer();
+    // The player is stopped and deleted on its thread, which then ends; nothing waits for that.
+    ~ThreadedPlayer() override;
+    // Waits, `ms` in all at most, until the threads of the players let go of have ended: at the
+    // end of the run, so that no player is still being taken down as the program's objects go.
+    static void AwaitEnded(int ms);
+
+    void setSource(const QUrl& url);
+    // Plays the bytes of `file` (open for reading), `url` naming it; the file is the player's now.
+    void setSourceDevice(std::unique_ptr<QFile> file, const QUrl& url);
+    void setVideoSink(QVideoSink* sink);
+    void play();
+    void pause();
+    void stop();
+    void setPosition(qint64 ms);
+    void setMuted(bool muted);
+    // A new sound output with the old one's volume in place of the old, playing on from the same
+    // place. The old output is taken out before the new one goes in, and deleted once the player
+    // has let go of it.
+    void renewSoundOutput();
+    // When this object goes, its player, output and file are kept, stopped and unheard, for the
+    // rest of the run: deleting a player whose sound output went away can wait for ever.
+    void keepForTheRun() { keep_ = true; }
+
+    qint64 position() const;
+    qint64 duration() const;
+    QMediaPlayer::PlaybackState playbackState() const;
+    QMediaPlayer::MediaStatus mediaStatus() const;
+    QMediaPlayer::Error error() const;
+    bool hasVideo() const;
+    // The video's size as its metadata gives it; invalid when none is given.
+    QSize resolution() const;
+
+    // True while a call has outlasted its bound and the player has not finished it yet.
+    bool busy() const;
+
+signals:
+    void positionChanged(qint64 position);
+    void mediaStatusChanged(QMediaPlayer::MediaStatus status);
+    void errorOccurred();
+
+private:
+    struct Shared;
+    using Job = std::function<void(Shared&)>;
+    // A query is asked only when the player has finished every call; a command is always queued;
+    // the last command, taking the player down, is never waited for.
+    enum class Call { Query, Command, Parting };
+    // Runs `job` on the player's thread; true once it has run, after waiting kAnswerMs at most.
+    // While an earlier call is unfinished nothing waits.
+    bool run(Job job, Call call) const;
+    bool command(Job job) const { return run(std::move(job), Call::Command); }
+
+    std::shared_ptr<Shared> shared_;
+    QThread* thread_ = nullptr;
+    bool keep_ = false;
+};
+
+} // namespace mci
