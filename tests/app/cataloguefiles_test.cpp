@@ -194,6 +194,20 @@ void addNumberedTracks(const QString& path, int count) {
     d->Close();
 }
 
+// A new catalogue of this name in the databases folder holding one track, "Song" by "Band" at
+// /music/Song.mp3; returns its path.
+QString makeOneTrackCatalogue(const QString& name) {
+    const QString path = db(name);
+    catalogue::CreateCatalogue(path);
+    auto d = dao::DBEngine::OpenDatabase(path);
+    d->Execute(
+        QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FilePath, FileName, FriendlyFilePathID) "
+                       "VALUES ('Song', 'Band', '/music', 'Song.mp3', '/music/Song.mp3')"),
+        dao::dbFailOnError);
+    d->Close();
+    return path;
+}
+
 // Records every message box and answers them: Yes/OK unless told otherwise.
 class Messages {
 public:
@@ -647,16 +661,7 @@ TEST(CatalogueWithAnotherPassword, KeepsItsPlayListFileThroughAStartAnExitAndAno
     }
     EXPECT_EQ(readFile(lockedList), list);
 
-    const QString other = db(QStringLiteral("Other.mmf"));
-    catalogue::CreateCatalogue(other);
-    {
-        auto d = dao::DBEngine::OpenDatabase(other);
-        d->Execute(
-            QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FilePath, FileName, FriendlyFilePathID) "
-                           "VALUES ('Song', 'Band', '/music', 'Song.mp3', '/music/Song.mp3')"),
-            dao::dbFailOnError);
-        d->Close();
-    }
+    const QString other = makeOneTrackCatalogue(QStringLiteral("Other.mmf"));
     writeFile(db(QStringLiteral("Other.dat")), " 1 \r\n");
     Messages messages;
     mainwindowfixture::ExitWatch watch;
@@ -687,16 +692,7 @@ TEST(CatalogueWithAnotherPassword, TheCatalogueOpenedNextHasItsColumns) {
         catalogue::CreateCatalogue(db(QStringLiteral("music.mmf")));
         dao::DBEngine::SetDefaultPassword(inUse);
     }
-    const QString other = db(QStringLiteral("Other.mmf"));
-    catalogue::CreateCatalogue(other);
-    {
-        auto d = dao::DBEngine::OpenDatabase(other);
-        d->Execute(
-            QStringLiteral("INSERT INTO MediaFiles (Title, Artist, FilePath, FileName, FriendlyFilePathID) "
-                           "VALUES ('Song', 'Band', '/music', 'Song.mp3', '/music/Song.mp3')"),
-            dao::dbFailOnError);
-        d->Close();
-    }
+    const QString other = makeOneTrackCatalogue(QStringLiteral("Other.mmf"));
     writeFile(home() + QStringLiteral("/visiblefields.dat"), "Title\r\nArtist\r\n");
 
     mainwindowfixture::ExitWatch watch;

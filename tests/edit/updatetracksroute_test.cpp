@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -78,6 +79,31 @@ protected:
             if (chosen) chosen();
         });
         timer->start();
+    }
+
+    // What one File › Copy File(s) To Folder of every track into `dest` asked and said.
+    struct CopyRun {
+        bool chosen = false;   // the folder dialog opened and was answered
+        QStringList questions; // each "Confirm File Replace" text, answered `replace`
+        QStringList told;      // every other box, as "title|text"
+    };
+    // Ticks every track and copies them through the menu, the folder dialog answered with `dest`;
+    // every box meanwhile is answered and recorded.
+    CopyRun copyAllTo(const QString& dest, int replace) {
+        // Shared with the handler, which stays in place after the run.
+        const auto run = std::make_shared<CopyRun>();
+        AppMessage::SetHandler([run, replace](const MessageRequest& m) {
+            if (m.title == QLatin1String("Confirm File Replace")) {
+                run->questions << m.text;
+                return replace;
+            }
+            run->told << m.title + QLatin1Char('|') + m.text;
+            return vb::vbOK;
+        });
+        form->select_all_menu_Click();
+        chooseFolderWhenAsked(dest, [run] { run->chosen = true; });
+        form->copy_file_to_menu_Click();
+        return *run;
     }
 
     QTemporaryDir files_;
@@ -152,24 +178,12 @@ TEST_F(UpdateTracksRoute, CopyCountsTheFilesItReplacedOnTheUsersYes) {
                 ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
             }
         }
-        QStringList questions, told;
-        AppMessage::SetHandler([&](const MessageRequest& m) {
-            if (m.title == QLatin1String("Confirm File Replace")) {
-                questions << m.text;
-                return c.replace;
-            }
-            told << m.title + QLatin1Char('|') + m.text;
-            return vb::vbOK;
-        });
-        form->select_all_menu_Click();
-        bool chosen = false;
-        chooseFolderWhenAsked(dest, [&] { chosen = true; });
-        form->copy_file_to_menu_Click();
-        ASSERT_TRUE(chosen) << "the folder dialog did not open";
-        EXPECT_EQ(questions.size(), c.questions);
+        const CopyRun run = copyAllTo(dest, c.replace);
+        ASSERT_TRUE(run.chosen) << "the folder dialog did not open";
+        EXPECT_EQ(run.questions.size(), c.questions);
         const QString said = QStringLiteral("Copy File(s)|") + QString::fromLatin1(c.told).arg(dest);
-        EXPECT_EQ(told.filter(QStringLiteral("Copy File(s)|")), QStringList{said})
-            << told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(run.told.filter(QStringLiteral("Copy File(s)|")), QStringList{said})
+            << run.told.join(QLatin1Char('\n')).toStdString();
         for (const char* name : {"one.mp3", "two.mp3"}) {
             QFile copy(dest + QLatin1Char('/') + QLatin1String(name));
             ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << name;
@@ -255,26 +269,16 @@ TEST_F(UpdateTracksRoute, CopyReplacesALinkInTheFolderItselfAndNothingOutside) {
         }
         const QStringList outsideBefore = tree(outside);
         const QString linkedTo = QFileInfo(link).symLinkTarget();
-        QStringList questions, told;
-        AppMessage::SetHandler([&](const MessageRequest& m) {
-            if (m.title == QLatin1String("Confirm File Replace")) {
-                questions << m.text;
-                return c.answer;
-            }
-            told << m.title + QLatin1Char('|') + m.text;
-            return vb::vbOK;
-        });
-        form->select_all_menu_Click();
-        bool chosen = false;
-        chooseFolderWhenAsked(dest, [&] { chosen = true; });
-        form->copy_file_to_menu_Click();
-        ASSERT_TRUE(chosen) << "the folder dialog did not open";
+        const CopyRun run = copyAllTo(dest, c.answer);
+        ASSERT_TRUE(run.chosen) << "the folder dialog did not open";
 
         EXPECT_EQ(tree(outside), outsideBefore);
-        ASSERT_EQ(questions.size(), c.questions) << questions.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(questions.filter(QStringLiteral("'one.mp3'")).value(0).contains(
-            QStringLiteral("It is a symbolic link: the link itself will be replaced by the copy")))
-            << questions.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(run.questions.size(), c.questions) << run.questions.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.questions.filter(QStringLiteral("'one.mp3'"))
+                        .value(0)
+                        .contains(QStringLiteral(
+                            "It is a symbolic link: the link itself will be replaced by the copy")))
+            << run.questions.join(QLatin1Char('\n')).toStdString();
         const QFileInfo one(link);
         if (c.answer == vb::vbYes) {
             EXPECT_FALSE(one.isSymLink());
@@ -293,8 +297,8 @@ TEST_F(UpdateTracksRoute, CopyReplacesALinkInTheFolderItselfAndNothingOutside) {
                                        QDir::Name),
                   expected);
         const QString said = QStringLiteral("Copy File(s)|") + QString::fromLatin1(c.told).arg(dest);
-        EXPECT_EQ(told.filter(QStringLiteral("Copy File(s)|")), QStringList{said})
-            << told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(run.told.filter(QStringLiteral("Copy File(s)|")), QStringList{said})
+            << run.told.join(QLatin1Char('\n')).toStdString();
     }
 }
 
