@@ -469,6 +469,18 @@ struct SoundChild {
             Fail(what, QStringLiteral("no stream in the sink"));
         return failures.isEmpty();
     }
+    // Once the server answers again: the entry plays, with sound and without a word; then Stop.
+    void PlaysAgain(const char* what, qint32 id) {
+        fx.host->messages.clear();
+        watchdog.Step(std::string(what) + ": play again");
+        cmd.setCurrentTrackID(id);
+        cmd.TavButton2_Click(2);
+        if (!fx.host->messages.isEmpty())
+            Fail(what, QStringLiteral("the next play said: ") + fx.host->messages.join(QLatin1Char('|')));
+        PlaysWithSound(what);
+        watchdog.Step(std::string(what) + ": Stop");
+        cmd.stop_menu_Click();
+    }
     // The playback's part of the exit sequence.
     void ExitSteps() {
         cmd.CloseMMControl1();
@@ -502,7 +514,8 @@ int InSoundChild(const char* backEnd, int watchdogSeconds, playbackfixture::Fixt
         volume::SetCdAudioOutput(volume::MakeCdAudioSink);
         body(child);
         std::fprintf(stderr, "%s: %s\n", backEnd,
-                     child.failures.isEmpty() ? "all held" : qPrintable(child.failures.join(QStringLiteral("; "))));
+                     child.failures.isEmpty() ? "all held"
+                                              : qPrintable(child.failures.join(QStringLiteral("; "))));
         code = child.failures.isEmpty() ? 0 : 3;
         volume::SetCdAudioOutput(nullptr);
         mci::SetCdAudioHandler(nullptr);
@@ -541,53 +554,47 @@ TEST_F(RealPlayback, ALostSoundOutputStopsTheTrackAndTheNextPlayPlaysOnceItIsBac
     } items[] = {{"a file", ids[0]}, {"a CD track", ids[1]}};
 
     for (const char* backEnd : {"gstreamer", "ffmpeg"}) {
-        EXPECT_EXIT(std::_Exit(InSoundChild(backEnd, 300, *fx_, [&](SoundChild& child) {
-                        for (const auto& item : items) {
-                            fx_->host->messages.clear();
-                            child.watchdog.Step(std::string(item.what) + ": play");
-                            child.cmd.setCurrentTrackID(item.id);
-                            child.cmd.TavButton2_Click(2);
-                            if (!child.PlaysWithSound(item.what)) break;
+        EXPECT_EXIT(
+            std::_Exit(InSoundChild(
+                backEnd, 300, *fx_,
+                [&](SoundChild& child) {
+                    for (const auto& item : items) {
+                        fx_->host->messages.clear();
+                        child.watchdog.Step(std::string(item.what) + ": play");
+                        child.cmd.setCurrentTrackID(item.id);
+                        child.cmd.TavButton2_Click(2);
+                        if (!child.PlaysWithSound(item.what)) break;
 
-                            child.watchdog.Step(std::string(item.what) + ": the server goes");
-                            child.sound.Stop();
-                            if (!waitFor([&] { return !fx_->host->messages.isEmpty(); }, kLong))
-                                child.Fail(item.what,
-                                           QStringLiteral("nothing said; the panel says ") + fx_->host->status[3]);
-                            const QStringList said = fx_->host->messages;
-                            if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
-                                child.Fail(item.what, QStringLiteral("said: ") + said.join(QLatin1Char('|')));
-                            if (!fx_->host->status[3].startsWith(QLatin1String("stopped ... ")))
-                                child.Fail(item.what, QStringLiteral("the panel says ") + fx_->host->status[3]);
-                            if (child.ui.Timer1->isActive())
-                                child.Fail(item.what, QStringLiteral("the timer still runs"));
+                        child.watchdog.Step(std::string(item.what) + ": the server goes");
+                        child.sound.Stop();
+                        if (!waitFor([&] { return !fx_->host->messages.isEmpty(); }, kLong))
+                            child.Fail(item.what, QStringLiteral("nothing said; the panel says ") +
+                                                      fx_->host->status[3]);
+                        const QStringList said = fx_->host->messages;
+                        if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
+                            child.Fail(item.what, QStringLiteral("said: ") + said.join(QLatin1Char('|')));
+                        if (!fx_->host->status[3].startsWith(QLatin1String("stopped ... ")))
+                            child.Fail(item.what, QStringLiteral("the panel says ") + fx_->host->status[3]);
+                        if (child.ui.Timer1->isActive())
+                            child.Fail(item.what, QStringLiteral("the timer still runs"));
 
-                            child.watchdog.Step(std::string(item.what) + ": Stop without a server");
-                            child.cmd.stop_menu_Click();
-                            if (fx_->host->status[3] != QLatin1String("Ready"))
-                                child.Fail(item.what,
-                                           QStringLiteral("after Stop the panel says ") + fx_->host->status[3]);
+                        child.watchdog.Step(std::string(item.what) + ": Stop without a server");
+                        child.cmd.stop_menu_Click();
+                        if (fx_->host->status[3] != QLatin1String("Ready"))
+                            child.Fail(item.what,
+                                       QStringLiteral("after Stop the panel says ") + fx_->host->status[3]);
 
-                            child.watchdog.Step(std::string(item.what) + ": the server is back");
-                            QString why;
-                            if (!child.sound.Start(&why)) {
-                                child.Fail(item.what, QStringLiteral("the server did not start again: ") + why);
-                                break;
-                            }
-                            fx_->host->messages.clear();
-                            child.watchdog.Step(std::string(item.what) + ": play again");
-                            child.cmd.setCurrentTrackID(item.id);
-                            child.cmd.TavButton2_Click(2);
-                            if (!fx_->host->messages.isEmpty())
-                                child.Fail(item.what, QStringLiteral("the next play said: ") +
-                                                          fx_->host->messages.join(QLatin1Char('|')));
-                            child.PlaysWithSound(item.what);
-                            child.watchdog.Step(std::string(item.what) + ": Stop");
-                            child.cmd.stop_menu_Click();
-                            if (!child.failures.isEmpty()) break;
+                        child.watchdog.Step(std::string(item.what) + ": the server is back");
+                        QString why;
+                        if (!child.sound.Start(&why)) {
+                            child.Fail(item.what, QStringLiteral("the server did not start again: ") + why);
+                            break;
                         }
-                    })),
-                    ::testing::ExitedWithCode(0), "")
+                        child.PlaysAgain(item.what, item.id);
+                        if (!child.failures.isEmpty()) break;
+                    }
+                })),
+            ::testing::ExitedWithCode(0), "")
             << backEnd;
     }
     qunsetenv("CANTORRA_CD_IMAGES");
@@ -723,44 +730,39 @@ TEST_F(RealPlayback, ASoundServerThatStopsAnsweringNeverHoldsTheWindow) {
                 {"ffmpeg", {{"a CD track", ids[1]}}}};
 
     for (const auto& run : runs) {
-        EXPECT_EXIT(std::_Exit(InSoundChild(run.backEnd, 600, *fx_, [&](SoundChild& child) {
-                        LoopTurns turns;
-                        for (const Item& item : run.items) {
-                            const auto step = [&](const char* what, const std::function<void()>& act) {
-                                StepCountingTurns(child, turns, item.what, what, act);
-                            };
-                            fx_->host->messages.clear();
-                            child.watchdog.Step(std::string(item.what) + ": play");
-                            child.cmd.setCurrentTrackID(item.id);
-                            child.cmd.TavButton2_Click(2);
-                            if (!child.PlaysWithSound(item.what)) break;
+        EXPECT_EXIT(std::_Exit(InSoundChild(
+                        run.backEnd, 600, *fx_,
+                        [&](SoundChild& child) {
+                            LoopTurns turns;
+                            for (const Item& item : run.items) {
+                                const auto step = [&](const char* what, const std::function<void()>& act) {
+                                    StepCountingTurns(child, turns, item.what, what, act);
+                                };
+                                fx_->host->messages.clear();
+                                child.watchdog.Step(std::string(item.what) + ": play");
+                                child.cmd.setCurrentTrackID(item.id);
+                                child.cmd.TavButton2_Click(2);
+                                if (!child.PlaysWithSound(item.what)) break;
 
-                            step("the server stops answering", [&] {
-                                child.sound.Freeze();
-                                QTest::qWait(kStallMs);
-                            });
-                            const QStringList said = fx_->host->messages;
-                            if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
-                                child.Fail(item.what, QStringLiteral("said: ") + said.join(QLatin1Char('|')) +
-                                                          QStringLiteral("; the panel says ") +
-                                                          fx_->host->status[3]);
-                            step("Stop while the server is silent", [&] { child.cmd.stop_menu_Click(); });
-                            step("the exit's playback steps while the server is silent", [&] { child.ExitSteps(); });
-                            step("the server answers again", [&] { child.sound.Continue(); });
+                                step("the server stops answering", [&] {
+                                    child.sound.Freeze();
+                                    QTest::qWait(kStallMs);
+                                });
+                                const QStringList said = fx_->host->messages;
+                                if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
+                                    child.Fail(item.what, QStringLiteral("said: ") +
+                                                              said.join(QLatin1Char('|')) +
+                                                              QStringLiteral("; the panel says ") +
+                                                              fx_->host->status[3]);
+                                step("Stop while the server is silent", [&] { child.cmd.stop_menu_Click(); });
+                                step("the exit's playback steps while the server is silent",
+                                     [&] { child.ExitSteps(); });
+                                step("the server answers again", [&] { child.sound.Continue(); });
 
-                            fx_->host->messages.clear();
-                            child.watchdog.Step(std::string(item.what) + ": play again");
-                            child.cmd.setCurrentTrackID(item.id);
-                            child.cmd.TavButton2_Click(2);
-                            if (!fx_->host->messages.isEmpty())
-                                child.Fail(item.what, QStringLiteral("the next play said: ") +
-                                                          fx_->host->messages.join(QLatin1Char('|')));
-                            child.PlaysWithSound(item.what);
-                            child.watchdog.Step(std::string(item.what) + ": Stop");
-                            child.cmd.stop_menu_Click();
-                            if (!child.failures.isEmpty()) break;
-                        }
-                    })),
+                                child.PlaysAgain(item.what, item.id);
+                                if (!child.failures.isEmpty()) break;
+                            }
+                        })),
                     ::testing::ExitedWithCode(0), "")
             << run.backEnd;
     }
@@ -784,42 +786,37 @@ TEST_F(RealPlayback, ACommandGivenAsTheSoundServerFallsSilentLeavesTheWindowAnsw
     const auto ids = playbackfixture::AddTracks(fx_->Db(), {first, second});
     fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
 
-    EXPECT_EXIT(std::_Exit(InSoundChild("gstreamer", 600, *fx_, [&](SoundChild& child) {
-                    LoopTurns turns;
-                    const struct {
-                        const char* what;
-                        std::function<void()> act;
-                    } commands[] = {
-                        {"Pause", [&] { child.cmd.cbutton_Click(2); }},
-                        {"Stop", [&] { child.cmd.stop_menu_Click(); }},
-                        {"the next entry", [&] { child.cmd.cbutton_Click(4); }},
-                        {"the exit's playback steps", [&] { child.ExitSteps(); }},
-                    };
-                    for (const auto& command : commands) {
-                        child.watchdog.Step(std::string(command.what) + ": play");
-                        child.cmd.setCurrentTrackID(ids[0]);
-                        child.cmd.TavButton2_Click(2);
-                        if (!child.PlaysWithSound(command.what)) break;
-                        StepCountingTurns(child, turns, command.what, "given as the server stops answering", [&] {
-                            child.sound.Freeze();
-                            command.act();
-                        });
-                        child.watchdog.Step(std::string(command.what) + ": the server answers again");
-                        child.sound.Continue();
-                        child.cmd.stop_menu_Click();
-                        mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
-                        if (!child.failures.isEmpty()) break;
-                    }
-                    fx_->host->messages.clear();
-                    child.watchdog.Step("play after the stalls");
-                    child.cmd.setCurrentTrackID(ids[1]);
-                    child.cmd.TavButton2_Click(2);
-                    child.PlaysWithSound("play after the stalls");
-                    if (!fx_->host->messages.isEmpty())
-                        child.Fail("play after the stalls",
-                                   QStringLiteral("said: ") + fx_->host->messages.join(QLatin1Char('|')));
-                    child.cmd.stop_menu_Click();
-                })),
+    EXPECT_EXIT(std::_Exit(InSoundChild("gstreamer", 600, *fx_,
+                                        [&](SoundChild& child) {
+                                            LoopTurns turns;
+                                            const struct {
+                                                const char* what;
+                                                std::function<void()> act;
+                                            } commands[] = {
+                                                {"Pause", [&] { child.cmd.cbutton_Click(2); }},
+                                                {"Stop", [&] { child.cmd.stop_menu_Click(); }},
+                                                {"the next entry", [&] { child.cmd.cbutton_Click(4); }},
+                                                {"the exit's playback steps", [&] { child.ExitSteps(); }},
+                                            };
+                                            for (const auto& command : commands) {
+                                                child.watchdog.Step(std::string(command.what) + ": play");
+                                                child.cmd.setCurrentTrackID(ids[0]);
+                                                child.cmd.TavButton2_Click(2);
+                                                if (!child.PlaysWithSound(command.what)) break;
+                                                StepCountingTurns(child, turns, command.what,
+                                                                  "given as the server stops answering", [&] {
+                                                                      child.sound.Freeze();
+                                                                      command.act();
+                                                                  });
+                                                child.watchdog.Step(std::string(command.what) +
+                                                                    ": the server answers again");
+                                                child.sound.Continue();
+                                                child.cmd.stop_menu_Click();
+                                                mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
+                                                if (!child.failures.isEmpty()) break;
+                                            }
+                                            child.PlaysAgain("after the stalls", ids[1]);
+                                        })),
                 ::testing::ExitedWithCode(0), "");
 }
 
