@@ -49,18 +49,27 @@ struct ThreadedPlayer::Shared {
     Said said;                       // under `mutex`
     ThreadedPlayer* owner = nullptr; // under `mutex`; cleared when the owner goes
 
-    // On the player's thread: takes down what the player says now.
+    // On the player's thread: takes down what the player says now. Its position is a question to
+    // the pipeline's sink, whose PulseAudio clock, asked often while a seek's flush settles, is left
+    // stuck far more often (six seeks in a hundred against one): while the player plays, the
+    // position is what it last reported (a tenth of a second at most before), and asked only while
+    // it stands still.
     void note() {
         Said now;
-        now.position = player->position();
-        now.duration = player->duration();
         now.state = player->playbackState();
+        now.position = now.state == QMediaPlayer::PlayingState ? -1 : player->position();
+        now.duration = player->duration();
         now.status = player->mediaStatus();
         now.error = player->error();
         now.video = player->hasVideo();
         now.resolution = player->metaData().value(QMediaMetaData::Resolution).toSize();
         std::lock_guard<std::mutex> lock(mutex);
+        if (now.position < 0) now.position = said.position;
         said = now;
+    }
+    void notePosition(qint64 position) {
+        std::lock_guard<std::mutex> lock(mutex);
+        said.position = position;
     }
     Said last() const {
         std::lock_guard<std::mutex> lock(mutex);
@@ -88,7 +97,7 @@ ThreadedPlayer::ThreadedPlayer() : shared_(std::make_shared<Shared>()) {
         QMediaPlayer* p = s.player.get();
         Shared* raw = &s; // the player, and so its connections, go before the shared state
         const auto note = [raw] { raw->note(); };
-        QObject::connect(p, &QMediaPlayer::positionChanged, p, note);
+        QObject::connect(p, &QMediaPlayer::positionChanged, p, [raw](qint64 at) { raw->notePosition(at); });
         QObject::connect(p, &QMediaPlayer::durationChanged, p, note);
         QObject::connect(p, &QMediaPlayer::playbackStateChanged, p, note);
         QObject::connect(p, &QMediaPlayer::mediaStatusChanged, p, note);
@@ -142,8 +151,7 @@ void ThreadedPlayer::AwaitEnded(int ms) {
 }
 
 bool ThreadedPlayer::run(Job job, Call call) const {
-    if (call == Call::Query && busy()) return false;
-    const bool waits = call != Call::Parting && !busy();
+    const bool waits = call == Call::Command && !busy();
     auto done = std::make_shared<QSemaphore>();
     ++shared_->unfinished;
     QMetaObject::invokeMethod(
@@ -227,10 +235,6 @@ void ThreadedPlayer::renewSoundOutput() {
 }
 
 qint64 ThreadedPlayer::position() const {
-    // The player reads its position from the pipeline when asked; what it last said may be a tenth
-    // of a second old.
-    auto at = std::make_shared<std::atomic<qint64>>(0);
-    if (run([at](Shared& s) { *at = s.player->position(); }, Call::Query)) return *at;
     return shared_->last().position;
 }
 

@@ -4,9 +4,10 @@
 // the thread that asks, and its PulseAudio sink waits there for the server's answer: a server that
 // stops answering holds that thread until the client library gives up (30 s), and again at every
 // later change while it stays silent. So the player lives on a thread of its own, and whoever calls
-// (the window) waits for a call a bounded time at most. A call the player has not finished by then
-// is left to finish on its own; until it has, no call waits: a command is queued behind it and
-// taken as done, a query answers what the player last said.
+// (the window) waits for a command a bounded time at most. A command the player has not finished
+// by then is left to finish on its own; until it has, no command waits: each is queued behind it
+// and taken as done. A query never waits: it answers what the player last said, taken down on the
+// player's thread at each change and after each command.
 //
 // Everything of the player's (its sound output, the file it reads) is made, used and deleted on
 // its thread; its signals are passed on to this object's thread.
@@ -57,6 +58,7 @@ public:
     // rest of the run: deleting a player whose sound output went away can wait for ever.
     void keepForTheRun() { keep_ = true; }
 
+    // While the player plays, the position it last reported (a tenth of a second at most before).
     qint64 position() const;
     qint64 duration() const;
     QMediaPlayer::PlaybackState playbackState() const;
@@ -66,7 +68,7 @@ public:
     // The video's size as its metadata gives it; invalid when none is given.
     QSize resolution() const;
 
-    // True while a call has outlasted its bound and the player has not finished it yet.
+    // True while a command has outlasted its bound and the player has not finished it yet.
     bool busy() const;
 
 signals:
@@ -77,11 +79,10 @@ signals:
 private:
     struct Shared;
     using Job = std::function<void(Shared&)>;
-    // A query is asked only when the player has finished every call; a command is always queued;
-    // the last command, taking the player down, is never waited for.
-    enum class Call { Query, Command, Parting };
+    // The last command, taking the player down, is never waited for.
+    enum class Call { Command, Parting };
     // Runs `job` on the player's thread; true once it has run, after waiting kAnswerMs at most.
-    // While an earlier call is unfinished nothing waits.
+    // While an earlier command is unfinished nothing waits.
     bool run(Job job, Call call) const;
     bool command(Job job) const { return run(std::move(job), Call::Command); }
 
