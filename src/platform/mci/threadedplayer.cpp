@@ -8,6 +8,7 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -55,6 +56,7 @@ struct ThreadedPlayer::Shared {
     // position is what it last reported (a tenth of a second at most before), and asked only while
     // it stands still.
     void note() {
+        if (!player) return; // being deleted
         Said now;
         now.state = player->playbackState();
         now.position = now.state == QMediaPlayer::PlayingState ? -1 : player->position();
@@ -75,7 +77,8 @@ struct ThreadedPlayer::Shared {
         std::lock_guard<std::mutex> lock(mutex);
         return said;
     }
-    // On the caller's thread, for a command that did not finish in time: what it will have done.
+    // On the caller's thread, before a command is run: what it will have done, answered until the
+    // player says otherwise (all along, when the command does not finish in time).
     void expect(const std::function<void(Said&)>& effect) {
         std::lock_guard<std::mutex> lock(mutex);
         effect(said);
@@ -140,7 +143,11 @@ ThreadedPlayer::~ThreadedPlayer() {
         },
         Call::Parting);
     // The thread object deletes itself once the thread has ended (on this thread's event loop).
-    endingThreads().emplace_back(thread);
+    auto& ending = endingThreads();
+    ending.erase(
+        std::remove_if(ending.begin(), ending.end(), [](const QPointer<QThread>& t) { return t.isNull(); }),
+        ending.end());
+    ending.emplace_back(thread);
 }
 
 void ThreadedPlayer::AwaitEnded(int ms) {
@@ -158,7 +165,7 @@ bool ThreadedPlayer::run(Job job, Call call) const {
         shared_->home,
         [s = shared_, job = std::move(job), done] {
             job(*s);
-            if (s->player) s->note();
+            s->note();
             --s->unfinished;
             done->release();
         },
