@@ -820,6 +820,41 @@ TEST_F(RealPlayback, ACommandGivenAsTheSoundServerFallsSilentLeavesTheWindowAnsw
                 ::testing::ExitedWithCode(0), "");
 }
 
+// The first play of the run on a sound server that stopped answering before the program ever used
+// it: the window's event loop turns all through it (Qt's sound engine, made at the first use,
+// waits on its connection for half a minute and more); the play says the sound output was lost,
+// and once the server answers again the next play plays with sound. The default back end, in a
+// child process with a server of its own.
+TEST_F(RealPlayback, TheFirstPlayOnASilentSoundServerLeavesTheWindowAnswering) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(makeTone(folder_ + "/long.ogg", 60, 550));
+    TrackRow file = tone("Long", "long.ogg");
+    file.length = QStringLiteral("1:00");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {file});
+    fx_->LoadDat({QString::number(ids[0])});
+
+    EXPECT_EXIT(std::_Exit(InSoundChild("gstreamer", 300, *fx_,
+                                        [&](SoundChild& child) {
+                                            LoopTurns turns;
+                                            fx_->host->messages.clear();
+                                            StepCountingTurns(child, turns, "the first play",
+                                                              "on a server that stopped answering", [&] {
+                                                                  child.sound.Freeze();
+                                                                  child.cmd.setCurrentTrackID(ids[0]);
+                                                                  child.cmd.TavButton2_Click(2);
+                                                              });
+                                            const QStringList said = fx_->host->messages;
+                                            if (said.size() != 1 ||
+                                                !said[0].contains(QLatin1String("sound output was lost")))
+                                                child.Fail("the first play", QStringLiteral("said: ") +
+                                                                                 said.join(QLatin1Char('|')));
+                                            child.sound.Continue();
+                                            child.PlaysAgain("once the server answers", ids[0]);
+                                        })),
+                ::testing::ExitedWithCode(0), "");
+}
+
 // A click on the position bar while a file plays is heard from where it landed, at once and through
 // the same sound output: on the default back end, into a recorded sink of the test's own, each of
 // 100 clicks (MP3, Ogg and FLAC alike) is followed by the position moving on from its place, by

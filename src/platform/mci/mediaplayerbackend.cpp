@@ -123,6 +123,8 @@ void ChooseMediaBackend() {
 
 bool SoundOutputMissing() {
     ChooseMediaBackend();
+    // A server that does not answer is not a missing output: a play says the output is lost.
+    if (!SoundServerAnswersFirst()) return false;
     return QMediaDevices::audioOutputs().isEmpty();
 }
 

@@ -11,7 +11,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <dlfcn.h>
 #include <memory>
+#include <thread>
 
 namespace mci {
 
@@ -26,7 +28,8 @@ public:
     // thread may still hold that connection's lock (Qt's sink keeps it after a failed write): the
     // window would wait for ever. It is not let run; RestoreSoundOutput connects the engine anew.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MetaCall || qstrcmp(watched->metaObject()->className(), kEngineClass) != 0)
+        if (event->type() != QEvent::MetaCall ||
+            qstrcmp(watched->metaObject()->className(), kEngineClass) != 0)
             return false;
         ++failures;
         if (!engines.contains(watched)) engines.append(watched);
@@ -112,7 +115,8 @@ Answer checkOutput(bool mayWait) {
     const std::shared_ptr<Check> check = lastCheck;
     if (mayWait) {
         const qint64 age = check->began.elapsed();
-        if (check->ended.tryAcquire(1, int(age < kAnswerMs ? kAnswerMs - age : kAnswerMs))) check->ended.release();
+        if (check->ended.tryAcquire(1, int(age < kAnswerMs ? kAnswerMs - age : kAnswerMs)))
+            check->ended.release();
     }
     if (check->result < 0) return check->began.hasExpired(kAnswerMs) ? Answer::Silent : Answer::Pending;
     lastCheck.reset();
@@ -131,7 +135,98 @@ bool streamStartsHere() {
     return lastAnswer;
 }
 
+// Whether the sound server answers a connection of its own within `ms`: Qt's engine, made at the
+// first use of a sound output, waits on its connection without a bound (half a minute and more on
+// a server that stopped). The client library is reached at run time (Qt's engine loads it); where
+// it is missing, or the connection is refused (no server: Qt is told so at once too), true.
+bool serverAnswers(int ms) {
+    struct Api;
+    struct Loop;
+    struct Context;
+    static void* pulse = dlopen("libpulse.so.0", RTLD_NOW | RTLD_GLOBAL);
+    if (!pulse) return true;
+    const auto fn = [](const char* name) { return dlsym(pulse, name); };
+    const auto loopNew = reinterpret_cast<Loop* (*)()>(fn("pa_mainloop_new"));
+    const auto loopApi = reinterpret_cast<Api* (*)(Loop*)>(fn("pa_mainloop_get_api"));
+    const auto prepare = reinterpret_cast<int (*)(Loop*, int)>(fn("pa_mainloop_prepare"));
+    const auto poll = reinterpret_cast<int (*)(Loop*)>(fn("pa_mainloop_poll"));
+    const auto dispatch = reinterpret_cast<int (*)(Loop*)>(fn("pa_mainloop_dispatch"));
+    const auto loopFree = reinterpret_cast<void (*)(Loop*)>(fn("pa_mainloop_free"));
+    const auto contextNew = reinterpret_cast<Context* (*)(Api*, const char*)>(fn("pa_context_new"));
+    const auto connect =
+        reinterpret_cast<int (*)(Context*, const char*, int, const void*)>(fn("pa_context_connect"));
+    const auto state = reinterpret_cast<int (*)(Context*)>(fn("pa_context_get_state"));
+    const auto disconnect = reinterpret_cast<void (*)(Context*)>(fn("pa_context_disconnect"));
+    const auto unref = reinterpret_cast<void (*)(Context*)>(fn("pa_context_unref"));
+    if (!loopNew || !loopApi || !prepare || !poll || !dispatch || !loopFree || !contextNew || !connect ||
+        !state || !disconnect || !unref)
+        return true;
+    constexpr int kNoAutospawn = 1; // PA_CONTEXT_NOAUTOSPAWN: no server is started for the question
+    constexpr int kReady = 4, kFailed = 5, kTerminated = 6;
+    Loop* loop = loopNew();
+    if (!loop) return true;
+    Context* context = contextNew(loopApi(loop), "Cantorra Database");
+    bool answers = true;
+    if (context && connect(context, nullptr, kNoAutospawn, nullptr) >= 0) {
+        QElapsedTimer waited;
+        waited.start();
+        int now = state(context);
+        while (now != kReady && now != kFailed && now != kTerminated) {
+            const qint64 left = ms - waited.elapsed();
+            if (left <= 0) {
+                answers = false;
+                break;
+            }
+            // Each turn waits a tenth of a second at most.
+            if (prepare(loop, int(qMin<qint64>(left, 100)) * 1000) < 0 || poll(loop) < 0 ||
+                dispatch(loop) < 0)
+                break;
+            now = state(context);
+        }
+        disconnect(context);
+    }
+    if (context) unref(context);
+    loopFree(loop);
+    return answers;
+}
+
 } // namespace
+
+bool SoundServerAnswersFirst() {
+    // Once the server has answered, Qt's engine is made, and its later waits are the watch's.
+    static bool answered = false;
+    if (answered) return true;
+    // The question is asked on a thread of its own, for as long as the client's time-out.
+    struct Probe {
+        std::atomic<int> result{-1}; // -1 while asked; then 1 when the server answered, else 0
+        QSemaphore ended;
+        QElapsedTimer began;
+    };
+    static std::shared_ptr<Probe> probe;
+    if (!probe || probe->result == 0) {
+        probe = std::make_shared<Probe>();
+        probe->began.start();
+        std::thread([p = probe] {
+            p->result = serverAnswers(kTimeOutMs) ? 1 : 0;
+            p->ended.release();
+        }).detach();
+    }
+    // A caller waits until kAnswerMs after the question began, or kAnswerMs more on an older one (a
+    // server that answers again answers it at once), but not again right after another caller gave
+    // up on it: the calls of one play wait once.
+    static QElapsedTimer gaveUp;
+    const qint64 age = probe->began.elapsed();
+    const bool justGaveUp = gaveUp.isValid() && !gaveUp.hasExpired(1000);
+    const qint64 wait = age < kAnswerMs ? kAnswerMs - age : justGaveUp ? 0 : kAnswerMs;
+    if (wait > 0 && probe->ended.tryAcquire(1, int(wait))) probe->ended.release();
+    if (probe->result != 1) {
+        gaveUp.start();
+        return false;
+    }
+    answered = true;
+    probe.reset();
+    return true;
+}
 
 void WatchSoundOutput() {
     static bool warmed = false;
@@ -146,6 +241,7 @@ bool SoundOutputWorks() {
 }
 
 bool RestoreSoundOutput() {
+    if (!SoundServerAnswersFirst()) return false;
     WatchSoundOutput();
     const Answer now = checkOutput(true);
     if (now == Answer::Works) return true;

@@ -24,6 +24,12 @@
 
 namespace mci {
 
+// Before Qt's sound engine is first made (its connection waits on the server without a bound):
+// whether the sound server answered a connection of the program's own within a few seconds, or
+// there is none to wait on. True from the first answer on. Everything that would first use a sound
+// output asks this first.
+bool SoundServerAnswersFirst();
+
 // Starts watching (once; needs the application object, and comes before the first player): Qt's
 // engine is made on this thread, and every failure of its connection is counted from now on.
 void WatchSoundOutput();

@@ -1,6 +1,7 @@
 #include "cdaudiosink.h"
 
 #include "disctoc.h"
+#include "mcibackend.h"
 #include "soundoutputwatch.h"
 
 #include <algorithm>
@@ -172,7 +173,7 @@ public:
     bool Start(const QString& source, int fromFrame, int toFrame) override {
         Stop();
         lost_ = false;
-        if (QMediaDevices::audioOutputs().isEmpty()) {
+        if (mci::SoundOutputMissing()) {
             auto silent = std::make_unique<SilentCdOutput>();
             if (!silent->Start(source, fromFrame, toFrame)) return false;
             silent_ = std::move(silent);
