@@ -10,6 +10,7 @@
 #include "cueimage.h"
 #include "dao/dao.h"
 #include "grid/rozadgridcontrol.h"
+#include "refusingport.h"
 #include "schema.h"
 #include "selectmatchdialog.h"
 #include "tracktitledialog.h"
@@ -564,12 +565,7 @@ TEST_F(AudioCdWindowTest, AFailedLookUpNamesTheServerAndWhyAndFillsNothing) {
     }
 
     // Nobody listens at the address.
-    QString closed;
-    {
-        QTcpServer gone;
-        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
-        closed = QStringLiteral("http://127.0.0.1:%1/").arg(gone.serverPort());
-    }
+    const QString closed = RefusingBase() + QLatin1Char('/');
     host_->server = closed;
     std::unique_ptr<Form4> w(openWindow());
     host_->messages.clear();

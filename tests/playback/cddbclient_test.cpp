@@ -6,6 +6,7 @@
 #include "compressedbytes.h"
 #include "endlessserver.h"
 #include "peakmemory.h"
+#include "refusingport.h"
 
 #include <gtest/gtest.h>
 #include <QNetworkInformation>
@@ -173,10 +174,7 @@ bool aConnectionIsUp() {
 // false for a port where nothing listens and for a name that cannot resolve.
 TEST(CddbClientTest, CanConnectOnlyToAServerThatAnswers) {
     CddbServer answering([](const QString&) { return CddbServer::Answer{200, "200 ok\r\n"}; });
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const QString refusing = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
-    closed.close();
+    const QString refusing = RefusingBase() + QLatin1Char('/');
     const struct {
         QString server;
         bool can;

@@ -1,5 +1,7 @@
 #include "fixtureserver.h"
 
+#include "refusingport.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -101,10 +103,4 @@ QByteArray PngBytes(unsigned rgb) {
     return bytes;
 }
 
-QString UnreachableBase() {
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = closed.serverPort();
-    closed.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
-}
+QString UnreachableBase() { return RefusingBase(); }

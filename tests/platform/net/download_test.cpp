@@ -4,6 +4,7 @@
 #include "endlessserver.h"
 #include "filebytes.h"
 #include "peakmemory.h"
+#include "refusingport.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -182,12 +183,8 @@ TEST(Download, UnwritableTargetAndClosedPort) {
               net::DownloadWriteError);
     EXPECT_EQ(net::DownloadToFile(http.url("/file"), QString()), net::DownloadWriteError);
 
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
     const QString target = dir.filePath(QStringLiteral("x"));
-    EXPECT_EQ(net::DownloadToFile(QStringLiteral("http://127.0.0.1:%1/file").arg(port), target),
+    EXPECT_EQ(net::DownloadToFile(RefusingBase() + QStringLiteral("/file"), target),
               net::DownloadNetworkError);
     EXPECT_FALSE(QFile::exists(target));
 }
