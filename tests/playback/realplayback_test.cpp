@@ -15,6 +15,7 @@
 #include "mmcontrol.h"
 #include "playback/mcifiledevice.h"
 #include "playbackfixture.h"
+#include "pulseloopwatch.h"
 #include "sinkrecording.h"
 #include "slider/dmslider.h"
 #include "soundoutput.h"
@@ -816,6 +817,58 @@ TEST_F(RealPlayback, ACommandGivenAsTheSoundServerFallsSilentLeavesTheWindowAnsw
                                                 if (!child.failures.isEmpty()) break;
                                             }
                                             child.PlaysAgain("after the stalls", ids[1]);
+                                        })),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Going from entry to entry with the panel's Next button, on the default back end: each press
+// takes the playing file's player down on its thread while the next file's player is made on
+// another. GStreamer's PulseAudio sinks share one main loop, which the last sink to close frees
+// while a sink being made may be locking it (the library reads the loop without a hold): that
+// ended the program now and then. The main loops are watched, each free made to linger so that a
+// lock that could come in the moment before it comes inside it: no loop is ever locked while it
+// is being freed, every step plays, and the child ends normally. In a child process with a server
+// of its own.
+TEST_F(RealPlayback, EntryAfterEntryNoPlayerLocksTheSoundLoopAnotherFrees) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(makeTone(folder_ + "/long.ogg", 60, 550));
+    ASSERT_TRUE(makeTone(folder_ + "/other.ogg", 60, 770));
+    const auto ids =
+        playbackfixture::AddTracks(fx_->Db(), {tone("Long", "long.ogg"), tone("Other", "other.ogg")});
+    fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
+
+    constexpr int kSteps = 60;
+    constexpr int kLingerMs = 50;
+    EXPECT_EXIT(std::_Exit(InSoundChild("gstreamer", 600, *fx_,
+                                        [&](SoundChild& child) {
+                                            child.cmd.setCurrentTrackID(ids[0]);
+                                            child.cmd.TavButton2_Click(2);
+                                            if (!child.PlaysWithSound("the first entry")) return;
+                                            pulseloopwatch_arm(kLingerMs);
+                                            for (int step = 1; step <= kSteps; ++step) {
+                                                child.watchdog.Step("Next, step " + std::to_string(step));
+                                                child.cmd.cbutton_Click(4);
+                                                if (!waitFor([&] { return MciGetPosition() > 0; }, kLong)) {
+                                                    child.Fail("Next",
+                                                               QStringLiteral("step %1 never played").arg(step));
+                                                    break;
+                                                }
+                                            }
+                                            const int overlaps = pulseloopwatch_overlaps();
+                                            const int frees = pulseloopwatch_frees();
+                                            pulseloopwatch_disarm();
+                                            if (frees == 0)
+                                                child.Fail("Next", QStringLiteral("no sound loop was freed: "
+                                                                                  "the watch saw nothing"));
+                                            if (overlaps > 0)
+                                                child.Fail("Next", QStringLiteral("a sound loop was locked while "
+                                                                                  "it was being freed, %1 times "
+                                                                                  "in %2 frees")
+                                                                       .arg(overlaps)
+                                                                       .arg(frees));
+                                            child.PlaysWithSound("the last entry");
+                                            child.cmd.stop_menu_Click();
                                         })),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -230,7 +230,7 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     // A seek then plays on through the same sound output (sinkclock.h).
     if (onGStreamer()) ClockPlayersBySink();
     auto d = std::make_unique<Device>();
-    d->player = std::make_unique<ThreadedPlayer>();
+    d->player = std::make_unique<ThreadedPlayer>(onGStreamer());
     Device* raw = d.get();
     // The end of a "play ... to" and the end of the file both leave the device stopped.
     QObject::connect(d->player.get(), &ThreadedPlayer::positionChanged, d->player.get(), [raw](qint64 pos) {

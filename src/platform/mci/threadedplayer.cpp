@@ -34,6 +34,15 @@ std::vector<QPointer<QThread>>& endingThreads() {
     return threads;
 }
 
+// GStreamer's PulseAudio sinks share one main loop, which the last sink to close frees; a sink
+// being made on another thread reads that loop without a hold and locks it, freed or not, and the
+// program ends. So players that play through GStreamer take turns: one job at a time across all
+// their threads.
+std::mutex& turns() {
+    static std::mutex m;
+    return m;
+}
+
 } // namespace
 
 struct ThreadedPlayer::Shared {
@@ -43,8 +52,12 @@ struct ThreadedPlayer::Shared {
     std::unique_ptr<QFile> file;
     std::unique_ptr<QAudioOutput> audio;
     std::unique_ptr<QMediaPlayer> player;
+    // Sound outputs taken out of the player, deleted at its next job (in a turn, as the last sink
+    // to close may be among them).
+    std::vector<std::unique_ptr<QAudioOutput>> retired;
 
     std::atomic<int> unfinished{0}; // jobs posted and not yet run
+    bool takesTurns = false;        // set before the thread starts
 
     mutable std::mutex mutex;
     Said said;                       // under `mutex`
@@ -85,7 +98,8 @@ struct ThreadedPlayer::Shared {
     }
 };
 
-ThreadedPlayer::ThreadedPlayer() : shared_(std::make_shared<Shared>()) {
+ThreadedPlayer::ThreadedPlayer(bool takeTurns) : shared_(std::make_shared<Shared>()) {
+    shared_->takesTurns = takeTurns;
     thread_ = new QThread;
     thread_->setObjectName(QStringLiteral("Player"));
     QObject::connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
@@ -164,8 +178,13 @@ bool ThreadedPlayer::run(Job job, Call call) const {
     QMetaObject::invokeMethod(
         shared_->home,
         [s = shared_, job = std::move(job), done] {
-            job(*s);
-            s->note();
+            {
+                std::unique_lock<std::mutex> turn(turns(), std::defer_lock);
+                if (s->takesTurns) turn.lock();
+                s->retired.clear(); // let go of by the player in an earlier job
+                job(*s);
+                s->note();
+            }
             --s->unfinished;
             done->release();
         },
@@ -233,7 +252,7 @@ void ThreadedPlayer::renewSoundOutput() {
         auto fresh = std::make_unique<QAudioOutput>();
         fresh->setVolume(s.audio->volume());
         fresh->setMuted(s.audio->isMuted());
-        s.audio.release()->deleteLater();
+        s.retired.push_back(std::move(s.audio));
         s.audio = std::move(fresh);
         s.player->setAudioOutput(s.audio.get());
         s.player->setPosition(at);

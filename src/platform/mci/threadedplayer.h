@@ -10,7 +10,8 @@
 // player's thread at each change and after each command.
 //
 // Everything of the player's (its sound output, the file it reads) is made, used and deleted on
-// its thread; its signals are passed on to this object's thread.
+// its thread; its signals are passed on to this object's thread. Players on GStreamer take turns
+// across their threads (one job at a time): see the constructor.
 #pragma once
 
 #include <QMediaPlayer>
@@ -34,7 +35,9 @@ public:
     // server that answers, and short enough for the window to answer through one that does not.
     static constexpr int kAnswerMs = 1000;
 
-    ThreadedPlayer();
+    // Players that play through GStreamer take turns (`takeTurns`): their PulseAudio sinks share
+    // one main loop, which the library frees and locks on any thread without a hold of its own.
+    explicit ThreadedPlayer(bool takeTurns = false);
     // The player is stopped and deleted on its thread, which then ends; nothing waits for that.
     ~ThreadedPlayer() override;
     // Waits, `ms` in all at most, until the threads of the players let go of have ended: at the
