@@ -14,10 +14,14 @@
 //     is kept busy for 1.5 s, as a long step of New Database keeps it, against a file track doing
 //     the same; then as many clicks on the bar in each as above, the silence until the asked
 //     place's pitch sounds and the length of recording until it does.
+//   - next: two files of a steady pitch each in the play list; the panel's Next button is clicked
+//     (a press and a release posted to it) a fifth as many times as the bar: for each click, the
+//     recording from the click until the next entry's pitch sounds, and the window's pause. The
+//     default back end against Qt's ffmpeg back end, the baseline.
 // Median and worst of each; the ratio to its baseline where that is not zero.
 //
 //   seek_bench [seeks]              (default 100)
-//   seek_bench --child seek BACKEND SEEKS | --child busy cd|file SEEKS
+//   seek_bench --child seek BACKEND SEEKS | --child busy cd|file SEEKS | --child next BACKEND CLICKS
 // Needs pulseaudio, pactl, parec and ffmpeg.
 
 #include "audiocdregistration.h"
@@ -31,13 +35,16 @@
 #include "mcicdaudio.h"
 #include "playbackcommands.h"
 #include "playbackpanel.h"
+#include "playlistfiles.h"
 #include "schema.h"
 #include "sinkrecording.h"
 #include "slider/dmslider.h"
 #include "soundoutput.h"
+#include "textlines.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,6 +79,14 @@ bool risingTone(const QString& path, int seconds) {
                {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                 QStringLiteral("aevalsrc='0.5*sin(2*PI*(220+40*floor(t/5))*t)':s=44100:d=%1").arg(seconds),
                 "-ac", "1", path});
+}
+
+// A tone of `seconds` at `hz`.
+bool steadyTone(const QString& path, int seconds, int hz) {
+    return run(QStringLiteral("ffmpeg"),
+               {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2").arg(hz).arg(seconds), "-ac", "1",
+                path});
 }
 
 double median(std::vector<double> v) {
@@ -206,6 +221,62 @@ int childSeek(int seeks) {
     return 0;
 }
 
+int childNext(int clicks) {
+    Child ch;
+    if (!ch.start()) return 4;
+    // Two files of a pitch each, so that a recording tells which one sounds.
+    const int pitches[] = {330, 550};
+    std::map<qint32, int> pitchOf;
+    QStringList entries;
+    for (int i = 0; i < 2; ++i) {
+        const QString name = QStringLiteral("tone%1.ogg").arg(i);
+        if (!steadyTone(ch.dir.filePath(name), 60, pitches[i])) return 5;
+        const qint32 id = addTrack(*ch.db, ch.dir.path(), name, QStringLiteral("OGG"), QString());
+        pitchOf[id] = pitches[i];
+        entries << QString::number(id);
+    }
+    if (!WriteTextLines(playlistfiles::PlaylistFileFor(ch.host->CatalogueFile()), entries)) return 5;
+    ch.commands->OpenPlaylist();
+    if (!ch.play(entries.first().toInt())) {
+        std::fprintf(stderr, "seek_bench: the file did not sound: %s\n", qPrintable(ch.host->said));
+        return 5;
+    }
+    QLabel* next = ch.panel->c.cbutton[4];
+    const QPointF at(next->width() / 2.0, next->height() / 2.0);
+    std::vector<double> waits, pauses;
+    int stuck = 0;
+    for (int i = 0; i < clicks; ++i) {
+        QTest::qWait(500);
+        const size_t from = ch.heard.Samples().size();
+        const qint32 was = ch.commands->CurrentTrackID();
+        QElapsedTimer clock;
+        clock.start();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(next, new QMouseEvent(type, at, next->mapToGlobal(at), Qt::LeftButton,
+                                                              type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                               : Qt::NoButton,
+                                                              Qt::NoModifier));
+        qint64 pause = -1;
+        QTimer::singleShot(0, next, [&] { pause = clock.elapsed(); });
+        if (!QTest::qWaitFor([&] { return pause >= 0; }, 20000)) return 6;
+        if (ch.commands->CurrentTrackID() == was) {
+            std::fprintf(stderr, "seek_bench: the click on Next did not move to the next entry\n");
+            return 7;
+        }
+        const int pitch = pitchOf[ch.commands->CurrentTrackID()];
+        const bool heard = QTest::qWaitFor([&] { return ch.sounding(pitch); }, 20000);
+        if (!heard) ++stuck;
+        pauses.push_back(pause / 1000.0);
+        waits.push_back(heard ? Child::until(ch.heard.Samples(), from, pitch) : 20.0);
+    }
+    ch.commands->stop_menu_Click();
+    std::printf("%.3f %.3f %.3f %.3f %d %zu\n", median(waits), worst(waits), median(pauses), worst(pauses), stuck,
+                waits.size());
+    std::fflush(stdout);
+    ch.host->close();
+    return 0;
+}
+
 int childBusy(bool cd, int seeks) {
     Child ch;
     if (!ch.start()) return 4;
@@ -291,6 +362,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() > 2 && args[1] == QLatin1String("--child")) {
         if (args[2] == QLatin1String("seek") && args.size() > 4) return childSeek(args[4].toInt());
+        if (args[2] == QLatin1String("next") && args.size() > 4) return childNext(args[4].toInt());
         if (args[2] == QLatin1String("busy") && args.size() > 4)
             return childBusy(args[3] == QLatin1String("cd"), args[4].toInt());
         return 2;
@@ -323,6 +395,25 @@ int main(int argc, char** argv) {
         "seek, the window's pause for a click: GStreamer median %.3f s, worst %.3f s; ffmpeg median %.3f s, "
         "worst %.3f s; ratio %s (worst)\n",
         gst[2], gst[3], ffmpeg[2], ffmpeg[3], qPrintable(ratio(gst[3], ffmpeg[3])));
+    const int clicks = qMax(3, seeks / 5);
+    const QList<double> nextFfmpeg = runChild(
+        {QStringLiteral("next"), QStringLiteral("ffmpeg"), QString::number(clicks)}, QStringLiteral("ffmpeg"));
+    const QList<double> nextGst =
+        runChild({QStringLiteral("next"), QStringLiteral("gstreamer"), QString::number(clicks)}, QString());
+    if (nextGst.size() < 6 || nextFfmpeg.size() < 6) {
+        std::fprintf(stderr, "seek_bench: a next run failed\n");
+        return 1;
+    }
+    std::printf(
+        "next, %d clicks on the panel's Next button, recording from the click until the next entry sounds: "
+        "GStreamer median %.3f s, worst %.3f s, stuck %d; ffmpeg (baseline) median %.3f s, worst %.3f s, stuck "
+        "%d; ratio %s (median)\n",
+        clicks, nextGst[0], nextGst[1], int(nextGst[4]), nextFfmpeg[0], nextFfmpeg[1], int(nextFfmpeg[4]),
+        qPrintable(ratio(nextGst[0], nextFfmpeg[0])));
+    std::printf(
+        "next, the window's pause for a click: GStreamer median %.3f s, worst %.3f s; ffmpeg median %.3f s, "
+        "worst %.3f s; ratio %s (worst)\n",
+        nextGst[2], nextGst[3], nextFfmpeg[2], nextFfmpeg[3], qPrintable(ratio(nextGst[3], nextFfmpeg[3])));
     const QList<double> file =
         runChild({QStringLiteral("busy"), QStringLiteral("file"), QString::number(seeks)}, QString());
     const QList<double> cd =
