@@ -196,15 +196,11 @@ bool SoundServerAnswersFirst() {
     // Once the server has answered, Qt's engine is made, and its later waits are the watch's.
     static bool answered = false;
     if (answered) return true;
-    // The question is asked on a thread of its own, for as long as the client's time-out.
-    struct Probe {
-        std::atomic<int> result{-1}; // -1 while asked; then 1 when the server answered, else 0
-        QSemaphore ended;
-        QElapsedTimer began;
-    };
-    static std::shared_ptr<Probe> probe;
+    // The question is asked on a thread of its own, for as long as the client's time-out; its
+    // result is 1 when the server answered.
+    static std::shared_ptr<Check> probe;
     if (!probe || probe->result == 0) {
-        probe = std::make_shared<Probe>();
+        probe = std::make_shared<Check>();
         probe->began.start();
         std::thread([p = probe] {
             p->result = serverAnswers(kTimeOutMs) ? 1 : 0;
