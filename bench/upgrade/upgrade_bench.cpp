@@ -3,7 +3,7 @@
 //
 // For each size (200,000 and 1,000,000 tracks by default) it writes a keyed catalogue of the older
 // layout (Artist, Album, Genre, Composer and OriginalArtist Text(50), no IDAudioCD, no Options, no
-// indexes; every column filled as a scan fills it), and the same catalogue once more with its
+// indexes; every column of that layout written), and the same catalogue once more with its
 // MediaFiles made again by CREATE TABLE ... AS SELECT (ID a plain column, no counter); for each,
 // taking turns, the best of a few runs of:
 //   - the start-up on a copy of it, in a child process started as the program starts (main
@@ -137,6 +137,7 @@ void writeOlderCatalogue(const QString& path, int tracks) {
             {"Genre", QStringLiteral("Rock")},
             {"TrackNo", QString::number(t % 5 + 1)},
             {"Composer", t % 4 ? QStringLiteral("Artist %1").arg(artist) : QStringLiteral("Unknown")},
+            {"OriginalArtist", t % 9 ? QStringLiteral("Artist %1").arg(artist) : QStringLiteral("Various")},
             {"Length", QStringLiteral("%1:%2").arg(2 + t % 5).arg(t % 60, 2, 10, QChar('0'))},
             {"Bitrate", QStringLiteral("320")},
             {"Frequency", QStringLiteral("44100")},
@@ -148,19 +149,28 @@ void writeOlderCatalogue(const QString& path, int tracks) {
             {"DateAdded", QDate::fromString(added, QStringLiteral("yyyy-MM-dd"))},
             {"DateModified", QDate::fromString(added, QStringLiteral("yyyy-MM-dd"))},
             {"TagComment", t % 3 ? QString() : text(4)},
+            {"UserComments", t % 7 ? QString() : text(3)},
+            {"Copyright", QStringLiteral("%1 Label %2").arg(1960 + t % 65).arg(artist % 40)},
+            {"LinkTo", t % 11 ? QString() : QStringLiteral("https://music.example.org/%1").arg(album)},
             {"Encoder", QStringLiteral("LAME3.100")},
             {"Lyrics", t % 20 ? QVariant() : QVariant(text(24))},
             {"CoverPicture", QStringLiteral("%1.jpg").arg(album)},
+            {"Copyrighted", t % 2 ? QStringLiteral("Yes") : QStringLiteral("No")},
+            {"Original", QStringLiteral("Yes")},
+            {"CRC", QStringLiteral("No")},
+            {"Emphasis", QStringLiteral("None")},
             {"HasMP3TagV1", QStringLiteral("Yes")},
             {"HasMP3TagV2", QStringLiteral("Yes")},
             {"HasWMATAG", QStringLiteral("No")},
             {"HasOGGTAG", QStringLiteral("No")},
+            {"AudioCDSerial", QString()},
             {"FriendlyFilePathID", folder + QLatin1Char('/') + QString(name).replace('\'', '~')},
             {"TitleID", 1 + t % 26},
             {"ArtistID", artist},
             {"AlbumID", album},
             {"YearID", 1 + t % 65},
             {"GenreID", 1},
+            {"ComposerID", t % 4 ? artist : 0},
             {"FormatID", 1},
             {"ArtistFirstLetterID", 1}};
         for (const auto& [column, value] : values)
