@@ -657,8 +657,9 @@ private:
         }
     }
 
-    // Ranges of IDs sized so that each takes about kRangeMs: the pause between two turns of the
-    // event loop stays short on any machine and any width of row.
+    // Ranges of the engine's row numbers (a counter ID is that number) sized so that each takes
+    // about kRangeMs: the pause between two turns of the event loop stays short on any machine and
+    // any width of row.
     void copyByEngine(dao::TableCopy& engine, const QString& name, const QString& targetName,
                       const dao::TableCopy::Keys& keys, int index, int tableCount, dao::Database& target) {
         const double span = double(keys.last) - double(keys.first) + 1;
@@ -690,7 +691,7 @@ private:
             chunk = std::clamp<qint64>(chunk, kMinChunk, std::min(kMaxChunk, stepChunk));
             if (end >= keys.last) break;
             next = end + 1;
-            // IDs far apart (a table whose high IDs were deleted long ago): the next range starts
+            // Row numbers far apart (a table whose high IDs were deleted long ago): the next range starts
             // at the next row rather than walking the gap a range at a time.
             if (rows == 0) {
                 try {
