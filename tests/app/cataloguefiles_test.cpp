@@ -1320,6 +1320,20 @@ TEST_F(CatalogueFiles, SaveAsAndNewOntoAnotherCataloguesNameLeaveNoneOfItsPlayLi
     EXPECT_TRUE(shown().isEmpty());
     // Nothing was written through the link that was replaced.
     EXPECT_EQ(readFile(real), realBefore);
+
+    // A catalogue whose list file cannot be read shows an empty list and writes none: a copy of it
+    // saved onto another catalogue's name has no list either, not the replaced one's.
+    ASSERT_TRUE(QFile::remove(listFile("music")));
+    ASSERT_TRUE(QDir().mkpath(listFile("music")));
+    openByMenu("music.mmf");
+    ASSERT_TRUE(shown().isEmpty());
+    writeFile(listFile("Linked"), " 1 \r\n");
+    saveAs(QStringLiteral("Linked"));
+    ASSERT_EQ(CurrentDatabasePath, linked);
+    openByMenu("Foreign.mmf");
+    openByMenu("Linked.mmf");
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_TRUE(QFileInfo(listFile("music")).isDir());
 }
 
 TEST_F(CatalogueFiles, CompactAnsweredNoChangesNothing) {
