@@ -12,6 +12,7 @@
 #include "dialogdriver.h"
 #include "edittrackwindow.h"
 #include "faultvfs.h"
+#include "filebytes.h"
 #include "forms.h"
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
@@ -19,7 +20,6 @@
 #include "password.h"
 #include "playback/playlistview.h"
 #include "progresswindow.h"
-#include "filebytes.h"
 #include "safefile.h"
 #include "schema.h"
 #include "splashwindow.h"
@@ -1419,7 +1419,8 @@ TEST_F(CatalogueFiles, CompactThroughALinkCompactsTheFileItLeadsToAndKeepsTheLin
                                .arg(i)
                                .arg(QString(2000, QLatin1Char('x'))),
                            dao::dbFailOnError);
-            d->Execute(QStringLiteral("DELETE * FROM Artist WHERE Artist LIKE 'Filler*'"), dao::dbFailOnError);
+            d->Execute(QStringLiteral("DELETE * FROM Artist WHERE Artist LIKE 'Filler*'"),
+                       dao::dbFailOnError);
             d->Close();
         }
         ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));

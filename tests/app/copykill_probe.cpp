@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
             };
             if (what == QLatin1String("compact")) {
                 // The copy takes the name of the file itself, the catalogue's name may be a link.
-                arm("rename:/" + QFile::encodeName(QFileInfo(QFileInfo(CurrentDatabasePath).canonicalFilePath())
-                                                       .fileName()));
+                arm("rename:/" +
+                    QFile::encodeName(
+                        QFileInfo(QFileInfo(CurrentDatabasePath).canonicalFilePath()).fileName()));
                 form.compact_database_Click();
             } else if (what == QLatin1String("saveas")) {
                 DialogDriver name(QStringLiteral("Form13"), [](QWidget* w) {

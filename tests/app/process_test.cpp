@@ -352,7 +352,9 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
         {"compact", QStringLiteral("music.mmf"), {QStringLiteral(".music.mmf.~cantorra-tmp~*")}},
         {"compact", QStringLiteral("My Music.mmf"), {QStringLiteral(".My Music.mmf.~cantorra-tmp~*")}},
         {"saveas", QStringLiteral("music.mmf"), {QStringLiteral(".Copy.mmf.~cantorra-tmp~*")}},
-        {"compact", QStringLiteral("Linked.mmf"), {QStringLiteral(".Real.mmf.~cantorra-tmp~*")},
+        {"compact",
+         QStringLiteral("Linked.mmf"),
+         {QStringLiteral(".Real.mmf.~cantorra-tmp~*")},
          QStringLiteral("far/Real.mmf")},
     };
     for (const auto& c : cases) {
@@ -391,7 +393,8 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
         ASSERT_EQ(present(c.leftover).size(), 1) << present({QStringLiteral("*")}).join(' ').toStdString();
         struct stat st {};
         ASSERT_EQ(
-            ::stat(QFile::encodeName(folder + QLatin1Char('/') + present(c.leftover).first()).constData(), &st),
+            ::stat(QFile::encodeName(folder + QLatin1Char('/') + present(c.leftover).first()).constData(),
+                   &st),
             0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         for (const QString& name : usersOwn) {
