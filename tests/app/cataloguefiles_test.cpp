@@ -1480,6 +1480,29 @@ TEST_F(CatalogueFiles, CompactThroughALinkCompactsTheFileItLeadsToAndKeepsTheLin
         QFile::remove(hop);
         ASSERT_TRUE(QDir(far).removeRecursively());
     }
+
+    // The folder of the file the link leads to refuses the copy: Compact says so and changes
+    // nothing, the link included (the owner of everything may write anywhere).
+    if (::geteuid() == 0) return;
+    ASSERT_TRUE(QDir().mkpath(far));
+    catalogue::CreateCatalogue(real);
+    ASSERT_TRUE(QFile::link(real, linked));
+    Messages messages;
+    auto open = chooseCatalogue(QStringLiteral("Linked.mmf"));
+    form->MenuAction(QStringLiteral("open_database"))->trigger();
+    ASSERT_TRUE(open->done());
+    const ino_t inode = inodeOf(real);
+    ASSERT_TRUE(QFile::setPermissions(far, QFile::ReadOwner | QFile::ExeOwner));
+    form->MenuAction(QStringLiteral("compact_database"))->trigger();
+    QFile::setPermissions(far, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages.texts[1].section(QLatin1Char('\r'), 0, 1),
+              QStringLiteral("Compact Database Error \rError Number: 75"))
+        << messages.texts[1].toStdString();
+    EXPECT_EQ(entryOf(linked), QByteArray("link:") + QFile::encodeName(real));
+    EXPECT_EQ(inodeOf(real), inode);
+    EXPECT_EQ(inFolder(databases(), QStringLiteral("*~cantorra-*")), QStringList());
+    expectBoundTo(linked);
 }
 
 // Compact and Save As copy the whole catalogue: while the copy is being written the window's
