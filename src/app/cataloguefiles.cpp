@@ -15,6 +15,7 @@
 #include "opencataloguedialog.h"
 #include "password.h"
 #include "pathhelpers.h"
+#include "playback/playlistfiles.h"
 #include "programfolder.h"
 #include "progressrun.h"
 #include "renameplanner.h"
@@ -255,6 +256,25 @@ bool TakesOpenCataloguesPlace(const QString& target) {
     return !QFileInfo(target).isSymLink() && !open.isEmpty() && entry == open;
 }
 
+// The file a catalogue's name stands for: the name itself, or the file its links lead to.
+QString CatalogueFileBehind(const QString& path) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return file.isEmpty() ? path : file;
+}
+
+// Whether a catalogue, or a link, stands under the name New or Save As writes.
+bool NameTaken(const QString& target) {
+    const QFileInfo info(target);
+    return info.exists() || info.isSymLink();
+}
+
+// The play list of the catalogue (or link) that New or Save As replaced goes with it: its IDs
+// would name the tracks of the catalogue now under that name. Only the list file of that name,
+// and only once the replacement is done.
+void RemoveReplacedPlaylist(const QString& target) {
+    QFile::remove(playlistfiles::PlaylistFileFor(target));
+}
+
 // What New Database and Save Database As write.
 enum class Writes { NewCatalogue, CopyOfOpen };
 
@@ -431,6 +451,7 @@ void Form1::new_database_Click() {
 
     const QString target = CataloguePath(name);
     if (!MayWriteCatalogueAs(name, target, Writes::NewCatalogue)) return;
+    const bool replaces = NameTaken(target);
     // A failed copy leaves the previous catalogue open.
     try {
         WriteCatalogueFromTemplate(ProgramFolder() + QStringLiteral("/default.dat"), target);
@@ -438,6 +459,7 @@ void Form1::new_database_Click() {
         AppMessage::MsgBox(ErrorLine(e.number, e.description), vb::vbOKOnly | vb::vbCritical);
         return;
     }
+    if (replaces) RemoveReplacedPlaylist(target);
     RunStep([&] { CheckCreateDatabaseResourcesFiles(target); });
     RunStep([&] { OpenDatabaseRozad(name); });
     RunStep([&] { ListTreeSelection(); });
@@ -486,6 +508,9 @@ void Form1::save_database_Click() {
     // Copying the catalogue onto itself would destroy it, and another catalogue of that name
     // goes only when the user says so, as with New.
     if (!MayWriteCatalogueAs(name, target, Writes::CopyOfOpen)) return;
+    const bool replaces = NameTaken(target);
+    // The catalogue left keeps the list the window shows, as after New and Open.
+    RunStep([&] { SavePlaylist(); });
 
     // While the catalogue file is copied the window stays painted and answers, but none of its
     // commands may reach the catalogue: the progress window is modal over every window of the
@@ -516,6 +541,7 @@ void Form1::save_database_Click() {
         // Whatever the log still holds goes into the file first.
         dao::Checkpoint(CurrentDatabasePath);
         CopyCatalogue(CurrentDatabasePath, target, *run, 1 * kSaveStep, 2 * kSaveStep);
+        if (replaces) RemoveReplacedPlaylist(target);
         run->Say(QStringLiteral("Copying Resources...."));
         run->Step(2 * kSaveStep);
         CopyAllResources(CurrentDatabasePath, target);
@@ -538,8 +564,10 @@ void Form1::save_database_Click() {
         trackList_->TreeReadsCopy();
         run.reset();
         YieldNow();
-        // The copy is the open catalogue now: the list shows it, as after opening one.
+        // The copy is the open catalogue now: the list shows it, as after opening one. The play list
+        // the window goes on with is the copy's, saved under its name at once, as its rows are.
         RunStep([&] { ListTreeSelection(); });
+        RunStep([&] { SavePlaylist(); });
         // The catalogue left takes a setting changed meanwhile, as after New and Open.
         RunStep([&] { SetDatabasePassword(previous); });
         return;
@@ -586,11 +614,19 @@ void Form1::compact_database_Click() {
     std::optional<catalogue::CatalogueCopy> copy;
     try {
         hold = dao::DBEngine::OpenDatabase(path, true);
+        // The catalogue's name may be a link (to a file on another drive, through other links):
+        // the copy is written beside the file itself and takes that file's place, so the link
+        // stays and leads to the compacted catalogue, as the engine's files do (they are beside
+        // the file the connection opened).
+        const QString file = CatalogueFileBehind(path);
         // A marked temporary held while it is written, as a Save As copy: what a kill leaves of it
-        // goes at the next start. It takes the catalogue's permissions before its name.
+        // goes at the next start or opening. It takes the catalogue's permissions before its name.
         catalogue::CopyDuties duties;
-        duties.permissionsOf = path;
-        copy.emplace(path, QString(), duties);
+        duties.permissionsOf = file;
+        copy.emplace(file, QString(), duties);
+        // The copy carries the password in use, recorded for the file by the copy; the name the
+        // catalogue is opened by has a record of its own.
+        if (file != path) RecordPasswordForPath(path);
         // The engine writes the copy on a thread of its own while the window answers, its
         // commands held off by the modal progress window; the bar follows the copy's size. The
         // copy cannot stop halfway, so the window has no Cancel.

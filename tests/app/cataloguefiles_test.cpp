@@ -12,13 +12,14 @@
 #include "dialogdriver.h"
 #include "edittrackwindow.h"
 #include "faultvfs.h"
+#include "filebytes.h"
 #include "forms.h"
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
 #include "opencataloguedialog.h"
 #include "password.h"
+#include "playback/playlistview.h"
 #include "progresswindow.h"
-#include "filebytes.h"
 #include "safefile.h"
 #include "schema.h"
 #include "splashwindow.h"
@@ -1251,6 +1252,90 @@ TEST_F(CatalogueFiles, SaveAsOntoAnotherCataloguesNameAsksFirst) {
     EXPECT_TRUE(hasMark(foreign, QStringLiteral("Foreign mark")));
 }
 
+// A catalogue's play list is the file "<name>.dat" beside it. Save As onto another catalogue's name
+// (or onto a link's) replaces that catalogue with the copy, and the copy's list is the one the
+// window shows: never the replaced catalogue's list, whose IDs would name the copy's tracks. The
+// catalogue left keeps the list it showed, as New and Open leave it. New onto a catalogue's name
+// leaves the new, empty catalogue no list of the replaced one's.
+TEST_F(CatalogueFiles, SaveAsAndNewOntoAnotherCataloguesNameLeaveNoneOfItsPlayList) {
+    Messages messages; // Yes to each question: a catalogue, then a link, is replaced
+    const auto listFile = [](const char* name) { return db(QLatin1String(name) + QStringLiteral(".dat")); };
+    const QString foreign = db(QStringLiteral("Foreign.mmf"));
+    const QString linked = db(QStringLiteral("Linked.mmf"));
+    const QString real = home() + QStringLiteral("/far/Real.mmf");
+    catalogue::CreateCatalogue(foreign);
+    addTracks(foreign, {"Spring Date"});
+    writeFile(listFile("Foreign"), " 1 \r\n");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(real).path()));
+    catalogue::CreateCatalogue(real);
+    addTracks(real, {"Far Away"});
+    ASSERT_TRUE(QFile::link(real, linked));
+    writeFile(listFile("Linked"), " 1 \r\n");
+    const QByteArray realBefore = readFile(real);
+
+    addTracks(music, {"Slow River", "Amber", "Blue", "Cold"});
+    const auto openByMenu = [&](const char* name) {
+        auto driver = chooseCatalogue(QLatin1String(name));
+        form->MenuAction(QStringLiteral("open_database"))->trigger();
+        ASSERT_TRUE(driver->done());
+    };
+    auto* playlist = ControlOf<PlaylistView>(form.get(), "ListView1");
+    const auto shown = [playlist] {
+        QList<qint32> ids;
+        for (int row = 0; row < playlist->count(); ++row)
+            ids << playlist->Model().Id(row);
+        return ids;
+    };
+    openByMenu("music.mmf"); // the grid lists the tracks just added
+    auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
+    ASSERT_EQ(grid->Rows(), 4);
+    for (int row : {4, 2, 3, 1}) {
+        grid->setSelectedRow(row);
+        form->addtoplaylist_menu_Click();
+    }
+    const QList<qint32> list = shown();
+    ASSERT_EQ(list.size(), 4);
+
+    saveAs(QStringLiteral("Foreign"));
+    ASSERT_EQ(CurrentDatabasePath, foreign);
+    EXPECT_EQ(shown(), list);
+    saveAs(QStringLiteral("Linked"));
+    ASSERT_EQ(CurrentDatabasePath, linked);
+    ASSERT_FALSE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(messages.texts.size(), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
+
+    for (const char* name : {"Foreign.mmf", "Linked.mmf", "music.mmf"}) {
+        SCOPED_TRACE(name);
+        openByMenu(name);
+        ASSERT_EQ(QFileInfo(CurrentDatabasePath).fileName(), QLatin1String(name));
+        EXPECT_EQ(shown(), list);
+    }
+    EXPECT_EQ(messages.texts.size(), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
+
+    // New onto the name of the catalogue just made: the list file of that name goes with it, and
+    // the new catalogue starts with an empty list.
+    newDatabase(QStringLiteral("Foreign"));
+    ASSERT_EQ(CurrentDatabasePath, foreign);
+    EXPECT_FALSE(QFileInfo::exists(listFile("Foreign")));
+    EXPECT_TRUE(shown().isEmpty());
+    // Nothing was written through the link that was replaced.
+    EXPECT_EQ(readFile(real), realBefore);
+
+    // A catalogue whose list file cannot be read shows an empty list and writes none: a copy of it
+    // saved onto another catalogue's name has no list either, not the replaced one's.
+    ASSERT_TRUE(QFile::remove(listFile("music")));
+    ASSERT_TRUE(QDir().mkpath(listFile("music")));
+    openByMenu("music.mmf");
+    ASSERT_TRUE(shown().isEmpty());
+    writeFile(listFile("Linked"), " 1 \r\n");
+    saveAs(QStringLiteral("Linked"));
+    ASSERT_EQ(CurrentDatabasePath, linked);
+    openByMenu("Foreign.mmf");
+    openByMenu("Linked.mmf");
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_TRUE(QFileInfo(listFile("music")).isDir());
+}
+
 TEST_F(CatalogueFiles, CompactAnsweredNoChangesNothing) {
     Messages messages;
     messages.answers = {vb::vbNo};
@@ -1299,6 +1384,125 @@ TEST_F(CatalogueFiles, CompactReplacesTheCatalogueByTheCompactedCopy) {
     EXPECT_TRUE(TrackListOf(form.get()).Data18().HasRecordset());
     EXPECT_EQ(countMark(form->Data1().Database(), QStringLiteral("Kept mark")), 1);
     EXPECT_TRUE(keyed(music));
+}
+
+// A catalogue opened through a link in the Databases folder (to a file in another folder, by an
+// absolute or a relative name, or through a second link): Compact writes the compacted copy beside
+// the file the link leads to and puts it in that file's place, with its permissions. The link
+// stays the same link, the copy holds the change made before the Compact, nothing is left in
+// either folder, and the catalogue opens through the link again with its password.
+TEST_F(CatalogueFiles, CompactThroughALinkCompactsTheFileItLeadsToAndKeepsTheLink) {
+    const QString linked = db(QStringLiteral("Linked.mmf"));
+    const QString far = home() + QStringLiteral("/far");
+    const QString real = far + QStringLiteral("/Real.mmf");
+    const QString hop = home() + QStringLiteral("/hop/Hop.mmf");
+    const struct {
+        const char* what;
+        QByteArray link; // what Linked.mmf holds
+        QByteArray hop;  // what Hop.mmf holds, when the chain goes through it
+    } cases[] = {
+        {"an absolute link", QFile::encodeName(real), QByteArray()},
+        {"a relative link", "../far/Real.mmf", QByteArray()},
+        {"a chain of links", "../hop/Hop.mmf", "../far/Real.mmf"},
+    };
+    const auto inFolder = [](const QString& folder, const QString& filter) {
+        return QDir(folder).entryList({filter}, QDir::Files | QDir::Hidden | QDir::System);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(far));
+        catalogue::CreateCatalogue(real);
+        {
+            auto d = dao::DBEngine::OpenDatabase(real);
+            for (int i = 0; i < 200; ++i)
+                d->Execute(QStringLiteral("INSERT INTO Artist (Artist, Biography) VALUES ('Filler %1', '%2')")
+                               .arg(i)
+                               .arg(QString(2000, QLatin1Char('x'))),
+                           dao::dbFailOnError);
+            d->Execute(QStringLiteral("DELETE * FROM Artist WHERE Artist LIKE 'Filler*'"),
+                       dao::dbFailOnError);
+            d->Close();
+        }
+        ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        if (!c.hop.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(hop).path()));
+            ASSERT_EQ(::symlink(c.hop.constData(), QFile::encodeName(hop).constData()), 0);
+        }
+        ASSERT_EQ(::symlink(c.link.constData(), QFile::encodeName(linked).constData()), 0);
+
+        Messages messages;
+        auto open = chooseCatalogue(QStringLiteral("Linked.mmf"));
+        form->MenuAction(QStringLiteral("open_database"))->trigger();
+        ASSERT_TRUE(open->done());
+        ASSERT_EQ(CurrentDatabasePath, linked);
+        addMark(linked, QStringLiteral("Linked mark")); // a change the window's connection holds
+        const ino_t inode = inodeOf(real);
+        const qint64 sizeBefore = QFileInfo(real).size();
+
+        form->MenuAction(QStringLiteral("compact_database"))->trigger();
+        ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(messages.texts[1], QStringLiteral("Completed successfully."));
+        ASSERT_TRUE(QFileInfo(linked).isSymLink());
+        EXPECT_EQ(entryOf(linked), QByteArray("link:") + c.link);
+        if (!c.hop.isEmpty()) {
+            EXPECT_EQ(entryOf(hop), QByteArray("link:") + c.hop);
+        }
+        EXPECT_NE(inodeOf(real), inode);
+        EXPECT_LT(QFileInfo(real).size(), sizeBefore);
+        EXPECT_EQ(QFileInfo(real).permissions() & (QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
+                                                   QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                   QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                  QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+        EXPECT_TRUE(hasMark(real, QStringLiteral("Linked mark")));
+        EXPECT_EQ(inFolder(databases(), QStringLiteral("*~cantorra-*")), QStringList());
+        EXPECT_EQ(inFolder(databases(), QStringLiteral("Linked.mmf-*")), QStringList());
+        EXPECT_EQ(inFolder(far, QStringLiteral("*~cantorra-*")), QStringList());
+        expectBoundTo(linked);
+        EXPECT_EQ(countMark(form->Data1().Database(), QStringLiteral("Linked mark")), 1);
+
+        // Left and opened again through the link: it opens with its password, nothing to report.
+        messages.texts.clear();
+        for (const char* name : {"music.mmf", "Linked.mmf"}) {
+            auto driver = chooseCatalogue(QLatin1String(name));
+            form->MenuAction(QStringLiteral("open_database"))->trigger();
+            ASSERT_TRUE(driver->done());
+        }
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(CurrentDatabasePath, linked);
+        expectBoundTo(linked);
+        EXPECT_EQ(countMark(form->Data1().Database(), QStringLiteral("Linked mark")), 1);
+        EXPECT_TRUE(keyed(real));
+
+        auto back = chooseCatalogue(QStringLiteral("music.mmf"));
+        form->MenuAction(QStringLiteral("open_database"))->trigger();
+        ASSERT_TRUE(back->done());
+        ASSERT_TRUE(QFile::remove(linked));
+        QFile::remove(hop);
+        ASSERT_TRUE(QDir(far).removeRecursively());
+    }
+
+    // The folder of the file the link leads to refuses the copy: Compact says so and changes
+    // nothing, the link included (the owner of everything may write anywhere).
+    if (::geteuid() == 0) return;
+    ASSERT_TRUE(QDir().mkpath(far));
+    catalogue::CreateCatalogue(real);
+    ASSERT_TRUE(QFile::link(real, linked));
+    Messages messages;
+    auto open = chooseCatalogue(QStringLiteral("Linked.mmf"));
+    form->MenuAction(QStringLiteral("open_database"))->trigger();
+    ASSERT_TRUE(open->done());
+    const ino_t inode = inodeOf(real);
+    ASSERT_TRUE(QFile::setPermissions(far, QFile::ReadOwner | QFile::ExeOwner));
+    form->MenuAction(QStringLiteral("compact_database"))->trigger();
+    QFile::setPermissions(far, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages.texts[1].section(QLatin1Char('\r'), 0, 1),
+              QStringLiteral("Compact Database Error \rError Number: 75"))
+        << messages.texts[1].toStdString();
+    EXPECT_EQ(entryOf(linked), QByteArray("link:") + QFile::encodeName(real));
+    EXPECT_EQ(inodeOf(real), inode);
+    EXPECT_EQ(inFolder(databases(), QStringLiteral("*~cantorra-*")), QStringList());
+    expectBoundTo(linked);
 }
 
 // Compact and Save As copy the whole catalogue: while the copy is being written the window's

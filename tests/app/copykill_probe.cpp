@@ -30,7 +30,10 @@ int main(int argc, char** argv) {
                 qputenv("CANTORRA_KILL_AT", kill.isEmpty() ? byDefault : kill);
             };
             if (what == QLatin1String("compact")) {
-                arm("rename:/" + QFile::encodeName(QFileInfo(CurrentDatabasePath).fileName()));
+                // The copy takes the name of the file itself, the catalogue's name may be a link.
+                arm("rename:/" +
+                    QFile::encodeName(
+                        QFileInfo(QFileInfo(CurrentDatabasePath).canonicalFilePath()).fileName()));
                 form.compact_database_Click();
             } else if (what == QLatin1String("saveas")) {
                 DialogDriver name(QStringLiteral("Form13"), [](QWidget* w) {

@@ -340,21 +340,30 @@ TEST(Process, WhatKilledSavesOfThePlayListLeftGoesWithItsNextSave) {
 // Compact and Save As killed (SIGKILL) just before their copy takes its name leave the copy
 // beside the catalogues, readable by its owner alone as it was all along; the next start and exit
 // remove it, whatever the catalogue's name holds, and keep the user's own files whose names look
-// alike: ".NEW" files and a hidden copy of the user's.
+// alike: ".NEW" files and a hidden copy of the user's. A catalogue whose name is a link has its
+// Compact copy beside the file the link leads to, which goes all the same.
 TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
     const struct {
         const char* operation;
         QString catalogue;    // the one the start opens
         QStringList leftover; // name filters of what the killed operation left
+        QString file = QString(); // under the test's folder: the file the catalogue's link leads to
     } cases[] = {
         {"compact", QStringLiteral("music.mmf"), {QStringLiteral(".music.mmf.~cantorra-tmp~*")}},
         {"compact", QStringLiteral("My Music.mmf"), {QStringLiteral(".My Music.mmf.~cantorra-tmp~*")}},
         {"saveas", QStringLiteral("music.mmf"), {QStringLiteral(".Copy.mmf.~cantorra-tmp~*")}},
+        {"compact",
+         QStringLiteral("Linked.mmf"),
+         {QStringLiteral(".Real.mmf.~cantorra-tmp~*")},
+         QStringLiteral("far/Real.mmf")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.operation) + " " + c.catalogue.toStdString());
         World w;
         const QString databases = w.home + QStringLiteral("/Databases");
+        const QString file = c.file.isEmpty() ? databases + QLatin1Char('/') + c.catalogue
+                                              : w.dir.path() + QLatin1Char('/') + c.file;
+        const QString folder = QFileInfo(file).path(); // where the copy is written
         if (c.catalogue != QLatin1String("music.mmf")) {
             // A first start makes the catalogue the next one opens under its own name.
             QProcess first;
@@ -362,15 +371,18 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
             ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("first")), 30000));
             signal(first, SIGTERM);
             ASSERT_TRUE(first.waitForFinished(30000));
-            ASSERT_TRUE(QFile::copy(databases + QStringLiteral("/music.mmf"),
-                                    databases + QLatin1Char('/') + c.catalogue));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(QFile::copy(databases + QStringLiteral("/music.mmf"), file));
+            if (!c.file.isEmpty()) {
+                ASSERT_TRUE(QFile::link(file, databases + QLatin1Char('/') + c.catalogue));
+            }
             QSettings store(w.config + QStringLiteral("/Rozad/Cantorra Database.ini"), QSettings::IniFormat);
             store.setValue(QStringLiteral("Cantorra Database/LastAccessDatabase"), c.catalogue);
         }
         const QStringList usersOwn = {QStringLiteral("Rock.mmf.NEW"), QStringLiteral(".Rock.mmf.backup"),
-                                      c.catalogue + QStringLiteral(".NEW")};
+                                      QFileInfo(file).fileName() + QStringLiteral(".NEW")};
         const auto present = [&](const QStringList& filters) {
-            return QDir(databases).entryList(filters, QDir::Files | QDir::Hidden);
+            return QDir(folder).entryList(filters, QDir::Files | QDir::Hidden);
         };
         QProcess killed;
         QProcessEnvironment env = w.env(QStringLiteral("killed"));
@@ -381,12 +393,12 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
         ASSERT_EQ(present(c.leftover).size(), 1) << present({QStringLiteral("*")}).join(' ').toStdString();
         struct stat st {};
         ASSERT_EQ(
-            ::stat(QFile::encodeName(databases + QLatin1Char('/') + present(c.leftover).first()).constData(),
+            ::stat(QFile::encodeName(folder + QLatin1Char('/') + present(c.leftover).first()).constData(),
                    &st),
             0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         for (const QString& name : usersOwn) {
-            QFile f(databases + QLatin1Char('/') + name);
+            QFile f(folder + QLatin1Char('/') + name);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, 'u'));
         }
@@ -401,7 +413,10 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
         EXPECT_EQ(present(c.leftover), QStringList());
         EXPECT_EQ(present(usersOwn).size(), usersOwn.size());
         EXPECT_EQ(present({QStringLiteral("*~cantorra-*"), QStringLiteral("*.NEW-*")}), QStringList());
-        EXPECT_TRUE(protectedCatalogue(databases + QLatin1Char('/') + c.catalogue));
+        EXPECT_TRUE(protectedCatalogue(file));
+        if (!c.file.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(databases + QLatin1Char('/') + c.catalogue).isSymLink());
+        }
     }
 }
 
