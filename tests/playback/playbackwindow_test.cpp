@@ -10,6 +10,7 @@
 #include "cueimage.h"
 #include "dao/dao.h"
 #include "dialogdriver.h"
+#include "exitwindow.h"
 #include "filedialogchoice.h"
 #include "mainwindow.h"
 #include "mcibackend.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -187,6 +189,24 @@ protected:
         for (const QString& line : device->Log())
             n += line.startsWith(QLatin1String("open ")) ? 1 : 0;
         return n;
+    }
+
+    // A track of a CUE/BIN image of a steady tone `seconds` long, written in `disc` and named by
+    // CANTORRA_CD_IMAGES (the test unsets it), in the catalogue; false when the image was not made.
+    bool cdTrackAdded(const QTemporaryDir& disc, int seconds) {
+        const QString cue =
+            cdtest::WriteCueImage(disc.path(), QStringLiteral("disc"), cdtest::Seconds({seconds}), 330);
+        if (cue.isEmpty()) return false;
+        qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue));
+        const QString serial = AudioCdSerialInDrive(cue);
+        if (serial.isEmpty()) return false;
+        const auto ids = add({Track{"Track 1", "Disc", "Disc", "2001", "Rock", "Unknown", "AudioCD"}});
+        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = 'Track01.cda', "
+                                   "[AudioCDSerial] = '%2', [TrackNo] = '1', [Length] = '%3' WHERE [ID] = %4")
+                        .arg(cue, serial)
+                        .arg(QStringLiteral("00:%1").arg(seconds, 2, 10, QLatin1Char('0')))
+                        .arg(ids[0]));
+        return true;
     }
 
     QStringList messages;
@@ -429,17 +449,7 @@ TEST_F(PlaybackWindow, ACdTrackKeepsSoundingWhileNewDatabaseRuns) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir disc;
-    const QString cue =
-        cdtest::WriteCueImage(disc.path(), QStringLiteral("disc"), cdtest::Seconds({40}), 330);
-    ASSERT_FALSE(cue.isEmpty());
-    qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue));
-    const QString serial = AudioCdSerialInDrive(cue);
-    ASSERT_FALSE(serial.isEmpty());
-    const auto ids = add({Track{"Track 1", "Disc", "Disc", "2001", "Rock", "Unknown", "AudioCD"}});
-    db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = 'Track01.cda', "
-                               "[AudioCDSerial] = '%2', [TrackNo] = '1', [Length] = '00:40' WHERE [ID] = %3")
-                    .arg(cue, serial)
-                    .arg(ids[0]));
+    ASSERT_TRUE(cdTrackAdded(disc, 40));
     EXPECT_EXIT(
         {
             int code = 0;
@@ -489,6 +499,60 @@ TEST_F(PlaybackWindow, ACdTrackKeepsSoundingWhileNewDatabaseRuns) {
                 std::fprintf(stderr, "%ld samples missing of %zu while New Database ran\n", missing,
                              samples.size() - from);
                 code = missing == 0 ? 0 : 3;
+            }
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+    qunsetenv("CANTORRA_CD_IMAGES");
+}
+
+// Exit (the window's close) 0.3 s after the sound server of a playing CD track (a CUE/BIN image)
+// stopped answering (SIGSTOP, its connections left open): the exit sequence ends the process within
+// a file track's bound (the exit timer's second, the players' and the sound output's short waits),
+// never waiting on the CD sound's thread, which the server holds; the server then goes on. In a
+// child process with a server of its own.
+TEST_F(PlaybackWindow, ExitWhileACdTrackPlaysOnASilentSoundServerEndsTheProgramWithinAFilesBound) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A file track's exit at such a stall ends in about 5 s; the CD thread's own wait was 10 s more.
+    constexpr qint64 kBoundMs = 8000;
+    QTemporaryDir disc;
+    ASSERT_TRUE(cdTrackAdded(disc, 60));
+    EXPECT_EXIT(
+        {
+            int code = 0;
+            {
+                NullSinkSound sound;
+                QString why;
+                if (!sound.Start(&why)) {
+                    std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
+                    std::_Exit(4);
+                }
+                sound.UseInThisProcess();
+                mci::SetCdAudioHandler(volume::CdAudioSendString);
+                volume::SetCdAudioOutput(volume::MakeCdAudioSink);
+                fill(QString());
+                grid()->setSelectedRow(1);
+                form->play_menu_Click();
+                if (!QTest::qWaitFor(
+                        [&] { return sound.Streams() > 0 && status().startsWith(QLatin1String("playing")); },
+                        60000)) {
+                    std::fprintf(stderr, "the track did not play: %s | %s\n", qPrintable(status()),
+                                 qPrintable(messages.join('|')));
+                    std::_Exit(5);
+                }
+                sound.Freeze();
+                QTest::qWait(300); // the user's Alt+F4 comes a moment later
+                QElapsedTimer clock;
+                qint64 endedAfter = -1;
+                const Form15::EndProcess old = Form15::SetEndProcess([&](int) { endedAfter = clock.elapsed(); });
+                clock.start();
+                form->close();
+                (void)QTest::qWaitFor([&] { return endedAfter >= 0; }, 60000);
+                Form15::SetEndProcess(old);
+                sound.Continue();
+                std::fprintf(stderr, "the process ended %lld ms after the close\n", endedAfter);
+                code = endedAfter >= 0 && endedAfter < kBoundMs ? 0 : 3;
             }
             std::_Exit(code);
         },
