@@ -506,16 +506,29 @@ TEST_F(PlaybackWindow, ACdTrackKeepsSoundingWhileNewDatabaseRuns) {
     qunsetenv("CANTORRA_CD_IMAGES");
 }
 
+// The threads of this process named `name`, as the system lists them.
+int threadsNamed(const QString& name) {
+    int n = 0;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == name) ++n;
+    }
+    return n;
+}
+
 // Exit (the window's close) 0.3 s after the sound server of a playing CD track (a CUE/BIN image)
 // stopped answering (SIGSTOP, its connections left open): the exit sequence ends the process within
-// a file track's bound (the exit timer's second, the players' and the sound output's short waits),
-// never waiting on the CD sound's thread, which the server holds; the server then goes on. In a
-// child process with a server of its own.
+// a file track's bound, never waiting on the CD sound's thread, which the server holds; once the
+// server goes on, that thread, left behind, ends by itself without harm. In a child process with a
+// server of its own.
 TEST_F(PlaybackWindow, ExitWhileACdTrackPlaysOnASilentSoundServerEndsTheProgramWithinAFilesBound) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // A file track's exit at such a stall ends in about 5 s; the CD thread's own wait was 10 s more.
+    // A file track's exit at such a stall ends in about 5.3 s (the exit timer's second, the sound
+    // output's check of 4 s); the CD thread's own wait made it 11 s and more.
     constexpr qint64 kBoundMs = 8000;
+    const QString cdSound = QStringLiteral("CD sound");
     QTemporaryDir disc;
     ASSERT_TRUE(cdTrackAdded(disc, 60));
     EXPECT_EXIT(
@@ -535,7 +548,10 @@ TEST_F(PlaybackWindow, ExitWhileACdTrackPlaysOnASilentSoundServerEndsTheProgramW
                 grid()->setSelectedRow(1);
                 form->play_menu_Click();
                 if (!QTest::qWaitFor(
-                        [&] { return sound.Streams() > 0 && status().startsWith(QLatin1String("playing")); },
+                        [&] {
+                            return sound.Streams() > 0 && status().startsWith(QLatin1String("playing")) &&
+                                   threadsNamed(cdSound) == 1;
+                        },
                         60000)) {
                     std::fprintf(stderr, "the track did not play: %s | %s\n", qPrintable(status()),
                                  qPrintable(messages.join('|')));
@@ -545,7 +561,8 @@ TEST_F(PlaybackWindow, ExitWhileACdTrackPlaysOnASilentSoundServerEndsTheProgramW
                 QTest::qWait(300); // the user's Alt+F4 comes a moment later
                 QElapsedTimer clock;
                 qint64 endedAfter = -1;
-                const Form15::EndProcess old = Form15::SetEndProcess([&](int) { endedAfter = clock.elapsed(); });
+                const Form15::EndProcess old =
+                    Form15::SetEndProcess([&](int) { endedAfter = clock.elapsed(); });
                 clock.start();
                 form->close();
                 (void)QTest::qWaitFor([&] { return endedAfter >= 0; }, 60000);
@@ -553,6 +570,10 @@ TEST_F(PlaybackWindow, ExitWhileACdTrackPlaysOnASilentSoundServerEndsTheProgramW
                 sound.Continue();
                 std::fprintf(stderr, "the process ended %lld ms after the close\n", endedAfter);
                 code = endedAfter >= 0 && endedAfter < kBoundMs ? 0 : 3;
+                if (!QTest::qWaitFor([&] { return threadsNamed(cdSound) == 0; }, 60000)) {
+                    std::fprintf(stderr, "the CD sound's thread did not end once the server went on\n");
+                    code = 3;
+                }
             }
             std::_Exit(code);
         },
