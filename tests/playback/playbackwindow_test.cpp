@@ -24,6 +24,7 @@
 #include "tracklistwindow.h"
 #include "virtualdisplay.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -443,8 +444,9 @@ TEST_F(PlaybackWindow, RepeatAfterNewDatabaseStopsAtTheTracksEndAndAnotherListPl
 }
 
 // A CD track (a CUE/BIN image of a steady tone) plays into a recorded sink of the test's own while
-// File > New Database makes and opens a catalogue: the recording goes on without a silent
-// stretch, the track's sound being fed while the window is busy. Counted in missing samples.
+// File > New Database makes and opens a catalogue: the recording goes on without a silent stretch
+// longer than those the same recording has without New Database, the track's sound being fed
+// while the window is busy.
 TEST_F(PlaybackWindow, ACdTrackKeepsSoundingWhileNewDatabaseRuns) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -473,6 +475,13 @@ TEST_F(PlaybackWindow, ACdTrackKeepsSoundingWhileNewDatabaseRuns) {
                     std::fprintf(stderr, "the track did not sound: %s\n", qPrintable(messages.join('|')));
                     std::_Exit(5);
                 }
+                // Three seconds of the same recording without New Database, just before it.
+                const size_t baseFrom = heard.Samples().size();
+                if (!QTest::qWaitFor([&] { return heard.Samples().size() > baseFrom + kSecond * 3; },
+                                     60000)) {
+                    std::fprintf(stderr, "the recording stopped\n");
+                    std::_Exit(7);
+                }
                 const size_t from = heard.Samples().size();
                 DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
                     auto* f = qobject_cast<Form13*>(w);
@@ -492,13 +501,33 @@ TEST_F(PlaybackWindow, ACdTrackKeepsSoundingWhileNewDatabaseRuns) {
                     std::_Exit(7);
                 }
                 const std::vector<qint16> samples = heard.Samples();
-                long missing = 0;
-                for (int stretch : sinkmeasure::SilentStretches(samples, from, samples.size(), 44))
-                    missing += stretch;
                 form->stop_menu_Click();
-                std::fprintf(stderr, "%ld samples missing of %zu while New Database ran\n", missing,
-                             samples.size() - from);
-                code = missing == 0 ? 0 : 3;
+                // The longest silent stretch (a millisecond at least) of [a, b), and the samples missing.
+                const auto gaps = [&](size_t a, size_t b) {
+                    int longest = 0;
+                    long missing = 0;
+                    for (int stretch : sinkmeasure::SilentStretches(samples, a, b, 44)) {
+                        longest = std::max(longest, stretch);
+                        missing += stretch;
+                    }
+                    return std::make_pair(longest, missing);
+                };
+                const auto base = gaps(baseFrom, from);
+                const auto during = gaps(from, samples.size());
+                // On a loaded machine a thread of the sound's kept off the processors underruns the
+                // stream, and the server plays silence until it has refilled it: 40 ms to 0.32 s
+                // seen at loads of 30 to 40, with or without New Database. A window that fed the
+                // sink itself fell silent for as long as New Database held it: 1.3 s to 4 s. So the
+                // stretch may outdo the baseline's longest gap by 0.6 s at most, about twice the
+                // first and under half the second.
+                constexpr int kSlack = SinkRecording::kRate * 6 / 10;
+                const int allowed = base.first + kSlack;
+                std::fprintf(stderr,
+                             "longest silence %d samples (%ld missing of %zu) while New Database ran, "
+                             "%d (%ld missing of %zu) without; %d allowed\n",
+                             during.first, during.second, samples.size() - from, base.first, base.second,
+                             from - baseFrom, allowed);
+                code = during.first <= allowed ? 0 : 3;
             }
             std::_Exit(code);
         },
