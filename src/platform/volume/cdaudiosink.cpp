@@ -343,6 +343,7 @@ private:
     // What the thread last said of the sink; the same again while it does not answer.
     SinkState state() const {
         if (!started_) return SinkState();
+        if (feeder_.Busy()) return last_; // a question queued behind a late job answers nothing
         std::optional<SinkState> now = feeder_.run<std::optional<SinkState>>(
             [](SinkShared& s) {
                 SinkState now;
