@@ -10,6 +10,7 @@
 #include "cueimage.h"
 #include "dao/dao.h"
 #include "dialogdriver.h"
+#include "exitwindow.h"
 #include "filedialogchoice.h"
 #include "mainwindow.h"
 #include "mcibackend.h"
@@ -23,9 +24,11 @@
 #include "tracklistwindow.h"
 #include "virtualdisplay.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -187,6 +190,24 @@ protected:
         for (const QString& line : device->Log())
             n += line.startsWith(QLatin1String("open ")) ? 1 : 0;
         return n;
+    }
+
+    // A track of a CUE/BIN image of a steady tone `seconds` long, written in `disc` and named by
+    // CANTORRA_CD_IMAGES (the test unsets it), in the catalogue; false when the image was not made.
+    bool cdTrackAdded(const QTemporaryDir& disc, int seconds) {
+        const QString cue =
+            cdtest::WriteCueImage(disc.path(), QStringLiteral("disc"), cdtest::Seconds({seconds}), 330);
+        if (cue.isEmpty()) return false;
+        qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue));
+        const QString serial = AudioCdSerialInDrive(cue);
+        if (serial.isEmpty()) return false;
+        const auto ids = add({Track{"Track 1", "Disc", "Disc", "2001", "Rock", "Unknown", "AudioCD"}});
+        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = 'Track01.cda', "
+                                   "[AudioCDSerial] = '%2', [TrackNo] = '1', [Length] = '%3' WHERE [ID] = %4")
+                        .arg(cue, serial)
+                        .arg(QStringLiteral("00:%1").arg(seconds, 2, 10, QLatin1Char('0')))
+                        .arg(ids[0]));
+        return true;
     }
 
     QStringList messages;
@@ -423,23 +444,14 @@ TEST_F(PlaybackWindow, RepeatAfterNewDatabaseStopsAtTheTracksEndAndAnotherListPl
 }
 
 // A CD track (a CUE/BIN image of a steady tone) plays into a recorded sink of the test's own while
-// File > New Database makes and opens a catalogue: the recording goes on without a silent
-// stretch, the track's sound being fed while the window is busy. Counted in missing samples.
+// File > New Database makes and opens a catalogue: the recording goes on without a silent stretch
+// longer than those the same recording has without New Database, the track's sound being fed
+// while the window is busy.
 TEST_F(PlaybackWindow, ACdTrackKeepsSoundingWhileNewDatabaseRuns) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir disc;
-    const QString cue =
-        cdtest::WriteCueImage(disc.path(), QStringLiteral("disc"), cdtest::Seconds({40}), 330);
-    ASSERT_FALSE(cue.isEmpty());
-    qputenv("CANTORRA_CD_IMAGES", QFile::encodeName(cue));
-    const QString serial = AudioCdSerialInDrive(cue);
-    ASSERT_FALSE(serial.isEmpty());
-    const auto ids = add({Track{"Track 1", "Disc", "Disc", "2001", "Rock", "Unknown", "AudioCD"}});
-    db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = 'Track01.cda', "
-                               "[AudioCDSerial] = '%2', [TrackNo] = '1', [Length] = '00:40' WHERE [ID] = %3")
-                    .arg(cue, serial)
-                    .arg(ids[0]));
+    ASSERT_TRUE(cdTrackAdded(disc, 40));
     EXPECT_EXIT(
         {
             int code = 0;
@@ -463,6 +475,13 @@ TEST_F(PlaybackWindow, ACdTrackKeepsSoundingWhileNewDatabaseRuns) {
                     std::fprintf(stderr, "the track did not sound: %s\n", qPrintable(messages.join('|')));
                     std::_Exit(5);
                 }
+                // Three seconds of the same recording without New Database, just before it.
+                const size_t baseFrom = heard.Samples().size();
+                if (!QTest::qWaitFor([&] { return heard.Samples().size() > baseFrom + kSecond * 3; },
+                                     60000)) {
+                    std::fprintf(stderr, "the recording stopped\n");
+                    std::_Exit(7);
+                }
                 const size_t from = heard.Samples().size();
                 DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
                     auto* f = qobject_cast<Form13*>(w);
@@ -482,13 +501,108 @@ TEST_F(PlaybackWindow, ACdTrackKeepsSoundingWhileNewDatabaseRuns) {
                     std::_Exit(7);
                 }
                 const std::vector<qint16> samples = heard.Samples();
-                long missing = 0;
-                for (int stretch : sinkmeasure::SilentStretches(samples, from, samples.size(), 44))
-                    missing += stretch;
                 form->stop_menu_Click();
-                std::fprintf(stderr, "%ld samples missing of %zu while New Database ran\n", missing,
-                             samples.size() - from);
-                code = missing == 0 ? 0 : 3;
+                // The longest silent stretch (a millisecond at least) of [a, b), and the samples missing.
+                const auto gaps = [&](size_t a, size_t b) {
+                    int longest = 0;
+                    long missing = 0;
+                    for (int stretch : sinkmeasure::SilentStretches(samples, a, b, 44)) {
+                        longest = std::max(longest, stretch);
+                        missing += stretch;
+                    }
+                    return std::make_pair(longest, missing);
+                };
+                const auto base = gaps(baseFrom, from);
+                const auto during = gaps(from, samples.size());
+                // On a loaded machine a thread of the sound's kept off the processors underruns the
+                // stream, and the server plays silence until it has refilled it: 40 ms to 0.32 s
+                // seen at loads of 30 to 40, with or without New Database. A window that fed the
+                // sink itself fell silent for as long as New Database held it: 1.3 s to 4 s. So the
+                // stretch may outdo the baseline's longest gap by 0.6 s at most, about twice the
+                // first and under half the second.
+                constexpr int kSlack = SinkRecording::kRate * 6 / 10;
+                const int allowed = base.first + kSlack;
+                std::fprintf(stderr,
+                             "longest silence %d samples (%ld missing of %zu) while New Database ran, "
+                             "%d (%ld missing of %zu) without; %d allowed\n",
+                             during.first, during.second, samples.size() - from, base.first, base.second,
+                             from - baseFrom, allowed);
+                code = during.first <= allowed ? 0 : 3;
+            }
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+    qunsetenv("CANTORRA_CD_IMAGES");
+}
+
+// The threads of this process named `name`, as the system lists them.
+int threadsNamed(const QString& name) {
+    int n = 0;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == name) ++n;
+    }
+    return n;
+}
+
+// Exit (the window's close) 0.3 s after the sound server of a playing CD track (a CUE/BIN image)
+// stopped answering (SIGSTOP, its connections left open): the exit sequence ends the process within
+// a file track's bound, never waiting on the CD sound's thread, which the server holds; once the
+// server goes on, that thread, left behind, ends by itself without harm. In a child process with a
+// server of its own.
+TEST_F(PlaybackWindow, ExitWhileACdTrackPlaysOnASilentSoundServerEndsTheProgramWithinAFilesBound) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A file track's exit at such a stall ends in about 5.3 s (the exit timer's second, the sound
+    // output's check of 4 s); the CD thread's own wait made it 11 s and more.
+    constexpr qint64 kBoundMs = 8000;
+    const QString cdSound = QStringLiteral("CD sound");
+    QTemporaryDir disc;
+    ASSERT_TRUE(cdTrackAdded(disc, 60));
+    EXPECT_EXIT(
+        {
+            int code = 0;
+            {
+                NullSinkSound sound;
+                QString why;
+                if (!sound.Start(&why)) {
+                    std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
+                    std::_Exit(4);
+                }
+                sound.UseInThisProcess();
+                mci::SetCdAudioHandler(volume::CdAudioSendString);
+                volume::SetCdAudioOutput(volume::MakeCdAudioSink);
+                fill(QString());
+                grid()->setSelectedRow(1);
+                form->play_menu_Click();
+                if (!QTest::qWaitFor(
+                        [&] {
+                            return sound.Streams() > 0 && status().startsWith(QLatin1String("playing")) &&
+                                   threadsNamed(cdSound) == 1;
+                        },
+                        60000)) {
+                    std::fprintf(stderr, "the track did not play: %s | %s\n", qPrintable(status()),
+                                 qPrintable(messages.join('|')));
+                    std::_Exit(5);
+                }
+                sound.Freeze();
+                QTest::qWait(300); // the user's Alt+F4 comes a moment later
+                QElapsedTimer clock;
+                qint64 endedAfter = -1;
+                const Form15::EndProcess old =
+                    Form15::SetEndProcess([&](int) { endedAfter = clock.elapsed(); });
+                clock.start();
+                form->close();
+                (void)QTest::qWaitFor([&] { return endedAfter >= 0; }, 60000);
+                Form15::SetEndProcess(old);
+                sound.Continue();
+                std::fprintf(stderr, "the process ended %lld ms after the close\n", endedAfter);
+                code = endedAfter >= 0 && endedAfter < kBoundMs ? 0 : 3;
+                if (!QTest::qWaitFor([&] { return threadsNamed(cdSound) == 0; }, 60000)) {
+                    std::fprintf(stderr, "the CD sound's thread did not end once the server went on\n");
+                    code = 3;
+                }
             }
             std::_Exit(code);
         },

@@ -3,14 +3,19 @@
 #include "disctoc.h"
 #include "mcibackend.h"
 #include "soundoutputwatch.h"
+#include "threadedplayer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cdio/cdio.h>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +24,7 @@
 #include <QPointer>
 #include <QSemaphore>
 #include <QThread>
+#include <vector>
 
 namespace volume {
 
@@ -105,57 +111,106 @@ private:
     int frames_ = 0;
 };
 
+// What the jobs on the sink thread use: shared with them, so that it outlives a thread left behind
+// (one the sound server holds as its sink goes).
+struct SinkShared {
+    QObject* home = nullptr; // lives on the thread: the jobs are its queued calls
+    // Made, read and deleted on the thread only: the sink owned by the Qt object tree there (by no
+    // one until Stop hands it to that thread's event loop), the stream by the sink.
+    QPointer<QAudioSink> sink;
+    QPointer<CdSectorStream> stream;
+    std::atomic<int> unfinished{0}; // jobs posted and not yet run
+};
+
+// The threads of the sinks let go of that may not have ended yet (the window's thread only).
+std::vector<QPointer<QThread>>& endingThreads() {
+    static std::vector<QPointer<QThread>> threads;
+    return threads;
+}
+
+// At the end of the run (as the application object goes), a second at most for those threads, so
+// that none is still taking its sink down as Qt Multimedia goes: the file players' own bound.
+void awaitEndingThreads() {
+    QDeadlineTimer deadline(mci::ThreadedPlayer::kAnswerMs);
+    for (const QPointer<QThread>& thread : endingThreads())
+        if (thread) thread->wait(deadline);
+    endingThreads().clear();
+}
+
 // The sink and the sectors it reads live on a thread of their own, whose event loop feeds the sound
 // server: the window's thread may be busy for seconds (New Database opening a catalogue) while the
-// track sounds on. The window asks that thread and waits for its answer, kAnswerMs at most; a
-// thread that has not answered by then (the sound server gone while it held the connection) is
-// given up for good, so the window waits so once, and the output counts as lost.
+// track sounds on. The window asks that thread and waits for its answer as long as for a file's
+// player at most (mci::ThreadedPlayer::kAnswerMs); a job not done by then (the sound server stopped
+// answering while the sink waited on it) is left to finish on its own, and until it has, nothing
+// waits: each job is queued behind it and answered with its fallback. A stop and the thread's end
+// are never waited for, so the exit ends as soon as with a file track.
 class SinkThread {
 public:
-    SinkThread() : thread_(new QThread) {
+    SinkThread() : shared_(std::make_shared<SinkShared>()), thread_(new QThread) {
+        static const bool awaited = [] {
+            qAddPostRoutine(awaitEndingThreads);
+            return true;
+        }();
+        (void)awaited;
         thread_->setObjectName(QStringLiteral("CD sound"));
-        context_ = new QObject;
-        context_->moveToThread(thread_);
+        QObject::connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+        shared_->home = new QObject;
+        shared_->home->moveToThread(thread_);
         thread_->start();
     }
+    // The sink left and the home are deleted on the thread, which then ends; nothing waits for that.
     ~SinkThread() {
-        if (hung_) return; // the thread and what it holds are left to the run
-        run([this] {
-            delete context_;
-            return true;
+        QThread* thread = thread_;
+        post([thread](SinkShared& s) {
+            s.home->deleteLater(); // deleted as the thread ends, as a sink Stop let go of
+            thread->quit();
         });
-        thread_->quit();
-        if (thread_->wait(kAnswerMs)) delete thread_;
+        auto& ending = endingThreads();
+        ending.erase(std::remove_if(ending.begin(), ending.end(),
+                                    [](const QPointer<QThread>& t) { return t.isNull(); }),
+                     ending.end());
+        ending.emplace_back(thread);
     }
     SinkThread(const SinkThread&) = delete;
     SinkThread& operator=(const SinkThread&) = delete;
 
-    // Runs `job` on the thread; its answer, or `fallback` when the thread does not answer.
-    template <typename R, typename F> R run(F job, R fallback = R()) {
-        if (hung_) return fallback;
+    // Runs `job` on the thread; its answer, or `fallback` when it is not done in time or an earlier
+    // job is still overdue.
+    template <typename R, typename F> R run(F job, R fallback) {
         auto answer = std::make_shared<R>(fallback);
-        auto done = std::make_shared<QSemaphore>();
-        QMetaObject::invokeMethod(
-            context_,
-            [job, answer, done]() mutable {
-                *answer = job();
-                done->release();
-            },
-            Qt::QueuedConnection);
-        if (!done->tryAcquire(1, kAnswerMs)) {
-            hung_ = true;
+        const bool waits = !Busy();
+        const auto done = post([job, answer](SinkShared& s) { *answer = job(s); });
+        if (!waits) return fallback;
+        if (!done->tryAcquire(1, mci::ThreadedPlayer::kAnswerMs)) {
+            overdue_ = true;
             return fallback;
         }
         return *answer;
     }
-    template <typename F> bool run(F job) { return run<bool>(std::move(job), false); }
-    bool Hung() const { return hung_; }
+    // Runs `job` on the thread, without waiting for it.
+    template <typename F> std::shared_ptr<QSemaphore> post(F job) {
+        auto done = std::make_shared<QSemaphore>();
+        ++shared_->unfinished;
+        QMetaObject::invokeMethod(
+            shared_->home,
+            [s = shared_, job, done]() mutable {
+                job(*s);
+                --s->unfinished;
+                done->release();
+            },
+            Qt::QueuedConnection);
+        return done;
+    }
+    // True while a job that outlasted its wait, or one queued behind it, is not done yet.
+    bool Busy() const {
+        if (overdue_ && shared_->unfinished == 0) overdue_ = false;
+        return overdue_;
+    }
 
 private:
-    static constexpr int kAnswerMs = 10000;
+    std::shared_ptr<SinkShared> shared_;
     QThread* thread_;
-    QObject* context_ = nullptr;
-    bool hung_ = false;
+    mutable bool overdue_ = false;
 };
 
 // What the window reads of the sink, taken on its thread in one go.
@@ -179,8 +234,9 @@ public:
             silent_ = std::move(silent);
             return true;
         }
-        // After the sound server went away, Qt connects to it again here, or the track is refused.
-        if (!mci::RestoreSoundOutput() || feeder_.Hung()) {
+        // After the sound server went away, Qt connects to it again here, or the track is refused;
+        // so is one while the thread still waits on the server for an earlier sink.
+        if (!mci::RestoreSoundOutput() || feeder_.Busy()) {
             lost_ = true;
             return false;
         }
@@ -193,23 +249,29 @@ public:
         format.setChannelCount(2);
         format.setSampleFormat(QAudioFormat::Int16);
         if (!device.isFormatSupported(format)) return false;
-        QPointer<QAudioSink>* sink = &sink_;
-        QPointer<CdSectorStream>* stream = &stream_;
-        const bool started = feeder_.run([=] {
-            auto sectors = std::make_unique<CdSectorStream>();
-            if (!sectors->openSource(source, fromFrame, toFrame)) return false;
-            // The stream is the sink's child: it lives as long as the sink reads from it.
-            auto* s = new QAudioSink(device, format);
-            sectors->setParent(s);
-            *stream = sectors.release();
-            *sink = s;
-            s->start(*stream);
-            return s->error() == QAudio::NoError;
-        });
+        // Until the thread says otherwise, the track is taken as started: a start not done in time
+        // plays once it is, or its frames stand still and the sound output's check says it is lost.
+        last_ = SinkState();
+        last_.exists = true;
+        last_.state = QAudio::ActiveState;
+        last_.atEnd = false;
+        enum Started { No, Yes, Unanswered };
+        const Started started = feeder_.run<Started>(
+            [=](SinkShared& s) {
+                auto sectors = std::make_unique<CdSectorStream>();
+                if (!sectors->openSource(source, fromFrame, toFrame)) return No;
+                // The stream is the sink's child: it lives as long as the sink reads from it.
+                auto* sink = new QAudioSink(device, format);
+                sectors->setParent(sink);
+                s.stream = sectors.release();
+                s.sink = sink;
+                sink->start(s.stream);
+                return sink->error() == QAudio::NoError ? Yes : No;
+            },
+            Unanswered);
         started_ = true;
-        if (!started) {
+        if (started == No) {
             Stop();
-            lost_ = feeder_.Hung();
             return false;
         }
         return true;
@@ -217,33 +279,37 @@ public:
     void Pause() override {
         if (silent_) silent_->Pause();
         if (started_)
-            feeder_.run([sink = &sink_] {
-                if (*sink) (*sink)->suspend();
-                return true;
-            });
+            feeder_.run(
+                [](SinkShared& s) {
+                    if (s.sink) s.sink->suspend();
+                    return true;
+                },
+                false);
     }
     void Resume() override {
         if (silent_) silent_->Resume();
         if (started_)
-            feeder_.run([sink = &sink_] {
-                if (*sink) (*sink)->resume();
-                return true;
-            });
+            feeder_.run(
+                [](SinkShared& s) {
+                    if (s.sink) s.sink->resume();
+                    return true;
+                },
+                false);
     }
+    // Not waited for: nothing waits on a sink that goes (the exit least of all).
     void Stop() override {
         silent_.reset();
         if (!started_) return;
         started_ = false;
         // Deleting a sink lets its thread's event loop run; it goes from there, later.
-        feeder_.run([sink = &sink_, stream = &stream_] {
-            QAudioSink* s = *sink;
-            *sink = nullptr;
-            *stream = nullptr;
-            if (s) {
-                s->stop();
-                s->deleteLater();
+        feeder_.post([](SinkShared& s) {
+            QAudioSink* sink = s.sink;
+            s.sink = nullptr;
+            s.stream = nullptr;
+            if (sink) {
+                sink->stop();
+                sink->deleteLater();
             }
-            return true;
         });
     }
     int PlayedFrames() const override {
@@ -257,17 +323,14 @@ public:
     }
     bool Lost() const override {
         if (lost_ || silent_ || !started_) return lost_;
-        if (feeder_.Hung()) {
-            lost_ = true;
-            return lost_;
-        }
         const SinkState now = state();
         if (finished(now)) return lost_;
         if (now.state == QAudio::SuspendedState) {
             still_.Reset();
             return false;
         }
-        // The sink reports a failed stream, or the frames heard stand still.
+        // The sink reports a failed stream, or the frames heard stand still (as they do while the
+        // thread waits on a silent server).
         if (now.error != QAudio::FatalError && now.error != QAudio::IOError &&
             now.error != QAudio::OpenError) {
             if (!still_.StoodStill(now.processedUSecs)) return false;
@@ -277,18 +340,24 @@ public:
     }
 
 private:
+    // What the thread last said of the sink; the same again while it does not answer.
     SinkState state() const {
         if (!started_) return SinkState();
-        return feeder_.run<SinkState>([sink = &sink_, stream = &stream_] {
-            SinkState now;
-            if (!*sink || !*stream) return now;
-            now.exists = true;
-            now.processedUSecs = (*sink)->processedUSecs();
-            now.state = (*sink)->state();
-            now.error = (*sink)->error();
-            now.atEnd = (*stream)->atEnd();
-            return now;
-        });
+        if (feeder_.Busy()) return last_; // a question queued behind a late job answers nothing
+        std::optional<SinkState> now = feeder_.run<std::optional<SinkState>>(
+            [](SinkShared& s) {
+                SinkState now;
+                if (!s.sink || !s.stream) return std::optional<SinkState>(now);
+                now.exists = true;
+                now.processedUSecs = s.sink->processedUSecs();
+                now.state = s.sink->state();
+                now.error = s.sink->error();
+                now.atEnd = s.stream->atEnd();
+                return std::optional<SinkState>(now);
+            },
+            std::nullopt);
+        if (now) last_ = *now;
+        return last_;
     }
     static bool finished(const SinkState& now) {
         return !now.exists ||
@@ -296,12 +365,9 @@ private:
     }
 
     std::unique_ptr<SilentCdOutput> silent_;
-    // Made, read and deleted on the sink thread only: the sink owned by the Qt object tree there
-    // (by no one until Stop hands it to that thread's event loop), the stream by the sink.
-    QPointer<QAudioSink> sink_;
-    QPointer<CdSectorStream> stream_;
     bool started_ = false; // a sink was started on the thread and not stopped since
     mutable SinkThread feeder_;
+    mutable SinkState last_;
     // The sound output went away: seen while it played, or no output to start on.
     mutable bool lost_ = false;
     quint64 failuresAtStart_ = 0;
