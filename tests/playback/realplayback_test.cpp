@@ -1035,7 +1035,6 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
         ::testing::ExitedWithCode(0), "");
 }
 
-
 // An eight-second tone written by sox, then by flac or oggenc as the name's suffix says; false when
 // a tool is missing or fails.
 bool makeEightSecondTone(const QString& path, int frequency) {
@@ -1045,12 +1044,11 @@ bool makeEightSecondTone(const QString& path, int frequency) {
         p.start(program, args);
         return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     };
-    const bool made =
-        ran(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "1", "-b", "16", wav, "synth", "8", "sine",
-                                    QString::number(frequency), "vol", "0.5"}) &&
-        (path.endsWith(QLatin1String(".flac"))
-             ? ran(QStringLiteral("flac"), {"--silent", "--force", "-o", path, wav})
-             : ran(QStringLiteral("oggenc"), {"--quiet", "-o", path, wav}));
+    const bool made = ran(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "1", "-b", "16", wav, "synth",
+                                                  "8", "sine", QString::number(frequency), "vol", "0.5"}) &&
+                      (path.endsWith(QLatin1String(".flac"))
+                           ? ran(QStringLiteral("flac"), {"--silent", "--force", "-o", path, wav})
+                           : ran(QStringLiteral("oggenc"), {"--quiet", "-o", path, wav}));
     QFile::remove(wav);
     return made && QFile::exists(path);
 }
@@ -1074,71 +1072,75 @@ TEST_F(RealPlayback, AClickInAFilesLastSecondMovesThePlayListOnOnBothBackEnds) {
     const auto ids = playbackfixture::AddTracks(fx_->Db(), rows);
     fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
     for (const char* backEnd : {"ffmpeg", "gstreamer"}) {
-        EXPECT_EXIT(std::_Exit(InSoundChild(backEnd, 900, *fx_, [&](SoundChild& child) {
-                        PlaybackCommands& cmd = *fx_->commands;
-                        PlaybackControls& c = fx_->panel->controls;
-                        fx_->host->actions["toggle_repeat_menu"]->setChecked(true);
-                        fx_->window.resize(800, 600);
-                        fx_->window.show();
-                        c.Picture10->setGeometry(0, 100, 600, 400);
-                        c.ListView1->setGeometry(0, 0, 600, 400);
-                        const QRect first = c.ListView1->visualRect(c.ListView1->model()->index(0, 0));
-                        QTest::mouseClick(c.ListView1->viewport(), Qt::LeftButton, {}, first.center());
-                        QTest::mouseDClick(c.ListView1->viewport(), Qt::LeftButton, {}, first.center());
-                        if (cmd.CurrentPlaylistIndex() != 1 || !fx_->host->messages.isEmpty()) {
-                            child.Fail("the double-click", QStringLiteral("entry %1 plays, said: %2")
-                                                               .arg(cmd.CurrentPlaylistIndex())
-                                                               .arg(fx_->host->messages.join('|')));
-                            return;
+        EXPECT_EXIT(
+            std::_Exit(InSoundChild(
+                backEnd, 900, *fx_,
+                [&](SoundChild& child) {
+                    PlaybackCommands& cmd = *fx_->commands;
+                    PlaybackControls& c = fx_->panel->controls;
+                    fx_->host->actions["toggle_repeat_menu"]->setChecked(true);
+                    fx_->window.resize(800, 600);
+                    fx_->window.show();
+                    c.Picture10->setGeometry(0, 100, 600, 400);
+                    c.ListView1->setGeometry(0, 0, 600, 400);
+                    const QRect first = c.ListView1->visualRect(c.ListView1->model()->index(0, 0));
+                    QTest::mouseClick(c.ListView1->viewport(), Qt::LeftButton, {}, first.center());
+                    QTest::mouseDClick(c.ListView1->viewport(), Qt::LeftButton, {}, first.center());
+                    if (cmd.CurrentPlaylistIndex() != 1 || !fx_->host->messages.isEmpty()) {
+                        child.Fail("the double-click", QStringLiteral("entry %1 plays, said: %2")
+                                                           .arg(cmd.CurrentPlaylistIndex())
+                                                           .arg(fx_->host->messages.join('|')));
+                        return;
+                    }
+                    // Places in the last second of eight, as shares of the bar: as the entries
+                    // take turns, each place meets each file once.
+                    const double places[] = {0.97, 0.95, 0.98, 0.99, 0.995};
+                    constexpr int kSeeks = 10;
+                    constexpr int kEnough = 3;       // stuck clicks that settle the outcome
+                    constexpr int kMarginMs = 15000; // beyond the rest of the file
+                    int seeks = 0;
+                    int stuck = 0;
+                    QString said;
+                    for (int i = 0; i < kSeeks && stuck < kEnough; ++i) {
+                        const int entry = cmd.CurrentPlaylistIndex();
+                        child.watchdog.Step("click " + std::to_string(i) + ": six seconds in");
+                        if (!waitFor([] { return MciGetPosition() >= 6000; }, kLong)) {
+                            child.Fail("playing", QStringLiteral("entry %1 never reached six seconds: %2")
+                                                      .arg(entry)
+                                                      .arg(fx_->host->status[3]));
+                            break;
                         }
-                        // Places in the last second of eight, as shares of the bar.
-                        const double places[] = {0.97, 0.95, 0.96, 0.98, 0.99, 0.995};
-                        constexpr int kSeeks = 12;
-                        constexpr int kEnough = 3; // stuck clicks that settle the outcome
-                        constexpr int kMarginMs = 15000; // beyond the rest of the file
-                        int seeks = 0;
-                        int stuck = 0;
-                        QString said;
-                        for (int i = 0; i < kSeeks && stuck < kEnough; ++i) {
-                            const int entry = cmd.CurrentPlaylistIndex();
-                            child.watchdog.Step("click " + std::to_string(i) + ": six seconds in");
-                            if (!waitFor([] { return MciGetPosition() >= 6000; }, kLong)) {
-                                child.Fail("playing", QStringLiteral("entry %1 never reached six seconds: %2")
-                                                          .arg(entry)
-                                                          .arg(fx_->host->status[3]));
-                                return;
-                            }
-                            const double place = places[i % std::size(places)];
-                            const int x = qRound(place * (c.Image8->width() - 1));
-                            child.watchdog.Step("click " + std::to_string(i) + ": the click");
-                            QTest::mouseClick(c.Image8, Qt::LeftButton, {}, QPoint(x, c.Image8->height() / 2));
-                            ++seeks;
-                            const double length = c.RozadSlider1->MaxValue();
-                            const qint32 landed = qint32(c.RozadSlider1->Value());
-                            if (landed < 0.94 * length || landed >= length) {
-                                child.Fail("the click", QStringLiteral("pixel %1 is %2 ms of %3")
-                                                            .arg(x)
-                                                            .arg(landed)
-                                                            .arg(length));
-                                return;
-                            }
-                            const bool movedOn = waitFor([&] { return cmd.CurrentPlaylistIndex() != entry; },
-                                                         int(length) - landed + kMarginMs);
-                            if (movedOn) continue;
-                            ++stuck;
-                            said += QStringLiteral("%1 at %2 of %3: %4; ")
-                                        .arg(QLatin1String(files[entry - 1]))
-                                        .arg(landed)
-                                        .arg(length)
-                                        .arg(fx_->host->status[3]);
-                            QTest::mouseClick(c.cbutton[4], Qt::LeftButton);
+                        const double place = places[i % std::size(places)];
+                        const int x = qRound(place * (c.Image8->width() - 1));
+                        child.watchdog.Step("click " + std::to_string(i) + ": the click");
+                        QTest::mouseClick(c.Image8, Qt::LeftButton, {}, QPoint(x, c.Image8->height() / 2));
+                        ++seeks;
+                        const double length = c.RozadSlider1->MaxValue();
+                        const qint32 landed = qint32(c.RozadSlider1->Value());
+                        if (landed < 0.94 * length || landed >= length) {
+                            child.Fail(
+                                "the click",
+                                QStringLiteral("pixel %1 is %2 ms of %3").arg(x).arg(landed).arg(length));
+                            break;
                         }
-                        std::fprintf(stderr, "%s: %d of %d clicks stuck: %s\n", backEnd, stuck, seeks,
-                                     qPrintable(said));
-                        if (stuck > 0 || seeks != kSeeks)
-                            child.Fail("the clicks", QStringLiteral("%1 of %2 stuck").arg(stuck).arg(seeks));
-                    })),
-                    ::testing::ExitedWithCode(0), "")
+                        const bool movedOn = waitFor([&] { return cmd.CurrentPlaylistIndex() != entry; },
+                                                     int(length) - landed + kMarginMs);
+                        if (movedOn) continue;
+                        ++stuck;
+                        said += QStringLiteral("%1 at %2 of %3: %4; ")
+                                    .arg(QLatin1String(files[entry - 1]))
+                                    .arg(landed)
+                                    .arg(length)
+                                    .arg(fx_->host->status[3]);
+                        QTest::mouseClick(c.cbutton[4], Qt::LeftButton);
+                    }
+                    std::fprintf(stderr, "%s: %d of %d clicks stuck: %s\n", backEnd, stuck, seeks,
+                                 qPrintable(said));
+                    if (stuck > 0 || seeks != kSeeks)
+                        child.Fail("the clicks", QStringLiteral("%1 of %2 stuck").arg(stuck).arg(seeks));
+                    child.ExitSteps();
+                })),
+            ::testing::ExitedWithCode(0), "")
             << backEnd;
     }
 }
