@@ -6,6 +6,7 @@
 // files under accented and plain names plays round on both of Qt's back ends, and a file or a CD
 // track whose sound server goes away stops, says so, and plays again once the server is back; one
 // whose server stops answering never holds the window, nor does a command given as it falls silent.
+// A click on the position bar in a file's last second leads on to the next entry on both back ends.
 #include "cdaudiodevice.h"
 #include "cdaudiosink.h"
 #include "cueimage.h"
@@ -1059,7 +1060,7 @@ bool makeEightSecondTone(const QString& path, int frequency) {
 // from a double-click on its first entry, each click at a place of the table in turn; a click after
 // which the list does not move on within the rest of the file and a margin is counted as stuck (the
 // panel then said "playing" at the end), and Next frees it as the user would.
-TEST_F(RealPlayback, AClickInAFilesLastSecondMovesThePlayListOnOnBothBackEnds) {
+TEST_F(RealPlayback, AClickInAFilesLastSecondMovesThePlayListOnWithEitherBackEnd) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const char* files[] = {"eight.flac", "eight.ogg"};
