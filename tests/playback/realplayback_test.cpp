@@ -6,6 +6,7 @@
 // files under accented and plain names plays round on both of Qt's back ends, and a file or a CD
 // track whose sound server goes away stops, says so, and plays again once the server is back; one
 // whose server stops answering never holds the window, nor does a command given as it falls silent.
+// A click on the position bar in a file's last second leads on to the next entry on both back ends.
 #include "cdaudiodevice.h"
 #include "cdaudiosink.h"
 #include "cueimage.h"
@@ -14,6 +15,7 @@
 #include "mcisend.h"
 #include "mmcontrol.h"
 #include "playback/mcifiledevice.h"
+#include "playback/playlistview.h"
 #include "playbackfixture.h"
 #include "pulseloopwatch.h"
 #include "sinkrecording.h"
@@ -1032,6 +1034,116 @@ TEST_F(RealPlayback, EverySeekOnTheDefaultBackEndPlaysOnFromWhereItLanded) {
             std::_Exit(code);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// An eight-second tone written by sox, then by flac or oggenc as the name's suffix says; false when
+// a tool is missing or fails.
+bool makeEightSecondTone(const QString& path, int frequency) {
+    const QString wav = path + QStringLiteral(".wav");
+    const auto ran = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    const bool made = ran(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "1", "-b", "16", wav, "synth",
+                                                  "8", "sine", QString::number(frequency), "vol", "0.5"}) &&
+                      (path.endsWith(QLatin1String(".flac"))
+                           ? ran(QStringLiteral("flac"), {"--silent", "--force", "-o", path, wav})
+                           : ran(QStringLiteral("oggenc"), {"--quiet", "-o", path, wav}));
+    QFile::remove(wav);
+    return made && QFile::exists(path);
+}
+
+// A click on the position bar in a file's last second, about six seconds into it, is the end of the
+// file as its natural end is: with Repeat on, the play list moves on to the next entry once the rest
+// of the file has played. On both back ends, over a list of eight-second FLAC and Ogg files played
+// from a double-click on its first entry, each click at a place of the table in turn; a click after
+// which the list does not move on within the rest of the file and a margin is counted as stuck (the
+// panel then said "playing" at the end), and Next frees it as the user would.
+TEST_F(RealPlayback, AClickInAFilesLastSecondMovesThePlayListOnWithEitherBackEnd) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* files[] = {"eight.flac", "eight.ogg"};
+    std::vector<TrackRow> rows;
+    for (const char* file : files) {
+        if (!makeEightSecondTone(folder_ + QLatin1Char('/') + QLatin1String(file), 440))
+            GTEST_SKIP() << "sox, flac or oggenc could not write " << file;
+        rows.push_back(tone(file, file));
+    }
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), rows);
+    fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
+    for (const char* backEnd : {"ffmpeg", "gstreamer"}) {
+        EXPECT_EXIT(
+            std::_Exit(InSoundChild(
+                backEnd, 900, *fx_,
+                [&](SoundChild& child) {
+                    PlaybackCommands& cmd = *fx_->commands;
+                    PlaybackControls& c = fx_->panel->controls;
+                    fx_->host->actions["toggle_repeat_menu"]->setChecked(true);
+                    fx_->window.resize(800, 600);
+                    fx_->window.show();
+                    c.Picture10->setGeometry(0, 100, 600, 400);
+                    c.ListView1->setGeometry(0, 0, 600, 400);
+                    const QRect first = c.ListView1->visualRect(c.ListView1->model()->index(0, 0));
+                    QTest::mouseClick(c.ListView1->viewport(), Qt::LeftButton, {}, first.center());
+                    QTest::mouseDClick(c.ListView1->viewport(), Qt::LeftButton, {}, first.center());
+                    if (cmd.CurrentPlaylistIndex() != 1 || !fx_->host->messages.isEmpty()) {
+                        child.Fail("the double-click", QStringLiteral("entry %1 plays, said: %2")
+                                                           .arg(cmd.CurrentPlaylistIndex())
+                                                           .arg(fx_->host->messages.join('|')));
+                        return;
+                    }
+                    // Places in the last second of eight, as shares of the bar: as the entries
+                    // take turns, each place meets each file once.
+                    const double places[] = {0.97, 0.95, 0.98, 0.99, 0.995};
+                    constexpr int kSeeks = 10;
+                    constexpr int kEnough = 3;       // stuck clicks that settle the outcome
+                    constexpr int kMarginMs = 15000; // beyond the rest of the file
+                    int seeks = 0;
+                    int stuck = 0;
+                    QString said;
+                    for (int i = 0; i < kSeeks && stuck < kEnough; ++i) {
+                        const int entry = cmd.CurrentPlaylistIndex();
+                        child.watchdog.Step("click " + std::to_string(i) + ": six seconds in");
+                        if (!waitFor([] { return MciGetPosition() >= 6000; }, kLong)) {
+                            child.Fail("playing", QStringLiteral("entry %1 never reached six seconds: %2")
+                                                      .arg(entry)
+                                                      .arg(fx_->host->status[3]));
+                            break;
+                        }
+                        const double place = places[i % std::size(places)];
+                        const int x = qRound(place * (c.Image8->width() - 1));
+                        child.watchdog.Step("click " + std::to_string(i) + ": the click");
+                        QTest::mouseClick(c.Image8, Qt::LeftButton, {}, QPoint(x, c.Image8->height() / 2));
+                        ++seeks;
+                        const double length = c.RozadSlider1->MaxValue();
+                        const qint32 landed = qint32(c.RozadSlider1->Value());
+                        if (landed < 0.94 * length || landed >= length) {
+                            child.Fail(
+                                "the click",
+                                QStringLiteral("pixel %1 is %2 ms of %3").arg(x).arg(landed).arg(length));
+                            break;
+                        }
+                        const bool movedOn = waitFor([&] { return cmd.CurrentPlaylistIndex() != entry; },
+                                                     int(length) - landed + kMarginMs);
+                        if (movedOn) continue;
+                        ++stuck;
+                        said += QStringLiteral("%1 at %2 of %3: %4; ")
+                                    .arg(QLatin1String(files[entry - 1]))
+                                    .arg(landed)
+                                    .arg(length)
+                                    .arg(fx_->host->status[3]);
+                        QTest::mouseClick(c.cbutton[4], Qt::LeftButton);
+                    }
+                    std::fprintf(stderr, "%s: %d of %d clicks stuck: %s\n", backEnd, stuck, seeks,
+                                 qPrintable(said));
+                    if (stuck > 0 || seeks != kSeeks)
+                        child.Fail("the clicks", QStringLiteral("%1 of %2 stuck").arg(stuck).arg(seeks));
+                    child.ExitSteps();
+                })),
+            ::testing::ExitedWithCode(0), "")
+            << backEnd;
+    }
 }
 
 } // namespace

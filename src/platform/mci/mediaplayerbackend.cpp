@@ -330,6 +330,16 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
         return kNoError;
     }
     d.stopped = false;
+    if (from >= 0 && qEnvironmentVariable("QT_MEDIA_BACKEND") == QLatin1String("ffmpeg")) {
+        // Qt's ffmpeg back end reads a file ahead, and once it has read to the end it reads on
+        // only when the player starts to play: a seek while it plays would then have a packet
+        // or so to play, and stand "playing" there for good, never reaching the end. So the seek
+        // comes first, and the player starts playing after it.
+        if (d.player->playbackState() == QMediaPlayer::PlayingState) d.player->pause();
+        d.player->setPosition(from);
+        d.player->play();
+        return kNoError;
+    }
     d.player->play();
     // A seek takes effect only once the player runs.
     if (from >= 0) d.player->setPosition(from);
