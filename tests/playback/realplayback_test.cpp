@@ -774,10 +774,12 @@ TEST_F(RealPlayback, ASoundServerThatStopsAnsweringNeverHoldsTheWindow) {
 // meets it: the track stops, the panel says so and the message naming the sound output comes within
 // seconds (Qt's ffmpeg back end moves its position on while its sound is queued for the silent
 // server, and the message came only once the client library gave up, after half a minute); once
-// the server answers again nothing of the track given up is heard (the ffmpeg back end's queued
-// sound played on for eleven seconds), and the next track played at once sounds alone, at its own
-// pitch (a mix of the two reads as neither). In a child process with a recorded server of its own.
-TEST_F(RealPlayback, ATrackGivenUpToASilentSoundServerIsToldInSecondsAndNeverHeardAgain) {
+// the server answers again, the next track played at once sounds alone, at its own pitch (a mix of
+// the two reads as neither), with no stream of the track given up beside it (a stopped ffmpeg
+// player kept its own, and its queued sound played on). What the server had taken before it was
+// given up may sound before the next track: printed, as the server's race decides it. In a child
+// process with a recorded server of its own.
+TEST_F(RealPlayback, ATrackGivenUpToASilentSoundServerIsToldInSecondsAndTheNextSoundsAlone) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr int kFirstHz = 550, kNextHz = 330;
@@ -839,7 +841,9 @@ TEST_F(RealPlayback, ATrackGivenUpToASilentSoundServerIsToldInSecondsAndNeverHea
                     if (!fx_->host->messages.isEmpty())
                         child.Fail("the next track",
                                    QStringLiteral("said: ") + fx_->host->messages.join(QLatin1Char('|')));
-                    if (!child.PlaysWithSound("the next track")) return;
+                    const int failed = child.failures.size();
+                    child.PlaysWithSound("the next track");
+                    if (child.failures.size() > failed) return;
                     // The track given up keeps no stream beside it (a stopped player on ffmpeg kept
                     // its own, and what it had queued played on with the next track).
                     if (!waitFor([&] { return child.sound.Streams() == 1; }, 20000))
