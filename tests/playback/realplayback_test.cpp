@@ -791,8 +791,8 @@ TEST_F(RealPlayback, ATrackGivenUpToASilentSoundServerIsToldInSecondsAndTheNextS
     next.length = QStringLiteral("1:00");
     const auto ids = playbackfixture::AddTracks(fx_->Db(), {first, next});
     fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
-    // The default back end tells a silent server in about nine seconds; the bound leaves room for a
-    // busy machine, and is far below the client library's time-out (30 s).
+    // The default back end tells a silent server in seven to ten seconds; the bound leaves room for
+    // a busy machine, and is far below the client library's time-out (30 s).
     constexpr qint64 kToldMs = 15000;
     constexpr int kWindow = SinkRecording::kRate / 50; // 20 ms
 
