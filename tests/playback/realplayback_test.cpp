@@ -772,6 +772,135 @@ TEST_F(RealPlayback, ASoundServerThatStopsAnsweringNeverHoldsTheWindow) {
     qunsetenv("CANTORRA_CD_IMAGES");
 }
 
+// A sound server that stops answering while a file plays, on both of Qt's back ends, as the user
+// meets it: the track stops, the panel says so and the message naming the sound output comes within
+// seconds (Qt's ffmpeg back end moves its position on while its sound is queued for the silent
+// server, and the message came only once the client library gave up, after half a minute); once
+// the server answers again, the next track played at once sounds alone, at its own pitch (a mix of
+// the two reads as neither), with no stream of the track given up beside it (a stopped ffmpeg
+// player kept its own, and its queued sound played on). What the server had taken before it was
+// given up may sound before the next track: printed, as the server's race decides it. In a child
+// process with a recorded server of its own.
+TEST_F(RealPlayback, ATrackGivenUpToASilentSoundServerIsToldInSecondsAndTheNextSoundsAlone) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kFirstHz = 550, kNextHz = 330;
+    ASSERT_TRUE(makeTone(folder_ + "/given up.mp3", 60, kFirstHz));
+    ASSERT_TRUE(makeTone(folder_ + "/next.mp3", 60, kNextHz));
+    TrackRow first = tone("Given up", "given up.mp3");
+    first.length = QStringLiteral("1:00");
+    TrackRow next = tone("Next", "next.mp3");
+    next.length = QStringLiteral("1:00");
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {first, next});
+    fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
+    // The default back end tells a silent server in seven to ten seconds; the bound leaves room for
+    // a busy machine, and is far below the client library's time-out (30 s).
+    constexpr qint64 kToldMs = 15000;
+    constexpr int kWindow = SinkRecording::kRate / 50; // 20 ms
+
+    for (const char* backEnd : {"gstreamer", "ffmpeg"}) {
+        EXPECT_EXIT(
+            std::_Exit(InSoundChild(
+                backEnd, 300, *fx_,
+                [&](SoundChild& child) {
+                    SinkRecording heard;
+                    QString why;
+                    if (!heard.Start(child.sound, &why)) return child.Fail("recording", why);
+                    fx_->host->messages.clear();
+                    child.watchdog.Step("the first track plays");
+                    child.cmd.setCurrentTrackID(ids[0]);
+                    child.cmd.TavButton2_Click(2);
+                    if (!child.PlaysWithSound("the first track")) return;
+                    QTest::qWait(1000);
+
+                    child.watchdog.Step("the server stops answering");
+                    QElapsedTimer stall;
+                    stall.start();
+                    child.sound.Freeze();
+                    const bool told = waitFor([&] { return !fx_->host->messages.isEmpty(); }, kLong);
+                    const qint64 toldMs = stall.elapsed();
+                    const QString panel = fx_->host->status[3];
+                    std::fprintf(stderr, "%s: the message came %lld ms after the server stopped\n", backEnd,
+                                 static_cast<long long>(toldMs));
+                    if (!told || toldMs > kToldMs)
+                        child.Fail("the stall", QStringLiteral("told after %1 ms (bound %2); the panel says ")
+                                                        .arg(toldMs)
+                                                        .arg(kToldMs) +
+                                                    panel);
+                    const QStringList said = fx_->host->messages;
+                    if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
+                        child.Fail("the stall", QStringLiteral("said: ") + said.join(QLatin1Char('|')));
+                    if (!panel.startsWith(QLatin1String("stopped ... ")))
+                        child.Fail("the stall", QStringLiteral("the panel says ") + panel);
+
+                    // The user answers the message and plays the next track as the server goes on.
+                    child.watchdog.Step("the server answers again; the next track");
+                    const size_t resumedAt = heard.Samples().size();
+                    child.sound.Continue();
+                    fx_->host->messages.clear();
+                    child.cmd.setCurrentTrackID(ids[1]);
+                    child.cmd.TavButton2_Click(2);
+                    if (!fx_->host->messages.isEmpty())
+                        child.Fail("the next track",
+                                   QStringLiteral("said: ") + fx_->host->messages.join(QLatin1Char('|')));
+                    const int failed = child.failures.size();
+                    child.PlaysWithSound("the next track");
+                    if (child.failures.size() > failed) return;
+                    // The track given up keeps no stream beside it (a stopped player on ffmpeg kept
+                    // its own, and what it had queued played on with the next track).
+                    if (!waitFor([&] { return child.sound.Streams() == 1; }, 20000))
+                        child.Fail("the next track", QStringLiteral("%1 streams play into the sink beside it")
+                                                         .arg(child.sound.Streams() - 1));
+                    // Two seconds of the next track in the recording (the sound the server held
+                    // plays before it).
+                    std::vector<qint16> samples;
+                    const auto windows = [&](size_t from, double hz) {
+                        int n = 0;
+                        for (size_t at = from; at + kWindow <= samples.size(); at += kWindow)
+                            if (std::abs(sinkmeasure::Pitch(samples, at, kWindow) - hz) < 40) ++n;
+                        return n;
+                    };
+                    waitFor(
+                        [&] {
+                            samples = heard.Samples();
+                            return windows(resumedAt, kNextHz) >= 100;
+                        },
+                        kLong);
+                    child.cmd.stop_menu_Click();
+
+                    // Each 20 ms heard since the server went on: the first track's pitch, the
+                    // next's, or another (a mix of the two); before the next track sounded and since.
+                    int before = 0, first = 0, nextOnes = 0, other = 0;
+                    for (size_t at = resumedAt; at + kWindow <= samples.size(); at += kWindow) {
+                        if (!sinkmeasure::SilentStretches(samples, at, at + kWindow, 44).empty()) continue;
+                        const double pitch = sinkmeasure::Pitch(samples, at, kWindow);
+                        if (std::abs(pitch - kNextHz) < 40)
+                            ++nextOnes;
+                        else if (nextOnes == 0 && std::abs(pitch - kFirstHz) < 40)
+                            ++before;
+                        else if (std::abs(pitch - kFirstHz) < 40)
+                            ++first;
+                        else
+                            ++other;
+                    }
+                    std::fprintf(stderr,
+                                 "%s: since the server went on, %d ms of the track given up before the next "
+                                 "sounded, %d ms after; %d ms of the next, %d ms of neither\n",
+                                 backEnd, before * 20, first * 20, nextOnes * 20, other * 20);
+                    // A window or two where one sound ends and the other begins reads as neither.
+                    if (first > 0 || other > 2 || nextOnes < 50)
+                        child.Fail("the next track",
+                                   QStringLiteral("heard with it %1 ms of the track given up and %2 ms of "
+                                                  "a mix; %3 ms of it alone")
+                                       .arg(first * 20)
+                                       .arg(other * 20)
+                                       .arg(nextOnes * 20));
+                })),
+            ::testing::ExitedWithCode(0), "")
+            << backEnd;
+    }
+}
+
 // A command on the playing file given the moment its sound server stops answering (before
 // anything could have seen the stall) returns at once on the default back end: Pause, Stop, the
 // next entry and the playback's part of the exit sequence each leave the window's event loop

@@ -45,6 +45,7 @@ struct MediaPlayerBackend::Device {
     bool failedPlaying = false; // the player reported an error while it played
     quint64 failuresAtPlay = 0; // the sound server's failures counted when the play began
     StillWatch still;           // the position while it plays
+    QElapsedTimer asked;        // since the output was last found taking sound (ffmpeg)
     bool renewed = false;       // the sound output was renewed since the last play command
 
     // Seldom, after a seek's flush, the PulseAudio sink's clock reads a time hours away (the
@@ -321,6 +322,7 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
     d.failedPlaying = false;
     d.failuresAtPlay = SoundOutputFailures();
     d.still.Reset();
+    d.asked.invalidate();
     d.renewed = false;
     // Playing from the end plays nothing: the device is at the end, as after the last sample.
     if (length > 0 && from >= length) {
@@ -352,11 +354,16 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
         if (!d.lost && outputLost(d)) {
             d.lost = true;
             d.lostAt = d.player->position();
-            d.silenced = onGStreamer() && SoundServerSilent();
-            if (d.silenced)
+            const bool silent = SoundServerSilent();
+            d.silenced = onGStreamer() && silent;
+            if (d.silenced) {
                 d.player->setMuted(true);
-            else
+            } else {
+                // Qt's ffmpeg back end has queued its sound for the silent server, which would play
+                // it once it answers: its stream is closed first (stopping keeps it).
+                if (silent) d.player->dropSoundOutput();
                 d.player->stop();
+            }
             d.stopped = true;
             d.paused = false;
         }
@@ -399,17 +406,23 @@ bool MediaPlayerBackend::outputLost(Device& d) {
         d.still.Reset();
         return false;
     }
-    // GStreamer reports its sink's failure; Qt's ffmpeg back end reports nothing, and its
-    // position stands still.
+    // GStreamer reports its sink's failure, and its position stands still on a server that stops
+    // answering. Qt's ffmpeg back end reports nothing; its position stands still when the server
+    // goes away, but moves on while its sound is queued for one that stops answering (until the
+    // client library gives up, half a minute later): while it plays, the output is asked every few
+    // seconds as well.
+    constexpr int kAskEveryMs = 3000;
     if (!d.failedPlaying) {
         const auto s = d.player->mediaStatus();
         // A stream still loading or stalled stands still of itself.
         if (s == QMediaPlayer::StalledMedia || s == QMediaPlayer::LoadingMedia) d.still.Reset();
-        if (!d.still.StoodStill(d.player->position())) return false;
+        const bool due = !onGStreamer() && (!d.asked.isValid() || d.asked.hasExpired(kAskEveryMs));
+        if (!d.still.StoodStill(d.player->position()) && !due) return false;
     }
     const std::optional<bool> lost = SoundOutputLostSince(d.failuresAtPlay);
     if (!lost) return false; // asked again at the next status, once the check has its answer
     if (*lost) return true;
+    d.asked.start();
     // The output takes sound, yet the player stands still: a GStreamer sink stuck on its clock.
     // Once for each play command: a sink that stands still again is left as it is.
     if (!d.failedPlaying && !d.renewed && onGStreamer()) d.renewSoundOutput();

@@ -46,7 +46,8 @@ private:
     unsigned long seek(Device& d, const Command& c);
     unsigned long where(Device& d, const Command& c, QString& reply);
     // The sound output went away under a playing device: its player failed, or its position stands
-    // still, and the sound server failed meanwhile or takes no stream now.
+    // still (or, on ffmpeg, a few seconds went by), and the sound server failed meanwhile or takes
+    // no stream now.
     static bool outputLost(Device& d);
 
     // Keeps a closed device whose player was silenced (its server did not answer) until an open

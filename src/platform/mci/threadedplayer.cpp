@@ -240,7 +240,18 @@ void ThreadedPlayer::setPosition(qint64 ms) {
 }
 
 void ThreadedPlayer::setMuted(bool muted) {
-    command([muted](Shared& s) { s.audio->setMuted(muted); });
+    command([muted](Shared& s) {
+        if (s.audio) s.audio->setMuted(muted);
+    });
+}
+
+void ThreadedPlayer::dropSoundOutput() {
+    command([](Shared& s) {
+        if (!s.audio) return;
+        s.audio->setMuted(true);
+        s.player->setAudioOutput(nullptr);
+        s.retired.push_back(std::move(s.audio));
+    });
 }
 
 void ThreadedPlayer::renewSoundOutput() {

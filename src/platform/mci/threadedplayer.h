@@ -57,6 +57,10 @@ public:
     // place. The old output is taken out before the new one goes in, and deleted once the player
     // has let go of it.
     void renewSoundOutput();
+    // Takes the sound output out of the player for good, muted first: Qt's ffmpeg back end closes
+    // its stream then, which a server that stopped answering drops once it answers (a stopped
+    // player keeps its stream, and the server plays what was queued in it).
+    void dropSoundOutput();
     // When this object goes, its player, output and file are kept, stopped and unheard, for the
     // rest of the run: deleting a player whose sound output went away can wait for ever.
     void keepForTheRun() { keep_ = true; }
