@@ -82,10 +82,12 @@ std::vector<qint32> EmptyCatalogue(dao::Database& db) {
     workspace.BeginTrans();
     try {
         std::vector<qint32> tracks;
-        if (db.TableDefs().Contains(QStringLiteral("MediaFiles"))) tracks = catalogue::ReadTrackIds(db);
         for (const char* table : tables) {
             // A catalogue without one of these tables has nothing to empty there.
             if (!db.TableDefs().Contains(QLatin1String(table))) continue;
+            // The IDs of exactly the tracks deleted: read once a delete before has taken the write
+            // lock (a read first would leave a writer of another program no wait for it to end).
+            if (QLatin1String(table) == QLatin1String("MediaFiles")) tracks = catalogue::ReadTrackIds(db);
             catalogue::EmptyTable(db, QLatin1String(table));
         }
         workspace.CommitTrans();
