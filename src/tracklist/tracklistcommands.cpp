@@ -20,7 +20,6 @@
 #include "trackqueries.h"
 #include "workonthread.h"
 
-#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -32,6 +31,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSet>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -406,8 +406,7 @@ QString TrackListPane::DeletionQuestion(dao::Database& db, int what, const std::
         for (const qint64 group : groups)
             if (group < 0) ++t; // a track without a known album
         const bool counted = catalogue::CountTracksByLink(
-            db, byAlbum ? QStringLiteral("AlbumID") : QStringLiteral("ArtistID"),
-            QList<qint32>(links.begin(), links.end()),
+            db, byAlbum ? QStringLiteral("AlbumID") : QStringLiteral("ArtistID"), QList<qint32>(links.begin(), links.end()),
             [&](qint32 link, qint32 artistId, qint64 tracks) {
                 if (!byAlbum || groups.contains(qint64(link) << 32 | quint32(artistId))) t += tracks;
             },
@@ -443,11 +442,10 @@ QString TrackListPane::DeletionQuestion(dao::Database& db, int what, const std::
     if (n == 1)
         return ask + (albums ? QStringLiteral("the album ") : QStringLiteral("the artist ")) +
                names.value(0) + QStringLiteral(" and ") +
-               (albums ? QStringLiteral("its ") : QStringLiteral("their ")) +
-               counted(int(t), "track", "tracks") + catalogueEnd;
+               (albums ? QStringLiteral("its ") : QStringLiteral("their ")) + counted(int(t), "track", "tracks") +
+               catalogueEnd;
     return ask + (albums ? counted(n, "album", "albums") : counted(n, "artist", "artists")) +
-           QStringLiteral(" and their ") + counted(int(t), "track", "tracks") + catalogueEnd +
-           nameLines(names, n);
+           QStringLiteral(" and their ") + counted(int(t), "track", "tracks") + catalogueEnd + nameLines(names, n);
 }
 
 namespace {

@@ -5,15 +5,15 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <string>
-#include <sys/stat.h>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
