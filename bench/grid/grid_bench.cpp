@@ -57,6 +57,7 @@
 //   grid_bench [tracks] --cataloguefiles-only (after the start-up, Compact's and Save As's alone)
 //   grid_bench [tracks] --delete-only (after the start-up, Delete Track(s) with 10,000 rows and with
 //     every row ticked, the second cancelled)
+//   grid_bench [tracks] --empty-only (after the start-up, Empty Database of the whole catalogue)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)
 //   grid_bench --keyed-run ROOT (a child: start-up and exit on the catalogue of the run in ROOT)
@@ -76,6 +77,7 @@
 #include "deletemeasure.h"
 #include "duplicatefileswindow.h"
 #include "duplicatesmeasure.h"
+#include "emptymeasure.h"
 #include "exitwindow.h"
 #include "fieldtable.h"
 #include "forms.h"
@@ -620,6 +622,7 @@ int main(int argc, char** argv) {
     bool startupOnly = false, fillOnly = false, duplicatesOnly = false;
     bool massEditOnly = false, duplicatesWindowOnly = false, rowChangeOnly = false;
     bool renameOnly = false, updateTracksOnly = false, catalogueFilesOnly = false, deleteOnly = false;
+    bool emptyOnly = false;
     bool oneMeasureAlone = false; // any --...-only: the other measures are left out
     for (int i = 2; i < argc; ++i) {
         if (QString::fromLocal8Bit(argv[i]).startsWith(QLatin1String("--")) &&
@@ -635,6 +638,7 @@ int main(int argc, char** argv) {
         if (QLatin1String(argv[i]) == QLatin1String("--updatetracks-only")) updateTracksOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--cataloguefiles-only")) catalogueFilesOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--delete-only")) deleteOnly = true;
+        if (QLatin1String(argv[i]) == QLatin1String("--empty-only")) emptyOnly = true;
         if (QLatin1String(argv[i]) == QLatin1String("--catalogue") && i + 1 < argc)
             kept = QString::fromLocal8Bit(argv[++i]);
     }
@@ -772,6 +776,11 @@ int main(int argc, char** argv) {
     }
     if (deleteOnly) {
         measureDeletion(form, 10000);
+        Form1::ReleaseInstanceLock();
+        return 0;
+    }
+    if (emptyOnly) {
+        measureEmptyDatabase(form);
         Form1::ReleaseInstanceLock();
         return 0;
     }

@@ -18,6 +18,7 @@
 #include "tracklisthost.h"
 #include "tracklistquery.h"
 #include "trackqueries.h"
+#include "workonthread.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,6 +70,35 @@ QString errorText(const std::exception& e) {
     if (const auto* dao = dynamic_cast<const dao::DaoError*>(&e))
         return ErrorLine(dao->number(), dao->description());
     return QString::fromLocal8Bit(e.what());
+}
+
+// Empties every table of tracks and categories in one transaction, all or nothing, and returns
+// the IDs the tracks had. Runs on any one thread (Empty Database's own).
+std::vector<qint32> EmptyCatalogue(dao::Database& db) {
+    static const char* const tables[] = {
+        "Album",  "Artist", "ArtistFirstLetter", "Composer", "Country", "CustomCategory",
+        "Format", "Genre",  "MediaFiles",        "Title",    "Year"};
+    dao::Workspace workspace(db.shared_from_this());
+    workspace.BeginTrans();
+    try {
+        std::vector<qint32> tracks;
+        for (const char* table : tables) {
+            // A catalogue without one of these tables has nothing to empty there.
+            if (!db.TableDefs().Contains(QLatin1String(table))) continue;
+            // The IDs of exactly the tracks deleted: read once a delete before has taken the write
+            // lock (a read first would leave a writer of another program no wait for it to end).
+            if (QLatin1String(table) == QLatin1String("MediaFiles")) tracks = catalogue::ReadTrackIds(db);
+            catalogue::EmptyTable(db, QLatin1String(table));
+        }
+        workspace.CommitTrans();
+        return tracks;
+    } catch (...) {
+        try {
+            workspace.Rollback();
+        } catch (const dao::DaoError&) {
+        }
+        throw;
+    }
 }
 
 } // namespace
@@ -559,31 +589,30 @@ QString TrackListPane::EmptyDatabaseQuestion(const QString& catalogue) {
 void TrackListPane::empty_database_Click() {
     RunGuard emptying(DeleteBusy_);
     if (!emptying) return;
-    if (!host_.AskYesNo(EmptyDatabaseQuestion(host_.CatalogueFile()), QString())) return;
-    static const char* const tables[] = {
-        "Album",  "Artist", "ArtistFirstLetter", "Composer", "Country", "CustomCategory",
-        "Format", "Genre",  "MediaFiles",        "Title",    "Year"};
+    const QString catalogueFile = host_.CatalogueFile();
+    if (!host_.AskYesNo(EmptyDatabaseQuestion(catalogueFile), QString())) return;
     QString failure;
     std::vector<qint32> tracks; // what the play list lets go once the tables are empty
     try {
         auto db = host_.CatalogueConnection();
-        if (db->TableDefs().Contains(QStringLiteral("MediaFiles"))) tracks = catalogue::ReadTrackIds(*db);
-        dao::Workspace workspace(db);
-        workspace.BeginTrans();
-        try {
-            for (const char* table : tables) {
-                // A catalogue without one of these tables has nothing to empty there.
-                if (!db->TableDefs().Contains(QLatin1String(table))) continue;
-                catalogue::EmptyTable(*db, QLatin1String(table));
-            }
-            workspace.CommitTrans();
-        } catch (...) {
-            try {
-                workspace.Rollback();
-            } catch (const dao::DaoError&) {
-            }
-            throw;
-        }
+        // Over a large catalogue the engine's deletes and their commit (every page of the tables
+        // freed, the log folded into the file after) take seconds, and no statement of them can
+        // be stepped: they run on a thread of their own while the window answers under the modal
+        // progress window. The connection is lent to that thread meanwhile: the window's own
+        // readers (the play list starting its next track) wait as for a held catalogue. One
+        // transaction that cannot stop halfway, so the window has no Cancel.
+        ProgressRun run(QStringLiteral("Empty Database"),
+                        QStringLiteral("Please wait while emptying the database...."), 1,
+                        ProgressRun::WithoutCancel);
+        dao::ConnectionLoan loan(*db);
+        WorkOnThread work;
+        work.Run(
+            [&](WorkOnThread&) {
+                loan.Borrow();
+                tracks = EmptyCatalogue(*db);
+            },
+            [] {});
+        run.Show(1);
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
@@ -595,5 +624,7 @@ void TrackListPane::empty_database_Click() {
     if (failure.isEmpty())
         host_.Say(QStringLiteral("Completed successfully."));
     else
-        host_.Warn(failure, QStringLiteral("Empty Database"));
+        host_.Warn(QStringLiteral("The catalogue \"%1\" was not emptied; nothing in it was changed.\r%2")
+                       .arg(QFileInfo(catalogueFile).fileName(), failure),
+                   QStringLiteral("Empty Database"));
 }

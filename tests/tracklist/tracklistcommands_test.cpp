@@ -4,9 +4,12 @@
 #include "advancedsearchwindow.h"
 #include "appglobals.h"
 #include "appmessage.h"
+#include "dao/connection.h"
+#include "dao/dao.h"
 #include "forms.h"
 #include "mainwindow.h"
 #include "masseditdialog.h"
+#include "progresswindow.h"
 #include "tickicons.h"
 #include "tracklistwindow.h"
 
@@ -15,9 +18,11 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -284,6 +289,101 @@ TEST_F(CommandsWindow, EmptyDatabaseSaysSoOnlyWhenItIsDone) {
     for (const char* table : {"MediaFiles", "Artist", "Album"})
         EXPECT_TRUE(db->OpenRecordset(QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(table)))->Eof())
             << table;
+}
+
+// Over a large catalogue the engine's deletes and their commit take seconds: the window answers
+// meanwhile, under the modal progress window, however long the engine takes. Here another
+// program holds the catalogue's write lock as the command starts; it lets go only once the
+// window has turned its loop three times under "Empty Database" (a window that stood still would
+// never let it go, and the engine would answer that the file is busy), or never: then nothing is
+// deleted, and the user is told which catalogue was not emptied and why.
+TEST_F(CommandsWindow, EmptyDatabaseOfALargeCatalogueLetsTheWindowAnswer) {
+    // 4 tracks doubled to 32,768, in one transaction.
+    constexpr int kTracks = 4 << 13;
+    db->BeginTrans();
+    for (int i = 0; i < 13; ++i)
+        db->Execute(
+            QStringLiteral("INSERT INTO [MediaFiles] ([Title], [Artist], [Album], [ArtistID], [AlbumID], "
+                           "[GenreID], [YearID], [FilePath], [FileName]) SELECT [Title], [Artist], "
+                           "[Album], [ArtistID], [AlbumID], [GenreID], [YearID], [FilePath], "
+                           "[FileName] FROM [MediaFiles]"),
+            dao::dbFailOnError);
+    db->CommitTrans();
+    const auto count = [&](const char* table) {
+        return db->ReadValue(QStringLiteral("SELECT Count(*) FROM [%1]").arg(QLatin1String(table)), {})
+            .toInt();
+    };
+    const QString name = QFileInfo(CurrentDatabasePath).fileName();
+    for (const bool letsGo : {false, true}) {
+        SCOPED_TRACE(letsGo ? "the lock let go" : "the lock kept");
+        boxes.clear();
+        fill(QString(), QStringLiteral("Entire Database"));
+        ASSERT_EQ(grid()->Rows(), kTracks);
+        list().Combo1_Click(); // the tree shows the catalogue's categories
+        ASSERT_TRUE(treeTexts().contains(QStringLiteral("Abba"))) << qPrintable(treeTexts().join('|'));
+
+        // Another program's write lock, on the catalogue as the program keys it.
+        const std::shared_ptr<dao::Connection> connection = dao::Connection::find(CurrentDatabasePath);
+        ASSERT_TRUE(connection);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(CurrentDatabasePath).constData(), &other,
+                                  SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        const QByteArray key = connection->key().toUtf8();
+        if (!key.isEmpty()) {
+            sqlite3_key(other, key.constData(), int(key.size()));
+            sqlite3_exec(other,
+                         QByteArray("PRAGMA cipher_page_size = " +
+                                    QByteArray::number(dao::Connection::kCipherPageSize))
+                             .constData(),
+                         nullptr, nullptr, nullptr);
+        }
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(other);
+        bool locked = true;
+
+        int turns = 0; // turns of the loop under the progress window
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (!Form14::IsLoaded() || !Form14::Instance()->isVisible() ||
+                Form14::Instance()->Label1->text() != QLatin1String("Empty Database"))
+                return;
+            if (++turns == 3 && letsGo) {
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+                locked = false;
+            }
+        });
+        probe.start();
+        choose("empty_database");
+        probe.stop();
+        if (locked) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(other);
+
+        EXPECT_GE(turns, 3);
+        EXPECT_FALSE(Form14::IsLoaded());
+        if (!letsGo) {
+            // The engine's answer (the file busy) after the text that names the catalogue.
+            const QString said = QStringLiteral("48|Empty Database|The catalogue \"%1\" was not emptied; "
+                                                "nothing in it was changed.\r")
+                                     .arg(name);
+            EXPECT_TRUE(boxes.value(1).startsWith(said) && boxes.value(1).size() > said.size() + 5)
+                << qPrintable(boxes.join('\n'));
+            for (const char* table : {"MediaFiles", "Artist", "Album", "Genre", "Year"})
+                EXPECT_GT(count(table), 0) << table;
+            EXPECT_EQ(count("MediaFiles"), kTracks);
+            EXPECT_EQ(grid()->Rows(), kTracks);
+            EXPECT_TRUE(treeTexts().contains(QStringLiteral("Abba"))) << qPrintable(treeTexts().join('|'));
+            continue;
+        }
+        EXPECT_EQ(boxes.value(1).toStdString(), "0|Cantorra Database|Completed successfully.");
+        for (const char* table : {"MediaFiles", "Artist", "Album", "Genre", "Year"})
+            EXPECT_EQ(count(table), 0) << table;
+        EXPECT_EQ(grid()->Rows(), 1); // the blank row of an empty list
+        EXPECT_TRUE(titles() == QStringList{QString()});
+        for (const char* shown : {"Abba", "Beatles", "Police", "Gold"})
+            EXPECT_FALSE(treeTexts().contains(QLatin1String(shown))) << qPrintable(treeTexts().join('|'));
+    }
 }
 
 } // namespace

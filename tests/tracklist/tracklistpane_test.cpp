@@ -510,7 +510,11 @@ TEST_F(PaneCommands, AnEmptyingThatFailsChangesNothingAndSaysSo) {
     EXPECT_EQ(stored("Album").size(), 3);
     EXPECT_TRUE(host_->deleted.empty()); // nothing went
     ASSERT_EQ(host_->messages.size(), 2);
-    EXPECT_TRUE(host_->messages[1].startsWith("Empty Database: ")) << host_->messages[1].toStdString();
+    // The catalogue named, then the engine's reason.
+    const QString named = "Empty Database: The catalogue \"" + QFileInfo(host_->CatalogueFile()).fileName() +
+                          "\" was not emptied; nothing in it was changed.\r";
+    EXPECT_TRUE(host_->messages[1].startsWith(named) && host_->messages[1].size() > named.size() + 5)
+        << host_->messages[1].toStdString();
     EXPECT_FALSE(host_->messages.contains("Completed successfully."));
 }
 

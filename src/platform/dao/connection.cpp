@@ -468,6 +468,25 @@ Connection::~Connection() {
 
 void Connection::checkOpen() const {
     if (!db_) throw DaoError::objectClosed();
+    checkThread();
+}
+
+void Connection::lend() {
+    borrower_.store(std::thread::id());
+    lent_.store(true);
+}
+
+void Connection::borrow() {
+    borrower_.store(std::this_thread::get_id());
+}
+
+void Connection::endLoan() {
+    lent_.store(false);
+    borrower_.store(std::thread::id());
+}
+
+void Connection::checkThread() const {
+    if (lent_.load() && borrower_.load() != std::this_thread::get_id()) throw DaoError::fileInUse(path_);
 }
 
 void Connection::forceClose() {

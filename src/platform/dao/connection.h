@@ -2,10 +2,12 @@
 
 #include "dao/daoerror.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -59,7 +61,14 @@ public:
 
     sqlite3* handle() const { return db_; }
     bool isOpen() const { return db_ != nullptr; }
+    // Closed (objectClosed), or lent to another thread's work (fileInUse).
     void checkOpen() const;
+    // Lent to work on a thread of its own (ConnectionLoan): from lend() on, a call of any thread
+    // but the one that borrowed it is refused, until endLoan().
+    void lend();
+    void borrow();
+    void endLoan();
+    void checkThread() const;
     QString path() const { return path_; }
     QString key() const { return key_; }
     bool exclusive() const { return exclusive_; }
@@ -189,6 +198,8 @@ private:
     long sequenceGeneration_ = -1;
     qint64 rollbacks_ = 0;
     mutable int lastFailure_ = 0; // the engine's code of the last failed statement
+    std::atomic<bool> lent_{false};
+    std::atomic<std::thread::id> borrower_{};
     std::vector<Recordset*> recordsets_;
 };
 

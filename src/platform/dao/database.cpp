@@ -33,7 +33,20 @@ Database::~Database() {
 
 std::shared_ptr<Connection> Database::connection() const {
     if (!d->conn || !d->conn->isOpen()) throw DaoError::objectClosed();
+    d->conn->checkThread();
     return d->conn;
+}
+
+ConnectionLoan::ConnectionLoan(Database& db) : conn_(db.connection()) {
+    conn_->lend();
+}
+
+ConnectionLoan::~ConnectionLoan() {
+    conn_->endLoan();
+}
+
+void ConnectionLoan::Borrow() {
+    conn_->borrow();
 }
 
 QString Database::Name() const {

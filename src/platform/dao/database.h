@@ -84,9 +84,30 @@ private:
     friend class DBEngine;
     friend class Workspace;
     friend class TableCopy;
+    friend class ConnectionLoan;
     Database();
     std::shared_ptr<Connection> connection() const;
     std::unique_ptr<Impl> d;
+};
+
+// Lends a database's connection to long work on a thread of its own (WorkOnThread): while the
+// loan lives, the connection serves only the thread that called Borrow(), and a call of any
+// other thread of the process, through any Database or recordset on the file, is refused as when
+// the file is held (DaoError::fileInUse). The window's own readers that run while its loop turns
+// (the play list reading its next track) then wait as they wait for a held catalogue, and never
+// meet the work halfway in the connection. Made and ended on the lending thread, before the work
+// starts and after it has ended.
+class ConnectionLoan {
+public:
+    explicit ConnectionLoan(Database& db);
+    ~ConnectionLoan();
+    ConnectionLoan(const ConnectionLoan&) = delete;
+    ConnectionLoan& operator=(const ConnectionLoan&) = delete;
+    // On the work's thread, before its first call.
+    void Borrow();
+
+private:
+    std::shared_ptr<Connection> conn_;
 };
 
 } // namespace dao

@@ -51,6 +51,50 @@ TEST_F(FilesTest, ExclusiveOpenNeedsTheFileFree) {
     EXPECT_NO_THROW(dao::DBEngine::OpenDatabase(path)->Close());
 }
 
+// A connection lent to work on a thread of its own serves that thread alone: every other thread's
+// call on the file, through any Database on it, is refused as for a held file (3045) until the
+// loan ends, so that no reader of the window's thread meets the work halfway.
+TEST_F(FilesTest, ALentConnectionServesTheBorrowingThreadAlone) {
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Abba')"));
+    auto second = dao::DBEngine::OpenDatabase(path); // the same connection
+    const auto refusals = [&] {
+        return std::vector<int>{
+            daoErrorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM Artist")); }),
+            daoErrorOf([&] { second->Execute(QStringLiteral("DELETE * FROM Artist")); }),
+            daoErrorOf([&] { second->ReadValue(QStringLiteral("SELECT Count(*) FROM Artist"), {}); }),
+            daoErrorOf([&] { db->BeginTrans(); })};
+    };
+    const std::vector<int> refused(4, 3045), served(4, 0);
+    std::vector<int> beforeBorrowing;
+    qint64 seen = -1;
+    int workerError = -1;
+    {
+        dao::ConnectionLoan loan(*db);
+        EXPECT_EQ(refusals(), refused);
+        std::thread worker([&] {
+            beforeBorrowing = {daoErrorOf([&] { db->OpenRecordset(QStringLiteral("Artist")); })};
+            loan.Borrow();
+            workerError = daoErrorOf([&] {
+                db->BeginTrans();
+                db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Queen')"));
+                db->CommitTrans();
+                seen = second->ReadValue(QStringLiteral("SELECT Count(*) FROM Artist"), {}).toLongLong();
+            });
+        });
+        worker.join();
+        EXPECT_EQ(refusals(), refused); // until the loan ends, though the work has
+    }
+    EXPECT_EQ(beforeBorrowing, std::vector<int>{3045});
+    EXPECT_EQ(workerError, 0);
+    EXPECT_EQ(seen, 2);
+    // Served again: the refused statements run now (the DELETE among them).
+    const std::vector<int> again = refusals();
+    db->Rollback();
+    EXPECT_EQ(again, served);
+    EXPECT_EQ(db->ReadValue(QStringLiteral("SELECT Count(*) FROM Artist"), {}).toLongLong(), 0);
+    second->Close();
+}
+
 TEST_F(FilesTest, ExclusiveOpenFailsWhileAnotherProcessHoldsIt) {
     if (QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty()) GTEST_SKIP() << "no flock tool";
     db->Close();
