@@ -1794,7 +1794,8 @@ TEST_F(CatalogueFiles, AnotherProgramThatHasTheCatalogueOpenMakesSaveAsAndCompac
     }
 
     // The other program gone, Save As copies the last edit. While the catalogue is copied, and
-    // after, until the window has let go of it, no other program reads it.
+    // after, until the window has let go of it, no other program reads it: asked at the window's
+    // turns during the copy (there may be none for a small file) and once the copy is in place.
     const QString copy = db(QStringLiteral("Copy.mmf"));
     QStringList refusedReads;
     bool readWhileCopied = false, readAfter = false;
@@ -1824,7 +1825,8 @@ TEST_F(CatalogueFiles, AnotherProgramThatHasTheCatalogueOpenMakesSaveAsAndCompac
     EXPECT_EQ(stored(QStringLiteral("Title")).toString().toStdString(),
               QStringLiteral("Edited %1").arg(edits).toStdString());
     EXPECT_EQ(stored(QStringLiteral("Rating")).toInt(), edits - 1); // the last commit went to Other.mmf
-    ASSERT_EQ(refusedReads.size(), 2);
+    EXPECT_TRUE(readAfter);
+    ASSERT_EQ(refusedReads.size(), int(readWhileCopied) + int(readAfter));
     for (const QString& said : refusedReads)
         EXPECT_TRUE(said.contains(QStringLiteral("database is locked"))) << said.toStdString();
 }
