@@ -224,14 +224,14 @@ bool SameFile(const QString& a, const QString& b) {
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-// Whether a connection of this program, or of another running copy, holds
-// the file: the exclusive open is refused then (3045).
-bool CatalogueInUse(const QString& path, dao::DaoError* error) {
-    if (!QFileInfo(path).isFile()) return false;
+// Whether a connection of this program, of another running copy or of any other program holds the
+// catalogue to be replaced (3045 in `error`); when none does, `hold` keeps every one off until the
+// caller lets go, after the new file has taken its place. Asked through the engine's locks, not an
+// open: the file may carry another password.
+bool CatalogueInUse(const QString& path, dao::DaoError* error, std::unique_ptr<dao::FileHold>& hold) {
     try {
-        dao::DBEngine::OpenDatabase(path, true)->Close();
+        hold = dao::FileHold::Take(path);
     } catch (const dao::DaoError& e) {
-        if (e.number() != dao::DaoError::fileInUse(path).number()) return false;
         if (error) *error = e;
         return true;
     }
@@ -279,10 +279,12 @@ void RemoveReplacedPlaylist(const QString& target) {
 enum class Writes { NewCatalogue, CopyOfOpen };
 
 // New and Save As write the catalogue under the typed name: the open catalogue is never
-// replaced, another catalogue only when the user says so and no one holds it, and a link of
-// that name only when the user says so (the written file replaces the link itself; nothing is
-// written through it). False when the command stops here, the user told why.
-bool MayWriteCatalogueAs(const QString& name, const QString& target, Writes writes) {
+// replaced, another catalogue only when the user says so and no one holds it (`hold` then keeps
+// everyone off it until the caller lets go), and a link of that name only when the user says so
+// (the written file replaces the link itself; nothing is written through it). False when the
+// command stops here, the user told why.
+bool MayWriteCatalogueAs(const QString& name, const QString& target, Writes writes,
+                         std::unique_ptr<dao::FileHold>& hold) {
     if (TakesOpenCataloguesPlace(target)) {
         AppMessage::MsgBox(QStringLiteral("Database [ ") + name +
                                QStringLiteral(" ] is the open database. Please, choose another name."),
@@ -310,7 +312,7 @@ bool MayWriteCatalogueAs(const QString& name, const QString& target, Writes writ
                            vb::vbYesNo | vb::vbQuestion) != vb::vbYes)
         return false;
     dao::DaoError inUse(0, QString());
-    if (CatalogueInUse(target, &inUse)) {
+    if (CatalogueInUse(target, &inUse, hold)) {
         AppMessage::MsgBox(ErrorLine(inUse.number(), inUse.description()), vb::vbOKOnly | vb::vbCritical);
         return false;
     }
@@ -331,11 +333,12 @@ void WriteCatalogueFromTemplate(const QString& source, const QString& target) {
         throw PathAccessError(QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// Copies a catalogue file, held alone by the caller; the target, when it exists, is replaced only
-// once the copy is whole. The copy carries the open catalogue's password and permissions and is
-// readable by its owner alone while it is written. It runs on a thread of its own while the
-// window answers and the run's bar moves from `from` to `to`.
-void CopyCatalogue(const QString& source, const QString& target, ProgressRun& run, int from, int to) {
+// Copies the catalogue `held` alone by the caller (its log folded in); the target, when it exists,
+// is replaced only once the copy is whole. The copy carries the open catalogue's password and
+// permissions and is readable by its owner alone while it is written. It runs on a thread of its
+// own while the window answers and the run's bar moves from `from` to `to`.
+void CopyCatalogue(dao::Database& held, const QString& target, ProgressRun& run, int from, int to) {
+    const QString source = held.Name();
     if (!QFileInfo(source).isFile()) throw FileError{53, QStringLiteral("File not found: ") + source};
     const qint64 size = qMax<qint64>(1, QFileInfo(source).size());
     WorkOnThread copying;
@@ -343,7 +346,7 @@ void CopyCatalogue(const QString& source, const QString& target, ProgressRun& ru
         [&](WorkOnThread& work) {
             try {
                 catalogue::CatalogueCopy copy(target, QString(), {true, source});
-                copy.CopyBytes(source, [&work](qint64 copied) { work.Reach(copied); });
+                copy.CopyBytes(held, [&work](qint64 copied) { work.Reach(copied); });
                 if (const int error = copy.PutInPlace())
                     throw PathAccessError(QString::fromLocal8Bit(std::strerror(error)));
             } catch (const dao::DaoError& e) {
@@ -450,7 +453,8 @@ void Form1::new_database_Click() {
     if (!Form13::IsValidDatabaseName(name)) return; // the dialog has told the user
 
     const QString target = CataloguePath(name);
-    if (!MayWriteCatalogueAs(name, target, Writes::NewCatalogue)) return;
+    std::unique_ptr<dao::FileHold> replaced;
+    if (!MayWriteCatalogueAs(name, target, Writes::NewCatalogue, replaced)) return;
     const bool replaces = NameTaken(target);
     // A failed copy leaves the previous catalogue open.
     try {
@@ -460,6 +464,7 @@ void Form1::new_database_Click() {
         return;
     }
     if (replaces) RemoveReplacedPlaylist(target);
+    replaced.reset();
     RunStep([&] { CheckCreateDatabaseResourcesFiles(target); });
     RunStep([&] { OpenDatabaseRozad(name); });
     RunStep([&] { ListTreeSelection(); });
@@ -506,8 +511,10 @@ void Form1::save_database_Click() {
 
     const QString target = CataloguePath(name);
     // Copying the catalogue onto itself would destroy it, and another catalogue of that name
-    // goes only when the user says so, as with New.
-    if (!MayWriteCatalogueAs(name, target, Writes::CopyOfOpen)) return;
+    // goes only when the user says so, as with New; no one reaches that one until the copy has
+    // taken its place.
+    std::unique_ptr<dao::FileHold> replaced;
+    if (!MayWriteCatalogueAs(name, target, Writes::CopyOfOpen, replaced)) return;
     const bool replaces = NameTaken(target);
     // The catalogue left keeps the list the window shows, as after New and Open.
     RunStep([&] { SavePlaylist(); });
@@ -530,7 +537,8 @@ void Form1::save_database_Click() {
     QString errorText;
     // The catalogue is held alone from before the copy until the window is bound to the copy: no
     // change of this program or another goes to the file being left, and no one folds its log into
-    // it while its bytes are copied (the copy would mix pages of before and after).
+    // it while its bytes are copied (the copy would mix pages of before and after). Another
+    // program that has it open makes the hold, and so the command, fail (3045, naming the file).
     std::shared_ptr<dao::Database> hold;
     const auto letGo = [&] {
         if (hold) RunStep([&] { hold->Close(); });
@@ -538,10 +546,12 @@ void Form1::save_database_Click() {
     };
     try {
         hold = dao::DBEngine::OpenDatabase(CurrentDatabasePath, true);
-        // Whatever the log still holds goes into the file first.
+        // Whatever the log still holds goes into the file first; a log not folded in whole fails
+        // the command before anything is copied.
         dao::Checkpoint(CurrentDatabasePath);
-        CopyCatalogue(CurrentDatabasePath, target, *run, 1 * kSaveStep, 2 * kSaveStep);
+        CopyCatalogue(*hold, target, *run, 1 * kSaveStep, 2 * kSaveStep);
         if (replaces) RemoveReplacedPlaylist(target);
+        replaced.reset();
         run->Say(QStringLiteral("Copying Resources...."));
         run->Step(2 * kSaveStep);
         CopyAllResources(CurrentDatabasePath, target);
@@ -605,7 +615,8 @@ void Form1::compact_database_Click() {
     bool compacted = false;
     // The compacted copy must hold every change: the catalogue is held alone from before the copy
     // exists until the copy has taken its place (or is gone), so that no change, of this program's
-    // windows or of another program, goes to the file being replaced.
+    // windows or of another program, goes to the file being replaced. Another program that has it
+    // open makes the hold, and so the command, fail (3045, naming the file).
     std::shared_ptr<dao::Database> hold;
     const auto letGo = [&] {
         if (hold) RunStep([&] { hold->Close(); });

@@ -57,9 +57,7 @@ void CatalogueCopy::removeScratch() {
     lock_ = -1;
 }
 
-void CatalogueCopy::CopyBytes(const QString& source, const std::function<void(qint64)>& copied) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) throw accessError(in.errorString());
+void CatalogueCopy::startBytes() {
     if (lock_ < 0) {
         // A scratch of the caller's naming: made here, readable by its owner alone.
         lock_ = ::open(QFile::encodeName(scratch_).constData(),
@@ -67,6 +65,18 @@ void CatalogueCopy::CopyBytes(const QString& source, const std::function<void(qi
         if (lock_ < 0) throw accessError(errno);
     }
     if (::ftruncate(lock_, 0) != 0) throw accessError(errno);
+}
+
+void CatalogueCopy::endBytes(const struct timespec& modified) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
+    ::futimens(lock_, times);
+    if (::fsync(lock_) != 0) throw accessError(errno);
+}
+
+void CatalogueCopy::CopyBytes(const QString& source, const std::function<void(qint64)>& copied) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) throw accessError(in.errorString());
+    startBytes();
     QByteArray block;
     qint64 done = 0;
     while (!(block = in.read(1 << 20)).isEmpty()) {
@@ -76,11 +86,21 @@ void CatalogueCopy::CopyBytes(const QString& source, const std::function<void(qi
     }
     if (in.error() != QFileDevice::NoError) throw accessError(in.errorString());
     struct stat st {};
-    if (::fstat(in.handle(), &st) == 0) {
-        const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-        ::futimens(lock_, times);
-    }
-    if (::fsync(lock_) != 0) throw accessError(errno);
+    endBytes(::fstat(in.handle(), &st) == 0 ? st.st_mtim : timespec{0, UTIME_OMIT});
+}
+
+void CatalogueCopy::CopyBytes(dao::Database& held, const std::function<void(qint64)>& copied) {
+    startBytes();
+    qint64 done = 0;
+    held.ReadFileBytes([&](const char* data, qint64 size) {
+        if (!files::SafeFile::WriteAll(lock_, data, std::size_t(size))) throw accessError(errno);
+        done += size;
+        if (copied) copied(done);
+    });
+    // Its time by its name: no handle of it is opened here.
+    struct stat st {};
+    endBytes(::stat(QFile::encodeName(held.Name()).constData(), &st) == 0 ? st.st_mtim
+                                                                          : timespec{0, UTIME_OMIT});
 }
 
 void CatalogueCopy::ExportTemplate(const QString& source) {

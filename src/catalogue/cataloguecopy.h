@@ -44,6 +44,10 @@ public:
     // modification time. `copied`, when given, is called after each block with the bytes so far.
     // dao::DaoError 75 with the system's reason on failure.
     void CopyBytes(const QString& source, const std::function<void(qint64)>& copied = {});
+    // The same of the catalogue `held` alone (an exclusive open), read through its own connection
+    // (dao::Database::ReadFileBytes): a handle of the file opened beside it would drop the engine's
+    // exclusive lock when closed, and another program could then reach the file mid-copy.
+    void CopyBytes(dao::Database& held, const std::function<void(qint64)>& copied = {});
     // A copy of the template `source` carrying the password the connections use from its first
     // page on (catalogue::CopyTemplate). dao::DaoError on failure.
     void ExportTemplate(const QString& source);
@@ -67,6 +71,8 @@ public:
 
 private:
     void removeScratch();
+    void startBytes();
+    void endBytes(const struct timespec& modified);
 
     QString target_;
     QString scratch_;

@@ -129,6 +129,9 @@ enum class Change {
 // Opens the file exclusively with the password (a file without one opens as well), gives it
 // the new one, closes. Every failing step is skipped, as both callers expect.
 Change changePassword(const QString& path, const QString& password, const QString& newPassword) {
+    // Read before the exclusive open: a handle of the file opened beside it would drop the
+    // engine's lock that the open takes when closed.
+    const bool plain = isPlain(path);
     std::shared_ptr<dao::Database> db;
     try {
         db = dao::DBEngine::OpenDatabase(path, true, false, connectWith(password));
@@ -143,7 +146,7 @@ Change changePassword(const QString& path, const QString& password, const QStrin
         change = Change::NotRecorded;
     } else {
         try {
-            db->NewPassword(isPlain(path) ? QString() : password, newPassword);
+            db->NewPassword(plain ? QString() : password, newPassword);
             change = Change::Made;
         } catch (const dao::DaoError&) {
         }

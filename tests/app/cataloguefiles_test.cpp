@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -1801,6 +1802,237 @@ TEST_F(CatalogueFiles, AChangeMadeWhileCompactRunsIsRefusedOrKept) {
     for (const QString& mark : written)
         EXPECT_EQ(countMark(form->Data1().Database(), mark), 1) << mark.toStdString() << " was lost";
     EXPECT_EQ(refused + written.size(), tried);
+}
+
+// Another program that has a catalogue open through the engine: its own shell, fed through a pipe,
+// in a process of its own (so its locks are another process's), holding a read transaction or only
+// the file open after a read. It is ended with the test on every path.
+class OtherProgram {
+public:
+    enum Hold { ReadTransaction, OpenAfterRead };
+    OtherProgram(const QString& path, const QString& password, Hold hold) : hold_(hold) {
+        shell_.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
+        if (!shell_.waitForStarted(30000)) return;
+        say(QStringLiteral("PRAGMA key = '%1'; PRAGMA cipher_page_size = 4096;")
+                .arg(QString(password).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        if (hold == ReadTransaction) say(QStringLiteral("BEGIN;"));
+        say(QStringLiteral("SELECT count(*) FROM MediaFiles;"));
+        // It holds the file once it has answered.
+        QDeadlineTimer deadline(30000);
+        while (!shell_.canReadLine() && shell_.state() == QProcess::Running && !deadline.hasExpired())
+            shell_.waitForReadyRead(100);
+        holding_ = shell_.canReadLine();
+    }
+    ~OtherProgram() {
+        if (shell_.state() == QProcess::NotRunning) return;
+        shell_.kill();
+        shell_.waitForFinished(30000);
+    }
+    bool holding() const { return holding_; }
+    // Ends its read transaction, commits `sql` and leaves: what it said on its error output.
+    QString commitAndLeave(const QString& sql) {
+        if (hold_ == ReadTransaction) say(QStringLiteral("COMMIT;"));
+        say(sql);
+        shell_.closeWriteChannel();
+        if (!shell_.waitForFinished(30000)) return QStringLiteral("the shell did not end");
+        return QString::fromUtf8(shell_.readAllStandardError());
+    }
+
+private:
+    void say(const QString& line) { shell_.write((line + QLatin1Char('\n')).toUtf8()); }
+    QProcess shell_;
+    Hold hold_;
+    bool holding_ = false;
+};
+
+// Another program that has the catalogue open makes Save As and Compact refuse, naming the file,
+// and so does one that has open the catalogue Save As would replace (under a password of its own):
+// a copy taken past it would leave out the commits its read keeps in the log, and its later commits
+// would go to a file replaced. The window stays on the catalogue, nothing is left behind, and the
+// other program's later commit reaches its file. Once it has gone, Save As's copy holds the last
+// edit, and no other program reads the catalogue while it is copied.
+TEST_F(CatalogueFiles, AnotherProgramThatHasTheCatalogueOpenMakesSaveAsAndCompactRefuse) {
+    {
+        // Linked as a scan links it, so that Edit Track can save it.
+        auto d = dao::DBEngine::OpenDatabase(music);
+        d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath, ArtistID, AlbumID, "
+                                  "GenreID, ArtistFirstLetterID, YearID, FormatID, TitleID, ComposerID) "
+                                  "VALUES ('Song', 'Song.mp3', '/m', 0, 0, 0, 0, 0, 0, 0, 0)"),
+                   dao::dbFailOnError);
+        d->Close();
+    }
+    const QString other = db(QStringLiteral("Other.mmf"));
+    const QString otherKey = QStringLiteral("another's key");
+    {
+        auto d = dao::DBEngine::CreateDatabase(other, QStringLiteral(";pwd=") + otherKey);
+        d->Execute(
+            QStringLiteral("CREATE TABLE MediaFiles (ID COUNTER PRIMARY KEY, Title TEXT(50), Rating LONG)"),
+            dao::dbFailOnError);
+        d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, Rating) VALUES ('Theirs', 0)"),
+                   dao::dbFailOnError);
+        d->Close();
+    }
+    const QString key = dao::DBEngine::DefaultPassword();
+    auto* grid = ControlOf<RozadGridControl>(form.get(), "RozadGrid1");
+    const auto stored = [&](const QString& column) {
+        auto rs =
+            form->Data1().Database()->OpenRecordset(QStringLiteral("SELECT %1 FROM MediaFiles").arg(column));
+        const QVariant value = rs->Eof() ? QVariant() : rs->Fields(0).Value();
+        rs->Close();
+        return value;
+    };
+    const auto ratingOf = [](const QString& path, const QString& password) {
+        try {
+            auto d = dao::DBEngine::OpenDatabase(path, false, false, QStringLiteral(";pwd=") + password);
+            auto rs = d->OpenRecordset(QStringLiteral("SELECT Rating FROM MediaFiles"));
+            const int rating = rs->Fields(0).Value().toInt();
+            rs->Close();
+            d->Close();
+            return rating;
+        } catch (const dao::DaoError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+            return -1;
+        }
+    };
+    // Edit Track on the track, as the user: the title typed over, Save and Close.
+    const auto editTitle = [&](const QString& title) {
+        form->MenuAction(QStringLiteral("Remove_Filter_Menu"))->trigger();
+        ASSERT_EQ(grid->Rows(), 1);
+        grid->setSelectedRow(1);
+        bool saved = false;
+        QTimer editor;
+        QObject::connect(&editor, &QTimer::timeout, [&] {
+            if (saved || !Form3::IsLoaded() || !Form3::Instance()->isVisible()) return;
+            saved = true;
+            Form3::SetBoxText(Form3::Instance()->Text1[0], title);
+            Form3::Instance()->TavButton8_Click();
+        });
+        editor.start(10);
+        form->MenuAction(QStringLiteral("track_info"))->trigger();
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(stored(QStringLiteral("Title")).toString(), title);
+    };
+    const auto byMenu = [&](const char* action, const QString& typed) {
+        std::unique_ptr<DialogDriver> driver;
+        if (!typed.isEmpty()) driver = answerName(typed);
+        form->MenuAction(QLatin1String(action))->trigger();
+        if (driver) {
+            EXPECT_TRUE(driver->done());
+        }
+    };
+    const QString inUse = QStringLiteral("; file already in use.");
+    const struct {
+        const char* command;
+        const char* action;
+        QString typed;
+        QString held; // the file the other program has open
+        QString heldKey;
+        QStringList said;
+    } commands[] = {
+        {"Save As",
+         "save_database",
+         QStringLiteral("Copy"),
+         music,
+         key,
+         {QStringLiteral("3045\tCould not use '") + music + QLatin1Char('\'') + inUse}},
+        {"Compact",
+         "compact_database",
+         QString(),
+         music,
+         key,
+         {QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ]?"),
+          QStringLiteral("Compact Database Error \rError Number: 3045\rCould not use '") + music +
+              QLatin1Char('\'') + inUse}},
+        {"Save As onto another catalogue",
+         "save_database",
+         QStringLiteral("Other"),
+         other,
+         otherKey,
+         {QStringLiteral("Database [ Other.mmf ] already exists. Do you want to replace it?"),
+          QStringLiteral("3045\tCould not use '") + other + QLatin1Char('\'') + inUse}},
+    };
+    const struct {
+        const char* what;
+        OtherProgram::Hold hold;
+    } holders[] = {{"in a read transaction", OtherProgram::ReadTransaction},
+                   {"open after a read", OtherProgram::OpenAfterRead}};
+    int edits = 0;
+    for (const auto& h : holders) {
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(c.command) + ", the other program " + h.what);
+            OtherProgram holder(c.held, c.heldKey, h.hold);
+            ASSERT_TRUE(holder.holding());
+            // The edit goes to the log, which the other program's read keeps from the file.
+            const QString title = QStringLiteral("Edited %1").arg(++edits);
+            editTitle(title);
+            const QStringList before =
+                QDir(databases()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+            const QByteArray otherBefore = readFile(other);
+            {
+                BoxClicks boxes;
+                byMenu(c.action, c.typed);
+                EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(),
+                          c.said.join(QLatin1Char('|')).toStdString());
+            }
+            if (CurrentDatabasePath != music) {
+                ADD_FAILURE() << "the window went to " << CurrentDatabasePath.toStdString();
+                BoxClicks boxes;
+                auto driver = chooseCatalogue(QStringLiteral("music.mmf"));
+                form->open_database_Click();
+                ASSERT_EQ(CurrentDatabasePath, music);
+            }
+            expectBoundTo(music);
+            EXPECT_EQ(QDir(databases())
+                          .entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot)
+                          .join(QLatin1Char('|'))
+                          .toStdString(),
+                      before.join(QLatin1Char('|')).toStdString());
+            EXPECT_EQ(readFile(other), otherBefore);
+            EXPECT_EQ(stored(QStringLiteral("Title")).toString().toStdString(), title.toStdString());
+            // The other program's later commit reaches the file it has open.
+            EXPECT_EQ(holder.commitAndLeave(QStringLiteral("UPDATE MediaFiles SET Rating = %1;").arg(edits))
+                          .toStdString(),
+                      "");
+            EXPECT_EQ(ratingOf(c.held, c.heldKey), edits);
+        }
+    }
+
+    // The other program gone, Save As copies the last edit. While the catalogue is copied, and
+    // after, until the window has let go of it, no other program reads it: asked at the window's
+    // turns during the copy (there may be none for a small file) and once the copy is in place.
+    const QString copy = db(QStringLiteral("Copy.mmf"));
+    QStringList refusedReads;
+    bool readWhileCopied = false, readAfter = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!dao::IsOpen(music)) return;
+        bool& read = QFileInfo::exists(copy) ? readAfter : readWhileCopied;
+        if (read || (!copyBeingWritten("Copy.mmf") && !QFileInfo::exists(copy))) return;
+        read = true;
+        QProcess shell;
+        shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), music});
+        shell.write(QStringLiteral("PRAGMA key = '%1'; PRAGMA cipher_page_size = 4096;\nSELECT count(*) FROM "
+                                   "MediaFiles;\n")
+                        .arg(QString(key).replace(QLatin1Char('\''), QStringLiteral("''")))
+                        .toUtf8());
+        shell.closeWriteChannel();
+        if (shell.waitForFinished(30000)) refusedReads << QString::fromUtf8(shell.readAllStandardError());
+    });
+    probe.start(0);
+    {
+        BoxClicks boxes;
+        byMenu("save_database", QStringLiteral("Copy"));
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    }
+    probe.stop();
+    ASSERT_EQ(CurrentDatabasePath.toStdString(), copy.toStdString());
+    EXPECT_EQ(stored(QStringLiteral("Title")).toString().toStdString(),
+              QStringLiteral("Edited %1").arg(edits).toStdString());
+    EXPECT_EQ(stored(QStringLiteral("Rating")).toInt(), edits - 1); // the last commit went to Other.mmf
+    EXPECT_TRUE(readAfter);
+    ASSERT_EQ(refusedReads.size(), int(readWhileCopied) + int(readAfter));
+    for (const QString& said : refusedReads)
+        EXPECT_TRUE(said.contains(QStringLiteral("database is locked"))) << said.toStdString();
 }
 
 // The Edit Track window keeps a connection to the catalogue while it is

@@ -33,6 +33,10 @@ namespace dao {
 namespace {
 
 constexpr int kCacheSize = 200;
+// How long a statement waits for another connection's lock; and how long an exclusive open waits
+// for another program's: its commit ends within that, a connection it keeps open never does.
+constexpr int kBusyWaitMs = 3000;
+constexpr int kHoldWaitMs = 250;
 // Log pages between automatic checkpoints: the engine's default, and during a long run.
 constexpr int kAutoCheckpointPages = 1000;
 constexpr int kLongRunCheckpointPages = 8192;
@@ -209,6 +213,13 @@ std::shared_ptr<Connection> Connection::open(const QString& name, bool exclusive
     c->exclusive_ = exclusive;
     if (!c->lockFile(exclusive)) throw DaoError::fileInUse(name);
     c->openHandle(password, readOnly);
+    // This layer's lock keeps the process's other opens and the program's other copies off; the
+    // engine's own lock every other program.
+    if (exclusive) {
+        const int rc = c->holdAlone();
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) throw DaoError::fileInUse(name);
+        if (rc != SQLITE_OK) c->fail(rc);
+    }
     if (!c->readOnly_) c->removeStaleCopies();
     registry().insert(path, c);
     return c;
@@ -242,6 +253,25 @@ void Connection::removeStaleCopies() const {
     removeMarkedCopies(fi.absolutePath(), QFile::encodeName(fi.fileName()).toStdString(),
                        [](int, const struct stat& st) { return st.st_size % 512 == 0; });
     removeCompactLeftover(path_);
+}
+
+// The engine's own exclusive lock on the file, kept until the connection closes: a write
+// transaction in the exclusive locking mode takes it. A connection of another program that has
+// read the file keeps a shared lock on it for as long as it stays open (in write-ahead-log mode),
+// in a transaction or not, so the lock is refused while another program has the file open. While
+// it is held no other connection reads or writes the file, and a checkpoint always finishes.
+// The engine's locks are locks of the process (POSIX), which the close of any other handle of the
+// process on the file drops as well: nothing of the process opens the file beside the engine
+// while it is held (readFileBytes, Connection::open's refusal of a second open).
+int Connection::holdAlone() {
+    // A file the system lets the engine read only: no connection of the process writes it.
+    if (sqlite3_db_readonly(db_, "main") == 1) return SQLITE_OK;
+    sqlite3_busy_timeout(db_, kHoldWaitMs);
+    int rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
+    return rc;
 }
 
 void Connection::unlockFile() {
@@ -398,7 +428,7 @@ void Connection::openHandle(const QString& password, bool readOnly) {
                                             "application recognizes, or the file may be corrupt.")
                                  .arg(path_));
     }
-    sqlite3_busy_timeout(db_, 3000);
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
     sqlite3_extended_result_codes(db_, 1);
     if (!readOnly_) {
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
@@ -497,8 +527,31 @@ void Connection::forceClose() {
     registry().remove(path_);
 }
 
-void Connection::checkpoint() {
-    if (db_) sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+int Connection::checkpoint() {
+    if (!db_) return SQLITE_OK;
+    int logFrames = -1, folded = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &folded);
+    if (rc != SQLITE_OK) return rc;
+    // An emptied log counts 0 and 0, a file without one -1 and -1: every frame went into the file.
+    return folded == logFrames ? SQLITE_OK : SQLITE_BUSY;
+}
+
+void Connection::readFileBytes(const std::function<void(const char* data, qint64 size)>& write) {
+    checkOpen();
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        throw DaoError(3043, QStringLiteral("Disk or network error."));
+    constexpr qint64 kBlock = 1 << 20;
+    QByteArray block(static_cast<int>(kBlock), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < size;) {
+        const int n = static_cast<int>(std::min(kBlock, size - offset));
+        if (file->pMethods->xRead(file, block.data(), n, offset) != SQLITE_OK)
+            throw DaoError(3043, QStringLiteral("Disk or network error."));
+        write(block.constData(), n);
+        offset += n;
+    }
 }
 
 void Connection::setAutoCheckpoint(int pages) {
@@ -510,6 +563,8 @@ void Connection::setAutoCheckpoint(int pages) {
 void Connection::applyLongRun(bool on) {
     if (!db_ || readOnly_) return;
     setAutoCheckpoint(on ? kLongRunCheckpointPages : kAutoCheckpointPages);
+    // An exclusive connection keeps the engine's lock it took when opened (holdAlone).
+    if (exclusive_) return;
     sqlite3_exec(db_, on ? "PRAGMA locking_mode=EXCLUSIVE" : "PRAGMA locking_mode=NORMAL", nullptr, nullptr,
                  nullptr);
 }
@@ -1213,6 +1268,7 @@ void Connection::rekey(const QString& newKey) {
         throw DaoError(3043, QStringLiteral("Disk or network error."));
     }
     const QString oldKey = key_;
+    // The copy was read through the engine: what the log still holds is in it, folded or not.
     checkpoint();
     closeHandle(); // the last connection: the engine folds and removes -wal and -shm
     // The lock of the old file is kept until the new one is locked: no other process may open
@@ -1230,6 +1286,13 @@ void Connection::rekey(const QString& newKey) {
         lockFd_ = oldLock;
     }
     openHandle(renamed ? newKey : oldKey, false);
+    // Held alone again. Another program that opened the file in the moment between keeps it: the
+    // connection stays open unheld (the change is made; the caller lets the connection go next).
+    if (holdAlone() != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
+        probe(db_);
+    }
     if (!renamed) throw DaoError(3043, QStringLiteral("Disk or network error."));
 }
 

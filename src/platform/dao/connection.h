@@ -140,7 +140,14 @@ public:
     void detach(Recordset* rs);
     void closeRecordsets();
 
-    void checkpoint();
+    // Folds the log into the file and empties it: SQLITE_OK once the file holds every commit (or
+    // keeps no log), else the engine's code (SQLITE_BUSY while another connection's read still
+    // uses frames of the log).
+    int checkpoint();
+    // The file's bytes as stored (encrypted), read through the engine's own handle and handed to
+    // `write` a block at a time: a second handle of the process on the file would drop the
+    // engine's locks on it when closed (see holdAlone).
+    void readFileBytes(const std::function<void(const char* data, qint64 size)>& write);
     // A long run of small commits (nests); see dao::BeginLongRun.
     void beginLongRun();
     void endLongRun();
@@ -160,6 +167,7 @@ private:
     void closeHandle();
     void clearCache();
     bool lockFile(bool exclusive);
+    int holdAlone();
     void unlockFile();
     void setAutoCheckpoint(int pages);
     void applyLongRun(bool on);

@@ -336,6 +336,13 @@ bool Database::OldCipherPages() const {
     return connection()->oldCipherPages();
 }
 
+void Database::ReadFileBytes(const std::function<void(const char* data, qint64 size)>& write) {
+    auto c = connection();
+    if (!d->exclusive || !c->exclusive())
+        throw DaoError(3621, QStringLiteral("The database must be opened exclusively."));
+    c->readFileBytes(write);
+}
+
 void Database::BeginTrans() {
     connection()->beginTrans();
 }

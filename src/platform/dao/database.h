@@ -63,6 +63,11 @@ public:
     // Whether the file is keyed in the engine's old page form (NewPassword with the same
     // password rewrites it in the present one).
     bool OldCipherPages() const;
+    // The file's bytes as stored, for a copy of a file held exclusively (3621 on a shared open):
+    // read through the engine's own handle, since the close of another handle of the process on
+    // the file would let go of the engine's lock, and handed to `write` a block at a time (on the
+    // thread that calls this). Disk errors are 3043.
+    void ReadFileBytes(const std::function<void(const char* data, qint64 size)>& write);
 
     // Transaction of the connection (nests).
     void BeginTrans();

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -410,7 +411,75 @@ std::shared_ptr<Workspace> DBEngine::CreateWorkspace(const QString&, const QStri
 }
 
 void Checkpoint(const QString& path) {
-    if (auto c = Connection::find(path)) c->checkpoint();
+    const auto c = Connection::find(path);
+    if (!c) return;
+    const int rc = c->checkpoint();
+    if (rc == SQLITE_OK) return;
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) throw DaoError::fileInUse(path);
+    throw c->error(rc);
+}
+
+namespace {
+
+// The engine's lock bytes, as its file format sets them: a connection's shared lock is a read lock
+// on the file's SHARED range, its exclusive lock a write lock there; a connection in
+// write-ahead-log mode keeps a read lock on the log index's DMS byte for as long as it is open.
+constexpr off_t kPendingByte = 0x40000000;
+constexpr off_t kSharedFirst = kPendingByte + 2;
+constexpr off_t kSharedSize = 510;
+constexpr off_t kIndexDmsByte = 128;
+
+// Whether another process holds a lock on the bytes (or the system cannot tell).
+bool lockedByAnother(int fd, off_t start, off_t length) {
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = start;
+    probe.l_len = length;
+    return ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+}
+
+} // namespace
+
+std::unique_ptr<FileHold> FileHold::Take(const QString& path) {
+    std::unique_ptr<FileHold> hold(new FileHold());
+    // A connection of this process: no handle is opened beside it, whose close would drop the
+    // connection's engine locks (they are the process's).
+    if (IsOpen(path)) throw DaoError::fileInUse(path);
+    const QByteArray name = QFile::encodeName(path);
+    bool writable = true;
+    hold->fd_ = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (hold->fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        writable = false;
+        hold->fd_ = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    // Nothing there, a link (what replaces it replaces the link), or a file this user cannot read,
+    // which no connection of the user's opens: nothing to hold.
+    if (hold->fd_ < 0) return hold;
+    struct stat st {};
+    if (::fstat(hold->fd_, &st) != 0 || !S_ISREG(st.st_mode)) return hold;
+    // The program's own lock, then the engine's exclusive lock, taken as the engine takes it; a
+    // file this user may not write is only asked.
+    if (::flock(hold->fd_, LOCK_EX | LOCK_NB) != 0) throw DaoError::fileInUse(path);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kSharedFirst;
+    lock.l_len = kSharedSize;
+    if (writable ? ::fcntl(hold->fd_, F_SETLK, &lock) != 0
+                 : lockedByAnother(hold->fd_, kSharedFirst, kSharedSize))
+        throw DaoError::fileInUse(path);
+    const int index = ::open((name + "-shm").constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (index >= 0) {
+        const bool used = lockedByAnother(index, kIndexDmsByte, 1);
+        ::close(index);
+        if (used) throw DaoError::fileInUse(path);
+    }
+    return hold;
+}
+
+FileHold::~FileHold() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void BeginLongRun(const QString& path) {

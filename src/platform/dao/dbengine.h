@@ -29,8 +29,10 @@ public:
     // ignored. Without a password a protected file fails with 3031. A file that cannot be read
     // or written (no permission 3051, a full disk 3035, an I/O error 3043) fails with its name
     // and the system's reason; 3049 ("may be corrupt") only when its contents are at fault. Exclusive fails
-    // with 3045 while the file is open anywhere (this process, or another one using this layer); a shared
-    // open fails with 3045 while it is open exclusively.
+    // with 3045 while the file is open anywhere (this process, another one using this layer, or any
+    // program whose engine connection has read it, as the engine's own locks show) and holds the
+    // file alone until closed: no other program reads or writes it meanwhile. A shared open fails
+    // with 3045 while it is open exclusively.
     static std::shared_ptr<Database> OpenDatabase(const QString& name, bool exclusive = false,
                                                   bool readOnly = false, const QString& connect = QString());
 
@@ -71,8 +73,26 @@ public:
 };
 
 // Before a catalogue file is copied: writes its write-ahead log into it and empties the log
-// (no-op when the process has it closed).
+// (no-op when the process has it closed). A log that could not be folded in whole fails: 3045
+// naming the file while another connection still reads from the log, else the engine's error.
 void Checkpoint(const QString& path);
+// Holds a file that this process has not opened and is to replace (it may carry another password,
+// so it is never opened with the engine here): as the engine's exclusive lock would, through the
+// engine's lock bytes on it, and this layer's own lock. Take fails with 3045 naming the file while
+// a connection of this process, of another copy of the program or of any other program has it
+// open (a connection that has read it keeps the engine's shared lock until it closes); nothing for
+// a missing file. Until the hold goes no other connection reads or writes the file.
+class FileHold {
+public:
+    static std::unique_ptr<FileHold> Take(const QString& path);
+    ~FileHold();
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+
+private:
+    FileHold() = default;
+    int fd_ = -1;
+};
 // Around a long run of commits on an open catalogue (a scan commits a group of files at a time): in between,
 // the write-ahead log is folded into the file rarely, since each fold syncs the disk twice, and
 // the process keeps the file's locks (another process that has the file open waits until the

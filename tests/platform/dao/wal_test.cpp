@@ -110,4 +110,62 @@ TEST_F(WalTest, ALongRunKeepsTheFileUntilItEnds) {
               21);
 }
 
+// An exclusive open holds the file from every other connection of the engine: refused (3045, naming
+// the file) while one that has read the file is still open, in a transaction or not; once held, no
+// other connection reads the file, a long run on it included, until the exclusive open closes.
+TEST_F(WalTest, AnExclusiveOpenHoldsTheFileFromEveryOtherConnectionUntilItCloses) {
+    db->Close();
+    db.reset();
+    const struct {
+        const char* what;
+        bool inTransaction;
+    } holders[] = {{"open after a read", false}, {"in a read transaction", true}};
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.what);
+        OtherConnection other(path);
+        if (h.inTransaction) {
+            ASSERT_EQ(other.value("BEGIN"), QString());
+        }
+        ASSERT_EQ(other.value("SELECT count(*) FROM MediaFiles"), QStringLiteral("0"));
+        try {
+            dao::DBEngine::OpenDatabase(path, true)->Close();
+            ADD_FAILURE() << "opened exclusively";
+        } catch (const dao::DaoError& e) {
+            EXPECT_EQ(e.number(), 3045);
+            EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
+        }
+    }
+    auto held = dao::DBEngine::OpenDatabase(path, true);
+    held->Execute(QStringLiteral("INSERT INTO MediaFiles (Title) VALUES ('Held')"));
+    dao::BeginLongRun(path);
+    dao::EndLongRun(path);
+    {
+        OtherConnection other(path);
+        EXPECT_EQ(other.value("SELECT count(*) FROM MediaFiles"),
+                  QStringLiteral("error: database is locked"));
+    }
+    held->Close();
+    OtherConnection other(path);
+    EXPECT_EQ(other.value("SELECT count(*) FROM MediaFiles"), QStringLiteral("1"));
+}
+
+// A checkpoint before a copy that another connection's read keeps from folding the log in whole
+// fails, naming the file, where a copy of the file alone would leave out the commits in the log.
+TEST_F(WalTest, ACheckpointThatCannotFoldTheWholeLogInFails) {
+    OtherConnection other(path);
+    ASSERT_EQ(other.value("BEGIN"), QString());
+    ASSERT_EQ(other.value("SELECT count(*) FROM MediaFiles"), QStringLiteral("0"));
+    db->Execute(QStringLiteral("INSERT INTO MediaFiles (Title) VALUES ('In the log')"));
+    try {
+        dao::Checkpoint(path);
+        ADD_FAILURE() << "the checkpoint did not fail";
+    } catch (const dao::DaoError& e) {
+        EXPECT_EQ(e.number(), 3045);
+        EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
+    }
+    ASSERT_EQ(other.value("COMMIT"), QString());
+    dao::Checkpoint(path);
+    EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+}
+
 } // namespace
