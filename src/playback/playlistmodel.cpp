@@ -66,6 +66,26 @@ void PlaylistModel::Remove(int row) {
     endRemoveRows();
 }
 
+void PlaylistModel::RemoveRows(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    beginResetModel();
+    auto gone = rows.begin();
+    size_t kept = size_t(rows.front());
+    for (size_t row = kept; row < entries_.size(); ++row) {
+        if (gone != rows.end() && size_t(*gone) == row) {
+            ++gone;
+            continue;
+        }
+        entries_[kept++] = entries_[row];
+    }
+    entries_.resize(kept);
+    if (entries_.capacity() / 2 > entries_.size()) entries_.shrink_to_fit();
+    // The entries left keep their texts (the unread ones read them later); a list left empty lets
+    // them go, as Clear does.
+    if (entries_.empty()) texts_ = new PlaylistTexts;
+    endResetModel();
+}
+
 void PlaylistModel::Clear() {
     beginResetModel();
     entries_ = {};

@@ -41,6 +41,9 @@ public:
     // Appends an entry for the track with these texts.
     void Append(qint32 id, QByteArrayView title, QByteArrayView artist, QByteArrayView length);
     void Remove(int row);
+    // Removes these rows (ascending, each one there) in one reset: each later entry moves once,
+    // however many rows go, and the views lay out once.
+    void RemoveRows(const std::vector<int>& rows);
     void Clear();
 
     int Count() const { return int(entries_.size()); }
