@@ -330,7 +330,9 @@ void PlaybackCommands::deletetrack_Click() {
 
 void PlaybackCommands::TracksDeleted(const std::vector<qint32>& ids) {
     if (ids.empty() || entryCount() < 1) return;
-    const std::unordered_set<qint32> gone(ids.begin(), ids.end());
+    std::unordered_set<qint32> gone;
+    gone.reserve(ids.size());
+    gone.insert(ids.begin(), ids.end());
     const auto rowsOf = [&gone](const PlaylistModel& model) {
         std::vector<int> rows;
         for (int row = 0; row < model.Count(); ++row)
