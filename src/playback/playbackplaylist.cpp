@@ -96,10 +96,12 @@ int rowTakingOver(const std::vector<int>& removed, int count, int row) {
     return previous > 0 ? previous - 1 - int(before - removed.begin()) : -1;
 }
 
-// Removes the rows (ascending) of the view's model in one reset, which leaves the view as
-// removals row by row would: the current entry stays current, or the entry that takes over is
-// current and chosen; what was chosen and stays is chosen; the entry at the top of a shown view
-// stays there (or the next that stays), the current one in view.
+// Removes the rows (ascending) of the view's model in one pass, leaving the view as removals row
+// by row would: the current entry stays current, or the entry that takes over is current and
+// chosen; what was chosen and stays is chosen. Neighbouring rows go in one removal, which the
+// view follows itself (a deletion of one track, Empty Database); others in one reset, after which
+// these are put back. The entry at the top of a shown view stays there (or the next that stays),
+// and an entry that took over is in view.
 void removeRows(QAbstractItemView& view, PlaylistModel& model, const std::vector<int>& removed) {
     if (removed.empty()) return;
     const int count = model.Count();
@@ -107,29 +109,34 @@ void removeRows(QAbstractItemView& view, PlaylistModel& model, const std::vector
     const QModelIndex current = view.currentIndex();
     const QModelIndexList chosen = selection->selectedIndexes();
     const int top = view.isVisible() ? view.indexAt(QPoint(0, 0)).row() : -1;
-    model.RemoveRows(removed);
     const int stays = current.isValid() ? rowAfterRemoval(removed, current.row()) : -1;
     const bool moved = current.isValid() && stays < 0;
-    if (moved) {
-        const int row = rowTakingOver(removed, count, current.row());
-        // Made current as the view makes it, which chooses it alone.
-        if (row >= 0) view.setCurrentIndex(model.index(row, current.column()));
+    if (removed.back() - removed.front() + 1 == int(removed.size())) {
+        model.Remove(removed.front(), int(removed.size()));
     } else {
-        QItemSelection kept;
-        for (const QModelIndex& index : chosen) {
-            const int row = rowAfterRemoval(removed, index.row());
-            if (row >= 0) kept.select(model.index(row, index.column()), model.index(row, index.column()));
+        model.RemoveRows(removed);
+        if (moved) {
+            const int row = rowTakingOver(removed, count, current.row());
+            // Made current as the view makes it, which chooses it alone.
+            if (row >= 0) view.setCurrentIndex(model.index(row, current.column()));
+        } else {
+            QItemSelection kept;
+            for (const QModelIndex& index : chosen) {
+                const int row = rowAfterRemoval(removed, index.row());
+                if (row >= 0) kept.select(model.index(row, index.column()), model.index(row, index.column()));
+            }
+            selection->select(kept, QItemSelectionModel::Select);
+            if (stays >= 0)
+                selection->setCurrentIndex(model.index(stays, current.column()),
+                                           QItemSelectionModel::NoUpdate);
         }
-        selection->select(kept, QItemSelectionModel::Select);
-        if (stays >= 0)
-            selection->setCurrentIndex(model.index(stays, current.column()), QItemSelectionModel::NoUpdate);
     }
     if (top >= 0) {
         const int row = rowAfterRemoval(removed, top);
         const int shown = row >= 0 ? row : rowTakingOver(removed, count, top);
         if (shown >= 0) view.scrollTo(model.index(shown, 0), QAbstractItemView::PositionAtTop);
     }
-    if (moved && view.currentIndex().isValid()) view.scrollTo(view.currentIndex());
+    if (moved && top >= 0 && view.currentIndex().isValid()) view.scrollTo(view.currentIndex());
 }
 
 } // namespace

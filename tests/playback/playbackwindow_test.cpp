@@ -994,6 +994,7 @@ TEST_F(PlaybackWindow, TickedTracksLeaveTheListInOnePassWhereverTheyLie) {
         {"every tenth", {0, 10, 20}, 15, -1, 15, 16},
         {"every tenth, the playing entry among them", {0, 10, 20}, 10, -1, 11, 11},
         {"every tenth, the playing entry among them, another current", {0, 10, 20}, 20, 5, 5, 21},
+        {"every tenth to the end, the current entry the last", {9, 19, 29}, 12, 29, 28, 13},
         {"a run at the start, the current entry in it", range(0, 4), 12, 3, 5, 13},
         {"a run at the end, the current entry the last", range(25, 29), 12, 29, 24, 13},
         {"a run at the end, the playing entry the last", range(25, 29), 29, -1, 24, 0},
