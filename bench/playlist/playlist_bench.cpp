@@ -12,6 +12,10 @@
 //     every path key in one IN list;
 //   - scrolling the million-entry panel: jumps to rows all over the list, each timed until the
 //     panel has drawn the rows it then shows (worst and median);
+//   - the tracks of the loaded list deleted, an entry in its middle current: every track (what
+//     Empty Database hands over) and every tenth entry's track (ticked tracks deleted), each
+//     through TracksDeleted as the main window calls it and timed until the panel has laid out
+//     and drawn the list left, against the load of the same list in the same child;
 //   - hostile files on a catalogue of 1,000 tracks: a 200 MB .m3u of blank lines, a 200 MB
 //     .dat of lines that name no catalogued track, an .m3u of 64 lines of 1 MB, and .m3u files of
 //     lines short enough to be paths that name no track: 50 MB of random bytes, 200 MB and 1 GB of
@@ -30,8 +34,10 @@
 //   playlist_bench ... --catalogue FILE            (builds the catalogue in FILE once and
 //                                                   reuses it afterwards)
 //   playlist_bench --hostile                       (the hostile files alone)
+//   playlist_bench --removal [tracks]              (the deletions alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 3).
-//   playlist_bench --child dat|m3u|scroll CATALOGUE FILE  (the child: loads and prints its figures)
+//   playlist_bench --child dat|m3u|scroll|remove-all|remove-tenth CATALOGUE FILE
+//                                                  (the child: loads and prints its figures)
 
 #include "benchchild.h"
 #include "benchplaybackhost.h"
@@ -221,6 +227,33 @@ std::pair<double, double> scrollFigures(PlaylistView* view) {
     return {times.empty() ? 0 : times.back(), times.empty() ? 0 : times[times.size() / 2]};
 }
 
+// The loaded list's tracks deleted as the main window hands them over, its middle entry current:
+// every one, or every tenth entry's; timed until the panel has laid out and drawn what is left.
+double removalSeconds(PlaybackControls& c, PlaybackCommands& commands, QWidget& window, const QString& kind) {
+    const PlaylistModel& model = c.ListView1->Model();
+    const int middle = model.Count() / 2;
+    c.ListView1->setCurrentRow(middle);
+    c.ListView1->scrollTo(c.ListView1->currentIndex(), QAbstractItemView::PositionAtCenter);
+    c.List1->setCurrentRow(middle);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    window.grab();
+    const int step = kind == QLatin1String("remove-all") ? 1 : 10;
+    std::vector<qint32> ids;
+    for (int row = 0; row < model.Count(); row += step)
+        ids.push_back(model.Id(row));
+    // Empty Database hands over the catalogue's IDs in order; a deletion the ticked ones.
+    std::sort(ids.begin(), ids.end());
+    QElapsedTimer clock;
+    clock.start();
+    commands.TracksDeleted(ids);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QPixmap drawn = window.grab();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    return drawn.isNull() ? -1 : seconds;
+}
+
 int child(const QString& kind, const QString& catalogue, const QString& file) {
     // The play-list panel as the main window places it, shown.
     QWidget window;
@@ -264,9 +297,11 @@ int child(const QString& kind, const QString& catalogue, const QString& file) {
     const double seconds = clock.nsecsElapsed() / 1e9;
     std::pair<double, double> scroll{0, 0};
     if (kind == QLatin1String("scroll")) scroll = scrollFigures(c.ListView1);
-    std::printf("%.3f %.1f %d %.1f %lld %.1f %.1f\n", seconds, peakMegabytes(),
-                drawn.isNull() ? -1 : c.ListView1->count(), before, progress.shownAt, scroll.first,
-                scroll.second);
+    const int entries = drawn.isNull() ? -1 : c.ListView1->count();
+    double removal = -1;
+    if (kind.startsWith(QLatin1String("remove-"))) removal = removalSeconds(c, commands, window, kind);
+    std::printf("%.3f %.1f %d %.1f %lld %.1f %.1f %.3f %d\n", seconds, peakMegabytes(), entries, before,
+                progress.shownAt, scroll.first, scroll.second, removal, c.ListView1->count());
     std::fflush(stdout);
     host.close();
     return 0;
@@ -280,6 +315,8 @@ struct Load {
     qint64 progressShownMs = -1;
     double worstScrollMs = 0;
     double medianScrollMs = 0;
+    double removalSeconds = -1; // the deletion after the load, when the child made one
+    int entriesLeft = -1;       // and the entries it left
 };
 
 Load runChild(const QString& kind, const QString& catalogue, const QString& file) {
@@ -295,6 +332,8 @@ Load runChild(const QString& kind, const QString& catalogue, const QString& file
     load.progressShownMs = figures.value(4).toLongLong();
     load.worstScrollMs = figures.value(5).toDouble();
     load.medianScrollMs = figures.value(6).toDouble();
+    load.removalSeconds = figures.value(7).toDouble();
+    load.entriesLeft = figures.value(8).toInt();
     return load;
 }
 
@@ -433,6 +472,39 @@ double startProgram(const QString& root) {
     return seconds;
 }
 
+QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// The deletions of the list's tracks, each against the load of the same list in the same child
+// (the best of the runs of each); true when each left the entries it should.
+bool removals(const QString& catalogue, const QString& dat) {
+    bool ok = true;
+    for (const char* kind : {"remove-all", "remove-tenth"}) {
+        Load best;
+        for (int run = 0; run < kRuns; ++run) {
+            const Load l = runChild(QString::fromLatin1(kind), catalogue, dat);
+            if (l.removalSeconds >= 0 && (best.removalSeconds < 0 || l.removalSeconds < best.removalSeconds))
+                best = l;
+        }
+        const bool all = qstrcmp(kind, "remove-all") == 0;
+        const int left = all ? 0 : best.entries - (best.entries + 9) / 10;
+        const bool done = best.removalSeconds >= 0 && best.entriesLeft == left;
+        ok = ok && done;
+        std::printf(
+            "deleting %s of the %d entries' tracks (the middle entry current, panel shown): %.3f s to "
+            "the panel drawn, %d entries left; the load of the same list: %.3f s; ratio %.2f "
+            "(load average %s)%s\n",
+            all ? "every one" : "every tenth", best.entries, best.removalSeconds, best.entriesLeft,
+            best.seconds, best.seconds > 0 ? best.removalSeconds / best.seconds : 0.0,
+            qPrintable(loadAverage()), done ? "" : " NOT done");
+        std::fflush(stdout);
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -470,6 +542,7 @@ int main(int argc, char** argv) {
         std::printf("hostile files: %s\n", hostile == 1 ? "met" : "NOT met");
         return hostile == 1 ? 0 : 2;
     }
+    const bool removalOnly = args.removeAll(QStringLiteral("--removal")) > 0;
     const int tracks = args.size() > 0 ? args[0].toInt() : 1000000;
     const int lines = args.size() > 1 ? args[1].toInt() : 100000;
     QTemporaryDir dir;
@@ -510,6 +583,7 @@ int main(int argc, char** argv) {
     const QString m3u = dir.filePath(QStringLiteral("list.m3u"));
     WriteTextLines(m3u, m3uLines);
     m3uLines.clear();
+    if (removalOnly) return removals(catalogue, dat) ? 0 : 2;
 
     struct Measure {
         const char* name;
@@ -545,6 +619,7 @@ int main(int argc, char** argv) {
     std::printf(
         "scrolling the %d-entry panel (100 jumps and pages, best run): worst %.1f ms, median %.1f ms\n",
         d.load.entries, d.load.worstScrollMs, d.load.medianScrollMs);
+    const bool removalsOk = removals(catalogue, d.file);
 
     const int hostile = hostileFiles(dir.path());
     if (hostile < 0) return 1;
@@ -574,12 +649,13 @@ int main(int argc, char** argv) {
     const bool m3uOk = m.load.seconds >= 0 && m.load.seconds <= 2 * m.query;
     const bool scrollOk = d.load.worstScrollMs <= 100;
     std::printf("targets: .dat load <= 2x query and peak < 300 MB: %s; .m3u load <= 2x query: %s; scroll "
-                "within 100 ms: %s; hostile files: %s; start with the list <= 1 s more: %s\n",
+                "within 100 ms: %s; hostile files: %s; start with the list <= 1 s more: %s; deletions "
+                "done: %s\n",
                 datOk ? "met" : "NOT met", m3uOk ? "met" : "NOT met", scrollOk ? "met" : "NOT met",
-                hostileOk ? "met" : "NOT met", startOk ? "met" : "NOT met");
+                hostileOk ? "met" : "NOT met", startOk ? "met" : "NOT met", removalsOk ? "met" : "NOT met");
     std::printf("dat_ratio=%.2f dat_peak_mb=%.0f m3u_ratio=%.2f scroll_worst_ms=%.1f start_with_s=%.2f "
                 "start_without_s=%.2f\n",
                 d.load.seconds / d.query, d.load.peak, m.load.seconds / m.query, d.load.worstScrollMs, with,
                 without);
-    return datOk && m3uOk && scrollOk && hostileOk && startOk ? 0 : 2;
+    return datOk && m3uOk && scrollOk && hostileOk && startOk && removalsOk ? 0 : 2;
 }

@@ -98,8 +98,9 @@ public:
     void OpenPlaylist_general();
     void SavePlaylistAsM3u();
     void deletetrack_Click();
-    // The tracks went from the catalogue: their entries leave the list as a removal by hand
-    // does, the playing position following (the next start would drop them anyway).
+    // The tracks went from the catalogue: their entries leave the list in one pass, which leaves
+    // it, the views and the playing position as removals by hand would (the next start would drop
+    // them anyway).
     void TracksDeleted(const std::vector<qint32>& ids);
     void Newpl_Click();
     void ListView1_Click();

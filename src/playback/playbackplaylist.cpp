@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <unordered_map>
 #include <unordered_set>
@@ -65,6 +66,78 @@ private:
     double share_ = 0;
     std::optional<ProgressRun> run_;
 };
+
+// Where a row of the list before the removal of `removed` (ascending) stands after it, or -1 when
+// it went.
+int rowAfterRemoval(const std::vector<int>& removed, int row) {
+    const auto at = std::lower_bound(removed.begin(), removed.end(), row);
+    return at != removed.end() && *at == row ? -1 : row - int(at - removed.begin());
+}
+
+// The entry a view's current row goes to when that row's entry is removed, in the list after the
+// removal: the next entry that stays, else the one before it, else none (-1); as a
+// single-selection view moves it at each row's removal.
+int rowTakingOver(const std::vector<int>& removed, int count, int row) {
+    const auto at = std::lower_bound(removed.begin(), removed.end(), row);
+    auto after = at;
+    int next = row;
+    while (after != removed.end() && *after == next) {
+        ++after;
+        ++next;
+    }
+    if (next < count) return next - int(after - removed.begin());
+    auto before = at;
+    int previous = row;
+    while (before != removed.begin() && *(before - 1) == previous - 1) {
+        --before;
+        --previous;
+    }
+    // `previous` is the first row of the run that holds `row`: the one before it stays.
+    return previous > 0 ? previous - 1 - int(before - removed.begin()) : -1;
+}
+
+// Removes the rows (ascending) of the view's model in one pass, leaving the view as removals row
+// by row would: the current entry stays current, or the entry that takes over is current and
+// chosen; what was chosen and stays is chosen. Neighbouring rows go in one removal, which the
+// view follows itself (a deletion of one track, Empty Database); others in one reset, after which
+// these are put back. The entry at the top of a shown view stays there (or the next that stays),
+// and an entry that took over is in view.
+void removeRows(QAbstractItemView& view, PlaylistModel& model, const std::vector<int>& removed) {
+    if (removed.empty()) return;
+    const int count = model.Count();
+    QItemSelectionModel* selection = view.selectionModel();
+    const QModelIndex current = view.currentIndex();
+    const QModelIndexList chosen = selection->selectedIndexes();
+    const int top = view.isVisible() ? view.indexAt(QPoint(0, 0)).row() : -1;
+    const int stays = current.isValid() ? rowAfterRemoval(removed, current.row()) : -1;
+    const bool moved = current.isValid() && stays < 0;
+    if (removed.back() - removed.front() + 1 == int(removed.size())) {
+        model.Remove(removed.front(), int(removed.size()));
+    } else {
+        model.RemoveRows(removed);
+        if (moved) {
+            const int row = rowTakingOver(removed, count, current.row());
+            // Made current as the view makes it, which chooses it alone.
+            if (row >= 0) view.setCurrentIndex(model.index(row, current.column()));
+        } else {
+            QItemSelection kept;
+            for (const QModelIndex& index : chosen) {
+                const int row = rowAfterRemoval(removed, index.row());
+                if (row >= 0) kept.select(model.index(row, index.column()), model.index(row, index.column()));
+            }
+            selection->select(kept, QItemSelectionModel::Select);
+            if (stays >= 0)
+                selection->setCurrentIndex(model.index(stays, current.column()),
+                                           QItemSelectionModel::NoUpdate);
+        }
+    }
+    if (top >= 0) {
+        const int row = rowAfterRemoval(removed, top);
+        const int shown = row >= 0 ? row : rowTakingOver(removed, count, top);
+        if (shown >= 0) view.scrollTo(model.index(shown, 0), QAbstractItemView::PositionAtTop);
+    }
+    if (moved && top >= 0 && view.currentIndex().isValid()) view.scrollTo(view.currentIndex());
+}
 
 } // namespace
 
@@ -264,17 +337,21 @@ void PlaybackCommands::deletetrack_Click() {
 
 void PlaybackCommands::TracksDeleted(const std::vector<qint32>& ids) {
     if (ids.empty() || entryCount() < 1) return;
-    const std::unordered_set<qint32> gone(ids.begin(), ids.end());
-    // From the end, so each removal's index is the entry's place when it goes.
-    PlaylistModel& positions = controls_.List1->Model();
-    for (int row = positions.Count() - 1; row >= 0; --row)
-        if (gone.count(positions.Id(row))) positions.Remove(row);
-    PlaylistModel& entries = controls_.ListView1->Model();
-    for (int row = entries.Count() - 1; row >= 0; --row) {
-        if (!gone.count(entries.Id(row))) continue;
-        entries.Remove(row);
-        entryRemoved(row + 1);
-    }
+    std::unordered_set<qint32> gone;
+    gone.reserve(ids.size());
+    gone.insert(ids.begin(), ids.end());
+    const auto rowsOf = [&gone](const PlaylistModel& model) {
+        std::vector<int> rows;
+        for (int row = 0; row < model.Count(); ++row)
+            if (gone.count(model.Id(row))) rows.push_back(row);
+        return rows;
+    };
+    removeRows(*controls_.List1, controls_.List1->Model(), rowsOf(controls_.List1->Model()));
+    const std::vector<int> removed = rowsOf(controls_.ListView1->Model());
+    removeRows(*controls_.ListView1, controls_.ListView1->Model(), removed);
+    // The playing position follows them as it follows removals by hand, from the last.
+    for (auto row = removed.rbegin(); row != removed.rend(); ++row)
+        entryRemoved(*row + 1);
 }
 
 void PlaybackCommands::entryRemoved(int index) {

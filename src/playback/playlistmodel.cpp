@@ -59,11 +59,37 @@ void PlaylistModel::Append(qint32 id, QByteArrayView title, QByteArrayView artis
     endInsertRows();
 }
 
-void PlaylistModel::Remove(int row) {
-    if (row < 0 || row >= Count()) return;
-    beginRemoveRows(QModelIndex(), row, row);
-    entries_.erase(entries_.begin() + row);
+void PlaylistModel::Remove(int row, int count) {
+    if (row < 0 || count < 1 || count > Count() - row) return;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    entries_.erase(entries_.begin() + row, entries_.begin() + row + count);
+    dropTextsIfEmpty();
     endRemoveRows();
+}
+
+void PlaylistModel::RemoveRows(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    beginResetModel();
+    auto gone = rows.begin();
+    size_t kept = size_t(rows.front());
+    for (size_t row = kept; row < entries_.size(); ++row) {
+        if (gone != rows.end() && size_t(*gone) == row) {
+            ++gone;
+            continue;
+        }
+        entries_[kept++] = entries_[row];
+    }
+    entries_.resize(kept);
+    if (entries_.capacity() / 2 > entries_.size()) entries_.shrink_to_fit();
+    // The entries left keep their texts (the unread ones read them later).
+    dropTextsIfEmpty();
+    endResetModel();
+}
+
+void PlaylistModel::dropTextsIfEmpty() {
+    if (!entries_.empty()) return;
+    entries_ = {};
+    texts_ = new PlaylistTexts;
 }
 
 void PlaylistModel::Clear() {

@@ -40,7 +40,11 @@ public:
     void SetEntries(const QExplicitlySharedDataPointer<PlaylistTexts>& texts, std::vector<Entry> entries);
     // Appends an entry for the track with these texts.
     void Append(qint32 id, QByteArrayView title, QByteArrayView artist, QByteArrayView length);
-    void Remove(int row);
+    // Removes `count` neighbouring rows from `row` in one removal, which the views follow.
+    void Remove(int row, int count = 1);
+    // Removes these rows (ascending, each one there) in one reset: each later entry moves once,
+    // however many rows go, and the views lay out once.
+    void RemoveRows(const std::vector<int>& rows);
     void Clear();
 
     int Count() const { return int(entries_.size()); }
@@ -50,6 +54,8 @@ public:
     QString Text(int row, int column) const;
 
 private:
+    // A list left empty lets its texts go, as Clear does.
+    void dropTextsIfEmpty();
     // The row's index in the texts, reading the texts of the unread rows around it first.
     quint32 textIndex(int row) const;
 

@@ -1064,4 +1064,166 @@ TEST_F(PlaybackWindow, DeletingTracksFromTheCatalogueTakesTheirEntriesOutOfThePl
     mci::SetBackend(nullptr);
 }
 
+// The entries of the list in order, and the hidden position list's.
+QList<qint32> entryIds(const PlaylistModel& model) {
+    QList<qint32> ids;
+    for (int row = 0; row < model.Count(); ++row)
+        ids << model.Id(row);
+    return ids;
+}
+
+// Counts the passes a removal makes over a model: one per removal signal or reset.
+struct RemovalPasses {
+    explicit RemovalPasses(const PlaylistModel& model)
+        : removed(&model, &QAbstractItemModel::rowsRemoved), reset(&model, &QAbstractItemModel::modelReset) {}
+    int count() const { return int(removed.count() + reset.count()); }
+    QSignalSpy removed, reset;
+};
+
+// Edit > Delete Track(s) > Yes on many ticked tracks of a long list: their entries leave the list
+// and its hidden twin in one pass each, not one a row; the rest keep their order, the current
+// entry stays current or, when it went, the next entry that stays (else the one before) is current
+// and chosen, as a removal by hand leaves it; the entry due next is the one a removal by hand
+// would leave due.
+TEST_F(PlaybackWindow, TickedTracksLeaveTheListInOnePassWhereverTheyLie) {
+    mci::RecordingBackend* device = fakeDevice();
+    answerYes();
+    repeatOn();
+    constexpr int kEntries = 30;
+    const auto range = [](int first, int last) {
+        std::vector<int> rows;
+        for (int row = first; row <= last; ++row)
+            rows.push_back(row);
+        return rows;
+    };
+    const struct {
+        const char* what;
+        std::vector<int> gone; // entries, from 0
+        int playing;
+        int clicked;      // the entry the user then clicks; -1: the playing one stays current
+        int currentAfter; // -1: no entry is current
+        int next;         // the entry played when the playing one ends; -1: none is left
+    } cases[] = {
+        {"every tenth", {0, 10, 20}, 15, -1, 15, 16},
+        {"every tenth, the playing entry among them", {0, 10, 20}, 10, -1, 11, 11},
+        {"every tenth, the playing entry among them, another current", {0, 10, 20}, 20, 5, 5, 21},
+        {"every tenth to the end, the current entry the last", {9, 19, 29}, 12, 29, 28, 13},
+        {"a run at the start, the current entry in it", range(0, 4), 12, 3, 5, 13},
+        {"a run at the end, the current entry the last", range(25, 29), 12, 29, 24, 13},
+        {"a run at the end, the playing entry the last", range(25, 29), 29, -1, 24, 0},
+        {"a single entry, the playing one", {7}, 7, -1, 8, 8},
+        {"every entry", range(0, kEntries - 1), 15, -1, -1, -1},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->stop_menu_Click();
+        QTest::mouseClick(control<QLabel>("Newpl"), Qt::LeftButton);
+        db->Execute(QStringLiteral("DELETE FROM [MediaFiles]"));
+        const QString folder = songs_.filePath(QStringLiteral("tickedround%1").arg(++round));
+        std::vector<Track> tracks;
+        for (int entry = 0; entry < kEntries; ++entry)
+            tracks.push_back(Track{QStringLiteral("T%1").arg(entry, 2, 10, QLatin1Char('0')), "Tone"});
+        const auto ids = listOf(device, folder, tracks);
+        ASSERT_EQ(playlist()->count(), kEntries);
+        const auto file = [&](int entry) { return folder + QStringLiteral("/%1.mp3").arg(entry); };
+        grid()->setSelectedRow(c.playing + 1);
+        form->play_menu_Click();
+        ASSERT_TRUE(lastOpened(device).contains(file(c.playing)));
+        ASSERT_TRUE(playing()) << status().toStdString();
+        if (c.clicked >= 0) clickEntry(c.clicked);
+        auto* hidden = control<PlaylistPositionList>("List1");
+        ASSERT_EQ(playlist()->currentRow(), c.clicked >= 0 ? c.clicked : c.playing);
+        ASSERT_EQ(hidden->currentRow(), playlist()->currentRow());
+
+        messages.clear();
+        for (const int entry : c.gone)
+            list().TickGridRow(entry + 1);
+        const RemovalPasses shown(playlist()->Model()), positions(hidden->Model());
+        QAction* command = form->MenuAction(QStringLiteral("del_track"));
+        ASSERT_TRUE(command);
+        command->trigger();
+        ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString(); // the question, answered Yes
+        for (const int entry : c.gone)
+            ASSERT_TRUE(
+                db->OpenRecordset(
+                      QStringLiteral("SELECT [ID] FROM [MediaFiles] WHERE [ID] = %1").arg(ids[size_t(entry)]))
+                    ->Eof());
+
+        EXPECT_EQ(shown.count(), 1);
+        EXPECT_EQ(positions.count(), 1);
+        // The others kept in order, each with its own texts.
+        QList<qint32> kept;
+        QStringList titles, lines;
+        for (int entry = 0; entry < kEntries; ++entry) {
+            if (std::find(c.gone.begin(), c.gone.end(), entry) != c.gone.end()) continue;
+            kept << ids[size_t(entry)];
+            titles << tracks[size_t(entry)].title;
+            lines << tracks[size_t(entry)].title + QStringLiteral(" - Tone");
+        }
+        EXPECT_EQ(entryIds(playlist()->Model()), kept);
+        EXPECT_EQ(entryIds(hidden->Model()), kept);
+        QStringList shownTitles, shownLines;
+        for (int row = 0; row < playlist()->count(); ++row)
+            shownTitles << playlist()->Model().Text(row, 0);
+        for (int row = 0; row < hidden->count(); ++row)
+            shownLines << hidden->LineText(row);
+        EXPECT_EQ(shownTitles, titles);
+        EXPECT_EQ(shownLines, lines);
+        const qint32 current = c.currentAfter >= 0 ? ids[size_t(c.currentAfter)] : 0;
+        EXPECT_EQ(playlist()->Model().Id(playlist()->currentRow()), current);
+        EXPECT_EQ(hidden->Model().Id(hidden->currentRow()), current);
+        if (current != 0) {
+            EXPECT_TRUE(playlist()->isCurrentRowSelected());
+            // In view, as the user left it or as Qt's removal scrolls to the entry that took over.
+            const QRect shownAt = playlist()->visualRect(playlist()->currentIndex());
+            EXPECT_TRUE(playlist()->viewport()->rect().intersects(shownAt));
+        }
+
+        if (c.next >= 0) {
+            const int opened = opens(device);
+            ends(device, file(c.playing));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
+            EXPECT_TRUE(lastOpened(device).contains(file(c.next))) << lastOpened(device).toStdString();
+        }
+        form->stop_menu_Click();
+    }
+    mci::SetBackend(nullptr);
+}
+
+// Database > Empty Database > Yes with a list of every track, an entry in its middle current: the
+// list and its hidden twin are left empty in one pass each.
+TEST_F(PlaybackWindow, EmptyDatabaseEmptiesThePlayListInOnePass) {
+    answerYes();
+    std::vector<Track> tracks;
+    for (int entry = 0; entry < 12; ++entry)
+        tracks.push_back(Track{QStringLiteral("T%1").arg(entry, 2, 10, QLatin1Char('0')), "Tone"});
+    add(tracks);
+    fill(QString());
+    for (int row = 1; row <= 12; ++row) {
+        grid()->setSelectedRow(row);
+        form->addtoplaylist_menu_Click();
+    }
+    ASSERT_EQ(playlist()->count(), 12);
+    clickEntry(6);
+    auto* hidden = control<PlaylistPositionList>("List1");
+    ASSERT_EQ(hidden->currentRow(), 6);
+
+    messages.clear();
+    const RemovalPasses shown(playlist()->Model()), positions(hidden->Model());
+    QAction* command = form->MenuAction(QStringLiteral("empty_database"));
+    ASSERT_TRUE(command);
+    command->trigger();
+    // However the command runs, it is over when it says so.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return messages.filter(QStringLiteral("Completed successfully.")).size() == 1; }, 60000))
+        << messages.join('\n').toStdString();
+    EXPECT_EQ(playlist()->count(), 0);
+    EXPECT_EQ(hidden->count(), 0);
+    EXPECT_EQ(playlist()->currentRow(), -1);
+    EXPECT_EQ(hidden->currentRow(), -1);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(positions.count(), 1);
+}
+
 } // namespace
