@@ -1031,10 +1031,12 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
         std::function<bool(const QString&)> shows; // what the window shows
     } cases[] = {
         // The folder dialog's drives: "/", the disk, and any the machine has besides; never the share.
+        // A click on the disk's node takes the tree back home.
         {"copy", 3,
-         [&](const QString& drives) {
-             const QStringList list = drives.split(QLatin1Char('|'));
-             return list.contains(QStringLiteral("/")) && list.contains(disk) && !list.contains(share);
+         [&](const QString& shown) {
+             const QStringList list = shown.section(QStringLiteral(" then "), 0, 0).split(QLatin1Char('|'));
+             return list.contains(QStringLiteral("/")) && list.contains(disk) && !list.contains(share) &&
+                    shown.section(QStringLiteral(" then "), 1) == QDir::homePath();
          }},
         {"add", 1, [](const QString& name) { return name == QLatin1String("Form2"); }},
     };
@@ -1043,7 +1045,8 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
         QProcess mounts;
         start(mounts, QStringLiteral(CANTORRA_SILENTMOUNT_EXE), w.env(QStringLiteral("probe")),
               {share, QStringLiteral("fileserver:/music"), disk, QStringLiteral("/dev/cantorra-silent"),
-               QStringLiteral("--"), QStringLiteral(CANTORRA_SILENTMOUNT_PROBE_EXE), QLatin1String(c.step)});
+               QStringLiteral("--"), QStringLiteral(CANTORRA_SILENTMOUNT_PROBE_EXE), QLatin1String(c.step),
+               disk});
         qint64 probe = 0;
         // Whatever happens, nothing is left behind: the mounts go with their server, the probe with it.
         const auto cleanUp = qScopeGuard([&] {

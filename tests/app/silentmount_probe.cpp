@@ -1,6 +1,7 @@
 // The real program with mounts about whose server went silent (run under silentmount): once
 // started it lists the catalogue's tracks and ticks them, and takes Edit › Copy File(s) To
-// Folder... from the menu three times ("copy") or the toolbar's Add, Add Music Files, once
+// Folder... from the menu three times ("copy", clicking in the folder dialog the drive its next
+// argument names) or the toolbar's Add, Add Music Files, once
 // ("add"), closing the window each time it shows, while a thread of its own counts the turns of the window's
 // event loop in slices (LoopTurns). It prints on standard output "pid N" first, then "shown <step>: <what the
 // window shows>" when its window showed (the folder dialog's drives, Add Music Files' name),
@@ -8,6 +9,7 @@
 // (-1 where the kernel does not say), and "waiting" at the end; then it runs until it is ended. A
 // loop stuck for good ends it with 6.
 #include "appmain.h"
+#include "foldertree/rozadviewfolder.h"
 #include "loopturns.h"
 #include "mainwindow.h"
 #include "toolbar/mctoolbar.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <unistd.h>
 
 namespace {
@@ -77,9 +80,10 @@ void step(LoopTurns& turns, const char* what, int times, const std::function<QSt
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString click = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     say(QStringLiteral("pid %1").arg(::getpid()));
-    return CantorraMain(app, [what](Form1& form) {
-        QTimer::singleShot(0, &form, [&form, what] {
+    return CantorraMain(app, [what, click](Form1& form) {
+        QTimer::singleShot(0, &form, [&form, what, click] {
             // Left to the process's end, which ends its thread.
             LoopTurns& turns = *new LoopTurns;
             TrackListPane& list = *form.findChild<TrackListPane*>();
@@ -90,12 +94,28 @@ int main(int argc, char** argv) {
             if (what == QLatin1String("copy")) {
                 step(
                     turns, "copy", 3,
-                    [](QWidget* modal) {
+                    [click](QWidget* modal) {
                         auto* dialog = qobject_cast<dialogfrm*>(modal);
+                        if (!dialog) return QString();
                         QStringList drives;
-                        for (int i = 0; dialog && i < dialog->Drive1->count(); ++i)
+                        for (int i = 0; i < dialog->Drive1->count(); ++i)
                             drives << dialog->Drive1->itemText(i);
-                        return drives.join(QLatin1Char('|'));
+                        // A click on the node of the drive named, and the folder the tree then selects.
+                        QTreeWidget* tree = dialog->FolderTreeview1->TreeView1;
+                        QTreeWidgetItem* computer = tree->topLevelItem(0)->child(0);
+                        const int drive = int(dialog->FolderTreeview1->DriveFolders().indexOf(click));
+                        if (drive < 0) return drives.join(QLatin1Char('|'));
+                        tree->scrollToItem(computer->child(drive));
+                        const QRect at = tree->visualItemRect(computer->child(drive));
+                        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
+                        const bool home = QTest::qWaitFor(
+                            [dialog] {
+                                return dialog->FolderTreeview1->SelectedFolder() == QDir::homePath();
+                            },
+                            10000);
+                        return drives.join(QLatin1Char('|')) +
+                               (home ? QStringLiteral(" then ") : QStringLiteral(" stayed ")) +
+                               dialog->FolderTreeview1->SelectedFolder();
                     },
                     [&form] { form.findChild<QAction*>(QStringLiteral("copy_file_to_menu"))->trigger(); });
             } else if (what == QLatin1String("add")) {

@@ -63,6 +63,9 @@ dialogfrm::dialogfrm(UserMessages* messages, QWidget* parent, const QString& sta
     connect(Drive1, qOverload<int>(&QComboBox::activated), this, [this](int) { Drive1_Change(); });
     connect(FolderTreeview1, &RozadViewFolder::Change, this,
             [this] { Drive1->setEditText(FolderTreeview1->path()); });
+    // A drive that does not answer is no choice: the tree goes back home, as Add Music Files' does.
+    connect(FolderTreeview1, &RozadViewFolder::DriveNotReady, this,
+            [this] { FolderTreeview1->setPath(QDir::homePath()); });
     connect(Drive1->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         const QString typed = Drive1->currentText().trimmed();
         if (QFileInfo(typed).isAbsolute() && QFileInfo(typed).isDir()) FolderTreeview1->setPath(typed);
