@@ -36,16 +36,16 @@ QVector<FolderShell::Volume> FolderShell::Volumes() const {
     }
     const std::vector<std::optional<volume::VolumeState>> answers = volume::AskVolumes(roots);
     QVector<Volume> out;
-    out.push_back({roots[0], answers[0] ? answers[0]->Label : QString(), bool(answers[0])});
+    out.push_back({roots[0], answers[0] ? answers[0]->Label : QString()});
     QVector<Volume> others;
     for (qsizetype i = 1; i < roots.size(); ++i) {
         const std::optional<volume::VolumeState>& a = answers[size_t(i)];
         if (!a) {
-            others.push_back({roots[i], QString(), false});
+            others.push_back({roots[i], QString()}); // shown, without its name
             continue;
         }
         if (!a->Ready || a->BytesTotal == 0) continue;
-        others.push_back({roots[i], a->Label, true});
+        others.push_back({roots[i], a->Label});
     }
     std::sort(others.begin(), others.end(), [](const Volume& a, const Volume& b) { return a.Root < b.Root; });
     out += others;

@@ -19,9 +19,8 @@
 class FolderShell {
 public:
     struct Volume {
-        QString Root;         // the mount point, without a closing "/" (except "/")
-        QString Label;        // the volume's name, "" when it has none
-        bool Answered = true; // false: it did not answer in time, and shows without its name
+        QString Root;  // the mount point, without a closing "/" (except "/")
+        QString Label; // the volume's name, "" when it has none (or it did not answer in time)
     };
     enum class IconRole { Desktop, Computer, Drive, Folder, Home, Documents };
 
