@@ -997,12 +997,12 @@ TEST(Process, WhatACopyToFolderKilledInsideAFileLeftGoesAtTheNextStart) {
 }
 
 // Mounts whose server answered the kernel's handshake and then nothing, one named like a network
-// share and one like a disk (which the folder tree shows), in a mount namespace of the test's
-// own: with its four tracks ticked, the program takes Edit › Copy File(s) To Folder... (three
-// times) or the toolbar's Add; the window shows, the event loop turns in every slice, the folder
-// dialog lists the disk and not the share, one thread at most waits on the disk and none on the
-// share, and SIGTERM then ends the program. Skipped where no such namespace
-// or mount can be made.
+// share and one like a disk (which the folder tree shows), in the home folder and in a mount
+// namespace of the test's own: with its four tracks ticked, the program takes Edit › Copy File(s)
+// To Folder... (three times) or the toolbar's Add; the window shows, the event loop turns in every
+// slice, the folder dialog lists the disk and not the share, one thread at most waits on the disk
+// and none on the share, and SIGTERM then ends the program. Skipped where no such namespace or
+// mount can be made.
 TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
     if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
     RenameWorld w(QStringLiteral("silent mount"));
@@ -1021,9 +1021,12 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
         }
         db->Close();
     }
-    const QString share = w.dir.path() + QStringLiteral("/share"),
-                  disk = w.dir.path() + QStringLiteral("/disk");
+    // The user's home folder holds the mounts, so the trees list them as its sub-folders.
+    const QString home = QFileInfo(w.dir.path()).canonicalFilePath();
+    const QString share = home + QStringLiteral("/share"), disk = home + QStringLiteral("/disk");
     ASSERT_TRUE(QDir().mkpath(share) && QDir().mkpath(disk));
+    QProcessEnvironment env = w.env(QStringLiteral("probe"));
+    env.insert(QStringLiteral("HOME"), home);
 
     const struct {
         const char* step;
@@ -1036,14 +1039,14 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
          [&](const QString& shown) {
              const QStringList list = shown.section(QStringLiteral(" then "), 0, 0).split(QLatin1Char('|'));
              return list.contains(QStringLiteral("/")) && list.contains(disk) && !list.contains(share) &&
-                    shown.section(QStringLiteral(" then "), 1) == QDir::homePath();
+                    shown.section(QStringLiteral(" then "), 1) == home;
          }},
         {"add", 1, [](const QString& name) { return name == QLatin1String("Form2"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
         QProcess mounts;
-        start(mounts, QStringLiteral(CANTORRA_SILENTMOUNT_EXE), w.env(QStringLiteral("probe")),
+        start(mounts, QStringLiteral(CANTORRA_SILENTMOUNT_EXE), env,
               {share, QStringLiteral("fileserver:/music"), disk, QStringLiteral("/dev/cantorra-silent"),
                QStringLiteral("--"), QStringLiteral(CANTORRA_SILENTMOUNT_PROBE_EXE), QLatin1String(c.step),
                disk});
