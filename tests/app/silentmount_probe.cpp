@@ -103,10 +103,13 @@ int main(int argc, char** argv) {
                         // A click on the node of the drive named, and the folder the tree then selects.
                         QTreeWidget* tree = dialog->FolderTreeview1->TreeView1;
                         QTreeWidgetItem* computer = tree->topLevelItem(0)->child(0);
-                        const int drive = int(dialog->FolderTreeview1->DriveFolders().indexOf(click));
-                        if (drive < 0) return drives.join(QLatin1Char('|'));
-                        tree->scrollToItem(computer->child(drive));
-                        const QRect at = tree->visualItemRect(computer->child(drive));
+                        QTreeWidgetItem* node = nullptr;
+                        for (int i = 0; i < computer->childCount() && !node; ++i)
+                            if (computer->child(i)->text(0).endsWith(QStringLiteral(" (%1)").arg(click)))
+                                node = computer->child(i);
+                        if (!node) return drives.join(QLatin1Char('|'));
+                        tree->scrollToItem(node);
+                        const QRect at = tree->visualItemRect(node);
                         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
                         const bool home = QTest::qWaitFor(
                             [dialog] {
