@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -1007,5 +1008,111 @@ TEST(Process, WhatACopyToFolderKilledInsideAFileLeftGoesAtTheNextStart) {
         EXPECT_EQ(inDest(), expected) << "left by the kill: " << left.join(QLatin1Char(' ')).toStdString();
         for (const QString& name : usersOwn)
             EXPECT_EQ(FileBytes(dest + QLatin1Char('/') + name), QByteArray("the user's")) << name.toStdString();
+    }
+}
+
+// Mounts whose server answered the kernel's handshake and then nothing, one named like a network
+// share and one like a disk (which the folder tree shows), in the home folder and in a mount
+// namespace of the test's own: with its four tracks ticked, the program takes Edit › Copy File(s)
+// To Folder... (three times) or the toolbar's Add; the window shows, the event loop turns in every
+// slice, the folder dialog lists the disk and not the share, one thread at most waits on the disk
+// and none on the share, and SIGTERM then ends the program. Skipped where no such namespace or
+// mount can be made.
+TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+    RenameWorld w(QStringLiteral("silent mount"));
+    ASSERT_TRUE(QDir().mkpath(w.files));
+    {
+        auto db = w.open();
+        for (int i = 1; i <= 4; ++i) {
+            const QString name = QStringLiteral("t%1.mp3").arg(i);
+            QFile f(w.files + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(name.toUtf8());
+            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [FilePath], [FileName], [Format]) "
+                                       "VALUES ('Song %1', '%2', '%3', 'MP3')")
+                            .arg(i)
+                            .arg(w.files, name));
+        }
+        db->Close();
+    }
+    // The user's home folder holds the mounts, so the trees list them as its sub-folders.
+    const QString home = QFileInfo(w.dir.path()).canonicalFilePath();
+    const QString share = home + QStringLiteral("/share"), disk = home + QStringLiteral("/disk");
+    ASSERT_TRUE(QDir().mkpath(share) && QDir().mkpath(disk));
+    QProcessEnvironment env = w.env(QStringLiteral("probe"));
+    env.insert(QStringLiteral("HOME"), home);
+
+    const struct {
+        const char* step;
+        int times;                                 // the window opened so many times in a row
+        std::function<bool(const QString&)> shows; // what the window shows
+    } cases[] = {
+        // The folder dialog's drives: "/", the disk, and any the machine has besides; never the share.
+        // A click on the disk's node takes the tree back home.
+        {"copy", 3,
+         [&](const QString& shown) {
+             const QStringList list = shown.section(QStringLiteral(" then "), 0, 0).split(QLatin1Char('|'));
+             return list.contains(QStringLiteral("/")) && list.contains(disk) && !list.contains(share) &&
+                    shown.section(QStringLiteral(" then "), 1) == home;
+         }},
+        {"add", 1, [](const QString& name) { return name == QLatin1String("Form2"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        QProcess mounts;
+        start(mounts, QStringLiteral(CANTORRA_SILENTMOUNT_EXE), env,
+              {share, QStringLiteral("fileserver:/music"), disk, QStringLiteral("/dev/cantorra-silent"),
+               QStringLiteral("--"), QStringLiteral(CANTORRA_SILENTMOUNT_PROBE_EXE), QLatin1String(c.step),
+               disk});
+        qint64 probe = 0;
+        // Whatever happens, nothing is left behind: the mounts go with their server, the probe with it.
+        const auto cleanUp = qScopeGuard([&] {
+            if (mounts.state() == QProcess::NotRunning) return;
+            if (probe > 0) ::kill(pid_t(probe), SIGKILL);
+            mounts.kill();
+            mounts.waitForFinished(30000);
+        });
+        QStringList lines;
+        const auto readLines = [&] {
+            while (mounts.canReadLine())
+                lines << QString::fromLocal8Bit(mounts.readLine()).trimmed();
+            return lines.contains(QStringLiteral("waiting"));
+        };
+        // The probe's step takes about a slice of five seconds; a window stuck for 30 s ends it.
+        const bool settled =
+            QTest::qWaitFor([&] { return readLines() || mounts.state() == QProcess::NotRunning; }, 180000);
+        readLines();
+        const std::string told = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                                  QString::fromLocal8Bit(mounts.readAllStandardError()))
+                                     .toStdString();
+        if (mounts.state() == QProcess::NotRunning && mounts.exitCode() == 77) GTEST_SKIP() << told;
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("pid "))) probe = line.mid(4).toLongLong();
+        // Each route fails on its own: the next one is tried still.
+        const QStringList shown = lines.filter(QStringLiteral("shown %1: ").arg(QLatin1String(c.step)));
+        if (probe <= 0 || !settled || shown.size() != c.times) {
+            ADD_FAILURE() << "the window never showed:\n" << told;
+            continue;
+        }
+        for (const QString& line : shown)
+            EXPECT_TRUE(c.shows(line.section(QStringLiteral(": "), 1))) << told;
+        // The disk alone was asked, by one thread however often the tree was built; the share
+        // never (where the kernel says where threads wait).
+        const QStringList waiting = lines.filter(QStringLiteral("threads waiting on a silent mount: "));
+        ASSERT_EQ(waiting.size(), 1) << told;
+        if (!waiting.first().endsWith(QStringLiteral(": -1"))) {
+            EXPECT_TRUE(waiting.first().endsWith(QStringLiteral(": 1"))) << told;
+        }
+        EXPECT_TRUE(lines.filter(QStringLiteral("still ")).isEmpty()) << told;
+        if (!lines.contains(QStringLiteral("waiting"))) {
+            ADD_FAILURE() << "the program ended before its step did:\n" << told;
+            continue;
+        }
+
+        ::kill(pid_t(probe), SIGTERM);
+        ASSERT_TRUE(mounts.waitForFinished(30000)) << "SIGTERM did not end the program";
+        EXPECT_EQ(mounts.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(mounts.exitCode(), 0) << mounts.readAllStandardError().toStdString();
     }
 }

@@ -11,12 +11,13 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <QScrollBar>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -26,10 +27,21 @@ namespace {
 class ScratchShell : public FolderShell {
 public:
     QString root, home, docs;
+    QSet<QString> mounts, silent; // folders that are mount points; mounts that do not answer
+    mutable QStringList asked;    // "ready <root>" and "subfolders <folder>" in order
     QVector<Volume> Volumes() const override { return {{root, QStringLiteral("Scratch")}}; }
     QString HomePath() const override { return home; }
     QString DocumentsPath() const override { return docs; }
     QString DesktopPath() const override { return QString(); }
+    bool DriveReady(const QString& drive) const override {
+        asked << "ready " + drive;
+        return !silent.contains(drive);
+    }
+    QSet<QString> MountPoints() const override { return mounts; }
+    bool HasSubFolders(const QString& folder) const override {
+        asked << "subfolders " + folder;
+        return FolderShell::HasSubFolders(folder);
+    }
 };
 
 class FolderTree : public ::testing::Test {
@@ -230,6 +242,54 @@ TEST_F(FolderTree, ExpandingAfterACollapseListsAfresh) {
     computer->setExpanded(false);
     EXPECT_TRUE(log_.isEmpty());
     EXPECT_EQ(computer->childCount(), 2);
+}
+
+// A drive, or a folder that is a mount point, whose server went silent: the tree asks it only
+// whether it answers, and only when the user opens or clicks it; it lists nothing, keeps its
+// expand button for a later try and raises DriveNotReady in place of the click and Change. A
+// mount point's button is drawn without asking it for sub-folders.
+TEST_F(FolderTree, ADriveOrMountPointThatDoesNotAnswerListsNothingAndIsNotReady) {
+    for (const bool asDrive : {true, false}) {
+        SCOPED_TRACE(asDrive ? "drive" : "mount point");
+        const QString silent = asDrive ? root_ : at("a/c");
+        shell_->mounts = {at("a/c")};
+        shell_->silent = {silent};
+        shell_->asked.clear();
+        log_.clear();
+        RozadViewFolder tree(nullptr, shell_);
+        listen(tree);
+        QTreeWidgetItem* node = drive(tree);
+        if (!asDrive) {
+            tree.setPath(at("a"));
+            node = tree.TreeView1->currentItem()->child(1);
+            ASSERT_EQ(node->text(0), "c");
+            EXPECT_FALSE(shell_->asked.contains("subfolders " + silent))
+                << shell_->asked.join(", ").toStdString();
+            log_.clear();
+        }
+        shell_->asked.clear();
+        node->setExpanded(true);
+        EXPECT_FALSE(node->isExpanded());
+        EXPECT_EQ(children(node), QStringList{""}); // its button, for a later try
+        EXPECT_EQ(shell_->asked, QStringList{"ready " + silent});
+        if (asDrive) {
+            tree.TreeView1->setCurrentItem(node);
+            EXPECT_EQ(tree.SelectedFolder(), silent);
+        }
+        // Told once the tree has settled.
+        const QStringList notReady = asDrive ? QStringList{"NotReady " + silent, "NotReady " + silent}
+                                             : QStringList{"NotReady " + silent};
+        EXPECT_TRUE(log_.isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log_.size() >= notReady.size(); }, 10000));
+        EXPECT_EQ(log_, notReady);
+
+        // Once it answers, it opens as any folder.
+        shell_->silent.clear();
+        log_.clear();
+        node->setExpanded(true);
+        EXPECT_TRUE(node->isExpanded());
+        EXPECT_EQ(log_, (QStringList{"Expand " + silent, "Change"}));
+    }
 }
 
 TEST_F(FolderTree, AFolderReachableByTwoRoutesListsUnderBoth) {

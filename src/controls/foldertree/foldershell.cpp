@@ -1,6 +1,8 @@
 #include "foldertree/foldershell.h"
 
+#include "mounttable.h"
 #include "specialfolders.h"
+#include "volumeanswers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,25 +11,56 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStorageInfo>
+
+namespace {
+
+// Mount points of the system's own file systems (as Qt leaves them out of its volumes).
+bool systemMountPoint(const QString& root) {
+    for (const char* prefix : {"/dev", "/proc", "/sys", "/var/run", "/var/lock"})
+        if (root.startsWith(QLatin1String(prefix))) return true;
+    return false;
+}
+
+} // namespace
 
 QVector<FolderShell::Volume> FolderShell::Volumes() const {
+    // proc, tmpfs, cgroup, network shares and the like are no drives of the user's: only
+    // volumes mounted from a device are asked anything.
+    QStringList roots{QStringLiteral("/")};
+    for (const volume::MountEntry& m : volume::ReadMountTable()) {
+        const QString root = QDir::cleanPath(m.MountPoint);
+        if (root == QLatin1String("/") || !m.Source.startsWith("/dev/") || systemMountPoint(root) ||
+            roots.contains(root))
+            continue;
+        roots << root;
+    }
+    const std::vector<std::optional<volume::VolumeState>> answers = volume::AskVolumes(roots);
     QVector<Volume> out;
-    out.push_back({QStringLiteral("/"), QString()});
+    out.push_back({roots[0], answers[0] ? answers[0]->Label : QString()});
     QVector<Volume> others;
-    for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
-        if (!s.isValid() || !s.isReady()) continue;
-        const QString root = QDir::cleanPath(s.rootPath());
-        if (root == QLatin1String("/")) {
-            out[0].Label = s.name();
+    for (qsizetype i = 1; i < roots.size(); ++i) {
+        const std::optional<volume::VolumeState>& a = answers[size_t(i)];
+        if (!a) {
+            others.push_back({roots[i], QString()}); // shown, without its name
             continue;
         }
-        // proc, tmpfs, cgroup and the like are no drives of the user's.
-        if (!s.device().startsWith("/dev/")) continue;
-        others.push_back({root, s.name()});
+        if (!a->Ready || a->BytesTotal == 0) continue;
+        others.push_back({roots[i], a->Label});
     }
     std::sort(others.begin(), others.end(), [](const Volume& a, const Volume& b) { return a.Root < b.Root; });
     out += others;
+    return out;
+}
+
+bool FolderShell::DriveReady(const QString& root) const {
+    const std::optional<volume::VolumeState> a = volume::AskVolumes({root}).front();
+    return a && a->Ready;
+}
+
+QSet<QString> FolderShell::MountPoints() const {
+    QSet<QString> out;
+    for (const volume::MountEntry& m : volume::ReadMountTable())
+        out.insert(m.MountPoint);
     return out;
 }
 

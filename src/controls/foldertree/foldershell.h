@@ -2,10 +2,16 @@
 // drives, the home, documents and desktop folders, the sub-folders of a
 // folder, and icons. Virtual so that a test can stand a scratch folder in for
 // the machine's volumes.
+//
+// A mount whose server stopped answering holds whoever asks it, so the
+// volumes come from the mount table (volume::ReadMountTable), a mount not
+// shown is asked nothing, and what a shown drive is asked goes through
+// volume::AskVolumes with a short wait.
 #pragma once
 
 #include <QHash>
 #include <QIcon>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -14,14 +20,20 @@ class FolderShell {
 public:
     struct Volume {
         QString Root;  // the mount point, without a closing "/" (except "/")
-        QString Label; // the volume's name, "" when it has none
+        QString Label; // the volume's name, "" when it has none (or it did not answer in time)
     };
     enum class IconRole { Desktop, Computer, Drive, Folder, Home, Documents };
 
     virtual ~FolderShell() = default;
 
-    // "/" first, then the volumes mounted from block devices, by mount point.
+    // "/" first, then the volumes mounted from block devices, by mount point:
+    // those that answer ready with a size, and those that do not answer in time.
     virtual QVector<Volume> Volumes() const;
+    // Whether the volume mounted at `root` answers ready within a short wait.
+    virtual bool DriveReady(const QString& root) const;
+    // The folders that are mount points: the tree asks nothing of one until
+    // it is opened, and then first whether it answers (DriveReady).
+    virtual QSet<QString> MountPoints() const;
     virtual QString HomePath() const;
     // "" when the desktop has no documents folder apart from home.
     virtual QString DocumentsPath() const;

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -60,8 +61,9 @@ RozadViewFolder::RozadViewFolder(QWidget* parent, std::shared_ptr<const FolderSh
     layout->addWidget(TreeView1);
 
     connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* n) { TreeView1_Expand(n); });
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* n) { TreeView1_Collapse(n); });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* n) {
+        if (!quiet_) TreeView1_Collapse(n);
+    });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* n, QTreeWidgetItem* before) {
                 if (quiet_ || !n) return;
@@ -110,8 +112,9 @@ QTreeWidgetItem* RozadViewFolder::AddNode(QTreeWidgetItem* parent, Kind kind, co
     return node;
 }
 
-void RozadViewFolder::MakeLoadable(QTreeWidgetItem* node, bool always) {
-    if (!always && !shell_->HasSubFolders(FolderOf(node))) return;
+void RozadViewFolder::MakeLoadable(QTreeWidgetItem* node, bool always, const QSet<QString>& mountPoints) {
+    // A mount point gets its button unasked, as a drive does: its server may not answer.
+    if (!always && !mountPoints.contains(FolderOf(node)) && !shell_->HasSubFolders(FolderOf(node))) return;
     SetLoad(node, Load::Unloaded);
     AddNode(node, Kind::Placeholder, QString(), QString(), QIcon());
 }
@@ -151,11 +154,12 @@ void RozadViewFolder::BuildFolderTree() {
 
     const QString desktop = shell_->DesktopPath();
     if (desktop.isEmpty()) return;
+    const QSet<QString> mountPoints = shell_->MountPoints();
     for (const QString& name : shell_->SubFolders(desktop)) {
         const QString folder = FolderPaths::Child(desktop, name);
         QTreeWidgetItem* n =
             AddNode(m_WorkspaceNode, Kind::DesktopFolder, folder, name, shell_->Icon(Role::Folder));
-        MakeLoadable(n, false);
+        MakeLoadable(n, false, mountPoints);
     }
 }
 
@@ -163,6 +167,7 @@ void RozadViewFolder::AddSubFolders(QTreeWidgetItem* node) {
     TreeView1->setUpdatesEnabled(false);
     const QString folder = FolderOf(node);
     const bool checked = checkBoxes_ && node->checkState(0) == Qt::Checked;
+    const QSet<QString> mountPoints = shell_->MountPoints();
     for (const QString& name : shell_->SubFolders(folder)) {
         QTreeWidgetItem* child = AddNode(node, Kind::Folder, FolderPaths::Child(folder, name), name,
                                          shell_->Icon(FolderShell::IconRole::Folder));
@@ -171,13 +176,28 @@ void RozadViewFolder::AddSubFolders(QTreeWidgetItem* node) {
             child->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
             child->setData(0, CheckedRole, checked);
         }
-        MakeLoadable(child, false);
+        MakeLoadable(child, false, mountPoints);
     }
     TreeView1->setUpdatesEnabled(true);
 }
 
+bool RozadViewFolder::Answers(QTreeWidgetItem* node) {
+    const QString folder = FolderOf(node);
+    if (KindOf(node) != Kind::Drive && !shell_->MountPoints().contains(folder)) return true;
+    if (shell_->DriveReady(folder)) return true;
+    // Told once the tree has settled: the holder may move the selection.
+    QTimer::singleShot(0, this, [this, folder] { emit DriveNotReady(folder); });
+    return false;
+}
+
 void RozadViewFolder::TreeView1_Expand(QTreeWidgetItem* node) {
     if (LoadOf(node) != Load::Unloaded) return;
+    if (!Answers(node)) {
+        // Listed nothing, and keeps its button for a later try.
+        Quiet q(quiet_);
+        node->setExpanded(false);
+        return;
+    }
     // The placeholder, or after a collapse the one child left.
     {
         Quiet q(quiet_);
@@ -214,6 +234,7 @@ void RozadViewFolder::TreeView1_NodeClick(QTreeWidgetItem* node) {
     default:
         break;
     }
+    if (KindOf(node) == Kind::Drive && !Answers(node)) return;
     const QString folder = FolderOf(node);
     if (KindOf(node) == Kind::Drive) emit DriveClick(folder);
     emit FolderClick(folder);
@@ -276,7 +297,7 @@ void RozadViewFolder::SelectFolderPath(const QString& path) {
             if (!name.isEmpty() && QFileInfo(folder).isDir()) {
                 next =
                     AddNode(chosen, Kind::Folder, folder, name, shell_->Icon(FolderShell::IconRole::Folder));
-                MakeLoadable(next, false);
+                MakeLoadable(next, false, shell_->MountPoints());
             }
         }
         if (!next) break;
@@ -313,6 +334,13 @@ QString RozadViewFolder::path() const {
 QString RozadViewFolder::SelectedFolder() const {
     const QTreeWidgetItem* current = TreeView1->currentItem();
     return current ? FolderOf(current) : QString();
+}
+
+QStringList RozadViewFolder::DriveFolders() const {
+    QStringList out;
+    for (int i = 0; m_ComputerNode && i < m_ComputerNode->childCount(); ++i)
+        if (KindOf(m_ComputerNode->child(i)) == Kind::Drive) out << FolderOf(m_ComputerNode->child(i));
+    return out;
 }
 
 bool RozadViewFolder::EnsureNodeVisible(const QString& key, bool centred) {

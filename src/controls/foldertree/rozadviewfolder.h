@@ -13,6 +13,11 @@
 // `path` (the tree expands down to it, raising FolderExpand and Change for
 // each folder listed on the way, then Change), reads the choice back from
 // `path`, and learns of changes through Change and DriveNotReady.
+//
+// A drive or a folder that is a mount point is asked first, with a short
+// wait, whether it answers: one that does not (a mount whose server went
+// silent) lists nothing when opened and, clicked, raises DriveNotReady in
+// place of its click and Change.
 #pragma once
 
 #include "common/olecolor.h"
@@ -20,6 +25,7 @@
 
 #include <memory>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -45,6 +51,8 @@ public:
     // no folder matches exactly.
     void setPath(const QString& path);
     QString SelectedFolder() const;
+    // The folders of the drive nodes, in the tree's order.
+    QStringList DriveFolders() const;
 
     // Scrolls the node of a folder into view (the selected one when it is that
     // folder), to the middle of the tree when asked; false when the tree has no
@@ -160,8 +168,12 @@ private:
     void BuildFolderTree();
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, Kind kind, const QString& folder, const QString& text,
                              const QIcon& icon);
-    // Gives a folder node its placeholder when it has sub-folders.
-    void MakeLoadable(QTreeWidgetItem* node, bool always);
+    // Gives a folder node its placeholder when it has sub-folders, or always, or when it is one
+    // of `mountPoints`.
+    void MakeLoadable(QTreeWidgetItem* node, bool always, const QSet<QString>& mountPoints = {});
+    // Whether a drive or mount point answers ready (any other folder does); DriveNotReady
+    // follows when it does not.
+    bool Answers(QTreeWidgetItem* node);
     void AddSubFolders(QTreeWidgetItem* node);
     void SelectFolderPath(const QString& path);
     void TreeView1_Expand(QTreeWidgetItem* node);

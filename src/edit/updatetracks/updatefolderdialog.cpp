@@ -2,6 +2,7 @@
 
 #include "button/tavbutton.h"
 #include "dialogparts.h"
+#include "foldertree/folderpaths.h"
 #include "foldertree/rozadviewfolder.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "lookvalues.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStorageInfo>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -63,6 +63,9 @@ dialogfrm::dialogfrm(UserMessages* messages, QWidget* parent, const QString& sta
     connect(Drive1, qOverload<int>(&QComboBox::activated), this, [this](int) { Drive1_Change(); });
     connect(FolderTreeview1, &RozadViewFolder::Change, this,
             [this] { Drive1->setEditText(FolderTreeview1->path()); });
+    // A drive that does not answer is no choice: the tree goes back home, as Add Music Files' does.
+    connect(FolderTreeview1, &RozadViewFolder::DriveNotReady, this,
+            [this] { FolderTreeview1->setPath(QDir::homePath()); });
     connect(Drive1->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         const QString typed = Drive1->currentText().trimmed();
         if (QFileInfo(typed).isAbsolute() && QFileInfo(typed).isDir()) FolderTreeview1->setPath(typed);
@@ -75,9 +78,9 @@ void dialogfrm::Form_Load() {
     if (parentWidget()) setWindowIcon(parentWidget()->window()->windowIcon());
     // In copy mode "OK" stands where "Update Folder" stands.
     TavButton2->move(Command1->x(), Command1->y());
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady() && Drive1->findData(volume.rootPath()) < 0)
-            Drive1->addItem(volume.rootPath(), volume.rootPath());
+    // The tree's drives: a mount it does not show is asked nothing here either.
+    for (const QString& root : FolderTreeview1->DriveFolders())
+        if (Drive1->findData(root) < 0) Drive1->addItem(root, root);
     DialogParts::Dress(this, /*fonts=*/false);
     // The design's "C:" start becomes the home folder.
     if (start_.trimmed().isEmpty()) start_ = QDir::homePath();
@@ -86,8 +89,16 @@ void dialogfrm::Form_Load() {
 }
 
 int dialogfrm::driveIndexOf(const QString& folder) const {
-    const QStorageInfo volume(folder);
-    const int at = volume.isValid() ? Drive1->findData(volume.rootPath()) : -1;
+    // The drive with the longest root that holds the folder.
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString path = canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+    int at = -1;
+    for (int i = 0; i < Drive1->count(); ++i) {
+        const QString root = Drive1->itemData(i).toString();
+        if (FolderPaths::Holds(root, path, Qt::CaseSensitive) &&
+            (at < 0 || root.size() > Drive1->itemData(at).toString().size()))
+            at = i;
+    }
     return at >= 0 ? at : Drive1->findData(QStringLiteral("/"));
 }
 

@@ -58,7 +58,7 @@ public:
 
     ucGradContainer* ucGradContainer1;
     QLabel* Label1; // the track and file asked for (Update Path only)
-    // The volumes to choose from; its box shows the folder the tree has selected, and a folder
+    // The tree's drives to choose from; its box shows the folder the tree has selected, and a folder
     // typed into it is the one the buttons take (Enter selects it in the tree as well).
     QComboBox* Drive1;
     RozadViewFolder* FolderTreeview1;

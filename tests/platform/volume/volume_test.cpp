@@ -5,6 +5,7 @@
 #include "cueimage.h"
 #include "disctoc.h"
 #include "driveinfo.h"
+#include "mounttable.h"
 
 #include <gtest/gtest.h>
 #include <QAudioDevice>
@@ -320,3 +321,40 @@ TEST_F(VolumeTest, SectorStreamReadsTheChosenFramesOfTheImage) {
 }
 
 } // namespace
+
+// The mount table is read as the kernel writes it: any number of optional fields before "-",
+// names with the kernel's octal escapes, a closing "/" dropped; a line without its fields, or with
+// a mount point that is not absolute, is left out.
+TEST(MountTableTest, EntriesWithEscapesOptionalFieldsAndBrokenLines) {
+    const QByteArray text =
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "40 22 0:38 / /mnt/My\\040Music\\134x rw,nosuid shared:20 master:3 - fuse.sshfs me@host:/a\\040b rw\n"
+        "41 22 0:39 / /media/usb/ rw - vfat /dev/sdb1 rw\n"
+        "42 22 0:40 / /srv/share rw - nfs4 server:/export rw,vers=4.2\n"
+        "broken line without its fields\n"
+        "43 22 0:41 / /tmp/cut rw - tmpfs\n"
+        "44 22 0:42 / relative rw - tmpfs tmpfs rw\n"
+        "\n"
+        "45 22 0:43 / /dev/shm rw,nosuid - tmpfs tmpfs rw";
+    const QVector<volume::MountEntry> table = volume::ParseMountInfo(text);
+    const struct {
+        const char* point;
+        const char* source;
+        const char* type;
+    } expected[] = {{"/", "/dev/sda1", "ext4"},
+                    {"/mnt/My Music\\x", "me@host:/a b", "fuse.sshfs"},
+                    {"/media/usb", "/dev/sdb1", "vfat"},
+                    {"/srv/share", "server:/export", "nfs4"},
+                    {"/dev/shm", "tmpfs", "tmpfs"}};
+    ASSERT_EQ(table.size(), qsizetype(std::size(expected)));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(table[qsizetype(i)].MountPoint.toStdString(), expected[i].point) << i;
+        EXPECT_EQ(table[qsizetype(i)].Source.toStdString(), expected[i].source) << i;
+        EXPECT_EQ(table[qsizetype(i)].FileSystem.toStdString(), expected[i].type) << i;
+    }
+    // This process's own table holds its root.
+    bool root = false;
+    for (const volume::MountEntry& m : volume::ReadMountTable())
+        root = root || m.MountPoint == QLatin1String("/");
+    EXPECT_TRUE(root);
+}

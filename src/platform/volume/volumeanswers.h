@@ -1,0 +1,30 @@
+// What a mounted volume answers (ready, sizes, label), asked on a thread so that a volume whose
+// server stopped answering never holds the caller. Each root has at most one ask under way: an
+// ask not answered within the caller's wait is given up, and while it stays unanswered later
+// asks of that root are answered "no answer" at once, without a thread or a wait of their own;
+// once it ends, the next ask asks afresh. A thread left on a silent mount ends with the mount's
+// answer or with the process.
+#pragma once
+
+#include <optional>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace volume {
+
+struct VolumeState {
+    bool Ready = false; // the volume could be asked its sizes
+    qint64 BytesTotal = 0;
+    qint64 BytesFree = 0;
+    QString Label; // "" when it has none
+};
+
+// The wait for a volume that shows in a window: long for a disk, short for the window.
+constexpr int kVolumeWaitMs = 500;
+
+// Asks the volumes mounted at `roots` side by side and waits `waitMs` in all; an entry is empty
+// for a root that has not answered by then.
+std::vector<std::optional<VolumeState>> AskVolumes(const QStringList& roots, int waitMs = kVolumeWaitMs);
+
+} // namespace volume

@@ -1,0 +1,135 @@
+// The real program with mounts about whose server went silent (run under silentmount): once
+// started it lists the catalogue's tracks and ticks them, and takes Edit › Copy File(s) To
+// Folder... from the menu three times ("copy", clicking in the folder dialog the drive its next
+// argument names) or the toolbar's Add, Add Music Files, once
+// ("add"), closing the window each time it shows, while a thread of its own counts the turns of the window's
+// event loop in slices (LoopTurns). It prints on standard output "pid N" first, then "shown <step>: <what the
+// window shows>" when its window showed (the folder dialog's drives, Add Music Files' name),
+// "still <slices>" for a slice without a turn, the count of its threads waiting on a silent mount
+// (-1 where the kernel does not say), and "waiting" at the end; then it runs until it is ended. A
+// loop stuck for good ends it with 6.
+#include "appmain.h"
+#include "foldertree/rozadviewfolder.h"
+#include "loopturns.h"
+#include "mainwindow.h"
+#include "toolbar/mctoolbar.h"
+#include "tracklistpane.h"
+#include "updatefolderdialog.h"
+
+#include <cstdio>
+#include <functional>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <unistd.h>
+
+namespace {
+
+void say(const QString& line) {
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// The threads of this process waiting on a FUSE server's answer, as the kernel names where each
+// sleeps; -1 when it names no place for any thread.
+int threadsWaitingOnFuse() {
+    int waiting = 0;
+    bool named = false;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile wchan(QStringLiteral("/proc/self/task/%1/wchan").arg(task));
+        if (!wchan.open(QIODevice::ReadOnly)) continue;
+        const QByteArray place = wchan.readAll().trimmed();
+        named = named || (!place.isEmpty() && place != "0");
+        waiting += place == "request_wait_answer";
+    }
+    return named ? waiting : -1;
+}
+
+// One step of the user's: `act` opens a modal window `times` times, each closed as soon as it
+// shows (`shown` says what it showed); then a slice more of the loop's turns, and the count of
+// threads left waiting on a silent mount.
+void step(LoopTurns& turns, const char* what, int times, const std::function<QString(QWidget*)>& shown,
+          const std::function<void()>& act) {
+    turns.Begin(what);
+    auto* watch = new QTimer;
+    QObject::connect(watch, &QTimer::timeout, [what, shown] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        say(QStringLiteral("shown %1: %2").arg(QLatin1String(what), shown(modal)));
+        modal->close();
+    });
+    watch->start(10);
+    for (int i = 0; i < times; ++i)
+        act();
+    delete watch;
+    QTest::qWait(LoopTurns::kSliceMs + 500);
+    const QString still = turns.StillSlices();
+    if (!still.isEmpty()) say(QStringLiteral("still ") + still);
+    say(QStringLiteral("threads waiting on a silent mount: %1").arg(threadsWaitingOnFuse()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString click = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    say(QStringLiteral("pid %1").arg(::getpid()));
+    return CantorraMain(app, [what, click](Form1& form) {
+        QTimer::singleShot(0, &form, [&form, what, click] {
+            // Left to the process's end, which ends its thread.
+            LoopTurns& turns = *new LoopTurns;
+            TrackListPane& list = *form.findChild<TrackListPane*>();
+            list.setCurrentFilter(QStringLiteral("(another list)"));
+            QString where, display = QStringLiteral("Entire Database");
+            form.UpdateRecords_RozadGrid(where, display);
+            form.select_all_menu_Click();
+            if (what == QLatin1String("copy")) {
+                step(
+                    turns, "copy", 3,
+                    [click](QWidget* modal) {
+                        auto* dialog = qobject_cast<dialogfrm*>(modal);
+                        if (!dialog) return QString();
+                        QStringList drives;
+                        for (int i = 0; i < dialog->Drive1->count(); ++i)
+                            drives << dialog->Drive1->itemText(i);
+                        // A click on the node of the drive named, and the folder the tree then selects.
+                        QTreeWidget* tree = dialog->FolderTreeview1->TreeView1;
+                        QTreeWidgetItem* computer = tree->topLevelItem(0)->child(0);
+                        QTreeWidgetItem* node = nullptr;
+                        for (int i = 0; i < computer->childCount() && !node; ++i)
+                            if (computer->child(i)->text(0).endsWith(QStringLiteral(" (%1)").arg(click)))
+                                node = computer->child(i);
+                        if (!node) return drives.join(QLatin1Char('|'));
+                        tree->scrollToItem(node);
+                        const QRect at = tree->visualItemRect(node);
+                        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
+                        const bool home = QTest::qWaitFor(
+                            [dialog] {
+                                return dialog->FolderTreeview1->SelectedFolder() == QDir::homePath();
+                            },
+                            10000);
+                        return drives.join(QLatin1Char('|')) +
+                               (home ? QStringLiteral(" then ") : QStringLiteral(" stayed ")) +
+                               dialog->FolderTreeview1->SelectedFolder();
+                    },
+                    [&form] { form.findChild<QAction*>(QStringLiteral("copy_file_to_menu"))->trigger(); });
+            } else if (what == QLatin1String("add")) {
+                step(
+                    turns, "add", 1, [](QWidget* modal) { return modal->objectName(); },
+                    [&form] {
+                        auto* bar = form.findChild<McToolBar*>(QStringLiteral("McToolBar1"));
+                        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->ButtonRect(1).center());
+                    });
+            }
+            say(QStringLiteral("waiting"));
+        });
+    });
+}
