@@ -272,13 +272,13 @@ TEST_F(FolderTree, ADriveOrMountPointThatDoesNotAnswerListsNothingAndIsNotReady)
         EXPECT_FALSE(node->isExpanded());
         EXPECT_EQ(children(node), QStringList{""}); // its button, for a later try
         EXPECT_EQ(shell_->asked, QStringList{"ready " + silent});
-        if (asDrive) {
-            tree.TreeView1->setCurrentItem(node);
-            EXPECT_EQ(tree.SelectedFolder(), silent);
-        }
+        // Clicked: the holder is told in place of Change (a mount point too: Add Music Files
+        // read the folder it was told of on the window's thread).
+        tree.TreeView1->setCurrentItem(node);
+        EXPECT_EQ(tree.SelectedFolder(), silent);
+        EXPECT_EQ(shell_->asked, (QStringList{"ready " + silent, "ready " + silent}));
         // Told once the tree has settled.
-        const QStringList notReady = asDrive ? QStringList{"NotReady " + silent, "NotReady " + silent}
-                                             : QStringList{"NotReady " + silent};
+        const QStringList notReady{"NotReady " + silent, "NotReady " + silent};
         EXPECT_TRUE(log_.isEmpty());
         EXPECT_TRUE(QTest::qWaitFor([&] { return log_.size() >= notReady.size(); }, 10000));
         EXPECT_EQ(log_, notReady);

@@ -234,7 +234,8 @@ void RozadViewFolder::TreeView1_NodeClick(QTreeWidgetItem* node) {
     default:
         break;
     }
-    if (KindOf(node) == Kind::Drive && !Answers(node)) return;
+    // A mount point is asked as a drive is: the holder reads the folder it is told of.
+    if (!Answers(node)) return;
     const QString folder = FolderOf(node);
     if (KindOf(node) == Kind::Drive) emit DriveClick(folder);
     emit FolderClick(folder);
