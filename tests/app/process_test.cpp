@@ -1014,10 +1014,10 @@ TEST(Process, WhatACopyToFolderKilledInsideAFileLeftGoesAtTheNextStart) {
 // Mounts whose server answered the kernel's handshake and then nothing, one named like a network
 // share and one like a disk (which the folder tree shows), in the home folder and in a mount
 // namespace of the test's own: with its four tracks ticked, the program takes Edit › Copy File(s)
-// To Folder... (three times) or the toolbar's Add; the window shows, the event loop turns in every
-// slice, the folder dialog lists the disk and not the share, one thread at most waits on the disk
-// and none on the share, and SIGTERM then ends the program. Skipped where no such namespace or
-// mount can be made.
+// To Folder... (three times) or the toolbar's Add, where the share's folder is clicked; the window
+// shows, the event loop turns in every slice, the folder dialog lists the disk and not the share,
+// a click on either takes the tree back home, one thread at most waits on each, and SIGTERM then
+// ends the program. Skipped where no such namespace or mount can be made.
 TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
     if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
     RenameWorld w(QStringLiteral("silent mount"));
@@ -1046,17 +1046,21 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
     const struct {
         const char* step;
         int times;                                 // the window opened so many times in a row
+        QString click;                             // what is clicked in its folder tree
+        int waiting;                               // threads left waiting on a silent mount
         std::function<bool(const QString&)> shows; // what the window shows
     } cases[] = {
         // The folder dialog's drives: "/", the disk, and any the machine has besides; never the share.
         // A click on the disk's node takes the tree back home.
-        {"copy", 3,
+        {"copy", 3, disk, 1,
          [&](const QString& shown) {
              const QStringList list = shown.section(QStringLiteral(" then "), 0, 0).split(QLatin1Char('|'));
              return list.contains(QStringLiteral("/")) && list.contains(disk) && !list.contains(share) &&
                     shown.section(QStringLiteral(" then "), 1) == home;
          }},
-        {"add", 1, [](const QString& name) { return name == QLatin1String("Form2"); }},
+        // The share's folder node, clicked in Add Music Files' tree, takes the tree back home too.
+        {"add", 1, share, 2,
+         [&](const QString& shown) { return shown == QStringLiteral("Form2 then ") + home; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
@@ -1064,7 +1068,7 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
         start(mounts, QStringLiteral(CANTORRA_SILENTMOUNT_EXE), env,
               {share, QStringLiteral("fileserver:/music"), disk, QStringLiteral("/dev/cantorra-silent"),
                QStringLiteral("--"), QStringLiteral(CANTORRA_SILENTMOUNT_PROBE_EXE), QLatin1String(c.step),
-               disk});
+               c.click});
         qint64 probe = 0;
         // Whatever happens, nothing is left behind: the mounts go with their server, the probe with it.
         const auto cleanUp = qScopeGuard([&] {
@@ -1097,12 +1101,12 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
         }
         for (const QString& line : shown)
             EXPECT_TRUE(c.shows(line.section(QStringLiteral(": "), 1))) << told;
-        // The disk alone was asked, by one thread however often the tree was built; the share
-        // never (where the kernel says where threads wait).
+        // The disk was asked by one thread however often the tree was built; the share only when
+        // clicked, by one more (where the kernel says where threads wait).
         const QStringList waiting = lines.filter(QStringLiteral("threads waiting on a silent mount: "));
         ASSERT_EQ(waiting.size(), 1) << told;
         if (!waiting.first().endsWith(QStringLiteral(": -1"))) {
-            EXPECT_TRUE(waiting.first().endsWith(QStringLiteral(": 1"))) << told;
+            EXPECT_TRUE(waiting.first().endsWith(QStringLiteral(": %1").arg(c.waiting))) << told;
         }
         EXPECT_TRUE(lines.filter(QStringLiteral("still ")).isEmpty()) << told;
         if (!lines.contains(QStringLiteral("waiting"))) {

@@ -8,6 +8,7 @@
 // "still <slices>" for a slice without a turn, the count of its threads waiting on a silent mount
 // (-1 where the kernel does not say), and "waiting" at the end; then it runs until it is ended. A
 // loop stuck for good ends it with 6.
+#include "addmusicfileswindow.h"
 #include "appmain.h"
 #include "foldertree/rozadviewfolder.h"
 #include "loopturns.h"
@@ -24,6 +25,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -123,7 +125,30 @@ int main(int argc, char** argv) {
                     [&form] { form.findChild<QAction*>(QStringLiteral("copy_file_to_menu"))->trigger(); });
             } else if (what == QLatin1String("add")) {
                 step(
-                    turns, "add", 1, [](QWidget* modal) { return modal->objectName(); },
+                    turns, "add", 1,
+                    [click](QWidget* modal) {
+                        auto* add = qobject_cast<Form2*>(modal);
+                        if (!add) return modal->objectName();
+                        // A click on the node of the folder named, a sub-folder of the one the tree
+                        // opens on, and the folder the tree then selects.
+                        QTreeWidget* tree = add->RozadViewFolder1->TreeView1;
+                        QTreeWidgetItem* at = tree->currentItem();
+                        QTreeWidgetItem* node = nullptr;
+                        for (int i = 0; at && i < at->childCount() && !node; ++i)
+                            if (at->child(i)->text(0) == QFileInfo(click).fileName()) node = at->child(i);
+                        if (!node) return modal->objectName();
+                        // Selected as a click selects it; the tree goes back home once it does not answer.
+                        tree->scrollToItem(node);
+                        tree->setCurrentItem(node);
+                        if (add->RozadViewFolder1->SelectedFolder() != click)
+                            return modal->objectName() + QStringLiteral(" missed");
+                        const bool home = QTest::qWaitFor(
+                            [add] { return add->RozadViewFolder1->SelectedFolder() == QDir::homePath(); },
+                            10000);
+                        return modal->objectName() +
+                               (home ? QStringLiteral(" then ") : QStringLiteral(" stayed ")) +
+                               add->RozadViewFolder1->SelectedFolder();
+                    },
                     [&form] {
                         auto* bar = form.findChild<McToolBar*>(QStringLiteral("McToolBar1"));
                         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->ButtonRect(1).center());
