@@ -455,7 +455,7 @@ bool MediaPlayerBackend::outputLost(Device& d) {
             d.held = true;
             d.player->holdSound(true);
         }
-        return false; // asked again at the next status, once the check has its answer
+        return false; // asked again at the watch's next turn (or status), once the check has its answer
     }
     if (*lost) return true;
     d.asked.start();
