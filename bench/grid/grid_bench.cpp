@@ -96,6 +96,7 @@
 #include "statusbarpanels.h"
 #include "textlines.h"
 #include "tracklistpane.h"
+#include "trackpathkey.h"
 #include "tree/vbaltreeview.h"
 #include "treemodes.h"
 #include "updatetracksmeasure.h"
@@ -285,7 +286,7 @@ private:
              {"HasWMATAG", quote(format == 3 ? "Yes" : "No")},
              {"HasOGGTAG", quote(format == 2 || format == 1 ? "Yes" : "No")},
              {"AudioCDSerial", quote(QString())},
-             {"FriendlyFilePathID", quote(folder + "\\" + fileName)},
+             {"FriendlyFilePathID", quote(catalogue::TrackPathKey(folder, fileName))},
              {"TitleID", firstLetter},
              {"ArtistID", QString::number(artist)},
              {"AlbumID", QString::number(album)},

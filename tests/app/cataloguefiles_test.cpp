@@ -1965,8 +1965,15 @@ TEST_F(CatalogueFiles, AnotherProgramThatHasTheCatalogueOpenMakesSaveAsAndCompac
             // The edit goes to the log, which the other program's read keeps from the file.
             const QString title = QStringLiteral("Edited %1").arg(++edits);
             editTitle(title);
-            const QStringList before =
-                QDir(databases()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+            // What the folder holds but the open catalogue's play list, which Save As saves under the
+            // catalogue it leaves before it holds it, as New and Open do.
+            const auto entries = [] {
+                QStringList names =
+                    QDir(databases()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+                names.removeAll(QStringLiteral("music.dat"));
+                return names.join(QLatin1Char('|')).toStdString();
+            };
+            const std::string before = entries();
             const QByteArray otherBefore = readFile(other);
             {
                 BoxClicks boxes;
@@ -1982,11 +1989,7 @@ TEST_F(CatalogueFiles, AnotherProgramThatHasTheCatalogueOpenMakesSaveAsAndCompac
                 ASSERT_EQ(CurrentDatabasePath, music);
             }
             expectBoundTo(music);
-            EXPECT_EQ(QDir(databases())
-                          .entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot)
-                          .join(QLatin1Char('|'))
-                          .toStdString(),
-                      before.join(QLatin1Char('|')).toStdString());
+            EXPECT_EQ(entries(), before);
             EXPECT_EQ(readFile(other), otherBefore);
             EXPECT_EQ(stored(QStringLiteral("Title")).toString().toStdString(), title.toStdString());
             // The other program's later commit reaches the file it has open.

@@ -191,6 +191,14 @@ protected:
             n += line.startsWith(QLatin1String("open ")) ? 1 : 0;
         return n;
     }
+    // The playing file ends: the file opened next is `next`.
+    static void expectOpenedAfterEnd(mci::RecordingBackend* device, const QString& playing,
+                                     const QString& next) {
+        const int opened = opens(device);
+        ends(device, playing);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
+        EXPECT_TRUE(lastOpened(device).contains(next)) << lastOpened(device).toStdString();
+    }
 
     // A track of a CUE/BIN image of a steady tone `seconds` long, written in `disc` and named by
     // CANTORRA_CD_IMAGES (the test unsets it), in the catalogue; false when the image was not made.
@@ -979,10 +987,7 @@ TEST_F(PlaybackWindow, RemovingAnEntryWhileOnePlaysKeepsTheNextEntryDue) {
                      playlist()->Model().Id(1) == ids[size_t(c.removed)] ||
                      playlist()->Model().Id(2) == ids[size_t(c.removed)]);
 
-        const int opened = opens(device);
-        ends(device, songFile(c.playing));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
-        EXPECT_TRUE(lastOpened(device).contains(songFile(c.next))) << lastOpened(device).toStdString();
+        expectOpenedAfterEnd(device, songFile(c.playing), songFile(c.next));
         form->stop_menu_Click();
     }
     mci::SetBackend(nullptr);
@@ -1055,10 +1060,7 @@ TEST_F(PlaybackWindow, DeletingTracksFromTheCatalogueTakesTheirEntriesOutOfThePl
         EXPECT_EQ(listed, kept);
         EXPECT_EQ(positions, kept);
 
-        const int opened = opens(device);
-        ends(device, file(c.playing));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
-        EXPECT_TRUE(lastOpened(device).contains(file(c.next))) << lastOpened(device).toStdString();
+        expectOpenedAfterEnd(device, file(c.playing), file(c.next));
         form->stop_menu_Click();
     }
     mci::SetBackend(nullptr);
@@ -1181,10 +1183,7 @@ TEST_F(PlaybackWindow, TickedTracksLeaveTheListInOnePassWhereverTheyLie) {
         }
 
         if (c.next >= 0) {
-            const int opened = opens(device);
-            ends(device, file(c.playing));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return opens(device) > opened; }, 20000));
-            EXPECT_TRUE(lastOpened(device).contains(file(c.next))) << lastOpened(device).toStdString();
+            expectOpenedAfterEnd(device, file(c.playing), file(c.next));
         }
         form->stop_menu_Click();
     }

@@ -812,6 +812,16 @@ TEST_F(RealPlayback, ATrackGivenUpToASilentSoundServerIsToldInSecondsAndTheNextS
                                  "%s: since the server went on, %d ms of the track given up before the next "
                                  "sounded, %d ms after; %d ms of the next, %d ms of neither\n",
                                  backEnd, before * 20, first * 20, nextOnes * 20, other * 20);
+                    // What the server plays of the track given up once it answers again: what it had
+                    // taken before it stopped, and what the player wrote for it before its sound was
+                    // held (on ffmpeg, within a second or so of the stall). The player once sounded
+                    // for as long as the server had been silent, up to the 8 seconds before the give-up.
+                    constexpr int kHeldMs = 1500;
+                    if (before * 20 > kHeldMs)
+                        child.Fail("the server going on",
+                                   QStringLiteral("it played %1 ms of the track given up (bound %2)")
+                                       .arg(before * 20)
+                                       .arg(kHeldMs));
                     // A window or two where one sound ends and the other begins reads as neither.
                     if (first > 0 || other > 2 || nextOnes < 50)
                         child.Fail("the next track",

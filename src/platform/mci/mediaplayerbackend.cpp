@@ -41,6 +41,9 @@ struct MediaPlayerBackend::Device {
     // Lost to a server that does not answer: GStreamer's every change of the player's state waits
     // on that server, so the player is muted and left as it is until the server answers again.
     bool silenced = false;
+    // Its sound held back while a check of the output goes unanswered (ffmpeg): what it writes for
+    // a server that stopped would play once the server answers.
+    bool held = false;
     qint64 lostAt = 0;
     bool failedPlaying = false; // the player reported an error while it played
     quint64 failuresAtPlay = 0; // the sound server's failures counted when the play began
@@ -129,8 +132,11 @@ bool SoundOutputMissing() {
     return QMediaDevices::audioOutputs().isEmpty();
 }
 
-MediaPlayerBackend::MediaPlayerBackend() {
+MediaPlayerBackend::MediaPlayerBackend() : watch_(std::make_unique<QTimer>()) {
     ChooseMediaBackend();
+    // Often enough that a check left unanswered is seen within a tenth of a second of its bound.
+    watch_->setInterval(100);
+    QObject::connect(watch_.get(), &QTimer::timeout, watch_.get(), [this] { watchOutputs(); });
 }
 
 QString MediaPlayerBackend::Unavailable() {
@@ -152,6 +158,7 @@ QString MediaPlayerBackend::Unavailable() {
 }
 
 MediaPlayerBackend::~MediaPlayerBackend() {
+    watch_->stop();
     devices_.clear();
     parked_.clear();
     ThreadedPlayer::AwaitEnded(ThreadedPlayer::kAnswerMs);
@@ -197,6 +204,7 @@ unsigned long MediaPlayerBackend::Execute(const Command& c, QString& reply) {
         if (d.paused) {
             d.player->play();
             d.paused = false;
+            watchWhilePlaying();
         }
         return kNoError;
     }
@@ -340,9 +348,11 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
         if (d.player->playbackState() == QMediaPlayer::PlayingState) d.player->pause();
         d.player->setPosition(from);
         d.player->play();
+        watchWhilePlaying();
         return kNoError;
     }
     d.player->play();
+    watchWhilePlaying();
     // A seek takes effect only once the player runs.
     if (from >= 0) d.player->setPosition(from);
     return kNoError;
@@ -351,22 +361,7 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
 unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& reply) {
     const QString what = c.Rest();
     if (what == QLatin1String("mode")) {
-        if (!d.lost && outputLost(d)) {
-            d.lost = true;
-            d.lostAt = d.player->position();
-            const bool silent = SoundServerSilent();
-            d.silenced = onGStreamer() && silent;
-            if (d.silenced) {
-                d.player->setMuted(true);
-            } else {
-                // Qt's ffmpeg back end has queued its sound for the silent server, which would play
-                // it once it answers: its stream is closed first (stopping keeps it).
-                if (silent) d.player->dropSoundOutput();
-                d.player->stop();
-            }
-            d.stopped = true;
-            d.paused = false;
-        }
+        noteLost(d);
         if (d.lost) return kErrSoundOutputLost;
         const auto s = d.player->mediaStatus();
         if (s == QMediaPlayer::LoadingMedia) {
@@ -401,6 +396,39 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
     return what.isEmpty() ? kErrMissingParameter : kErrUnrecognizedKeyword;
 }
 
+void MediaPlayerBackend::noteLost(Device& d) {
+    if (d.lost || !outputLost(d)) return;
+    d.lost = true;
+    d.lostAt = d.player->position();
+    const bool silent = SoundServerSilent();
+    d.silenced = onGStreamer() && silent;
+    if (d.silenced) {
+        d.player->setMuted(true);
+    } else {
+        // Qt's ffmpeg back end has queued its sound for the silent server, which would play it once
+        // it answers: its stream is closed first (stopping keeps it).
+        if (silent) d.player->dropSoundOutput();
+        d.player->stop();
+    }
+    d.stopped = true;
+    d.paused = false;
+}
+
+void MediaPlayerBackend::watchWhilePlaying() {
+    if (!onGStreamer() && !watch_->isActive()) watch_->start();
+}
+
+void MediaPlayerBackend::watchOutputs() {
+    bool playing = false;
+    for (auto& entry : devices_) {
+        Device& d = *entry.second;
+        if (d.lost || d.stopped || d.player->playbackState() != QMediaPlayer::PlayingState) continue;
+        playing = true;
+        noteLost(d);
+    }
+    if (!playing) watch_->stop();
+}
+
 bool MediaPlayerBackend::outputLost(Device& d) {
     if (d.stopped || d.player->playbackState() != QMediaPlayer::PlayingState) {
         d.still.Reset();
@@ -409,9 +437,10 @@ bool MediaPlayerBackend::outputLost(Device& d) {
     // GStreamer reports its sink's failure, and its position stands still on a server that stops
     // answering. Qt's ffmpeg back end reports nothing; its position stands still when the server
     // goes away, but moves on while its sound is queued for one that stops answering (until the
-    // client library gives up, half a minute later): while it plays, the output is asked every few
-    // seconds as well.
-    constexpr int kAskEveryMs = 3000;
+    // client library gives up, half a minute later): while it plays, the output is asked a few times
+    // a second as well, and the player's sound is held back while a check goes unanswered (what it
+    // writes meanwhile is silence, which is all the server plays of it once it answers again).
+    constexpr int kAskEveryMs = 250;
     if (!d.failedPlaying) {
         const auto s = d.player->mediaStatus();
         // A stream still loading or stalled stands still of itself.
@@ -420,9 +449,20 @@ bool MediaPlayerBackend::outputLost(Device& d) {
         if (!d.still.StoodStill(d.player->position()) && !due) return false;
     }
     const std::optional<bool> lost = SoundOutputLostSince(d.failuresAtPlay);
-    if (!lost) return false; // asked again at the next status, once the check has its answer
+    if (!lost) {
+        // A server that answers does so in milliseconds; one that does not may have stopped.
+        if (!onGStreamer() && !d.held && SoundCheckLate()) {
+            d.held = true;
+            d.player->holdSound(true);
+        }
+        return false; // asked again at the watch's next turn (or status), once the check has its answer
+    }
     if (*lost) return true;
     d.asked.start();
+    if (d.held) {
+        d.held = false;
+        d.player->holdSound(false);
+    }
     // The output takes sound, yet the player stands still: a GStreamer sink stuck on its clock.
     // Once for each play command: a sink that stands still again is left as it is.
     if (!d.failedPlaying && !d.renewed && onGStreamer()) d.renewSoundOutput();

@@ -12,6 +12,11 @@
 // server that came back (soundoutputwatch.h). Each device's player lives on a thread of its own,
 // so a sound server that stops answering never holds the caller for more than a second
 // (threadedplayer.h).
+//
+// On Qt's ffmpeg back end the output is checked a few times a second while a file plays, on a timer of
+// the window's thread: a check left unanswered a few hundred milliseconds holds the player's sound
+// back (the server may have stopped, and would play what was written for it once it answers) until
+// a check answers that the output takes sound.
 #pragma once
 
 #include "mcibackend.h"
@@ -19,6 +24,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+class QTimer;
 
 namespace mci {
 
@@ -49,6 +56,11 @@ private:
     // still (or, on ffmpeg, a few seconds went by), and the sound server failed meanwhile or takes
     // no stream now.
     static bool outputLost(Device& d);
+    // Stops a playing device whose output went away (outputLost): it stands stopped, and says so.
+    static void noteLost(Device& d);
+    // While a file plays on ffmpeg: the output of each playing device is watched (noteLost).
+    void watchOutputs();
+    void watchWhilePlaying();
 
     // Keeps a closed device whose player was silenced (its server did not answer) until an open
     // finds the server answering; any other goes at once.
@@ -57,6 +69,7 @@ private:
     std::map<QString, std::unique_ptr<Device>> devices_;
     std::vector<std::unique_ptr<Device>> parked_;
     int openTimeoutMs_ = 15000;
+    std::unique_ptr<QTimer> watch_; // runs watchOutputs
 };
 
 } // namespace mci

@@ -54,6 +54,7 @@ Watcher* watcher() {
 // client library's time-out (30 s) has failed the stream, for good. So the output is checked on a
 // thread of its own, and the window waits for the answer a bounded time only.
 constexpr int kAnswerMs = 4000;   // a check unanswered this long: the server is silent
+constexpr int kLateMs = 300;      // a check unanswered this long: the server may be silent
 constexpr int kTimeOutMs = 30000; // the client library's time-out, after which Qt waits for good
 constexpr int kForeverMs = 40000; // past the client's time-out: the check's thread never returns
 constexpr int kFreshMs = 10000;   // an answer taken later than this after its check began is stale
@@ -270,6 +271,10 @@ std::optional<bool> SoundOutputLostSince(quint64 failuresAtStart) {
         break;
     }
     return true;
+}
+
+bool SoundCheckLate() {
+    return lastCheck && lastCheck->result < 0 && lastCheck->began.hasExpired(kLateMs);
 }
 
 bool SoundServerSilent() {

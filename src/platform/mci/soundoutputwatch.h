@@ -52,6 +52,11 @@ quint64 SoundOutputFailures();
 // seconds. Never waits: no answer while the check (begun by the first call) is under way.
 std::optional<bool> SoundOutputLostSince(quint64 failuresAtStart);
 
+// True while a check of the output under way has waited longer than a server that answers ever
+// takes (it answers in milliseconds): the server may have stopped, and sound written for it now
+// would play once it answers.
+bool SoundCheckLate();
+
 // True while the last check of the output has waited on the server past its bound: a server that
 // stopped answering, whose clients' every wait on it lasts until it answers again.
 bool SoundServerSilent();

@@ -55,6 +55,12 @@ struct ThreadedPlayer::Shared {
     // Sound outputs taken out of the player, deleted at its next job (in a turn, as the last sink
     // to close may be among them).
     std::vector<std::unique_ptr<QAudioOutput>> retired;
+    // setMuted's state and holdSound's (the player's thread only); the output is muted while either.
+    bool muted = false;
+    bool held = false;
+    void applyMute() {
+        if (audio) audio->setMuted(muted || held);
+    }
 
     std::atomic<int> unfinished{0}; // jobs posted and not yet run
     bool takesTurns = false;        // set before the thread starts
@@ -241,7 +247,15 @@ void ThreadedPlayer::setPosition(qint64 ms) {
 
 void ThreadedPlayer::setMuted(bool muted) {
     command([muted](Shared& s) {
-        if (s.audio) s.audio->setMuted(muted);
+        s.muted = muted;
+        s.applyMute();
+    });
+}
+
+void ThreadedPlayer::holdSound(bool held) {
+    command([held](Shared& s) {
+        s.held = held;
+        s.applyMute();
     });
 }
 

@@ -53,6 +53,9 @@ public:
     void stop();
     void setPosition(qint64 ms);
     void setMuted(bool muted);
+    // Holds the sound back (the output muted) while `held`, whatever setMuted said; setMuted's own
+    // state comes back when the hold ends. Qt's ffmpeg back end writes silence while muted.
+    void holdSound(bool held);
     // A new sound output with the old one's volume in place of the old, playing on from the same
     // place. The old output is taken out before the new one goes in, and deleted once the player
     // has let go of it.
