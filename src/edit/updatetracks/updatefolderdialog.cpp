@@ -194,10 +194,11 @@ bool dialogfrm::ShownFolder(QString* folder) {
     }
     if (messages_)
         messages_->ShowMessage(
-            typed.isEmpty() ? QStringLiteral("Type or choose a folder, or Cancel.")
-                            : QStringLiteral("The folder \"%1\" %2. Type or choose a folder, or Cancel.")
-                                  .arg(QDir::toNativeSeparators(typed),
-                                       isDir ? QStringLiteral("does not exist") : QStringLiteral("does not answer")),
+            typed.isEmpty()
+                ? QStringLiteral("Type or choose a folder, or Cancel.")
+                : QStringLiteral("The folder \"%1\" %2. Type or choose a folder, or Cancel.")
+                      .arg(QDir::toNativeSeparators(typed),
+                           isDir ? QStringLiteral("does not exist") : QStringLiteral("does not answer")),
             vb::vbInformation, windowTitle(), this);
     return false;
 }
