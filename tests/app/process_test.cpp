@@ -1058,6 +1058,14 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
              return list.contains(QStringLiteral("/")) && list.contains(disk) && !list.contains(share) &&
                     shown.section(QStringLiteral(" then "), 1) == home;
          }},
+        // The share typed into the folder dialog's box: neither Return nor OK takes it, and OK says
+        // it does not answer. Its ask keeps one thread beside the disk's.
+        {"typed", 1, share, 2,
+         [&](const QString& shown) {
+             return shown == QStringLiteral("tree %1, not taken, message The folder \"%2\" does not answer. "
+                                            "Type or choose a folder, or Cancel.")
+                                 .arg(home, share);
+         }},
         // The share's folder node, clicked in Add Music Files' tree, takes the tree back home too.
         {"add", 1, share, 2,
          [&](const QString& shown) { return shown == QStringLiteral("Form2 then ") + home; }},

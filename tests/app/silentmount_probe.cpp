@@ -1,7 +1,8 @@
 // The real program with mounts about whose server went silent (run under silentmount): once
 // started it lists the catalogue's tracks and ticks them, and takes Edit › Copy File(s) To
 // Folder... from the menu three times ("copy", clicking in the folder dialog the drive its next
-// argument names) or the toolbar's Add, Add Music Files, once
+// argument names) or once ("typed", typing the folder its next argument names into the dialog's
+// folder box, then Return and OK) or the toolbar's Add, Add Music Files, once
 // ("add"), closing the window each time it shows, while a thread of its own counts the turns of the window's
 // event loop in slices (LoopTurns). It prints on standard output "pid N" first, then "shown <step>: <what the
 // window shows>" when its window showed (the folder dialog's drives, Add Music Files' name),
@@ -10,6 +11,8 @@
 // loop stuck for good ends it with 6.
 #include "addmusicfileswindow.h"
 #include "appmain.h"
+#include "appmessage.h"
+#include "button/tavbutton.h"
 #include "foldertree/rozadviewfolder.h"
 #include "loopturns.h"
 #include "mainwindow.h"
@@ -26,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -121,6 +125,31 @@ int main(int argc, char** argv) {
                         return drives.join(QLatin1Char('|')) +
                                (home ? QStringLiteral(" then ") : QStringLiteral(" stayed ")) +
                                dialog->FolderTreeview1->SelectedFolder();
+                    },
+                    [&form] { form.findChild<QAction*>(QStringLiteral("copy_file_to_menu"))->trigger(); });
+            } else if (what == QLatin1String("typed")) {
+                step(
+                    turns, "typed", 1,
+                    [click](QWidget* modal) {
+                        auto* dialog = qobject_cast<dialogfrm*>(modal);
+                        if (!dialog) return modal->objectName();
+                        // The folder named typed into the folder box and taken with Return, then OK;
+                        // the message OK raises is answered as it shows.
+                        dialog->Drive1->setEditText(click);
+                        QTest::keyClick(dialog->Drive1->lineEdit(), Qt::Key_Return);
+                        const QString tree = dialog->FolderTreeview1->SelectedFolder();
+                        QString message;
+                        const AppMessage::Handler before =
+                            AppMessage::SetHandler([&message](const MessageRequest& request) {
+                                message = request.text;
+                                return int(vb::vbOK);
+                            });
+                        QTest::mouseClick(dialog->TavButton2, Qt::LeftButton);
+                        AppMessage::SetHandler(before);
+                        return QStringLiteral("tree %1, %2, message %3")
+                            .arg(tree,
+                                 dialog->Answer() ? QStringLiteral("taken") : QStringLiteral("not taken"),
+                                 message);
                     },
                     [&form] { form.findChild<QAction*>(QStringLiteral("copy_file_to_menu"))->trigger(); });
             } else if (what == QLatin1String("add")) {

@@ -9,6 +9,7 @@
 #include "skin.h"
 #include "translate.h"
 #include "usermessages.h"
+#include "volumeanswers.h"
 #include "windowhelpers.h"
 
 #include <QCheckBox>
@@ -67,8 +68,10 @@ dialogfrm::dialogfrm(UserMessages* messages, QWidget* parent, const QString& sta
     connect(FolderTreeview1, &RozadViewFolder::DriveNotReady, this,
             [this] { FolderTreeview1->setPath(QDir::homePath()); });
     connect(Drive1->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        // Asked on a thread: a typed folder on a mount that stopped answering is no folder here.
         const QString typed = Drive1->currentText().trimmed();
-        if (QFileInfo(typed).isAbsolute() && QFileInfo(typed).isDir()) FolderTreeview1->setPath(typed);
+        if (QFileInfo(typed).isAbsolute() && volume::AskIsFolder(typed).value_or(false))
+            FolderTreeview1->setPath(typed);
     });
 
     Form_Load();
@@ -182,8 +185,10 @@ bool dialogfrm::ShownFolder(QString* folder) {
     }
     // Typed and not confirmed with Enter: the tree may still mark another folder, but the
     // user reads the box.
-    const QFileInfo info(typed);
-    if (!typed.isEmpty() && info.isAbsolute() && info.isDir()) {
+    // Asked on a thread, as on Enter: a mount that stopped answering never holds the window.
+    const std::optional<bool> isDir =
+        !typed.isEmpty() && QFileInfo(typed).isAbsolute() ? volume::AskIsFolder(typed) : false;
+    if (isDir.value_or(false)) {
         *folder = QDir::cleanPath(typed);
         return true;
     }
@@ -191,8 +196,9 @@ bool dialogfrm::ShownFolder(QString* folder) {
         messages_->ShowMessage(
             typed.isEmpty()
                 ? QStringLiteral("Type or choose a folder, or Cancel.")
-                : QStringLiteral("The folder \"%1\" does not exist. Type or choose a folder, or Cancel.")
-                      .arg(QDir::toNativeSeparators(typed)),
+                : QStringLiteral("The folder \"%1\" %2. Type or choose a folder, or Cancel.")
+                      .arg(QDir::toNativeSeparators(typed),
+                           isDir ? QStringLiteral("does not exist") : QStringLiteral("does not answer")),
             vb::vbInformation, windowTitle(), this);
     return false;
 }

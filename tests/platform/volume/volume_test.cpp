@@ -6,6 +6,7 @@
 #include "disctoc.h"
 #include "driveinfo.h"
 #include "mounttable.h"
+#include "volumeanswers.h"
 
 #include <gtest/gtest.h>
 #include <QAudioDevice>
@@ -357,4 +358,41 @@ TEST(MountTableTest, EntriesWithEscapesOptionalFieldsAndBrokenLines) {
     for (const volume::MountEntry& m : volume::ReadMountTable())
         root = root || m.MountPoint == QLatin1String("/");
     EXPECT_TRUE(root);
+}
+
+TEST(MountTableTest, APathLiesOnTheLongestMountPointThatHoldsIt) {
+    const QVector<volume::MountEntry> table =
+        volume::ParseMountInfo("22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                               "40 22 0:38 / /home/u/share rw - fuse.sshfs me@host:/music rw\n"
+                               "41 22 0:39 / /home rw - ext4 /dev/sda2 rw\n"
+                               "42 22 0:40 / /mnt/My\\040Music rw - nfs4 server:/export rw\n");
+    const struct {
+        const char* path;
+        const char* point;
+    } cases[] = {{"/etc/fstab", "/"},
+                 {"/", "/"},
+                 {"/home", "/home"},
+                 {"/home/u", "/home"},
+                 {"/home/u/share", "/home/u/share"},
+                 {"/home/u/share/a/b", "/home/u/share"},
+                 {"/home/u/shared", "/home"}, // a longer name is not under the mount
+                 {"/mnt/My Music/x", "/mnt/My Music"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(volume::MountPointOf(QString::fromUtf8(c.path), table).toStdString(), c.point) << c.path;
+    // A table that could not be read holds no mount point.
+    EXPECT_EQ(volume::MountPointOf(QStringLiteral("/home/u"), {}), QString());
+}
+
+TEST(MountTableTest, AFolderAskedOnAThreadAnswersWhatItIs) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    // A wait long enough for any busy machine: the answers, not the time, are what is checked.
+    EXPECT_EQ(volume::AskIsFolder(dir.path(), 60000), std::optional<bool>(true));
+    EXPECT_EQ(volume::AskIsFolder(dir.path() + QStringLiteral("/"), 60000), std::optional<bool>(true));
+    EXPECT_EQ(volume::AskIsFolder(file.fileName(), 60000), std::optional<bool>(false));
+    EXPECT_EQ(volume::AskIsFolder(dir.filePath(QStringLiteral("missing")), 60000),
+              std::optional<bool>(false));
 }
