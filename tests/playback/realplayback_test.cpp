@@ -741,8 +741,17 @@ TEST_F(RealPlayback, ATrackGivenUpToASilentSoundServerIsToldInSecondsAndTheNextS
                     child.watchdog.Step("the server stops answering");
                     QElapsedTimer stall;
                     stall.start();
+                    const qint32 stoppedAt = MciGetPosition();
                     child.sound.Freeze();
-                    const bool told = waitFor([&] { return !fx_->host->messages.isEmpty(); }, kLong);
+                    // The device's position (the panel's clock) while the server is silent: the
+                    // furthest it told.
+                    qint32 furthest = stoppedAt;
+                    const bool told = waitFor(
+                        [&] {
+                            if (fx_->host->messages.isEmpty()) furthest = qMax(furthest, MciGetPosition());
+                            return !fx_->host->messages.isEmpty();
+                        },
+                        kLong);
                     const qint64 toldMs = stall.elapsed();
                     const QString panel = fx_->host->status[3];
                     std::fprintf(stderr, "%s: the message came %lld ms after the server stopped\n", backEnd,
@@ -757,6 +766,24 @@ TEST_F(RealPlayback, ATrackGivenUpToASilentSoundServerIsToldInSecondsAndTheNextS
                         child.Fail("the stall", QStringLiteral("said: ") + said.join(QLatin1Char('|')));
                     if (!panel.startsWith(QLatin1String("stopped ... ")))
                         child.Fail("the stall", QStringLiteral("the panel says ") + panel);
+                    // It stands where the sound stopped, within what the server had taken and a
+                    // check's time (Qt's ffmpeg player once counted on over the silence it wrote,
+                    // four seconds and more); the panel keeps the place once the device is closed.
+                    constexpr qint32 kNearMs = 1500;
+                    const QStringList clock =
+                        panel.mid(12).section(QLatin1Char(' '), 0, 0).split(QLatin1Char(':'));
+                    const qint32 givenUpAt =
+                        clock.size() == 2 ? (clock[0].toInt() * 60 + clock[1].toInt()) * 1000 : -1;
+                    if (furthest - stoppedAt > kNearMs || std::abs(givenUpAt - stoppedAt) > kNearMs)
+                        child.Fail("the stall",
+                                   QStringLiteral("the server stopped at %1 ms; the device told up "
+                                                  "to %2 ms while silent and %3 ms once given up "
+                                                  "(bound %4 ms); the panel says ")
+                                           .arg(stoppedAt)
+                                           .arg(furthest)
+                                           .arg(givenUpAt)
+                                           .arg(kNearMs) +
+                                       panel);
 
                     // The user answers the message and plays the next track as the server goes on.
                     child.watchdog.Step("the server answers again; the next track");

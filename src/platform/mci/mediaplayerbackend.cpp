@@ -44,6 +44,11 @@ struct MediaPlayerBackend::Device {
     // Its sound held back while a check of the output goes unanswered (ffmpeg): what it writes for
     // a server that stopped would play once the server answers.
     bool held = false;
+    // The player's position when the check under way began (-1: none under way), and, while its
+    // sound is held, the position it tells: about where the server fell silent, as the player's own
+    // moves on with the silence it writes.
+    qint64 checkFrom = -1;
+    qint64 heldAt = 0;
     qint64 lostAt = 0;
     bool failedPlaying = false; // the player reported an error while it played
     quint64 failuresAtPlay = 0; // the sound server's failures counted when the play began
@@ -331,6 +336,9 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
     d.failuresAtPlay = SoundOutputFailures();
     d.still.Reset();
     d.asked.invalidate();
+    d.checkFrom = -1;
+    // Still held (no check has answered since): it plays, silently, from the new place.
+    if (d.held) d.heldAt = from >= 0 ? from : d.player->position();
     d.renewed = false;
     // Playing from the end plays nothing: the device is at the end, as after the last sample.
     if (length > 0 && from >= length) {
@@ -376,9 +384,10 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
         return kNoError;
     }
     if (what == QLatin1String("position")) {
-        reply = QString::number(d.lost    ? d.lostAt
-                                : d.atEnd ? qMax<qint64>(0, d.player->duration())
-                                          : d.player->position());
+        reply = QString::number(d.lost                 ? d.lostAt
+                                : d.atEnd              ? qMax<qint64>(0, d.player->duration())
+                                : d.held && !d.stopped ? d.heldAt
+                                                       : d.player->position());
         return kNoError;
     }
     if (what == QLatin1String("length")) {
@@ -399,7 +408,7 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
 void MediaPlayerBackend::noteLost(Device& d) {
     if (d.lost || !outputLost(d)) return;
     d.lost = true;
-    d.lostAt = d.player->position();
+    d.lostAt = d.held ? d.heldAt : d.player->position();
     const bool silent = SoundServerSilent();
     d.silenced = onGStreamer() && silent;
     if (d.silenced) {
@@ -450,13 +459,16 @@ bool MediaPlayerBackend::outputLost(Device& d) {
     }
     const std::optional<bool> lost = SoundOutputLostSince(d.failuresAtPlay);
     if (!lost) {
+        if (d.checkFrom < 0) d.checkFrom = d.player->position();
         // A server that answers does so in milliseconds; one that does not may have stopped.
         if (!onGStreamer() && !d.held && SoundCheckLate()) {
             d.held = true;
+            d.heldAt = d.checkFrom;
             d.player->holdSound(true);
         }
         return false; // asked again at the watch's next turn (or status), once the check has its answer
     }
+    d.checkFrom = -1;
     if (*lost) return true;
     d.asked.start();
     if (d.held) {
