@@ -74,6 +74,15 @@ bool StartHearing(NullSinkSound& sound, SinkRecording& heard, const char* who) {
     return true;
 }
 
+void StartSoundOrExit(NullSinkSound& sound) {
+    QString why;
+    if (!sound.Start(&why)) {
+        std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
+        std::_Exit(4);
+    }
+    sound.UseInThisProcess();
+}
+
 namespace sinkmeasure {
 
 std::vector<int> SilentStretches(const std::vector<qint16>& samples, size_t from, size_t to, int shortest) {

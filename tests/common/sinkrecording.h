@@ -38,6 +38,8 @@ private:
 // Starts `sound` and the recording of it in `heard`, and plays this process's sound into it; false
 // once it has said on stderr, after `who`, why there is no sound output.
 bool StartHearing(NullSinkSound& sound, SinkRecording& heard, const char* who);
+// The same without a recording: a child that cannot start its sound output says why and ends (4).
+void StartSoundOrExit(NullSinkSound& sound);
 
 namespace sinkmeasure {
 

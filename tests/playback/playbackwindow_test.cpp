@@ -573,12 +573,7 @@ TEST_F(PlaybackWindow, ExitWhileACdTrackPlaysOnASilentSoundServerEndsTheProgramW
             int code = 0;
             {
                 NullSinkSound sound;
-                QString why;
-                if (!sound.Start(&why)) {
-                    std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
-                    std::_Exit(4);
-                }
-                sound.UseInThisProcess();
+                StartSoundOrExit(sound);
                 mci::SetCdAudioHandler(volume::CdAudioSendString);
                 volume::SetCdAudioOutput(volume::MakeCdAudioSink);
                 fill(QString());

@@ -374,12 +374,7 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
                 {
                     qputenv("QT_MEDIA_BACKEND", backEnd);
                     NullSinkSound sound;
-                    QString why;
-                    if (!sound.Start(&why)) {
-                        std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
-                        std::_Exit(4);
-                    }
-                    sound.UseInThisProcess();
+                    StartSoundOrExit(sound);
                     PlaybackCommands& cmd = *fx_->commands;
                     fx_->host->actions["toggle_repeat_menu"]->setChecked(true);
                     const bool output = !mci::SoundOutputMissing();
@@ -508,12 +503,7 @@ int InSoundChild(const char* backEnd, int watchdogSeconds, playbackfixture::Fixt
     {
         SoundChild child(watchdogSeconds, fx);
         qputenv("QT_MEDIA_BACKEND", backEnd);
-        QString why;
-        if (!child.sound.Start(&why)) {
-            std::fprintf(stderr, "no sound output: %s\n", qPrintable(why));
-            std::_Exit(4);
-        }
-        child.sound.UseInThisProcess();
+        StartSoundOrExit(child.sound);
         mci::SetCdAudioHandler(volume::CdAudioSendString);
         volume::SetCdAudioOutput(volume::MakeCdAudioSink);
         body(child);
