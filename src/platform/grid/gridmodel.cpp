@@ -191,6 +191,31 @@ void GridModel::removeRow(int row) {
         endRemoveRows();
 }
 
+void GridModel::removeRowsAt(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    // The rows that stay first, in their order, then those that go: one reordering of every
+    // column and one cut at the end, where a row-by-row removal moves the rows after each.
+    const int n = this->rows();
+    std::vector<int> order;
+    order.reserve(size_t(n));
+    size_t next = 0;
+    for (int row = 0; row < n; ++row) {
+        if (next < rows.size() && rows[next] == row)
+            ++next;
+        else
+            order.push_back(row);
+    }
+    const int kept = int(order.size());
+    order.insert(order.end(), rows.begin(), rows.end());
+    if (!quiet_) beginResetModel();
+    store_.permute(order);
+    store_.removeRows(kept, n - kept);
+    if (quiet_)
+        structureChanged();
+    else
+        endResetModel();
+}
+
 void GridModel::clearRows() {
     if (rows() == 0) return;
     if (!quiet_) beginResetModel();

@@ -62,6 +62,9 @@ public:
     void expectRows(int count) { store_.expectRows(count); }
     void insertRow(int row);
     void removeRow(int row);
+    // Removes these rows (ascending, each once): the rows that stay keep their order, the store
+    // is walked once and the view is told by one reset.
+    void removeRowsAt(const std::vector<int>& rows);
     void clearRows();
 
     QString text(int row, int col) const { return store_.text(row, col); }

@@ -2,6 +2,7 @@
 
 #include "controlerror.h"
 
+#include <algorithm>
 #include <functional>
 #include <QDebug>
 #include <QHeaderView>
@@ -293,6 +294,16 @@ void RozadGridControl::AddRow(int before) {
 
 void RozadGridControl::RemoveRow(int row) {
     model_->removeRow(row0(row));
+}
+
+void RozadGridControl::RemoveRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty()) return;
+    if (rows.front() < 1 || rows.back() > Rows()) throw ControlError::subscriptOutOfRange();
+    for (int& row : rows)
+        --row;
+    model_->removeRowsAt(rows);
 }
 
 void RozadGridControl::Clear(bool removeColumns) {

@@ -99,6 +99,9 @@ public:
     // The rows a fill is about to add in all (0: unknown), so the grid makes room once.
     void ExpectRows(int rows) { model_->expectRows(rows); }
     void RemoveRow(int row);
+    // Removes these rows (in any order; a row named twice goes once) in one pass over the
+    // rows, the view told once by a reset, however many there are and wherever they stand.
+    void RemoveRows(std::vector<int> rows);
     // Removes every row, and the columns too when asked.
     void Clear(bool removeColumns = false);
     void RemoveAllRows() { Clear(false); }

@@ -307,6 +307,43 @@ TEST(RozadGrid, SortByIconIsStableAndFollowsTheSelection) {
     EXPECT_EQ(titles, QStringList({"T1", "T0", "T4", "T3", "T2"}));
 }
 
+// Rows scattered through a list go in one pass: the others keep their order and every cell's
+// text, icon, item data and colour, the view is told once, and a row out of range removes none.
+TEST(RozadGrid, ScatteredRowsGoInOnePassToldOnce) {
+    auto grid = trackGrid({"Title"});
+    for (int i = 1; i <= 8; ++i) {
+        addTrack(*grid, {QStringLiteral("T%1").arg(i)}, i);
+        grid->setCellIcon(i, 1, i % 3);
+        grid->setCellItemData(i, 1, 10 * i);
+        if (i % 2) grid->setCellBackColor(i, 2, QColor(0, 255, 0));
+    }
+    QAbstractItemModel* m = grid->model();
+    QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy removed(m, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(m, &QAbstractItemModel::modelReset);
+
+    EXPECT_EQ(errorNumber([&] { grid->RemoveRows({2, 9}); }), 9);
+    EXPECT_EQ(grid->Rows(), 8);
+    grid->RemoveRows({8, 2, 3, 5, 3, 1}); // the first and the last, a run, and a row named twice
+    EXPECT_EQ(removed.count() + reset.count(), 1);
+    ASSERT_EQ(grid->Rows(), 3);
+    const int ids[] = {4, 6, 7};
+    for (int r = 1; r <= 3; ++r) {
+        const int id = ids[r - 1];
+        SCOPED_TRACE(id);
+        EXPECT_EQ(grid->CellText(r, 2), QStringLiteral("T%1").arg(id));
+        EXPECT_EQ(grid->CellText(r, grid->Columns()), QString::number(id));
+        EXPECT_EQ(grid->CellIcon(r, 1), id % 3);
+        EXPECT_EQ(grid->CellItemData(r, 1), 10 * id);
+        EXPECT_EQ(grid->CellBackColor(r, 2).isValid(), id % 2 == 1);
+    }
+    grid->RemoveRows({1, 2, 3});
+    EXPECT_EQ(grid->Rows(), 0);
+    addTrack(*grid, {"New"}, 9); // a row added after is blank but for what it is given
+    EXPECT_EQ(grid->CellItemData(1, 1), 0);
+    EXPECT_FALSE(grid->CellBackColor(1, 2).isValid());
+}
+
 TEST(RozadGrid, RedrawOffSendsNoChangeNotices) {
     auto grid = trackGrid({"Title", "Artist"});
     QAbstractItemModel* m = grid->model();
