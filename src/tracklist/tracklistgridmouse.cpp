@@ -7,6 +7,7 @@
 #include "fieldtable.h"
 #include "grid/rozadgridcontrol.h"
 #include "gridfill.h"
+#include "rowreads.h"
 #include "runstep.h"
 #include "tickicons.h"
 #include "tracklisthost.h"
@@ -39,26 +40,41 @@ int rowOfTrack(const RozadGridControl& grid, qint32 trackId) {
     return 0;
 }
 
-// A save makes the row's spelling of these texts the catalogue's, for every track that spelled
-// them otherwise but for letter case (catalogue::RespellLookupRow).
+// A save may give these texts of other tracks the saved row's spelling: it does when it respells
+// the name's lookup row itself (catalogue::RespellLookupRow), and leaves them as they are otherwise.
 bool isRespelled(const QString& column) {
     for (const char* name : {"Artist", "Album", "Genre", "Composer", "Year"})
         if (column == QLatin1String(name)) return true;
     return false;
 }
 
-// Gives the other listed rows the spelling the saved row's cell shows in that column.
-void respellListedCells(RozadGridControl& grid, int savedRow, int col) {
+// The other listed rows that spell the saved row's text in `column` otherwise but for letter case
+// show it as the catalogue now holds it: the save may have respelled them, or left them alone.
+void showStoredSpellings(RozadGridControl& grid, dao::Database& db, int savedRow, int col,
+                         const QString& column) {
     const QString spelling = grid.CellText(savedRow, col);
     if (spelling.trimmed().isEmpty()) return; // a blank text stands for a row without being it
+    QList<qint32> ids;
+    std::vector<int> rows;
     for (int r = 1; r <= grid.Rows(); ++r) {
         if (r == savedRow) continue;
         const QString text = grid.CellText(r, col);
-        if (text != spelling && text.compare(spelling, Qt::CaseInsensitive) == 0)
-            grid.setCellText(r, col, spelling);
+        if (text == spelling || text.compare(spelling, Qt::CaseInsensitive) != 0) continue;
+        const QString id = trackId(grid, r);
+        if (id.isEmpty()) continue;
+        ids << id.toInt();
+        rows.push_back(r);
     }
+    if (ids.isEmpty()) return;
+    catalogue::ReadTrackColumns(
+        db, ids, QStringLiteral("[") + column + QStringLiteral("]"),
+        [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+            const QByteArrayView text = cells[1];
+            grid.setCellText(
+                rows[size_t(at)], col,
+                GridFill::CellText(text.data() ? QVariant(QString::fromUtf8(text)) : QVariant(), QString()));
+        });
 }
-
 } // namespace
 
 void TrackListPane::RozadGrid1_ColumnClick(int lCol) {
@@ -194,7 +210,8 @@ void TrackListPane::OpenEditTab(int& Row, int Col, int TabIndex, const QString& 
                             RozadGrid1->setCellIcon(row, col, ::TranslateRating(stars));
                         } else {
                             RozadGrid1->setCellText(row, col, GridFill::CellText(value, host_.DateFormat()));
-                            if (saved && isRespelled(name)) respellListedCells(*RozadGrid1, row, col);
+                            if (saved && isRespelled(name))
+                                showStoredSpellings(*RozadGrid1, *Data1.Database(), row, col, name);
                         }
                     });
                 }

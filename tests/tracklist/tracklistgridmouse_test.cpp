@@ -346,3 +346,54 @@ TEST_F(TrackListWindow, ASpellingSavedInEditTrackIsTheTreesAndEveryListedRows) {
         EXPECT_EQ(column(QLatin1String(c.column)).count(after), 2);
     }
 }
+
+// One name in three letter cases, as a scan keeps each file's own: a save respells the other
+// tracks only when it respells the name itself, and the list shows what the catalogue holds in
+// either case, every row against its own track's row.
+TEST_F(TrackListWindow, AfterAnEditTrackSaveEveryListedSpellingIsTheCataloguesOwn) {
+    const QStringList columns{"Artist", "Album", "Genre", "Composer"};
+    const struct {
+        const char* edited; // the track opened: the one whose names are spelled so
+        const char* artist; // typed over its artist; none: only the title changes
+        const char* shown;  // every row's artist after the save; none: each row's own
+    } cases[] = {{"night owls", nullptr, nullptr}, {"NIGHT OWLS", "Night Owls", "Night Owls"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edited);
+        db->Execute(QStringLiteral("DELETE * FROM [MediaFiles]"));
+        std::vector<trackfixture::Track> tracks;
+        for (const char* name : {"night owls", "Night Owls", "NIGHT OWLS"}) {
+            const QString n = QLatin1String(name);
+            tracks.emplace_back(QStringLiteral("Song by ") + n, n, n, QStringLiteral("2001"), n, n);
+        }
+        add(tracks);
+        showColumns(QStringList{"Title"} + columns);
+        fill(QString(), QStringLiteral("Entire Database"));
+        ASSERT_EQ(grid()->Rows(), 3);
+        auto stored = [&](int row, const QString& name) {
+            auto rs = db->OpenRecordset(QStringLiteral("SELECT [%1] FROM [MediaFiles] WHERE [ID] = %2")
+                                            .arg(name, grid()->CellText(row, grid()->Columns())));
+            return rs->Eof() ? QStringLiteral("(no track)") : rs->Fields(0).Value().toString();
+        };
+
+        const int row = int(titles().indexOf(QStringLiteral("Song by ") + QLatin1String(c.edited))) + 1;
+        ASSERT_GT(row, 0);
+        QTimer::singleShot(0, [&] {
+            Form3* f = Form3::Instance();
+            Form3::SetBoxText(f->Text1[0], QStringLiteral("Renamed"));
+            if (c.artist) f->eCombobox4->setText(QLatin1String(c.artist));
+            f->TavButton8_Click(); // save and close
+        });
+        emit grid()->DblClick(row, 2);
+        ASSERT_EQ(grid()->CellText(row, 2), QStringLiteral("Renamed"));
+
+        for (const QString& name : columns)
+            for (int r = 1; r <= grid()->Rows(); ++r)
+                EXPECT_EQ(grid()->CellText(r, grid()->ColumnIndex(name)), stored(r, name))
+                    << qPrintable(name) << " of " << qPrintable(grid()->CellText(r, 2));
+        QStringList artists = column(QStringLiteral("Artist"));
+        artists.sort();
+        const QStringList expected = c.shown ? QStringList(3, QLatin1String(c.shown))
+                                             : QStringList{"NIGHT OWLS", "Night Owls", "night owls"};
+        EXPECT_EQ(artists, expected);
+    }
+}
