@@ -4,8 +4,10 @@
 #include "advancedsearchwindow.h"
 #include "appglobals.h"
 #include "appmessage.h"
+#include "button/tavbutton.h"
 #include "dao/connection.h"
 #include "dao/dao.h"
+#include "duplicatefileswindow.h"
 #include "forms.h"
 #include "mainwindow.h"
 #include "masseditdialog.h"
@@ -15,12 +17,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <sqlcipher/sqlite3.h>
 
@@ -46,6 +50,16 @@ protected:
         TrackListWindow::TearDown();
     }
     int rowOf(const QString& title) const { return int(titles().indexOf(title)) + 1; }
+    // How many of these tracks the catalogue holds.
+    int Count(const std::vector<qint32>& ids) const {
+        int n = 0;
+        for (const qint32 id : ids)
+            n += db->OpenRecordset(QStringLiteral("SELECT [ID] FROM [MediaFiles] WHERE [ID] = %1").arg(id))
+                         ->Eof()
+                     ? 0
+                     : 1;
+        return n;
+    }
     void choose(const char* name, int index = -1) {
         QAction* a = form->MenuAction(QLatin1String(name), index);
         ASSERT_TRUE(a) << name;
@@ -174,6 +188,79 @@ TEST_F(CommandsWindow, DeletingAnArtistAsksThenTakesItFromTheTreeAndTheList) {
     EXPECT_TRUE(treeTexts().contains(QStringLiteral("Beatles")));
     EXPECT_EQ(trackfixture::LookupId(*db, QStringLiteral("Artist"), QStringLiteral("Abba")), 0);
     EXPECT_EQ(trackfixture::LookupId(*db, QStringLiteral("Album"), QStringLiteral("Gold")), 0);
+}
+
+// Duplicate Files stays open beside the main window, whose Delete Track(s) takes records it
+// lists: its next deletion drops their rows and says so, naming their files, and deletes the
+// others; with nothing ticked left it only says so. Either delete button asks the same way.
+TEST_F(CommandsWindow, DuplicateFilesDropsAndNamesTheRecordsTheMainWindowDeleted) {
+    const struct {
+        TavButton* Form20::*button;
+        int deletedElsewhere; // of the group's two ticked rows
+        bool asked;           // whether the deletion was still asked about
+    } cases[] = {
+        {&Form20::TavButton2, 1, true}, {&Form20::TavButton3, 1, true}, {&Form20::TavButton2, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.button == &Form20::TavButton2 ? "Database" : "Disk") << ", "
+                                          << c.deletedElsewhere << " deleted");
+        db->Execute(QStringLiteral("DELETE * FROM [MediaFiles]"));
+        add({Track{"Echo"}, Track{"Echo"}, Track{"Echo"}, Track{"Alone"}});
+        fill(QString(), QStringLiteral("Entire Database"));
+        choose("find_duplicate_files_menu"); // the window open already comes up as it is
+        auto* dups = form->findChild<Form20*>();
+        ASSERT_TRUE(dups);
+        for (QCheckBox* box : {dups->Check1, dups->Check5, dups->Check4, dups->Check3})
+            box->setChecked(false); // by title alone
+        dups->TavButton4_Click();
+        RozadGridControl* found = dups->RozadGrid1;
+        ASSERT_EQ(found->Rows(), 3);
+        ASSERT_FALSE(dups->IsGridRowSelected(1));
+        auto listedId = [&](int row) { return found->CellText(row, found->Columns()).toInt(); };
+        const qint32 kept = listedId(1);
+        std::vector<qint32> deleted, other;
+        for (int row = 2; row <= 3; ++row)
+            (int(deleted.size()) < c.deletedElsewhere ? deleted : other).push_back(listedId(row));
+
+        // Edit › Delete Track(s) in the main window.
+        for (const qint32 id : deleted)
+            for (int row = 1; row <= grid()->Rows(); ++row)
+                if (list().GridRowTrackId(row) == id) list().TickGridRow(row);
+        choose("del_track");
+        ASSERT_EQ(Count(deleted), 0);
+        boxes.clear();
+
+        QTest::mouseClick(dups->*c.button, Qt::LeftButton);
+        QStringList named;
+        for (const qint32 id : deleted)
+            named << QStringLiteral("/music/%1.mp3").arg(id);
+        ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join('\n'));
+        const QString told =
+            c.deletedElsewhere == 1
+                ? QStringLiteral("The record of this file is no longer in the catalogue: it was "
+                                 "deleted after the search. It is listed no more.\n\n") +
+                      named.first()
+                : QStringLiteral("The records of these 2 files are no longer in the catalogue: "
+                                 "they were deleted after the search. They are listed no "
+                                 "more.\n\n") +
+                      named.join('\n');
+        EXPECT_TRUE(boxes.first().contains(told)) << qPrintable(boxes.first());
+        EXPECT_EQ(boxes.first().contains(QStringLiteral("Are you sure")), c.asked)
+            << qPrintable(boxes.first());
+
+        QList<qint32> listed;
+        for (int row = 1; row <= found->Rows(); ++row)
+            listed << listedId(row);
+        // The kept row stays; the other ticked row went from the catalogue, or, its file missing,
+        // stays listed under Delete from Disk.
+        const bool otherStays = c.button == &Form20::TavButton3;
+        QList<qint32> expected{kept};
+        for (const qint32 id : other)
+            if (otherStays) expected << id;
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(Count(other), otherStays ? int(other.size()) : 0);
+        EXPECT_EQ(Count({kept}), 1);
+    }
+    form->findChild<Form20*>()->close();
 }
 
 // The settings an earlier run left hold dd/mm/yyyy: a date typed into Massive Edit or an Advanced

@@ -35,6 +35,15 @@
 
 namespace {
 
+// At most this many files are named in a message, then how many more there are.
+constexpr int kNamed = 10;
+
+QString namedFiles(const QStringList& files) {
+    QStringList named = files.mid(0, kNamed);
+    if (files.size() > kNamed) named << QStringLiteral("... and %1 more.").arg(files.size() - kNamed);
+    return named.join(QLatin1Char('\n'));
+}
+
 // A row kept (unticked, as a group's first row is listed) and a row ticked for deletion.
 const QColor kKeptRow(255, 255, 225);
 const QColor kTickedRow(0, 255, 0);
@@ -369,36 +378,90 @@ bool Form20::anyTicked(int ticked) {
     return false;
 }
 
+QString Form20::dropRowsGone() {
+    if (RozadGrid1->Rows() == 0 || !services_.catalogue || services_.catalogue() != listedCatalogue_)
+        return QString();
+    const int last = RozadGrid1->Columns();
+    QList<qint32> ids;
+    ids.reserve(RozadGrid1->Rows());
+    for (int row = 1; row <= RozadGrid1->Rows(); ++row)
+        ids << RozadGrid1->CellText(row, last).toInt();
+    std::vector<bool> there(size_t(ids.size()), false);
+    try {
+        auto db = dao::DBEngine::OpenDatabase(listedCatalogue_);
+        catalogue::ReadTrackColumns(
+            *db, ids, QStringLiteral("[ID]"),
+            [&](const std::vector<QByteArrayView>&, qsizetype at) { there[size_t(at)] = true; });
+    } catch (const dao::DaoError&) {
+        return QString(); // unread, the rows stay; the deletion tells what it cannot do
+    }
+    std::vector<int> gone;
+    QStringList files;
+    const int name = RozadGrid1->ColumnIndex(QStringLiteral("filename"));
+    const int path = RozadGrid1->ColumnIndex(QStringLiteral("existing_path"));
+    for (qsizetype at = 0; at < ids.size(); ++at) {
+        if (there[size_t(at)]) continue;
+        const int row = int(at) + 1;
+        gone.push_back(row);
+        files << RozadGrid1->CellText(row, path) + QLatin1Char('/') + RozadGrid1->CellText(row, name);
+        proofs_.remove(ids[at]);
+    }
+    if (gone.empty()) return QString();
+    RozadGrid1->RemoveRows(gone);
+    groups_ = listedGroups();
+    showFoundCount();
+    return files.size() == 1
+               ? QStringLiteral(
+                     "The record of this file is no longer in the catalogue: it was deleted after the "
+                     "search. It is listed no more.\n\n%1")
+                     .arg(files.first())
+               : QStringLiteral(
+                     "The records of these %1 files are no longer in the catalogue: they were deleted "
+                     "after the search. They are listed no more.\n\n%2")
+                     .arg(files.size())
+                     .arg(namedFiles(files));
+}
+
+bool Form20::confirmDeletion(const QString& one, const QString& many, int flags, const QString& title) {
+    // Rows of records deleted meanwhile go first: the question counts what the catalogue holds.
+    const QString gone = dropRowsGone();
+    const int ticked = tickedRows();
+    if (ticked == 0 && !gone.isEmpty()) {
+        showMessage(gone, vb::vbInformation, QStringLiteral("Duplicate Files"));
+        return false;
+    }
+    if (!anyTicked(ticked)) return false;
+    const QString question = ticked == 1 ? one : many.arg(ticked);
+    return showMessage(gone.isEmpty() ? question : gone + QStringLiteral("\n\n") + question, flags, title) ==
+           vb::vbYes;
+}
+
 void Form20::TavButton2_Click() {
     if (busy_) return;
-    const int ticked = tickedRows();
-    if (!anyTicked(ticked)) return;
-    if (showMessage(ticked == 1 ? QStringLiteral("Are you sure you want to delete the ticked record from the "
-                                                 "catalogue? Its file stays on the disk.")
-                                : QStringLiteral("Are you sure you want to delete the %1 ticked records from the "
-                                                 "catalogue? Their files stay on the disk.")
-                                      .arg(ticked),
-                    vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete Records")) != vb::vbYes)
+    if (!confirmDeletion(QStringLiteral("Are you sure you want to delete the ticked record from the "
+                                        "catalogue? Its file stays on the disk."),
+                         QStringLiteral("Are you sure you want to delete the %1 ticked records from the "
+                                        "catalogue? Their files stay on the disk."),
+                         vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete Records")))
         return;
     if (!listStillValid()) return;
     const RunGuard busy([this](bool on) { setBusy(on); });
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    RozadGrid1->setRedraw(false);
-    bool deleted = false;
+    std::vector<int> deletedRows;
     for (int row = RozadGrid1->Rows(); row >= 1; --row) {
         if (!IsGridRowSelected(row)) continue;
         try {
             const qint32 id = RozadGrid1->CellText(row, RozadGrid1->Columns()).toInt();
             services_.delete_track(id);
-            RozadGrid1->RemoveRow(row);
+            deletedRows.push_back(row);
             proofs_.remove(id);
-            deleted = true;
         } catch (const std::exception&) {
             // The row stays with its record.
         }
     }
-    RozadGrid1->setRedraw(true);
+    RozadGrid1->RemoveRows(deletedRows);
     QGuiApplication::restoreOverrideCursor();
+    const bool deleted = !deletedRows.empty();
     if (deleted) {
         groups_ = listedGroups();
         showFoundCount();
@@ -425,31 +488,25 @@ bool Form20::stillTheProvenCopy(qint32 id, const QString& path, QString* why) co
 
 void Form20::TavButton3_Click() {
     if (busy_) return;
-    const int ticked = tickedRows();
-    if (!anyTicked(ticked)) return;
-    if (showMessage(ticked == 1
-                        ? QStringLiteral("Are you sure you want to move the ticked file from the hard "
-                                         "disk to the trash? Its track leaves the catalogue.")
-                        : QStringLiteral("Are you sure you want to move the %1 ticked files from the "
-                                         "hard disk to the trash? Their tracks leave the catalogue.")
-                              .arg(ticked),
-                    vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")) != vb::vbYes)
+    if (!confirmDeletion(QStringLiteral("Are you sure you want to move the ticked file from the hard "
+                                        "disk to the trash? Its track leaves the catalogue."),
+                         QStringLiteral("Are you sure you want to move the %1 ticked files from the "
+                                        "hard disk to the trash? Their tracks leave the catalogue."),
+                         vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?")))
         return;
     if (!listStillValid()) return;
     QStringList changed; // the files kept because they are no longer those compared
     if (!deleteTickedFromDisk(&changed) || changed.isEmpty()) return;
     // Told once the window is itself again.
-    constexpr int kNamed = 10;
-    QStringList named = changed.mid(0, kNamed);
-    if (changed.size() > kNamed) named << QStringLiteral("... and %1 more.").arg(changed.size() - kNamed);
-    showMessage((changed.size() == 1
-                     ? QStringLiteral("This file was not moved to the trash: it is no longer the file whose bytes "
-                                      "were compared. Its row stays, unticked; Check compares it again.")
-                     : QStringLiteral("These files were not moved to the trash: they are no longer the files "
-                                      "whose bytes were compared. Their rows stay, unticked; Check compares "
-                                      "them again.")) +
-                    QStringLiteral("\n\n") + named.join(QLatin1Char('\n')),
-                vb::vbExclamation, QStringLiteral("Delete File from Hard Disk?"));
+    showMessage(
+        (changed.size() == 1
+             ? QStringLiteral("This file was not moved to the trash: it is no longer the file whose bytes "
+                              "were compared. Its row stays, unticked; Check compares it again.")
+             : QStringLiteral("These files were not moved to the trash: they are no longer the files "
+                              "whose bytes were compared. Their rows stay, unticked; Check compares "
+                              "them again.")) +
+            QStringLiteral("\n\n") + namedFiles(changed),
+        vb::vbExclamation, QStringLiteral("Delete File from Hard Disk?"));
 }
 
 bool Form20::deleteTickedFromDisk(QStringList* changed) {
@@ -465,7 +522,8 @@ bool Form20::deleteTickedFromDisk(QStringList* changed) {
     for (int row = 1; row <= RozadGrid1->Rows(); ++row)
         if (IsGridRowSelected(row)) leaving.insert(RozadGrid1->CellText(row, last).toInt());
     QSet<QString> trashed;
-    bool deleted = false;
+    // The rows of the deleted records go together once the run ends.
+    std::vector<int> deletedRows;
     for (int row = RozadGrid1->Rows(); row >= 1 && !closing_; --row) {
         if (row > RozadGrid1->Rows() || !IsGridRowSelected(row)) continue;
         const qint32 id = RozadGrid1->CellText(row, last).toInt();
@@ -499,14 +557,15 @@ bool Form20::deleteTickedFromDisk(QStringList* changed) {
                 continue;
             }
             services_.delete_track(id);
-            RozadGrid1->RemoveRow(row);
+            deletedRows.push_back(row);
             proofs_.remove(id);
-            deleted = true;
             QCoreApplication::processEvents();
         } catch (const std::exception&) {
             leaving.remove(id);
         }
     }
+    RozadGrid1->RemoveRows(deletedRows);
+    const bool deleted = !deletedRows.empty();
     if (closing_) {
         if (deleted && services_.rows_changed) services_.rows_changed();
         return false;

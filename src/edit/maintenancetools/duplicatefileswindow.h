@@ -98,6 +98,13 @@ private:
     int listedGroups() const;
     // False, and the user told, when no row is ticked.
     bool anyTicked(int ticked);
+    // Drops the rows whose records are no longer in the catalogue (deleted after the search, in
+    // the main window or elsewhere); what to tell the user of them, naming their files, or
+    // empty when every listed record is there.
+    QString dropRowsGone();
+    // Asks whether to delete the ticked rows (`one` or `many`, with %1 the count), after
+    // dropping and telling of the rows gone; true on Yes.
+    bool confirmDeletion(const QString& one, const QString& many, int flags, const QString& title);
     void setStatus(const QString& text);
     // What the list holds now: its rows, their groups and the ticked ones, or that the search
     // that listed them was cancelled (the language file's texts).
