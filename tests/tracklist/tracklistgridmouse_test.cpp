@@ -388,7 +388,8 @@ TEST_F(TrackListWindow, AfterAnEditTrackSaveEveryListedSpellingIsTheCataloguesOw
 
         for (const QString& name : columns)
             for (int r = 1; r <= grid()->Rows(); ++r)
-                EXPECT_EQ(grid()->CellText(r, grid()->ColumnIndex(name)), stored(r, name))
+                EXPECT_EQ(grid()->CellText(r, grid()->ColumnIndex(name)).toStdString(),
+                          stored(r, name).toStdString())
                     << qPrintable(name) << " of " << qPrintable(grid()->CellText(r, 2));
         QStringList artists = column(QStringLiteral("Artist"));
         artists.sort();
