@@ -75,6 +75,7 @@ void showStoredSpellings(RozadGridControl& grid, dao::Database& db, int savedRow
                 GridFill::CellText(text.data() ? QVariant(QString::fromUtf8(text)) : QVariant(), QString()));
         });
 }
+
 } // namespace
 
 void TrackListPane::RozadGrid1_ColumnClick(int lCol) {
