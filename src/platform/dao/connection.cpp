@@ -520,6 +520,7 @@ void Connection::checkThread() const {
 }
 
 void Connection::forceClose() {
+    checkThread(); // not under the work of a thread it is lent to
     closeRecordsets();
     closeHandle();
     unlockFile();
@@ -563,20 +564,19 @@ void Connection::setAutoCheckpoint(int pages) {
 void Connection::applyLongRun(bool on) {
     if (!db_ || readOnly_) return;
     setAutoCheckpoint(on ? kLongRunCheckpointPages : kAutoCheckpointPages);
-    // An exclusive connection keeps the engine's lock it took when opened (holdAlone).
-    if (exclusive_) return;
-    sqlite3_exec(db_, on ? "PRAGMA locking_mode=EXCLUSIVE" : "PRAGMA locking_mode=NORMAL", nullptr, nullptr,
-                 nullptr);
 }
 
 // A long run of commits (a scan commits a group of files at a time) on the program's one connection:
-// - Commits do not sync in write-ahead-log mode; checkpoints do, twice each, and would come every
-//   few dozen commits: while the run lasts the log may grow larger, so the syncs come rarely.
-// - Each transaction takes and drops the file's read and write locks, half a dozen system calls:
-//   while the run lasts the connection keeps them (another process that has the file open waits
-//   until the run ends; the program runs once per user).
-// Every commit stays in the log, so a crash still keeps each one. At the end the log is folded
-// into the file at once and the locks go with that access.
+// commits do not sync in write-ahead-log mode; checkpoints do, twice each, and would come every
+// few dozen commits: while the run lasts the log may grow larger, so the syncs come rarely. Every
+// commit stays in the log, so a crash still keeps each one; at the end the log is folded into the
+// file at once.
+// The run takes the file's locks per transaction, as every edit does, so that another program
+// that reads the catalogue meanwhile neither stops the run's commits nor is kept out by them.
+// (Holding the engine's exclusive lock for the whole run would save a few system calls a group,
+// but a run that starts while another program has the file open could never take it, and the
+// refused attempt keeps the engine's pending lock, which shuts out every new reader, until the
+// connection closes.)
 void Connection::beginLongRun() {
     if (longRuns_++ == 0) applyLongRun(true);
 }
@@ -584,8 +584,12 @@ void Connection::beginLongRun() {
 void Connection::endLongRun() {
     if (longRuns_ == 0 || --longRuns_ > 0) return;
     applyLongRun(false);
+    if (!db_) return;
+    // Without waiting: a fold that another program's read keeps from finishing is left to the
+    // next checkpoint, rather than holding the window that ends the run.
+    sqlite3_busy_timeout(db_, 0);
     checkpoint();
-    if (db_) probe(db_); // an access in the normal mode lets the locks go
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
 }
 
 // ---- statements ----
@@ -1288,10 +1292,11 @@ void Connection::rekey(const QString& newKey) {
     openHandle(renamed ? newKey : oldKey, false);
     // Held alone again. Another program that opened the file in the moment between keeps it: the
     // connection stays open unheld (the change is made; the caller lets the connection go next).
+    // The refused attempt keeps the engine's pending lock, which shuts out every new reader of the
+    // file and which only a close lets go: the handle is opened anew, unheld.
     if (holdAlone() != SQLITE_OK) {
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_exec(db_, "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
-        probe(db_);
+        closeHandle();
+        openHandle(key_, false);
     }
     if (!renamed) throw DaoError(3043, QStringLiteral("Disk or network error."));
 }

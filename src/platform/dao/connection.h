@@ -5,15 +5,15 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <string>
-#include <sys/stat.h>
-#include <thread>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -63,8 +63,9 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     // Closed (objectClosed), or lent to another thread's work (fileInUse).
     void checkOpen() const;
-    // Lent to work on a thread of its own (ConnectionLoan): from lend() on, a call of any thread
-    // but the one that borrowed it is refused, until endLoan().
+    // Lent to work on a thread of its own (ConnectionLoan): from lend() on, until endLoan(),
+    // checkThread() refuses every thread but the one that borrowed it (what ConnectionLoan says
+    // is refused asks it).
     void lend();
     void borrow();
     void endLoan();

@@ -28,7 +28,15 @@ struct Database::Impl {
 Database::Database() : d(new Impl) {}
 
 Database::~Database() {
-    Close();
+    try {
+        Close();
+    } catch (const DaoError&) {
+        // Lent to the work of another thread: the engine is not touched here. What was opened
+        // from this object stays with its holders, the connection with the loan.
+        d->recordsets.clear();
+        d->tableDefs.reset();
+        d->conn.reset();
+    }
 }
 
 std::shared_ptr<Connection> Database::connection() const {
@@ -361,6 +369,8 @@ void Database::FlushChangedPages() {
 }
 
 void Database::Close() {
+    // Not under the work of another thread the connection is lent to, which may use this object.
+    if (d->conn && d->conn->isOpen()) d->conn->checkThread();
     for (auto& w : d->recordsets)
         if (auto rs = w.lock()) rs->Close();
     d->recordsets.clear();

@@ -96,12 +96,18 @@ private:
 };
 
 // Lends a database's connection to long work on a thread of its own (WorkOnThread): while the
-// loan lives, the connection serves only the thread that called Borrow(), and a call of any
-// other thread of the process, through any Database or recordset on the file, is refused as when
-// the file is held (DaoError::fileInUse). The window's own readers that run while its loop turns
-// (the play list reading its next track) then wait as they wait for a held catalogue, and never
-// meet the work halfway in the connection. Made and ended on the lending thread, before the work
-// starts and after it has ended.
+// loan lives, the connection serves only the thread that called Borrow(). A call of any other
+// thread of the process that reaches the file, through any Database or recordset on it, is
+// refused as when the file is held (DaoError::fileInUse): a statement, a transaction, a
+// recordset's open, move, read or write (also of one opened before the loan), the Close of a
+// Database or a recordset, and dao::CloseAllConnections. What only asks an object (its name,
+// whether it is open) is answered. Dropping the last reference of a recordset is not refused (a
+// destructor cannot refuse): the lending thread keeps the recordsets it has open on the file until
+// the loan ends. A Database dropped meanwhile lets go of the connection without closing what was
+// opened from it. The window's own readers that run while its loop turns (the play list reading
+// its next track) then wait as they wait for a held catalogue, and never meet the work halfway in
+// the connection. Made and ended on the lending thread, before the work starts and after it has
+// ended.
 class ConnectionLoan {
 public:
     explicit ConnectionLoan(Database& db);

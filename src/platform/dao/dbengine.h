@@ -94,10 +94,11 @@ private:
     int fd_ = -1;
 };
 // Around a long run of commits on an open catalogue (a scan commits a group of files at a time): in between,
-// the write-ahead log is folded into the file rarely, since each fold syncs the disk twice, and
-// the process keeps the file's locks (another process that has the file open waits until the
-// run ends); the end folds the log in at once, empties it and lets the locks go. Runs nest; each
-// Begin needs its End. No-op when the process has the file closed.
+// the write-ahead log is folded into the file rarely, since each fold syncs the disk twice; the
+// end folds it in at once and empties it, as far as no other program's read keeps it from that
+// (the rest goes with a later fold). Locks are taken per transaction, as for every edit: another
+// program may read the file during the run. Runs nest; each Begin needs its End. No-op when the
+// process has the file closed.
 void BeginLongRun(const QString& path);
 void EndLongRun(const QString& path);
 // Closes every Database and recordset of the process on this file (so it can be renamed or

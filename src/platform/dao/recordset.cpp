@@ -392,29 +392,40 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, const QString& sour
     d->opening = false;
 }
 
+// Closes without asking which thread calls: a destructor cannot refuse.
+static void release(Recordset::Impl& d, Recordset* rs) {
+    if (!d.open) return;
+    d.open = false;
+    d.releaseFetch();
+    d.releaseRange();
+    std::vector<qint64>().swap(d.keys);
+    std::vector<Recordset::Impl::Cell>().swap(d.cells);
+    std::vector<char>().swap(d.bytes);
+    d.wholeRows = 0;
+    d.conn->detach(rs);
+    d.conn.reset(); // a closed recordset does not hold the file
+}
+
 Recordset::~Recordset() {
-    Close();
+    release(*d, this);
 }
 
 void Recordset::Close() {
-    if (!d->open) return;
-    d->open = false;
-    d->releaseFetch();
-    d->releaseRange();
-    std::vector<qint64>().swap(d->keys);
-    std::vector<Impl::Cell>().swap(d->cells);
-    std::vector<char>().swap(d->bytes);
-    d->wholeRows = 0;
-    d->conn->detach(this);
-    d->conn.reset(); // a closed recordset does not hold the file
+    // Not under the work of another thread the connection is lent to (its statements are the
+    // connection's).
+    if (d->open && d->conn) d->conn->checkThread();
+    release(*d, this);
 }
 
 bool Recordset::IsOpen() const {
     return d->open && d->conn && d->conn->isOpen();
 }
 
+// Also refused while the connection is lent to another thread's work: a recordset opened before the
+// loan would read the work's rows halfway.
 static void checkOpen(const Recordset::Impl& d) {
     if (!d.open || !d.conn || !d.conn->isOpen()) throw DaoError::objectClosed();
+    d.conn->checkThread();
 }
 
 static void readCells(Recordset::Impl& d, sqlite3_stmt* s, int first, int fields);

@@ -358,6 +358,10 @@ void Form2::createControls() {
     Label5->setTextFormat(Qt::PlainText);
     Label5->setGeometry(460, 286, 276, 20);
     Label5->hide();
+    Label6 = named(new QLabel(Picture1), "Label6");
+    Label6->setTextFormat(Qt::PlainText);
+    Label6->setGeometry(460, 308, 276, 20);
+    Label6->hide();
     Text6 = named(new QLineEdit(Picture1), "Text6");
     Text6->setReadOnly(true);
     Text6->setGeometry(8, 334, 580, 24);
@@ -406,6 +410,8 @@ void Form2::Form_Load() {
         ReadLanguageString(QStringLiteral("FilesRefused_Variant"), QStringLiteral("Files Refused"));
     unreadableCaption_ =
         ReadLanguageString(QStringLiteral("FilesUnreadable_Variant"), QStringLiteral("Files Not Readable"));
+    failedCaption_ =
+        ReadLanguageString(QStringLiteral("FilesNotSaved_Variant"), QStringLiteral("Files Not Saved"));
     FormHooks::CenterForm(this);
 }
 
@@ -549,11 +555,21 @@ void Form2::showCounters() {
     Label1->setText(foundCaption_ + gap + QString::number(run.ScanFilesFound()));
     Label2->setText(addedCaption_ + gap + QString::number(run.ScanFilesAdded()));
     Label3->setText(updatedCaption_ + gap + QString::number(run.ScanFilesUpdated()));
-    Label4->setText(refusedCaption_ + gap + QString::number(run.ScanFilesRefused()));
-    Label4->setVisible(run.ScanFilesRefused() > 0);
-    Label5->setText(unreadableCaption_ + gap + QString::number(run.ScanFilesUnreadable()));
-    Label5->move(Label4->x(), run.ScanFilesRefused() > 0 ? Label4->y() + 22 : Label4->y());
-    Label5->setVisible(run.ScanFilesUnreadable() > 0);
+    // The counters of files that need a look, each shown when there are any, one under the other.
+    const struct {
+        QLabel* label;
+        const QString& caption;
+        qint32 count;
+    } notes[] = {{Label6, failedCaption_, run.ScanFilesFailed()},
+                 {Label4, refusedCaption_, run.ScanFilesRefused()},
+                 {Label5, unreadableCaption_, run.ScanFilesUnreadable()}};
+    int y = Label1->y();
+    for (const auto& note : notes) {
+        note.label->setText(note.caption + gap + QString::number(note.count));
+        note.label->move(note.label->x(), y);
+        note.label->setVisible(note.count > 0);
+        if (note.count > 0) y += 22;
+    }
     Picture1->show();
     Picture1->raise();
 }
@@ -664,13 +680,21 @@ void Form2::runScan(const RunBody& body) {
     events.ShowPath = [self](const QString& path) {
         if (self) self->Text6->setText(path);
     };
-    events.FileDone = [self](const QString& file, scan::WriteAction action, bool unreadable) {
+    events.FileDone = [self](const QString& file, scan::WriteAction action, bool unreadable,
+                             const QString& reason) {
         QString text = scan::WriteActionText(action);
         if (!self || text.isEmpty()) return;
-        // The row is kept, as for any file the patterns take in (the counters count it as added or
-        // updated); the list says that nothing could be read from the file.
-        if (unreadable) text = QStringLiteral("Not readable");
-        self->waitingRows_.push_back({file, text, unreadable});
+        QString note;
+        if (action == scan::WriteAction::Failed) {
+            note = QStringLiteral("Not saved in the catalogue: %1").arg(reason);
+        } else if (unreadable) {
+            // The row is kept, as for any file the patterns take in (the counters count it as
+            // added or updated); the list says that nothing could be read from the file.
+            text = QStringLiteral("Not readable");
+            note = QStringLiteral("Catalogued by its name only: no tags, length or bit rate could be "
+                                  "read from this file.");
+        }
+        self->waitingRows_.push_back({file, text, note});
     };
     session->run.SetEvents(events);
 

@@ -3,7 +3,8 @@
 // the catalogue, then adds the folder ("Add Folder") or the ticked files of
 // its file list ("Add Selected Files"). The window only drives a
 // scan::ScanRun and shows what it reports: the counters, the path in hand,
-// the list of added and updated files.
+// the list of added and updated files, and of those that could not be saved,
+// with the reason for their tip.
 //
 // It is also the catalogue's record-writing service for other windows
 // (Add_Mp3_To_Database, Update_Mp3_To_Database, the Update_* look-ups),
@@ -131,6 +132,7 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr; // files refused for their name; shown when there are any
     QLabel* Label5 = nullptr; // files added or updated that could not be read; shown when there are any
+    QLabel* Label6 = nullptr; // files whose row could not be saved; shown when there are any
     QLabel* Image1 = nullptr;
     QLabel* Image2[7] = {};
     TavButton* TavButton3 = nullptr; // Cancel / OK of a run
@@ -178,6 +180,7 @@ private:
     QString updatedCaption_;
     QString refusedCaption_;
     QString unreadableCaption_;
+    QString failedCaption_;
     int frame_ = 0;
     std::vector<ScanResultsModel::NewRow> waitingRows_; // listed at the next refresh
     QElapsedTimer refreshed_;                           // since the last refresh

@@ -13,23 +13,24 @@ constexpr int kBlockSize = 32 * 1024;
 
 ScanResultsModel::ScanResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ScanResultsModel::store(QString file, QString action, bool marked) {
+void ScanResultsModel::store(QString file, QString action, QString note) {
     const auto length = int(file.size());
     if (blocks_.empty() || blocks_.back().size() + length > blocks_.back().capacity()) {
         blocks_.emplace_back();
         blocks_.back().reserve(std::max(kBlockSize, length));
     }
     QString& block = blocks_.back();
-    const Row entry{int(blocks_.size() - 1), int(block.size()), length, actionNumber(std::move(action)),
-                    marked};
+    if (notes_.empty()) notes_.emplace_back();
+    const Row entry{int(blocks_.size() - 1), int(block.size()), length,
+                    textNumber(actions_, std::move(action)), textNumber(notes_, std::move(note))};
     block.append(file);
     rows_.push_back(entry);
 }
 
-void ScanResultsModel::Append(QString file, QString action, bool marked) {
+void ScanResultsModel::Append(QString file, QString action, QString note) {
     const int row = RowCount();
     beginInsertRows(QModelIndex(), row, row);
-    store(std::move(file), std::move(action), marked);
+    store(std::move(file), std::move(action), std::move(note));
     endInsertRows();
 }
 
@@ -38,15 +39,15 @@ void ScanResultsModel::Append(std::vector<NewRow> rows) {
     const int first = RowCount();
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
     for (NewRow& row : rows)
-        store(std::move(row.file), std::move(row.action), row.marked);
+        store(std::move(row.file), std::move(row.action), std::move(row.note));
     endInsertRows();
 }
 
-int ScanResultsModel::actionNumber(QString action) {
-    const auto known = std::find(actions_.begin(), actions_.end(), action);
-    if (known != actions_.end()) return int(known - actions_.begin());
-    actions_.push_back(std::move(action));
-    return int(actions_.size() - 1);
+int ScanResultsModel::textNumber(std::vector<QString>& texts, QString text) {
+    const auto known = std::find(texts.begin(), texts.end(), text);
+    if (known != texts.end()) return int(known - texts.begin());
+    texts.push_back(std::move(text));
+    return int(texts.size() - 1);
 }
 
 void ScanResultsModel::Clear() {
@@ -56,6 +57,7 @@ void ScanResultsModel::Clear() {
     rows_.shrink_to_fit();
     blocks_.clear();
     actions_.clear();
+    notes_.clear();
     endResetModel();
 }
 
@@ -69,8 +71,8 @@ QString ScanResultsModel::Action(int row) const {
     return row >= 0 && row < RowCount() ? actions_[std::size_t(rows_[std::size_t(row)].action)] : QString();
 }
 
-bool ScanResultsModel::Marked(int row) const {
-    return row >= 0 && row < RowCount() && rows_[std::size_t(row)].marked;
+QString ScanResultsModel::Note(int row) const {
+    return row >= 0 && row < RowCount() ? notes_[std::size_t(rows_[std::size_t(row)].note)] : QString();
 }
 
 int ScanResultsModel::rowCount(const QModelIndex& parent) const {
@@ -85,11 +87,7 @@ QVariant ScanResultsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return QVariant();
     if (role == Qt::ForegroundRole)
         return Marked(index.row()) ? QVariant(QColor(0xB0, 0x00, 0x00)) : QVariant(); // dark red
-    if (role == Qt::ToolTipRole)
-        return Marked(index.row())
-                   ? QVariant(QStringLiteral("Catalogued by its name only: no tags, length or bit "
-                                             "rate could be read from this file."))
-                   : QVariant();
+    if (role == Qt::ToolTipRole) return Marked(index.row()) ? QVariant(Note(index.row())) : QVariant();
     if (role != Qt::DisplayRole) return QVariant();
     return index.column() == 0 ? File(index.row()) : Action(index.row());
 }

@@ -1,8 +1,9 @@
 // The rows of the Add Music Files window's results list (ListView1): one per
 // file a run saved or refused, in the order the run met them, with the file's
 // path and what was done ("Added", "Updated", ...). Columns "File" and
-// "Action". A file the readers could read nothing of is marked: its row is
-// drawn in a warning colour, with a tip that says why.
+// "Action". A row may carry a note (a file the readers could read nothing of,
+// a file that could not be saved): it is then drawn in a warning colour, with
+// the note for its tip.
 //
 // A run lists thousands of files: a row is appended at the end without
 // touching the others, so the view lays out and paints only what it shows.
@@ -23,10 +24,10 @@ public:
 
     struct NewRow {
         QString file, action;
-        bool marked = false;
+        QString note; // empty: none
     };
     // One row at the end, announced on its own.
-    void Append(QString file, QString action, bool marked = false);
+    void Append(QString file, QString action, QString note = QString());
     // Rows at the end, announced together: a view lays itself out once for all of them.
     void Append(std::vector<NewRow> rows);
     void Clear();
@@ -34,7 +35,8 @@ public:
     int RowCount() const { return int(rows_.size()); }
     QString File(int row) const;
     QString Action(int row) const;
-    bool Marked(int row) const;
+    QString Note(int row) const;
+    bool Marked(int row) const { return !Note(row).isEmpty(); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -43,18 +45,20 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    int actionNumber(QString action);
-    // Keeps the row's path and action; the caller announces it.
-    void store(QString file, QString action, bool marked);
+    // The number of a text among the few distinct ones of `texts`, added when new.
+    static int textNumber(std::vector<QString>& texts, QString text);
+    // Keeps the row's path, action and note; the caller announces it.
+    void store(QString file, QString action, QString note);
 
     struct Row {
         int block;
         int start;
         int length;
         int action; // in actions_
-        bool marked;
+        int note;   // in notes_
     };
     std::vector<Row> rows_;
     std::vector<QString> blocks_;
     std::vector<QString> actions_; // the few distinct texts
+    std::vector<QString> notes_;   // likewise; the first is none
 };

@@ -30,6 +30,8 @@ QString WriteActionText(WriteAction action) {
         return QStringLiteral("Updated");
     case WriteAction::Refused:
         return QStringLiteral("Refused (name not UTF-8)");
+    case WriteAction::Failed:
+        return QStringLiteral("Not saved");
     default:
         return QString();
     }
@@ -451,6 +453,7 @@ void MediaRecordWriter::readTags(const QString& path, Values& v) {
 
 WriteAction MediaRecordWriter::write(const QString& path) {
     lastUnreadable_ = false;
+    lastFailure_.clear();
     // A path decoded from bytes that are not UTF-8 holds U+FFFD and names no file: stored, it
     // would stand for every file whose name differs in those bytes.
     if (path.contains(QChar::ReplacementCharacter)) {
@@ -497,7 +500,10 @@ WriteAction MediaRecordWriter::write(const QString& path) {
     lastFilePath_ = v.folder + QLatin1Char('/') + v.fileName;
 
     auto db = Database();
-    if (!db) return WriteAction::Failed;
+    if (!db) {
+        lastFailure_ = QStringLiteral("No catalogue is open.");
+        return WriteAction::Failed;
+    }
     try {
         FileTransaction transaction(*db, lookups_);
         // Lookup rows added on the way begin it (see the constructor); never beyond this file.
@@ -614,7 +620,8 @@ WriteAction MediaRecordWriter::write(const QString& path) {
             // Rows the old tags named and no track names now go, as after an edit.
             if (!linkedBefore.isEmpty()) lookups_.RemoveUnusedRows(linkedBefore);
             transaction.commit();
-        } catch (const dao::DaoError&) {
+        } catch (const dao::DaoError& e) {
+            lastFailure_ = QString::fromStdString(e.what());
             try {
                 if (rs->EditMode() != dao::dbEditNone) rs->CancelUpdate();
             } catch (const dao::DaoError&) {
@@ -625,8 +632,9 @@ WriteAction MediaRecordWriter::write(const QString& path) {
         }
         lookups_.KeepPending();
         return update ? WriteAction::Updated : WriteAction::Added;
-    } catch (const dao::DaoError&) {
+    } catch (const dao::DaoError& e) {
         // The transaction could not start, or the row could not be opened: nothing was saved.
+        lastFailure_ = QString::fromStdString(e.what());
         lookups_.ForgetPending();
         return WriteAction::Failed;
     }

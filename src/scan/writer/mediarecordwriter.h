@@ -46,7 +46,7 @@ enum class WriteAction {
     Refused, // nothing was saved: the name is not valid UTF-8, so its text would name another file
 };
 
-// "Added", "Updated", "Refused (name not UTF-8)", or empty for the others.
+// "Added", "Updated", "Refused (name not UTF-8)", "Not saved", or empty for a Skipped one.
 QString WriteActionText(WriteAction action);
 
 // What reads the files a scan pattern takes in ("*.mp3"): "ID3 tags, MPEG audio", "ASF (WMA)",
@@ -85,6 +85,8 @@ public:
     // The readers found no audio in the last file written: no length, bit rate or sample rate
     // (empty, cut short, not audio, or a kind no reader knows). Its row is written all the same.
     bool LastFileUnreadable() const { return lastUnreadable_; }
+    // Why the last file's row was not saved (the catalogue's error), when it was Failed.
+    QString LastFailure() const { return lastFailure_; }
 
     // The path is known to be canonical already (the folder walk builds it
     // from a canonical folder and a plain file entry), so the look-up of its
@@ -106,6 +108,7 @@ private:
     qint64 todayFrom_ = 0, todayUntil_ = 0; // clock seconds in which todayDate_ holds
     QString lastFilePath_;
     bool lastUnreadable_ = false;
+    QString lastFailure_;
     std::unique_ptr<InfoTag> infoTag_; // the window-level tag bag, renewed for each WMA file
     std::shared_ptr<dao::Recordset> newRows_;
     const dao::Database* newRowsDb_ = nullptr;

@@ -116,11 +116,13 @@ void ScanRun::commitIfDue() {
 // may yield, and a yield may end up here again.
 void ScanRun::finishGroup(bool report) {
     bool committed = true;
+    QString failure;
     if (const std::shared_ptr<dao::Database> db = std::exchange(group_, nullptr)) {
         try {
             db->CommitTrans();
-        } catch (const dao::DaoError&) {
+        } catch (const dao::DaoError& e) {
             committed = false;
+            failure = QString::fromStdString(e.what());
             try {
                 db->Rollback();
             } catch (const dao::DaoError&) {
@@ -133,8 +135,10 @@ void ScanRun::finishGroup(bool report) {
     std::vector<Outcome> done;
     done.swap(pending_);
     for (Outcome& outcome : done) {
-        if (!committed && (outcome.action == WriteAction::Added || outcome.action == WriteAction::Updated))
+        if (!committed && (outcome.action == WriteAction::Added || outcome.action == WriteAction::Updated)) {
             outcome.action = WriteAction::Failed;
+            outcome.reason = failure;
+        }
         switch (outcome.action) {
         case WriteAction::Added:
             ++added_;
@@ -156,7 +160,8 @@ void ScanRun::finishGroup(bool report) {
     }
     if (!report) return;
     for (const Outcome& outcome : done)
-        if (events_.FileDone) events_.FileDone(outcome.file, outcome.action, outcome.unreadable);
+        if (events_.FileDone)
+            events_.FileDone(outcome.file, outcome.action, outcome.unreadable, outcome.reason);
     if (!done.empty()) updateScanForm();
 }
 
@@ -350,7 +355,7 @@ void ScanRun::scanFiles(const QString& folder, const Listing& listing, bool cano
 }
 
 void ScanRun::refuse(const QString& path) {
-    pending_.push_back({path, WriteAction::Refused});
+    pending_.push_back({path, WriteAction::Refused, false, QString()});
     if (!group_) finishGroup(true);
 }
 
@@ -358,15 +363,19 @@ void ScanRun::writeOne(const QString& path, bool canonical) {
     openGroup();
     WriteAction action = WriteAction::Failed;
     QString file = path;
+    QString reason;
     try {
         action = canonical ? writer_.WriteCanonicalFile(file) : writer_.Add_Mp3_To_Database(file);
         file = writer_.LastFilePath();
-    } catch (const std::exception&) {
+        if (action == WriteAction::Failed) reason = writer_.LastFailure();
+    } catch (const std::exception& e) {
         action = WriteAction::Failed; // the writer's savepoint was rolled back
+        reason = QString::fromStdString(e.what());
     }
     ++groupFiles_;
     // Skipped files are neither counted nor listed.
-    if (action != WriteAction::Skipped) pending_.push_back({file, action, writer_.LastFileUnreadable()});
+    if (action != WriteAction::Skipped)
+        pending_.push_back({file, action, writer_.LastFileUnreadable(), std::move(reason)});
     if (group_)
         commitIfDue();
     else

@@ -22,8 +22,9 @@
 // and a file that writes more than its row has a savepoint of its own), so
 // that a file the catalogue refuses rolls back alone. A file counts as added or updated, and FileDone
 // reports it, once its group has committed; a group whose commit fails counts
-// its files as failed, and the look-ups learnt during the run are forgotten
-// (their rows may be gone with it). A crash loses at most the last group, which
+// its files as failed, with the commit's error for their reason, and the look-ups
+// learnt during the run are forgotten (their rows may be gone with it). A failed
+// file is counted and reported as the others are. A crash loses at most the last group, which
 // the next scan adds again by its key.
 //
 // A name that is not valid UTF-8 cannot be stored as it is: decoded, two such
@@ -61,10 +62,12 @@ struct ScanEvents {
     // when the run ends.
     std::function<void(const QString& path)> ShowPath;
     // One file was handed to the writer and its group committed: its folder &
-    // "/" & name, what became of it, and whether the readers could read nothing of it
-    // (MediaRecordWriter::LastFileUnreadable). The results list shows the Added,
-    // Updated and Refused ones (WriteActionText gives their caption).
-    std::function<void(const QString& file, WriteAction action, bool unreadable)> FileDone;
+    // "/" & name, what became of it, whether the readers could read nothing of it
+    // (MediaRecordWriter::LastFileUnreadable), and for a Failed one the catalogue's error
+    // ("3218 Could not update; currently locked."). The results list shows all but the
+    // Skipped ones (WriteActionText gives their caption).
+    std::function<void(const QString& file, WriteAction action, bool unreadable, const QString& reason)>
+        FileDone;
 };
 
 class ScanRun {
@@ -105,6 +108,7 @@ public:
     qint32 ScanFilesFound() const { return found_; }
     qint32 ScanFilesAdded() const { return added_; }
     qint32 ScanFilesUpdated() const { return updated_; }
+    // Files whose row could not be saved (the catalogue refused it, or its group's commit failed).
     qint32 ScanFilesFailed() const { return failed_; }
     // Files (and folders) refused for a name that is not valid UTF-8.
     qint32 ScanFilesRefused() const { return refused_; }
@@ -125,6 +129,7 @@ private:
         QString file;
         WriteAction action;
         bool unreadable = false;
+        QString reason; // of a Failed one
     };
     bool list(const QString& folder, Listing& out, bool wantFolders);
     void scanFiles(const QString& folder, const Listing& listing, bool canonical);

@@ -4,15 +4,16 @@
 #include "safefile.h"
 
 #include <functional>
+#include <future>
 #include <thread>
 
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +93,53 @@ TEST_F(FilesTest, ALentConnectionServesTheBorrowingThreadAlone) {
     db->Rollback();
     EXPECT_EQ(again, served);
     EXPECT_EQ(db->ReadValue(QStringLiteral("SELECT Count(*) FROM Artist"), {}).toLongLong(), 0);
+    second->Close();
+}
+
+// What another thread opened before the loan is refused too: a recordset opened before it reads
+// nothing of the work halfway (its uncommitted deletes), and no Close (of a recordset, a Database
+// or every connection on the file) closes the connection under the work. After the loan all of it
+// serves again.
+TEST_F(FilesTest, ALoanRefusesWhatWasOpenBeforeItAndEveryClose) {
+    for (const char* artist : {"Abba", "Blur", "Cream"})
+        db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('%1')").arg(QLatin1String(artist)));
+    auto tracks = db->OpenRecordset(QStringLiteral("SELECT * FROM Artist ORDER BY Artist"));
+    auto second = dao::DBEngine::OpenDatabase(path); // the same connection
+    std::promise<void> deleted, checked;
+    std::vector<int> refusals;
+    int workerError = -1;
+    qint64 left = -1;
+    {
+        dao::ConnectionLoan loan(*db);
+        std::thread worker([&] {
+            loan.Borrow();
+            workerError = daoErrorOf([&] {
+                db->BeginTrans();
+                db->Execute(QStringLiteral("DELETE * FROM Artist"));
+                deleted.set_value();
+                checked.get_future().wait();
+                db->Rollback();
+                left = db->ReadValue(QStringLiteral("SELECT Count(*) FROM Artist"), {}).toLongLong();
+            });
+        });
+        deleted.get_future().wait();
+        refusals = {daoErrorOf([&] { tracks->MoveNext(); }),
+                    daoErrorOf([&] { tracks->Fields(QStringLiteral("Artist")).Value(); }),
+                    daoErrorOf([&] { tracks->Close(); }),
+                    daoErrorOf([&] { second->Close(); }),
+                    daoErrorOf([&] { db->Close(); }),
+                    daoErrorOf([&] { dao::CloseAllConnections(path); })};
+        checked.set_value();
+        worker.join();
+    }
+    EXPECT_EQ(refusals, std::vector<int>(6, 3045));
+    EXPECT_EQ(workerError, 0);
+    EXPECT_EQ(left, 3);
+    ASSERT_TRUE(tracks->IsOpen());
+    ASSERT_TRUE(second->IsOpen());
+    tracks->MoveNext();
+    EXPECT_EQ(tracks->Fields(QStringLiteral("Artist")).Value().toString(), QStringLiteral("Blur"));
+    tracks->Close();
     second->Close();
 }
 
@@ -562,7 +610,8 @@ TEST_F(FilesTest, TheFolderCleanedTakesAKilledCopysEngineFilesAndKeepsAHeldOnes)
     ::close(holder);
     const QStringList left =
         QDir(dir.path()).entryList({QStringLiteral(".Copy.mmf.*")}, QDir::Files | QDir::Hidden, QDir::Name);
-    EXPECT_EQ(left, QStringList({QFileInfo(held).fileName(), QFileInfo(held).fileName() + QStringLiteral("-journal")}));
+    EXPECT_EQ(left, QStringList({QFileInfo(held).fileName(),
+                                 QFileInfo(held).fileName() + QStringLiteral("-journal")}));
 }
 
 // Compact into a marked temporary the caller made and holds: the compacted copy is whole;
@@ -586,7 +635,9 @@ TEST_F(FilesTest, CompactIntoWritesTheCopyIntoTheCallersEmptyFile) {
     held->Close();
     ::close(fd);
     auto compacted = dao::DBEngine::OpenDatabase(copy);
-    EXPECT_EQ(compacted->OpenRecordset(QStringLiteral("SELECT Title FROM MediaFiles"))->Value(QStringLiteral("Title")).toString(),
+    EXPECT_EQ(compacted->OpenRecordset(QStringLiteral("SELECT Title FROM MediaFiles"))
+                  ->Value(QStringLiteral("Title"))
+                  .toString(),
               QStringLiteral("kept"));
     compacted->Close();
     QFile f(other);

@@ -1,6 +1,6 @@
 // The write-ahead log as another connection sees it: a commit that returned must be in the file
 // for every other reader at once (another process, or a process started after a kill), whole,
-// small commits and large ones; and a long run keeps the file to itself only until it ends.
+// small commits and large ones; and a long run leaves the file to other programs.
 #include "daotestutil.h"
 
 #include <QFile>
@@ -82,23 +82,30 @@ TEST_F(WalTest, EveryCommitIsInTheFileForOtherReadersAtOnce) {
     EXPECT_EQ(other.value("PRAGMA integrity_check"), QStringLiteral("ok"));
 }
 
-TEST_F(WalTest, ALongRunKeepsTheFileUntilItEnds) {
+// Another program that has read the file and keeps it open neither stops a long run's commits nor
+// is kept out by them; nor is one that opens the file during the run, nor one after it. The end
+// folds the log into the file.
+TEST_F(WalTest, ALongRunLeavesTheFileToOtherPrograms) {
     db->Execute(QStringLiteral("INSERT INTO MediaFiles (Title) VALUES ('Before')"));
+    OtherConnection reader(path);
+    ASSERT_EQ(reader.value("SELECT count(*) FROM MediaFiles"), QStringLiteral("1"));
     dao::BeginLongRun(path);
     for (int i = 0; i < 20; ++i) {
         db->BeginTrans();
         db->Execute(QStringLiteral("INSERT INTO MediaFiles (Title) VALUES ('During %1')").arg(i));
-        db->CommitTrans();
+        EXPECT_NO_THROW(db->CommitTrans()) << i;
+        if (db->InTransaction()) db->Rollback();
     }
+    EXPECT_EQ(reader.value("SELECT count(*) FROM MediaFiles"), QStringLiteral("21"));
     {
         OtherConnection other(path);
         ASSERT_TRUE(other.isOpen());
-        EXPECT_TRUE(other.value("SELECT count(*) FROM MediaFiles").startsWith(QLatin1String("error: ")));
+        EXPECT_EQ(other.value("SELECT count(*) FROM MediaFiles"), QStringLiteral("21"));
     }
     EXPECT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
     dao::EndLongRun(path);
 
-    // Folded into the file, and free for others again, readers and writers.
+    // Folded into the file, and free for others, readers and writers.
     EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
     OtherConnection other(path, SQLITE_OPEN_READWRITE);
     ASSERT_TRUE(other.isOpen());

@@ -8,8 +8,10 @@
 #include "addmusicfileswindow.h"
 #include "button/tavbutton.h"
 #include "controlnames.h"
+#include "dao/dao.h"
 #include "foldertree/rozadviewfolder.h"
 #include "lookvalues.h"
+#include "otherprogram.h"
 #include "scanresultsmodel.h"
 #include "scanresultsview.h"
 #include "translate.h"
@@ -299,14 +301,27 @@ TEST_F(Form2Window, AddSelectedFilesWritesExactlyTheTickedFiles) {
     EXPECT_EQ(form_->TavButton3->Caption(), QStringLiteral("OK"));
 }
 
-TEST_F(Form2Window, OnlySavedRowsAreCountedAndListed) {
+// A file whose row the catalogue refuses is counted apart and listed, with the catalogue's error for
+// its tip; it is not counted as added.
+TEST_F(Form2Window, AFileThatCouldNotBeSavedIsCountedAndListedWithItsReason) {
     ASSERT_TRUE(RefuseRowsNamed(catalogue_, QStringLiteral("02 - Encore.mp3")));
     open();
     choose(QStringLiteral("Rock'n'Roll [Live]"));
     form_->Command1_Click();
     EXPECT_EQ(counters(), counterTexts(2, 1, 0));
+    EXPECT_TRUE(form_->Label6->isVisibleTo(form_->Picture1));
+    EXPECT_EQ(form_->Label6->text(), QStringLiteral("Files Not Saved:   1"));
+    EXPECT_EQ(form_->Label6->y(), form_->Label1->y());
     EXPECT_EQ(listed(form_->ListView1),
-              treeFiles({QStringLiteral("Rock'n'Roll [Live]/01 - It's Live (Remaster).mp3")}));
+              treeFiles({QStringLiteral("Rock'n'Roll [Live]/01 - It's Live (Remaster).mp3"),
+                         QStringLiteral("Rock'n'Roll [Live]/02 - Encore.mp3")}));
+    EXPECT_EQ(listed(form_->ListView1, 1),
+              (QStringList{QStringLiteral("Added"), QStringLiteral("Not saved")}));
+    const ScanResultsModel& rows = form_->ListView1->Results();
+    EXPECT_FALSE(rows.Marked(0));
+    EXPECT_TRUE(rows.Note(1).startsWith(QLatin1String("Not saved in the catalogue: 3022 ")))
+        << rows.Note(1).toStdString();
+    EXPECT_EQ(form_->ListView1->model()->index(1, 1).data(Qt::ToolTipRole).toString(), rows.Note(1));
     EXPECT_EQ(CountRows(catalogue_, QStringLiteral("MediaFiles")), 1);
 
     // Nothing saved: the main window has nothing to rebuild.
@@ -314,8 +329,46 @@ TEST_F(Form2Window, OnlySavedRowsAreCountedAndListed) {
     tick(QStringLiteral("02 - Encore.mp3"));
     form_->TavButton2_Click();
     EXPECT_EQ(counters(), counterTexts(0, 0, 0));
-    EXPECT_EQ(resultCount(), 0);
+    EXPECT_EQ(form_->Label6->text(), QStringLiteral("Files Not Saved:   1"));
+    EXPECT_EQ(listed(form_->ListView1, 1), QStringList{QStringLiteral("Not saved")});
     EXPECT_EQ(reports_.rowsChanged, 0);
+}
+
+// Another program that has the catalogue open, as the README opens it in the sqlcipher shell, and
+// has read it once: a scan stores its files, counts and lists them, and leaves the file to other
+// programs, a new one included, while the window is still open and after it has closed.
+TEST_F(Form2Window, AScanStoresItsFilesWhileAnotherProgramHasReadTheCatalogue) {
+    if (!OtherProgram::Available()) GTEST_SKIP() << "the sqlcipher shell is not installed";
+    const QString key = dao::DBEngine::DefaultPassword();
+    dao::DBEngine::OpenDatabase(catalogue_, true)->NewPassword(QString(), key);
+    dao::CloseAllConnections(catalogue_);
+    QFile real(tree_ + QStringLiteral("/top level.MP3"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray mp3 = real.readAll();
+    const QString folder = Path(QStringLiteral("three new"));
+    for (const char* name : {"one.mp3", "two.mp3", "three.mp3"})
+        ASSERT_TRUE(WriteFile(folder + QLatin1Char('/') + QLatin1String(name), mp3));
+
+    OtherProgram reader(catalogue_, key, QStringLiteral(JETNOCASE_EXTENSION));
+    ASSERT_EQ(reader.FirstRead(), QStringLiteral("0"));
+    open();
+    form_->RozadViewFolder1->setPath(folder);
+    form_->Command1_Click();
+
+    EXPECT_EQ(counters(), counterTexts(3, 3, 0));
+    EXPECT_EQ(listed(form_->ListView1, 1), QStringList(3, QStringLiteral("Added")));
+    EXPECT_FALSE(form_->Label6->isVisibleTo(form_->Picture1));
+    EXPECT_EQ(reader.Answer(QStringLiteral("SELECT count(*) FROM MediaFiles;")), QStringLiteral("3"));
+    {
+        OtherProgram next(catalogue_, key, QStringLiteral(JETNOCASE_EXTENSION));
+        EXPECT_EQ(next.FirstRead(), QStringLiteral("3"));
+    }
+    form_->close();
+    OtherProgram after(catalogue_, key, QStringLiteral(JETNOCASE_EXTENSION));
+    EXPECT_EQ(after.FirstRead(), QStringLiteral("3"));
+    EXPECT_EQ(after.Answer(QStringLiteral("SELECT count(*) FROM MediaFiles WHERE FileName = 'ONE.MP3';")),
+              QStringLiteral("1"))
+        << "compared without case, as the extension compares";
 }
 
 TEST_F(Form2Window, CancelAsksAndStopsAfterTheFileInHand) {
@@ -754,7 +807,7 @@ TEST_F(Form2Window, ALongPathKeepsItsFileNameInSightAndReadsWholeAsItsTooltip) {
         SCOPED_TRACE(r.what);
         ASSERT_NE(r.drawnAs, r.path) << "not cut by the list's own measure";
         const int row = rowOf(r.path);
-        list->Results().Append(r.drawnAs, list->Results().Action(row), list->Results().Marked(row));
+        list->Results().Append(r.drawnAs, list->Results().Action(row), list->Results().Note(row));
         list->clearSelection();
         list->setCurrentIndex(QModelIndex());
         QTest::qWait(0);

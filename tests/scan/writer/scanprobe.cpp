@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     scan::ScanRun run(writer);
     run.SetPatterns({QStringLiteral("*.mp3")});
     scan::ScanEvents events;
-    events.FileDone = [](const QString& file, scan::WriteAction, bool) {
+    events.FileDone = [](const QString& file, scan::WriteAction, bool, const QString&) {
         QString key = file;
         key.replace(QLatin1Char('\''), QLatin1Char('~'));
         std::printf("%s\n", key.toUtf8().constData());

@@ -38,9 +38,10 @@ protected:
         };
         events.Yield = [this] { ++yields; };
         events.ShowPath = [this](const QString& p) { shown << p; };
-        events.FileDone = [this](const QString& file, scan::WriteAction action, bool) {
+        events.FileDone = [this](const QString& file, scan::WriteAction action, bool, const QString& reason) {
             done << file.mid(Path(QString()).size());
             actions << scan::WriteActionText(action);
+            reasons << reason;
             if (onFile) onFile();
         };
         run.SetEvents(events);
@@ -58,7 +59,7 @@ protected:
 
     scan::MediaRecordWriter writer;
     scan::ScanRun run{writer};
-    QStringList shown, done, actions;
+    QStringList shown, done, actions, reasons;
     int progress = 0, yields = 0;
     std::function<void()> onFile;
 };
@@ -244,8 +245,13 @@ TEST_F(ScanRunTest, ARefusedFileRollsBackAloneInsideItsGroup) {
     writer.SetDuplicateOption(scan::DuplicateOption::AddAgain);
     run.SetGroupLimits(100, 600000);
     actions.clear();
+    reasons.clear();
     run.Start(Path(QStringLiteral("r")), false);
-    EXPECT_EQ(actions, (QStringList{"Added", "", "Added", "", "Added", ""})); // new, old, ...
+    // new, old, ...: the refused ones are reported with the catalogue's error.
+    EXPECT_EQ(actions, (QStringList{"Added", "Not saved", "Added", "Not saved", "Added", "Not saved"}));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(reasons.value(i).startsWith(QLatin1String("3022 ")), i % 2 == 1)
+            << reasons.value(i).toStdString();
     EXPECT_EQ(run.ScanFilesAdded(), 3);
     EXPECT_EQ(run.ScanFilesFailed(), 3);
     EXPECT_EQ(Count(QStringLiteral("MediaFiles")), 6);
@@ -269,7 +275,7 @@ TEST_F(ScanRunTest, ALaterFileOfTheGroupAddsTheRefusedFilesLookupRowsAgain) {
     run.SetGroupLimits(100, 600000);
     actions.clear();
     run.Start(Path(QStringLiteral("s")), false);
-    EXPECT_EQ(actions, (QStringList{"", "Added"}));
+    EXPECT_EQ(actions, (QStringList{"Not saved", "Added"}));
     const auto linked = Rows(QStringLiteral(
         "SELECT Artist.Artist, Album.Album FROM (MediaFiles INNER JOIN Artist ON MediaFiles.ArtistID = "
         "Artist.ID) INNER JOIN Album ON MediaFiles.AlbumID = Album.ID WHERE MediaFiles.FileName = 'b.mp3'"));
@@ -345,6 +351,7 @@ TEST_F(ScanRunFaults, CommittedGroupsArePresentAndFailedOnesAbsent) {
             db_->Execute(QStringLiteral("DELETE * FROM [%1]").arg(QLatin1String(table)));
         done.clear();
         actions.clear();
+        reasons.clear();
         run.SetGroupLimits(5, 600000);
         // Groups 3 and 4 (files 10 to 19) meet the fault when they commit.
         run.SetEvents({[&] {
@@ -353,9 +360,10 @@ TEST_F(ScanRunFaults, CommittedGroupsArePresentAndFailedOnesAbsent) {
                        },
                        {},
                        {},
-                       [&](const QString& file, scan::WriteAction action, bool) {
+                       [&](const QString& file, scan::WriteAction action, bool, const QString& reason) {
                            done << file.mid(Path(QString()).size());
                            actions << scan::WriteActionText(action);
+                           reasons << reason;
                        }});
         EXPECT_EQ(run.Start(Path(QStringLiteral("f")), false), scan::ScanRun::Result::Finished);
         faultvfs::Disarm();
@@ -364,8 +372,11 @@ TEST_F(ScanRunFaults, CommittedGroupsArePresentAndFailedOnesAbsent) {
         ASSERT_EQ(actions.size(), files);
         QSet<QString> reportedAdded;
         for (int i = 0; i < files; ++i) {
-            EXPECT_EQ(actions[i], (i >= 10 && i < 20) ? QString() : QStringLiteral("Added")) << i;
-            if (!actions[i].isEmpty()) reportedAdded.insert(Path(done[i]));
+            const bool failed = i >= 10 && i < 20;
+            EXPECT_EQ(actions[i], failed ? QStringLiteral("Not saved") : QStringLiteral("Added")) << i;
+            // The group's commit gives its files their reason.
+            EXPECT_EQ(reasons[i].isEmpty(), !failed) << i << reasons[i].toStdString();
+            if (actions[i] == QLatin1String("Added")) reportedAdded.insert(Path(done[i]));
         }
 
         // What the catalogue holds once it is opened again.

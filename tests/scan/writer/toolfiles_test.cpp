@@ -40,7 +40,7 @@ protected:
 TEST_F(ToolTreeTest, EveryFormatGivesItsRowAndLookupRows) {
     QStringList done;
     scan::ScanEvents events;
-    events.FileDone = [&](const QString& f, scan::WriteAction, bool) {
+    events.FileDone = [&](const QString& f, scan::WriteAction, bool, const QString&) {
         done << f.mid(Path(QStringLiteral("tree/")).size());
     };
     run.SetEvents(events);
