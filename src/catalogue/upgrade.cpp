@@ -131,15 +131,15 @@ bool removeFile(const QString& path) {
 bool keepPrevious(const QString& catalogue, const QString& old) {
     if (::link(QFile::encodeName(catalogue).constData(), QFile::encodeName(old).constData()) == 0)
         return true;
-    CatalogueCopy copy(old, old + QStringLiteral(".tmp"), {false, catalogue});
     try {
+        CatalogueCopy copy(old, {false, catalogue});
         copy.CopyBytes(catalogue);
+        const int error = copy.PutInPlace();
+        errno = error; // told with the system's reason
+        return error == 0;
     } catch (const dao::DaoError&) {
         return false;
     }
-    const int error = copy.PutInPlace();
-    errno = error; // told with the system's reason
-    return error == 0;
 }
 
 void closeQuietly(const std::shared_ptr<dao::Database>& db) {
