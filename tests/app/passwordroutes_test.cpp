@@ -347,20 +347,23 @@ TEST(PasswordRoutes, AChangeWhileClosedWaitsForAnotherProgramThatHasTheCatalogue
             ASSERT_TRUE(shell.holding());
             int tracks = -1;
             const QStringList boxes = run([&](Form1& form) {
-                if (!form.Data1().Database()) return;
-                auto rs =
-                    form.Data1().Database()->OpenRecordset(QStringLiteral("SELECT count(*) FROM MediaFiles"));
-                tracks = rs->Fields(0).Value().toInt();
-                rs->Close();
+                try {
+                    auto rs = form.Data1().Database()->OpenRecordset(
+                        QStringLiteral("SELECT count(*) FROM MediaFiles"));
+                    tracks = rs->Fields(0).Value().toInt();
+                    rs->Close();
+                } catch (const dao::DaoError& e) {
+                    ADD_FAILURE() << "the window reads no catalogue: " << e.description().toStdString();
+                }
             });
-            EXPECT_EQ(boxes,
-                      QStringList{
-                          QStringLiteral(
-                              "The catalogue '%1' still carries its earlier password: another program has "
-                              "the file open, so it could not take the new one.\n\nThe catalogue is opened "
-                              "with the password it carries. Close it in the other program; it takes the new "
-                              "password when this program next leaves it.")
-                              .arg(music)});
+            EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(),
+                      QStringLiteral(
+                          "The catalogue '%1' still carries its earlier password: another program has "
+                          "the file open, so it could not take the new one.\n\nThe catalogue is opened "
+                          "with the password it carries. Close it in the other program; it takes the new "
+                          "password when this program next leaves it.")
+                          .arg(music)
+                          .toStdString());
             EXPECT_EQ(tracks, 1);
             EXPECT_EQ(shell.commitAndLeave(QStringLiteral("SELECT count(*) FROM MediaFiles;")).toStdString(),
                       "");
