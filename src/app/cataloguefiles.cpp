@@ -13,6 +13,7 @@
 #include "maintenancequeries.h"
 #include "mainwindow.h"
 #include "opencataloguedialog.h"
+#include "openers.h"
 #include "password.h"
 #include "pathhelpers.h"
 #include "playback/playlistfiles.h"
@@ -224,14 +225,24 @@ bool SameFile(const QString& a, const QString& b) {
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
+// Throws 3045 naming the catalogue while another process has the file open, as the kernel tells,
+// whatever locks it holds: one that has opened it and read nothing holds none, and would go on
+// writing to the file replaced.
+void RefuseWhileOpenElsewhere(const QString& path) {
+    if (files::OpenedByAnotherProcess(QFile::encodeName(path).toStdString()) != 0)
+        throw dao::DaoError::fileInUse(path);
+}
+
 // Whether a connection of this program, of another running copy or of any other program holds the
-// catalogue to be replaced (3045 in `error`); when none does, `hold` keeps every one off until the
-// caller lets go, after the new file has taken its place. Asked through the engine's locks, not an
-// open: the file may carry another password.
+// catalogue to be replaced, or another process has it open (3045 in `error`); when none does,
+// `hold` keeps every connection off until the caller lets go, after the new file has taken its
+// place. Asked through the engine's locks, not an open: the file may carry another password.
 bool CatalogueInUse(const QString& path, dao::DaoError* error, std::unique_ptr<dao::FileHold>& hold) {
     try {
         hold = dao::FileHold::Take(path);
+        RefuseWhileOpenElsewhere(path);
     } catch (const dao::DaoError& e) {
+        hold.reset();
         if (error) *error = e;
         return true;
     }
@@ -323,14 +334,15 @@ bool MayWriteCatalogueAs(const QString& name, const QString& target, Writes writ
 // on, recorded for the target's name, takes the target's place once it is whole.
 void WriteCatalogueFromTemplate(const QString& source, const QString& target) {
     if (!QFileInfo(source).isFile()) throw FileError{53, QStringLiteral("File not found: ") + source};
-    catalogue::CatalogueCopy copy(target, target + QStringLiteral(".NEW"));
+    // A marked temporary of the target's: a file of the user's under any other name stays as it is.
     try {
+        catalogue::CatalogueCopy copy(target);
         copy.ExportTemplate(source);
+        if (const int error = copy.PutInPlace())
+            throw PathAccessError(QString::fromLocal8Bit(std::strerror(error)));
     } catch (const dao::DaoError& e) {
         throw FileError{e.number(), e.description()};
     }
-    if (const int error = copy.PutInPlace())
-        throw PathAccessError(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // Copies the catalogue `held` alone by the caller (its log folded in); the target, when it exists,
@@ -345,7 +357,7 @@ void CopyCatalogue(dao::Database& held, const QString& target, ProgressRun& run,
     copying.Run(
         [&](WorkOnThread& work) {
             try {
-                catalogue::CatalogueCopy copy(target, QString(), {true, source});
+                catalogue::CatalogueCopy copy(target, {true, source});
                 copy.CopyBytes(held, [&work](qint64 copied) { work.Reach(copied); });
                 if (const int error = copy.PutInPlace())
                     throw PathAccessError(QString::fromLocal8Bit(std::strerror(error)));
@@ -612,6 +624,11 @@ void Form1::compact_database_Click() {
     YieldNow();
 
     const QString path = CurrentDatabasePath;
+    const auto tellCompactError = [](const dao::DaoError& e) {
+        AppMessage::MsgBox(QStringLiteral("Compact Database Error \rError Number: ") +
+                               QString::number(e.number()) + QLatin1Char('\r') + e.description(),
+                           vb::vbOKOnly);
+    };
     bool compacted = false;
     // The compacted copy must hold every change: the catalogue is held alone from before the copy
     // exists until the copy has taken its place (or is gone), so that no change, of this program's
@@ -630,11 +647,12 @@ void Form1::compact_database_Click() {
         // stays and leads to the compacted catalogue, as the engine's files do (they are beside
         // the file the connection opened).
         const QString file = CatalogueFileBehind(path);
+        RefuseWhileOpenElsewhere(file);
         // A marked temporary held while it is written, as a Save As copy: what a kill leaves of it
         // goes at the next start or opening. It takes the catalogue's permissions before its name.
         catalogue::CopyDuties duties;
         duties.permissionsOf = file;
-        copy.emplace(file, QString(), duties);
+        copy.emplace(file, duties);
         // The copy carries the password in use, recorded for the file by the copy; the name the
         // catalogue is opened by has a record of its own.
         if (file != path) RecordPasswordForPath(path);
@@ -658,9 +676,7 @@ void Form1::compact_database_Click() {
         hold.reset();
         run.reset();
         copy.reset();
-        AppMessage::MsgBox(QStringLiteral("Compact Database Error \rError Number: ") +
-                               QString::number(e.number()) + QLatin1Char('\r') + e.description(),
-                           vb::vbOKOnly);
+        tellCompactError(e);
     }
 
     bool replaced = false;
@@ -671,12 +687,20 @@ void Form1::compact_database_Click() {
         // its own, so both run on a thread too, while the window answers and the progress window
         // stays up.
         int renameError = 0;
+        std::optional<dao::DaoError> refused;
         WorkOnThread renaming;
-        renaming.Run([&](WorkOnThread&) { renameError = copy->PutInPlace(letGo); }, [] {});
-        if (renameError != 0) letGo();
+        try {
+            renaming.Run([&](WorkOnThread&) { renameError = copy->PutInPlace(letGo); }, [] {});
+        } catch (const dao::DaoError& e) {
+            // Another program opened the catalogue while it was compacted.
+            refused = e;
+        }
+        if (renameError != 0 || refused) letGo();
         run.reset();
         copy.reset();
-        if (renameError == 0) {
+        if (refused) {
+            tellCompactError(*refused);
+        } else if (renameError == 0) {
             replaced = true;
         } else {
             const FileError e = PathAccessError(QString::fromLocal8Bit(std::strerror(renameError)));

@@ -1,6 +1,7 @@
 #include "cataloguecopy.h"
 
 #include "dao/dao.h"
+#include "openers.h"
 #include "password.h"
 #include "safefile.h"
 #include "schema.h"
@@ -30,14 +31,8 @@ dao::DaoError accessError(const QString& reason) {
 
 } // namespace
 
-CatalogueCopy::CatalogueCopy(QString target, QString scratch, CopyDuties duties)
-    : target_(std::move(target)), scratch_(std::move(scratch)), duties_(std::move(duties)) {
-    if (!scratch_.isEmpty()) {
-        // A scratch file of an earlier run would make the copy fail.
-        QFile::remove(scratch_);
-        dao::RemoveLogFiles(scratch_);
-        return;
-    }
+CatalogueCopy::CatalogueCopy(QString target, CopyDuties duties)
+    : target_(std::move(target)), duties_(std::move(duties)) {
     std::string made;
     lock_ = files::SafeFile::LockedTemporary(QFile::encodeName(target_).toStdString(), made);
     if (lock_ < 0) throw accessError(errno);
@@ -58,12 +53,7 @@ void CatalogueCopy::removeScratch() {
 }
 
 void CatalogueCopy::startBytes() {
-    if (lock_ < 0) {
-        // A scratch of the caller's naming: made here, readable by its owner alone.
-        lock_ = ::open(QFile::encodeName(scratch_).constData(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (lock_ < 0) throw accessError(errno);
-    }
+    if (lock_ < 0) throw accessError(EBADF);
     if (::ftruncate(lock_, 0) != 0) throw accessError(errno);
 }
 
@@ -104,16 +94,21 @@ void CatalogueCopy::CopyBytes(dao::Database& held, const std::function<void(qint
 }
 
 void CatalogueCopy::ExportTemplate(const QString& source) {
-    catalogue::CopyTemplate(source, scratch_);
+    // The template held alone while it is read, as a compaction holds its source; whatever a
+    // connection still holds in its log goes into the copy too.
+    dao::Checkpoint(source);
+    auto held = dao::DBEngine::OpenDatabase(source, true);
+    try {
+        Compact(*held);
+    } catch (...) {
+        held->Close();
+        throw;
+    }
+    held->Close();
 }
 
 void CatalogueCopy::Compact(dao::Database& held, const std::function<void()>& step) {
-    if (lock_ < 0) {
-        // A scratch of the caller's naming: made here, readable by its owner alone.
-        lock_ = ::open(QFile::encodeName(scratch_).constData(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (lock_ < 0) throw accessError(errno);
-    }
+    if (lock_ < 0) throw accessError(EBADF);
     // Written into the scratch while it is held: a kill leaves a marked temporary that no one
     // holds, which the next start or opening removes with its engine files.
     dao::DBEngine::CompactInto(held, scratch_, QString(), step);
@@ -122,6 +117,10 @@ void CatalogueCopy::Compact(dao::Database& held, const std::function<void()>& st
 int CatalogueCopy::PutInPlace(const std::function<void()>& released) {
     const QByteArray scratch = QFile::encodeName(scratch_);
     const QByteArray target = QFile::encodeName(target_);
+    // A program that has the file open, even one that has not read it and so holds no lock, keeps
+    // writing to it through its descriptor after the copy has taken the name, and its engine then
+    // folds into that file a log that holds the commits made to the copy, and deletes it.
+    if (files::OpenedByAnotherProcess(target.toStdString()) != 0) throw dao::DaoError::fileInUse(target_);
     // Whatever the setting becomes before the catalogue is next opened, it is found with this.
     if (duties_.recordPassword) RecordPasswordForPath(target_);
     struct stat from {};

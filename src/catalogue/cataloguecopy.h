@@ -1,7 +1,7 @@
 // A catalogue file's copy, the one way every route makes one (Save As, Compact, a new catalogue
-// from the template, the upgrade's copies, the build's template): the copy is written under a
-// scratch name beside the file it becomes, keyed and recorded as the route needs, synced, and
-// takes that file's name in one step once whole. A copy that is not put in place goes, with its
+// from the template, the upgrade's copy of the catalogue it keeps, the build's template): the copy
+// is written under a marked temporary name beside the file it becomes, keyed and recorded as the route needs,
+// synced, and takes that file's name in one step once whole. A copy that is not put in place goes, with its
 // engine files; what a killed copy leaves is removed by RemoveLeftovers.
 //
 //   catalogue::CatalogueCopy copy(target);
@@ -30,11 +30,10 @@ struct CopyDuties {
 
 class CatalogueCopy {
 public:
-    // `scratch` empty: the copy is a marked temporary of the target's, locked while this object
-    // lives (so no clean-up takes it for a leftover) and readable by its owner alone from its
-    // creation. Given, that name is used, and a leftover of an earlier run under it is removed
-    // first (with its engine files).
-    explicit CatalogueCopy(QString target, QString scratch = QString(), CopyDuties duties = CopyDuties());
+    // The copy is a marked temporary of the target's (a name no file of the user's holds), locked
+    // while this object lives (so no clean-up takes it for a leftover) and readable by its owner
+    // alone from its creation.
+    explicit CatalogueCopy(QString target, CopyDuties duties = CopyDuties());
     // A copy not put in place goes, with its engine files.
     ~CatalogueCopy();
     CatalogueCopy(const CatalogueCopy&) = delete;
@@ -49,9 +48,9 @@ public:
     // exclusive lock when closed, and another program could then reach the file mid-copy.
     void CopyBytes(dao::Database& held, const std::function<void(qint64)>& copied = {});
     // A copy of the template `source` carrying the password the connections use from its first
-    // page on (catalogue::CopyTemplate). dao::DaoError on failure.
+    // page on, the template held alone meanwhile. dao::DaoError on failure.
     void ExportTemplate(const QString& source);
-    // The compacted copy of the catalogue `held` alone (which must be the target), written into
+    // The compacted copy of the catalogue `held` alone (the target itself for Compact), written into
     // the scratch (dao::DBEngine::CompactInto). `step` as there. dao::DaoError on failure.
     void Compact(dao::Database& held, const std::function<void()>& step = {});
 
@@ -59,7 +58,9 @@ public:
     // the target, syncs the folder and removes the engine files left under the target's name;
     // `released`, when given, runs between the rename and that removal (the caller lets go of a
     // hold on the file replaced, whose closing writes under those names). 0, or the system's
-    // error number with the copy removed.
+    // error number with the copy removed. Another process that has the target open (whatever its
+    // locks: it would go on writing to the file replaced) fails it with dao::DaoError 3045 naming
+    // the target, nothing renamed.
     int PutInPlace(const std::function<void()>& released = {});
 
     const QString& Scratch() const { return scratch_; }
@@ -77,7 +78,7 @@ private:
     QString target_;
     QString scratch_;
     CopyDuties duties_;
-    int lock_ = -1; // the marked temporary's lock (or the named scratch, open)
+    int lock_ = -1; // the marked temporary, open and locked
     bool placed_ = false;
 };
 

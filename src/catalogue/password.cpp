@@ -1,6 +1,7 @@
 #include "password.h"
 
 #include "dao/dao.h"
+#include "openers.h"
 #include "registry.h"
 #include "writefile.h"
 
@@ -121,7 +122,8 @@ bool isPlain(const QString& path) {
 
 enum class Change {
     Made,        // the file carries the new password
-    NotOpened,   // missing, not a catalogue, another password, or open elsewhere
+    Held,        // another program has the file open: nothing was changed
+    NotOpened,   // missing, not a catalogue, another password
     NotRecorded, // the record could not be written: the file still carries the password given
     Failed,      // the copy under the new password could not be made: the file is as it was
 };
@@ -135,8 +137,17 @@ Change changePassword(const QString& path, const QString& password, const QStrin
     std::shared_ptr<dao::Database> db;
     try {
         db = dao::DBEngine::OpenDatabase(path, true, false, connectWith(password));
-    } catch (const dao::DaoError&) {
-        return Change::NotOpened;
+    } catch (const dao::DaoError& e) {
+        return e.number() == dao::DaoError::fileInUse(path).number() ? Change::Held : Change::NotOpened;
+    }
+    // The copy under the new password takes the file's name: a program that has the file open,
+    // even one that holds no lock, would go on writing to the file replaced.
+    if (files::OpenedByAnotherProcess(QFile::encodeName(path).toStdString()) != 0) {
+        try {
+            db->Close();
+        } catch (const dao::DaoError&) {
+        }
+        return Change::Held;
     }
     Change change = Change::Failed;
     // Recorded before the copy takes the file's name, the password the file carries now
@@ -180,6 +191,17 @@ int openError(const QString& path, const QString& password, bool* oldPages = nul
         return e.number();
     }
     return 0;
+}
+
+// Whether the file opens with the password beside another program that has it open (read only,
+// shared: it is neither written nor held).
+bool opensBeside(const QString& path, const QString& password) {
+    try {
+        dao::DBEngine::OpenDatabase(path, false, true, connectWith(password))->Close();
+        return true;
+    } catch (const dao::DaoError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -235,7 +257,11 @@ QString KeyDatabaseForOpening(const QString& path) {
     }
     // A file keyed in the old page form moves to the present one through the same copy.
     if (error == 0 && oldPages) changePassword(path, inUse, inUse);
-    if (error != dao::DaoError::notValidPassword().number()) return QString();
+    // Held by another program, the file may carry another password all the same, which the
+    // exclusive open cannot tell.
+    const bool held = error == dao::DaoError::fileInUse(path).number();
+    if (held && opensBeside(path, inUse)) return QString();
+    if (!held && error != dao::DaoError::notValidPassword().number()) return QString();
     // Another password: the ones recorded for this file first (every change the program made
     // to it, a change cut short by a kill included), then one the program used before: the
     // setting, the one the last opened catalogue carried, the built-in one. It gives way to the
@@ -249,6 +275,19 @@ QString KeyDatabaseForOpening(const QString& path) {
         if (change == Change::Made) {
             recordPasswordOnFile(inUse);
             return QString();
+        }
+        if (change == Change::Held && opensBeside(path, before)) {
+            // The file carries a password the program knows, and keeps it while another program
+            // has it open: the run carries that one, so that the catalogue opens, and the change
+            // is made when the program leaves the catalogue with no one else on it.
+            dao::DBEngine::SetDefaultPassword(before);
+            recordPasswordOnFile(before);
+            return QStringLiteral(
+                       "The catalogue '%1' still carries its earlier password: another program has "
+                       "the file open, so it could not take the new one.\n\nThe catalogue is "
+                       "opened with the password it carries. Close it in the other program; it takes "
+                       "the new password when this program next leaves it.")
+                .arg(path);
         }
         if (change != Change::NotRecorded) continue;
         // The file carries a password the program knows, and keeps it for want of a record: the

@@ -51,5 +51,7 @@ bool RecordPasswordForPath(const QString& path);
 // otherwise. When the file carries a password the program knows but the record of the change
 // cannot be written (a full disk, a folder that may not be written), the file keeps its password
 // and the run carries that one from now on, so that the file opens: what to tell the user is
-// returned, empty otherwise.
+// returned, empty otherwise. So too when another program has the file open (whatever its locks),
+// whose copy would take the file's name under that program: the file keeps the password it
+// carries, and the message names the other program's hold.
 QString KeyDatabaseForOpening(const QString& path);

@@ -3,6 +3,7 @@
 #include "cataloguecopy.h"
 #include "dao/dao.h"
 #include "datecolumns.h"
+#include "openers.h"
 #include "password.h"
 #include "pathhelpers.h"
 #include "safefile.h"
@@ -131,15 +132,15 @@ bool removeFile(const QString& path) {
 bool keepPrevious(const QString& catalogue, const QString& old) {
     if (::link(QFile::encodeName(catalogue).constData(), QFile::encodeName(old).constData()) == 0)
         return true;
-    CatalogueCopy copy(old, old + QStringLiteral(".tmp"), {false, catalogue});
     try {
+        CatalogueCopy copy(old, {false, catalogue});
         copy.CopyBytes(catalogue);
+        const int error = copy.PutInPlace();
+        errno = error; // told with the system's reason
+        return error == 0;
     } catch (const dao::DaoError&) {
         return false;
     }
-    const int error = copy.PutInPlace();
-    errno = error; // told with the system's reason
-    return error == 0;
 }
 
 void closeQuietly(const std::shared_ptr<dao::Database>& db) {
@@ -156,7 +157,8 @@ bool hasLogFiles(const QString& path) {
 
 // Makes sure nothing holds the file before it is renamed: closes this process's connections
 // (which folds the write-ahead log back into the file), then checks that no other program
-// has it open, since a log left beside a renamed file would be applied to the wrong file.
+// has it open, whatever its locks, since a log left beside a renamed file would be applied to the
+// wrong file.
 bool releaseForRename(const QString& path, int& number, QString& description) {
     dao::CloseAllConnections(path);
     try {
@@ -167,7 +169,9 @@ bool releaseForRename(const QString& path, int& number, QString& description) {
         description = error.description();
         return false;
     }
-    if (hasLogFiles(path)) {
+    // One that has opened the file and read nothing holds no lock, yet would go on writing to the
+    // file replaced.
+    if (hasLogFiles(path) || files::OpenedByAnotherProcess(QFile::encodeName(path).toStdString()) != 0) {
         const dao::DaoError busy = dao::DaoError::fileInUse(path);
         number = busy.number();
         description = busy.description();

@@ -17,6 +17,7 @@
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
 #include "opencataloguedialog.h"
+#include "othershell.h"
 #include "password.h"
 #include "playback/playlistview.h"
 #include "progresswindow.h"
@@ -556,6 +557,33 @@ TEST_F(CatalogueFiles, NewDatabaseNeverOverwritesTheOpenCatalogueAndAsksBeforeRe
     EXPECT_TRUE(QFileInfo(link).isFile());
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
+// A file of the user's named as a copy beside the catalogue might be ("Trial.mmf.NEW") stays as it
+// was, whether New makes the catalogue under a new name or replaces one of that name.
+TEST_F(CatalogueFiles, NewDatabaseLeavesTheUsersFileBesideTheNameAsItWas) {
+    const struct {
+        const char* what;
+        QString name;
+        bool taken;
+    } cases[] = {{"a new name", QStringLiteral("Trial"), false},
+                 {"a taken name, replaced", QStringLiteral("Taken"), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = db(c.name + QStringLiteral(".mmf"));
+        const QString users = target + QStringLiteral(".NEW");
+        writeFile(users, "keep\n");
+        if (c.taken) makeOneTrackCatalogue(c.name + QStringLiteral(".mmf"));
+        Messages messages; // "already exists": Yes
+        auto driver = answerName(c.name);
+        form->MenuAction(QStringLiteral("new_database"))->trigger();
+        EXPECT_TRUE(driver->done());
+        EXPECT_EQ(CurrentDatabasePath, target);
+        EXPECT_EQ(messages.texts.size(), c.taken ? 1 : 0)
+            << messages.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(readFile(users), QByteArray("keep\n"));
+        EXPECT_TRUE(keyed(target));
+    }
 }
 
 TEST_F(CatalogueFiles, FailedTemplateCopyKeepsThePreviousCatalogueOpen) {
@@ -1804,53 +1832,29 @@ TEST_F(CatalogueFiles, AChangeMadeWhileCompactRunsIsRefusedOrKept) {
     EXPECT_EQ(refused + written.size(), tried);
 }
 
-// Another program that has a catalogue open through the engine: its own shell, fed through a pipe,
-// in a process of its own (so its locks are another process's), holding a read transaction or only
-// the file open after a read. It is ended with the test on every path.
-class OtherProgram {
-public:
-    enum Hold { ReadTransaction, OpenAfterRead };
-    OtherProgram(const QString& path, const QString& password, Hold hold) : hold_(hold) {
-        shell_.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
-        if (!shell_.waitForStarted(30000)) return;
-        say(QStringLiteral("PRAGMA key = '%1'; PRAGMA cipher_page_size = 4096;")
-                .arg(QString(password).replace(QLatin1Char('\''), QStringLiteral("''"))));
-        if (hold == ReadTransaction) say(QStringLiteral("BEGIN;"));
-        say(QStringLiteral("SELECT count(*) FROM MediaFiles;"));
-        // It holds the file once it has answered.
-        QDeadlineTimer deadline(30000);
-        while (!shell_.canReadLine() && shell_.state() == QProcess::Running && !deadline.hasExpired())
-            shell_.waitForReadyRead(100);
-        holding_ = shell_.canReadLine();
-    }
-    ~OtherProgram() {
-        if (shell_.state() == QProcess::NotRunning) return;
-        shell_.kill();
-        shell_.waitForFinished(30000);
-    }
-    bool holding() const { return holding_; }
-    // Ends its read transaction, commits `sql` and leaves: what it said on its error output.
-    QString commitAndLeave(const QString& sql) {
-        if (hold_ == ReadTransaction) say(QStringLiteral("COMMIT;"));
-        say(sql);
-        shell_.closeWriteChannel();
-        if (!shell_.waitForFinished(30000)) return QStringLiteral("the shell did not end");
-        return QString::fromUtf8(shell_.readAllStandardError());
-    }
-
-private:
-    void say(const QString& line) { shell_.write((line + QLatin1Char('\n')).toUtf8()); }
-    QProcess shell_;
-    Hold hold_;
-    bool holding_ = false;
-};
-
 // Another program that has the catalogue open makes Save As and Compact refuse, naming the file,
 // and so does one that has open the catalogue Save As would replace (under a password of its own):
 // a copy taken past it would leave out the commits its read keeps in the log, and its later commits
-// would go to a file replaced. The window stays on the catalogue, nothing is left behind, and the
-// other program's later commit reaches its file. Once it has gone, Save As's copy holds the last
-// edit, and no other program reads the catalogue while it is copied.
+// would go to a file replaced. One that has opened the file and read nothing holds no lock, but
+// writes through its descriptor all the same: at its leaving it folds into the file replaced the
+// log that holds the program's commits to the new one, and deletes it. The window stays on the
+// catalogue, nothing is left behind, the other program's later commit reaches its file, and the
+// program's edit is kept after it has gone. Once it has gone, Save As's copy holds the last edit,
+// and no other program reads the catalogue while it is copied.
+// The title of the catalogue's one track as another process reads it (the shell, the README's way).
+QString titleReadBeside(const QString& path, const QString& key) {
+    QProcess shell;
+    shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
+    shell.write(
+        QStringLiteral("PRAGMA key = '%1';\nPRAGMA cipher_page_size = 4096;\nSELECT Title FROM MediaFiles;\n")
+            .arg(QString(key).replace(QLatin1Char('\''), QStringLiteral("''")))
+            .toUtf8());
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(30000)) return QStringLiteral("the shell did not end");
+    const QString said = QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+    return said.section(QLatin1Char('\n'), -1) + QString::fromUtf8(shell.readAllStandardError()).trimmed();
+}
+
 TEST_F(CatalogueFiles, AnotherProgramThatHasTheCatalogueOpenMakesSaveAsAndCompactRefuse) {
     {
         // Linked as a scan links it, so that Edit Track can save it.
@@ -1920,7 +1924,10 @@ TEST_F(CatalogueFiles, AnotherProgramThatHasTheCatalogueOpenMakesSaveAsAndCompac
             EXPECT_TRUE(driver->done());
         }
     };
-    const QString inUse = QStringLiteral("; file already in use.");
+    const auto inUse = [](const QString& file) {
+        return QStringLiteral("Could not use the file: another program has it open.\n\n") + file +
+               QStringLiteral("\n\nClose the file in that program, then try again.");
+    };
     const struct {
         const char* command;
         const char* action;
@@ -1928,37 +1935,38 @@ TEST_F(CatalogueFiles, AnotherProgramThatHasTheCatalogueOpenMakesSaveAsAndCompac
         QString held; // the file the other program has open
         QString heldKey;
         QStringList said;
+        // The command puts another file in the held one's place. Save As only reads the catalogue
+        // it leaves: a program that has read nothing of it holds no lock, and the copy goes ahead.
+        bool replacesHeld;
     } commands[] = {
         {"Save As",
          "save_database",
          QStringLiteral("Copy"),
          music,
          key,
-         {QStringLiteral("3045\tCould not use '") + music + QLatin1Char('\'') + inUse}},
+         {QStringLiteral("3045\t") + inUse(music)},
+         false},
         {"Compact",
          "compact_database",
          QString(),
          music,
          key,
          {QStringLiteral("Are you sure you want to Compact and Repair Database [ music.mmf ]?"),
-          QStringLiteral("Compact Database Error \rError Number: 3045\rCould not use '") + music +
-              QLatin1Char('\'') + inUse}},
+          QStringLiteral("Compact Database Error \rError Number: 3045\r") + inUse(music)},
+         true},
         {"Save As onto another catalogue",
          "save_database",
          QStringLiteral("Other"),
          other,
          otherKey,
          {QStringLiteral("Database [ Other.mmf ] already exists. Do you want to replace it?"),
-          QStringLiteral("3045\tCould not use '") + other + QLatin1Char('\'') + inUse}},
+          QStringLiteral("3045\t") + inUse(other)},
+         true},
     };
-    const struct {
-        const char* what;
-        OtherProgram::Hold hold;
-    } holders[] = {{"in a read transaction", OtherProgram::ReadTransaction},
-                   {"open after a read", OtherProgram::OpenAfterRead}};
     int edits = 0;
-    for (const auto& h : holders) {
+    for (const auto& h : OtherProgram::kEveryWay) {
         for (const auto& c : commands) {
+            if (h.hold == OtherProgram::OpenedUnread && !c.replacesHeld) continue;
             SCOPED_TRACE(std::string(c.command) + ", the other program " + h.what);
             OtherProgram holder(c.held, c.heldKey, h.hold);
             ASSERT_TRUE(holder.holding());
@@ -1997,6 +2005,9 @@ TEST_F(CatalogueFiles, AnotherProgramThatHasTheCatalogueOpenMakesSaveAsAndCompac
                           .toStdString(),
                       "");
             EXPECT_EQ(ratingOf(c.held, c.heldKey), edits);
+            // Read by a process of its own: this one's connection still reads a log deleted under it.
+            EXPECT_EQ(titleReadBeside(music, key).toStdString(), title.toStdString())
+                << "the edit was lost when the other program left";
         }
     }
 

@@ -11,6 +11,7 @@
 #include "mainwindow.h"
 #include "mainwindowfixture.h"
 #include "opencataloguedialog.h"
+#include "othershell.h"
 #include "tracklist/fieldtable.h"
 
 #include "button/tavbutton.h"
@@ -316,6 +317,63 @@ TEST(PasswordRoutes, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNoth
         expectEveryCatalogueOpens(QStringLiteral("music.mmf"), third);
     }
     appenv::ClearSettings();
+}
+
+// The setting changed while the program was closed, and the catalogue open in the sqlcipher shell
+// at the next start (the shell has read it or not): the start names the other program's hold, not
+// a password, and lists the catalogue under the password it carries; once the shell has gone, the
+// next start gives the catalogue the setting's password without a word.
+TEST(PasswordRoutes, AChangeWhileClosedWaitsForAnotherProgramThatHasTheCatalogueOpen) {
+    const QString inUseBefore = dao::DBEngine::DefaultPassword();
+    const QString first = QStringLiteral("the user's own"), second = QStringLiteral("changed while closed");
+    for (const auto& h : OtherProgram::kEveryWay) {
+        SCOPED_TRACE(h.what);
+        appenv::NewProgramFolder();
+        appenv::ClearSettings();
+        VisibleFields.clear();
+        setPassword(first);
+        EXPECT_EQ(run([](Form1&) {}), QStringList()); // makes music.mmf
+        const QString music = databases() + QStringLiteral("/music.mmf");
+        {
+            auto d = dao::DBEngine::OpenDatabase(music, false, false, QStringLiteral(";pwd=") + first);
+            d->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, FileName, FilePath) VALUES ('Song', "
+                                      "'Song.mp3', '/m')"),
+                       dao::dbFailOnError);
+            d->Close();
+        }
+        setPassword(second);
+        {
+            OtherProgram shell(music, first, h.hold);
+            ASSERT_TRUE(shell.holding());
+            int tracks = -1;
+            const QStringList boxes = run([&](Form1& form) {
+                try {
+                    auto rs = form.Data1().Database()->OpenRecordset(
+                        QStringLiteral("SELECT count(*) FROM MediaFiles"));
+                    tracks = rs->Fields(0).Value().toInt();
+                    rs->Close();
+                } catch (const dao::DaoError& e) {
+                    ADD_FAILURE() << "the window reads no catalogue: " << e.description().toStdString();
+                }
+            });
+            EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(),
+                      QStringLiteral(
+                          "The catalogue '%1' still carries its earlier password: another program has "
+                          "the file open, so it could not take the new one.\n\nThe catalogue is opened "
+                          "with the password it carries. Close it in the other program; it takes the new "
+                          "password when this program next leaves it.")
+                          .arg(music)
+                          .toStdString());
+            EXPECT_EQ(tracks, 1);
+            EXPECT_EQ(shell.commitAndLeave(QStringLiteral("SELECT count(*) FROM MediaFiles;")).toStdString(),
+                      "");
+        }
+        EXPECT_TRUE(opensWith(music, first));
+        EXPECT_EQ(run([](Form1&) {}), QStringList());
+        EXPECT_TRUE(opensWith(music, second));
+    }
+    appenv::ClearSettings();
+    dao::DBEngine::SetDefaultPassword(inUseBefore);
 }
 
 } // namespace

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(CatalogueCopyTest, ACopyIsPrivateWhileWrittenAndTakesTheSourcesModeInPlace) {
-    catalogue::CatalogueCopy copy(target, QString(), {false, source});
+    catalogue::CatalogueCopy copy(target, {false, source});
     EXPECT_EQ(modeOf(copy.Scratch()), 0600u); // from its creation
     std::vector<unsigned> modes;
     copy.CopyBytes(source, [&](qint64) { modes.push_back(modeOf(copy.Scratch())); });
@@ -70,7 +70,7 @@ TEST_F(CatalogueCopyTest, ACopyNotPutInPlaceLeavesNothing) {
         const QStringList before =
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         {
-            catalogue::CatalogueCopy copy(target, QString(), {false, QString()});
+            catalogue::CatalogueCopy copy(target, {false, QString()});
             copy.CopyBytes(source);
             if (c.putInPlace) {
                 EXPECT_NE(copy.PutInPlace(), 0);
@@ -81,18 +81,22 @@ TEST_F(CatalogueCopyTest, ACopyNotPutInPlaceLeavesNothing) {
     }
 }
 
-// A copy under the route's own scratch name removes what an earlier run left there first, and
-// an export of the template carries the catalogue's schema.
-TEST_F(CatalogueCopyTest, AGivenScratchNameIsClearedAndTheTemplateExportedThrough) {
-    const QString scratch = target + QStringLiteral(".NEW");
-    QFile left(scratch);
-    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-    left.write("an earlier run's");
-    left.close();
-    catalogue::CatalogueCopy copy(target, scratch, {false, QString()});
+// Files of the user's under names a copy beside the target might take stay as they were, and an
+// export of the template carries the catalogue's schema.
+TEST_F(CatalogueCopyTest, FilesBesideTheTargetStayAndTheTemplateIsExportedThrough) {
+    const QStringList users = {target + QStringLiteral(".NEW"), target + QStringLiteral(".tmp"),
+                               target + QStringLiteral(".new")};
+    for (const QString& name : users) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep\n");
+    }
+    catalogue::CatalogueCopy copy(target, {false, QString()});
     copy.ExportTemplate(source);
     ASSERT_EQ(copy.PutInPlace(), 0);
-    EXPECT_FALSE(QFile::exists(scratch));
+    for (const QString& name : users)
+        EXPECT_EQ(bytesOf(name), QByteArray("keep\n")) << name.toStdString();
+    EXPECT_EQ(hidden(), QStringList());
     auto db = dao::DBEngine::OpenDatabase(target);
     EXPECT_NO_THROW(db->OpenRecordset(QStringLiteral("MediaFiles"))->Close());
     db->Close();

@@ -2,6 +2,7 @@
 #include "dao/dao.h"
 #include "dao/nocasefunctions.h"
 #include "faultvfs.h"
+#include "othershell.h"
 #include "schema.h"
 #include "upgrade.h"
 
@@ -459,6 +460,26 @@ TEST_F(Upgrade, CatalogueHeldExclusivelyIsLeftUntouched) {
     EXPECT_EQ(ReadAll(c), before);
     EXPECT_EQ(Layout(c).size(), SchemaLayout().size() - 1); // still without Options
     EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
+}
+
+// The sqlcipher shell has the older catalogue open and has read nothing, so it holds no lock: the
+// rebuilt copy does not take the catalogue's name under it (its engine would go on writing to the
+// file replaced), and the catalogue stays as it was until the shell has gone.
+TEST_F(Upgrade, AnOlderCatalogueAnotherProgramHasOpenIsNotReplacedUnderIt) {
+    MakeNarrowCatalogue(c);
+    FillSampleRows(c);
+    const Snapshot before = ReadAll(c);
+    {
+        OtherProgram shell(c, dao::DBEngine::DefaultPassword(), OtherProgram::OpenedUnread);
+        ASSERT_TRUE(shell.holding());
+        const UpgradeResult result = check(true);
+        EXPECT_EQ(result.status, UpgradeResult::Failed);
+        EXPECT_EQ(result.errorNumber, 3045);
+        EXPECT_EQ(shell.commitAndLeave(QStringLiteral("SELECT count(*) FROM MediaFiles;")).toStdString(), "");
+    }
+    EXPECT_EQ(ReadAll(c), before);
+    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+    EXPECT_EQ(check(true).status, UpgradeResult::Rebuilt);
 }
 
 TEST_F(Upgrade, ValuesThatDoNotFitAreCountedAndKeptInOld) {

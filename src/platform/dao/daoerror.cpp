@@ -19,7 +19,11 @@ DaoError DaoError::fileNotFound(const QString& file) {
 }
 
 DaoError DaoError::fileInUse(const QString& file) {
-    return DaoError(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(file));
+    // The path in a paragraph of its own: a long one wraps no words under the number a message
+    // starts with.
+    return DaoError(3045, QStringLiteral("Could not use the file: another program has it open.\n\n%1\n\n"
+                                         "Close the file in that program, then try again.")
+                              .arg(file));
 }
 
 DaoError DaoError::notValidPassword() {
