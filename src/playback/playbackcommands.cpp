@@ -161,10 +161,14 @@ void PlaybackCommands::cbutton_Click(int Index) {
         // An empty list, or no position, has no entry to step to.
         if (count < 1) return;
         int row = list->currentRow();
+        // The playing entry was removed and the position stands on the entry that took its place:
+        // that entry is the next, as at the track's end.
+        const bool tookOver =
+            Index == 4 && playingEntryRemoved_ && row >= 0 && row == CurrentPlaylistIndex_ - 1;
         if (row < 0) row = Index == 0 ? 0 : count - 1;
         if (Index == 0)
             row = row == 0 ? count - 1 : row - 1;
-        else
+        else if (!tookOver)
             row = row + 1 >= count ? 0 : row + 1;
         list->setCurrentRow(row);
         CurrentTrackID_ = entryId(row + 1);
