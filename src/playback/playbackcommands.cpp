@@ -39,7 +39,14 @@ QPixmap pressedPicture(const QPixmap& normal) {
 } // namespace
 
 PlaybackCommands::PlaybackCommands(PlaybackHost& host, const PlaybackControls& controls, QObject* parent)
-    : QObject(parent), host_(host), controls_(controls) {
+    : QObject(parent), host_(host), controls_(controls), dueTimer_(new QTimer(this)),
+      writer_([this](const QString& file, bool written, const QString& reason) {
+          QMetaObject::invokeMethod(
+              this, [this, file, written, reason] { playlistWritten(file, written, reason); },
+              Qt::QueuedConnection);
+      }) {
+    dueTimer_->setSingleShot(true);
+    connect(dueTimer_, &QTimer::timeout, this, [this] { writeDueList(); });
     QList<QLabel*> buttons;
     for (QLabel* b : controls_.cbutton)
         buttons.append(b);
@@ -57,6 +64,11 @@ PlaybackCommands::PlaybackCommands(PlaybackHost& host, const PlaybackControls& c
         w->installEventFilter(this);
     }
     if (controls_.ListView1) {
+        // Every change of the list reaches its model as one of these.
+        const PlaylistModel* model = &controls_.ListView1->Model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { playlistChanged(); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { playlistChanged(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { playlistChanged(); });
         connect(controls_.ListView1, &QAbstractItemView::clicked, this, [this] { ListView1_Click(); });
         connect(controls_.ListView1, &QAbstractItemView::doubleClicked, this,
                 [this] { ListView1_DblClick(); });
