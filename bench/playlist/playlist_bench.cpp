@@ -271,6 +271,7 @@ struct WriteFigures {
     double landedSeconds = -1; // from the change until the file was written
     double saveSeconds = -1;   // the same list saved on the window's thread
     double removalMs = -1;     // the removal that changed the list
+    double idlePauseMs = 0;    // the loop's longest gap with nothing to do, before the change
 };
 
 // One entry of the loaded list removed as the user removes it (the play list's own delete button on
@@ -283,7 +284,17 @@ WriteFigures writeFigures(PlaybackControls& c, PlaybackCommands& commands, const
     c.List1->setCurrentRow(middle);
     QCoreApplication::processEvents();
     QElapsedTimer clock;
+    // The baseline: the longest gap between turns of the same loop with nothing to do, as long as
+    // a write takes to land (the machine's own pauses).
     clock.start();
+    qint64 idleLast = 0;
+    while (clock.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        const qint64 now = clock.nsecsElapsed();
+        f.idlePauseMs = qMax(f.idlePauseMs, (now - idleLast) / 1e6);
+        idleLast = now;
+    }
+    clock.restart();
     commands.deletetrack_Click();
     // The removal itself is the user's command, measured apart.
     f.removalMs = clock.nsecsElapsed() / 1e6;
@@ -357,9 +368,10 @@ int child(const QString& kind, const QString& catalogue, const QString& file) {
         ping.start(1);
         written = writeFigures(c, commands, file);
     }
-    std::printf("%.3f %.1f %d %.1f %lld %.1f %.1f %.3f %d %.3f %.3f %.3f %.3f\n", seconds, peakMegabytes(),
-                entries, before, progress.shownAt, scroll.first, scroll.second, removal, c.ListView1->count(),
-                written.pauseMs, written.landedSeconds, written.saveSeconds, written.removalMs);
+    std::printf("%.3f %.1f %d %.1f %lld %.1f %.1f %.3f %d %.3f %.3f %.3f %.3f %.3f\n", seconds,
+                peakMegabytes(), entries, before, progress.shownAt, scroll.first, scroll.second, removal,
+                c.ListView1->count(), written.pauseMs, written.landedSeconds, written.saveSeconds,
+                written.removalMs, written.idlePauseMs);
     std::fflush(stdout);
     host.close();
     return 0;
@@ -397,6 +409,7 @@ Load runChild(const QString& kind, const QString& catalogue, const QString& file
     load.written.landedSeconds = figures.value(10, QStringLiteral("-1")).toDouble();
     load.written.saveSeconds = figures.value(11, QStringLiteral("-1")).toDouble();
     load.written.removalMs = figures.value(12, QStringLiteral("-1")).toDouble();
+    load.written.idlePauseMs = figures.value(13, QStringLiteral("-1")).toDouble();
     return load;
 }
 
@@ -581,10 +594,11 @@ bool listWrites(const QString& catalogue, const QString& dat) {
             best = l;
     }
     std::printf("the %d-entry list's file written after a change (one entry removed, in %.1f ms): the "
-                "window's longest pause after it %.1f ms, written %.2f s after the change; the same list "
-                "saved on the window's thread: %.3f s; ratio %.3f (load average %s)%s\n",
-                best.entries, best.written.removalMs, best.written.pauseMs, best.written.landedSeconds,
-                best.written.saveSeconds,
+                "window's longest pause after it %.1f ms (%.1f ms with nothing to do, just before), "
+                "written %.2f s after the change; the same list saved on the window's thread: %.3f s; "
+                "ratio %.3f (load average %s)%s\n",
+                best.entries, best.written.removalMs, best.written.pauseMs, best.written.idlePauseMs,
+                best.written.landedSeconds, best.written.saveSeconds,
                 best.written.saveSeconds > 0 ? best.written.pauseMs / 1000 / best.written.saveSeconds : 0.0,
                 qPrintable(loadAverage()), ok ? "" : " NOT written");
     std::printf("write_pause_ms=%.1f save_on_window_s=%.3f\n", best.written.pauseMs,

@@ -21,6 +21,7 @@
 #include "recordingbackend.h"
 #include "sinkrecording.h"
 #include "soundoutput.h"
+#include "textlines.h"
 #include "tracklistwindow.h"
 #include "virtualdisplay.h"
 
@@ -183,6 +184,16 @@ protected:
             return (r.flags & 7) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
         });
     }
+    // File > New Database named "Fresh"; whether its name box was met and answered.
+    bool newFresh() {
+        DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
+            auto* f = qobject_cast<Form13*>(w);
+            QTest::keyClicks(f->Text1, QStringLiteral("Fresh"));
+            QTest::keyClick(f->Text1, Qt::Key_Return);
+        });
+        form->new_database_Click();
+        return driver.done();
+    }
     // File > Save As to the name "Copy"; whether its name box was met and answered.
     bool saveAsCopy() {
         DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
@@ -249,6 +260,58 @@ TEST_F(PlaybackWindow, ThePlayListIsAddedToSavedAtTheEndAndLoadedAtTheStart) {
     EXPECT_EQ(playlist()->Model().Id(1), ids[0]);
     EXPECT_EQ(playlist()->Model().Text(1, 1), "Abba");
     EXPECT_EQ(control<PlaylistPositionList>("List1")->currentRow(), 0);
+}
+
+// A changed play list is written to its catalogue's file while the program runs. A change made
+// just before Save As or New lands under the catalogue it was made in; after Save As the copy goes
+// on with the list and its changes land under the copy's name, the catalogue left keeping its list.
+TEST_F(PlaybackWindow, AChangedPlayListIsWrittenUnderTheCatalogueItWasChangedIn) {
+    const auto ids =
+        add({Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}, Track{"Yesterday", "Beatles"}});
+    fill(QString());
+    answerYes();
+    const auto idsIn = [](const QString& catalogue) {
+        QStringList lines;
+        QList<qint32> read;
+        if (ReadTextLines(playlistfiles::PlaylistFileFor(catalogue), &lines))
+            read = playlistfiles::ReadPlaylistIds(lines);
+        return read;
+    };
+    const auto addRow = [&](int row) {
+        grid()->setSelectedRow(row);
+        form->addtoplaylist_menu_Click();
+    };
+    const QString music = CurrentDatabasePath;
+    addRow(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idsIn(music) == QList<qint32>{ids[0]}; }, 30000));
+
+    addRow(2);
+    // The window's own connection is the only one: the test's would keep Save As off.
+    db->Close();
+    db.reset();
+    ASSERT_TRUE(saveAsCopy());
+    const QString copy = CurrentDatabasePath;
+    ASSERT_NE(copy, music);
+    EXPECT_EQ(idsIn(music), (QList<qint32>{ids[0], ids[1]}));
+    EXPECT_EQ(idsIn(copy), (QList<qint32>{ids[0], ids[1]}));
+
+    fill(QString());
+    addRow(3);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return idsIn(copy) == QList<qint32>{ids[0], ids[1], ids[2]};
+        },
+        30000))
+        << idsIn(copy).size();
+    EXPECT_EQ(idsIn(music), (QList<qint32>{ids[0], ids[1]}));
+
+    QTest::mouseClick(control<QLabel>("Newpl"), Qt::LeftButton);
+    ASSERT_TRUE(newFresh());
+    ASSERT_NE(CurrentDatabasePath, copy);
+    EXPECT_TRUE(QFileInfo::exists(playlistfiles::PlaylistFileFor(copy)));
+    EXPECT_EQ(idsIn(copy), QList<qint32>());
+    EXPECT_EQ(idsIn(music), (QList<qint32>{ids[0], ids[1]}));
+    EXPECT_EQ(playlist()->count(), 0);
 }
 
 TEST_F(PlaybackWindow, APlayedFileThatIsMissingIsReportedAndTheStopPictureResetsTheDisplays) {
@@ -423,13 +486,7 @@ TEST_F(PlaybackWindow, RepeatAfterNewDatabaseStopsAtTheTracksEndAndAnotherListPl
     ASSERT_TRUE(playing()) << status().toStdString();
     const QString old = CurrentDatabasePath;
 
-    DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
-        auto* f = qobject_cast<Form13*>(w);
-        QTest::keyClicks(f->Text1, QStringLiteral("Fresh"));
-        QTest::keyClick(f->Text1, Qt::Key_Return);
-    });
-    form->new_database_Click();
-    ASSERT_TRUE(driver.done());
+    ASSERT_TRUE(newFresh());
     ASSERT_NE(CurrentDatabasePath, old);
     EXPECT_EQ(playlist()->count(), 0);
 
