@@ -16,6 +16,11 @@
 //     Empty Database hands over) and every tenth entry's track (ticked tracks deleted), each
 //     through TracksDeleted as the main window calls it and timed until the panel has laid out
 //     and drawn the list left, against the load of the same list in the same child;
+//   - the list's file kept up to date while the program runs: one entry of the loaded list removed
+//     with the play list's own delete button, then the window's longest pause (the longest gap
+//     between turns of its event loop) until the list's file has been written, against the save
+//     of the same list on the window's thread (SavePlaylist, as New, Open, Save As and the exit
+//     save it) in the same child;
 //   - hostile files on a catalogue of 1,000 tracks: a 200 MB .m3u of blank lines, a 200 MB
 //     .dat of lines that name no catalogued track, an .m3u of 64 lines of 1 MB, and .m3u files of
 //     lines short enough to be paths that name no track: 50 MB of random bytes, 200 MB and 1 GB of
@@ -35,8 +40,9 @@
 //                                                   reuses it afterwards)
 //   playlist_bench --hostile                       (the hostile files alone)
 //   playlist_bench --removal [tracks]              (the deletions alone)
+//   playlist_bench --write [tracks]                (the list's file kept up to date, alone)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 3).
-//   playlist_bench --child dat|m3u|scroll|remove-all|remove-tenth CATALOGUE FILE
+//   playlist_bench --child dat|m3u|scroll|remove-all|remove-tenth|write CATALOGUE FILE
 //                                                  (the child: loads and prints its figures)
 
 #include "benchchild.h"
@@ -74,6 +80,7 @@
 #include <QTimer>
 #include <random>
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -254,6 +261,60 @@ double removalSeconds(PlaybackControls& c, PlaybackCommands& commands, QWidget& 
     return drawn.isNull() ? -1 : seconds;
 }
 
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+struct WriteFigures {
+    double pauseMs = -1;       // the window's longest gap between turns until the file was written
+    double landedSeconds = -1; // from the change until the file was written
+    double saveSeconds = -1;   // the same list saved on the window's thread
+    double removalMs = -1;     // the removal that changed the list
+    double idlePauseMs = 0;    // the loop's longest gap with nothing to do, before the change
+};
+
+// One entry of the loaded list removed as the user removes it (the play list's own delete button on
+// its middle entry); the window's event loop turned until the list's file has been replaced.
+WriteFigures writeFigures(PlaybackControls& c, PlaybackCommands& commands, const QString& listFile) {
+    WriteFigures f;
+    const ino_t before = inodeOf(listFile);
+    const int middle = c.ListView1->count() / 2;
+    c.ListView1->setCurrentRow(middle);
+    c.List1->setCurrentRow(middle);
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    // The baseline: the longest gap between turns of the same loop with nothing to do, as long as
+    // a write takes to land (the machine's own pauses).
+    clock.start();
+    qint64 idleLast = 0;
+    while (clock.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        const qint64 now = clock.nsecsElapsed();
+        f.idlePauseMs = qMax(f.idlePauseMs, (now - idleLast) / 1e6);
+        idleLast = now;
+    }
+    clock.restart();
+    commands.deletetrack_Click();
+    // The removal itself is the user's command, measured apart.
+    f.removalMs = clock.nsecsElapsed() / 1e6;
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    while (inodeOf(listFile) == before && clock.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        const qint64 now = clock.nsecsElapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+    }
+    if (inodeOf(listFile) == before) return f;
+    f.landedSeconds = clock.nsecsElapsed() / 1e9;
+    f.pauseMs = longest / 1e6;
+    clock.restart();
+    commands.SavePlaylist();
+    f.saveSeconds = clock.nsecsElapsed() / 1e9;
+    return f;
+}
+
 int child(const QString& kind, const QString& catalogue, const QString& file) {
     // The play-list panel as the main window places it, shown.
     QWidget window;
@@ -300,8 +361,17 @@ int child(const QString& kind, const QString& catalogue, const QString& file) {
     const int entries = drawn.isNull() ? -1 : c.ListView1->count();
     double removal = -1;
     if (kind.startsWith(QLatin1String("remove-"))) removal = removalSeconds(c, commands, window, kind);
-    std::printf("%.3f %.1f %d %.1f %lld %.1f %.1f %.3f %d\n", seconds, peakMegabytes(), entries, before,
-                progress.shownAt, scroll.first, scroll.second, removal, c.ListView1->count());
+    WriteFigures written;
+    if (kind == QLatin1String("write")) {
+        // A ping on the loop, so a turn comes at least every millisecond while nothing else happens.
+        QTimer ping;
+        ping.start(1);
+        written = writeFigures(c, commands, file);
+    }
+    std::printf("%.3f %.1f %d %.1f %lld %.1f %.1f %.3f %d %.3f %.3f %.3f %.3f %.3f\n", seconds,
+                peakMegabytes(), entries, before, progress.shownAt, scroll.first, scroll.second, removal,
+                c.ListView1->count(), written.pauseMs, written.landedSeconds, written.saveSeconds,
+                written.removalMs, written.idlePauseMs);
     std::fflush(stdout);
     host.close();
     return 0;
@@ -317,6 +387,7 @@ struct Load {
     double medianScrollMs = 0;
     double removalSeconds = -1; // the deletion after the load, when the child made one
     int entriesLeft = -1;       // and the entries it left
+    WriteFigures written;       // the list's file kept up to date, when the child measured it
 };
 
 Load runChild(const QString& kind, const QString& catalogue, const QString& file) {
@@ -334,6 +405,11 @@ Load runChild(const QString& kind, const QString& catalogue, const QString& file
     load.medianScrollMs = figures.value(6).toDouble();
     load.removalSeconds = figures.value(7).toDouble();
     load.entriesLeft = figures.value(8).toInt();
+    load.written.pauseMs = figures.value(9, QStringLiteral("-1")).toDouble();
+    load.written.landedSeconds = figures.value(10, QStringLiteral("-1")).toDouble();
+    load.written.saveSeconds = figures.value(11, QStringLiteral("-1")).toDouble();
+    load.written.removalMs = figures.value(12, QStringLiteral("-1")).toDouble();
+    load.written.idlePauseMs = figures.value(13, QStringLiteral("-1")).toDouble();
     return load;
 }
 
@@ -505,6 +581,32 @@ bool removals(const QString& catalogue, const QString& dat) {
     return ok;
 }
 
+// The list's file kept up to date after a change of the loaded list, against the save of the same
+// list on the window's thread (the best run of each); true when each run wrote the file. Each run
+// removes one entry from the list file.
+bool listWrites(const QString& catalogue, const QString& dat) {
+    Load best;
+    bool ok = true;
+    for (int run = 0; run < kRuns; ++run) {
+        const Load l = runChild(QStringLiteral("write"), catalogue, dat);
+        ok = ok && l.written.landedSeconds >= 0;
+        if (l.written.pauseMs >= 0 && (best.written.pauseMs < 0 || l.written.pauseMs < best.written.pauseMs))
+            best = l;
+    }
+    std::printf("the %d-entry list's file written after a change (one entry removed, in %.1f ms): the "
+                "window's longest pause after it %.1f ms (%.1f ms with nothing to do, just before), "
+                "written %.2f s after the change; the same list saved on the window's thread: %.3f s; "
+                "ratio %.3f (load average %s)%s\n",
+                best.entries, best.written.removalMs, best.written.pauseMs, best.written.idlePauseMs,
+                best.written.landedSeconds, best.written.saveSeconds,
+                best.written.saveSeconds > 0 ? best.written.pauseMs / 1000 / best.written.saveSeconds : 0.0,
+                qPrintable(loadAverage()), ok ? "" : " NOT written");
+    std::printf("write_pause_ms=%.1f save_on_window_s=%.3f\n", best.written.pauseMs,
+                best.written.saveSeconds);
+    std::fflush(stdout);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -543,6 +645,7 @@ int main(int argc, char** argv) {
         return hostile == 1 ? 0 : 2;
     }
     const bool removalOnly = args.removeAll(QStringLiteral("--removal")) > 0;
+    const bool writeOnly = args.removeAll(QStringLiteral("--write")) > 0;
     const int tracks = args.size() > 0 ? args[0].toInt() : 1000000;
     const int lines = args.size() > 1 ? args[1].toInt() : 100000;
     QTemporaryDir dir;
@@ -584,6 +687,7 @@ int main(int argc, char** argv) {
     WriteTextLines(m3u, m3uLines);
     m3uLines.clear();
     if (removalOnly) return removals(catalogue, dat) ? 0 : 2;
+    if (writeOnly) return listWrites(catalogue, dat) ? 0 : 2;
 
     struct Measure {
         const char* name;
@@ -641,6 +745,8 @@ int main(int argc, char** argv) {
         QFile::rename(away, dat);
     }
     const bool startOk = with < 1e9 && without < 1e9 && with - without <= 1.0;
+    // Last: each run takes an entry from the list file.
+    const bool writesOk = listWrites(catalogue, dat);
     std::printf("program start to its window: with the %d-entry list %.2f s, without a list %.2f s; "
                 "the list costs %.2f s (ratio %.2f)\n",
                 d.load.entries, with, without, with - without, with / without);
@@ -657,5 +763,5 @@ int main(int argc, char** argv) {
                 "start_without_s=%.2f\n",
                 d.load.seconds / d.query, d.load.peak, m.load.seconds / m.query, d.load.worstScrollMs, with,
                 without);
-    return datOk && m3uOk && scrollOk && hostileOk && startOk && removalsOk ? 0 : 2;
+    return datOk && m3uOk && scrollOk && hostileOk && startOk && removalsOk && writesOk ? 0 : 2;
 }

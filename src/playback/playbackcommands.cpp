@@ -39,7 +39,14 @@ QPixmap pressedPicture(const QPixmap& normal) {
 } // namespace
 
 PlaybackCommands::PlaybackCommands(PlaybackHost& host, const PlaybackControls& controls, QObject* parent)
-    : QObject(parent), host_(host), controls_(controls) {
+    : QObject(parent), host_(host), controls_(controls), dueTimer_(new QTimer(this)),
+      writer_([this](const QString& file, bool written, const QString& reason) {
+          QMetaObject::invokeMethod(
+              this, [this, file, written, reason] { playlistWritten(file, written, reason); },
+              Qt::QueuedConnection);
+      }) {
+    dueTimer_->setSingleShot(true);
+    connect(dueTimer_, &QTimer::timeout, this, [this] { writeDueList(); });
     QList<QLabel*> buttons;
     for (QLabel* b : controls_.cbutton)
         buttons.append(b);
@@ -57,6 +64,11 @@ PlaybackCommands::PlaybackCommands(PlaybackHost& host, const PlaybackControls& c
         w->installEventFilter(this);
     }
     if (controls_.ListView1) {
+        // Every change of the list reaches its model as one of these.
+        const PlaylistModel* model = &controls_.ListView1->Model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { playlistChanged(); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { playlistChanged(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { playlistChanged(); });
         connect(controls_.ListView1, &QAbstractItemView::clicked, this, [this] { ListView1_Click(); });
         connect(controls_.ListView1, &QAbstractItemView::doubleClicked, this,
                 [this] { ListView1_DblClick(); });
@@ -161,10 +173,14 @@ void PlaybackCommands::cbutton_Click(int Index) {
         // An empty list, or no position, has no entry to step to.
         if (count < 1) return;
         int row = list->currentRow();
+        // The playing entry was removed and the position stands on the entry that took its place:
+        // that entry is the next, as at the track's end.
+        const bool tookOver =
+            Index == 4 && playingEntryRemoved_ && row >= 0 && row == CurrentPlaylistIndex_ - 1;
         if (row < 0) row = Index == 0 ? 0 : count - 1;
         if (Index == 0)
             row = row == 0 ? count - 1 : row - 1;
-        else
+        else if (!tookOver)
             row = row + 1 >= count ? 0 : row + 1;
         list->setCurrentRow(row);
         CurrentTrackID_ = entryId(row + 1);

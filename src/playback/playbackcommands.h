@@ -11,12 +11,20 @@
 // playbackdispatch.cpp (dispatcher, timer, slider), playbackplaylist.cpp (the
 // play list and its files) and playlistscroll.cpp (the drawn scroll bar).
 // The main window's handlers forward here in one line.
+//
+// A play list that changes is written to its file a second after the last change (and at most a
+// few seconds after the first unwritten one), on a thread of its own (PlaylistFileWriter), so a
+// crash, a kill or a power cut loses at most the last moment's change; each write lands under the
+// catalogue the list belonged to when it changed. New, Open, Save As and the exit still save it
+// themselves (SavePlaylist), after any write under way.
 #pragma once
 
+#include "playlistfilewriter.h"
 #include "playlistmodel.h"
 
 #include <deque>
 #include <optional>
+#include <QElapsedTimer>
 #include <QExplicitlySharedDataPointer>
 #include <QObject>
 #include <QPointer>
@@ -93,7 +101,10 @@ public:
 
     // ---- The current play list and its files
     // The play list of the open catalogue: <folder>/<name without extension>.dat, one ID a line.
+    // A write due for the list shown before lands first, under its own catalogue.
     void OpenPlaylist();
+    // Writes the list to the open catalogue's file now, once the writes asked for before have
+    // landed (none lands after it); a failure is said.
     void SavePlaylist();
     void OpenPlaylist_general();
     void SavePlaylistAsM3u();
@@ -200,6 +211,13 @@ private:
     // The play list becomes these entries of the texts, in order; the first is the position.
     void setEntries(const QExplicitlySharedDataPointer<PlaylistTexts>& texts,
                     std::vector<PlaylistModel::Entry> entries);
+    // The shown list changed: it is due to be written to the open catalogue's file.
+    void playlistChanged();
+    // The due write is handed to the writer now.
+    void writeDueList();
+    // A write of the writer's ended (on the window's thread): a failure is said once, until a
+    // write lands again.
+    void playlistWritten(const QString& file, bool written, const QString& reason);
     // What the user is told of the lines of a play-list file left out past the list's room.
     static QString leftOutText(qsizetype lines, const QString& file);
     // The File path of the track: FilePath, "/", FileName; empty when there is no such row.
@@ -286,6 +304,14 @@ private:
     int dispatching_ = 0;
     // The play list is the open catalogue's, read from its file: only such a list is saved to it.
     bool playlistLoaded_ = false;
+    // The file the changed list is due to be written to (the catalogue open at its first unwritten
+    // change); empty when nothing is due.
+    QString dueFile_;
+    QElapsedTimer dueSince_; // since that change
+    QTimer* dueTimer_;       // a second after the last change
+    bool writeFailureSaid_ = false;
+    // Declared last: its thread ends (its writes landed) before the members it reports to go.
+    PlaylistFileWriter writer_;
 
     // The thumb's top at the top of its track, in twips.
     static constexpr int ScrollTopMost = 10;

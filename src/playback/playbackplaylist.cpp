@@ -22,12 +22,19 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QTimer>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
 constexpr int kExplorerDialog = 0x80000;
+
+// A changed list is written this long after its last change, so a run of changes costs one write,
+// and at most this long after its first unwritten one, so changes in a steady run are kept too.
+constexpr int kWriteAfterMs = 1000;
+constexpr qint64 kWriteWithinMs = 5000;
 
 // An .m3u's path keys are looked up a batch at a time as the file is read: this many keys, or keys
 // of this many characters (4 MB as UTF-16), whichever comes first.
@@ -150,10 +157,7 @@ qint32 PlaybackCommands::entryId(int index) const {
 }
 
 QList<qint32> PlaybackCommands::PlaylistIds() const {
-    QList<qint32> ids;
-    for (int i = 1; i <= entryCount(); ++i)
-        ids.append(entryId(i));
-    return ids;
+    return controls_.ListView1->Model().Ids();
 }
 
 void PlaybackCommands::selectEntry(int index) {
@@ -228,6 +232,10 @@ QExplicitlySharedDataPointer<PlaylistTexts> PlaybackCommands::catalogueTexts() {
 }
 
 void PlaybackCommands::OpenPlaylist() {
+    // The list shown so far belongs to the catalogue it changed under: a write due lands there,
+    // and every write lands before this catalogue's file is read.
+    writeDueList();
+    writer_.Wait();
     std::optional<Busy> busy(std::in_place, dispatching_);
     // Until this catalogue's list has been read, a save must not write over its file: a
     // catalogue that does not open, or a list file that cannot be read, keeps its file as it is.
@@ -276,11 +284,46 @@ void PlaybackCommands::OpenPlaylist() {
 
 void PlaybackCommands::SavePlaylist() {
     const QString file = playlistfiles::PlaylistFileFor(host_.CatalogueFile());
+    // A write due for this file is this save; one due for another catalogue's lands there first.
+    if (dueFile_ == file) {
+        dueFile_.clear();
+        dueTimer_->stop();
+    }
+    writeDueList();
+    writer_.Wait();
     if (file.isEmpty() || !playlistLoaded_) return;
     // A failed save leaves the old list as it was; the user hears of it.
     QString reason;
     if (!WriteTextLines(file, playlistfiles::PlaylistLines(PlaylistIds()), &reason))
         message(files::WriteFailureText(file, reason), vb::vbExclamation, QString());
+}
+
+void PlaybackCommands::playlistChanged() {
+    // Only the list read from the open catalogue's file is written to it.
+    if (!playlistLoaded_) return;
+    const QString file = playlistfiles::PlaylistFileFor(host_.CatalogueFile());
+    if (file.isEmpty()) return;
+    if (dueFile_ != file) {
+        writeDueList();
+        dueFile_ = file;
+        dueSince_.start();
+    }
+    if (!dueTimer_->isActive() || dueSince_.elapsed() < kWriteWithinMs) dueTimer_->start(kWriteAfterMs);
+}
+
+void PlaybackCommands::writeDueList() {
+    if (dueFile_.isEmpty()) return;
+    dueTimer_->stop();
+    writer_.Write(std::exchange(dueFile_, QString()), PlaylistIds());
+}
+
+void PlaybackCommands::playlistWritten(const QString& file, bool written, const QString& reason) {
+    if (written) {
+        writeFailureSaid_ = false;
+        return;
+    }
+    if (std::exchange(writeFailureSaid_, true)) return;
+    message(files::WriteFailureText(file, reason), vb::vbExclamation, QString());
 }
 
 void PlaybackCommands::addtoplaylist_menu_Click() {

@@ -126,6 +126,14 @@ quint32 PlaylistModel::textIndex(int row) const {
     return entry.text;
 }
 
+QList<qint32> PlaylistModel::Ids() const {
+    QList<qint32> ids;
+    ids.reserve(qsizetype(entries_.size()));
+    for (const Entry& entry : entries_)
+        ids.append(entry.id);
+    return ids;
+}
+
 QString PlaylistModel::Text(int row, int column) const {
     if (row < 0 || row >= Count()) return QString();
     const quint32 text = textIndex(row);

@@ -12,6 +12,7 @@
 
 #include <QAbstractTableModel>
 #include <QExplicitlySharedDataPointer>
+#include <QList>
 #include <vector>
 
 class PlaylistModel : public QAbstractTableModel {
@@ -50,6 +51,8 @@ public:
     int Count() const { return int(entries_.size()); }
     // 0 for a row that is not there.
     qint32 Id(int row) const;
+    // The entries' track IDs, in order.
+    QList<qint32> Ids() const;
     // Column 0 title, 1 artist, 2 length; empty for a row that is not there.
     QString Text(int row, int column) const;
 

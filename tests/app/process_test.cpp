@@ -5,7 +5,10 @@
 #include "dao/dao.h"
 #include "filebytes.h"
 #include "safefile.h"
+#include "playback/playlistfiles.h"
 #include "schema.h"
+#include "textlines.h"
+#include "trackpathkey.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -490,6 +493,67 @@ public:
     QString music;
     QString files;
 };
+
+// A play list loaded (an .m3u of 31 tracks, through the list's Load picture), then the program
+// killed (SIGKILL) a moment later, as a crash or a power cut ends it: the next start shows the list
+// loaded, in its order. The kill comes once the list's file holds the list, which it does within
+// moments of the load.
+TEST(Process, APlayListLoadedAMomentBeforeAKillIsShownAtTheNextStart) {
+    RenameWorld w(QStringLiteral("play list kill"));
+    ASSERT_TRUE(QDir().mkpath(w.files));
+    const QString m3u = w.dir.path() + QStringLiteral("/evening.m3u");
+    {
+        QStringList lines{QStringLiteral("#EXTM3U")};
+        auto db = w.open();
+        for (int i = 1; i <= 31; ++i) {
+            const QString name = QStringLiteral("Ladder %1.mp3").arg(i, 2, 10, QLatin1Char('0'));
+            db->Execute(QStringLiteral(
+                            "INSERT INTO [MediaFiles] ([Title], [Artist], [FilePath], [FileName], "
+                            "[FriendlyFilePathID], [Format]) VALUES ('%1', 'Tone', '%2', '%3', '%4', 'MP3')")
+                            .arg(name, w.files, name, catalogue::TrackPathKey(w.files, name)));
+            // Listed last to first, so the list's order is the file's, not the catalogue's.
+            lines.insert(1, w.files + QLatin1Char('/') + name);
+        }
+        db->Close();
+        ASSERT_TRUE(WriteTextLines(m3u, lines));
+    }
+    const auto idsIn = [](const QString& file) {
+        QStringList lines;
+        QList<qint32> ids;
+        if (ReadTextLines(file, &lines)) ids = playlistfiles::ReadPlaylistIds(lines);
+        return ids;
+    };
+    const QString dat = playlistfiles::PlaylistFileFor(w.music);
+    const auto run = [&](const QString& tag, const QStringList& args, QProcess& p) {
+        const QString markers = w.dir.path() + QLatin1Char('/') + tag;
+        QDir().mkpath(markers);
+        QProcessEnvironment env = w.env(tag);
+        env.insert(QStringLiteral("PROBE_MARKER_DIR"), markers);
+        start(p, QStringLiteral(CANTORRA_PLAYLISTKILL_PROBE_EXE), env, args);
+        return markers;
+    };
+
+    QProcess killed;
+    const QString first = run(QStringLiteral("killed"), {m3u}, killed);
+    ASSERT_TRUE(waitFor(first + QStringLiteral("/loaded"), 60000))
+        << killed.readAllStandardError().toStdString();
+    const QList<qint32> loaded = idsIn(first + QStringLiteral("/loaded"));
+    ASSERT_EQ(loaded.size(), 31);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idsIn(dat) == loaded; }, 60000))
+        << "the list's file was not written while the program ran";
+    signal(killed, SIGKILL);
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+
+    QProcess next;
+    const QString second = run(QStringLiteral("next"), {}, next);
+    ASSERT_TRUE(waitFor(second + QStringLiteral("/shown"), 60000))
+        << next.readAllStandardError().toStdString();
+    EXPECT_EQ(idsIn(second + QStringLiteral("/shown")), loaded);
+    signal(next, SIGTERM);
+    ASSERT_TRUE(next.waitForFinished(30000));
+    EXPECT_EQ(next.exitCode(), 0);
+}
 
 // Rename Files killed in the middle of a group (SIGKILL as it asks for the 150th of 300 renames,
 // which lies in the second group of 100): the next start of the program finds every track naming

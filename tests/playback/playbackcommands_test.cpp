@@ -153,6 +153,33 @@ TEST_F(Playback, ASaveReplacesTheListFileByRenameNeverInPlace) {
     EXPECT_EQ(QDir(fx_->dir.path()).entryList({"music.dat*"}, QDir::Files), QStringList({"music.dat"}));
 }
 
+// A list changed while the program runs is written a moment later, without a save; a write that
+// fails (the file's name taken by a folder) is said, naming the file.
+TEST_F(Playback, AChangedListIsWrittenAMomentLaterAndAWriteThatFailsIsSaid) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}, {"Two", "B"}, {"Three", "C"}});
+    loadIds(ids);
+    const QString dat = fx_->DatFile();
+    const auto removeFirst = [&] {
+        ui().ListView1->setCurrentRow(0);
+        cmd().ListView1_Click();
+        cmd().deletetrack_Click();
+    };
+    removeFirst();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return FileBytes(dat) == QStringLiteral(" %1 \r\n %2 \r\n").arg(ids[1]).arg(ids[2]).toLatin1();
+        },
+        30000));
+    ASSERT_TRUE(QFile::remove(dat));
+    ASSERT_TRUE(QDir().mkdir(dat));
+    removeFirst();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host().messages.isEmpty(); }, 30000));
+    EXPECT_EQ(host().messages.size(), 1);
+    EXPECT_TRUE(host().messages[0].contains(QStringLiteral("The file could not be written:\r") + dat))
+        << host().messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo(dat).isDir());
+}
+
 // ---- Adding, removing, emptying
 
 TEST_F(Playback, AddFindsAnEntryByItsTrackOrAppendsOne) {
@@ -175,7 +202,7 @@ TEST_F(Playback, AddFindsAnEntryByItsTrackOrAppendsOne) {
     EXPECT_EQ(cmd().AddedPlaylistIndex(), 2);
     EXPECT_EQ(cmd().PlaylistIds(), QList<qint32>({ids[1], ids[0], ids[2]}));
     EXPECT_EQ(ui().List1->count(), 3);
-    // The file is written only at a save.
+    // A list not read from the catalogue's file is never written to it.
     EXPECT_FALSE(QFile::exists(fx_->DatFile()));
 }
 
@@ -876,9 +903,9 @@ TEST_F(PanelDriven, RepeatWithTheListEmptiedStopsAtTheEndAndALaterListPlaysOnlyO
         EXPECT_FALSE(ui().Timer1->isActive());
         const int opened = int(opens().size());
         // Lists loaded now start nothing (no tick comes): the catalogue's own list as Open
-        // Database loads it, then an .m3u.
+        // Database loads it (its file holding the two entries again), then an .m3u.
         host().SetCatalogueFile(fx_->catalogue);
-        cmd().OpenPlaylist();
+        loadIds(ids);
         ASSERT_EQ(ui().ListView1->count(), 2);
         loadM3u(QStringLiteral("later.m3u"), {b, a});
         ASSERT_EQ(ui().ListView1->count(), 2);

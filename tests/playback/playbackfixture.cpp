@@ -132,6 +132,9 @@ QString Fixture::DatFile() const {
 }
 
 void Fixture::LoadDat(const QStringList& lines) {
+    // As a switch of catalogue goes: the list shown is saved (a write of it due lands now, not over
+    // the file written here), then the catalogue's file is read.
+    commands->SavePlaylist();
     WriteTextLines(DatFile(), lines);
     commands->OpenPlaylist();
 }

@@ -102,7 +102,8 @@ public:
     ~Fixture();
     // Grid rows for the tracks: tick cell, title, artist, ID.
     void SetGrid(const std::vector<qint32>& ids, const std::vector<bool>& ticks = {});
-    // Writes the .dat file's lines and loads it.
+    // Writes the .dat file's lines and loads it, as a switch of catalogue goes: the list shown is
+    // saved first.
     void LoadDat(const QStringList& lines);
     QString DatFile() const;
     dao::Database& Db();

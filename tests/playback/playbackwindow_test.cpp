@@ -21,10 +21,14 @@
 #include "recordingbackend.h"
 #include "sinkrecording.h"
 #include "soundoutput.h"
+#include "textlines.h"
 #include "tracklistwindow.h"
 #include "virtualdisplay.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -68,7 +72,8 @@ protected:
         return listOf(device, music.path(), {Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}});
     }
     // The tracks, with the files 0.mp3, 1.mp3, ... in `folder`, added to the play list in order;
-    // the fake device answers for each as a file of six seconds playing at 00:05.
+    // the fake device answers for each as a file of six seconds playing at 00:05. Without a fake
+    // device the files already there are played as they are.
     std::vector<qint32> listOf(mci::RecordingBackend* device, const QString& folder,
                                const std::vector<Track>& tracks) {
         QDir().mkpath(folder);
@@ -76,13 +81,17 @@ protected:
         for (size_t i = 0; i < ids.size(); ++i) {
             const QString file = QStringLiteral("%1.mp3").arg(i);
             const QString path = folder + QLatin1Char('/') + file;
-            QFile(path).open(QIODevice::WriteOnly);
+            if (!device) {
+                EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+            } else {
+                QFile(path).open(QIODevice::WriteOnly);
+            }
             // The path key too, by which a play-list file's lines find their tracks.
             db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2', "
                                        "[FriendlyFilePathID] = '%3' WHERE [ID] = %4")
                             .arg(folder, file, path)
                             .arg(ids[i]));
-            playsAt(device, path, "5000");
+            if (device) playsAt(device, path, "5000");
         }
         fill(QString());
         for (int row = 1; row <= int(ids.size()); ++row) {
@@ -175,6 +184,16 @@ protected:
             return (r.flags & 7) == vb::vbYesNo ? vb::vbYes : vb::vbOK;
         });
     }
+    // File > New Database named "Fresh"; whether its name box was met and answered.
+    bool newFresh() {
+        DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
+            auto* f = qobject_cast<Form13*>(w);
+            QTest::keyClicks(f->Text1, QStringLiteral("Fresh"));
+            QTest::keyClick(f->Text1, Qt::Key_Return);
+        });
+        form->new_database_Click();
+        return driver.done();
+    }
     // File > Save As to the name "Copy"; whether its name box was met and answered.
     bool saveAsCopy() {
         DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
@@ -241,6 +260,58 @@ TEST_F(PlaybackWindow, ThePlayListIsAddedToSavedAtTheEndAndLoadedAtTheStart) {
     EXPECT_EQ(playlist()->Model().Id(1), ids[0]);
     EXPECT_EQ(playlist()->Model().Text(1, 1), "Abba");
     EXPECT_EQ(control<PlaylistPositionList>("List1")->currentRow(), 0);
+}
+
+// A changed play list is written to its catalogue's file while the program runs. A change made
+// just before Save As or New lands under the catalogue it was made in; after Save As the copy goes
+// on with the list and its changes land under the copy's name, the catalogue left keeping its list.
+TEST_F(PlaybackWindow, AChangedPlayListIsWrittenUnderTheCatalogueItWasChangedIn) {
+    const auto ids =
+        add({Track{"Waterloo", "Abba"}, Track{"Help", "Beatles"}, Track{"Yesterday", "Beatles"}});
+    fill(QString());
+    answerYes();
+    const auto idsIn = [](const QString& catalogue) {
+        QStringList lines;
+        QList<qint32> read;
+        if (ReadTextLines(playlistfiles::PlaylistFileFor(catalogue), &lines))
+            read = playlistfiles::ReadPlaylistIds(lines);
+        return read;
+    };
+    const auto addRow = [&](int row) {
+        grid()->setSelectedRow(row);
+        form->addtoplaylist_menu_Click();
+    };
+    const QString music = CurrentDatabasePath;
+    addRow(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idsIn(music) == QList<qint32>{ids[0]}; }, 30000));
+
+    addRow(2);
+    // The window's own connection is the only one: the test's would keep Save As off.
+    db->Close();
+    db.reset();
+    ASSERT_TRUE(saveAsCopy());
+    const QString copy = CurrentDatabasePath;
+    ASSERT_NE(copy, music);
+    EXPECT_EQ(idsIn(music), (QList<qint32>{ids[0], ids[1]}));
+    EXPECT_EQ(idsIn(copy), (QList<qint32>{ids[0], ids[1]}));
+
+    fill(QString());
+    addRow(3);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return idsIn(copy) == QList<qint32>{ids[0], ids[1], ids[2]};
+        },
+        30000))
+        << idsIn(copy).size();
+    EXPECT_EQ(idsIn(music), (QList<qint32>{ids[0], ids[1]}));
+
+    QTest::mouseClick(control<QLabel>("Newpl"), Qt::LeftButton);
+    ASSERT_TRUE(newFresh());
+    ASSERT_NE(CurrentDatabasePath, copy);
+    EXPECT_TRUE(QFileInfo::exists(playlistfiles::PlaylistFileFor(copy)));
+    EXPECT_EQ(idsIn(copy), QList<qint32>());
+    EXPECT_EQ(idsIn(music), (QList<qint32>{ids[0], ids[1]}));
+    EXPECT_EQ(playlist()->count(), 0);
 }
 
 TEST_F(PlaybackWindow, APlayedFileThatIsMissingIsReportedAndTheStopPictureResetsTheDisplays) {
@@ -415,13 +486,7 @@ TEST_F(PlaybackWindow, RepeatAfterNewDatabaseStopsAtTheTracksEndAndAnotherListPl
     ASSERT_TRUE(playing()) << status().toStdString();
     const QString old = CurrentDatabasePath;
 
-    DialogDriver driver(QStringLiteral("Form13"), [](QWidget* w) {
-        auto* f = qobject_cast<Form13*>(w);
-        QTest::keyClicks(f->Text1, QStringLiteral("Fresh"));
-        QTest::keyClick(f->Text1, Qt::Key_Return);
-    });
-    form->new_database_Click();
-    ASSERT_TRUE(driver.done());
+    ASSERT_TRUE(newFresh());
     ASSERT_NE(CurrentDatabasePath, old);
     EXPECT_EQ(playlist()->count(), 0);
 
@@ -611,6 +676,117 @@ TEST_F(PlaybackWindow, ExitWhileACdTrackPlaysOnASilentSoundServerEndsTheProgramW
         },
         ::testing::ExitedWithCode(0), "");
     qunsetenv("CANTORRA_CD_IMAGES");
+}
+
+// Ladder 00 to 05, each a tone of a pitch of its own, play into a recorded sink of the test's own.
+// With Ladder 02 playing, its entry leaves the list (Edit > Delete Track(s) > Yes on its ticked
+// row, or the play list's own delete picture on it): the panel's Next then plays Ladder 03, the
+// entry that took its place, as the track's end would; Previous plays Ladder 01. Judged by the
+// pitch the sink plays.
+TEST_F(PlaybackWindow, ThePanelsNextAfterThePlayingEntryLeftPlaysTheEntryThatTookItsPlace) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kEntries = 6, kPlaying = 2;
+    const auto pitchOf = [](int entry) { return 300 + 100 * entry; };
+    const QString folder = songs_.filePath(QStringLiteral("ladder"));
+    QDir().mkpath(folder);
+    for (int entry = 0; entry < kEntries; ++entry) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                      QStringLiteral("sine=frequency=%1:duration=40").arg(pitchOf(entry)), "-ac", "1", "-b:a",
+                      "64k", folder + QStringLiteral("/%1.mp3").arg(entry)});
+        if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0)
+            GTEST_SKIP() << "ffmpeg could not write the files";
+    }
+    // Run in the child; what it heard is said on its error output.
+    const auto heardAfterRemovals = [&] {
+        int code = 0;
+        {
+            NullSinkSound sound;
+            SinkRecording heard;
+            if (!StartHearing(sound, heard, "")) std::_Exit(4);
+            answerYes();
+            // The entry whose tone the sink's last two tenths of a second hold, each; -1 for none (a
+            // tenth that holds a change of track, or silence and a tone, measures no entry's pitch).
+            const auto sounding = [&] {
+                const std::vector<qint16> s = heard.Samples();
+                constexpr size_t kTenth = SinkRecording::kRate / 10;
+                if (s.size() < 2 * kTenth) return -1;
+                const auto entryAt = [&](size_t from) {
+                    const double pitch = sinkmeasure::Pitch(s, from, kTenth);
+                    for (int entry = 0; entry < kEntries; ++entry)
+                        if (std::abs(pitch - pitchOf(entry)) < 20) return entry;
+                    return -1;
+                };
+                const int last = entryAt(s.size() - kTenth);
+                return last == entryAt(s.size() - 2 * kTenth) ? last : -1;
+            };
+            const struct {
+                const char* what;
+                std::function<void()> remove;
+                int button; // the panel's picture: 4 Next, 0 Previous
+                int heard;
+            } cases[] = {
+                {"Delete Track(s), then Next",
+                 [&] {
+                     list().TickGridRow(kPlaying + 1);
+                     form->MenuAction(QStringLiteral("del_track"))->trigger();
+                 },
+                 4, 3},
+                {"the list's delete picture, then Next",
+                 [&] {
+                     clickEntry(kPlaying);
+                     QTest::mouseClick(control<QLabel>("deletetrack"), Qt::LeftButton);
+                 },
+                 4, 3},
+                {"Delete Track(s), then Previous",
+                 [&] {
+                     list().TickGridRow(kPlaying + 1);
+                     form->MenuAction(QStringLiteral("del_track"))->trigger();
+                 },
+                 0, 1},
+            };
+            for (const auto& c : cases) {
+                form->stop_menu_Click();
+                QTest::mouseClick(control<QLabel>("Newpl"), Qt::LeftButton);
+                db->Execute(QStringLiteral("DELETE FROM [MediaFiles]"));
+                std::vector<Track> tracks;
+                for (int entry = 0; entry < kEntries; ++entry)
+                    tracks.push_back(
+                        Track{QStringLiteral("Ladder %1").arg(entry, 2, 10, QLatin1Char('0')), "Tone"});
+                listOf(nullptr, folder, tracks);
+                grid()->setSelectedRow(kPlaying + 1);
+                form->play_menu_Click();
+                if (!QTest::qWaitFor([&] { return sounding() == kPlaying; }, 60000)) {
+                    std::fprintf(stderr, "%s: Ladder 02 did not sound: %s\n", c.what,
+                                 qPrintable(messages.join('|')));
+                    std::_Exit(5);
+                }
+                c.remove();
+                if (playlist()->count() != kEntries - 1) {
+                    std::fprintf(stderr, "%s: %d entries left\n", c.what, playlist()->count());
+                    std::_Exit(6);
+                }
+                QTest::mouseClick(control<QLabel>("cbutton", c.button), Qt::LeftButton);
+                int now = -1;
+                if (!QTest::qWaitFor(
+                        [&] {
+                            now = sounding();
+                            return now >= 0 && now != kPlaying;
+                        },
+                        60000)) {
+                    std::fprintf(stderr, "%s: no other entry sounded\n", c.what);
+                    std::_Exit(7);
+                }
+                std::fprintf(stderr, "%s: Ladder %02d sounded, Ladder %02d expected\n", c.what, now, c.heard);
+                if (now != c.heard) code = 3;
+            }
+            form->stop_menu_Click();
+        }
+        return code;
+    };
+    EXPECT_EXIT(std::_Exit(heardAfterRemovals()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PlaybackWindow, TheNewPictureEmptiesTheListAndTheClosePictureHidesThePanel) {
