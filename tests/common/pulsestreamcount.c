@@ -45,7 +45,8 @@ int pulsestreamcount_all(void) {
 
 void* pa_stream_new(void* context, const char* name, const void* spec, const void* map) {
     static void* (*real)(void*, const char*, const void*, const void*) = 0;
-    if (!real) real = (void* (*)(void*, const char*, const void*, const void*))dlsym(RTLD_NEXT, "pa_stream_new");
+    if (!real)
+        real = (void* (*)(void*, const char*, const void*, const void*))dlsym(RTLD_NEXT, "pa_stream_new");
     if (!t_inside) count();
     ++t_inside;
     void* stream = real(context, name, spec, map);

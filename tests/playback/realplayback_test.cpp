@@ -1267,7 +1267,8 @@ TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithT
                     ++starts;
                     child.watchdog.Step(std::string(what) + " at start " + std::to_string(starts));
                     if (!fx_->host->messages.isEmpty())
-                        child.Fail(what, QStringLiteral("said: ") + fx_->host->messages.join(QLatin1Char('|')));
+                        child.Fail(what,
+                                   QStringLiteral("said: ") + fx_->host->messages.join(QLatin1Char('|')));
                     else if (!waitFor([] { return MciGetMode() == QLatin1String("playing"); }, kLong))
                         child.Fail(what, QStringLiteral("does not play: ") + fx_->host->status[3]);
                     return child.failures.isEmpty();
@@ -1286,8 +1287,8 @@ TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithT
                     for (int i = 0; i < 2 && going; ++i) {
                         const int entry = cmd.CurrentPlaylistIndex();
                         if (!waitFor([&] { return cmd.CurrentPlaylistIndex() != entry; }, kLong))
-                            child.Fail("the end", QStringLiteral("the list did not move on: ") +
-                                                      fx_->host->status[3]);
+                            child.Fail("the end",
+                                       QStringLiteral("the list did not move on: ") + fx_->host->status[3]);
                         going = started("the next at an end");
                     }
                     // Stop in a track's last moment (or just past it), then Play.
