@@ -1231,9 +1231,9 @@ TEST_F(RealPlayback, AClickInAFilesLastSecondMovesThePlayListOnWithEitherBackEnd
 // Track starts and ends over and over on Qt's ffmpeg back end, the sound output checked at every
 // start and a few times a second while a track plays: quick Next and Previous clicks, tracks that
 // end by themselves, Stop in a track's last moment and Play. Every start plays without a word, the
-// program lives on (Qt's sound engine called a sink after its end now and then, crashing it: a
-// player's deleted right after its stop), and the checks make no stream of their own (a sink of
-// Qt's made, started and deleted for each check met the players' sinks in that engine).
+// program lives on (now and then Qt's sound engine called a player's sink deleted right after its
+// stop, crashing it), and the checks make no stream of their own (a sink of Qt's made, started and
+// deleted for each check met the players' sinks in that engine).
 // In a child process with a sound server of its own. CANTORRA_STRESS_ROUNDS sets the rounds (for a
 // stress of thousands of starts).
 TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithThem) {
