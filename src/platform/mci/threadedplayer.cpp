@@ -43,10 +43,6 @@ std::mutex& turns() {
     return m;
 }
 
-// How long a stopped player on Qt's ffmpeg back end is kept before it is deleted: far beyond a
-// sound server's answer on a busy machine.
-constexpr unsigned long kLingerMs = 1500;
-
 } // namespace
 
 struct ThreadedPlayer::Shared {
@@ -158,11 +154,6 @@ ThreadedPlayer::~ThreadedPlayer() {
                 (void)s.audio.release();
                 (void)s.file.release();
             } else {
-                // Qt's PulseAudio sink (Qt 6.4) can still be answered on its stream by the sound
-                // engine's thread just after it stopped, and one deleted at once is then called
-                // after its end: the stopped player lingers on its own thread (the window never
-                // waits for it) until such answers are in.
-                if (!s.takesTurns) QThread::msleep(kLingerMs);
                 s.player.reset();
                 s.audio.reset();
                 s.file.reset();
