@@ -19,6 +19,7 @@
 #include "playback/playlistview.h"
 #include "playbackfixture.h"
 #include "pulseloopwatch.h"
+#include "pulsestreamcount.h"
 #include "sinkrecording.h"
 #include "slider/dmslider.h"
 #include "soundoutput.h"
@@ -1225,6 +1226,100 @@ TEST_F(RealPlayback, AClickInAFilesLastSecondMovesThePlayListOnWithEitherBackEnd
             ::testing::ExitedWithCode(0), "")
             << backEnd;
     }
+}
+
+// Track starts and ends over and over on Qt's ffmpeg back end, the sound output checked at every
+// start and a few times a second while a track plays: quick Next and Previous clicks, tracks that
+// end by themselves, Stop in a track's last moment and Play. Every start plays without a word, the
+// program lives on (now and then Qt's sound engine called a player's sink deleted right after its
+// stop, crashing it), and the checks make no stream of their own (a sink of Qt's made, started and
+// deleted for each check met the players' sinks in that engine).
+// In a child process with a sound server of its own. CANTORRA_STRESS_ROUNDS sets the rounds (for a
+// stress of thousands of starts).
+TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithThem) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kFiles = 6;
+    std::vector<TrackRow> rows;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString file = QStringLiteral("short%1.mp3").arg(i);
+        ASSERT_TRUE(makeTone(folder_ + QLatin1Char('/') + file, 1.2, 300 + 60 * i)) << qPrintable(file);
+        rows.push_back(tone("Short", qPrintable(file)));
+    }
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), rows);
+    QStringList lines;
+    for (qint32 id : ids)
+        lines << QString::number(id);
+    fx_->LoadDat(lines);
+    const int rounds = qEnvironmentVariableIsSet("CANTORRA_STRESS_ROUNDS")
+                           ? qEnvironmentVariableIntValue("CANTORRA_STRESS_ROUNDS")
+                           : 8;
+
+    EXPECT_EXIT(
+        std::_Exit(InSoundChild(
+            "ffmpeg", 60 + rounds * 60, *fx_,
+            [&](SoundChild& child) {
+                PlaybackCommands& cmd = child.cmd;
+                fx_->host->actions["toggle_repeat_menu"]->setChecked(true);
+                int starts = 0;
+                // A start asked of the panel: it plays, and says nothing.
+                const auto started = [&](const char* what) {
+                    ++starts;
+                    child.watchdog.Step(std::string(what) + " at start " + std::to_string(starts));
+                    if (!fx_->host->messages.isEmpty())
+                        child.Fail(what,
+                                   QStringLiteral("said: ") + fx_->host->messages.join(QLatin1Char('|')));
+                    else if (!waitFor([] { return MciGetMode() == QLatin1String("playing"); }, kLong))
+                        child.Fail(what, QStringLiteral("does not play: ") + fx_->host->status[3]);
+                    return child.failures.isEmpty();
+                };
+                cmd.setCurrentTrackID(ids[0]);
+                cmd.TavButton2_Click(2);
+                bool going = started("Play");
+                for (int round = 0; round < rounds && going; ++round) {
+                    // Quick Next and Previous clicks, each as soon as the last plays.
+                    for (int i = 0; i < 8 && going; ++i) {
+                        const bool back = i % 4 == 3;
+                        QTest::mouseClick(child.ui.cbutton[back ? 0 : 4], Qt::LeftButton);
+                        going = started(back ? "Previous" : "Next");
+                    }
+                    // Two tracks that end by themselves, checked while they play.
+                    for (int i = 0; i < 2 && going; ++i) {
+                        const int entry = cmd.CurrentPlaylistIndex();
+                        if (!waitFor([&] { return cmd.CurrentPlaylistIndex() != entry; }, kLong))
+                            child.Fail("the end",
+                                       QStringLiteral("the list did not move on: ") + fx_->host->status[3]);
+                        going = started("the next at an end");
+                    }
+                    // Stop in a track's last moment (or just past it), then Play.
+                    if (going) {
+                        const double length = child.ui.RozadSlider1->MaxValue();
+                        const int entry = cmd.CurrentPlaylistIndex();
+                        waitFor(
+                            [&] {
+                                return MciGetPosition() > length - 150 || cmd.CurrentPlaylistIndex() != entry;
+                            },
+                            kLong);
+                        cmd.stop_menu_Click();
+                        cmd.TavButton2_Click(2);
+                        going = started("Play after Stop");
+                    }
+                }
+                child.watchdog.Step("Stop");
+                cmd.stop_menu_Click();
+                const int checkStreams = pulsestreamcount_on("Sound check");
+                const int streams = pulsestreamcount_all();
+                std::fprintf(stderr, "%d starts; streams made: %d, by the output checks: %d\n", starts,
+                             streams, checkStreams);
+                if (checkStreams != 0)
+                    child.Fail("the output checks", QStringLiteral("made %1 streams").arg(checkStreams));
+                if (streams - checkStreams < starts / 2)
+                    child.Fail("the players", QStringLiteral("made %1 streams for %2 starts")
+                                                  .arg(streams - checkStreams)
+                                                  .arg(starts));
+                child.ExitSteps();
+            })),
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

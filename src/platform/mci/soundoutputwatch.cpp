@@ -8,12 +8,15 @@
 #include <QMediaDevices>
 #include <QPointer>
 #include <QSemaphore>
-#include <QThread>
 
 #include <atomic>
 #include <dlfcn.h>
 #include <memory>
+#include <mutex>
+#include <pthread.h>
 #include <thread>
+#include <type_traits>
+#include <vector>
 
 namespace mci {
 
@@ -49,28 +52,256 @@ Watcher* watcher() {
     return w;
 }
 
-// A sound server that stops answering (stopped, or its host gone silent) leaves Qt's engine
-// waiting on it without a bound: a stream's start waits until the server answers, and once the
-// client library's time-out (30 s) has failed the stream, for good. So the output is checked on a
-// thread of its own, and the window waits for the answer a bounded time only.
+// The client library, reached at run time (Qt's engine loads it): null where it or a function of it
+// is missing.
+struct Pulse {
+    struct Api;
+    struct Loop;
+    struct Context;
+    struct Operation;
+    struct SinkInfo;
+    using SinkInfoCallback = void (*)(Context*, const SinkInfo*, int, void*);
+
+    Loop* (*loopNew)();
+    Api* (*loopApi)(Loop*);
+    int (*prepare)(Loop*, int);
+    int (*poll)(Loop*);
+    int (*dispatch)(Loop*);
+    void (*wakeup)(Loop*);
+    void (*loopFree)(Loop*);
+    Context* (*contextNew)(Api*, const char*);
+    int (*connect)(Context*, const char*, int, const void*);
+    int (*state)(Context*);
+    int (*error)(Context*);
+    void (*disconnect)(Context*);
+    void (*unref)(Context*);
+    Operation* (*sinkInfo)(Context*, const char*, SinkInfoCallback, void*);
+    void (*operationUnref)(Operation*);
+
+    static constexpr int kNoAutospawn = 1; // PA_CONTEXT_NOAUTOSPAWN: no server is started for a question
+    static constexpr int kReady = 4, kFailed = 5, kTerminated = 6; // pa_context_state
+    static constexpr int kTimedOut = 8;                            // PA_ERR_TIMEOUT
+
+    static const Pulse* Get() {
+        static const Pulse* pulse = load();
+        return pulse;
+    }
+
+private:
+    static const Pulse* load() {
+        void* lib = dlopen("libpulse.so.0", RTLD_NOW | RTLD_GLOBAL);
+        if (!lib) return nullptr;
+        auto* p = new Pulse;
+        bool all = true;
+        const auto take = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            all = all && fn;
+        };
+        take(p->loopNew, "pa_mainloop_new");
+        take(p->loopApi, "pa_mainloop_get_api");
+        take(p->prepare, "pa_mainloop_prepare");
+        take(p->poll, "pa_mainloop_poll");
+        take(p->dispatch, "pa_mainloop_dispatch");
+        take(p->wakeup, "pa_mainloop_wakeup");
+        take(p->loopFree, "pa_mainloop_free");
+        take(p->contextNew, "pa_context_new");
+        take(p->connect, "pa_context_connect");
+        take(p->state, "pa_context_get_state");
+        take(p->error, "pa_context_errno");
+        take(p->disconnect, "pa_context_disconnect");
+        take(p->unref, "pa_context_unref");
+        take(p->sinkInfo, "pa_context_get_sink_info_by_name");
+        take(p->operationUnref, "pa_operation_unref");
+        if (all) return p;
+        delete p;
+        return nullptr;
+    }
+};
+
+// A sound server that stops answering (stopped, or its host gone silent) leaves its clients
+// waiting on it: Qt's engine without a bound (a stream's start waits until the server answers, and
+// once the client library's time-out (30 s) has failed the stream, for good). So the output is
+// checked on a thread of its own, and the window waits for the answer a bounded time only.
 constexpr int kAnswerMs = 4000;   // a check unanswered this long: the server is silent
 constexpr int kLateMs = 300;      // a check unanswered this long: the server may be silent
 constexpr int kTimeOutMs = 30000; // the client library's time-out, after which Qt waits for good
-constexpr int kForeverMs = 40000; // past the client's time-out: the check's thread never returns
+constexpr int kForeverMs = 40000; // past the client's time-out: a check under way this long is asked anew
 constexpr int kFreshMs = 10000;   // an answer taken later than this after its check began is stale
 
 enum class Answer { Works, Fails, Silent, Pending };
 
 struct Check {
-    std::atomic<int> result{-1}; // -1 until the check ends; then 1 when a stream started, else 0
+    std::atomic<int> result{-1}; // -1 until the check ends; then 1 when the output takes sound, else 0
     QSemaphore ended;            // released once, when it ends
     QElapsedTimer began;
 };
 
-// The last check begun (the window's thread only). A check the server never answers keeps its
-// thread, and the engine's stream, for the rest of the run: one for each half minute that a server
-// stays silent while plays are asked of it.
+// The program's own connection to the sound server, on a thread of its own ("Sound check") for the
+// rest of the run, which a check asks whether the server has a default output. It makes no stream
+// and touches nothing of Qt's engine: a sink of Qt's made, started and deleted for each check met
+// the players' sinks, made and deleted on their own threads, in that engine's callbacks (a state
+// change reaching a sink being deleted). A server gone, or one without an output, answers at once;
+// one that stopped answering leaves the question waiting until it answers again (past the client
+// library's time-out, on a new connection).
+class ServerLine {
+public:
+    // Null without the client library.
+    static ServerLine* Get() {
+        static ServerLine* line = [] {
+            const Pulse* pulse = Pulse::Get();
+            Pulse::Loop* loop = pulse ? pulse->loopNew() : nullptr;
+            return loop ? new ServerLine(*pulse, loop) : nullptr; // kept for the run, as its thread
+        }();
+        return line;
+    }
+
+    // `check` ends with the server's answer.
+    void Ask(std::shared_ptr<Check> check) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            waiting_.push_back(std::move(check));
+            if (!dead_) {
+                pa_.wakeup(loop_);
+                return;
+            }
+        }
+        answer(false);
+    }
+
+    // How many times a connection to the server was refused or lost: the server went away (and
+    // Qt's engine's connection with it) or was not there.
+    quint64 Losses() const { return losses_; }
+
+private:
+    ServerLine(const Pulse& pulse, Pulse::Loop* loop) : pa_(pulse), loop_(loop) {
+        std::thread([this] {
+            pthread_setname_np(pthread_self(), "Sound check");
+            run();
+        }).detach();
+    }
+
+    void run() {
+        for (;;) {
+            bool wanted = false;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                wanted = !waiting_.empty();
+            }
+            if (wanted && !context_) {
+                context_ = pa_.contextNew(pa_.loopApi(loop_), "Cantorra Database");
+                if (!context_ || pa_.connect(context_, nullptr, Pulse::kNoAutospawn, nullptr) < 0) {
+                    ++losses_;
+                    drop();
+                    answer(false);
+                    continue;
+                }
+            }
+            if (context_) {
+                const int state = pa_.state(context_);
+                if (state == Pulse::kFailed || state == Pulse::kTerminated) {
+                    // Refused or gone: no output. A time-out is a server that stopped answering,
+                    // asked again on a new connection.
+                    const bool timedOut = pa_.error(context_) == Pulse::kTimedOut;
+                    drop();
+                    if (timedOut) continue;
+                    ++losses_;
+                    answer(false);
+                    continue;
+                }
+                if (asking_ && ended_ != 0) {
+                    const bool timedOut = ended_ < 0;
+                    pa_.operationUnref(asking_);
+                    asking_ = nullptr;
+                    if (timedOut)
+                        drop();
+                    else
+                        answer(found_);
+                    continue;
+                }
+                if (state == Pulse::kReady && wanted && !asking_) {
+                    found_ = false;
+                    ended_ = 0;
+                    asking_ = pa_.sinkInfo(context_, "@DEFAULT_SINK@", &ServerLine::onSinkInfo, this);
+                    if (!asking_) {
+                        drop();
+                        answer(false);
+                        continue;
+                    }
+                }
+            }
+            // Waits for the server, or for a check asked (a wake-up).
+            if (pa_.prepare(loop_, -1) < 0 || pa_.poll(loop_) < 0 || pa_.dispatch(loop_) < 0) {
+                // The loop itself failed: no question can be asked any more.
+                drop();
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    dead_ = true;
+                }
+                answer(false);
+                return;
+            }
+        }
+    }
+
+    static void onSinkInfo(Pulse::Context* context, const Pulse::SinkInfo* info, int eol, void* self) {
+        auto* line = static_cast<ServerLine*>(self);
+        if (info) line->found_ = true;
+        if (eol > 0) line->ended_ = 1;
+        // An error is the server's answer (no default output), but for the client's time-out.
+        if (eol < 0) line->ended_ = line->pa_.error(context) == Pulse::kTimedOut ? -1 : 1;
+    }
+
+    void drop() {
+        if (asking_) pa_.operationUnref(asking_);
+        asking_ = nullptr;
+        if (context_) {
+            pa_.disconnect(context_);
+            pa_.unref(context_);
+        }
+        context_ = nullptr;
+    }
+
+    // Ends every check waiting.
+    void answer(bool works) {
+        std::vector<std::shared_ptr<Check>> ended;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended.swap(waiting_);
+        }
+        for (const std::shared_ptr<Check>& check : ended) {
+            check->result = works ? 1 : 0;
+            check->ended.release();
+        }
+    }
+
+    const Pulse& pa_;
+    Pulse::Loop* const loop_;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Check>> waiting_; // under mutex_
+    // The line's thread only (and the callback, which runs on it).
+    Pulse::Context* context_ = nullptr;
+    Pulse::Operation* asking_ = nullptr;
+    bool found_ = false; // the question's answer named an output
+    int ended_ = 0;      // the question: 0 under way, 1 answered, -1 timed out
+    bool dead_ = false;  // under mutex_: the line's loop failed
+    std::atomic<quint64> losses_{0};
+};
+
+// The last check begun (the window's thread only).
 std::shared_ptr<Check> lastCheck;
+
+void beginCheck() {
+    auto check = std::make_shared<Check>();
+    check->began.start();
+    if (ServerLine* line = ServerLine::Get()) {
+        line->Ask(check);
+    } else {
+        // Without the client library there is no server to ask (nor Qt's engine).
+        check->result = 1;
+        check->ended.release();
+    }
+    lastCheck = std::move(check);
+}
 
 bool streamStarts(const QAudioDevice& device) {
     if (device.isNull()) return false;
@@ -82,20 +313,6 @@ bool streamStarts(const QAudioDevice& device) {
     const bool works = sink.start() != nullptr && sink.error() == QAudio::NoError;
     sink.stop();
     return works;
-}
-
-void beginCheck() {
-    auto check = std::make_shared<Check>();
-    check->began.start();
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    QThread* thread = QThread::create([check, device] {
-        check->result = streamStarts(device) ? 1 : 0;
-        check->ended.release();
-    });
-    thread->setObjectName(QStringLiteral("Sound check"));
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    lastCheck = std::move(check);
 }
 
 // What a check of the output found. A call that may wait (a play) waits for the check under way
@@ -141,53 +358,32 @@ bool streamStartsHere() {
 // a server that stopped). The client library is reached at run time (Qt's engine loads it); where
 // it is missing, or the connection is refused (no server: Qt is told so at once too), true.
 bool serverAnswers(int ms) {
-    struct Api;
-    struct Loop;
-    struct Context;
-    static void* pulse = dlopen("libpulse.so.0", RTLD_NOW | RTLD_GLOBAL);
-    if (!pulse) return true;
-    const auto fn = [](const char* name) { return dlsym(pulse, name); };
-    const auto loopNew = reinterpret_cast<Loop* (*)()>(fn("pa_mainloop_new"));
-    const auto loopApi = reinterpret_cast<Api* (*)(Loop*)>(fn("pa_mainloop_get_api"));
-    const auto prepare = reinterpret_cast<int (*)(Loop*, int)>(fn("pa_mainloop_prepare"));
-    const auto poll = reinterpret_cast<int (*)(Loop*)>(fn("pa_mainloop_poll"));
-    const auto dispatch = reinterpret_cast<int (*)(Loop*)>(fn("pa_mainloop_dispatch"));
-    const auto loopFree = reinterpret_cast<void (*)(Loop*)>(fn("pa_mainloop_free"));
-    const auto contextNew = reinterpret_cast<Context* (*)(Api*, const char*)>(fn("pa_context_new"));
-    const auto connect =
-        reinterpret_cast<int (*)(Context*, const char*, int, const void*)>(fn("pa_context_connect"));
-    const auto state = reinterpret_cast<int (*)(Context*)>(fn("pa_context_get_state"));
-    const auto disconnect = reinterpret_cast<void (*)(Context*)>(fn("pa_context_disconnect"));
-    const auto unref = reinterpret_cast<void (*)(Context*)>(fn("pa_context_unref"));
-    if (!loopNew || !loopApi || !prepare || !poll || !dispatch || !loopFree || !contextNew || !connect ||
-        !state || !disconnect || !unref)
-        return true;
-    constexpr int kNoAutospawn = 1; // PA_CONTEXT_NOAUTOSPAWN: no server is started for the question
-    constexpr int kReady = 4, kFailed = 5, kTerminated = 6;
-    Loop* loop = loopNew();
+    const Pulse* pa = Pulse::Get();
+    if (!pa) return true;
+    Pulse::Loop* loop = pa->loopNew();
     if (!loop) return true;
-    Context* context = contextNew(loopApi(loop), "Cantorra Database");
+    Pulse::Context* context = pa->contextNew(pa->loopApi(loop), "Cantorra Database");
     bool answers = true;
-    if (context && connect(context, nullptr, kNoAutospawn, nullptr) >= 0) {
+    if (context && pa->connect(context, nullptr, Pulse::kNoAutospawn, nullptr) >= 0) {
         QElapsedTimer waited;
         waited.start();
-        int now = state(context);
-        while (now != kReady && now != kFailed && now != kTerminated) {
+        int now = pa->state(context);
+        while (now != Pulse::kReady && now != Pulse::kFailed && now != Pulse::kTerminated) {
             const qint64 left = ms - waited.elapsed();
             if (left <= 0) {
                 answers = false;
                 break;
             }
             // Each turn waits a tenth of a second at most.
-            if (prepare(loop, int(qMin<qint64>(left, 100)) * 1000) < 0 || poll(loop) < 0 ||
-                dispatch(loop) < 0)
+            if (pa->prepare(loop, int(qMin<qint64>(left, 100)) * 1000) < 0 || pa->poll(loop) < 0 ||
+                pa->dispatch(loop) < 0)
                 break;
-            now = state(context);
+            now = pa->state(context);
         }
-        disconnect(context);
+        pa->disconnect(context);
     }
-    if (context) unref(context);
-    loopFree(loop);
+    if (context) pa->unref(context);
+    pa->loopFree(loop);
     return answers;
 }
 
@@ -240,17 +436,24 @@ bool SoundOutputWorks() {
 bool RestoreSoundOutput() {
     if (!SoundServerAnswersFirst()) return false;
     WatchSoundOutput();
-    const Answer now = checkOutput(true);
-    if (now == Answer::Works) return true;
+    // The check asks the server, not Qt's engine: a server that answers may have come back after
+    // the engine's connection failed. A server gone, without an output, or silent is not
+    // connected to (the engine's connect would wait on a silent one without a bound).
+    if (checkOutput(true) != Answer::Works) return false;
     Watcher* w = watcher();
-    // A silent server is not connected to: the engine's connect would wait on it without a bound.
-    if (!w || now != Answer::Fails) return false;
-    // A new connection each (the failed one is left as it is, its thread maybe blocked).
+    // Qt's engine's connection is taken as failed once the server went away since it was last
+    // connected anew (its own answer to the failure came, and was kept from running): a stream of
+    // the failed connection may wait for ever on a lock a player's thread kept. A new connection
+    // each (the failed one is left as it is, its thread maybe blocked), which takes a stream on
+    // this thread (the server has just answered).
+    static quint64 lossesMended = 0;
+    ServerLine* line = ServerLine::Get();
+    if (!w || w->engines.isEmpty() || !line || line->Losses() == lossesMended) return true;
+    lossesMended = line->Losses();
     const QList<QPointer<QObject>> engines = w->engines;
+    w->engines.clear();
     for (const QPointer<QObject>& e : engines)
         if (e) QMetaObject::invokeMethod(e, "prepare", Qt::DirectConnection);
-    // The new connection takes a stream on this thread (a check's thread finds the engine not
-    // ready yet); the server has just answered the connection.
     return streamStartsHere();
 }
 

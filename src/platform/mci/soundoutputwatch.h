@@ -10,11 +10,13 @@
 //
 // A server that stops answering without going away (stopped, or on a host gone silent) leaves a
 // stream's start in Qt's engine waiting for it, and for good once the client's time-out failed the
-// stream: the output is checked on a thread of its own, and the window waits a few seconds at most.
+// stream: the output is checked through a connection of the program's own to the server, kept on a
+// thread of its own ("Sound check"), which asks the server for its default output and makes no
+// stream; the window waits a few seconds at most for the answer.
 //
 // WatchSoundOutput makes the engine on the window's thread and keeps its answer to a failure from
 // running (counting the failure instead); RestoreSoundOutput gives the engine a new connection
-// once the server is back.
+// once the server is back after going away.
 #pragma once
 
 #include <QElapsedTimer>
@@ -34,8 +36,8 @@ bool SoundServerAnswersFirst();
 // engine is made on this thread, and every failure of its connection is counted from now on.
 void WatchSoundOutput();
 
-// True when a stream can be started on the default sound output now; false also when the server
-// leaves the check unanswered for a few seconds.
+// True when the sound server has a default output now; false also when the server leaves the
+// check unanswered for a few seconds.
 bool SoundOutputWorks();
 
 // True when the sound output works, after giving Qt's engine a new connection where its own had
@@ -48,7 +50,7 @@ bool RestoreSoundOutput();
 quint64 SoundOutputFailures();
 
 // True when the sound output went away since `failuresAtStart` was counted: the connection
-// failed since, or no stream starts now, or the server leaves the check unanswered for a few
+// failed since, or the server has no output now, or it leaves the check unanswered for a few
 // seconds. Never waits: no answer while the check (begun by the first call) is under way.
 std::optional<bool> SoundOutputLostSince(quint64 failuresAtStart);
 
