@@ -7,18 +7,34 @@
 #include <algorithm>
 #include <cmath>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLocale>
 
 namespace {
 
-// Mount points of the system's own file systems (as Qt leaves them out of its volumes).
+// Mount points of the system's own file systems (as Qt leaves them out of its volumes): the
+// folders named and what lies under them, not a folder whose name merely begins the same.
 bool systemMountPoint(const QString& root) {
-    for (const char* prefix : {"/dev", "/proc", "/sys", "/var/run", "/var/lock"})
-        if (root.startsWith(QLatin1String(prefix))) return true;
+    for (const char* folder : {"/dev", "/proc", "/sys", "/var/run", "/var/lock"}) {
+        const QLatin1String f(folder);
+        if (root == f || (root.startsWith(f) && root.at(f.size()) == QLatin1Char('/'))) return true;
+    }
     return false;
+}
+
+// The sub-folders among a folder's entries, links that lead to a folder included; a link whose
+// share does not answer is left out, as a share not shown is.
+QStringList subFolders(const QString& folder, bool firstOnly) {
+    QStringList out;
+    const std::optional<QVector<volume::FolderEntry>> entries = volume::AskFolder(folder);
+    if (!entries) return out;
+    for (const volume::FolderEntry& e : *entries) {
+        if (!e.IsFolder || e.Name.startsWith(QLatin1Char('.'))) continue;
+        out << e.Name;
+        if (firstOnly) break;
+    }
+    return out;
 }
 
 } // namespace
@@ -79,12 +95,16 @@ QString FolderShell::DesktopPath() const {
 }
 
 QStringList FolderShell::SubFolders(const QString& folder) const {
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    QStringList names = subFolders(folder, false);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
 }
 
 bool FolderShell::HasSubFolders(const QString& folder) const {
-    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
-    return it.hasNext();
+    return !subFolders(folder, true).isEmpty();
 }
 
 QIcon FolderShell::Icon(IconRole role) const {

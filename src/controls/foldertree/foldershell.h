@@ -5,8 +5,9 @@
 //
 // A mount whose server stopped answering holds whoever asks it, so the
 // volumes come from the mount table (volume::ReadMountTable), a mount not
-// shown is asked nothing, and what a shown drive is asked goes through
-// volume::AskVolumes with a short wait.
+// shown is asked nothing, and what a shown drive or a folder is asked (its
+// volume, its sub-folders, where a link in it leads) goes through the
+// bounded asks of volumeanswers.h with a short wait.
 #pragma once
 
 #include <QHash>
@@ -42,7 +43,8 @@ public:
 
     // Sub-folders of a folder by name, letter case ignored, as a file manager
     // lists them; names beginning with "." are hidden and left out. A folder
-    // that cannot be read has none.
+    // that cannot be read, or does not answer, has none; a link among them
+    // that does not answer is left out.
     virtual QStringList SubFolders(const QString& folder) const;
     // Stops at the first listed sub-folder.
     virtual bool HasSubFolders(const QString& folder) const;
