@@ -23,33 +23,24 @@ bool systemMountPoint(const QString& root) {
     return false;
 }
 
-// The sub-folders among a folder's entries, links that lead to a folder included; a link whose
-// share does not answer is left out, as a share not shown is.
-QStringList subFolders(const QString& folder, bool firstOnly) {
-    QStringList out;
-    const std::optional<QVector<volume::FolderEntry>> entries = volume::AskFolder(folder);
-    if (!entries) return out;
-    for (const volume::FolderEntry& e : *entries) {
-        if (!e.IsFolder || e.Name.startsWith(QLatin1Char('.'))) continue;
-        out << e.Name;
-        if (firstOnly) break;
-    }
-    return out;
-}
-
 } // namespace
 
-QVector<FolderShell::Volume> FolderShell::Volumes() const {
+QStringList FolderShell::DriveRoots(const QVector<volume::MountEntry>& table) {
     // proc, tmpfs, cgroup, network shares and the like are no drives of the user's: only
     // volumes mounted from a device are asked anything.
     QStringList roots{QStringLiteral("/")};
-    for (const volume::MountEntry& m : volume::ReadMountTable()) {
+    for (const volume::MountEntry& m : table) {
         const QString root = QDir::cleanPath(m.MountPoint);
         if (root == QLatin1String("/") || !m.Source.startsWith("/dev/") || systemMountPoint(root) ||
             roots.contains(root))
             continue;
         roots << root;
     }
+    return roots;
+}
+
+QVector<FolderShell::Volume> FolderShell::Volumes() const {
+    const QStringList roots = DriveRoots(volume::ReadMountTable());
     const std::vector<std::optional<volume::VolumeState>> answers = volume::AskVolumes(roots);
     QVector<Volume> out;
     out.push_back({roots[0], answers[0] ? answers[0]->Label : QString()});
@@ -95,7 +86,19 @@ QString FolderShell::DesktopPath() const {
 }
 
 QStringList FolderShell::SubFolders(const QString& folder) const {
-    QStringList names = subFolders(folder, false);
+    // Links that lead to a folder are listed; a link whose share does not answer is left out, as
+    // a share not shown is. Whether each holds a sub-folder is asked in the same pass, for the
+    // HasSubFolders that follows for each.
+    QStringList names;
+    const std::optional<QVector<volume::FolderEntry>> entries =
+        volume::AskFolder(folder, volume::kVolumeWaitMs, true);
+    hasSubFolders_.clear();
+    if (!entries) return names;
+    for (const volume::FolderEntry& e : *entries) {
+        if (!e.IsFolder || e.Name.startsWith(QLatin1Char('.'))) continue;
+        names << e.Name;
+        hasSubFolders_.insert(QDir(folder).filePath(e.Name), e.HasSubFolders);
+    }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
@@ -104,7 +107,13 @@ QStringList FolderShell::SubFolders(const QString& folder) const {
 }
 
 bool FolderShell::HasSubFolders(const QString& folder) const {
-    return !subFolders(folder, true).isEmpty();
+    const auto known = hasSubFolders_.constFind(folder);
+    if (known != hasSubFolders_.constEnd()) return *known;
+    const std::optional<QVector<volume::FolderEntry>> entries = volume::AskFolder(folder);
+    if (!entries) return false;
+    for (const volume::FolderEntry& e : *entries)
+        if (e.IsFolder && !e.Name.startsWith(QLatin1Char('.'))) return true;
+    return false;
 }
 
 QIcon FolderShell::Icon(IconRole role) const {

@@ -10,6 +10,8 @@
 // bounded asks of volumeanswers.h with a short wait.
 #pragma once
 
+#include "mounttable.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QSet>
@@ -30,6 +32,9 @@ public:
     // "/" first, then the volumes mounted from block devices, by mount point:
     // those that answer ready with a size, and those that do not answer in time.
     virtual QVector<Volume> Volumes() const;
+    // The mount points of `table` that Volumes asks: "/" first, then those mounted from a
+    // device, the system's own (/dev, /proc, /sys, /var/run, /var/lock and under them) left out.
+    static QStringList DriveRoots(const QVector<volume::MountEntry>& table);
     // Whether the volume mounted at `root` answers ready within a short wait.
     virtual bool DriveReady(const QString& root) const;
     // The folders that are mount points: the tree asks nothing of one until
@@ -63,4 +68,6 @@ public:
 
 private:
     mutable QHash<int, QIcon> icons_;
+    // Whether each sub-folder of the folder last listed holds one, asked with the listing.
+    mutable QHash<QString, bool> hasSubFolders_;
 };

@@ -44,7 +44,7 @@ struct Ask {
     PathState path;
     Walk next;
     QVector<FolderEntry> entries;
-    bool listed = false;
+    std::vector<std::pair<int, Walk>> pending; // links among the entries that lead to another mount
 };
 
 // One lock for the asks under way and their answers: held only to read or write them.
@@ -192,24 +192,106 @@ void walkOn(Walk walk, const QString& key, const QVector<MountEntry>& table, Ask
     }
 }
 
-// The walk of `path` mount by mount, each part asked of its own mount by `deadline`.
-std::optional<PathState> walkPath(const QString& path, Clock::time_point deadline,
-                                  const QVector<MountEntry>& table) {
-    Walk walk;
-    // Not cleaned first: ".." after a link leads from where the link leads, as the kernel has it.
-    walk.rest = (QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path)
-                    .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+// Whether the folder `at` (on the mount `key`) holds a sub-folder; a link in it, or one that
+// cannot be told, counts as one (asked when the folder is opened).
+bool holdsSubFolder(const QString& at) {
+    DIR* dir = ::opendir(QFile::encodeName(at).constData());
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.') continue; // hidden, and "." and ".."
+        if (e->d_type == DT_DIR || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Lists the folder `at` (run on the thread of its mount `key`): each link is followed as far as
+// it stays on that mount, the rest left in `pending`; with `lookInside`, whether each sub-folder
+// on the mount holds one in turn.
+void listOn(const QString& at, const QString& key, const QVector<MountEntry>& table, bool lookInside,
+            Ask& answer) {
+    DIR* dir = ::opendir(QFile::encodeName(at).constData());
+    if (!dir) return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
+        FolderEntry entry;
+        entry.Name = name;
+        const QString path = childOf(at, name);
+        // A mount point in the folder is told by the folder's own entry: its own file system is
+        // not asked here.
+        const bool mountPoint = MountPointOf(path, table) != key;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN && !mountPoint) {
+            struct stat st;
+            if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                type = S_ISDIR(st.st_mode)   ? DT_DIR
+                       : S_ISREG(st.st_mode) ? DT_REG
+                       : S_ISLNK(st.st_mode) ? DT_LNK
+                                             : DT_UNKNOWN;
+        }
+        entry.IsLink = type == DT_LNK;
+        entry.IsFolder = type == DT_DIR;
+        entry.IsFile = type == DT_REG;
+        QString inside = entry.IsFolder && !mountPoint ? path : QString();
+        if (entry.IsLink) {
+            Walk walk;
+            walk.at = at;
+            walk.rest = QStringList{name};
+            Ask followed;
+            walkOn(walk, key, table, followed);
+            if (!followed.walked) {
+                answer.pending.emplace_back(int(answer.entries.size()), followed.next);
+                entry.HasSubFolders = true;
+            } else {
+                entry.IsFolder = followed.path.IsFolder;
+                entry.IsFile = followed.path.IsFile;
+                if (entry.IsFolder) inside = followed.path.Target;
+            }
+        }
+        if (entry.IsFolder && mountPoint) entry.HasSubFolders = true;
+        if (lookInside && !inside.isEmpty()) entry.HasSubFolders = holdsSubFolder(inside);
+        answer.entries << entry;
+    }
+    ::closedir(dir);
+}
+
+// The walk of `path` mount by mount, each part asked of its own mount by `deadline`; with
+// `list`, the folder it ends on is listed on the same thread (listOn).
+std::shared_ptr<Ask> walkAsk(Walk walk, Clock::time_point deadline, const QVector<MountEntry>& table,
+                             bool list = false, bool lookInside = false) {
     for (;;) {
         settle(walk);
         const QString key = MountPointOf(nextTouched(walk), table);
         const QString question =
-            QStringLiteral("path\n%1\n%2\n%3").arg(walk.at, walk.rest.join(QLatin1Char('/'))).arg(walk.links);
-        const std::shared_ptr<Ask> asked = askOne(
-            key, question, deadline, [walk, key, table](Ask& answer) { walkOn(walk, key, table, answer); });
-        if (!asked) return std::nullopt;
-        if (asked->walked) return asked->path;
+            QStringLiteral("%1\n%2\n%3\n%4")
+                .arg(list ? (lookInside ? QStringLiteral("inside") : QStringLiteral("list"))
+                          : QStringLiteral("path"),
+                     walk.at, walk.rest.join(QLatin1Char('/')))
+                .arg(walk.links);
+        const std::shared_ptr<Ask> asked =
+            askOne(key, question, deadline, [walk, key, table, list, lookInside](Ask& answer) {
+                walkOn(walk, key, table, answer);
+                if (list && answer.walked && answer.path.IsFolder &&
+                    MountPointOf(answer.path.Target, table) == key)
+                    listOn(answer.path.Target, key, table, lookInside, answer);
+            });
+        if (!asked || asked->walked) return asked;
         walk = asked->next;
     }
+}
+
+Walk walkOf(const QString& path) {
+    Walk walk;
+    // Not cleaned first: ".." after a link leads from where the link leads, as the kernel has it.
+    walk.rest = (QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path)
+                    .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return walk;
 }
 
 } // namespace
@@ -248,7 +330,10 @@ QString MountPointOf(const QString& path, const QVector<MountEntry>& table) {
 }
 
 std::optional<PathState> AskPath(const QString& path, int waitMs) {
-    return walkPath(path, Clock::now() + std::chrono::milliseconds(waitMs), ReadMountTable());
+    const std::shared_ptr<Ask> asked =
+        walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs), ReadMountTable());
+    if (!asked) return std::nullopt;
+    return asked->path;
 }
 
 std::optional<bool> AskIsFolder(const QString& path, int waitMs) {
@@ -257,55 +342,23 @@ std::optional<bool> AskIsFolder(const QString& path, int waitMs) {
     return state->IsFolder;
 }
 
-std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside) {
     const QVector<MountEntry> table = ReadMountTable();
-    const std::optional<PathState> folder = walkPath(path, deadline, table);
-    if (!folder) return std::nullopt;
-    if (!folder->IsFolder) return QVector<FolderEntry>();
-    const QString at = folder->Target;
-    const QString key = MountPointOf(at, table);
-    const std::shared_ptr<Ask> asked =
-        askOne(key, QStringLiteral("folder\n") + at, deadline, [at, key, table](Ask& answer) {
-            DIR* dir = ::opendir(QFile::encodeName(at).constData());
-            if (!dir) return;
-            const int fd = ::dirfd(dir);
-            while (const dirent* e = ::readdir(dir)) {
-                const QString name = QFile::decodeName(e->d_name);
-                if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
-                FolderEntry entry;
-                entry.Name = name;
-                unsigned char type = e->d_type;
-                // A mount point in the folder is told by the folder's own entry: its own file
-                // system is not asked here.
-                if (type == DT_UNKNOWN && MountPointOf(childOf(at, name), table) == key) {
-                    struct stat st;
-                    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                        type = S_ISDIR(st.st_mode)   ? DT_DIR
-                               : S_ISREG(st.st_mode) ? DT_REG
-                               : S_ISLNK(st.st_mode) ? DT_LNK
-                                                     : DT_UNKNOWN;
-                }
-                entry.IsLink = type == DT_LNK;
-                entry.IsFolder = type == DT_DIR;
-                entry.IsFile = type == DT_REG;
-                answer.entries << entry;
-            }
-            ::closedir(dir);
-            answer.listed = true;
-        });
+    std::shared_ptr<Ask> asked =
+        walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs), table, true, lookInside);
     if (!asked) return std::nullopt;
+    if (!asked->path.IsFolder) return QVector<FolderEntry>();
     QVector<FolderEntry> entries = asked->entries;
-    // Each link is asked of the mount it leads to, with a wait of its own, so that one link to
-    // a silent share leaves the others their answers.
-    for (FolderEntry& entry : entries) {
-        if (!entry.IsLink) continue;
-        const std::optional<PathState> target =
-            walkPath(childOf(at, entry.Name), Clock::now() + std::chrono::milliseconds(waitMs), table);
-        entry.Answered = target.has_value();
+    // Each link that leads to another mount is asked there with a wait of its own, so that one
+    // link to a silent share leaves the others their answers.
+    for (const auto& [i, walk] : asked->pending) {
+        const std::shared_ptr<Ask> target =
+            walkAsk(walk, Clock::now() + std::chrono::milliseconds(waitMs), table);
+        FolderEntry& entry = entries[i];
+        entry.Answered = target != nullptr;
         if (!target) continue;
-        entry.IsFolder = target->IsFolder;
-        entry.IsFile = target->IsFile;
+        entry.IsFolder = target->path.IsFolder;
+        entry.IsFile = target->path.IsFile;
     }
     return entries;
 }

@@ -58,12 +58,17 @@ struct FolderEntry {
     bool Answered = true;  // false for a link whose mount has not answered
     bool IsFolder = false; // after a link is followed; a mount point in the folder is one
     bool IsFile = false;   // a regular file, after a link is followed
+    // Asked with `lookInside`: whether a folder holds a sub-folder (true for a mount point, a link
+    // to another mount, or a folder holding a link, which are asked only when opened).
+    bool HasSubFolders = false;
 };
 
 // The entries of the folder `path` ("." and ".." left out) in the order the file system lists
 // them, asked as AskPath asks; empty when it does not answer, and no entry when it is no folder.
-// Each link among them is asked of the mount it leads to with a wait of its own; a mount point
-// among them is not asked at all.
-std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs = kVolumeWaitMs);
+// The folder is listed, and each link in it followed as far as its mount goes, on one thread; a
+// link that leads to another mount is asked there with a wait of its own; a mount point among
+// them is not asked.
+std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs = kVolumeWaitMs,
+                                              bool lookInside = false);
 
 } // namespace volume
