@@ -15,6 +15,7 @@
 #include "appmessage.h"
 #include "button/tavbutton.h"
 #include "foldertree/rozadviewfolder.h"
+#include "fusewaits.h"
 #include "loopturns.h"
 #include "mainwindow.h"
 #include "toolbar/mctoolbar.h"
@@ -44,22 +45,6 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
-// The threads of this process waiting on a FUSE server's answer, as the kernel names where each
-// sleeps; -1 when it names no place for any thread.
-int threadsWaitingOnFuse() {
-    int waiting = 0;
-    bool named = false;
-    for (const QString& task :
-         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile wchan(QStringLiteral("/proc/self/task/%1/wchan").arg(task));
-        if (!wchan.open(QIODevice::ReadOnly)) continue;
-        const QByteArray place = wchan.readAll().trimmed();
-        named = named || (!place.isEmpty() && place != "0");
-        waiting += place == "request_wait_answer";
-    }
-    return named ? waiting : -1;
-}
-
 // One step of the user's: `act` opens a modal window `times` times, each closed as soon as it
 // shows (`shown` says what it showed); then a slice more of the loop's turns, and the count of
 // threads left waiting on a silent mount.
@@ -80,7 +65,7 @@ void step(LoopTurns& turns, const char* what, int times, const std::function<QSt
     QTest::qWait(LoopTurns::kSliceMs + 500);
     const QString still = turns.StillSlices();
     if (!still.isEmpty()) say(QStringLiteral("still ") + still);
-    say(QStringLiteral("threads waiting on a silent mount: %1").arg(threadsWaitingOnFuse()));
+    say(QStringLiteral("threads waiting on a silent mount: %1").arg(ThreadsWaitingOnFuse()));
 }
 
 // Handles the next modal window that shows with `handle` (once it returns true), from a timer.

@@ -143,6 +143,14 @@ QString nextTouched(const Walk& walk) {
     return walk.rest.isEmpty() ? walk.at : childOf(walk.at, walk.rest.front());
 }
 
+// The walk's end: `path`, with no link in it, is what `st` says.
+void ended(const QString& path, const struct stat& st, Ask& answer) {
+    answer.path.Exists = true;
+    answer.path.IsFolder = S_ISDIR(st.st_mode);
+    answer.path.IsFile = S_ISREG(st.st_mode);
+    answer.path.Target = path;
+}
+
 // Walks on as far as the walk stays on the mount `key` (run on that mount's thread): each name
 // is looked at without following it, a link's text is read and put in its place. Ends the walk
 // (`walked`) or leaves in `next` where another mount takes it on.
@@ -157,13 +165,7 @@ void walkOn(Walk walk, const QString& key, const QVector<MountEntry>& table, Ask
         answer.walked = true;
         struct stat st;
         if (::lstat(QFile::encodeName(touched).constData(), &st) != 0) return; // not there
-        if (walk.rest.isEmpty()) {
-            answer.path.Exists = true;
-            answer.path.IsFolder = S_ISDIR(st.st_mode);
-            answer.path.IsFile = S_ISREG(st.st_mode);
-            answer.path.Target = touched;
-            return;
-        }
+        if (walk.rest.isEmpty()) return ended(touched, st, answer);
         if (S_ISLNK(st.st_mode)) {
             if (++walk.links > kMaxLinks) return;
             QByteArray text(st.st_size > 0 ? qsizetype(st.st_size) + 1 : 4096, '\0');
@@ -180,13 +182,7 @@ void walkOn(Walk walk, const QString& key, const QVector<MountEntry>& table, Ask
         } else {
             walk.at = touched;
             walk.rest.removeFirst();
-            if (walk.rest.isEmpty()) {
-                answer.path.Exists = true;
-                answer.path.IsFolder = S_ISDIR(st.st_mode);
-                answer.path.IsFile = S_ISREG(st.st_mode);
-                answer.path.Target = touched;
-                return;
-            }
+            if (walk.rest.isEmpty()) return ended(touched, st, answer);
         }
         answer.walked = false;
     }

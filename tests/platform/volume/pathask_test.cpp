@@ -3,6 +3,7 @@
 // folder listing them. The checks run in a child of the test's program, inside the share's mount
 // namespace; the test waits for it with a generous bound, so an ask that held its caller fails
 // (the share's end frees it) in place of hanging.
+#include "fusewaits.h"
 #include "volumeanswers.h"
 
 #include <csignal>
@@ -26,22 +27,6 @@ namespace {
 constexpr int kAnswers = 60000;
 
 const char* const kInside = "CANTORRA_PATHASK_AT"; // the scratch folder, set in the child
-
-// The threads of this process left waiting on a FUSE server's answer; -1 where the kernel does
-// not say where threads wait.
-int threadsWaitingOnFuse() {
-    int waiting = 0;
-    bool named = false;
-    for (const QString& task :
-         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile wchan(QStringLiteral("/proc/self/task/%1/wchan").arg(task));
-        if (!wchan.open(QIODevice::ReadOnly)) continue;
-        const QByteArray place = wchan.readAll().trimmed();
-        named = named || (!place.isEmpty() && place != "0");
-        waiting += place == "request_wait_answer";
-    }
-    return named ? waiting : -1;
-}
 
 bool write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -127,7 +112,7 @@ TEST(PathAsk, ALinkIntoASilentShareSpoilsNoOtherAnswer) {
     // Later asks of the silent share, by any route, are told at once: no second thread waits.
     for (const char* path : {"/nas", "/song", "/chain", "/share/music", "/share"})
         EXPECT_EQ(AskPath(at + QLatin1String(path), kAnswers), std::nullopt) << path;
-    const int waiting = threadsWaitingOnFuse();
+    const int waiting = ThreadsWaitingOnFuse();
     if (waiting >= 0) {
         EXPECT_EQ(waiting, 1);
     }
