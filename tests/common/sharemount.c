@@ -16,6 +16,10 @@
 // leaves every request unread (a caller can still be killed). SIGUSR2 makes the served mounts
 // answer again, the requests read meanwhile first.
 //
+// A program that has ended all but the threads the kernel holds on a silent mount (its first
+// thread gone, its process entry kept) is taken as ended: the mounts are let go, which lets the
+// entry go, and "sharemount: the program ended; ..." is written on standard error.
+//
 // The mounts are aborted when this program ends (their /dev/fuse descriptors close with it), and
 // PROGRAM is killed then too, so a kill of this program always ends what it started and frees
 // every thread left waiting on a mount. Exits with PROGRAM's exit code (128 + the signal when it
