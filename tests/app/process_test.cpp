@@ -349,8 +349,8 @@ TEST(Process, WhatKilledSavesOfThePlayListLeftGoesWithItsNextSave) {
 TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
     const struct {
         const char* operation;
-        QString catalogue;    // the one the start opens
-        QStringList leftover; // name filters of what the killed operation left
+        QString catalogue;        // the one the start opens
+        QStringList leftover;     // name filters of what the killed operation left
         QString file = QString(); // under the test's folder: the file the catalogue's link leads to
     } cases[] = {
         {"compact", QStringLiteral("music.mmf"), {QStringLiteral(".music.mmf.~cantorra-tmp~*")}},
@@ -910,11 +910,12 @@ TEST(Process, WhatACompactOrSaveAsKilledInsideItsCopyLeftGoesAtTheNextStart) {
         auto db = w.open();
         db->BeginTrans();
         for (int i = 1; i <= 10000; ++i)
-            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [Artist], [FilePath], [FileName], "
-                                       "[Format]) VALUES ('Song %1 %3', 'Zelnor', '/music/%2', 't%1.mp3', 'MP3')")
-                            .arg(i)
-                            .arg(i % 97)
-                            .arg(QString(200, QLatin1Char('x'))));
+            db->Execute(
+                QStringLiteral("INSERT INTO [MediaFiles] ([Title], [Artist], [FilePath], [FileName], "
+                               "[Format]) VALUES ('Song %1 %3', 'Zelnor', '/music/%2', 't%1.mp3', 'MP3')")
+                    .arg(i)
+                    .arg(i % 97)
+                    .arg(QString(200, QLatin1Char('x'))));
         db->CommitTrans();
         db->Close();
     }
@@ -936,8 +937,11 @@ TEST(Process, WhatACompactOrSaveAsKilledInsideItsCopyLeftGoesAtTheNextStart) {
     };
     // Files of the user's named like the program's, and a copy of a second program at work.
     const QString held = QStringLiteral(".Rock.mmf.~cantorra-tmp~Held01");
-    QStringList kept = {QStringLiteral("Rock.mmf.NEW"), QStringLiteral("Rock.mmf.NEW-journal"),
-                        QStringLiteral(".music.mmf.backup"), QStringLiteral(".Copy.mmf.backup"), held,
+    QStringList kept = {QStringLiteral("Rock.mmf.NEW"),
+                        QStringLiteral("Rock.mmf.NEW-journal"),
+                        QStringLiteral(".music.mmf.backup"),
+                        QStringLiteral(".Copy.mmf.backup"),
+                        held,
                         held + QStringLiteral("-journal")};
     kept.sort();
     for (const auto& c : cases) {
@@ -955,7 +959,8 @@ TEST(Process, WhatACompactOrSaveAsKilledInsideItsCopyLeftGoesAtTheNextStart) {
         ASSERT_FALSE(left.isEmpty());
         // Inside the copy: its first pages are written.
         if (QByteArray(c.writes) == "400") {
-            EXPECT_GT(QFileInfo(databases + QLatin1Char('/') + left.first()).size(), 0) << left.first().toStdString();
+            EXPECT_GT(QFileInfo(databases + QLatin1Char('/') + left.first()).size(), 0)
+                << left.first().toStdString();
         }
         for (const QString& name : kept) {
             QFile f(databases + QLatin1Char('/') + name);
@@ -974,11 +979,13 @@ TEST(Process, WhatACompactOrSaveAsKilledInsideItsCopyLeftGoesAtTheNextStart) {
         signal(holder, SIGKILL);
         holder.waitForFinished(30000);
         EXPECT_EQ(next.exitCode(), 0);
-        QStringList now = ours() + QDir(databases).entryList({QStringLiteral("*.backup")}, QDir::Files | QDir::Hidden);
+        QStringList now =
+            ours() + QDir(databases).entryList({QStringLiteral("*.backup")}, QDir::Files | QDir::Hidden);
         now.sort();
         EXPECT_EQ(now, kept) << "left by the kill: " << left.join(QLatin1Char(' ')).toStdString();
         for (const QString& name : kept) {
-            EXPECT_EQ(FileBytes(databases + QLatin1Char('/') + name), QByteArray(4096, 'u')) << name.toStdString();
+            EXPECT_EQ(FileBytes(databases + QLatin1Char('/') + name), QByteArray(4096, 'u'))
+                << name.toStdString();
             QFile::remove(databases + QLatin1Char('/') + name);
         }
         EXPECT_TRUE(protectedCatalogue(w.music));
@@ -1036,7 +1043,8 @@ TEST(Process, WhatACopyToFolderKilledInsideAFileLeftGoesAtTheNextStart) {
                                   QStringLiteral(".other.mp3.~cantorra-tmp~a1B2c3"), held};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kill) + " " + c.writes);
-        for (const QString& name : inDest()) QFile::remove(dest + QLatin1Char('/') + name);
+        for (const QString& name : inDest())
+            QFile::remove(dest + QLatin1Char('/') + name);
         QProcessEnvironment env = w.env(QStringLiteral("killed"));
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
         env.insert(QStringLiteral("CANTORRA_KILL_AT_WRITE"), QLatin1String(c.writes));
@@ -1071,7 +1079,8 @@ TEST(Process, WhatACopyToFolderKilledInsideAFileLeftGoesAtTheNextStart) {
         expected.sort();
         EXPECT_EQ(inDest(), expected) << "left by the kill: " << left.join(QLatin1Char(' ')).toStdString();
         for (const QString& name : usersOwn)
-            EXPECT_EQ(FileBytes(dest + QLatin1Char('/') + name), QByteArray("the user's")) << name.toStdString();
+            EXPECT_EQ(FileBytes(dest + QLatin1Char('/') + name), QByteArray("the user's"))
+                << name.toStdString();
     }
 }
 
@@ -1137,7 +1146,7 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
         QProcess mounts;
-        start(mounts, QStringLiteral(CANTORRA_SILENTMOUNT_EXE), env,
+        start(mounts, QStringLiteral(CANTORRA_SHAREMOUNT_EXE), env,
               {share, QStringLiteral("fileserver:/music"), disk, QStringLiteral("/dev/cantorra-silent"),
                QStringLiteral("--"), QStringLiteral(CANTORRA_SILENTMOUNT_PROBE_EXE), QLatin1String(c.step),
                c.click});
@@ -1191,4 +1200,91 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
         EXPECT_EQ(mounts.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(mounts.exitCode(), 0) << mounts.readAllStandardError().toStdString();
     }
+}
+
+// A share that answers and then falls silent (a folder served by sharemount, which then reads each
+// request and waits), reached by every route the window has: the home folder and its desktop hold
+// links into it (a folder and a single song), and the share lies in a folder outside home. While it
+// answers, Add Music Files chooses that folder and the ticked tracks are copied into the share;
+// once it is silent, Copy File(s) To Folder opens (its start the silent destination) and says the
+// folder typed does not answer, Add Music Files opens on the folder outside home and a click on the
+// share takes its tree home; the window's loop turns in every slice, and SIGTERM ends the program.
+TEST(Process, AShareThatFallsSilentNeverHoldsTheWindowByAnyRoute) {
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+    RenameWorld w(QStringLiteral("silent share"));
+    ASSERT_TRUE(QDir().mkpath(w.files));
+    {
+        auto db = w.open();
+        for (int i = 1; i <= 2; ++i) {
+            const QString name = QStringLiteral("t%1.mp3").arg(i);
+            QFile f(w.files + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(name.toUtf8());
+            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [FilePath], [FileName], [Format]) "
+                                       "VALUES ('Song %1', '%2', '%3', 'MP3')")
+                            .arg(i)
+                            .arg(w.files, name));
+        }
+        db->Close();
+    }
+    const QString root = QFileInfo(w.dir.path()).canonicalFilePath();
+    const QString home = root + QStringLiteral("/home"), outside = root + QStringLiteral("/outside");
+    const QString served = root + QStringLiteral("/served"), share = outside + QStringLiteral("/share");
+    ASSERT_TRUE(QDir().mkpath(served + QStringLiteral("/music")) && QDir().mkpath(share) &&
+                QDir().mkpath(home + QStringLiteral("/Desktop")));
+    {
+        QFile song(served + QStringLiteral("/music/own.mp3"));
+        ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(share + QStringLiteral("/music"), home + QStringLiteral("/nas")));
+    ASSERT_TRUE(QFile::link(share + QStringLiteral("/music"), home + QStringLiteral("/Desktop/nas")));
+    ASSERT_TRUE(
+        QFile::link(share + QStringLiteral("/music/own.mp3"), home + QStringLiteral("/Desktop/own.mp3")));
+    QProcessEnvironment env = w.env(QStringLiteral("probe"));
+    env.insert(QStringLiteral("HOME"), home);
+
+    QProcess mounts;
+    start(mounts, QStringLiteral(CANTORRA_SHAREMOUNT_EXE), env,
+          {share, served, QStringLiteral("--"), QStringLiteral(CANTORRA_SILENTMOUNT_PROBE_EXE),
+           QStringLiteral("share"), outside});
+    qint64 probe = 0;
+    const auto cleanUp = qScopeGuard([&] {
+        if (mounts.state() == QProcess::NotRunning) return;
+        if (probe > 0) ::kill(pid_t(probe), SIGKILL);
+        mounts.kill();
+        mounts.waitForFinished(30000);
+    });
+    QStringList lines;
+    const auto readLines = [&] {
+        while (mounts.canReadLine())
+            lines << QString::fromLocal8Bit(mounts.readLine()).trimmed();
+        return lines.contains(QStringLiteral("waiting"));
+    };
+    const bool settled =
+        QTest::qWaitFor([&] { return readLines() || mounts.state() == QProcess::NotRunning; }, 240000);
+    readLines();
+    const std::string told = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                              QString::fromLocal8Bit(mounts.readAllStandardError()))
+                                 .toStdString();
+    if (mounts.state() == QProcess::NotRunning && mounts.exitCode() == 77) GTEST_SKIP() << told;
+    for (const QString& line : lines)
+        if (line.startsWith(QStringLiteral("pid "))) probe = line.mid(4).toLongLong();
+    ASSERT_TRUE(settled && probe > 0) << told;
+    const QStringList expected = {
+        QStringLiteral("shown add: chose ") + outside,
+        QStringLiteral("shown copy: taken ") + share + QStringLiteral("/music"),
+        QStringLiteral("copied: own.mp3 t1.mp3 t2.mp3"),
+        QStringLiteral("shown silent copy: message The folder \"%1/music\" does not answer. Type or choose a "
+                       "folder, or Cancel.")
+            .arg(share),
+        QStringLiteral("shown silent add: at %1, the share clicked, then %2").arg(outside, home),
+    };
+    for (const QString& line : expected)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << told;
+    EXPECT_TRUE(lines.filter(QStringLiteral("still ")).isEmpty()) << told;
+    ASSERT_TRUE(lines.contains(QStringLiteral("waiting"))) << told;
+
+    ::kill(pid_t(probe), SIGTERM);
+    ASSERT_TRUE(mounts.waitForFinished(30000)) << "SIGTERM did not end the program";
+    EXPECT_EQ(mounts.exitCode(), 0) << mounts.readAllStandardError().toStdString();
 }

@@ -1,12 +1,13 @@
-// The real program with mounts about whose server went silent (run under silentmount): once
+// The real program with mounts about whose server went silent (run under sharemount): once
 // started it lists the catalogue's tracks and ticks them, and takes Edit › Copy File(s) To
 // Folder... from the menu three times ("copy", clicking in the folder dialog the drive its next
 // argument names) or once ("typed", typing the folder its next argument names into the dialog's
 // folder box, then Return and OK) or the toolbar's Add, Add Music Files, once
-// ("add"), closing the window each time it shows, while a thread of its own counts the turns of the window's
-// event loop in slices (LoopTurns). It prints on standard output "pid N" first, then "shown <step>: <what the
-// window shows>" when its window showed (the folder dialog's drives, Add Music Files' name),
-// "still <slices>" for a slice without a turn, the count of its threads waiting on a silent mount
+// ("add"), or the share's routes ("share", run under sharemount with a folder served: see
+// shareSteps), closing the window each time it shows, while a thread of its own counts the turns of the
+// window's event loop in slices (LoopTurns). It prints on standard output "pid N" first, then "shown <step>:
+// <what the window shows>" when its window showed (the folder dialog's drives, Add Music Files' name), "still
+// <slices>" for a slice without a turn, the count of its threads waiting on a silent mount
 // (-1 where the kernel does not say), and "waiting" at the end; then it runs until it is ended. A
 // loop stuck for good ends it with 6.
 #include "addmusicfileswindow.h"
@@ -14,12 +15,14 @@
 #include "appmessage.h"
 #include "button/tavbutton.h"
 #include "foldertree/rozadviewfolder.h"
+#include "fusewaits.h"
 #include "loopturns.h"
 #include "mainwindow.h"
 #include "toolbar/mctoolbar.h"
 #include "tracklistpane.h"
 #include "updatefolderdialog.h"
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <QAction>
@@ -42,22 +45,6 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
-// The threads of this process waiting on a FUSE server's answer, as the kernel names where each
-// sleeps; -1 when it names no place for any thread.
-int threadsWaitingOnFuse() {
-    int waiting = 0;
-    bool named = false;
-    for (const QString& task :
-         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile wchan(QStringLiteral("/proc/self/task/%1/wchan").arg(task));
-        if (!wchan.open(QIODevice::ReadOnly)) continue;
-        const QByteArray place = wchan.readAll().trimmed();
-        named = named || (!place.isEmpty() && place != "0");
-        waiting += place == "request_wait_answer";
-    }
-    return named ? waiting : -1;
-}
-
 // One step of the user's: `act` opens a modal window `times` times, each closed as soon as it
 // shows (`shown` says what it showed); then a slice more of the loop's turns, and the count of
 // threads left waiting on a silent mount.
@@ -78,7 +65,107 @@ void step(LoopTurns& turns, const char* what, int times, const std::function<QSt
     QTest::qWait(LoopTurns::kSliceMs + 500);
     const QString still = turns.StillSlices();
     if (!still.isEmpty()) say(QStringLiteral("still ") + still);
-    say(QStringLiteral("threads waiting on a silent mount: %1").arg(threadsWaitingOnFuse()));
+    say(QStringLiteral("threads waiting on a silent mount: %1").arg(ThreadsWaitingOnFuse()));
+}
+
+// Handles the next modal window that shows with `handle` (once it returns true), from a timer.
+void onModal(const std::function<bool(QWidget*)>& handle) {
+    auto* watch = new QTimer;
+    watch->setInterval(10);
+    QObject::connect(watch, &QTimer::timeout, [watch, handle] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        watch->stop();
+        if (!handle(modal))
+            watch->start();
+        else
+            watch->deleteLater();
+    });
+    watch->start();
+}
+
+// A folder typed into the folder dialog's box and taken with Return, then OK; what OK answers
+// (the message it raised, or the folder taken).
+QString typeAndOk(dialogfrm* dialog, const QString& folder) {
+    dialog->Drive1->setEditText(folder);
+    QTest::keyClick(dialog->Drive1->lineEdit(), Qt::Key_Return);
+    QString message;
+    const AppMessage::Handler before = AppMessage::SetHandler([&message](const MessageRequest& request) {
+        message = request.text;
+        return int(vb::vbOK);
+    });
+    QTest::mouseClick(dialog->TavButton2, Qt::LeftButton);
+    AppMessage::SetHandler(before);
+    return dialog->Answer() ? QStringLiteral("taken ") + dialog->Answer()->folder
+                            : QStringLiteral("message ") + message;
+}
+
+// The share's routes (`outside` holds the share at "share", and the home folder and its desktop
+// links into it): while it answers, Add Music Files chooses `outside` and Edit › Copy File(s) To
+// Folder... copies the ticked tracks into the share's "music"; then the share falls silent, and
+// the folder dialog (its start the silent destination; OK on the silent folder typed) and Add
+// Music Files (a click on the share's node, from a tree that has not listed the way home) show
+// and answer.
+void shareSteps(Form1& form, LoopTurns& turns, const QString& outside) {
+    const QString music = outside + QStringLiteral("/share/music");
+    auto* bar = form.findChild<McToolBar*>(QStringLiteral("McToolBar1"));
+    QAction* copy = form.findChild<QAction*>(QStringLiteral("copy_file_to_menu"));
+    turns.Begin("share answers");
+    onModal([&](QWidget* modal) {
+        auto* add = qobject_cast<Form2*>(modal);
+        if (!add) return false;
+        add->RozadViewFolder1->setPath(outside);
+        say(QStringLiteral("shown add: chose %1").arg(add->RozadViewFolder1->SelectedFolder()));
+        modal->close();
+        return true;
+    });
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->ButtonRect(1).center());
+    onModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<dialogfrm*>(modal);
+        if (!dialog) return false;
+        say(QStringLiteral("shown copy: %1").arg(typeAndOk(dialog, music)));
+        return true;
+    });
+    copy->trigger();
+    say(QStringLiteral("copied: %1")
+            .arg(QDir(music).entryList(QDir::Files, QDir::Name).join(QLatin1Char(' '))));
+
+    // Silent from now on: the share reads each request and waits.
+    ::kill(::getppid(), SIGUSR1);
+    turns.Begin("share silent");
+    onModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<dialogfrm*>(modal);
+        if (!dialog) return false;
+        say(QStringLiteral("shown silent copy: %1").arg(typeAndOk(dialog, music)));
+        modal->close();
+        return true;
+    });
+    copy->trigger();
+    onModal([&](QWidget* modal) {
+        auto* add = qobject_cast<Form2*>(modal);
+        if (!add) return false;
+        QTreeWidget* tree = add->RozadViewFolder1->TreeView1;
+        QTreeWidgetItem* at = tree->currentItem();
+        QTreeWidgetItem* node = nullptr;
+        for (int i = 0; at && i < at->childCount() && !node; ++i)
+            if (at->child(i)->text(0) == QStringLiteral("share")) node = at->child(i);
+        QString shown = QStringLiteral("at %1").arg(add->RozadViewFolder1->SelectedFolder());
+        if (node) {
+            // Selected as a click selects it; the tree goes back home once it does not answer.
+            tree->scrollToItem(node);
+            tree->setCurrentItem(node);
+            (void)QTest::qWaitFor(
+                [add] { return add->RozadViewFolder1->SelectedFolder() == QDir::homePath(); }, 10000);
+            shown += QStringLiteral(", the share clicked, then ") + add->RozadViewFolder1->SelectedFolder();
+        }
+        say(QStringLiteral("shown silent add: ") + shown);
+        modal->close();
+        return true;
+    });
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->ButtonRect(1).center());
+    QTest::qWait(LoopTurns::kSliceMs + 500);
+    const QString still = turns.StillSlices();
+    if (!still.isEmpty()) say(QStringLiteral("still ") + still);
 }
 
 } // namespace
@@ -182,6 +269,8 @@ int main(int argc, char** argv) {
                         auto* bar = form.findChild<McToolBar*>(QStringLiteral("McToolBar1"));
                         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->ButtonRect(1).center());
                     });
+            } else if (what == QLatin1String("share")) {
+                shareSteps(form, turns, click);
             }
             say(QStringLiteral("waiting"));
         });

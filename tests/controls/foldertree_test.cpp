@@ -8,6 +8,7 @@
 #include "foldertree/foldertreeview.h"
 #include "foldertree/rozadviewfolder.h"
 #include "messagecapture.h"
+#include "mounttable.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -49,9 +50,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         root_ = QFileInfo(dir_.path()).canonicalFilePath();
-        for (const char* f :
-             {"a/b/c/d", "a/c", "Program/x", "Program Files/y", "home/music", ".hidden/inside/deeper",
-              "Program/x/.hid/y", "a/.h1/.h2/x"})
+        for (const char* f : {"a/b/c/d", "a/c", "Program/x", "Program Files/y", "home/music",
+                              ".hidden/inside/deeper", "Program/x/.hid/y", "a/.h1/.h2/x"})
             ASSERT_TRUE(QDir().mkpath(at(f)));
         shell_ = std::make_shared<ScratchShell>();
         shell_->root = root_;
@@ -120,6 +120,26 @@ TEST(FolderPaths, AFolderHoldsAPathOnlyAtASeparator) {
     EXPECT_EQ(FolderPaths::Clean(""), "");
     EXPECT_EQ(FolderPaths::Child("/", "x"), "/x");
     EXPECT_EQ(FolderPaths::Child("/a", "x"), "/a/x");
+}
+
+// The drives asked are "/" and the volumes mounted from a device, the system's own folders and
+// what lies under them left out, but not a folder whose name merely begins as one of them does.
+TEST(FolderShellDrives, TheSystemsOwnFoldersAreLeftOutAndNoFolderBesideThem) {
+    const QVector<volume::MountEntry> table =
+        volume::ParseMountInfo("22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                               "30 22 0:5 / /dev rw - devtmpfs /dev/udev rw\n"
+                               "31 22 8:2 / /dev/shm-disk rw - ext4 /dev/sda2 rw\n"
+                               "32 22 8:3 / /var/run/media/u/USB rw - vfat /dev/sdb1 rw\n"
+                               "33 22 8:4 / /var/lock rw - ext4 /dev/sda4 rw\n"
+                               "34 22 8:5 / /var/runmedia rw - ext4 /dev/sdc1 rw\n"
+                               "35 22 8:6 / /var/lockbox rw - ext4 /dev/sdd1 rw\n"
+                               "36 22 8:7 / /devices rw - ext4 /dev/sde1 rw\n"
+                               "37 22 8:8 / /system rw - ext4 /dev/sdf1 rw\n"
+                               "38 22 8:9 / /procs rw - ext4 /dev/sdg1 rw\n"
+                               "39 22 0:40 / /home/u/nas rw - fuse.sshfs me@host:/music rw\n"
+                               "40 22 8:10 / /media/usb rw - vfat /dev/sdh1 rw\n");
+    EXPECT_EQ(FolderShell::DriveRoots(table).join(QLatin1Char(' ')).toStdString(),
+              "/ /var/runmedia /var/lockbox /devices /system /procs /media/usb");
 }
 
 TEST_F(FolderTree, BuildsTheRootsTheVolumeAndTheHomeFolder) {

@@ -7,33 +7,40 @@
 #include <algorithm>
 #include <cmath>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLocale>
 
 namespace {
 
-// Mount points of the system's own file systems (as Qt leaves them out of its volumes).
+// Mount points of the system's own file systems (as Qt leaves them out of its volumes): the
+// folders named and what lies under them, not a folder whose name merely begins the same.
 bool systemMountPoint(const QString& root) {
-    for (const char* prefix : {"/dev", "/proc", "/sys", "/var/run", "/var/lock"})
-        if (root.startsWith(QLatin1String(prefix))) return true;
+    for (const char* folder : {"/dev", "/proc", "/sys", "/var/run", "/var/lock"}) {
+        const QLatin1String f(folder);
+        if (root == f || (root.startsWith(f) && root.at(f.size()) == QLatin1Char('/'))) return true;
+    }
     return false;
 }
 
 } // namespace
 
-QVector<FolderShell::Volume> FolderShell::Volumes() const {
+QStringList FolderShell::DriveRoots(const QVector<volume::MountEntry>& table) {
     // proc, tmpfs, cgroup, network shares and the like are no drives of the user's: only
     // volumes mounted from a device are asked anything.
     QStringList roots{QStringLiteral("/")};
-    for (const volume::MountEntry& m : volume::ReadMountTable()) {
+    for (const volume::MountEntry& m : table) {
         const QString root = QDir::cleanPath(m.MountPoint);
         if (root == QLatin1String("/") || !m.Source.startsWith("/dev/") || systemMountPoint(root) ||
             roots.contains(root))
             continue;
         roots << root;
     }
+    return roots;
+}
+
+QVector<FolderShell::Volume> FolderShell::Volumes() const {
+    const QStringList roots = DriveRoots(volume::ReadMountTable());
     const std::vector<std::optional<volume::VolumeState>> answers = volume::AskVolumes(roots);
     QVector<Volume> out;
     out.push_back({roots[0], answers[0] ? answers[0]->Label : QString()});
@@ -79,12 +86,34 @@ QString FolderShell::DesktopPath() const {
 }
 
 QStringList FolderShell::SubFolders(const QString& folder) const {
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    // Links that lead to a folder are listed; a link whose share does not answer is left out, as
+    // a share not shown is. Whether each holds a sub-folder is asked in the same pass, for the
+    // HasSubFolders that follows for each.
+    QStringList names;
+    const std::optional<QVector<volume::FolderEntry>> entries =
+        volume::AskFolder(folder, volume::kVolumeWaitMs, true);
+    hasSubFolders_.clear();
+    if (!entries) return names;
+    for (const volume::FolderEntry& e : *entries) {
+        if (!e.IsFolder || e.Name.startsWith(QLatin1Char('.'))) continue;
+        names << e.Name;
+        hasSubFolders_.insert(QDir(folder).filePath(e.Name), e.HasSubFolders);
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
 }
 
 bool FolderShell::HasSubFolders(const QString& folder) const {
-    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
-    return it.hasNext();
+    const auto known = hasSubFolders_.constFind(folder);
+    if (known != hasSubFolders_.constEnd()) return *known;
+    const std::optional<QVector<volume::FolderEntry>> entries = volume::AskFolder(folder);
+    if (!entries) return false;
+    for (const volume::FolderEntry& e : *entries)
+        if (e.IsFolder && !e.Name.startsWith(QLatin1Char('.'))) return true;
+    return false;
 }
 
 QIcon FolderShell::Icon(IconRole role) const {

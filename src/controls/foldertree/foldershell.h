@@ -5,9 +5,12 @@
 //
 // A mount whose server stopped answering holds whoever asks it, so the
 // volumes come from the mount table (volume::ReadMountTable), a mount not
-// shown is asked nothing, and what a shown drive is asked goes through
-// volume::AskVolumes with a short wait.
+// shown is asked nothing, and what a shown drive or a folder is asked (its
+// volume, its sub-folders, where a link in it leads) goes through the
+// bounded asks of volumeanswers.h with a short wait.
 #pragma once
+
+#include "mounttable.h"
 
 #include <QHash>
 #include <QIcon>
@@ -29,6 +32,9 @@ public:
     // "/" first, then the volumes mounted from block devices, by mount point:
     // those that answer ready with a size, and those that do not answer in time.
     virtual QVector<Volume> Volumes() const;
+    // The mount points of `table` that Volumes asks: "/" first, then those mounted from a
+    // device, the system's own (/dev, /proc, /sys, /var/run, /var/lock and under them) left out.
+    static QStringList DriveRoots(const QVector<volume::MountEntry>& table);
     // Whether the volume mounted at `root` answers ready within a short wait.
     virtual bool DriveReady(const QString& root) const;
     // The folders that are mount points: the tree asks nothing of one until
@@ -42,7 +48,8 @@ public:
 
     // Sub-folders of a folder by name, letter case ignored, as a file manager
     // lists them; names beginning with "." are hidden and left out. A folder
-    // that cannot be read has none.
+    // that cannot be read, or does not answer, has none; a link among them
+    // that does not answer is left out.
     virtual QStringList SubFolders(const QString& folder) const;
     // Stops at the first listed sub-folder.
     virtual bool HasSubFolders(const QString& folder) const;
@@ -61,4 +68,6 @@ public:
 
 private:
     mutable QHash<int, QIcon> icons_;
+    // Whether each sub-folder of the folder last listed holds one, asked with the listing.
+    mutable QHash<QString, bool> hasSubFolders_;
 };

@@ -7,13 +7,14 @@
 #include "foldertree/folderitemdelegate.h"
 #include "foldertree/folderpaths.h"
 #include "foldertree/foldertreeview.h"
+#include "volumeanswers.h"
 
-#include <QScrollBar>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -146,7 +147,7 @@ void RozadViewFolder::BuildFolderTree() {
         MakeLoadable(n, true);
     }
     const QString docs = shell_->DocumentsPath();
-    if (!hideMyDocuments_ && !docs.isEmpty() && QFileInfo(docs).isDir()) {
+    if (!hideMyDocuments_ && !docs.isEmpty() && volume::AskIsFolder(docs).value_or(false)) {
         QTreeWidgetItem* n = AddNode(m_ComputerNode, Kind::Special, docs, QFileInfo(docs).fileName(),
                                      shell_->Icon(Role::Documents));
         MakeLoadable(n, true);
@@ -295,7 +296,7 @@ void RozadViewFolder::SelectFolderPath(const QString& path) {
             const QString rest = path.mid(base.size() + (base.endsWith(QLatin1Char('/')) ? 0 : 1));
             const QString name = rest.section(QLatin1Char('/'), 0, 0);
             const QString folder = FolderPaths::Child(base, name);
-            if (!name.isEmpty() && QFileInfo(folder).isDir()) {
+            if (!name.isEmpty() && volume::AskIsFolder(folder).value_or(false)) {
                 next =
                     AddNode(chosen, Kind::Folder, folder, name, shell_->Icon(FolderShell::IconRole::Folder));
                 MakeLoadable(next, false, shell_->MountPoints());
@@ -322,7 +323,18 @@ void RozadViewFolder::SelectFolderPath(const QString& path) {
 void RozadViewFolder::setPath(const QString& path) {
     m_Path = path;
     RebuildTree();
+    // The holder reads the folder on each Change on the way: never a node being left, which may
+    // be one that does not answer. A path that matches nothing keeps the selection.
+    QTreeWidgetItem* before = TreeView1->currentItem();
+    {
+        Quiet q(quiet_);
+        TreeView1->setCurrentItem(nullptr);
+    }
     SelectFolderPath(FolderPaths::Clean(path));
+    if (!TreeView1->currentItem() && before) {
+        Quiet q(quiet_);
+        TreeView1->setCurrentItem(before);
+    }
     emit PropertyChanged(QStringLiteral("Path"));
     emit Change();
 }

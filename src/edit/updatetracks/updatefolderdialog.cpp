@@ -92,9 +92,10 @@ void dialogfrm::Form_Load() {
 }
 
 int dialogfrm::driveIndexOf(const QString& folder) const {
-    // The drive with the longest root that holds the folder.
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    const QString path = canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+    // The drive with the longest root that holds the folder, its links read (asked on a thread:
+    // a folder chosen earlier may lie on a share that has stopped answering).
+    const std::optional<volume::PathState> state = volume::AskPath(folder);
+    const QString path = state && state->Exists ? state->Target : QDir::cleanPath(folder);
     int at = -1;
     for (int i = 0; i < Drive1->count(); ++i) {
         const QString root = Drive1->itemData(i).toString();
@@ -120,7 +121,10 @@ void dialogfrm::showEvent(QShowEvent* event) {
 QString dialogfrm::NearestExistingFolder(const QString& folder) {
     QString at = QDir::cleanPath(folder);
     while (!at.isEmpty() && QFileInfo(at).isAbsolute()) {
-        if (QFileInfo(at).isDir()) return at;
+        // A folder that does not answer is not known to be missing: no folder is taken for it.
+        const std::optional<bool> isFolder = volume::AskIsFolder(at);
+        if (!isFolder) return QString();
+        if (*isFolder) return at;
         const QString up = QFileInfo(at).path();
         if (up == at) break;
         at = up;
@@ -153,7 +157,7 @@ void dialogfrm::SetSoughtFile(const QString& track, const QString& fileName, con
 
 void dialogfrm::Form_Activate() {
     const QString start = startFolder();
-    if (QFileInfo(start).isDir()) {
+    if (volume::AskIsFolder(start).value_or(false)) {
         FolderTreeview1->setPath(start);
         // Once the tree has its size: the chosen folder in the middle, not at an edge, and the
         // tree at its left edge, the upper folders' icons and names whole.
@@ -170,34 +174,42 @@ void dialogfrm::Drive1_Change() {
     if (!root.isEmpty()) FolderTreeview1->setPath(root);
 }
 
-QString dialogfrm::SelectedFolder() const {
+std::optional<QString> dialogfrm::SelectedFolder() const {
+    // Asked on a thread: the folder may lie on a share that stopped answering since it was chosen.
     const QString folder = FolderTreeview1->path();
-    const QFileInfo info(folder);
-    return info.isAbsolute() && info.isDir() ? folder : QString();
+    if (!QFileInfo(folder).isAbsolute()) return QString();
+    const std::optional<bool> isFolder = volume::AskIsFolder(folder);
+    if (!isFolder) return std::nullopt;
+    return *isFolder ? folder : QString();
 }
 
 bool dialogfrm::ShownFolder(QString* folder) {
     const QString typed = Drive1->currentText().trimmed();
     const QString tree = FolderTreeview1->path();
+    std::optional<bool> isDir;
     if (typed.isEmpty() ? tree.isEmpty() : QDir::cleanPath(typed) == QDir::cleanPath(tree)) {
-        *folder = SelectedFolder();
-        return true;
+        const std::optional<QString> selected = SelectedFolder();
+        if (selected) {
+            *folder = *selected;
+            return true;
+        }
+    } else {
+        // Typed and not confirmed with Enter: the tree may still mark another folder, but the
+        // user reads the box.
+        // Asked on a thread, as on Enter: a mount that stopped answering never holds the window.
+        isDir = !typed.isEmpty() && QFileInfo(typed).isAbsolute() ? volume::AskIsFolder(typed) : false;
+        if (isDir.value_or(false)) {
+            *folder = QDir::cleanPath(typed);
+            return true;
+        }
     }
-    // Typed and not confirmed with Enter: the tree may still mark another folder, but the
-    // user reads the box.
-    // Asked on a thread, as on Enter: a mount that stopped answering never holds the window.
-    const std::optional<bool> isDir =
-        !typed.isEmpty() && QFileInfo(typed).isAbsolute() ? volume::AskIsFolder(typed) : false;
-    if (isDir.value_or(false)) {
-        *folder = QDir::cleanPath(typed);
-        return true;
-    }
+    const QString named = typed.isEmpty() ? tree : typed;
     if (messages_)
         messages_->ShowMessage(
-            typed.isEmpty()
+            named.isEmpty()
                 ? QStringLiteral("Type or choose a folder, or Cancel.")
                 : QStringLiteral("The folder \"%1\" %2. Type or choose a folder, or Cancel.")
-                      .arg(QDir::toNativeSeparators(typed),
+                      .arg(QDir::toNativeSeparators(named),
                            isDir ? QStringLiteral("does not exist") : QStringLiteral("does not answer")),
             vb::vbInformation, windowTitle(), this);
     return false;

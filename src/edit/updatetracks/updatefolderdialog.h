@@ -49,11 +49,11 @@ public:
     void TavButton1_Click(); // Cancel
 
     // The folder the tree has selected, or "" when its selection is no folder on disk
-    // (the computer or desktop root).
-    QString SelectedFolder() const;
+    // (the computer or desktop root); empty when it does not answer.
+    std::optional<QString> SelectedFolder() const;
     // The folder the path box shows, which the buttons take: the tree's when the box shows the
     // tree's folder, else the folder typed there (Enter or not). False, after a message naming
-    // what the box shows, when that is no folder.
+    // what the box shows, when that is no folder or does not answer.
     bool ShownFolder(QString* folder);
 
     ucGradContainer* ucGradContainer1;

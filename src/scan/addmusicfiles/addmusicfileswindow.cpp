@@ -16,6 +16,7 @@
 #include "scanrun.h"
 #include "texthelpers.h"
 #include "translate.h"
+#include "volumeanswers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -386,8 +387,10 @@ void Form2::Form_Load() {
 
     // The folder of the last choice in this run of the program, else the home
     // folder, scrolled into view (the root's first node would hide it).
-    const QString start =
-        !LastScanFolder.isEmpty() && QFileInfo(LastScanFolder).isDir() ? LastScanFolder : QDir::homePath();
+    // Asked on a thread: the last folder may lie on a share that has stopped answering since.
+    const QString start = !LastScanFolder.isEmpty() && volume::AskIsFolder(LastScanFolder).value_or(false)
+                              ? LastScanFolder
+                              : QDir::homePath();
     RozadViewFolder1->setPath(start);
     RozadViewFolder1->EnsureNodeVisible(start);
 
@@ -510,11 +513,20 @@ qint32 Form2::Update_Composer(const QString& sComposer) {
 // ---- Folder and file list
 
 void Form2::readFile1(const QString& folder) {
-    const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists() || !QFileInfo(folder).isReadable()) return;
+    // Asked on a thread: a folder on a share that stopped answering lists nothing, as one gone.
+    if (folder.isEmpty() || !QFileInfo(folder).isAbsolute()) return;
+    const std::optional<QVector<volume::FolderEntry>> entries = volume::AskFolder(folder);
+    if (!entries || !volume::AskIsFolder(folder).value_or(false)) return;
+    QStringList names;
+    for (const volume::FolderEntry& e : *entries)
+        if (e.IsFile && !e.Name.startsWith(QLatin1Char('.'))) names << e.Name;
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
     File1Path_ = folder;
     File1->clear();
-    File1->addItems(dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+    File1->addItems(names);
 }
 
 void Form2::RozadViewFolder1_Change() {
