@@ -421,6 +421,9 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
                                  int(output), qPrintable(unheard), int(wrapped),
                                  qPrintable(fx_->host->messages.join(QLatin1Char('|'))));
                     code = output && unheard.isEmpty() && wrapped ? 0 : 3;
+                    // Ended with its sound server still up, as a sound child is (see InSoundChild).
+                    std::fflush(stderr);
+                    std::_Exit(code);
                 }
                 std::_Exit(code);
             },
@@ -525,8 +528,12 @@ int InSoundChild(const char* backEnd, int watchdogSeconds, playbackfixture::Fixt
         code = child.failures.isEmpty() ? 0 : 3;
         volume::SetCdAudioOutput(nullptr);
         mci::SetCdAudioHandler(nullptr);
+        // The child ends with its sound server still up (the server ends with it): one taken down
+        // under a stopped player of Qt's ffmpeg back end now and then crashed the child after all
+        // had held.
+        std::fflush(stderr);
+        std::_Exit(code);
     }
-    return code;
 }
 
 // The sound server goes away while a file plays and while a CD track (a CUE/BIN image) plays, on
