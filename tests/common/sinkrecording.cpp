@@ -39,7 +39,7 @@ bool SinkRecording::Start(const NullSinkSound& sound, QString* why) {
     parec_.start(parec, {QStringLiteral("--device=cantorra_null.monitor"), QStringLiteral("--raw"),
                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate),
                          QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10"), file_});
-    if (!parec_.waitForStarted(10000)) return fail(QStringLiteral("parec did not start"));
+    if (!parec_.waitForStarted(kStart)) return fail(QStringLiteral("parec did not start"));
     if (!QTest::qWaitFor([&] { return QFile(file_).size() > 0 || parec_.state() == QProcess::NotRunning; },
                          kStart) ||
         QFile(file_).size() == 0)
@@ -104,6 +104,17 @@ double Pitch(const std::vector<qint16>& samples, size_t from, size_t count) {
     for (size_t i = from + 1; i < to; ++i)
         if ((samples[i - 1] < 0) != (samples[i] < 0)) ++crossings;
     return crossings / 2.0 * SinkRecording::kRate / double(to - from);
+}
+
+std::vector<size_t> WindowsAt(const std::vector<qint16>& samples, size_t from, size_t to, double hz,
+                              double within) {
+    std::vector<size_t> at;
+    to = std::min(to, samples.size());
+    for (size_t w = from; w + kWindow <= to; w += kWindow)
+        if (SilentStretches(samples, w, w + kWindow, 44).empty() &&
+            std::abs(Pitch(samples, w, kWindow) - hz) < within)
+            at.push_back(w);
+    return at;
 }
 
 } // namespace sinkmeasure

@@ -50,4 +50,11 @@ std::vector<int> SilentStretches(const std::vector<qint16>& samples, size_t from
 // The pitch of [from, from + count), in Hz, from how often the sound crosses zero; 0 for silence.
 double Pitch(const std::vector<qint16>& samples, size_t from, size_t count);
 
+// A window of 20 ms, in samples: short enough to lie inside one sound, long enough for its pitch.
+constexpr size_t kWindow = SinkRecording::kRate / 50;
+
+// Where the windows of [from, to) start that sound without a gap at `hz`, within `within` Hz.
+std::vector<size_t> WindowsAt(const std::vector<qint16>& samples, size_t from, size_t to, double hz,
+                              double within);
+
 } // namespace sinkmeasure

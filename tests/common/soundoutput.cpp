@@ -5,14 +5,17 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
-constexpr int kStart = 30000; // ms; the wait ends as soon as the server answers
+constexpr int kStart = 30000; // ms, a bound no load comes near; each wait ends as soon as it may
 }
 
 NullSinkSound::~NullSinkSound() {
     Stop();
+    if (folder_ >= 0) ::close(folder_);
 }
 
 void NullSinkSound::Stop() {
@@ -54,8 +57,14 @@ bool NullSinkSound::Start(QString* why) {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch_.filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch_.filePath(QStringLiteral("config")));
     QFile::setPermissions(scratch_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString socket = scratch_.filePath(QStringLiteral("native"));
-    const QString cookie = scratch_.filePath(QStringLiteral("cookie"));
+    // The socket and the cookie lie in the scratch folder (private, and removed with it), named
+    // through the folder held open.
+    if (folder_ < 0)
+        folder_ = ::open(QFile::encodeName(scratch_.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) return fail(QStringLiteral("the scratch folder could not be opened"));
+    const QString held = QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(folder_);
+    const QString socket = held + QStringLiteral("/native");
+    const QString cookie = held + QStringLiteral("/cookie");
     server_.setProcessEnvironment(env);
     // The server ends with the process that started it, also when that one crashes.
     server_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
@@ -67,7 +76,7 @@ bool NullSinkSound::Start(QString* why) {
          QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
          QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-cookie=%2").arg(socket, cookie),
          QStringLiteral("--load=module-null-sink sink_name=cantorra_null")});
-    if (!server_.waitForStarted(10000)) return fail(QStringLiteral("pulseaudio did not start"));
+    if (!server_.waitForStarted(kStart)) return fail(QStringLiteral("pulseaudio did not start"));
 
     client_.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket);
     client_.insert(QStringLiteral("PULSE_COOKIE"), cookie);
@@ -90,7 +99,7 @@ bool NullSinkSound::listStreams(QByteArray* lines) const {
     pactl.setProcessEnvironment(env);
     pactl.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
                 {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
-    if (!pactl.waitForFinished(10000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0)
+    if (!pactl.waitForFinished(kStart) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0)
         return false;
     *lines = pactl.readAllStandardOutput().trimmed();
     return true;

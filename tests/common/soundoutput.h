@@ -42,9 +42,12 @@ private:
     // pactl's short list of the sink's streams, a line each; false when the server cannot be asked.
     bool listStreams(QByteArray* lines) const;
 
-    // Named without the application's name, which may hold a blank: a PulseAudio server address
-    // is cut at blanks.
     QTemporaryDir scratch_{QDir::tempPath() + QStringLiteral("/sound-XXXXXX")};
+    // The scratch folder held open: the server's socket and cookie are named through it,
+    // /proc/<this process>/fd/<folder_>/..., short and without blanks whatever the temporary
+    // folder's path (a socket's name has 108 bytes at most, and the server's address and module
+    // arguments are cut at blanks). -1 until Start.
+    int folder_ = -1;
     QProcess server_;
     QProcessEnvironment client_;
 };

@@ -199,7 +199,8 @@ TEST(MusicModuleOnTheRealLayer, TheNameAllClosesNoOtherDevice) {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                             "sine=frequency=440:duration=60", "-ar", "8000", song});
-    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) GTEST_SKIP() << "ffmpeg wrote no tone";
+    // A bound no load comes near: a skip for a slow tool would hide the test.
+    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0) GTEST_SKIP() << "ffmpeg wrote no tone";
     const QString cue = cdtest::WriteCueImage(dir.path(), QStringLiteral("disc"), cdtest::Seconds({20, 15}));
     ASSERT_FALSE(cue.isEmpty());
     mci::SetBackend(nullptr); // the Qt Multimedia player

@@ -406,7 +406,8 @@ TEST(PlayPanelDrawn, LongTextsAreCutWithAnEllipsisUnderAWindowManager) {
                       QStringLiteral("sine=frequency=440:duration=%1").arg(f.seconds), "-metadata",
                       "title=" + f.title, "-metadata", "artist=" + f.artist, "-metadata", "album=" + f.album,
                       music + QLatin1Char('/') + QLatin1String(f.file)});
-        if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0)
+        // A bound no load comes near: a skip for a slow tool would hide the test.
+        if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
             GTEST_SKIP() << "ffmpeg could not write the files";
     }
     QProcessEnvironment env = session.Environment();

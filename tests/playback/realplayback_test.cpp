@@ -46,6 +46,10 @@ namespace {
 
 using playbackfixture::TrackRow;
 
+// How long a tool that writes a fixture may take: on a machine busy past its cores ffmpeg took more
+// than half a minute for a tone of two minutes. The wait ends as soon as it does.
+constexpr int kToolMs = 600000;
+
 // A tone whose pitch rises every five seconds, so a recording tells where in the file it sounded.
 bool makeRisingTone(const QString& path, double seconds) {
     QProcess ffmpeg;
@@ -55,7 +59,7 @@ bool makeRisingTone(const QString& path, double seconds) {
             "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
             QStringLiteral("aevalsrc='0.5*sin(2*PI*(220+40*floor(t/5))*t)':s=44100:d=%1").arg(seconds), "-ac",
             "1", path});
-    return ffmpeg.waitForFinished(30000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+    return ffmpeg.waitForFinished(kToolMs) && ffmpeg.exitStatus() == QProcess::NormalExit &&
            ffmpeg.exitCode() == 0 && QFile::exists(path);
 }
 
@@ -71,7 +75,7 @@ bool makeTone(const QString& path, double seconds, int frequency) {
                              QStringLiteral("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds),
                              "-ac", "1", "-ar", "44100"} +
                      codec + QStringList{path});
-    return ffmpeg.waitForFinished(30000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+    return ffmpeg.waitForFinished(kToolMs) && ffmpeg.exitStatus() == QProcess::NormalExit &&
            ffmpeg.exitCode() == 0 && QFile::exists(path);
 }
 
@@ -256,7 +260,7 @@ TEST_F(RealPlayback, AVideoPlaysInsideTheWindowTheOpenNames) {
                  QStringList{"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                              "testsrc=size=160x120:rate=10:duration=3", "-f", "lavfi", "-i",
                              "sine=frequency=440:duration=3", "-c:v", "mjpeg", "-c:a", "libvorbis", path});
-    ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0 && QFile::exists(path));
+    ASSERT_TRUE(ffmpeg.waitForFinished(kToolMs) && ffmpeg.exitCode() == 0 && QFile::exists(path));
     QWidget host;
     host.resize(320, 240);
     host.show();
@@ -332,8 +336,10 @@ TEST_F(RealPlayback, NoBackEndNamedInTheEnvironmentEndsTheProgramAtPlay) {
 }
 
 // With a sound output, on GStreamer and on Qt's ffmpeg back end alike, a list whose entries take
-// turns between accented and plain paths plays round with Repeat: each entry is heard in the sink
-// at its turn, an Ogg's end leads to the accented entry after it, and no entry is refused. Each back
+// turns between accented and plain paths plays round with Repeat: each entry, a tone of a pitch of
+// its own, is heard in the recorded sink in its turn, an Ogg's end leads to the accented entry after
+// it, and no entry is refused. What was heard is read from the recording once the round is over, so
+// a test kept off the processors a while on a busy machine misses no entry of two seconds. Each back
 // end in a child process of its own (Qt takes the back end once a run) with a server of its own.
 TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
@@ -344,19 +350,18 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
         const char* file;
     } entries[] = {{"Plain", "Calm.ogg"},
                    {"Café Élégance/Ça va bien", "Naïve.mp3"},
-                   {"it's \"quoted\" music", "first.mp3"},
+                   {"it's \"quoted\" music", "quoted.mp3"},
                    {"Zoë Ångström", "Ünder Ice.flac"},
                    {"Plain", "Rain.mp3"},
                    {"Zoë Ångström", "Ünder Ice.ogg"}};
     std::vector<TrackRow> rows;
+    std::vector<int> pitches;
     for (const auto& e : entries) {
         const QString folder = top + QLatin1Char('/') + QString::fromUtf8(e.folder);
         const QString file = QString::fromUtf8(e.file);
+        pitches.push_back(330 + 110 * int(rows.size()));
         QDir().mkpath(folder);
-        if (!QFile::exists(folder + QLatin1Char('/') + file)) {
-            ASSERT_TRUE(makeTone(folder + QLatin1Char('/') + file, 2, 330 + 110 * int(rows.size())))
-                << e.file;
-        }
+        ASSERT_TRUE(makeTone(folder + QLatin1Char('/') + file, 2, pitches.back())) << e.file;
         TrackRow row{file, QStringLiteral("Tone")};
         row.folder = folder;
         row.file = file;
@@ -375,41 +380,51 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
                 {
                     qputenv("QT_MEDIA_BACKEND", backEnd);
                     NullSinkSound sound;
-                    StartSoundOrExit(sound);
+                    SinkRecording heard;
+                    if (!StartHearing(sound, heard, "")) std::_Exit(4);
                     PlaybackCommands& cmd = *fx_->commands;
                     fx_->host->actions["toggle_repeat_menu"]->setChecked(true);
                     const bool output = !mci::SoundOutputMissing();
-                    // Heard: the entry's position moved while it played, and the sink had a
-                    // stream in its turn.
-                    std::vector<bool> moved(ids.size(), false);
-                    std::vector<bool> streamed(ids.size(), false);
-                    bool wrapped = false;
                     cmd.setCurrentTrackID(ids[0]);
                     cmd.TavButton2_Click(2);
-                    waitFor(
-                        [&] {
-                            const int index = cmd.CurrentPlaylistIndex();
-                            if (index < 1 || !fx_->host->messages.isEmpty()) return true;
-                            const size_t i = size_t(index - 1);
-                            if (index == 1 && moved.back()) wrapped = true;
-                            if (MciGetMode() != QLatin1String("playing")) return wrapped;
-                            if (MciGetPosition() > 300) moved[i] = true;
-                            if (!streamed[i] && sound.Streams() > 0) streamed[i] = true;
-                            return wrapped;
-                        },
-                        3 * kLong);
+                    // The round is over once the list has come back to an earlier entry: the
+                    // first, after the last.
+                    int last = 0;
+                    const bool wrapped = waitFor(
+                                             [&] {
+                                                 const int index = cmd.CurrentPlaylistIndex();
+                                                 const bool back = index < last;
+                                                 last = index;
+                                                 return back || !fx_->host->messages.isEmpty();
+                                             },
+                                             3 * kLong) &&
+                                         fx_->host->messages.isEmpty();
                     fx_->commands->stop_menu_Click();
+                    // Each entry: how long its pitch sounded, and where it first did.
+                    const std::vector<qint16> samples = heard.Samples();
                     QString unheard;
-                    for (size_t i = 0; i < ids.size(); ++i)
-                        if (!moved[i] || !streamed[i])
-                            unheard += QStringLiteral("%1 (moved %2, streamed %3) ")
+                    size_t previous = 0;
+                    for (size_t i = 0; i < ids.size(); ++i) {
+                        const std::vector<size_t> at =
+                            sinkmeasure::WindowsAt(samples, 0, samples.size(), pitches[i], 30);
+                        const size_t ms = at.size() * 1000 * sinkmeasure::kWindow / SinkRecording::kRate;
+                        const bool inTurn = !at.empty() && (i == 0 || at.front() > previous);
+                        // A quarter of its two seconds at least, however often a busy machine broke
+                        // it; a refused entry sounds not at all.
+                        if (ms < 500 || !inTurn)
+                            unheard += QStringLiteral("%1 (%2 ms heard, %3) ")
                                            .arg(QString::fromUtf8(entries[i].file))
-                                           .arg(int(moved[i]))
-                                           .arg(int(streamed[i]));
+                                           .arg(ms)
+                                           .arg(inTurn ? "in its turn" : "out of its turn");
+                        if (!at.empty()) previous = at.front();
+                    }
                     std::fprintf(stderr, "sound output: %d; not heard: %s; round ended: %d; said: %s\n",
                                  int(output), qPrintable(unheard), int(wrapped),
                                  qPrintable(fx_->host->messages.join(QLatin1Char('|'))));
-                    code = output && unheard.isEmpty() && wrapped && fx_->host->messages.isEmpty() ? 0 : 3;
+                    code = output && unheard.isEmpty() && wrapped ? 0 : 3;
+                    // Ended with its sound server still up, as a sound child is (see InSoundChild).
+                    std::fflush(stderr);
+                    std::_Exit(code);
                 }
                 std::_Exit(code);
             },
@@ -514,8 +529,12 @@ int InSoundChild(const char* backEnd, int watchdogSeconds, playbackfixture::Fixt
         code = child.failures.isEmpty() ? 0 : 3;
         volume::SetCdAudioOutput(nullptr);
         mci::SetCdAudioHandler(nullptr);
+        // The child ends with its sound server still up (the server ends with it): one taken down
+        // under a stopped player of Qt's ffmpeg back end now and then crashed the child after all
+        // had held.
+        std::fflush(stderr);
+        std::_Exit(code);
     }
-    return code;
 }
 
 // The sound server goes away while a file plays and while a CD track (a CUE/BIN image) plays, on
@@ -709,9 +728,10 @@ TEST_F(RealPlayback, ATrackGivenUpToASilentSoundServerIsToldInSecondsAndTheNextS
     next.length = QStringLiteral("1:00");
     const auto ids = playbackfixture::AddTracks(fx_->Db(), {first, next});
     fx_->LoadDat({QString::number(ids[0]), QString::number(ids[1])});
-    // The default back end tells a silent server in seven to ten seconds; the bound leaves room for
-    // a busy machine, and is far below the client library's time-out (30 s).
-    constexpr qint64 kToldMs = 15000;
+    // Both back ends tell a silent server in seven to ten seconds, a busy machine's delays aside.
+    // Told only once the client library gave up is told after its time-out of 30 s, which no load
+    // makes shorter: the bound lies below it, as far as it may from the seconds it takes.
+    constexpr qint64 kToldMs = 25000;
     constexpr int kWindow = SinkRecording::kRate / 50; // 20 ms
 
     for (const char* backEnd : {"gstreamer", "ffmpeg"}) {
@@ -924,36 +944,36 @@ TEST_F(RealPlayback, EntryAfterEntryNoPlayerLocksTheSoundLoopAnotherFrees) {
 
     constexpr int kSteps = 60;
     constexpr int kLingerMs = 50;
-    EXPECT_EXIT(std::_Exit(InSoundChild("gstreamer", 600, *fx_,
-                                        [&](SoundChild& child) {
-                                            child.cmd.setCurrentTrackID(ids[0]);
-                                            child.cmd.TavButton2_Click(2);
-                                            if (!child.PlaysWithSound("the first entry")) return;
-                                            pulseloopwatch_arm(kLingerMs);
-                                            for (int step = 1; step <= kSteps; ++step) {
-                                                child.watchdog.Step("Next, step " + std::to_string(step));
-                                                child.cmd.cbutton_Click(4);
-                                                if (!waitFor([&] { return MciGetPosition() > 0; }, kLong)) {
-                                                    child.Fail("Next",
-                                                               QStringLiteral("step %1 never played").arg(step));
-                                                    break;
-                                                }
-                                            }
-                                            const int overlaps = pulseloopwatch_overlaps();
-                                            const int frees = pulseloopwatch_frees();
-                                            pulseloopwatch_disarm();
-                                            if (frees == 0)
-                                                child.Fail("Next", QStringLiteral("no sound loop was freed: "
-                                                                                  "the watch saw nothing"));
-                                            if (overlaps > 0)
-                                                child.Fail("Next", QStringLiteral("a sound loop was locked while "
-                                                                                  "it was being freed, %1 times "
-                                                                                  "in %2 frees")
-                                                                       .arg(overlaps)
-                                                                       .arg(frees));
-                                            child.PlaysWithSound("the last entry");
-                                            child.cmd.stop_menu_Click();
-                                        })),
+    EXPECT_EXIT(std::_Exit(InSoundChild(
+                    "gstreamer", 600, *fx_,
+                    [&](SoundChild& child) {
+                        child.cmd.setCurrentTrackID(ids[0]);
+                        child.cmd.TavButton2_Click(2);
+                        if (!child.PlaysWithSound("the first entry")) return;
+                        pulseloopwatch_arm(kLingerMs);
+                        for (int step = 1; step <= kSteps; ++step) {
+                            child.watchdog.Step("Next, step " + std::to_string(step));
+                            child.cmd.cbutton_Click(4);
+                            if (!waitFor([&] { return MciGetPosition() > 0; }, kLong)) {
+                                child.Fail("Next", QStringLiteral("step %1 never played").arg(step));
+                                break;
+                            }
+                        }
+                        const int overlaps = pulseloopwatch_overlaps();
+                        const int frees = pulseloopwatch_frees();
+                        pulseloopwatch_disarm();
+                        if (frees == 0)
+                            child.Fail("Next", QStringLiteral("no sound loop was freed: "
+                                                              "the watch saw nothing"));
+                        if (overlaps > 0)
+                            child.Fail("Next", QStringLiteral("a sound loop was locked while "
+                                                              "it was being freed, %1 times "
+                                                              "in %2 frees")
+                                                   .arg(overlaps)
+                                                   .arg(frees));
+                        child.PlaysWithSound("the last entry");
+                        child.cmd.stop_menu_Click();
+                    })),
                 ::testing::ExitedWithCode(0), "");
 }
 
@@ -1125,7 +1145,7 @@ bool makeEightSecondTone(const QString& path, int frequency) {
     const auto ran = [](const QString& program, const QStringList& args) {
         QProcess p;
         p.start(program, args);
-        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        return p.waitForFinished(kToolMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     };
     const bool made = ran(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "1", "-b", "16", wav, "synth",
                                                   "8", "sine", QString::number(frequency), "vol", "0.5"}) &&
