@@ -1128,3 +1128,121 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
         EXPECT_EQ(mounts.exitCode(), 0) << mounts.readAllStandardError().toStdString();
     }
 }
+
+// Tracks whose files lie on a share (a mount in a namespace of the test's own) whose server does
+// not answer, beside a local track ("Near", two seconds of sound) and a local track whose file is
+// gone: the toolbar's Play on the share's track says it does not answer; with Repeat the list moves
+// on past it at each end of the local track; Update Tracks' Check and Edit › Update File Path
+// never take it for missed; Copy File(s) To Folder copies the local file and names the share's as
+// not answering. In each the window's loop turns in every slice, and SIGTERM then ends the program.
+// Skipped where no such namespace or mount can be made.
+TEST(Process, TracksOnAShareThatDoesNotAnswerNeverHoldTheWindow) {
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+    RenameWorld w(QStringLiteral("silent share tracks"));
+    ASSERT_TRUE(QDir().mkpath(w.files));
+    const QString share = QFileInfo(w.dir.path()).canonicalFilePath() + QStringLiteral("/share");
+    const QString dest = w.dir.path() + QStringLiteral("/stick");
+    ASSERT_TRUE(QDir().mkpath(share) && QDir().mkpath(dest));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                            "sine=frequency=440:duration=2", "-ac", "1", "-b:a", "64k",
+                                            w.files + QStringLiteral("/near.mp3")});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        GTEST_SKIP() << "ffmpeg could not write an MP3";
+    const QString far = share + QStringLiteral("/far.mp3");
+    {
+        auto db = w.open();
+        const struct {
+            const char *title, *file;
+            QString folder;
+        } tracks[] = {
+            {"Near", "near.mp3", w.files}, {"Gone", "gone.mp3", w.files}, {"Far", "far.mp3", share}};
+        for (const auto& t : tracks)
+            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [FilePath], [FileName], [Format]) "
+                                       "VALUES ('%1', '%2', '%3', 'MP3')")
+                            .arg(QLatin1String(t.title), t.folder, QLatin1String(t.file)));
+        db->Close();
+    }
+    const QString farSilent = QStringLiteral("The file \"%1\" does not answer.").arg(far);
+    const struct {
+        const char* step;
+        std::function<void(const QStringList&)> check; // what the window told, a line each
+    } cases[] = {
+        {"play",
+         [&](const QStringList& told) {
+             EXPECT_TRUE(told.contains(
+                 QStringLiteral("box File does not answer: File |%1|does not answer.").arg(far)));
+         }},
+        {"end",
+         [&](const QStringList& told) {
+             // Played again at least once after an end, the share's entry passed over without a box.
+             const QStringList plays = told.filter(QRegularExpression(QStringLiteral("^plays [1-9]")));
+             EXPECT_EQ(plays.size(), 1);
+             EXPECT_TRUE(told.filter(far).isEmpty());
+         }},
+        {"check",
+         [&](const QStringList& told) {
+             EXPECT_TRUE(told.contains(QStringLiteral("box Check Database: ") + farSilent +
+                                       QStringLiteral(" Its track is not marked Missed.")));
+             EXPECT_TRUE(told.contains(QStringLiteral("rows: gone.mp3=Missed")));
+         }},
+        {"path",
+         [&](const QStringList& told) {
+             EXPECT_TRUE(told.contains(QStringLiteral("box Update Tracks: ") + farSilent +
+                                       QStringLiteral(" Its track is not marked Missed.")));
+             EXPECT_EQ(told.filter(QStringLiteral("rows: ")),
+                       QStringList(QStringLiteral("rows: near.mp3=OK gone.mp3=Missed far.mp3=No answer")));
+         }},
+        {"copyfrom",
+         [&](const QStringList& told) {
+             EXPECT_TRUE(
+                 told.contains(QStringLiteral("box Copy File(s): 1 file copied to %1/. 2 not copied: the "
+                                              "file is missing or was kept.||%2 It was not copied.")
+                                   .arg(dest, farSilent)));
+             EXPECT_EQ(FileBytes(dest + QStringLiteral("/near.mp3")),
+                       FileBytes(w.files + QStringLiteral("/near.mp3")));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        QProcess mounts;
+        start(mounts, QStringLiteral(CANTORRA_SILENTMOUNT_EXE), w.env(QStringLiteral("share")),
+              {share, QStringLiteral("fileserver:/music"), QStringLiteral("--"),
+               QStringLiteral(CANTORRA_SHARETRACKS_PROBE_EXE), QLatin1String(c.step), dest});
+        qint64 probe = 0;
+        const auto cleanUp = qScopeGuard([&] {
+            if (mounts.state() == QProcess::NotRunning) return;
+            if (probe > 0) ::kill(pid_t(probe), SIGKILL);
+            mounts.kill();
+            mounts.waitForFinished(30000);
+        });
+        QStringList lines;
+        const auto readLines = [&] {
+            while (mounts.canReadLine())
+                lines << QString::fromLocal8Bit(mounts.readLine()).trimmed();
+            return lines.contains(QStringLiteral("waiting"));
+        };
+        // A step takes a slice or two of five seconds; a window stuck for 30 s ends the probe.
+        const bool settled =
+            QTest::qWaitFor([&] { return readLines() || mounts.state() == QProcess::NotRunning; }, 180000);
+        readLines();
+        const std::string told = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                                  QString::fromLocal8Bit(mounts.readAllStandardError()))
+                                     .toStdString();
+        if (mounts.state() == QProcess::NotRunning && mounts.exitCode() == 77) GTEST_SKIP() << told;
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("pid "))) probe = line.mid(4).toLongLong();
+        if (!settled || !lines.contains(QStringLiteral("waiting"))) {
+            ADD_FAILURE() << "the step never ended:\n" << told;
+            continue;
+        }
+        EXPECT_TRUE(lines.filter(QStringLiteral("still ")).isEmpty()) << told;
+        {
+            SCOPED_TRACE(told);
+            c.check(lines);
+        }
+        ::kill(pid_t(probe), SIGTERM);
+        ASSERT_TRUE(mounts.waitForFinished(30000)) << "SIGTERM did not end the program";
+        EXPECT_EQ(mounts.exitCode(), 0) << mounts.readAllStandardError().toStdString();
+    }
+}

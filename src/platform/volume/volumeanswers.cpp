@@ -16,7 +16,7 @@ namespace volume {
 namespace {
 
 // What is asked of a mount point: a volume's state, or whether a path on it is a folder.
-enum class Kind { Volume, Folder };
+enum class Kind { Volume, Folder, Path };
 
 struct Ask {
     QString question; // the root or path asked
@@ -24,6 +24,7 @@ struct Ask {
     bool givenUp = false; // a caller stopped waiting for it
     VolumeState state;
     bool folder = false;
+    PathState path;
 };
 
 // One lock for the asks under way and their answers: held only to read or write them.
@@ -48,6 +49,7 @@ void askOnThread(const std::shared_ptr<Ask>& ask, std::function<void(Ask&)> job)
         std::lock_guard<std::mutex> hold(lock());
         ask->state = answer.state;
         ask->folder = answer.folder;
+        ask->path = answer.path;
         ask->done = true;
         answered().notify_all();
     }).detach();
@@ -123,6 +125,21 @@ std::optional<bool> AskIsFolder(const QString& path, int waitMs) {
                [](const QString& folder, Ask& answer) { answer.folder = QFileInfo(folder).isDir(); });
     if (!asked.front()) return std::nullopt;
     return asked.front()->folder;
+}
+
+std::optional<PathState> AskPath(const QString& path, int waitMs) {
+    const QString clean = QDir::cleanPath(path);
+    const std::vector<std::shared_ptr<Ask>> asked =
+        askAll(Kind::Path, {MountPointOf(clean, ReadMountTable())}, {clean}, waitMs,
+               [](const QString& at, Ask& answer) {
+                   const QFileInfo info(at);
+                   answer.path.Exists = info.exists();
+                   answer.path.IsFolder = info.isDir();
+                   answer.path.IsFile = info.isFile();
+                   answer.path.Target = info.canonicalFilePath();
+               });
+    if (!asked.front()) return std::nullopt;
+    return asked.front()->path;
 }
 
 } // namespace volume

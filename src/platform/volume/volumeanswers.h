@@ -38,4 +38,16 @@ QString MountPointOf(const QString& path, const QVector<MountEntry>& table);
 // under way a mount point, as above); empty when the mount has not answered within `waitMs`.
 std::optional<bool> AskIsFolder(const QString& path, int waitMs = kVolumeWaitMs);
 
+// What is at a path: there or not, a folder or a file, and where its links lead.
+struct PathState {
+    bool Exists = false;
+    bool IsFolder = false;
+    bool IsFile = false;
+    QString Target; // the path with its links read; "" when it is not there
+};
+
+// The state of the absolute `path`, asked as AskIsFolder asks; empty ("does not answer") when the
+// mount that answers for it has not answered within `waitMs`.
+std::optional<PathState> AskPath(const QString& path, int waitMs = kVolumeWaitMs);
+
 } // namespace volume
