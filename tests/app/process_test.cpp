@@ -1073,7 +1073,7 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
         QProcess mounts;
-        start(mounts, QStringLiteral(CANTORRA_SILENTMOUNT_EXE), env,
+        start(mounts, QStringLiteral(CANTORRA_SHAREMOUNT_EXE), env,
               {share, QStringLiteral("fileserver:/music"), disk, QStringLiteral("/dev/cantorra-silent"),
                QStringLiteral("--"), QStringLiteral(CANTORRA_SILENTMOUNT_PROBE_EXE), QLatin1String(c.step),
                c.click});

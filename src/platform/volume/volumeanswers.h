@@ -1,10 +1,12 @@
-// What a mounted volume answers (ready, sizes, label), asked on a thread so that a volume whose
-// server stopped answering never holds the caller. Each root has at most one ask under way: an
-// ask not answered within the caller's wait is given up, and while it stays unanswered later
-// asks of that root are answered "no answer" at once, without a thread or a wait of their own;
-// once it ends, the next ask asks afresh. Whether a path is a folder is asked the same way, keyed
-// by the mount point the path lies on. A thread left on a silent mount ends with the mount's
-// answer or with the process.
+// The one way the window asks a file system that may not answer: what a mounted volume answers
+// (ready, sizes, label), what a path is (there, a folder, a file, where its links lead) and what
+// a folder holds, each asked on a thread so that a share whose server stopped answering never
+// holds the caller. Every ask is keyed by the mount point that answers it: a path's by the mount
+// it lies on once its links are read, each link in the chain read on a thread of the mount that
+// holds it. An ask not answered within the caller's wait is given up, and while it stays
+// unanswered later asks of that mount are answered "no answer" at once, without a thread or a
+// wait of their own; other mounts answer as before, and once it ends, the next ask asks afresh.
+// A thread left on a silent mount ends with the mount's answer or with the process.
 #pragma once
 
 #include "mounttable.h"
@@ -34,20 +36,34 @@ std::vector<std::optional<VolumeState>> AskVolumes(const QStringList& roots, int
 // "" when none does.
 QString MountPointOf(const QString& path, const QVector<MountEntry>& table);
 
-// Whether the absolute `path` is a folder, asked on a thread keyed by its mount point (one ask
-// under way a mount point, as above); empty when the mount has not answered within `waitMs`.
-std::optional<bool> AskIsFolder(const QString& path, int waitMs = kVolumeWaitMs);
-
-// What is at a path: there or not, a folder or a file, and where its links lead.
 struct PathState {
-    bool Exists = false;
+    bool Exists = false; // after its links are followed
     bool IsFolder = false;
-    bool IsFile = false;
-    QString Target; // the path with its links read; "" when it is not there
+    bool IsFile = false; // a regular file
+    QString Target;      // the path with its links read, when it exists
 };
 
-// The state of the absolute `path`, asked as AskIsFolder asks; empty ("does not answer") when the
-// mount that answers for it has not answered within `waitMs`.
+// What the absolute `path` is, asked on a thread keyed by the mount point that answers for it
+// once its links are read; empty ("does not answer") when that mount, or one its links pass
+// through, has not answered within `waitMs` in all. A relative path is taken from the current
+// folder.
 std::optional<PathState> AskPath(const QString& path, int waitMs = kVolumeWaitMs);
+
+// Whether `path` is a folder, asked as AskPath asks; empty when it does not answer.
+std::optional<bool> AskIsFolder(const QString& path, int waitMs = kVolumeWaitMs);
+
+struct FolderEntry {
+    QString Name;
+    bool IsLink = false;   // a link, told by where it leads when it answers
+    bool Answered = true;  // false for a link whose mount has not answered
+    bool IsFolder = false; // after a link is followed; a mount point in the folder is one
+    bool IsFile = false;   // a regular file, after a link is followed
+};
+
+// The entries of the folder `path` ("." and ".." left out) in the order the file system lists
+// them, asked as AskPath asks; empty when it does not answer, and no entry when it is no folder.
+// Each link among them is asked of the mount it leads to with a wait of its own; a mount point
+// among them is not asked at all.
+std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs = kVolumeWaitMs);
 
 } // namespace volume

@@ -1,0 +1,150 @@
+// The one bounded ask of a path, against a share of the test's own (sharemount) that answers and
+// then falls silent: links on the local disk into the share, a file on it, a chain of links, and a
+// folder listing them. The checks run in a child of the test's program, inside the share's mount
+// namespace; the test waits for it with a generous bound, so an ask that held its caller fails
+// (the share's end frees it) in place of hanging.
+#include "volumeanswers.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+using volume::AskFolder;
+using volume::AskIsFolder;
+using volume::AskPath;
+using volume::PathState;
+
+namespace {
+
+// A wait no busy machine outlasts for a mount that answers.
+constexpr int kAnswers = 60000;
+
+const char* const kInside = "CANTORRA_PATHASK_AT"; // the scratch folder, set in the child
+
+// The threads of this process left waiting on a FUSE server's answer; -1 where the kernel does
+// not say where threads wait.
+int threadsWaitingOnFuse() {
+    int waiting = 0;
+    bool named = false;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile wchan(QStringLiteral("/proc/self/task/%1/wchan").arg(task));
+        if (!wchan.open(QIODevice::ReadOnly)) continue;
+        const QByteArray place = wchan.readAll().trimmed();
+        named = named || (!place.isEmpty() && place != "0");
+        waiting += place == "request_wait_answer";
+    }
+    return named ? waiting : -1;
+}
+
+bool write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+std::string text(const std::optional<PathState>& s) {
+    if (!s) return "does not answer";
+    return (s->Exists ? std::string("there ") : std::string("not there ")) + (s->IsFolder ? "folder " : "") +
+           (s->IsFile ? "file " : "") + s->Target.toStdString();
+}
+
+} // namespace
+
+// In the child: `at` holds "share" (the served copy of "served") and "disk", a local folder;
+// "nas", "song", "chain" and "local" are links on the local disk.
+TEST(PathAsk, ALinkIntoASilentShareSpoilsNoOtherAnswer) {
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        // The parent: lays out the folders and runs this test again inside the share's namespace.
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString root = QDir(dir.path()).canonicalPath();
+        const QDir d(root);
+        ASSERT_TRUE(d.mkpath(QStringLiteral("served/music/album")) && d.mkpath(QStringLiteral("share")) &&
+                    d.mkpath(QStringLiteral("disk/sub")));
+        ASSERT_TRUE(write(root + QStringLiteral("/served/music/song.mp3"), "ID3"));
+        ASSERT_TRUE(QFile::link(QStringLiteral("music"), root + QStringLiteral("/served/inshare")));
+        ASSERT_TRUE(QFile::link(root + QStringLiteral("/share/music"), root + QStringLiteral("/nas")));
+        ASSERT_TRUE(
+            QFile::link(root + QStringLiteral("/share/music/song.mp3"), root + QStringLiteral("/song")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("nas/../music/album"), root + QStringLiteral("/chain")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("disk"), root + QStringLiteral("/local")));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kInside), root);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral(CANTORRA_SHAREMOUNT_EXE),
+                    {root + QStringLiteral("/share"), root + QStringLiteral("/served"), QStringLiteral("--"),
+                     QCoreApplication::applicationFilePath(),
+                     QStringLiteral("--gtest_filter=PathAsk.ALinkIntoASilentShareSpoilsNoOtherAnswer")});
+        ASSERT_TRUE(child.waitForStarted());
+        const bool ended = child.waitForFinished(180000);
+        if (!ended) child.kill(); // the share's end frees an ask that held its caller
+        child.waitForFinished(30000);
+        const std::string told = child.readAll().toStdString();
+        ASSERT_TRUE(ended) << "an ask held its caller:\n" << told;
+        if (child.exitCode() == 77) GTEST_SKIP() << told;
+        EXPECT_EQ(child.exitCode(), 0) << told;
+        return;
+    }
+
+    // The share answers: links read through it, a link of the share's own, a chain of links with
+    // ".." after a link, and what is not there.
+    const struct {
+        const char* path;
+        const char* expected;
+    } answering[] = {
+        {"/nas", "there folder %1/share/music"},
+        {"/song", "there file %1/share/music/song.mp3"},
+        {"/share/inshare/song.mp3", "there file %1/share/music/song.mp3"},
+        {"/chain", "there folder %1/share/music/album"},
+        {"/local/sub/..", "there folder %1/disk"},
+        {"/nas/nothing", "not there "},
+        {"/song/under", "not there "},
+    };
+    for (const auto& c : answering)
+        EXPECT_EQ(text(AskPath(at + QLatin1String(c.path), kAnswers)),
+                  QString::fromLatin1(c.expected).replace(QStringLiteral("%1"), at).toStdString())
+            << c.path;
+
+    // Silent from now on: the server reads each request and waits.
+    ASSERT_EQ(::kill(::getppid(), SIGUSR1), 0);
+    // A typed folder whose link leads into the share does not answer; every other mount answers
+    // as before, a folder on the local disk beside the link included.
+    EXPECT_EQ(AskIsFolder(at + QStringLiteral("/nas"), 500), std::nullopt);
+    EXPECT_EQ(AskIsFolder(at + QStringLiteral("/disk"), kAnswers), std::optional<bool>(true));
+    EXPECT_EQ(AskIsFolder(at + QStringLiteral("/local/sub"), kAnswers), std::optional<bool>(true));
+    EXPECT_EQ(AskIsFolder(QStringLiteral("/"), kAnswers), std::optional<bool>(true));
+    EXPECT_EQ(AskIsFolder(at + QStringLiteral("/disk/missing"), kAnswers), std::optional<bool>(false));
+    // Later asks of the silent share, by any route, are told at once: no second thread waits.
+    for (const char* path : {"/nas", "/song", "/chain", "/share/music", "/share"})
+        EXPECT_EQ(AskPath(at + QLatin1String(path), kAnswers), std::nullopt) << path;
+    const int waiting = threadsWaitingOnFuse();
+    if (waiting >= 0) {
+        EXPECT_EQ(waiting, 1);
+    }
+
+    // The folder holding the links lists at once: the links into the share do not answer, the
+    // mount point is a folder unasked, the local link is a folder.
+    const std::optional<QVector<volume::FolderEntry>> entries = AskFolder(at, kAnswers);
+    ASSERT_TRUE(entries.has_value());
+    QStringList told;
+    for (const volume::FolderEntry& e : *entries)
+        told << e.Name + (e.IsLink ? QStringLiteral(" link") : QString()) +
+                    (!e.Answered  ? QStringLiteral(" does not answer")
+                     : e.IsFolder ? QStringLiteral(" folder")
+                     : e.IsFile   ? QStringLiteral(" file")
+                                  : QStringLiteral(" other"));
+    told.sort();
+    EXPECT_EQ(told.join(QStringLiteral(", ")).toStdString(),
+              "chain link does not answer, disk folder, local link folder, nas link does not answer, "
+              "served folder, share folder, song link does not answer");
+}
