@@ -1,20 +1,21 @@
-// The real program with tracks whose files lie on a share that stopped answering (run under a
-// mount harness of the test's). Its first argument names what the user does, once the window
-// lists the catalogue's tracks:
-//   play     the share's track (titled "Far") selected in the list, then the toolbar's Play;
+// The real program with tracks whose files lie on a share of the test's (run under sharemount
+// with --quiet-file, the third argument naming that file: the probe makes it, and the share falls
+// silent). Its first argument names what the user does, once the window lists the tracks:
+//   play     the share's track ("Far") selected in the list and the toolbar's Play clicked, then
+//            Stop; the share falls silent, and Play is clicked again;
 //   end      Repeat on, the share's track added to the play list, then the local track ("Near",
-//            two seconds long) played: at each of its ends the list moves on by itself;
-//   check    Update Tracks' Check;
-//   path     every track ticked, then Edit › Update File Path;
-//   copyfrom every track ticked, then Edit › Copy File(s) To Folder into the folder the second
-//            argument names (typed into the folder dialog's box);
+//            two seconds long) played; the share falls silent: at each of Near's ends the list
+//            moves on by itself;
+//   check    Update Tracks' Check, then the share falls silent and Check again;
+//   path     the share falls silent; every track ticked, then Edit › Update File Path;
+//   copyfrom the share falls silent; every track ticked, then Edit › Copy File(s) To Folder into
+//            the folder the second argument names (typed into the folder dialog's box);
 //   copyinto-cancel, copyinto-escape, copyinto-term: the same into a folder of the share, which
-//            falls silent once a file is under way ("copying" is printed; the test then makes
-//            the share silent and the file the third argument names); a second later the
+//            falls silent once a file is under way ("copying" is printed); a second later the
 //            progress window's Cancel is clicked, Escape pressed on it, or SIGTERM sent.
 // It prints "pid N" first; then, as they come, "box <title>: <text>" for each message box (taken
 // with OK, line ends as "|"); "ended" once a copy into the share ended, or "the progress window
-// stays" 20 s after it was told to end; then "plays N" (the times the local track began again, for "end"),
+// stays" 20 s after it was told to end; "plays N" (the times Near began again, for "end"),
 // "rows: <file>=<status> ..." (Update Tracks' rows), "still <slices>" for a slice of the window's
 // loop without a turn (LoopTurns), and "waiting" at the end; then it runs until it is ended. A
 // loop stuck for good ends it with 6.
@@ -39,7 +40,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -84,14 +85,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    const QString go = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString quiet = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     say(QStringLiteral("pid %1").arg(::getpid()));
     AppMessage::SetHandler([](const MessageRequest& request) {
         say(QStringLiteral("box %1: %2").arg(request.title, oneLine(request.text)));
         return int(vb::vbOK);
     });
-    return CantorraMain(app, [what, folder, go](Form1& form) {
-        QTimer::singleShot(0, &form, [&form, what, folder, go] {
+    return CantorraMain(app, [what, folder, quiet](Form1& form) {
+        QTimer::singleShot(0, &form, [&form, what, folder, quiet] {
             // Left to the process's end, which ends its thread.
             LoopTurns& turns = *new LoopTurns;
             TrackListPane& list = *form.findChild<TrackListPane*>();
@@ -105,6 +106,11 @@ int main(int argc, char** argv) {
             };
             const auto play = [bar] {
                 QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->ButtonRect(19).center());
+            };
+            // The share falls silent once the file `quiet` exists (sharemount --quiet-file).
+            const auto silence = [quiet] {
+                QFile made(quiet);
+                if (!made.open(QIODevice::WriteOnly)) say(QStringLiteral("cannot make ") + quiet);
             };
             turns.Begin(what.toStdString());
             // The local track began again: its place in the status bar went back.
@@ -130,43 +136,56 @@ int main(int argc, char** argv) {
                 action("addtoplaylist_menu");
                 grid.setSelectedRow(rowTitled(grid, QStringLiteral("Near")));
                 play();
+                silence();
                 QTest::qWait(2 * LoopTurns::kSliceMs);
                 say(QStringLiteral("plays %1").arg(plays));
             } else if (what == QLatin1String("play")) {
+                // Played while the share answers, stopped, then played once it is silent.
                 grid.setSelectedRow(rowTitled(grid, QStringLiteral("Far")));
                 play();
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->ButtonRect(22).center());
+                silence();
+                play();
             } else if (what == QLatin1String("check")) {
+                // Checked while the share answers, then once it is silent.
                 action("check_update_tracks");
                 QTest::mouseClick(Form6::Instance()->TavButton4, Qt::LeftButton);
                 say(QStringLiteral("rows: ") + updateRows());
+                silence();
+                QTest::mouseClick(Form6::Instance()->TavButton4, Qt::LeftButton);
+                say(QStringLiteral("rows: ") + updateRows());
             } else if (what == QLatin1String("path")) {
+                silence();
                 form.select_all_menu_Click();
                 action("update_path_menu");
                 say(QStringLiteral("rows: ") + updateRows());
             } else if (what == QLatin1String("copyfrom") || what.startsWith(QLatin1String("copyinto"))) {
                 form.select_all_menu_Click();
-                // Into the share: once a file is under way the share falls silent (the test makes it
-                // so, then makes the file `go`); a second later the run is ended as the step says.
+                if (what == QLatin1String("copyfrom")) silence();
+                // Into the share: once a file is under way the share falls silent; a second later
+                // the run is ended as the step says.
                 QTimer user;
                 int state = 0;
                 QElapsedTimer since;
                 QObject::connect(&user, &QTimer::timeout, [&] {
-                    if (!what.startsWith(QLatin1String("copyinto")) || !Form14::IsLoaded()) return;
-                    Form14* progress = Form14::Instance();
-                    if (state == 0 && progress->RozadBar1->Value() > 0) {
+                    if (!what.startsWith(QLatin1String("copyinto"))) return;
+                    Form14* progress = Form14::IsLoaded() ? Form14::Instance() : nullptr;
+                    // The large file is listed last: a bar this far on has every file listed.
+                    if (state == 0 && progress && progress->RozadBar1->Value() >= 80) {
                         say(QStringLiteral("copying"));
-                        state = 1;
-                    } else if (state == 1 && QFileInfo::exists(go)) {
+                        silence();
                         since.start();
                         state = 2;
                     } else if (state == 2 && since.elapsed() > 1000) {
-                        if (what == QLatin1String("copyinto-escape")) QTest::keyClick(progress, Qt::Key_Escape);
-                        if (what == QLatin1String("copyinto-cancel"))
+                        if (!progress) say(QStringLiteral("the copy ended by itself"));
+                        if (progress && what == QLatin1String("copyinto-escape"))
+                            QTest::keyClick(progress, Qt::Key_Escape);
+                        if (progress && what == QLatin1String("copyinto-cancel"))
                             QTest::mouseClick(progress->Command1, Qt::LeftButton);
                         if (what == QLatin1String("copyinto-term")) ::kill(::getpid(), SIGTERM);
                         since.start();
                         state = 3;
-                    } else if (state == 3 && since.elapsed() > 20000) {
+                    } else if (state == 3 && progress && since.elapsed() > 20000) {
                         say(QStringLiteral("the progress window stays"));
                         state = 4;
                     }
