@@ -225,7 +225,7 @@ void Form6::setGRID() {
                    {"filename", "FileName", 130},
                    {"existing_path", "Existing Path", kPathWidth},
                    {"new_path", "New Path", kPathWidth},
-                   {"status", "Status", 60}};
+                   {"status", "Status", 76}};
     for (const auto& c : columns)
         RozadGrid1->AddColumn(QLatin1String(c.key), QLatin1String(c.header), Qt::AlignLeft, -1, c.width);
     RozadGrid1->AddColumn(QStringLiteral("id"), QStringLiteral("ID"), Qt::AlignLeft, -1, 1, false);
