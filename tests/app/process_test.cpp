@@ -1160,7 +1160,9 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
     {
         QFile big(w.files + QStringLiteral("/big.mp3"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        big.write(QByteArray(16 << 20, 'b'));
+        // Large enough that its copy is still under way when the share falls silent.
+        for (int i = 0; i < 64; ++i)
+            big.write(QByteArray(1 << 20, 'b'));
     }
     const QString far = share + QStringLiteral("/far.mp3");
     {
@@ -1253,8 +1255,9 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         SCOPED_TRACE(std::string(c.step) + (c.end == End::Unread ? " (requests unread)" : ""));
         QFile::remove(quiet);
         QFile::remove(playList);
-        for (const QString& name : QDir(dest).entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(dest + QLatin1Char('/') + name);
+        for (const QString& folder : {dest, served})
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                if (name != QLatin1String("far.mp3")) QFile::remove(folder + QLatin1Char('/') + name);
         QStringList args;
         if (c.end == End::Unread) args << QStringLiteral("--unread");
         args << QStringLiteral("--quiet-file") << quiet << share << served << QStringLiteral("--")

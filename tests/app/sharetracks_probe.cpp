@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
                     if (!what.startsWith(QLatin1String("copyinto"))) return;
                     Form14* progress = Form14::IsLoaded() ? Form14::Instance() : nullptr;
                     // The large file is listed last: a bar this far on has every file listed.
-                    if (state == 0 && progress && progress->RozadBar1->Value() >= 80) {
+                    if (state == 0 && progress && progress->RozadBar1->Value() > 75) {
                         say(QStringLiteral("copying"));
                         silence();
                         since.start();
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
                         state = 4;
                     }
                 });
-                user.start(50);
+                user.start(10);
                 // The folder typed into the folder dialog's box and taken with Return, then OK.
                 QTimer chooser;
                 QObject::connect(&chooser, &QTimer::timeout, [folder] {
