@@ -1011,6 +1011,53 @@ TEST(Process, WhatACopyToFolderKilledInsideAFileLeftGoesAtTheNextStart) {
     }
 }
 
+// A probe program run under sharemount, its printed lines read as they come. Whatever happens,
+// nothing is left behind: the probe and the harness are ended with it, the mounts going with
+// their server.
+class MountedProbe {
+public:
+    MountedProbe(const QProcessEnvironment& env, const QStringList& args) {
+        start(mounts, QStringLiteral(CANTORRA_SHAREMOUNT_EXE), env, args);
+    }
+    ~MountedProbe() {
+        if (mounts.state() == QProcess::NotRunning) return;
+        if (probe > 0) ::kill(pid_t(probe), SIGKILL);
+        mounts.kill();
+        mounts.waitForFinished(30000);
+    }
+    // Waits, three minutes at most, until the probe printed one of `last` or the harness ended;
+    // false when neither came. The probe's pid is read from its first line.
+    bool Settle(const QStringList& last) {
+        const auto read = [&] {
+            while (mounts.canReadLine())
+                lines << QString::fromLocal8Bit(mounts.readLine()).trimmed();
+            for (const QString& line : last)
+                if (lines.contains(line)) return true;
+            return false;
+        };
+        const bool settled =
+            QTest::qWaitFor([&] { return read() || mounts.state() == QProcess::NotRunning; }, 180000);
+        read();
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("pid "))) probe = line.mid(4).toLongLong();
+        return settled && probe > 0;
+    }
+    // No namespace or mount could be made here.
+    bool Cannot() const { return mounts.state() == QProcess::NotRunning && mounts.exitCode() == 77; }
+    // What the probe printed and what the harness said on its error output.
+    std::string Told() {
+        stderr_ += QString::fromLocal8Bit(mounts.readAllStandardError());
+        return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + stderr_).toStdString();
+    }
+
+    QProcess mounts;
+    qint64 probe = 0;
+    QStringList lines;
+
+private:
+    QString stderr_;
+};
+
 // Mounts whose server answered the kernel's handshake and then nothing, one named like a network
 // share and one like a disk (which the folder tree shows), in the home folder and in a mount
 // namespace of the test's own: with its four tracks ticked, the program takes Edit › Copy File(s)
@@ -1072,38 +1119,20 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
-        QProcess mounts;
-        start(mounts, QStringLiteral(CANTORRA_SHAREMOUNT_EXE), env,
-              {share, QStringLiteral("fileserver:/music"), disk, QStringLiteral("/dev/cantorra-silent"),
-               QStringLiteral("--"), QStringLiteral(CANTORRA_SILENTMOUNT_PROBE_EXE), QLatin1String(c.step),
-               c.click});
-        qint64 probe = 0;
-        // Whatever happens, nothing is left behind: the mounts go with their server, the probe with it.
-        const auto cleanUp = qScopeGuard([&] {
-            if (mounts.state() == QProcess::NotRunning) return;
-            if (probe > 0) ::kill(pid_t(probe), SIGKILL);
-            mounts.kill();
-            mounts.waitForFinished(30000);
-        });
-        QStringList lines;
-        const auto readLines = [&] {
-            while (mounts.canReadLine())
-                lines << QString::fromLocal8Bit(mounts.readLine()).trimmed();
-            return lines.contains(QStringLiteral("waiting"));
-        };
+        MountedProbe run(env,
+                         {share, QStringLiteral("fileserver:/music"), disk,
+                          QStringLiteral("/dev/cantorra-silent"), QStringLiteral("--"),
+                          QStringLiteral(CANTORRA_SILENTMOUNT_PROBE_EXE), QLatin1String(c.step), c.click});
         // The probe's step takes about a slice of five seconds; a window stuck for 30 s ends it.
-        const bool settled =
-            QTest::qWaitFor([&] { return readLines() || mounts.state() == QProcess::NotRunning; }, 180000);
-        readLines();
-        const std::string told = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-                                  QString::fromLocal8Bit(mounts.readAllStandardError()))
-                                     .toStdString();
-        if (mounts.state() == QProcess::NotRunning && mounts.exitCode() == 77) GTEST_SKIP() << told;
-        for (const QString& line : lines)
-            if (line.startsWith(QStringLiteral("pid "))) probe = line.mid(4).toLongLong();
+        const bool settled = run.Settle({QStringLiteral("waiting")});
+        const std::string told = run.Told();
+        if (run.Cannot()) GTEST_SKIP() << told;
+        QProcess& mounts = run.mounts;
+        const QStringList& lines = run.lines;
+        const qint64 probe = run.probe;
         // Each route fails on its own: the next one is tried still.
         const QStringList shown = lines.filter(QStringLiteral("shown %1: ").arg(QLatin1String(c.step)));
-        if (probe <= 0 || !settled || shown.size() != c.times) {
+        if (!settled || shown.size() != c.times) {
             ADD_FAILURE() << "the window never showed:\n" << told;
             continue;
         }
@@ -1262,36 +1291,17 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         if (c.end == End::Unread) args << QStringLiteral("--unread");
         args << QStringLiteral("--quiet-file") << quiet << share << served << QStringLiteral("--")
              << QStringLiteral(CANTORRA_SHARETRACKS_PROBE_EXE) << QLatin1String(c.step) << c.folder << quiet;
-        QProcess mounts;
-        start(mounts, QStringLiteral(CANTORRA_SHAREMOUNT_EXE), w.env(QStringLiteral("share")), args);
-        qint64 probe = 0;
-        const auto cleanUp = qScopeGuard([&] {
-            if (mounts.state() == QProcess::NotRunning) return;
-            if (probe > 0) ::kill(pid_t(probe), SIGKILL);
-            mounts.kill();
-            mounts.waitForFinished(30000);
-        });
-        QStringList lines;
-        const auto readLines = [&] {
-            while (mounts.canReadLine())
-                lines << QString::fromLocal8Bit(mounts.readLine()).trimmed();
-            return lines.contains(QStringLiteral("waiting")) ||
-                   lines.contains(QStringLiteral("the progress window stays")) ||
-                   (c.end == End::Held && lines.contains(QStringLiteral("copying")));
-        };
+        MountedProbe run(w.env(QStringLiteral("share")), args);
         // A step takes a slice or two of five seconds; a window stuck for 30 s ends the probe.
-        const bool settled =
-            QTest::qWaitFor([&] { return readLines() || mounts.state() == QProcess::NotRunning; }, 180000);
-        readLines();
-        const auto told = [&] {
-            return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-                    QString::fromLocal8Bit(mounts.readAllStandardError()))
-                .toStdString();
-        };
-        if (mounts.state() == QProcess::NotRunning && mounts.exitCode() == 77) GTEST_SKIP() << told();
-        for (const QString& line : lines)
-            if (line.startsWith(QStringLiteral("pid "))) probe = line.mid(4).toLongLong();
-        if (!settled || probe <= 0 || lines.contains(QStringLiteral("the progress window stays"))) {
+        QStringList last = {QStringLiteral("waiting"), QStringLiteral("the progress window stays")};
+        if (c.end == End::Held) last << QStringLiteral("copying");
+        const bool settled = run.Settle(last);
+        const auto told = [&] { return run.Told(); };
+        if (run.Cannot()) GTEST_SKIP() << told();
+        QProcess& mounts = run.mounts;
+        const QStringList& lines = run.lines;
+        const qint64 probe = run.probe;
+        if (!settled || lines.contains(QStringLiteral("the progress window stays"))) {
             ADD_FAILURE() << "the step never ended:\n" << told();
             continue;
         }
@@ -1330,6 +1340,6 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         signal(next, SIGTERM);
         EXPECT_TRUE(next.waitForFinished(30000));
         EXPECT_EQ(next.exitCode(), 0);
-        // What the kernel holds goes with the mounts, when the harness is ended (cleanUp).
+        // What the kernel holds goes with the mounts, when the harness is ended (MountedProbe).
     }
 }
