@@ -7,6 +7,7 @@
 #include "gradcontainer/ucgradcontainer.h"
 #include "progressbar/rozadbar.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 
@@ -82,4 +83,13 @@ void Form14::ShowCancel() {
     connect(Command1, &TavButton::Click, this, [this] { cancelled_ = true; });
     Command1->show();
     FormHooks::CenterForm(this);
+}
+
+void Form14::keyPressEvent(QKeyEvent* event) {
+    // Escape is the Cancel of a window that has one.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && Command1) {
+        cancelled_ = true;
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

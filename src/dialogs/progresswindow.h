@@ -24,7 +24,7 @@ public:
     void Form_Load();
 
     // For an operation that can stop: a Cancel button under the bar (the window grows to hold
-    // it). Cancelled() is true once it was pressed; the operation looks at it as it goes.
+    // it). Cancelled() is true once it or Escape was pressed; the operation looks at it as it goes.
     void ShowCancel();
     bool Cancelled() const { return cancelled_; }
 
@@ -34,8 +34,10 @@ public:
     RozadBar* RozadBar1;
     TavButton* Command1 = nullptr; // Cancel, once ShowCancel made it
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     Form14();
     bool cancelled_ = false;
 };
-

@@ -7,6 +7,7 @@
 #include "dialoganswer.h"
 #include "duplicatefileswindow.h"
 #include "duplicatefinder.h"
+#include "fileanswer.h"
 #include "foldercopy.h"
 #include "grid/rozadgridcontrol.h"
 #include "gridtrackfill.h"
@@ -17,10 +18,10 @@
 #include "programfolder.h"
 #include "progressbar/rozadbar.h"
 #include "progressrun.h"
-#include "runguard.h"
 #include "progresswindow.h"
 #include "renamefileswindow.h"
 #include "rowreads.h"
+#include "runguard.h"
 #include "shellhelpers.h"
 #include "statisticswindow.h"
 #include "texthelpers.h"
@@ -28,6 +29,7 @@
 #include "updatefolderdialog.h"
 #include "updatetrackshost.h"
 #include "updatetrackswindow.h"
+#include "volumeanswers.h"
 #include "waitcursor.h"
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -254,23 +257,37 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     run.emplace(QStringLiteral("Copying File(s)"),
                 QStringLiteral("Please wait while copying selected tracks ...."), qint64(count) * kPerFile);
     // The run's record in the program folder lets the next start remove what a kill leaves.
-    shell::FolderCopy copy(destination, ProgramFolder());
+    auto copy = std::make_unique<shell::FolderCopy>(destination, ProgramFolder());
     int skipped = ticked - int(ids->size()); // rows without a track
     bool cancelled = false;
     // The bar follows the files done and the part of the file under way; the progress run decides
     // when the window answers.
     const auto turn = [&] {
-        run->Step(qint64(qMin(skipped + copy.Handled(), count)) * kPerFile + copy.FileProgress());
+        run->Step(qint64(qMin(skipped + copy->Handled(), count)) * kPerFile + copy->FileProgress());
         if (!cancelled && run->Cancelled()) {
             cancelled = true;
-            copy.Cancel();
+            copy->Cancel();
         }
     };
+    // A cancelled run whose thread waits on a share that stopped answering is let go of: the
+    // window never waits for it.
+    constexpr int kLeaveMs = volume::kVolumeWaitMs;
+    bool left = false;
     const auto finish = [&] {
-        copy.Close();
-        while (!copy.Wait(15))
+        copy->Close();
+        QElapsedTimer sinceCancel;
+        while (!copy->Wait(15)) {
             turn();
+            if (!cancelled) continue;
+            if (!sinceCancel.isValid()) sinceCancel.start();
+            if (sinceCancel.elapsed() >= kLeaveMs) {
+                left = true;
+                break;
+            }
+        }
     };
+    // The files whose share did not answer: passed over, and named at the end.
+    QStringList silent;
     bool listedAll = false;
     QString failure;
     try {
@@ -290,18 +307,28 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         qsizetype at = 0;
         for (; at < sources.size() && !cancelled; ++at) {
             turn();
-            if (cancelled || copy.Ended()) break;
+            if (cancelled || copy->Ended()) break;
             const QString& source = sources[at];
-            if (source.isEmpty() || !FileExists(source)) {
+            const FileAnswer there = source.isEmpty() ? FileAnswer::Missing : AskFile(source);
+            if (there != FileAnswer::There) {
+                if (there == FileAnswer::NoAnswer) silent << source;
                 ++skipped;
                 continue;
             }
             // A file of the same name copied earlier in this run is asked about once it is there.
-            while (copy.Pending(QFileInfo(source).fileName()) && !copy.Ended()) {
-                copy.Wait(15);
+            while (copy->Pending(QFileInfo(source).fileName()) && !copy->Ended()) {
+                copy->Wait(15);
                 turn();
             }
             if (cancelled) break;
+            // The target is asked of its mount before anything there is looked at: a destination
+            // that stopped answering ends the run.
+            if (!volume::AskPath(destination + names[at])) {
+                failure = QStringLiteral("The folder \"%1\" does not answer.").arg(destination.chopped(1));
+                cancelled = true;
+                copy->Cancel();
+                break;
+            }
             // A file of that name is replaced only when the user says so: it counts then.
             const FileCopyPlan plan = PlanFileCopy(host->ShellAnswers(), source, destination + names[at]);
             if (plan.kind == FileCopyPlan::Fail) {
@@ -312,13 +339,15 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
                 ++skipped;
                 continue;
             }
-            copy.Add(source, plan.name, plan.kind == FileCopyPlan::Replace);
+            copy->Add(source, plan.name, plan.kind == FileCopyPlan::Replace);
         }
         listedAll = at == sources.size();
     } catch (const dao::DaoError& e) {
         // The command ends there; the files copied until then stay.
-        copy.Cancel();
+        cancelled = true;
+        copy->Cancel();
         finish();
+        shell::FolderCopy::Leave(std::move(copy));
         run.reset();
         gathering.reset();
         host->Say(ErrorLine(e.number(), e.description()));
@@ -326,17 +355,26 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     }
     finish();
     // A full disk fails every copy after it alike: the first failure ends the run.
-    if (failure.isEmpty()) failure = copy.Failure();
+    if (failure.isEmpty()) failure = copy->Failure();
+    const int copied = copy->Copied();
+    const bool stopped = left || copy->Stopped();
+    shell::FolderCopy::Leave(std::move(copy));
     run.reset();
     gathering.reset();
     if (!failure.isEmpty()) {
         host->Warn(failure, QString());
         return;
     }
-    const int copied = copy.Copied();
-    host->Inform(cancelled && (!listedAll || copy.Stopped()) ? CopyCancelledResult(copied, destination)
-                                                             : CopyResult(copied, count, destination),
-                 QStringLiteral("Copy File(s)"));
+    QString result = cancelled && (!listedAll || stopped) ? CopyCancelledResult(copied, destination)
+                                                          : CopyResult(copied, count, destination);
+    if (left)
+        result += QStringLiteral(" The folder does not answer: the file under way is removed once it "
+                                 "answers, or at the next start.");
+    if (!silent.isEmpty())
+        result += QStringLiteral("\n\n") + FilesNotAnswering(silent, QStringLiteral("\n")) +
+                  (silent.size() == 1 ? QStringLiteral(" It was not copied.")
+                                      : QStringLiteral("\nThey were not copied."));
+    host->Inform(result, QStringLiteral("Copy File(s)"));
 }
 
 QString MaintenanceCommands::CopyCancelledResult(int copied, const QString& folder) {

@@ -176,6 +176,7 @@ private:
     enum class Start {
         Played,
         Missing,   // its file (or its row) is gone: the advance may pass it over
+        NoAnswer,  // its file's drive or share does not answer: passed over as a missing one is
         Waiting,   // the catalogue is held (Save As, Compact): the entry is played once it is free
         NotPlayed, // nothing to play, or a failure already said
     };
@@ -187,8 +188,9 @@ private:
     // over for one round of the list at most; `retryDue` plays the entry already due (after a
     // wait for the catalogue) instead of stepping.
     void advance(bool retryDue);
-    // A round of the list found no file: playback stops and one message names what was missing.
-    void stopForMissingFiles(QStringList missing);
+    // A round of the list found no file: playback stops and one message names what was missing
+    // and what did not answer.
+    void stopForMissingFiles(QStringList missing, QStringList silent);
     // The due entry waits for the catalogue held by Save As or Compact: nothing plays meanwhile
     // and the panel says so; the timer tries again at each tick.
     void waitForCatalogue();
@@ -285,7 +287,7 @@ private:
     // The playing track started from rows read ahead: the artist panel could not read it then,
     // and is filled at the first tick that can.
     bool artistPanelDue_ = false;
-    // The path (or the track) command 2 last found missing.
+    // The path (or the track) command 2 last found missing, or that did not answer.
     QString missingWhat_;
     // Rows of the entries due next, by track ID, read at the last start (readAhead).
     std::unordered_map<qint32, TrackToPlay> ahead_;

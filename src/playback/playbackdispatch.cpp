@@ -5,6 +5,7 @@
 #include "dao/daoerror.h"
 #include "dao/database.h"
 #include "dao/recordset.h"
+#include "fileanswer.h"
 #include "mcibackend.h"
 #include "mcierrors.h"
 #include "mcifiledevice.h"
@@ -156,8 +157,16 @@ PlaybackCommands::Start PlaybackCommands::playCurrentTrack() {
     }
     const QString path = track->filePath + QLatin1Char('/') + track->fileName;
     // A CD track's path (the drive and "TrackNN.cda") is no file: the disc check below stands
-    // for the file check.
-    if (track->serial.isEmpty() && !FileExists(path)) {
+    // for the file check. The file is asked of its mount: a silent share never holds the window.
+    const FileAnswer answer = track->serial.isEmpty() ? AskFile(path) : FileAnswer::There;
+    if (answer == FileAnswer::NoAnswer) {
+        missingWhat_ = path;
+        if (ReportMissingFiles_)
+            message(QStringLiteral("File \r") + path + QStringLiteral("\rdoes not answer."),
+                    vb::vbExclamation, QStringLiteral("File does not answer"));
+        return Start::NoAnswer;
+    }
+    if (answer == FileAnswer::Missing) {
         missingWhat_ = path;
         if (ReportMissingFiles_)
             message(QStringLiteral("File \r") + path + QStringLiteral("\rdoesn't exist."), vb::vbCritical,
@@ -243,11 +252,16 @@ void PlaybackCommands::advance(bool retryDue) {
     // none to play stops, and says so once.
     ReportMissingFiles_ = false;
     const int count = entryCount();
-    QStringList missing;
+    // A file whose share does not answer is passed over too, and named apart: it is not missing.
+    QStringList missing, silent;
+    const auto passed = [&](Start started) {
+        if (started == Start::Missing) missing << missingWhat_;
+        if (started == Start::NoAnswer) silent << missingWhat_;
+        return started == Start::Missing || started == Start::NoAnswer;
+    };
     Start started = retryDue ? playCurrentTrack() : stepAndPlay(0);
     int at = CurrentPlaylistIndex_;
-    for (int tried = 1; started == Start::Missing && tried < count && at >= 1; ++tried) {
-        missing << missingWhat_;
+    for (int tried = 1; tried < count && at >= 1 && passed(started); ++tried) {
         // On in list order, Shuffle too, so that the round reaches every entry.
         at = at % count + 1;
         selectEntry(at);
@@ -255,24 +269,35 @@ void PlaybackCommands::advance(bool retryDue) {
         started = playCurrentTrack();
     }
     ReportMissingFiles_ = true;
-    if (started != Start::Missing) return;
-    missing << missingWhat_;
-    stopForMissingFiles(missing);
+    if (started != Start::Missing && started != Start::NoAnswer) return;
+    passed(started);
+    stopForMissingFiles(missing, silent);
 }
 
-void PlaybackCommands::stopForMissingFiles(QStringList missing) {
+void PlaybackCommands::stopForMissingFiles(QStringList missing, QStringList silent) {
     TavButton2_Click(3);
-    host_.SetStatusText(3, QStringLiteral("stopped ... files not found"));
     missing.removeDuplicates();
+    silent.removeDuplicates();
+    host_.SetStatusText(3, missing.isEmpty() ? QStringLiteral("stopped ... files do not answer")
+                                             : QStringLiteral("stopped ... files not found"));
     constexpr int kNamed = 10;
-    QString text = missing.size() == 1 ? QStringLiteral("The play list's file cannot be found:\r")
-                                       : QStringLiteral("None of the play list's files can be found:\r");
-    text += QStringList(missing.mid(0, kNamed)).join(QLatin1Char('\r'));
-    if (missing.size() > kNamed)
-        text += QStringLiteral("\r... and ") + QString::number(missing.size() - kNamed) +
-                QStringLiteral(" more.");
+    QString text;
+    if (!missing.isEmpty()) {
+        text = missing.size() == 1 && silent.isEmpty()
+                   ? QStringLiteral("The play list's file cannot be found:\r")
+               : silent.isEmpty()    ? QStringLiteral("None of the play list's files can be found:\r")
+               : missing.size() == 1 ? QStringLiteral("This file of the play list cannot be found:\r")
+                                     : QStringLiteral("These files of the play list cannot be found:\r");
+        text += QStringList(missing.mid(0, kNamed)).join(QLatin1Char('\r'));
+        if (missing.size() > kNamed)
+            text += QStringLiteral("\r... and ") + QString::number(missing.size() - kNamed) +
+                    QStringLiteral(" more.");
+        if (!silent.isEmpty()) text += QStringLiteral("\r\r");
+    }
+    if (!silent.isEmpty()) text += FilesNotAnswering(silent, QStringLiteral("\r"), kNamed);
     text += QStringLiteral("\r\rPlayback stopped.");
-    message(text, vb::vbExclamation, QStringLiteral("File not found"));
+    message(text, vb::vbExclamation,
+            missing.isEmpty() ? QStringLiteral("File does not answer") : QStringLiteral("File not found"));
 }
 
 void PlaybackCommands::showTrackStart() {

@@ -1084,6 +1084,53 @@ TEST(Process, WhatACopyToFolderKilledInsideAFileLeftGoesAtTheNextStart) {
     }
 }
 
+// A probe program run under sharemount, its printed lines read as they come. Whatever happens,
+// nothing is left behind: the probe and the harness are ended with it, the mounts going with
+// their server.
+class MountedProbe {
+public:
+    MountedProbe(const QProcessEnvironment& env, const QStringList& args) {
+        start(mounts, QStringLiteral(CANTORRA_SHAREMOUNT_EXE), env, args);
+    }
+    ~MountedProbe() {
+        if (mounts.state() == QProcess::NotRunning) return;
+        if (probe > 0) ::kill(pid_t(probe), SIGKILL);
+        mounts.kill();
+        mounts.waitForFinished(30000);
+    }
+    // Waits, three minutes at most, until the probe printed one of `last` or the harness ended;
+    // false when neither came. The probe's pid is read from its first line.
+    bool Settle(const QStringList& last) {
+        const auto read = [&] {
+            while (mounts.canReadLine())
+                lines << QString::fromLocal8Bit(mounts.readLine()).trimmed();
+            for (const QString& line : last)
+                if (lines.contains(line)) return true;
+            return false;
+        };
+        const bool settled =
+            QTest::qWaitFor([&] { return read() || mounts.state() == QProcess::NotRunning; }, 180000);
+        read();
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("pid "))) probe = line.mid(4).toLongLong();
+        return settled && probe > 0;
+    }
+    // No namespace or mount could be made here.
+    bool Cannot() const { return mounts.state() == QProcess::NotRunning && mounts.exitCode() == 77; }
+    // What the probe printed and what the harness said on its error output.
+    std::string Told() {
+        stderr_ += QString::fromLocal8Bit(mounts.readAllStandardError());
+        return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + stderr_).toStdString();
+    }
+
+    QProcess mounts;
+    qint64 probe = 0;
+    QStringList lines;
+
+private:
+    QString stderr_;
+};
+
 // Mounts whose server answered the kernel's handshake and then nothing, one named like a network
 // share and one like a disk (which the folder tree shows), in the home folder and in a mount
 // namespace of the test's own: with its four tracks ticked, the program takes Edit › Copy File(s)
@@ -1145,38 +1192,20 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
-        QProcess mounts;
-        start(mounts, QStringLiteral(CANTORRA_SHAREMOUNT_EXE), env,
-              {share, QStringLiteral("fileserver:/music"), disk, QStringLiteral("/dev/cantorra-silent"),
-               QStringLiteral("--"), QStringLiteral(CANTORRA_SILENTMOUNT_PROBE_EXE), QLatin1String(c.step),
-               c.click});
-        qint64 probe = 0;
-        // Whatever happens, nothing is left behind: the mounts go with their server, the probe with it.
-        const auto cleanUp = qScopeGuard([&] {
-            if (mounts.state() == QProcess::NotRunning) return;
-            if (probe > 0) ::kill(pid_t(probe), SIGKILL);
-            mounts.kill();
-            mounts.waitForFinished(30000);
-        });
-        QStringList lines;
-        const auto readLines = [&] {
-            while (mounts.canReadLine())
-                lines << QString::fromLocal8Bit(mounts.readLine()).trimmed();
-            return lines.contains(QStringLiteral("waiting"));
-        };
+        MountedProbe run(env,
+                         {share, QStringLiteral("fileserver:/music"), disk,
+                          QStringLiteral("/dev/cantorra-silent"), QStringLiteral("--"),
+                          QStringLiteral(CANTORRA_SILENTMOUNT_PROBE_EXE), QLatin1String(c.step), c.click});
         // The probe's step takes about a slice of five seconds; a window stuck for 30 s ends it.
-        const bool settled =
-            QTest::qWaitFor([&] { return readLines() || mounts.state() == QProcess::NotRunning; }, 180000);
-        readLines();
-        const std::string told = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-                                  QString::fromLocal8Bit(mounts.readAllStandardError()))
-                                     .toStdString();
-        if (mounts.state() == QProcess::NotRunning && mounts.exitCode() == 77) GTEST_SKIP() << told;
-        for (const QString& line : lines)
-            if (line.startsWith(QStringLiteral("pid "))) probe = line.mid(4).toLongLong();
+        const bool settled = run.Settle({QStringLiteral("waiting")});
+        const std::string told = run.Told();
+        if (run.Cannot()) GTEST_SKIP() << told;
+        QProcess& mounts = run.mounts;
+        const QStringList& lines = run.lines;
+        const qint64 probe = run.probe;
         // Each route fails on its own: the next one is tried still.
         const QStringList shown = lines.filter(QStringLiteral("shown %1: ").arg(QLatin1String(c.step)));
-        if (probe <= 0 || !settled || shown.size() != c.times) {
+        if (!settled || shown.size() != c.times) {
             ADD_FAILURE() << "the window never showed:\n" << told;
             continue;
         }
@@ -1287,4 +1316,190 @@ TEST(Process, AShareThatFallsSilentNeverHoldsTheWindowByAnyRoute) {
     ::kill(pid_t(probe), SIGTERM);
     ASSERT_TRUE(mounts.waitForFinished(30000)) << "SIGTERM did not end the program";
     EXPECT_EQ(mounts.exitCode(), 0) << mounts.readAllStandardError().toStdString();
+}
+
+// Tracks whose files lie on a share of the test's own (sharemount, in a mount namespace of its
+// own) that answers and then falls silent, beside a local track ("Near", two seconds of sound), a
+// large local file and a local track whose file is gone. Once the share is silent: the toolbar's
+// Play on the share's track says it does not answer; with Repeat the list moves on past it at
+// each end of Near; Update Tracks' Check and Edit › Update File Path never take it for missed;
+// Copy File(s) To Folder copies the local files and names the share's as not answering. A copy
+// into the share that falls silent under it ends at Cancel or Escape, its thread let go of, which
+// removes its temporary once the share answers again. In each the window's loop turns in every
+// slice. SIGTERM runs the exit sequence, during a copy too: the lock is released and the play
+// list saved, and a new start works, while a thread the kernel holds on the share keeps the
+// process until the share answers; with a share that reads no request, the process ends.
+// Skipped where no such namespace or mount can be made.
+TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+    RenameWorld w(QStringLiteral("silent share tracks"));
+    const QString root = QFileInfo(w.dir.path()).canonicalFilePath();
+    const QString share = root + QStringLiteral("/share"), served = root + QStringLiteral("/served");
+    const QString dest = root + QStringLiteral("/stick"), quiet = root + QStringLiteral("/quiet");
+    ASSERT_TRUE(QDir().mkpath(w.files) && QDir().mkpath(share) && QDir().mkpath(served) &&
+                QDir().mkpath(dest));
+    const QString near = w.files + QStringLiteral("/near.mp3");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                  "sine=frequency=440:duration=2", "-ac", "1", "-b:a", "64k", near});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        GTEST_SKIP() << "ffmpeg could not write an MP3";
+    ASSERT_TRUE(QFile::copy(near, served + QStringLiteral("/far.mp3")));
+    {
+        QFile big(w.files + QStringLiteral("/big.mp3"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        // Large enough that its copy is still under way when the share falls silent.
+        for (int i = 0; i < 64; ++i)
+            big.write(QByteArray(1 << 20, 'b'));
+    }
+    const QString far = share + QStringLiteral("/far.mp3");
+    {
+        auto db = w.open();
+        const struct {
+            const char *title, *file;
+            QString folder;
+        } tracks[] = {{"Big", "big.mp3", w.files},
+                      {"Near", "near.mp3", w.files},
+                      {"Gone", "gone.mp3", w.files},
+                      {"Far", "far.mp3", share}};
+        for (const auto& t : tracks)
+            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [FilePath], [FileName], [Format]) "
+                                       "VALUES ('%1', '%2', '%3', 'MP3')")
+                            .arg(QLatin1String(t.title), t.folder, QLatin1String(t.file)));
+        db->Close();
+    }
+    const QString lock = w.home + QStringLiteral("/cantorra-database.lock");
+    const QString playList = w.home + QStringLiteral("/Databases/music.dat");
+    const auto temporaries = [&] {
+        return QDir(served).entryList({QStringLiteral("*~cantorra-tmp~*")}, QDir::Files | QDir::Hidden) +
+               QDir(w.home).entryList({QStringLiteral("*copy-to-folder*")}, QDir::Files | QDir::Hidden);
+    };
+    const QString farSilent = QStringLiteral("The file \"%1\" does not answer.").arg(far);
+    const QString notMissed = QStringLiteral(" Its track is not marked Missed.");
+    // What the end of a case awaits once the window's part is told.
+    enum class End {
+        Held,     // SIGTERM with a thread the kernel holds on the silent share
+        Answered, // the share answers again first: nothing is held, SIGTERM ends the process
+        Unread,   // the share reads no request: SIGTERM ends the process
+    };
+    const struct {
+        const char* step;
+        QString folder;
+        End end;
+        std::function<void(const QStringList&)> check; // what the window told, a line each
+    } cases[] = {
+        {"play", dest, End::Held,
+         [&](const QStringList& told) {
+             // Played while it answered, without a box of its own; then told as not answering.
+             EXPECT_EQ(
+                 told.filter(QStringLiteral("box File ")),
+                 QStringList(QStringLiteral("box File does not answer: File |%1|does not answer.").arg(far)));
+         }},
+        {"play", dest, End::Unread,
+         [&](const QStringList& told) {
+             EXPECT_TRUE(told.contains(
+                 QStringLiteral("box File does not answer: File |%1|does not answer.").arg(far)));
+         }},
+        {"end", dest, End::Held,
+         [&](const QStringList& told) {
+             // Played again after an end, the share's entry passed over without a box.
+             EXPECT_EQ(told.filter(QRegularExpression(QStringLiteral("^plays [1-9]"))).size(), 1);
+             EXPECT_TRUE(told.filter(far).isEmpty());
+         }},
+        {"check", dest, End::Held,
+         [&](const QStringList& told) {
+             EXPECT_EQ(told.filter(QStringLiteral("rows: ")),
+                       QStringList({QStringLiteral("rows: gone.mp3=Missed"),
+                                    QStringLiteral("rows: gone.mp3=Missed")}));
+             EXPECT_EQ(told.filter(QStringLiteral("box ")),
+                       QStringList(QStringLiteral("box Check Database: ") + farSilent + notMissed));
+         }},
+        {"path", dest, End::Held,
+         [&](const QStringList& told) {
+             EXPECT_TRUE(told.contains(QStringLiteral("box Update Tracks: ") + farSilent + notMissed));
+             EXPECT_EQ(told.filter(QStringLiteral("rows: ")),
+                       QStringList(
+                           QStringLiteral("rows: big.mp3=OK near.mp3=OK gone.mp3=Missed far.mp3=No answer")));
+         }},
+        {"copyfrom", dest, End::Held,
+         [&](const QStringList& told) {
+             EXPECT_TRUE(
+                 told.contains(QStringLiteral("box Copy File(s): 2 files copied to %1/. 2 not copied: the "
+                                              "file is missing or was kept.||%2 It was not copied.")
+                                   .arg(dest, farSilent)));
+             EXPECT_EQ(FileBytes(dest + QStringLiteral("/near.mp3")), FileBytes(near));
+         }},
+        {"copyinto-cancel", share, End::Answered,
+         [&](const QStringList& told) {
+             EXPECT_TRUE(told.contains(QStringLiteral("ended")));
+             EXPECT_EQ(told.filter(QStringLiteral("box Copy File(s): Copy cancelled: ")).size(), 1);
+             EXPECT_EQ(told.filter(QStringLiteral("The folder does not answer")).size(), 1);
+         }},
+        {"copyinto-escape", share, End::Answered,
+         [&](const QStringList& told) { EXPECT_TRUE(told.contains(QStringLiteral("ended"))); }},
+        {"copyinto-term", share, End::Held, [&](const QStringList&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + (c.end == End::Unread ? " (requests unread)" : ""));
+        QFile::remove(quiet);
+        QFile::remove(playList);
+        for (const QString& folder : {dest, served})
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                if (name != QLatin1String("far.mp3")) QFile::remove(folder + QLatin1Char('/') + name);
+        QStringList args;
+        if (c.end == End::Unread) args << QStringLiteral("--unread");
+        args << QStringLiteral("--quiet-file") << quiet << share << served << QStringLiteral("--")
+             << QStringLiteral(CANTORRA_SHARETRACKS_PROBE_EXE) << QLatin1String(c.step) << c.folder << quiet;
+        MountedProbe run(w.env(QStringLiteral("share")), args);
+        // A step takes a slice or two of five seconds; a window stuck for 30 s ends the probe.
+        QStringList last = {QStringLiteral("waiting"), QStringLiteral("the progress window stays")};
+        if (c.end == End::Held) last << QStringLiteral("copying");
+        const bool settled = run.Settle(last);
+        const auto told = [&] { return run.Told(); };
+        if (run.Cannot()) GTEST_SKIP() << told();
+        QProcess& mounts = run.mounts;
+        const QStringList& lines = run.lines;
+        const qint64 probe = run.probe;
+        if (!settled || lines.contains(QStringLiteral("the progress window stays"))) {
+            ADD_FAILURE() << "the step never ended:\n" << told();
+            continue;
+        }
+        const auto answerAgain = [&] {
+            if (mounts.state() != QProcess::NotRunning) ::kill(pid_t(mounts.processId()), SIGUSR2);
+        };
+        const bool terminates = QLatin1String(c.step) == QLatin1String("copyinto-term");
+        if (!terminates) {
+            EXPECT_TRUE(lines.filter(QStringLiteral("still ")).isEmpty()) << told();
+            SCOPED_TRACE(told());
+            c.check(lines);
+        }
+        if (c.end == End::Answered) {
+            // The share answers again: the thread let go of ends, taking its temporary and record.
+            answerAgain();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return temporaries().isEmpty(); }, 60000))
+                << temporaries().join(QLatin1Char(' ')).toStdString();
+        }
+        QFile::remove(playList);
+        if (!terminates) ::kill(pid_t(probe), SIGTERM);
+        if (c.end != End::Held) {
+            ASSERT_TRUE(mounts.waitForFinished(30000)) << "SIGTERM did not end the program\n" << told();
+            EXPECT_EQ(mounts.exitCode(), 0) << told();
+            continue;
+        }
+        // The exit sequence ran, though the process stays while the kernel holds its thread.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !QFileInfo::exists(lock) && QFileInfo::exists(playList); }, 30000))
+            << "the exit sequence did not run\n"
+            << told();
+        QFile::remove(w.readyFile(QStringLiteral("next")));
+        QProcess next;
+        start(next, kProgram, w.env(QStringLiteral("next")));
+        EXPECT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
+            << next.readAllStandardError().toStdString();
+        signal(next, SIGTERM);
+        EXPECT_TRUE(next.waitForFinished(30000));
+        EXPECT_EQ(next.exitCode(), 0);
+        // What the kernel holds goes with the mounts, when the harness is ended (MountedProbe).
+    }
 }

@@ -6,6 +6,7 @@
 #include "dao/longread.h"
 #include "dialoganswer.h"
 #include "dialogparts.h"
+#include "fileanswer.h"
 #include "fonts.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
@@ -63,6 +64,8 @@ template <typename Dialog> std::optional<typename Dialog::AnswerType> askDialog(
 
 const QString kOk = QStringLiteral("OK");
 const QString kMissed = QStringLiteral("Missed");
+// A file whose drive or share did not answer: neither found nor missed.
+const QString kNoAnswer = QStringLiteral("No answer");
 
 } // namespace
 
@@ -222,7 +225,7 @@ void Form6::setGRID() {
                    {"filename", "FileName", 130},
                    {"existing_path", "Existing Path", kPathWidth},
                    {"new_path", "New Path", kPathWidth},
-                   {"status", "Status", 60}};
+                   {"status", "Status", 76}};
     for (const auto& c : columns)
         RozadGrid1->AddColumn(QLatin1String(c.key), QLatin1String(c.header), Qt::AlignLeft, -1, c.width);
     RozadGrid1->AddColumn(QStringLiteral("id"), QStringLiteral("ID"), Qt::AlignLeft, -1, 1, false);
@@ -302,15 +305,19 @@ bool Form6::ListTracks(const QList<qint32>& ids) {
     RozadGrid1->setRedraw(false);
     const int check = iconIndexForKey(QStringLiteral("CHECK"));
     const int uncheck = iconIndexForKey(QStringLiteral("UNCHECK"));
-    const QByteArray missedText = kMissed.toUtf8(), okText = kOk.toUtf8();
+    const QByteArray missedText = kMissed.toUtf8(), okText = kOk.toUtf8(), silentText = kNoAnswer.toUtf8();
+    QStringList silent;
     const GridTrackFill::Outcome out = GridTrackFill::List(
         *RozadGrid1, *db_, ids, QStringLiteral("[Title],[Artist],[FileName],[FilePath]"),
         QStringLiteral("Update Tracks"),
         QStringLiteral("Please wait while the selected tracks are listed...."),
         [&](int row, const std::vector<QByteArrayView>& cells) {
-            const bool there =
-                FileExists(QString::fromUtf8(cells[4]) + QLatin1Char('/') + QString::fromUtf8(cells[3]));
-            const QByteArray& status = there ? okText : missedText;
+            const QString path = QString::fromUtf8(cells[4]) + QLatin1Char('/') + QString::fromUtf8(cells[3]);
+            const FileAnswer answer = AskFile(path);
+            if (answer == FileAnswer::NoAnswer) silent << path;
+            // Only a missed file is ticked for Update Path and Delete Missed Files.
+            const bool there = answer != FileAnswer::Missing;
+            const QByteArray& status = answer == FileAnswer::There ? okText : there ? silentText : missedText;
             const RozadGridControl::Utf8Cell texts[] = {{cells[1].data(), cells[1].size()},
                                                         {cells[2].data(), cells[2].size()},
                                                         {cells[3].data(), cells[3].size()},
@@ -323,6 +330,7 @@ bool Form6::ListTracks(const QList<qint32>& ids) {
         },
         [this] { return cancel_; });
     if (!out.failure.isEmpty()) showMessage(out.failure, vb::vbOKOnly);
+    if (out.whole && !silent.isEmpty()) showNotAnswering(silent, QStringLiteral("Update Tracks"));
     if (out.whole) {
         // A track deleted since the main list was read has no row: from the last, so the places
         // of those before stay (seldom more than a few).
@@ -343,6 +351,7 @@ void Form6::TavButton4_Click() {
     const RunGuard running = beginRun();
     if (!running) return;
     int missed = 0;
+    QStringList silent; // not missed: their drive or share did not answer
     {
         WaitCursor wait;
         RozadGrid1->RemoveAllRows();
@@ -386,8 +395,11 @@ void Form6::TavButton4_Click() {
                 if (!run->Step(++position)) break;
                 rs->RecordUtf8(cells);
                 const QString folder = QString::fromUtf8(cells[4].data, cells[4].size);
-                if (FileExists(folder + QLatin1Char('/') + QString::fromUtf8(cells[3].data, cells[3].size)))
-                    continue;
+                const QString path =
+                    folder + QLatin1Char('/') + QString::fromUtf8(cells[3].data, cells[3].size);
+                const FileAnswer answer = AskFile(path);
+                if (answer == FileAnswer::NoAnswer) silent << path;
+                if (answer != FileAnswer::Missing) continue;
                 RozadGrid1->AddRow();
                 const int row = ++missed;
                 RozadGrid1->setCellIcon(row, ColTick, check);
@@ -407,6 +419,14 @@ void Form6::TavButton4_Click() {
         RozadGrid1->setRedraw(true);
         if (missed > 0) setActionButtons(true);
     }
+    if (!silent.isEmpty()) showNotAnswering(silent, QStringLiteral("Check Database"));
+}
+
+void Form6::showNotAnswering(const QStringList& paths, const QString& title) {
+    showMessage(FilesNotAnswering(paths, QStringLiteral("\n")) +
+                    (paths.size() == 1 ? QStringLiteral(" Its track is not marked Missed.")
+                                       : QStringLiteral("\nTheir tracks are not marked Missed.")),
+                vb::vbExclamation, title);
 }
 
 // ---- Update Path
@@ -417,6 +437,7 @@ void Form6::TavButton3_Click() {
     FolderChoice choice;
     bool shown = false;
     QStringList notThere; // files the folder chosen for every row does not hold
+    QStringList silent;   // files whose drive or share did not answer: no new folder is offered
     for (int row = 1; row <= RozadGrid1->Rows() && !cancel_; ++row) {
         if (!IsGridRowSelected(row)) continue;
         const QString name = RozadGrid1->CellText(row, ColFileName);
@@ -424,10 +445,17 @@ void Form6::TavButton3_Click() {
         // Only a missing file needs a new folder: an "OK" row was found or relinked already, and
         // a file that is back where the catalogue has it is found now.
         if (RozadGrid1->CellText(row, ColStatus) == kOk) continue;
-        if (FileExists(lastFolder + QLatin1Char('/') + name)) {
+        const FileAnswer where = AskFile(lastFolder + QLatin1Char('/') + name);
+        if (where == FileAnswer::There) {
             RozadGrid1->setCellText(row, ColStatus, kOk);
             continue;
         }
+        if (where == FileAnswer::NoAnswer) {
+            silent << lastFolder + QLatin1Char('/') + name;
+            RozadGrid1->setCellText(row, ColStatus, kNoAnswer);
+            continue;
+        }
+        RozadGrid1->setCellText(row, ColStatus, kMissed);
         if (!shown || !choice.forAll) {
             const QString title = RozadGrid1->CellText(row, ColTitle);
             const QString artist = RozadGrid1->CellText(row, ColArtist);
@@ -439,8 +467,10 @@ void Form6::TavButton3_Click() {
         }
         if (choice.folder.trimmed().isEmpty()) break; // cancelled
         const QString folder = relink::WithoutTrailingSlash(choice.folder);
-        if (!FileExists(folder + QLatin1Char('/') + name)) {
-            notThere << name;
+        const FileAnswer there = AskFile(folder + QLatin1Char('/') + name);
+        if (there == FileAnswer::NoAnswer) silent << folder + QLatin1Char('/') + name;
+        if (there != FileAnswer::There) {
+            if (there == FileAnswer::Missing) notThere << name;
             continue;
         }
         try {
@@ -455,6 +485,7 @@ void Form6::TavButton3_Click() {
     if (!cancel_ && !notThere.isEmpty())
         showMessage(NotInFolderMessage(choice.folder, notThere), vb::vbInformation,
                     QStringLiteral("Update Path"));
+    if (!cancel_ && !silent.isEmpty()) showNotAnswering(silent, QStringLiteral("Update Path"));
 }
 
 QString Form6::NotInFolderMessage(const QString& folder, const QStringList& names) {
@@ -479,6 +510,7 @@ void Form6::TavButton5_Click() {
         return;
     }
     int matched = 0, replaced = 0;
+    QStringList silent; // files at the new paths whose drive or share did not answer
     for (int row = 1; row <= RozadGrid1->Rows() && !cancel_; ++row) {
         if (row % 200 == 0) yieldOnce();
         if (!IsGridRowSelected(row)) continue;
@@ -486,7 +518,10 @@ void Form6::TavButton5_Click() {
             relink::ReplacedFolder(RozadGrid1->CellText(row, ColExistingPath), parts.oldPart, parts.newPart);
         if (!folder) continue;
         ++matched;
-        if (!FileExists(*folder + QLatin1Char('/') + RozadGrid1->CellText(row, ColFileName))) continue;
+        const QString path = *folder + QLatin1Char('/') + RozadGrid1->CellText(row, ColFileName);
+        const FileAnswer there = AskFile(path);
+        if (there == FileAnswer::NoAnswer) silent << path;
+        if (there != FileAnswer::There) continue;
         try {
             if (!db_ || !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), *folder))
                 continue;
@@ -500,6 +535,7 @@ void Form6::TavButton5_Click() {
     if (!cancel_)
         showMessage(ReplacePathResult(matched, replaced, parts.oldPart), vb::vbInformation,
                     QStringLiteral("Replace Path"));
+    if (!cancel_ && !silent.isEmpty()) showNotAnswering(silent, QStringLiteral("Replace Path"));
     running.Release();
     // The main list shows the new folders.
     if (replaced > 0 && Host()) Host()->RefreshListAndTree();
@@ -523,7 +559,7 @@ void Form6::TavButton2_Click() {
     if (!running) return;
     int missed = 0;
     for (int row = 1; row <= RozadGrid1->Rows(); ++row)
-        if (IsGridRowSelected(row) && RozadGrid1->CellText(row, ColStatus) != kOk) ++missed;
+        if (IsGridRowSelected(row) && RozadGrid1->CellText(row, ColStatus) == kMissed) ++missed;
     if (missed == 0) {
         showMessage(QStringLiteral("No missed track is ticked."), vb::vbInformation,
                     QStringLiteral("Delete Records"));
@@ -539,7 +575,7 @@ void Form6::TavButton2_Click() {
         WaitCursor wait;
         RozadGrid1->setRedraw(false);
         for (int row = RozadGrid1->Rows(); row >= 1; --row) {
-            if (!IsGridRowSelected(row) || RozadGrid1->CellText(row, ColStatus) == kOk) continue;
+            if (!IsGridRowSelected(row) || RozadGrid1->CellText(row, ColStatus) != kMissed) continue;
             // A row whose track could not be deleted stays, so the grid shows what the catalogue holds.
             if (Host() && Host()->DeleteTrack(RozadGrid1->CellText(row, ColId).toInt()))
                 RozadGrid1->RemoveRow(row);

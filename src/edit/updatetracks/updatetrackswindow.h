@@ -133,6 +133,8 @@ private:
     void setTicks(int iconKey);
     void toggleTick(int row);
     void setActionButtons(bool enabled);
+    // Names the files whose drive or share did not answer, and that their tracks stay as they are.
+    void showNotAnswering(const QStringList& paths, const QString& title);
     // A run of one of the window's buttons: held while it lasts, EndRun when it goes; holds
     // nothing while another run goes on.
     RunGuard beginRun();

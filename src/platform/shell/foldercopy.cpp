@@ -50,7 +50,23 @@ FolderCopy::FolderCopy(const QString& folder, const QString& records)
 
 FolderCopy::~FolderCopy() {
     Cancel();
-    worker_.join();
+    // A run left to its thread is deleted by that thread, which nothing joins.
+    if (worker_.joinable()) worker_.join();
+}
+
+void FolderCopy::Leave(std::unique_ptr<FolderCopy> copy) {
+    if (!copy) return;
+    copy->Cancel();
+    {
+        std::lock_guard<std::mutex> lock(copy->mutex_);
+        if (!copy->ended_) {
+            copy->left_ = true;
+            copy->worker_.detach();
+            copy.release();
+            return;
+        }
+    }
+    copy.reset();
 }
 
 void FolderCopy::Add(const QString& source, const QString& name, bool replace) {
@@ -116,9 +132,8 @@ void FolderCopy::fail(const QString& text) {
 void FolderCopy::beginRecord() {
     if (records_.isEmpty()) return;
     // Without a record the copy goes on: only a kill's leftovers would then stay.
-    record_ = files::SafeFile::LockedTemporary(encoded(records_ + QStringLiteral("/") +
-                                                       QLatin1String(kRecordName)),
-                                               recordName_);
+    record_ = files::SafeFile::LockedTemporary(
+        encoded(records_ + QStringLiteral("/") + QLatin1String(kRecordName)), recordName_);
     if (record_ < 0) return;
     const std::string folder = encoded(folder_);
     files::SafeFile::WriteAll(record_, folder.c_str(), folder.size() + 1); // each entry ends with its NUL
@@ -156,7 +171,8 @@ int FolderCopy::RemoveLeftovers(const std::string& records) {
             // The folder, then the names, each ending with its NUL; a name cut by a kill as it was
             // written had no temporary yet.
             std::vector<std::string> entries;
-            for (std::size_t from = 0, end; (end = text.find('\0', from)) != std::string::npos; from = end + 1)
+            for (std::size_t from = 0, end; (end = text.find('\0', from)) != std::string::npos;
+                 from = end + 1)
                 entries.push_back(text.substr(from, end - from));
             if (entries.empty()) return true; // killed before the folder was written: nothing made
             const std::string& folder = entries.front();
@@ -164,7 +180,8 @@ int FolderCopy::RemoveLeftovers(const std::string& records) {
             std::unordered_set<std::string> starts;
             for (std::size_t i = 1; i < entries.size(); ++i) {
                 const std::string& name = entries[i];
-                if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) continue;
+                if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+                    continue;
                 starts.insert(temporaryStart(name));
             }
             DIR* dir = ::opendir(folder.c_str());
@@ -238,9 +255,14 @@ void FolderCopy::run() {
         if (dir >= 0) ::close(dir);
     }
     endRecord();
-    std::lock_guard<std::mutex> lock(mutex_);
-    ended_ = true;
-    changed_.notify_all();
+    bool left = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+        left = left_;
+        changed_.notify_all();
+    }
+    if (left) delete this;
 }
 
 bool FolderCopy::copyOne(const Job& job, std::string& buffer) {

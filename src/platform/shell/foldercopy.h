@@ -15,11 +15,15 @@
 //   copy.Add(source, name, replace);   // as many as there are
 //   copy.Close();
 //   while (!copy.Wait(15)) turnTheEventLoop();
+//
+// A run cancelled while its thread waits on a silent share is let go of (Leave) rather than
+// waited for.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <QString>
 #include <QtGlobal>
@@ -37,6 +41,11 @@ public:
     explicit FolderCopy(const QString& folder, const QString& records = QString());
     // Cancels what is left and waits for the thread.
     ~FolderCopy();
+    // Cancels what is left and lets go of the run: a thread held by a call that does not return
+    // (a share that stopped answering) is left to end on its own, the copy going with it; its
+    // temporary is removed then, or, should the process end first, by the next start through the
+    // run's record (RemoveLeftovers). Never waits.
+    static void Leave(std::unique_ptr<FolderCopy> copy);
     FolderCopy(const FolderCopy&) = delete;
     FolderCopy& operator=(const FolderCopy&) = delete;
 
@@ -108,6 +117,7 @@ private:
     std::atomic<bool> cancelled_{false};
     bool stopped_ = false;
     bool ended_ = false;
+    bool left_ = false; // the run is its thread's to delete when it ends
     int handled_ = 0;
     int copied_ = 0;
     std::atomic<qint64> fileDone_{0}, fileSize_{0};

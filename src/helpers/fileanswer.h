@@ -1,0 +1,21 @@
+// Whether a user's file (a track's) is there, asked of the mount that answers for it through the
+// bounded ask (volume::AskPath): the window's thread never waits on a drive or share that stopped
+// answering, and a file there is never taken for missing because its share is silent.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+enum class FileAnswer {
+    There,    // a file (anything but a folder) is there
+    Missing,  // its mount answered: nothing is there, or a folder
+    NoAnswer, // its mount did not answer in time
+};
+
+// As FileExists answers for `path` ("*" and "?" in its name included), or NoAnswer.
+FileAnswer AskFile(const QString& path);
+
+// The user's words for files whose mount did not answer: 'The file "<path>" does not answer.'
+// for one; for more, the first `named` listed a line each, and the rest counted. Lines end with
+// `lineEnd`.
+QString FilesNotAnswering(const QStringList& paths, const QString& lineEnd, int named = 10);
