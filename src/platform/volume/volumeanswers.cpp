@@ -38,6 +38,8 @@ struct Ask {
     QString question; // what was asked of the mount, the same text for the same question
     bool done = false;
     bool givenUp = false; // a caller stopped waiting for it
+    bool started = false; // its thread has begun to ask, at `startedAt`
+    Clock::time_point startedAt;
     // The answers, written by the asking thread before `done`.
     VolumeState state;
     bool walked = false; // the walk ended here; else `next` goes on on another mount
@@ -65,6 +67,12 @@ std::map<QString, std::vector<std::shared_ptr<Ask>>>& asks() {
 // Runs `job` on a thread of its own, its answers written into `ask` when it ends.
 void askOnThread(const std::shared_ptr<Ask>& ask, std::function<void(Ask&)> job) {
     std::thread([ask, job = std::move(job)] {
+        {
+            std::lock_guard<std::mutex> hold(lock());
+            ask->started = true;
+            ask->startedAt = Clock::now();
+            answered().notify_all();
+        }
         Ask answer;
         job(answer);
         std::lock_guard<std::mutex> hold(lock());
@@ -78,6 +86,27 @@ void askOnThread(const std::shared_ptr<Ask>& ask, std::function<void(Ask&)> job)
     }).detach();
 }
 
+// How long a busy machine may take to start an ask's thread before the mount is blamed: the
+// time before the thread runs is the machine's, not the mount's, and does not count against it.
+constexpr auto kStartAllowance = std::chrono::seconds(5);
+
+// Waits for `ask` until `deadline` (`budget` after it was asked at `askedAt`), or, when its thread
+// began late, for `budget` from that thread's start; false when the mount has not answered.
+bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Clock::time_point deadline,
+                   Clock::duration budget, Clock::time_point askedAt) {
+    Clock::time_point until = deadline;
+    for (;;) {
+        if (answered().wait_until(hold, until, [&ask] { return ask.done; })) return true;
+        if (!ask.started &&
+            !answered().wait_until(hold, askedAt + kStartAllowance, [&ask] { return ask.done || ask.started; }))
+            return false;
+        if (ask.done) return true;
+        const Clock::time_point fair = ask.startedAt + budget;
+        if (fair <= until) return false;
+        until = fair;
+    }
+}
+
 // Asks `questions[i]` of the mount point `keys[i]` side by side and waits until `deadline`; an
 // entry is null for a key that has not answered by then. A mount with an ask given up and still
 // unanswered is silent: it gets no thread and no wait. The same question under way and still
@@ -86,6 +115,8 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
                                          Clock::time_point deadline,
                                          const std::function<void(int, Ask&)>& job) {
     std::vector<std::shared_ptr<Ask>> mine(keys.size());
+    const Clock::time_point askedAt = Clock::now();
+    const Clock::duration budget = std::max(Clock::duration::zero(), deadline - askedAt);
     std::unique_lock<std::mutex> hold(lock());
     for (qsizetype i = 0; i < keys.size(); ++i) {
         std::vector<std::shared_ptr<Ask>>& under = asks()[keys[i]];
@@ -110,7 +141,7 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
     }
     for (std::shared_ptr<Ask>& ask : mine) {
         if (!ask) continue;
-        if (!answered().wait_until(hold, deadline, [&ask] { return ask->done; })) {
+        if (!waitForAnswer(hold, *ask, deadline, budget, askedAt)) {
             ask->givenUp = true;
             ask.reset();
         }

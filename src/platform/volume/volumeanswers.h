@@ -3,7 +3,9 @@
 // a folder holds, each asked on a thread so that a share whose server stopped answering never
 // holds the caller. Every ask is keyed by the mount point that answers it: a path's by the mount
 // it lies on once its links are read, each link in the chain read on a thread of the mount that
-// holds it. An ask not answered within the caller's wait is given up, and while it stays
+// holds it. The wait runs from the moment the ask's thread begins (a busy machine that starts the
+// thread late is not a silent mount; it may take up to five seconds to start it). An ask not
+// answered within the caller's wait is given up, and while it stays
 // unanswered later asks of that mount are answered "no answer" at once, without a thread or a
 // wait of their own; other mounts answer as before, and once it ends, the next ask asks afresh.
 // A thread left on a silent mount ends with the mount's answer or with the process.
