@@ -1968,7 +1968,7 @@ TEST_F(CatalogueFiles, AnotherProgramThatHasTheCatalogueOpenMakesSaveAsAndCompac
         for (const auto& c : commands) {
             if (h.hold == OtherProgram::OpenedUnread && !c.replacesHeld) continue;
             SCOPED_TRACE(std::string(c.command) + ", the other program " + h.what);
-            OtherProgram holder(c.held, c.heldKey, h.hold);
+            OtherProgram holder(c.held, c.heldKey, QStringLiteral(JETNOCASE_EXTENSION), h.hold);
             ASSERT_TRUE(holder.holding());
             // The edit goes to the log, which the other program's read keeps from the file.
             const QString title = QStringLiteral("Edited %1").arg(++edits);

@@ -470,7 +470,8 @@ TEST_F(Upgrade, AnOlderCatalogueAnotherProgramHasOpenIsNotReplacedUnderIt) {
     FillSampleRows(c);
     const Snapshot before = ReadAll(c);
     {
-        OtherProgram shell(c, dao::DBEngine::DefaultPassword(), OtherProgram::OpenedUnread);
+        OtherProgram shell(c, dao::DBEngine::DefaultPassword(), QStringLiteral(JETNOCASE_EXTENSION),
+                           OtherProgram::OpenedUnread);
         ASSERT_TRUE(shell.holding());
         const UpgradeResult result = check(true);
         EXPECT_EQ(result.status, UpgradeResult::Failed);
