@@ -1011,7 +1011,9 @@ TEST_F(CatalogueFiles, AnUpgradeThatCannotFinishIsReportedAndKeepsTheCatalogue) 
     EXPECT_EQ(CurrentDatabasePath, old);
     EXPECT_TRUE(hasMark(old, QStringLiteral("Kept Artist")));
     EXPECT_FALSE(QFile::exists(old + QStringLiteral(".old")));
-    EXPECT_FALSE(QFile::exists(old + QStringLiteral(".new")));
+    const QStringList copies =
+        QDir(databases()).entryList({QStringLiteral(".Old.mmf.~cantorra-*")}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(copies, QStringList()) << "no copy is left";
 }
 
 // A catalogue of an older layout opened from the shown window is upgraded under the progress
