@@ -61,7 +61,7 @@ bool IsPlainCatalogueName(const QString& fileName) {
 }
 
 bool CatalogueFileThere(const QString& path) {
-    return FileExists(path) || catalogue::RestoreInterruptedUpgrade(path, ProgramFolder());
+    return FileExists(path) || catalogue::RestoreInterruptedUpgrade(path);
 }
 
 void RemoveCatalogueLeftovers() {

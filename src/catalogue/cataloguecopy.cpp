@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -112,6 +113,14 @@ void CatalogueCopy::Compact(dao::Database& held, const std::function<void()>& st
     // Written into the scratch while it is held: a kill leaves a marked temporary that no one
     // holds, which the next start or opening removes with its engine files.
     dao::DBEngine::CompactInto(held, scratch_, QString(), step);
+}
+
+std::shared_ptr<dao::Database> CatalogueCopy::Open() {
+    if (lock_ < 0) throw accessError(EBADF);
+    // The engine's open takes a shared lock of its own on another handle, which the copy's
+    // exclusive one would refuse.
+    if (::flock(lock_, LOCK_SH | LOCK_NB) != 0) throw accessError(errno);
+    return dao::DBEngine::OpenDatabase(scratch_);
 }
 
 int CatalogueCopy::PutInPlace(const std::function<void()>& released) {

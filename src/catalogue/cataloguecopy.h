@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <QString>
 
 namespace dao {
@@ -53,6 +54,12 @@ public:
     // The compacted copy of the catalogue `held` alone (the target itself for Compact), written into
     // the scratch (dao::DBEngine::CompactInto). `step` as there. dao::DaoError on failure.
     void Compact(dao::Database& held, const std::function<void()>& step = {});
+
+    // The engine's connection to the copy (after ExportTemplate), to fill it row by row: the
+    // copy's own lock is shared from then on, as the connection's is, so the copy stays held
+    // against every clean-up while it is filled. The caller closes the connection (with its log
+    // folded in) before PutInPlace. dao::DaoError on failure.
+    std::shared_ptr<dao::Database> Open();
 
     // Records the password and sets the permissions (see CopyDuties), syncs the copy, renames it over
     // the target, syncs the folder and removes the engine files left under the target's name;

@@ -4,8 +4,6 @@
 #include "dao/dao.h"
 #include "datecolumns.h"
 #include "openers.h"
-#include "password.h"
-#include "pathhelpers.h"
 #include "safefile.h"
 #include "schema.h"
 #include "texthelpers.h"
@@ -192,7 +190,7 @@ public:
         // between its renames left the catalogue beside its name; one that exists but cannot be
         // opened (another password, damage, a lock) stays as it is and the failure goes to the
         // caller.
-        if (!QFileInfo::exists(path_) && !RestoreInterruptedUpgrade(path_, folder_)) return create();
+        if (!QFileInfo::exists(path_) && !RestoreInterruptedUpgrade(path_)) return create();
         try {
             db_ = dao::DBEngine::OpenDatabase(path_);
         } catch (const dao::DaoError& error) {
@@ -313,8 +311,6 @@ public:
             } catch (const dao::DaoError&) {
             }
             closeQuietly(db_);
-            // The copy of a rebuild that did not finish is of no use beside a catalogue.
-            removeFile(newPath());
             result_.status = widened ? UpgradeResult::Widened : UpgradeResult::Current;
             return result_;
         }
@@ -334,10 +330,6 @@ private:
         }
     }
 
-    QString newPath() const {
-        return folder_ + QLatin1String("/Databases/") + GetFileNameFromPath(path_, true) +
-               QLatin1String(".new");
-    }
     QString templatePath() const { return folder_ + QLatin1String("/default.dat"); }
 
     // Rolls back what the check changed in the catalogue (its rows are copied by then) and closes it.
@@ -435,43 +427,54 @@ private:
             }
     }
 
-    // Copies the template to N; false (with the error in the result) when it cannot.
-    bool copyTemplate(const QString& target) {
-        if (!removeFile(target)) {
-            result_ = failure(result_, UpgradeResult::Failed, dao::DaoError::fileInUse(target));
-            return false;
-        }
+    // The copy of the template that is to take the catalogue's name: a marked temporary beside
+    // the catalogue (a name no file of the user's holds; what a kill leaves of it goes at the
+    // catalogue's next opening), with the catalogue's permissions when it exists. Null, with the
+    // error in the result, when it cannot be made.
+    std::unique_ptr<CatalogueCopy> copyTemplate() {
         const QString source = templatePath();
         if (!QFileInfo::exists(source)) {
             result_ = failure(result_, UpgradeResult::Failed, dao::DaoError::fileNotFound(source));
-            return false;
+            return nullptr;
         }
-        // The copy carries the password from its first page on (the template has none). Keying
-        // it and writing it to the disk take a while on a busy machine: the windows answer.
         try {
-            runAnswering([&] { CopyTemplate(source, target); });
+            auto copy = std::make_unique<CatalogueCopy>(
+                path_, CopyDuties{true, QFileInfo::exists(path_) ? path_ : QString()});
+            // The copy carries the password from its first page on (the template has none). Keying
+            // it and writing it to the disk take a while on a busy machine: the windows answer.
+            runAnswering([&] { copy->ExportTemplate(source); });
+            return copy;
         } catch (const dao::DaoError& error) {
-            removeFile(target);
             result_ = failure(result_, UpgradeResult::Failed, error);
+            return nullptr;
+        }
+    }
+
+    // Puts the finished copy in the catalogue's place; false, with the error in the result, when
+    // it cannot.
+    bool putInPlace(CatalogueCopy& copy, const QString& what) {
+        int error = 0;
+        try {
+            error = copy.PutInPlace();
+        } catch (const dao::DaoError& refused) {
+            result_ = failure(result_, UpgradeResult::Failed, refused);
             return false;
         }
-        return true;
+        if (error == 0) return true;
+        errno = error; // told with the system's reason
+        result_ = failure(result_, UpgradeResult::Failed, 3044, systemError(what));
+        return false;
     }
 
     UpgradeResult create() {
         showTableProgress(1, 0, 1.0);
-        const QString n = newPath();
-        if (!copyTemplate(n)) return result_;
+        const std::unique_ptr<CatalogueCopy> copy = copyTemplate();
+        if (!copy) return result_;
         progress_.yield();
         if (!visible_) progress_.setSplashText(QString());
         // Logs of a catalogue that is gone would be read as part of the new one.
         dao::RemoveLogFiles(path_);
-        RecordPasswordForPath(path_);
-        if (!QFile::rename(n, path_)) {
-            removeFile(n);
-            return failure(result_, UpgradeResult::Failed, 3044,
-                           QStringLiteral("Can't create '%1'.").arg(path_));
-        }
+        if (!putInPlace(*copy, QStringLiteral("Can't create '%1'.").arg(path_))) return result_;
         result_.status = UpgradeResult::Created;
         return result_;
     }
@@ -484,19 +487,20 @@ private:
         }
         showTableProgress(1, tableCount, 1.0 / (tableCount + 1));
 
-        const QString n = newPath();
-        if (!copyTemplate(n)) {
+        // A copy not put in place goes with its engine files when this returns.
+        const std::unique_ptr<CatalogueCopy> copy = copyTemplate();
+        if (!copy) {
             closeCatalogue();
             return result_;
         }
+        const QString n = copy->Scratch();
         progress_.yield();
 
         std::shared_ptr<dao::Database> target;
         try {
-            target = dao::DBEngine::OpenDatabase(n);
+            target = copy->Open();
         } catch (const dao::DaoError& error) {
             closeCatalogue();
-            removeFile(n);
             return failure(result_, UpgradeResult::Failed, error);
         }
 
@@ -531,48 +535,35 @@ private:
         closeCatalogue();
         // Closing the copy folds its log into it, the whole copy once: the windows answer.
         runAnswering([&] { closeQuietly(target); });
+        dao::CloseAllConnections(n);
         // The copy's pages go to the disk while the windows answer: the sync before the renames
         // then finds little left to write.
         if (!stopped_) runAnswering([&] { syncFile(n); });
         // A copy whose log could not be folded into it (the disk refused the writes) is not whole.
         if (!stopped_ && hasLogFiles(n)) stop(dao::DaoError(3043, QStringLiteral("Disk or network error.")));
-        if (stopped_) {
-            // The disk is full or failing: the copy lacks rows, and the catalogue stays.
-            removeFile(n);
-            return result_;
-        }
+        // The disk is full or failing: the copy lacks rows, and the catalogue stays.
+        if (stopped_) return result_;
         progress_.yield();
         if (!visible_) progress_.setSplashText(QString());
         progress_.yield();
 
+        // The copy's connection is closed and its log folded in (above); the catalogue is
+        // released here.
         int number = 0;
         QString description;
-        if (!releaseForRename(path_, number, description) || !releaseForRename(n, number, description)) {
-            removeFile(n);
+        if (!releaseForRename(path_, number, description))
             return failure(result_, UpgradeResult::Failed, number, description);
-        }
         const QString old = path_ + QLatin1String(".old");
-        if (!removeFile(old)) {
-            removeFile(n);
-            return failure(result_, UpgradeResult::Failed, dao::DaoError::fileInUse(old));
-        }
+        if (!removeFile(old)) return failure(result_, UpgradeResult::Failed, dao::DaoError::fileInUse(old));
         // The catalogue keeps its name at every moment: .old becomes a second name of it (or a
         // copy), then the copy takes the name in one step. A crash in between leaves the
         // catalogue as it was.
-        if (!syncFile(n) || !keepPrevious(path_, old)) {
-            const QString why = systemError(QStringLiteral("Can't keep '%1' as '%2'.").arg(path_, old));
-            removeFile(n);
-            return failure(result_, UpgradeResult::Failed, 3044, why);
-        }
-        QFile::setPermissions(n, QFile::permissions(path_)); // the catalogue's, not the template's
-        RecordPasswordForPath(path_);                        // the copy's, in case the setting moves on
-        if (!replaceFile(n, path_)) {
-            const QString why = systemError(QStringLiteral("Can't rename '%1' to '%2'.").arg(n, path_));
-            removeFile(n);
-            return failure(result_, UpgradeResult::Failed, 3044, why);
-        }
-        dao::RemoveLogFiles(path_);
-        syncFolder(path_);
+        if (!keepPrevious(path_, old))
+            return failure(result_, UpgradeResult::Failed, 3044,
+                           systemError(QStringLiteral("Can't keep '%1' as '%2'.").arg(path_, old)));
+        // The catalogue's permissions, not the template's; the password recorded, in case the
+        // setting moves on.
+        if (!putInPlace(*copy, QStringLiteral("Can't rename '%1' to '%2'.").arg(n, path_))) return result_;
         result_.status = UpgradeResult::Rebuilt;
         return result_;
     }
@@ -913,26 +904,20 @@ private:
 
 } // namespace
 
-bool RestoreInterruptedUpgrade(const QString& catalogue, const QString& programFolder) {
+bool RestoreInterruptedUpgrade(const QString& catalogue) {
     if (QFileInfo::exists(catalogue)) return true;
+    // The catalogue as it was before the rebuild is whole whatever the rebuild had done. Only a
+    // catalogue that the program opens is put back; anything else under that name is left alone.
+    // No copy is ever put back: a rebuild's copy takes the name only whole, in one step, and a
+    // file named as copies once were (<name>.new) is the user's. It has no logs of its own (it
+    // was released before the renames); logs under the catalogue's name belong to no file now.
     const QString old = catalogue + QLatin1String(".old");
-    const QString n = programFolder + QLatin1String("/Databases/") + GetFileNameFromPath(catalogue, true) +
-                      QLatin1String(".new");
-    // The catalogue as it was before the rebuild is whole whatever the rebuild had done; a copy
-    // is used only when no such file is there. Both are catalogues that the program opens;
-    // anything else under those names is left alone.
-    // Neither has logs of its own (both were released before the renames); logs under the
-    // catalogue's name belong to no file now.
-    for (const QString& source : {old, n}) {
-        if (!QFileInfo(source).isFile() || !isCatalogueFile(source)) continue;
-        dao::CloseAllConnections(source);
-        dao::RemoveLogFiles(catalogue);
-        if (replaceFile(source, catalogue)) {
-            syncFolder(catalogue);
-            return true;
-        }
-    }
-    return QFileInfo::exists(catalogue);
+    if (!QFileInfo(old).isFile() || !isCatalogueFile(old)) return false;
+    dao::CloseAllConnections(old);
+    dao::RemoveLogFiles(catalogue);
+    if (!replaceFile(old, catalogue)) return QFileInfo::exists(catalogue);
+    syncFolder(catalogue);
+    return true;
 }
 
 QString UpgradeSplashText(double fraction) {

@@ -38,8 +38,9 @@ struct UpgradeResult {
     bool incomplete() const { return skippedRows + skippedValues + skippedTables > 0; }
 };
 
-// `catalogue` is the full path of the catalogue file (C); `programFolder` holds
-// default.dat and the Databases folder, where the rebuild copy <name>.new is written.
+// `catalogue` is the full path of the catalogue file (C); `programFolder` holds default.dat. The
+// rebuild's copy (and a missing catalogue's) is a CatalogueCopy: a marked temporary beside C that
+// no file of the user's is named as, which takes C's name in one step once whole.
 // A missing catalogue is created from the template, unless an interrupted upgrade left it beside
 // its name; one that exists but cannot be opened (another password, damage, a lock) is never
 // replaced. A rebuild whose copy fails for lack of space or a disk error stops, keeps the
@@ -52,10 +53,10 @@ UpgradeResult CheckDatabaseVersionForUpgrade(const QString& catalogue, const QSt
                                              const QString& dateFormat = QStringLiteral("mm/dd/yyyy"));
 
 // A catalogue missing from its name after an upgrade was stopped between its renames (a crash
-// of an earlier version of the program): puts back <catalogue>.old, else the finished copy
-// <name>.new of the Databases folder. True when the catalogue is there afterwards. The upgrade
-// check does this itself before it would make a missing catalogue from the template.
-bool RestoreInterruptedUpgrade(const QString& catalogue, const QString& programFolder);
+// of an earlier version of the program): puts back <catalogue>.old when it is a catalogue. True
+// when the catalogue is there afterwards. The upgrade check does this itself before it would make
+// a missing catalogue from the template.
+bool RestoreInterruptedUpgrade(const QString& catalogue);
 
 // The splash label's text for a value between 0 and 1: "Upgrading Database .... 08 %".
 QString UpgradeSplashText(double fraction);

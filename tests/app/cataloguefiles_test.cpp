@@ -1011,7 +1011,9 @@ TEST_F(CatalogueFiles, AnUpgradeThatCannotFinishIsReportedAndKeepsTheCatalogue) 
     EXPECT_EQ(CurrentDatabasePath, old);
     EXPECT_TRUE(hasMark(old, QStringLiteral("Kept Artist")));
     EXPECT_FALSE(QFile::exists(old + QStringLiteral(".old")));
-    EXPECT_FALSE(QFile::exists(old + QStringLiteral(".new")));
+    const QStringList copies =
+        QDir(databases()).entryList({QStringLiteral(".Old.mmf.~cantorra-*")}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(copies, QStringList()) << "no copy is left";
 }
 
 // A catalogue of an older layout opened from the shown window is upgraded under the progress
@@ -1968,7 +1970,7 @@ TEST_F(CatalogueFiles, AnotherProgramThatHasTheCatalogueOpenMakesSaveAsAndCompac
         for (const auto& c : commands) {
             if (h.hold == OtherProgram::OpenedUnread && !c.replacesHeld) continue;
             SCOPED_TRACE(std::string(c.command) + ", the other program " + h.what);
-            OtherProgram holder(c.held, c.heldKey, h.hold);
+            OtherProgram holder(c.held, c.heldKey, QStringLiteral(JETNOCASE_EXTENSION), h.hold);
             ASSERT_TRUE(holder.holding());
             // The edit goes to the log, which the other program's read keeps from the file.
             const QString title = QStringLiteral("Edited %1").arg(++edits);

@@ -297,6 +297,54 @@ TEST_F(Form1Test, FirstStartRebuildsTheOldestLayoutKeepingItsTextsAndReadingItsD
     Leave(*form, watch);
 }
 
+// A file of the user's named `music.mmf.new` beside the catalogue (a name the upgrade once used
+// for its copy) is left as it is by the start, whether it finds the catalogue current, rebuilds an
+// older one or makes a missing one (the user's file then a catalogue, which that start would have
+// taken for an interrupted upgrade's copy); the upgrade's own copy leaves nothing behind.
+TEST_F(Form1Test, TheStartLeavesTheUsersFileNamedLikeAnUpgradeCopyAlone) {
+    const struct {
+        const char* what;
+        std::function<void(const QString& music)> make; // the catalogue the start finds
+        bool rebuilt;
+        bool usersFileIsACatalogue;
+    } cases[] = {
+        {"a current catalogue",
+         [](const QString&) {
+             ExitWatch watch;
+             auto form = Start(); // makes music.mmf
+             Leave(*form, watch);
+         },
+         false, false},
+        {"an older catalogue, rebuilt", [](const QString& music) { fixture::MakeOldestCatalogue(music); },
+         true, false},
+        {"no catalogue yet", [](const QString&) {}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        appenv::NewProgramFolder();
+        appenv::ClearSettings();
+        const QString databases = home() + QStringLiteral("/Databases");
+        const QString music = databases + QStringLiteral("/music.mmf");
+        QDir().mkpath(databases);
+        c.make(music);
+        const QString users = music + QStringLiteral(".new");
+        if (c.usersFileIsACatalogue)
+            fixture::MakeNarrowCatalogue(users);
+        else
+            writeFile(users, "keep\n");
+        const QByteArray kept = fixture::FileBytes(users);
+
+        ExitWatch watch;
+        auto form = Start();
+        EXPECT_EQ(CurrentDatabasePath, music);
+        EXPECT_EQ(fixture::FileBytes(users), kept);
+        EXPECT_EQ(QFileInfo::exists(music + QStringLiteral(".old")), c.rebuilt);
+        EXPECT_EQ(QDir(databases).entryList({QStringLiteral("*~cantorra-*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        Leave(*form, watch);
+    }
+}
+
 // The start-up opens the last catalogue before it loads the rest of the settings; an older
 // catalogue's text dates are still read in the date format the user's settings hold, and a text
 // that is no date stays as written.

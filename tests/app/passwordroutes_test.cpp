@@ -343,7 +343,7 @@ TEST(PasswordRoutes, AChangeWhileClosedWaitsForAnotherProgramThatHasTheCatalogue
         }
         setPassword(second);
         {
-            OtherProgram shell(music, first, h.hold);
+            OtherProgram shell(music, first, QStringLiteral(JETNOCASE_EXTENSION), h.hold);
             ASSERT_TRUE(shell.holding());
             int tracks = -1;
             const QStringList boxes = run([&](Form1& form) {

@@ -2,6 +2,7 @@
 #include "dao/dao.h"
 #include "dao/nocasefunctions.h"
 #include "faultvfs.h"
+#include "files/safefile.h"
 #include "othershell.h"
 #include "schema.h"
 #include "upgrade.h"
@@ -23,6 +24,12 @@ using catalogue::UpgradeResult;
 
 namespace {
 
+// Whether the file at `path` is one of the upgrade's copies of music.mmf (a marked temporary beside
+// it), or with `suffix`, such a copy's engine file of that ending.
+bool isCopyOfMusic(const std::string& path, const std::string& suffix = std::string()) {
+    return files::SafeFile::IsTemporaryName(path.substr(path.rfind('/') + 1), "music.mmf", suffix);
+}
+
 const QString kTitle = QStringLiteral("Upgrading Database");
 const QString kMessage = QStringLiteral("Please wait while upgrading database....");
 
@@ -39,6 +46,16 @@ protected:
     UpgradeResult check(bool visible = false) {
         progress = std::make_unique<RecordingProgress>(visible);
         return catalogue::CheckDatabaseVersionForUpgrade(c, dir.path(), *progress);
+    }
+
+    // The copies the upgrade left in the Databases folder, with their engine files.
+    QStringList copiesLeft() const {
+        QStringList left;
+        for (const QString& name :
+             QDir(dir.filePath(QStringLiteral("Databases"))).entryList(QDir::Files | QDir::Hidden))
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                if (isCopyOfMusic(name.toStdString(), suffix)) left << name;
+        return left;
     }
 
     // No engine log files anywhere in the Databases folder.
@@ -133,8 +150,9 @@ TEST_F(Upgrade, NarrowCatalogueIsRebuiltWithEveryRowAndId) {
     FillSampleRows(c);
     const Snapshot before = ReadAll(c);
     ASSERT_EQ(before.count(QStringLiteral("Options")), 0u);
-    // Leftovers of an earlier rebuild.
-    writeFile(c + QStringLiteral(".new"), "stale new");
+    // A file of the user's under the name earlier versions gave their copy, and an earlier
+    // rebuild's .old.
+    writeFile(c + QStringLiteral(".new"), "the user's");
     writeFile(c + QStringLiteral(".old"), "stale old");
     const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(c, mode));
@@ -157,8 +175,9 @@ TEST_F(Upgrade, NarrowCatalogueIsRebuiltWithEveryRowAndId) {
     EXPECT_EQ(IndexNames(c), SchemaIndexNames());
     EXPECT_EQ(QFile::permissions(c) & 0x7077, mode); // the catalogue's own, not the template's
 
-    // The previous catalogue is kept beside it; the rebuild copy is gone.
-    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+    // The previous catalogue is kept beside it; the rebuild copy is gone, the user's file stays.
+    EXPECT_EQ(copiesLeft(), QStringList());
+    EXPECT_EQ(FileBytes(c + QStringLiteral(".new")), QByteArray("the user's"));
     ASSERT_TRUE(QFile::exists(c + QStringLiteral(".old")));
     expectSameRows(before, ReadAll(c + QStringLiteral(".old")));
     EXPECT_TRUE(logFiles().isEmpty()) << logFiles().join(' ').toStdString();
@@ -233,7 +252,7 @@ TEST_F(Upgrade, CurrentCatalogueIsNotRebuilt) {
             EXPECT_EQ(after.at(table), rows) << table.toStdString();
         }
     EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
-    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+    EXPECT_EQ(copiesLeft(), QStringList());
 }
 
 TEST_F(Upgrade, NarrowColumnsWithIdAudioCdAreWidenedInPlace) {
@@ -385,7 +404,7 @@ TEST_F(Upgrade, MissingCatalogueBecomesAnEmptyTemplateCopy) {
     EXPECT_EQ(Layout(c), SchemaLayout());
     for (const auto& [table, rows] : ReadAll(c))
         EXPECT_TRUE(rows.empty()) << table.toStdString();
-    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+    EXPECT_EQ(copiesLeft(), QStringList());
     // Nothing was renamed, so the backup of an earlier rebuild stays.
     EXPECT_EQ(FileBytes(c + QStringLiteral(".old")), QByteArray("previous catalogue"));
 }
@@ -396,7 +415,7 @@ TEST_F(Upgrade, MissingTemplateCreatesNothing) {
     EXPECT_EQ(result.status, UpgradeResult::Failed);
     EXPECT_EQ(result.errorNumber, 3024);
     EXPECT_FALSE(QFile::exists(c));
-    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+    EXPECT_EQ(copiesLeft(), QStringList());
 
     // The same for an old catalogue: it stays as it was.
     MakeNarrowCatalogue(c);
@@ -444,7 +463,7 @@ TEST_F(Upgrade, CatalogueThatCannotBeOpenedIsLeftUntouched) {
         EXPECT_FALSE(result.errorDescription.isEmpty());
         EXPECT_EQ(FileBytes(c), before);
         EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
-        EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+        EXPECT_EQ(copiesLeft(), QStringList());
     }
 }
 
@@ -470,7 +489,8 @@ TEST_F(Upgrade, AnOlderCatalogueAnotherProgramHasOpenIsNotReplacedUnderIt) {
     FillSampleRows(c);
     const Snapshot before = ReadAll(c);
     {
-        OtherProgram shell(c, dao::DBEngine::DefaultPassword(), OtherProgram::OpenedUnread);
+        OtherProgram shell(c, dao::DBEngine::DefaultPassword(), QStringLiteral(JETNOCASE_EXTENSION),
+                           OtherProgram::OpenedUnread);
         ASSERT_TRUE(shell.holding());
         const UpgradeResult result = check(true);
         EXPECT_EQ(result.status, UpgradeResult::Failed);
@@ -478,7 +498,7 @@ TEST_F(Upgrade, AnOlderCatalogueAnotherProgramHasOpenIsNotReplacedUnderIt) {
         EXPECT_EQ(shell.commitAndLeave(QStringLiteral("SELECT count(*) FROM MediaFiles;")).toStdString(), "");
     }
     EXPECT_EQ(ReadAll(c), before);
-    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+    EXPECT_EQ(copiesLeft(), QStringList());
     EXPECT_EQ(check(true).status, UpgradeResult::Rebuilt);
 }
 
@@ -681,16 +701,16 @@ TEST_F(Upgrade, ARebuildOnARefusingDiskStopsAndKeepsTheCatalogue) {
     faultvfs::Install();
     const struct {
         faultvfs::Fault fault;
-        const char* file; // the files whose writes fail, by the end of their name
+        const char* file; // the files whose writes fail: the copy, its log, or every file
         int after;        // writes that pass first
     } cases[] = {
-        {faultvfs::Fault::Full, ".new-wal", 0},      {faultvfs::Fault::Full, ".new-wal", 3},
-        {faultvfs::Fault::IoError, ".new-wal", 2},   {faultvfs::Fault::ShortWrite, ".new-wal", 1},
-        {faultvfs::Fault::Full, "music.mmf.new", 0}, {faultvfs::Fault::Full, "", 0},
+        {faultvfs::Fault::Full, "-wal", 0},    {faultvfs::Fault::Full, "-wal", 3},
+        {faultvfs::Fault::IoError, "-wal", 2}, {faultvfs::Fault::ShortWrite, "-wal", 1},
+        {faultvfs::Fault::Full, "copy", 0},    {faultvfs::Fault::Full, "", 0},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(std::string(faultvfs::Name(k.fault)) + " on " + k.file + " after " +
-                     std::to_string(k.after));
+        SCOPED_TRACE(std::string(faultvfs::Name(k.fault)) + " on " + (*k.file ? k.file : "every file") +
+                     " after " + std::to_string(k.after));
         for (const QString& f :
              QDir(dir.filePath(QStringLiteral("Databases"))).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(dir.filePath(QStringLiteral("Databases/") + f));
@@ -699,7 +719,13 @@ TEST_F(Upgrade, ARebuildOnARefusingDiskStopsAndKeepsTheCatalogue) {
         const Snapshot before = ReadAll(c);
         const QByteArray bytes = FileBytes(c);
 
-        faultvfs::Arm(k.fault, k.file, k.after);
+        const std::string which = k.file;
+        faultvfs::Arm(
+            k.fault,
+            [which](const std::string& path) {
+                return which.empty() || isCopyOfMusic(path, which == "copy" ? std::string() : which);
+            },
+            k.after);
         const UpgradeResult result = check(false);
         faultvfs::Disarm();
         EXPECT_EQ(result.status, UpgradeResult::Failed);
@@ -708,7 +734,7 @@ TEST_F(Upgrade, ARebuildOnARefusingDiskStopsAndKeepsTheCatalogue) {
         if (QByteArray(k.file).isEmpty()) {
             EXPECT_EQ(FileBytes(c), bytes); // not a byte was written
         }
-        EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+        EXPECT_EQ(copiesLeft(), QStringList());
         EXPECT_FALSE(QFile::exists(c + QStringLiteral(".old")));
         EXPECT_TRUE(logFiles().isEmpty()) << logFiles().join(' ').toStdString();
 
@@ -734,7 +760,7 @@ TEST_F(Upgrade, AKillBetweenTheRenamesLeavesTheCatalogueWhole) {
     ASSERT_TRUE(probe.waitForFinished(60000));
     ASSERT_EQ(probe.exitStatus(), QProcess::CrashExit) << probe.readAllStandardOutput().toStdString();
     // Killed with the copy finished beside the catalogue.
-    ASSERT_TRUE(QFile::exists(c + QStringLiteral(".new")));
+    ASSERT_EQ(copiesLeft().size(), 1) << copiesLeft().join(' ').toStdString();
     ASSERT_TRUE(QFile::exists(c));
     expectSameRows(before, ReadAll(c));
 
@@ -743,14 +769,16 @@ TEST_F(Upgrade, AKillBetweenTheRenamesLeavesTheCatalogueWhole) {
     EXPECT_EQ(Layout(c), SchemaLayout());
     expectSameRows(before, ReadAll(c));
     expectSameRows(before, ReadAll(c + QStringLiteral(".old")));
-    EXPECT_FALSE(QFile::exists(c + QStringLiteral(".new")));
+    EXPECT_EQ(copiesLeft(), QStringList());
     EXPECT_TRUE(logFiles().isEmpty()) << logFiles().join(' ').toStdString();
 }
 
-// A catalogue missing from its name with an upgrade's files beside it (an earlier version of the
+// A catalogue missing from its name with an upgrade's .old beside it (an earlier version of the
 // program renamed it to .old before the copy took its place, and was killed): the opening puts
-// back the catalogue as it was, else the finished copy; it never makes an empty one. Logs left
-// under the catalogue's name belong to no file and are not read into it.
+// back the catalogue as it was. A catalogue of the user's named <catalogue>.new, as those copies
+// were, is the user's: it stays where it is, with or without a .old, and a missing catalogue
+// without a .old is made afresh. Logs left under the catalogue's name belong to no file and are
+// not read into it.
 TEST_F(Upgrade, AMissingCatalogueWithAnUpgradesFilesBesideItIsRestored) {
     const QString old = c + QStringLiteral(".old"), n = c + QStringLiteral(".new");
     const struct {
@@ -758,9 +786,9 @@ TEST_F(Upgrade, AMissingCatalogueWithAnUpgradesFilesBesideItIsRestored) {
         bool withOld, withNew;
         UpgradeResult::Status status;
     } cases[] = {
-        {"the catalogue as .old and the copy as .new", true, true, UpgradeResult::Rebuilt},
+        {"the catalogue as .old, and the user's .new", true, true, UpgradeResult::Rebuilt},
         {"the catalogue as .old only", true, false, UpgradeResult::Rebuilt},
-        {"the finished copy only", false, true, UpgradeResult::Current},
+        {"the user's .new only", false, true, UpgradeResult::Created},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -776,14 +804,19 @@ TEST_F(Upgrade, AMissingCatalogueWithAnUpgradesFilesBesideItIsRestored) {
         if (k.withNew) {
             ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("default.dat")), n));
             FillSampleRows(n);
-            if (!k.withOld) expected = ReadAll(n);
         }
+        const QByteArray users = FileBytes(n);
         writeFile(c + QStringLiteral("-wal"), QByteArray(4096, 'w'));
 
         const UpgradeResult result = check(false);
         EXPECT_EQ(result.status, k.status) << result.errorDescription.toStdString();
         expectSameRows(expected, ReadAll(c));
-        EXPECT_FALSE(QFile::exists(n));
+        if (!k.withOld) {
+            for (const auto& [table, rows] : ReadAll(c))
+                EXPECT_TRUE(rows.empty()) << table.toStdString();
+        }
+        EXPECT_EQ(FileBytes(n), users);
+        EXPECT_EQ(copiesLeft(), QStringList());
         EXPECT_TRUE(logFiles().isEmpty()) << logFiles().join(' ').toStdString();
     }
 }
@@ -1029,18 +1062,20 @@ TEST_F(Upgrade, IdsFarApartAreCopiedInAFewRanges) {
 
 namespace {
 
-// Records the largest size of the rebuild copy's log at every turn of the event loop.
+// Records the largest size of the rebuild copy's log (in `folder`) at every turn of the event loop.
 class LogWatchingProgress : public RecordingProgress {
 public:
-    explicit LogWatchingProgress(const QString& log) : RecordingProgress(false), log_(log) {}
+    explicit LogWatchingProgress(const QString& folder) : RecordingProgress(false), folder_(folder) {}
     void yield() override {
         RecordingProgress::yield();
-        largestLog = std::max(largestLog, QFileInfo(log_).size());
+        for (const QFileInfo& file : folder_.entryInfoList(QDir::Files | QDir::Hidden))
+            if (isCopyOfMusic(file.fileName().toStdString(), "-wal"))
+                largestLog = std::max(largestLog, file.size());
     }
     qint64 largestLog = 0;
 
 private:
-    QString log_;
+    QDir folder_;
 };
 
 } // namespace
@@ -1074,8 +1109,7 @@ TEST_F(Upgrade, ATableWithoutACounterIsCopiedByRangesWithItsLogBounded) {
             sqlite3_close(db);
         }
         const qint64 older = QFileInfo(c).size();
-        auto watching =
-            std::make_unique<LogWatchingProgress>(dir.filePath(QStringLiteral("Databases/music.mmf.new-wal")));
+        auto watching = std::make_unique<LogWatchingProgress>(dir.filePath(QStringLiteral("Databases")));
         const std::uint64_t rowsBefore = dao::RowsRead();
         const UpgradeResult result = catalogue::CheckDatabaseVersionForUpgrade(c, dir.path(), *watching);
         ASSERT_EQ(result.status, UpgradeResult::Rebuilt) << result.errorDescription.toStdString();

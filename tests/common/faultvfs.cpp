@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <sqlcipher/sqlite3.h>
 
 namespace faultvfs {
@@ -16,7 +17,7 @@ sqlite3_vfs wrapper;
 
 std::mutex armMutex;
 Fault armed = Fault::None;
-std::string armedSuffix;
+std::function<bool(const std::string&)> armedFiles;
 int armedAfter = 0;
 std::atomic<int> failed{0};
 
@@ -39,9 +40,7 @@ File* of(sqlite3_file* f) {
 Fault faultFor(const std::string& name, std::initializer_list<Fault> kinds) {
     std::lock_guard<std::mutex> lock(armMutex);
     if (std::find(kinds.begin(), kinds.end(), armed) == kinds.end()) return Fault::None;
-    if (name.size() < armedSuffix.size() ||
-        name.compare(name.size() - armedSuffix.size(), armedSuffix.size(), armedSuffix) != 0)
-        return Fault::None;
+    if (armedFiles && !armedFiles(name)) return Fault::None;
     if (armedAfter > 0) {
         --armedAfter;
         return Fault::None;
@@ -274,9 +273,19 @@ void Install() {
 }
 
 void Arm(Fault fault, const std::string& suffix, int after) {
+    Arm(
+        fault,
+        [suffix](const std::string& name) {
+            return name.size() >= suffix.size() &&
+                   name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+        },
+        after);
+}
+
+void Arm(Fault fault, std::function<bool(const std::string& path)> which, int after) {
     std::lock_guard<std::mutex> lock(armMutex);
     armed = fault;
-    armedSuffix = suffix;
+    armedFiles = std::move(which);
     armedAfter = std::max(0, after);
     failed = 0;
 }

@@ -18,6 +18,7 @@
 //   faultvfs::Disarm();
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace faultvfs {
@@ -28,6 +29,9 @@ void Install();
 // Writes to files whose path ends with `suffix` (every file when empty) fail from now on, after
 // `after` more such writes have passed.
 void Arm(Fault fault, const std::string& suffix = std::string(), int after = 0);
+// The same for the files whose path `which` takes (a name the caller cannot know beforehand, such
+// as a temporary's).
+void Arm(Fault fault, std::function<bool(const std::string& path)> which, int after = 0);
 void Disarm();
 // Writes refused since the last Arm.
 int FailedWrites();

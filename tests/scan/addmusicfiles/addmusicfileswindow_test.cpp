@@ -11,7 +11,7 @@
 #include "dao/dao.h"
 #include "foldertree/rozadviewfolder.h"
 #include "lookvalues.h"
-#include "otherprogram.h"
+#include "othershell.h"
 #include "scanresultsmodel.h"
 #include "scanresultsview.h"
 #include "translate.h"
