@@ -4,8 +4,8 @@
 #include "compactrecordtext.h"
 #include "dao/dao.h"
 #include "filebytes.h"
-#include "safefile.h"
 #include "playback/playlistfiles.h"
+#include "safefile.h"
 #include "schema.h"
 #include "textlines.h"
 #include "trackpathkey.h"
@@ -1303,10 +1303,12 @@ TEST(Process, AShareThatFallsSilentNeverHoldsTheWindowByAnyRoute) {
         QStringLiteral("shown add: chose ") + outside,
         QStringLiteral("shown copy: taken ") + share + QStringLiteral("/music"),
         QStringLiteral("copied: own.mp3 t1.mp3 t2.mp3"),
+        QStringLiteral("shown fill: own.mp3 0 KB, t1.mp3 0 KB, t2.mp3 0 KB"),
         QStringLiteral("shown silent copy: message The folder \"%1/music\" does not answer. Type or choose a "
                        "folder, or Cancel.")
             .arg(share),
-        QStringLiteral("shown silent add: at %1, the share clicked, then %2").arg(outside, home),
+        QStringLiteral("shown silent add: started at %1, at %2, the share clicked, then %1")
+            .arg(home, outside),
     };
     for (const QString& line : expected)
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << told;

@@ -130,8 +130,28 @@ void shareSteps(Form1& form, LoopTurns& turns, const QString& outside) {
     say(QStringLiteral("copied: %1")
             .arg(QDir(music).entryList(QDir::Files, QDir::Name).join(QLatin1Char(' '))));
 
-    // Silent from now on: the share reads each request and waits.
-    ::kill(::getppid(), SIGUSR1);
+    // The share falls silent (reads each request and waits, from now on) while Add Music Files
+    // fills its file list from the share's folder, listed while it answered: the list is filled,
+    // its files shown as ones that cannot be read, and the folder is the window's next start.
+    onModal([&](QWidget* modal) {
+        auto* add = qobject_cast<Form2*>(modal);
+        if (!add) return false;
+        // As the fill clears the list, the folder listed while the share answered.
+        QObject::connect(
+            add->lvDir->model(), &QAbstractItemModel::modelReset, add, [] { ::kill(::getppid(), SIGUSR1); },
+            Qt::SingleShotConnection);
+        add->RozadViewFolder1->setPath(music);
+        QStringList rows;
+        for (int i = 0; i < add->lvDir->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = add->lvDir->topLevelItem(i);
+            rows << row->text(0) + QLatin1Char(' ') + row->text(1) +
+                        (row->text(2).isEmpty() ? QStringLiteral(" untyped") : QString());
+        }
+        say(QStringLiteral("shown fill: ") + rows.join(QStringLiteral(", ")));
+        modal->close();
+        return true;
+    });
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->ButtonRect(1).center());
     turns.Begin("share silent");
     onModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<dialogfrm*>(modal);
@@ -144,12 +164,15 @@ void shareSteps(Form1& form, LoopTurns& turns, const QString& outside) {
     onModal([&](QWidget* modal) {
         auto* add = qobject_cast<Form2*>(modal);
         if (!add) return false;
+        // It starts at home, its last folder silent; then the folder holding the share is chosen.
+        QString shown = QStringLiteral("started at %1").arg(add->RozadViewFolder1->SelectedFolder());
+        add->RozadViewFolder1->setPath(outside);
         QTreeWidget* tree = add->RozadViewFolder1->TreeView1;
         QTreeWidgetItem* at = tree->currentItem();
+        shown += QStringLiteral(", at %1").arg(add->RozadViewFolder1->SelectedFolder());
         QTreeWidgetItem* node = nullptr;
         for (int i = 0; at && i < at->childCount() && !node; ++i)
             if (at->child(i)->text(0) == QStringLiteral("share")) node = at->child(i);
-        QString shown = QStringLiteral("at %1").arg(add->RozadViewFolder1->SelectedFolder());
         if (node) {
             // Selected as a click selects it; the tree goes back home once it does not answer.
             tree->scrollToItem(node);

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <QDir>
 #include <QFileIconProvider>
-#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -134,11 +133,15 @@ QIcon FolderShell::Icon(IconRole role) const {
     case IconRole::Folder:
         icon = provider.icon(QAbstractFileIconProvider::Folder);
         break;
+    // By the theme's names, with no look at the folders: a home on a share that stopped answering
+    // never holds the window for its icon.
     case IconRole::Home:
-        icon = provider.icon(QFileInfo(HomePath()));
+        icon =
+            QIcon::fromTheme(QStringLiteral("user-home"), provider.icon(QAbstractFileIconProvider::Folder));
         break;
     case IconRole::Documents:
-        icon = provider.icon(QFileInfo(DocumentsPath()));
+        icon = QIcon::fromTheme(QStringLiteral("folder-documents"),
+                                provider.icon(QAbstractFileIconProvider::Folder));
         break;
     }
     icons_.insert(int(role), icon);

@@ -97,8 +97,8 @@ bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Clock::time_poi
     Clock::time_point until = deadline;
     for (;;) {
         if (answered().wait_until(hold, until, [&ask] { return ask.done; })) return true;
-        if (!ask.started &&
-            !answered().wait_until(hold, askedAt + kStartAllowance, [&ask] { return ask.done || ask.started; }))
+        if (!ask.started && !answered().wait_until(hold, askedAt + kStartAllowance,
+                                                   [&ask] { return ask.done || ask.started; }))
             return false;
         if (ask.done) return true;
         const Clock::time_point fair = ask.startedAt + budget;
@@ -180,6 +180,7 @@ void ended(const QString& path, const struct stat& st, Ask& answer) {
     answer.path.IsFolder = S_ISDIR(st.st_mode);
     answer.path.IsFile = S_ISREG(st.st_mode);
     answer.path.Target = path;
+    answer.path.Size = qint64(st.st_size);
 }
 
 // Walks on as far as the walk stays on the mount `key` (run on that mount's thread): each name
@@ -240,7 +241,7 @@ bool holdsSubFolder(const QString& at) {
 // it stays on that mount, the rest left in `pending`; with `lookInside`, whether each sub-folder
 // on the mount holds one in turn.
 void listOn(const QString& at, const QString& key, const QVector<MountEntry>& table, bool lookInside,
-            Ask& answer) {
+            bool withSizes, Ask& answer) {
     DIR* dir = ::opendir(QFile::encodeName(at).constData());
     if (!dir) return;
     const int fd = ::dirfd(dir);
@@ -278,11 +279,19 @@ void listOn(const QString& at, const QString& key, const QVector<MountEntry>& ta
             } else {
                 entry.IsFolder = followed.path.IsFolder;
                 entry.IsFile = followed.path.IsFile;
+                entry.Size = followed.path.Size;
                 if (entry.IsFolder) inside = followed.path.Target;
             }
         }
         if (entry.IsFolder && mountPoint) entry.HasSubFolders = true;
         if (lookInside && !inside.isEmpty()) entry.HasSubFolders = holdsSubFolder(inside);
+        if (withSizes && entry.IsFile && !entry.IsLink) {
+            // Opened without waiting, as a file list shows an unreadable file's size as 0.
+            const int file = ::openat(fd, e->d_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+            struct stat st;
+            if (file >= 0 && ::fstat(file, &st) == 0 && S_ISREG(st.st_mode)) entry.Size = qint64(st.st_size);
+            if (file >= 0) ::close(file);
+        }
         answer.entries << entry;
     }
     ::closedir(dir);
@@ -291,22 +300,23 @@ void listOn(const QString& at, const QString& key, const QVector<MountEntry>& ta
 // The walk of `path` mount by mount, each part asked of its own mount by `deadline`; with
 // `list`, the folder it ends on is listed on the same thread (listOn).
 std::shared_ptr<Ask> walkAsk(Walk walk, Clock::time_point deadline, const QVector<MountEntry>& table,
-                             bool list = false, bool lookInside = false) {
+                             bool list = false, bool lookInside = false, bool withSizes = false) {
     for (;;) {
         settle(walk);
         const QString key = MountPointOf(nextTouched(walk), table);
         const QString question =
             QStringLiteral("%1\n%2\n%3\n%4")
-                .arg(list ? (lookInside ? QStringLiteral("inside") : QStringLiteral("list"))
+                .arg(list ? QStringLiteral("list%1%2")
+                                .arg(lookInside ? "+inside" : "", withSizes ? "+sizes" : "")
                           : QStringLiteral("path"),
                      walk.at, walk.rest.join(QLatin1Char('/')))
                 .arg(walk.links);
         const std::shared_ptr<Ask> asked =
-            askOne(key, question, deadline, [walk, key, table, list, lookInside](Ask& answer) {
+            askOne(key, question, deadline, [walk, key, table, list, lookInside, withSizes](Ask& answer) {
                 walkOn(walk, key, table, answer);
                 if (list && answer.walked && answer.path.IsFolder &&
                     MountPointOf(answer.path.Target, table) == key)
-                    listOn(answer.path.Target, key, table, lookInside, answer);
+                    listOn(answer.path.Target, key, table, lookInside, withSizes, answer);
             });
         if (!asked || asked->walked) return asked;
         walk = asked->next;
@@ -369,10 +379,11 @@ std::optional<bool> AskIsFolder(const QString& path, int waitMs) {
     return state->IsFolder;
 }
 
-std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside) {
+std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside,
+                                              bool withSizes) {
     const QVector<MountEntry> table = ReadMountTable();
-    std::shared_ptr<Ask> asked =
-        walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs), table, true, lookInside);
+    std::shared_ptr<Ask> asked = walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs),
+                                         table, true, lookInside, withSizes);
     if (!asked) return std::nullopt;
     if (!asked->path.IsFolder) return QVector<FolderEntry>();
     QVector<FolderEntry> entries = asked->entries;
@@ -386,6 +397,7 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
         if (!target) continue;
         entry.IsFolder = target->path.IsFolder;
         entry.IsFile = target->path.IsFile;
+        if (withSizes && entry.IsFile) entry.Size = target->path.Size;
     }
     return entries;
 }

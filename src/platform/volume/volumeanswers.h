@@ -43,6 +43,7 @@ struct PathState {
     bool IsFolder = false;
     bool IsFile = false; // a regular file
     QString Target;      // the path with its links read, when it exists
+    qint64 Size = 0;     // a file's size in bytes
 };
 
 // What the absolute `path` is, asked on a thread keyed by the mount point that answers for it
@@ -63,6 +64,8 @@ struct FolderEntry {
     // Asked with `lookInside`: whether a folder holds a sub-folder (true for a mount point, a link
     // to another mount, or a folder holding a link, which are asked only when opened).
     bool HasSubFolders = false;
+    // Asked `withSizes`: a file's size in bytes; 0 for one that cannot be opened for reading.
+    qint64 Size = 0;
 };
 
 // The entries of the folder `path` ("." and ".." left out) in the order the file system lists
@@ -71,6 +74,6 @@ struct FolderEntry {
 // link that leads to another mount is asked there with a wait of its own; a mount point among
 // them is not asked.
 std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs = kVolumeWaitMs,
-                                              bool lookInside = false);
+                                              bool lookInside = false, bool withSizes = false);
 
 } // namespace volume

@@ -2,8 +2,9 @@
 
 #include "filetypes.h"
 #include "programfolder.h"
+#include "volumeanswers.h"
 
-#include <fcntl.h>
+#include <optional>
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -13,8 +14,6 @@
 #include <QPointer>
 #include <QStyle>
 #include <QTreeWidget>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -87,11 +86,25 @@ void FolderFileList::FillFileList(QTreeWidget* lvDir, const QString& folderPath,
     if (overtaken()) return;
     addEmptyFileImage();
 
+    // The folder is asked once, with its files' sizes, through the bounded ask: a share that falls
+    // silent shows its files as unreadable ones, and the fill never touches a file itself.
+    const std::optional<QVector<volume::FolderEntry>> listing =
+        volume::AskFolder(folderPath, volume::kVolumeWaitMs, false, true);
+    QHash<QString, volume::FolderEntry> answers;
+    if (listing)
+        for (const volume::FolderEntry& entry : *listing)
+            answers.insert(entry.Name, entry);
+
     const qsizetype count = names.size();
     for (qsizetype i = 0; i < count; ++i) {
-        QTreeWidgetItem* row = AddFileListItem(names.at(i), folder, lvDir, 2);
+        const auto found = answers.constFind(names.at(i));
+        // A file whose share does not answer is shown as one that cannot be read: its type by its
+        // name, and no size.
+        const bool answered = listing && (found == answers.cend() || found->Answered);
+        const bool there = !answered || (found != answers.cend() && found->IsFile);
+        QTreeWidgetItem* row = AddFileListItem(names.at(i), folder, lvDir, 2, there);
         const int n = lvDir->topLevelItemCount();
-        row->setText(1, SizeText(GetFileSize64(folder + names.at(i))));
+        row->setText(1, SizeText(answered && there ? found->Size : 0));
         if (n % 250 == 0) {
             // The first rows are shown once; after that the list waits for the end.
             if (n < 255) {
@@ -106,7 +119,7 @@ void FolderFileList::FillFileList(QTreeWidget* lvDir, const QString& folderPath,
 }
 
 QTreeWidgetItem* FolderFileList::AddFileListItem(const QString& fileName, const QString& folder,
-                                                 QTreeWidget* list, int typeColumn) {
+                                                 QTreeWidget* list, int typeColumn, bool there) {
     const QString key = QLatin1Char('@') + QString::number(list->topLevelItemCount());
     auto* row = new QTreeWidgetItem();
     row->setText(0, fileName);
@@ -114,15 +127,15 @@ QTreeWidgetItem* FolderFileList::AddFileListItem(const QString& fileName, const 
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Unchecked);
     list->addTopLevelItem(row);
-    const QString typeName = SetListItemShellIcon(row, folder + fileName);
+    const QString typeName = SetListItemShellIcon(row, folder + fileName, there);
     if (typeColumn >= 0) row->setText(typeColumn, typeName);
     return row;
 }
 
-QString FolderFileList::SetListItemShellIcon(QTreeWidgetItem* row, const QString& fullPath) {
+QString FolderFileList::SetListItemShellIcon(QTreeWidgetItem* row, const QString& fullPath, bool there) {
     QString key = QStringLiteral("EMPTY_FILE");
     ShellFileInfo info;
-    const bool known = GetShellFileInfo(fullPath, info);
+    const bool known = GetShellFileInfo(fullPath, there, info);
     if (known && info.iconIndex > 0) {
         const QString own = QLatin1Char('K') + QString::number(info.iconIndex);
         if (IconKeyMissing(info.iconIndex)) ImgSmall.push_back({own, info.icon});
@@ -133,20 +146,20 @@ QString FolderFileList::SetListItemShellIcon(QTreeWidgetItem* row, const QString
     return known ? info.typeName.trimmed() : QString();
 }
 
-bool FolderFileList::GetShellFileInfo(const QString& fullPath, ShellFileInfo& info) {
+bool FolderFileList::GetShellFileInfo(const QString& fullPath, bool there, ShellFileInfo& info) {
     info = ShellFileInfo();
-    const QFileInfo file(fullPath);
-    if (!file.exists()) return false;
-    // By name only, as the list shows many files: no file is opened for its type.
+    if (!there) return false;
+    // By name only, as the list shows many files and a share may not answer: no file is asked for
+    // its type.
     static const QMimeDatabase mimes;
-    const QMimeType type = mimes.mimeTypeForFile(file, QMimeDatabase::MatchExtension);
-    info.typeName = shell::FileTypeName(file.suffix());
+    const QMimeType type = mimes.mimeTypeForFile(fullPath, QMimeDatabase::MatchExtension);
+    info.typeName = shell::FileTypeName(QFileInfo(fullPath).suffix());
     if (type.isDefault()) return true; // a type without an icon of its own
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
     if (icon.isNull()) {
         static const QFileIconProvider provider;
-        icon = provider.icon(file);
+        icon = provider.icon(QFileIconProvider::File);
     }
     if (icon.isNull()) return true;
     info.icon = icon;
@@ -159,16 +172,6 @@ bool FolderFileList::IconKeyMissing(int iconIndex) const {
     for (const Image& i : ImgSmall)
         if (i.key == key) return false;
     return true;
-}
-
-qint64 FolderFileList::GetFileSize64(const QString& fullPath) {
-    // Non-blocking, so that a named pipe never holds the fill.
-    const int fd = ::open(QFile::encodeName(fullPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 0;
-    struct stat st {};
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return ok ? qint64(st.st_size) : 0;
 }
 
 qint64 FolderFileList::Kilobytes(qint64 bytes) {

@@ -45,15 +45,15 @@ public:
 
     // Refills the list from the folder's file names, in the given order.
     void FillFileList(QTreeWidget* lvDir, const QString& folder, const QStringList& names);
-    // Adds one row for the file; sets the type name into column `typeColumn` when it is 0 or more.
+    // Adds one row for the file (`there`: a file, or one whose share did not answer); sets the type
+    // name into column `typeColumn` when it is 0 or more.
     QTreeWidgetItem* AddFileListItem(const QString& fileName, const QString& folder, QTreeWidget* list,
-                                     int typeColumn);
+                                     int typeColumn, bool there);
     // Gives the row its icon; returns the file's type name (trimmed; empty when unknown).
-    QString SetListItemShellIcon(QTreeWidgetItem* row, const QString& fullPath);
-    static bool GetShellFileInfo(const QString& fullPath, ShellFileInfo& info);
+    QString SetListItemShellIcon(QTreeWidgetItem* row, const QString& fullPath, bool there);
+    // Told by the file's name alone: no file system is asked.
+    static bool GetShellFileInfo(const QString& fullPath, bool there, ShellFileInfo& info);
     bool IconKeyMissing(int iconIndex) const;
-    // The file's size in bytes; 0 when it cannot be opened for reading.
-    static qint64 GetFileSize64(const QString& fullPath);
 
     // Kilobytes as the list shows them: 1 for 1 to 1023 bytes, else bytes / 1024
     // rounded to the nearest whole number, a half to the even one.

@@ -137,7 +137,12 @@ TEST(FolderFileList, AFileThatCannotBeReadShowsZero) {
     const QString path = dir.filePath(QStringLiteral("locked.mp3"));
     ASSERT_TRUE(WriteFile(path, QByteArray(4096, 'x')));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    EXPECT_EQ(FolderFileList::GetFileSize64(path), 0);
+    std::unique_ptr<QTreeWidget> list(newList());
+    FolderFileList fill;
+    fill.SetYield([] {});
+    fill.FillFileList(list.get(), dir.path(), {QStringLiteral("locked.mp3")});
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("0 KB"));
 }
 
 } // namespace
