@@ -488,6 +488,22 @@ public:
     auto open() const {
         return dao::DBEngine::OpenDatabase(music, false, false, QStringLiteral(";pwd=") + password);
     }
+    // `count` tracks t1.mp3, t2.mp3, ... in `files`, each file holding its own name.
+    bool addTracks(int count) const {
+        if (!QDir().mkpath(files)) return false;
+        auto db = open();
+        for (int i = 1; i <= count; ++i) {
+            const QString name = QStringLiteral("t%1.mp3").arg(i);
+            QFile f(files + QLatin1Char('/') + name);
+            if (!f.open(QIODevice::WriteOnly) || f.write(name.toUtf8()) != name.toUtf8().size()) return false;
+            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [FilePath], [FileName], [Format]) "
+                                       "VALUES ('Song %1', '%2', '%3', 'MP3')")
+                            .arg(i)
+                            .arg(files, name));
+        }
+        db->Close();
+        return true;
+    }
 
     QString password;
     QString music;
@@ -1141,21 +1157,7 @@ private:
 TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
     if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
     RenameWorld w(QStringLiteral("silent mount"));
-    ASSERT_TRUE(QDir().mkpath(w.files));
-    {
-        auto db = w.open();
-        for (int i = 1; i <= 4; ++i) {
-            const QString name = QStringLiteral("t%1.mp3").arg(i);
-            QFile f(w.files + QLatin1Char('/') + name);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(name.toUtf8());
-            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [FilePath], [FileName], [Format]) "
-                                       "VALUES ('Song %1', '%2', '%3', 'MP3')")
-                            .arg(i)
-                            .arg(w.files, name));
-        }
-        db->Close();
-    }
+    ASSERT_TRUE(w.addTracks(4));
     // The user's home folder holds the mounts, so the trees list them as its sub-folders.
     const QString home = QFileInfo(w.dir.path()).canonicalFilePath();
     const QString share = home + QStringLiteral("/share"), disk = home + QStringLiteral("/disk");
@@ -1241,21 +1243,7 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
 TEST(Process, AShareThatFallsSilentNeverHoldsTheWindowByAnyRoute) {
     if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
     RenameWorld w(QStringLiteral("silent share"));
-    ASSERT_TRUE(QDir().mkpath(w.files));
-    {
-        auto db = w.open();
-        for (int i = 1; i <= 2; ++i) {
-            const QString name = QStringLiteral("t%1.mp3").arg(i);
-            QFile f(w.files + QLatin1Char('/') + name);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(name.toUtf8());
-            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [FilePath], [FileName], [Format]) "
-                                       "VALUES ('Song %1', '%2', '%3', 'MP3')")
-                            .arg(i)
-                            .arg(w.files, name));
-        }
-        db->Close();
-    }
+    ASSERT_TRUE(w.addTracks(2));
     const QString root = QFileInfo(w.dir.path()).canonicalFilePath();
     const QString home = root + QStringLiteral("/home"), outside = root + QStringLiteral("/outside");
     const QString served = root + QStringLiteral("/served"), share = outside + QStringLiteral("/share");
