@@ -827,8 +827,10 @@ TEST_F(UpdateTracksTest, CopyPutsTheTickedFilesInTheChosenFolder) {
 }
 
 // The copy runs under the progress window with its Cancel: a Cancel stops it, each file copied
-// whole or not at all, and it says how many went. The top file is large (sparse, 512 MiB): the copy
-// is inside it when the Cancel, pressed once the bottom file is there, is taken.
+// whole or not at all, and it says how many went. The copy runs from the bottom of the list up and
+// the top file is large (sparse, 512 MiB): the Cancel, pressed once the middle file is there, is
+// taken inside the top one (pressed as the bottom one arrived, a busy machine could take it before
+// the middle one began).
 TEST_F(UpdateTracksTest, CancelStopsACopyBetweenTwoWholeFiles) {
     QList<qint32> ids;
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
@@ -846,7 +848,7 @@ TEST_F(UpdateTracksTest, CancelStopsACopyBetweenTwoWholeFiles) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!Form14::IsLoaded() || !Form14::Instance()->isVisible() || !Form14::Instance()->Command1) return;
         sawCancel = true;
-        if (!clicked && dest.exists(QStringLiteral("c.mp3"))) {
+        if (!clicked && dest.exists(QStringLiteral("b.mp3"))) {
             clicked = true;
             QTest::mouseClick(Form14::Instance()->Command1, Qt::LeftButton);
         }
