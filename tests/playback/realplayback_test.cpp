@@ -39,6 +39,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -1248,57 +1249,105 @@ TEST_F(RealPlayback, AClickInAFilesLastSecondMovesThePlayListOnWithEitherBackEnd
     }
 }
 
+// Keeps Qt's PulseAudio thread ("threaded-ml", the client library's name for it) on one processor
+// at the lowest priority, beside a thread of the test's own that spins there: the answers of the
+// sound server reach Qt's sinks late, as on a machine busy past its cores, so that a player's sink
+// deleted while an answer for it waits is met in every round rather than now and then.
+class LaggingSoundThread {
+public:
+    LaggingSoundThread() {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+        int cpu = 0;
+        while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &allowed))
+            ++cpu;
+        if (cpu == CPU_SETSIZE) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+            if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "threaded-ml") continue;
+            const pid_t tid = pid_t(task.toInt());
+            const sched_param idle{0};
+            if (sched_setaffinity(tid, sizeof one, &one) == 0 &&
+                sched_setscheduler(tid, SCHED_IDLE, &idle) == 0)
+                ++lagging_;
+        }
+        spinner_ = std::thread([this, one] {
+            sched_setaffinity(0, sizeof one, &one);
+            while (!stop_) {
+            }
+        });
+    }
+    ~LaggingSoundThread() {
+        stop_ = true;
+        if (spinner_.joinable()) spinner_.join();
+    }
+    // Qt's PulseAudio threads slowed (one, once its engine is made).
+    int Lagging() const { return lagging_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    int lagging_ = 0;
+    std::thread spinner_;
+};
+
 // Track starts and ends over and over on Qt's ffmpeg back end, the sound output checked at every
 // start and a few times a second while a track plays: quick Next and Previous clicks, tracks that
-// end by themselves, Stop in a track's last moment and Play. Every start plays without a word, the
-// program lives on (now and then Qt's sound engine called a player's sink deleted right after its
-// stop, crashing it), and the checks make no stream of their own (a sink of Qt's made, started and
-// deleted for each check met the players' sinks in that engine).
-// In a child process with a sound server of its own. CANTORRA_STRESS_ROUNDS sets the rounds (for a
-// stress of thousands of starts). Without it the suite runs no round: one play whose tracks end
-// by themselves, checked while they play, then Stop. Rounds of quick clicks still meet, now and
-// then, a crash inside Qt 6.4's PulseAudio sink after a stopped ffmpeg player deleted it, which
-// the suite must not hang on until that is mended.
-TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithThem) {
-    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// end by themselves, Stop in a track's last moment and Play, `rounds` times. Every start plays
+// without a word, the program lives on (Qt's sound engine answered the drain a player's sink asked
+// at the track's end after the sink was deleted with its player, crashing it), and the checks make
+// no stream of their own (a sink of Qt's made, started and deleted for each check met the players'
+// sinks in that engine). With no round: one play whose tracks end by themselves, then Stop. In a
+// child process with a sound server of its own; `lagging`: Qt's sound thread lags all along.
+void TrackStartsAndEnds(playbackfixture::Fixture& fx, const QString& folder, int rounds, bool lagging) {
     constexpr int kFiles = 6;
     std::vector<TrackRow> rows;
     for (int i = 0; i < kFiles; ++i) {
         const QString file = QStringLiteral("short%1.mp3").arg(i);
-        ASSERT_TRUE(makeTone(folder_ + QLatin1Char('/') + file, 1.2, 300 + 60 * i)) << qPrintable(file);
-        rows.push_back(tone("Short", qPrintable(file)));
+        ASSERT_TRUE(makeTone(folder + QLatin1Char('/') + file, 1.2, 300 + 60 * i)) << qPrintable(file);
+        TrackRow row{QStringLiteral("Short"), QStringLiteral("Tone")};
+        row.folder = folder;
+        row.file = file;
+        rows.push_back(row);
     }
-    const auto ids = playbackfixture::AddTracks(fx_->Db(), rows);
+    const auto ids = playbackfixture::AddTracks(fx.Db(), rows);
     QStringList lines;
     for (qint32 id : ids)
         lines << QString::number(id);
-    fx_->LoadDat(lines);
-    const int rounds = qEnvironmentVariableIsSet("CANTORRA_STRESS_ROUNDS")
-                           ? qEnvironmentVariableIntValue("CANTORRA_STRESS_ROUNDS")
-                           : 0;
+    fx.LoadDat(lines);
 
     EXPECT_EXIT(
         std::_Exit(InSoundChild(
-            "ffmpeg", 60 + rounds * 60, *fx_,
+            "ffmpeg", 120 + rounds * 60, fx,
             [&](SoundChild& child) {
                 PlaybackCommands& cmd = child.cmd;
-                fx_->host->actions["toggle_repeat_menu"]->setChecked(true);
+                fx.host->actions["toggle_repeat_menu"]->setChecked(true);
                 int starts = 0;
                 // A start asked of the panel: it plays, and says nothing.
                 const auto started = [&](const char* what) {
                     ++starts;
                     child.watchdog.Step(std::string(what) + " at start " + std::to_string(starts));
-                    if (!fx_->host->messages.isEmpty())
-                        child.Fail(what,
-                                   QStringLiteral("said: ") + fx_->host->messages.join(QLatin1Char('|')));
+                    if (!fx.host->messages.isEmpty())
+                        child.Fail(what, QStringLiteral("said: ") + fx.host->messages.join(QLatin1Char('|')));
                     else if (!waitFor([] { return MciGetMode() == QLatin1String("playing"); }, kLong))
-                        child.Fail(what, QStringLiteral("does not play: ") + fx_->host->status[3]);
+                        child.Fail(what, QStringLiteral("does not play: ") + fx.host->status[3]);
                     return child.failures.isEmpty();
                 };
                 cmd.setCurrentTrackID(ids[0]);
                 cmd.TavButton2_Click(2);
                 bool going = started("Play");
+                // Qt's engine, and its thread, are there once the first track plays.
+                std::unique_ptr<LaggingSoundThread> lag;
+                if (lagging && going) {
+                    lag = std::make_unique<LaggingSoundThread>();
+                    if (lag->Lagging() == 0)
+                        child.Fail("the lag", QStringLiteral("no sound thread of Qt's found"));
+                    going = child.failures.isEmpty();
+                }
                 for (int round = 0; round < rounds && going; ++round) {
                     // Quick Next and Previous clicks, each as soon as the last plays.
                     for (int i = 0; i < 8 && going; ++i) {
@@ -1311,7 +1360,7 @@ TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithT
                         const int entry = cmd.CurrentPlaylistIndex();
                         if (!waitFor([&] { return cmd.CurrentPlaylistIndex() != entry; }, kLong))
                             child.Fail("the end",
-                                       QStringLiteral("the list did not move on: ") + fx_->host->status[3]);
+                                       QStringLiteral("the list did not move on: ") + fx.host->status[3]);
                         going = started("the next at an end");
                     }
                     // Stop in a track's last moment (or just past it), then Play.
@@ -1332,11 +1381,13 @@ TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithT
                 for (int i = 0; i < 2 && going && rounds == 0; ++i) {
                     const int entry = cmd.CurrentPlaylistIndex();
                     if (!waitFor([&] { return cmd.CurrentPlaylistIndex() != entry; }, kLong))
-                        child.Fail("the end", QStringLiteral("the list did not move on: ") + fx_->host->status[3]);
+                        child.Fail("the end",
+                                   QStringLiteral("the list did not move on: ") + fx.host->status[3]);
                     going = started("the next at an end");
                 }
                 child.watchdog.Step("Stop");
                 cmd.stop_menu_Click();
+                lag.reset();
                 const int checkStreams = pulsestreamcount_on("Sound check");
                 const int streams = pulsestreamcount_all();
                 std::fprintf(stderr, "%d starts; streams made: %d, by the output checks: %d\n", starts,
@@ -1350,6 +1401,27 @@ TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithT
                 child.ExitSteps();
             })),
         ::testing::ExitedWithCode(0), "");
+}
+
+// CANTORRA_STRESS_ROUNDS sets the rounds (for a stress of thousands of starts); the suite runs none.
+TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithThem) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int rounds = qEnvironmentVariableIsSet("CANTORRA_STRESS_ROUNDS")
+                           ? qEnvironmentVariableIntValue("CANTORRA_STRESS_ROUNDS")
+                           : 0;
+    TrackStartsAndEnds(*fx_, folder_, rounds, false);
+}
+
+// A few rounds of quick starts and track ends while Qt's sound thread lags: the answers to the
+// drains the players' sinks asked at their tracks' ends come after the players went.
+TEST_F(RealPlayback, TrackEndsWhileQtsSoundThreadLagsNeverReachAGoneSink) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int rounds = qEnvironmentVariableIsSet("CANTORRA_LAG_ROUNDS")
+                           ? qEnvironmentVariableIntValue("CANTORRA_LAG_ROUNDS")
+                           : 3;
+    TrackStartsAndEnds(*fx_, folder_, rounds, true);
 }
 
 } // namespace
