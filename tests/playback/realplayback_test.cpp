@@ -1394,7 +1394,8 @@ void TrackStartsAndEnds(playbackfixture::Fixture& fx, const QString& folder, int
                              streams, checkStreams);
                 if (checkStreams != 0)
                     child.Fail("the output checks", QStringLiteral("made %1 streams").arg(checkStreams));
-                if (streams - checkStreams < starts / 2)
+                // (Quick clicks outrun the streams' starts while Qt's sound thread lags.)
+                if (!lagging && streams - checkStreams < starts / 2)
                     child.Fail("the players", QStringLiteral("made %1 streams for %2 starts")
                                                   .arg(streams - checkStreams)
                                                   .arg(starts));

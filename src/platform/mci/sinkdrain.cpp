@@ -1,7 +1,6 @@
 #include "sinkdrain.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
@@ -44,7 +43,6 @@ struct Drain {
 
 std::mutex drainsMutex;
 std::vector<Drain*> drains; // under drainsMutex: those whose stream is still connected
-std::atomic<quint64> dropped{0};
 
 // Whether `callback` is code of Qt Multimedia's (only its sink hands itself to a drain's answer;
 // other clients of the library, GStreamer's sink among them, are left as they are).
@@ -63,11 +61,7 @@ void answered(pa_stream* stream, int success, void* data) {
         stale = drain->disconnected;
         if (!stale) drains.erase(std::remove(drains.begin(), drains.end(), drain), drains.end());
     }
-    if (stale) {
-        if (success) ++dropped; // Qt's sink takes only a drain that succeeded for a state change
-    } else {
-        drain->callback(stream, success, drain->userdata);
-    }
+    if (!stale) drain->callback(stream, success, drain->userdata);
     delete drain;
 }
 
@@ -114,10 +108,6 @@ bool SinkDrainsGuarded() {
     return realDrain() && realDisconnect() &&
            dlsym(RTLD_DEFAULT, "pa_stream_drain") == reinterpret_cast<void*>(&pa_stream_drain) &&
            dlsym(RTLD_DEFAULT, "pa_stream_disconnect") == reinterpret_cast<void*>(&pa_stream_disconnect);
-}
-
-quint64 StaleDrainAnswers() {
-    return dropped;
 }
 
 } // namespace mci

@@ -19,7 +19,4 @@ namespace mci {
 // library is there and the program's own functions stand before it).
 bool SinkDrainsGuarded();
 
-// How many answers to a drain of a stream already disconnected were dropped in the run.
-quint64 StaleDrainAnswers();
-
 } // namespace mci
