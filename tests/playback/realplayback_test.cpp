@@ -1302,8 +1302,13 @@ private:
 // at the track's end after the sink was deleted with its player, crashing it), and the checks make
 // no stream of their own (a sink of Qt's made, started and deleted for each check met the players'
 // sinks in that engine). With no round: one play whose tracks end by themselves, then Stop. In a
-// child process with a sound server of its own; `lagging`: Qt's sound thread lags all along.
-void TrackStartsAndEnds(playbackfixture::Fixture& fx, const QString& folder, int rounds, bool lagging) {
+// child process with a sound server of its own; `lagging`: Qt's sound thread lags all along. The
+// environment's `roundsVariable`, when set, gives the rounds in place of `rounds`.
+void TrackStartsAndEnds(playbackfixture::Fixture& fx, const QString& folder, const char* roundsVariable,
+                        int rounds, bool lagging) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (qEnvironmentVariableIsSet(roundsVariable)) rounds = qEnvironmentVariableIntValue(roundsVariable);
     constexpr int kFiles = 6;
     std::vector<TrackRow> rows;
     for (int i = 0; i < kFiles; ++i) {
@@ -1406,23 +1411,14 @@ void TrackStartsAndEnds(playbackfixture::Fixture& fx, const QString& folder, int
 
 // CANTORRA_STRESS_ROUNDS sets the rounds (for a stress of thousands of starts); the suite runs none.
 TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithThem) {
-    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const int rounds = qEnvironmentVariableIsSet("CANTORRA_STRESS_ROUNDS")
-                           ? qEnvironmentVariableIntValue("CANTORRA_STRESS_ROUNDS")
-                           : 0;
-    TrackStartsAndEnds(*fx_, folder_, rounds, false);
+    TrackStartsAndEnds(*fx_, folder_, "CANTORRA_STRESS_ROUNDS", 0, false);
 }
 
 // A few rounds of quick starts and track ends while Qt's sound thread lags: the answers to the
 // drains the players' sinks asked at their tracks' ends come after the players went.
+// CANTORRA_LAG_ROUNDS sets the rounds.
 TEST_F(RealPlayback, TrackEndsWhileQtsSoundThreadLagsNeverReachAGoneSink) {
-    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const int rounds = qEnvironmentVariableIsSet("CANTORRA_LAG_ROUNDS")
-                           ? qEnvironmentVariableIntValue("CANTORRA_LAG_ROUNDS")
-                           : 3;
-    TrackStartsAndEnds(*fx_, folder_, rounds, true);
+    TrackStartsAndEnds(*fx_, folder_, "CANTORRA_LAG_ROUNDS", 3, true);
 }
 
 } // namespace
