@@ -89,7 +89,8 @@ extern "C" pa_operation* pa_stream_drain(pa_stream* stream, pa_stream_success_cb
 extern "C" int pa_stream_disconnect(pa_stream* stream) {
     {
         // An answer still to come for this stream finds its drain disconnected; the note is freed
-        // then (the server answers each drain, with an error once the stream is gone).
+        // then (the server answers each drain, with an error once the stream is gone; only a
+        // connection that failed leaves a note, a few bytes, unanswered).
         std::lock_guard<std::mutex> lock(drainsMutex);
         const auto end = std::remove_if(drains.begin(), drains.end(), [stream](Drain* d) {
             if (d->stream != stream) return false;

@@ -11,8 +11,6 @@
 // disconnected (by the sink's close, under the library's lock) is dropped. Nothing waits.
 #pragma once
 
-#include <QtGlobal>
-
 namespace mci {
 
 // True when the drains Qt Multimedia asks of the client library go through this guard (the
