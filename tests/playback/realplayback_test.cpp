@@ -1249,18 +1249,19 @@ TEST_F(RealPlayback, AClickInAFilesLastSecondMovesThePlayListOnWithEitherBackEnd
     }
 }
 
-// Keeps Qt's PulseAudio thread ("threaded-ml", the client library's name for it) on one processor
-// at the lowest priority, beside a thread of the test's own that spins there: the answers of the
-// sound server reach Qt's sinks late, as on a machine busy past its cores, so that a player's sink
-// deleted while an answer for it waits is met in every round rather than now and then.
+// Keeps this process on one processor, beside threads of the test's own that spin there, and Qt's
+// PulseAudio thread ("threaded-ml", the client library's name for it) at the lowest priority: the
+// process runs as on a machine busy far past its cores, and the server's answers reach Qt's sinks
+// late, so that a player's sink deleted while an answer for it waits is met in most runs rather
+// than now and then. The threads made meanwhile (the players') take the one processor from the
+// window's thread that makes them; all go back to every processor when the lag ends.
 class LaggingSoundThread {
 public:
     LaggingSoundThread() {
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+        CPU_ZERO(&allowed_);
+        if (sched_getaffinity(0, sizeof allowed_, &allowed_) != 0) return;
         int cpu = 0;
-        while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &allowed))
+        while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &allowed_))
             ++cpu;
         if (cpu == CPU_SETSIZE) return;
         cpu_set_t one;
@@ -1268,31 +1269,36 @@ public:
         CPU_SET(cpu, &one);
         const QDir tasks(QStringLiteral("/proc/self/task"));
         for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const pid_t tid = pid_t(task.toInt());
+            sched_setaffinity(tid, sizeof one, &one);
             QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
             if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "threaded-ml") continue;
-            const pid_t tid = pid_t(task.toInt());
             const sched_param idle{0};
-            if (sched_setaffinity(tid, sizeof one, &one) == 0 &&
-                sched_setscheduler(tid, SCHED_IDLE, &idle) == 0)
-                ++lagging_;
+            if (sched_setscheduler(tid, SCHED_IDLE, &idle) == 0) ++lagging_;
         }
-        spinner_ = std::thread([this, one] {
-            sched_setaffinity(0, sizeof one, &one);
-            while (!stop_) {
-            }
-        });
+        for (int i = 0; i < kSpinners; ++i)
+            spinners_.emplace_back([this] {
+                while (!stop_) {
+                }
+            });
     }
     ~LaggingSoundThread() {
         stop_ = true;
-        if (spinner_.joinable()) spinner_.join();
+        for (std::thread& spinner : spinners_)
+            spinner.join();
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            sched_setaffinity(pid_t(task.toInt()), sizeof allowed_, &allowed_);
     }
     // Qt's PulseAudio threads slowed (one, once its engine is made).
     int Lagging() const { return lagging_; }
 
 private:
+    static constexpr int kSpinners = 3;
+    cpu_set_t allowed_;
     std::atomic<bool> stop_{false};
     int lagging_ = 0;
-    std::thread spinner_;
+    std::vector<std::thread> spinners_;
 };
 
 // Track starts and ends over and over on Qt's ffmpeg back end, the sound output checked at every
@@ -1418,7 +1424,7 @@ TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithT
 // drains the players' sinks asked at their tracks' ends come after the players went.
 // CANTORRA_LAG_ROUNDS sets the rounds.
 TEST_F(RealPlayback, TrackEndsWhileQtsSoundThreadLagsNeverReachAGoneSink) {
-    TrackStartsAndEnds(*fx_, folder_, "CANTORRA_LAG_ROUNDS", 3, true);
+    TrackStartsAndEnds(*fx_, folder_, "CANTORRA_LAG_ROUNDS", 4, true);
 }
 
 } // namespace
