@@ -39,6 +39,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -1248,57 +1249,116 @@ TEST_F(RealPlayback, AClickInAFilesLastSecondMovesThePlayListOnWithEitherBackEnd
     }
 }
 
+// Keeps this process on one processor, beside threads of the test's own that spin there, and Qt's
+// PulseAudio thread ("threaded-ml", the client library's name for it) at the lowest priority: the
+// process runs as on a machine busy far past its cores, and the server's answers reach Qt's sinks
+// late, so that a player's sink deleted while an answer for it waits is met in most runs rather
+// than now and then. The threads made meanwhile (the players') take the one processor from the
+// window's thread that makes them; all go back to every processor when the lag ends.
+class LaggingSoundThread {
+public:
+    LaggingSoundThread() {
+        CPU_ZERO(&allowed_);
+        if (sched_getaffinity(0, sizeof allowed_, &allowed_) != 0) return;
+        int cpu = 0;
+        while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &allowed_))
+            ++cpu;
+        if (cpu == CPU_SETSIZE) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const pid_t tid = pid_t(task.toInt());
+            sched_setaffinity(tid, sizeof one, &one);
+            QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+            if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "threaded-ml") continue;
+            const sched_param idle{0};
+            if (sched_setscheduler(tid, SCHED_IDLE, &idle) == 0) ++lagging_;
+        }
+        for (int i = 0; i < kSpinners; ++i)
+            spinners_.emplace_back([this] {
+                while (!stop_) {
+                }
+            });
+    }
+    ~LaggingSoundThread() {
+        stop_ = true;
+        for (std::thread& spinner : spinners_)
+            spinner.join();
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            sched_setaffinity(pid_t(task.toInt()), sizeof allowed_, &allowed_);
+    }
+    // Qt's PulseAudio threads slowed (one, once its engine is made).
+    int Lagging() const { return lagging_; }
+
+private:
+    static constexpr int kSpinners = 3;
+    cpu_set_t allowed_;
+    std::atomic<bool> stop_{false};
+    int lagging_ = 0;
+    std::vector<std::thread> spinners_;
+};
+
 // Track starts and ends over and over on Qt's ffmpeg back end, the sound output checked at every
 // start and a few times a second while a track plays: quick Next and Previous clicks, tracks that
-// end by themselves, Stop in a track's last moment and Play. Every start plays without a word, the
-// program lives on (now and then Qt's sound engine called a player's sink deleted right after its
-// stop, crashing it), and the checks make no stream of their own (a sink of Qt's made, started and
-// deleted for each check met the players' sinks in that engine).
-// In a child process with a sound server of its own. CANTORRA_STRESS_ROUNDS sets the rounds (for a
-// stress of thousands of starts). Without it the suite runs no round: one play whose tracks end
-// by themselves, checked while they play, then Stop. Rounds of quick clicks still meet, now and
-// then, a crash inside Qt 6.4's PulseAudio sink after a stopped ffmpeg player deleted it, which
-// the suite must not hang on until that is mended.
-TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithThem) {
+// end by themselves, Stop in a track's last moment and Play, `rounds` times. Every start plays
+// without a word, the program lives on (Qt's sound engine answered the drain a player's sink asked
+// at the track's end after the sink was deleted with its player, crashing it), and the checks make
+// no stream of their own (a sink of Qt's made, started and deleted for each check met the players'
+// sinks in that engine). With no round: one play whose tracks end by themselves, then Stop. In a
+// child process with a sound server of its own; `lagging`: Qt's sound thread lags all along. The
+// environment's `roundsVariable`, when set, gives the rounds in place of `rounds`.
+void TrackStartsAndEnds(playbackfixture::Fixture& fx, const QString& folder, const char* roundsVariable,
+                        int rounds, bool lagging) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (qEnvironmentVariableIsSet(roundsVariable)) rounds = qEnvironmentVariableIntValue(roundsVariable);
     constexpr int kFiles = 6;
     std::vector<TrackRow> rows;
     for (int i = 0; i < kFiles; ++i) {
         const QString file = QStringLiteral("short%1.mp3").arg(i);
-        ASSERT_TRUE(makeTone(folder_ + QLatin1Char('/') + file, 1.2, 300 + 60 * i)) << qPrintable(file);
-        rows.push_back(tone("Short", qPrintable(file)));
+        ASSERT_TRUE(makeTone(folder + QLatin1Char('/') + file, 1.2, 300 + 60 * i)) << qPrintable(file);
+        TrackRow row{QStringLiteral("Short"), QStringLiteral("Tone")};
+        row.folder = folder;
+        row.file = file;
+        rows.push_back(row);
     }
-    const auto ids = playbackfixture::AddTracks(fx_->Db(), rows);
+    const auto ids = playbackfixture::AddTracks(fx.Db(), rows);
     QStringList lines;
     for (qint32 id : ids)
         lines << QString::number(id);
-    fx_->LoadDat(lines);
-    const int rounds = qEnvironmentVariableIsSet("CANTORRA_STRESS_ROUNDS")
-                           ? qEnvironmentVariableIntValue("CANTORRA_STRESS_ROUNDS")
-                           : 0;
+    fx.LoadDat(lines);
 
     EXPECT_EXIT(
         std::_Exit(InSoundChild(
-            "ffmpeg", 60 + rounds * 60, *fx_,
+            "ffmpeg", 120 + rounds * 60, fx,
             [&](SoundChild& child) {
                 PlaybackCommands& cmd = child.cmd;
-                fx_->host->actions["toggle_repeat_menu"]->setChecked(true);
+                fx.host->actions["toggle_repeat_menu"]->setChecked(true);
                 int starts = 0;
                 // A start asked of the panel: it plays, and says nothing.
                 const auto started = [&](const char* what) {
                     ++starts;
                     child.watchdog.Step(std::string(what) + " at start " + std::to_string(starts));
-                    if (!fx_->host->messages.isEmpty())
-                        child.Fail(what,
-                                   QStringLiteral("said: ") + fx_->host->messages.join(QLatin1Char('|')));
+                    if (!fx.host->messages.isEmpty())
+                        child.Fail(what, QStringLiteral("said: ") + fx.host->messages.join(QLatin1Char('|')));
                     else if (!waitFor([] { return MciGetMode() == QLatin1String("playing"); }, kLong))
-                        child.Fail(what, QStringLiteral("does not play: ") + fx_->host->status[3]);
+                        child.Fail(what, QStringLiteral("does not play: ") + fx.host->status[3]);
                     return child.failures.isEmpty();
                 };
                 cmd.setCurrentTrackID(ids[0]);
                 cmd.TavButton2_Click(2);
                 bool going = started("Play");
+                // Qt's engine, and its thread, are there once the first track plays.
+                std::unique_ptr<LaggingSoundThread> lag;
+                if (lagging && going) {
+                    lag = std::make_unique<LaggingSoundThread>();
+                    if (lag->Lagging() == 0)
+                        child.Fail("the lag", QStringLiteral("no sound thread of Qt's found"));
+                    going = child.failures.isEmpty();
+                }
                 for (int round = 0; round < rounds && going; ++round) {
                     // Quick Next and Previous clicks, each as soon as the last plays.
                     for (int i = 0; i < 8 && going; ++i) {
@@ -1311,7 +1371,7 @@ TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithT
                         const int entry = cmd.CurrentPlaylistIndex();
                         if (!waitFor([&] { return cmd.CurrentPlaylistIndex() != entry; }, kLong))
                             child.Fail("the end",
-                                       QStringLiteral("the list did not move on: ") + fx_->host->status[3]);
+                                       QStringLiteral("the list did not move on: ") + fx.host->status[3]);
                         going = started("the next at an end");
                     }
                     // Stop in a track's last moment (or just past it), then Play.
@@ -1332,24 +1392,39 @@ TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithT
                 for (int i = 0; i < 2 && going && rounds == 0; ++i) {
                     const int entry = cmd.CurrentPlaylistIndex();
                     if (!waitFor([&] { return cmd.CurrentPlaylistIndex() != entry; }, kLong))
-                        child.Fail("the end", QStringLiteral("the list did not move on: ") + fx_->host->status[3]);
+                        child.Fail("the end",
+                                   QStringLiteral("the list did not move on: ") + fx.host->status[3]);
                     going = started("the next at an end");
                 }
                 child.watchdog.Step("Stop");
                 cmd.stop_menu_Click();
+                lag.reset();
                 const int checkStreams = pulsestreamcount_on("Sound check");
                 const int streams = pulsestreamcount_all();
                 std::fprintf(stderr, "%d starts; streams made: %d, by the output checks: %d\n", starts,
                              streams, checkStreams);
                 if (checkStreams != 0)
                     child.Fail("the output checks", QStringLiteral("made %1 streams").arg(checkStreams));
-                if (streams - checkStreams < starts / 2)
+                // (Quick clicks outrun the streams' starts while Qt's sound thread lags.)
+                if (!lagging && streams - checkStreams < starts / 2)
                     child.Fail("the players", QStringLiteral("made %1 streams for %2 starts")
                                                   .arg(streams - checkStreams)
                                                   .arg(starts));
                 child.ExitSteps();
             })),
         ::testing::ExitedWithCode(0), "");
+}
+
+// CANTORRA_STRESS_ROUNDS sets the rounds (for a stress of thousands of starts); the suite runs none.
+TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithThem) {
+    TrackStartsAndEnds(*fx_, folder_, "CANTORRA_STRESS_ROUNDS", 0, false);
+}
+
+// A few rounds of quick starts and track ends while Qt's sound thread lags: the answers to the
+// drains the players' sinks asked at their tracks' ends come after the players went.
+// CANTORRA_LAG_ROUNDS sets the rounds.
+TEST_F(RealPlayback, TrackEndsWhileQtsSoundThreadLagsNeverReachAGoneSink) {
+    TrackStartsAndEnds(*fx_, folder_, "CANTORRA_LAG_ROUNDS", 4, true);
 }
 
 } // namespace

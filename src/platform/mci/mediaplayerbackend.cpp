@@ -2,6 +2,7 @@
 
 #include "mcierrors.h"
 #include "sinkclock.h"
+#include "sinkdrain.h"
 #include "soundoutputwatch.h"
 #include "threadedplayer.h"
 
@@ -139,6 +140,9 @@ bool SoundOutputMissing() {
 
 MediaPlayerBackend::MediaPlayerBackend() : watch_(std::make_unique<QTimer>()) {
     ChooseMediaBackend();
+    // Qt's PulseAudio sink, which its ffmpeg back end deletes with each player, is not called after
+    // it is gone by the answer to a drain it asked (sinkdrain.h): the guard comes with this back end.
+    if (!SinkDrainsGuarded()) qWarning("The answers to Qt's sound drains are not guarded");
     // Often enough that a check left unanswered is seen within a tenth of a second of its bound.
     watch_->setInterval(100);
     QObject::connect(watch_.get(), &QTimer::timeout, watch_.get(), [this] { watchOutputs(); });
