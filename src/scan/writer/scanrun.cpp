@@ -374,8 +374,7 @@ void ScanRun::scanFiles(const QString& folder, const Listing& listing, bool cano
 
 void ScanRun::unanswered(const QString& path) {
     pending_.push_back({path, WriteAction::Failed, false,
-                        QStringLiteral("It does not answer: its share stopped answering. Nothing of it "
-                                       "was read.")});
+                        QStringLiteral("its share does not answer, so nothing of it was read.")});
     if (!group_) finishGroup(true);
 }
 
