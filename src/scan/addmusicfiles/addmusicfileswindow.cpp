@@ -1,5 +1,6 @@
 #include "addmusicfileswindow.h"
 
+#include "appmessage.h"
 #include "button/tavbutton.h"
 #include "controlnames.h"
 #include "dao/dao.h"
@@ -512,11 +513,17 @@ qint32 Form2::Update_Composer(const QString& sComposer) {
 
 // ---- Folder and file list
 
-void Form2::readFile1(const QString& folder) {
-    // Asked on a thread: a folder on a share that stopped answering lists nothing, as one gone.
-    if (folder.isEmpty() || !QFileInfo(folder).isAbsolute()) return;
+bool Form2::readFile1(const QString& folder) {
+    // Asked on a thread: a folder on a share that stopped answering never holds the window.
+    if (folder.isEmpty() || !QFileInfo(folder).isAbsolute()) return true;
     const std::optional<QVector<volume::FolderEntry>> entries = volume::AskFolder(folder);
-    if (!entries || !volume::AskIsFolder(folder).value_or(false)) return;
+    if (!entries) {
+        // The list shows nothing rather than the files of the folder chosen before.
+        File1Path_ = folder;
+        File1->clear();
+        return false;
+    }
+    if (!volume::AskIsFolder(folder).value_or(false)) return true;
     QStringList names;
     for (const volume::FolderEntry& e : *entries)
         if (e.IsFile && !e.Name.startsWith(QLatin1Char('.'))) names << e.Name;
@@ -527,17 +534,33 @@ void Form2::readFile1(const QString& folder) {
     File1Path_ = folder;
     File1->clear();
     File1->addItems(names);
+    return true;
+}
+
+void Form2::tellSilent(const QString& folder) {
+    host_->ShowMessage(
+        QStringLiteral("The folder \"%1\" does not answer.").arg(QDir::toNativeSeparators(folder)),
+        vb::vbExclamation, windowTitle(), this);
+}
+
+bool Form2::folderAnswers(const QString& folder) {
+    if (volume::AskIsFolder(folder).has_value()) return true;
+    tellSilent(folder);
+    return false;
 }
 
 void Form2::RozadViewFolder1_Change() {
     // Each step reads the tree afresh: a fill below may yield to another choice.
-    readFile1(RozadViewFolder1->path());
+    const QString chosen = RozadViewFolder1->path();
+    const bool answered = readFile1(chosen);
     const QString folder = RozadViewFolder1->path();
     if (folder == File1Path_ && folder != Dir3Path_) {
         Dir3Path_ = folder;
         Dir3_Change();
     }
     LastScanFolder = RozadViewFolder1->path();
+    // Told once the list shows it, unless another choice came meanwhile.
+    if (!answered && RozadViewFolder1->path() == chosen) tellSilent(chosen);
 }
 
 void Form2::RozadViewFolder1_DriveNotReady(const QString& DriveName) {
@@ -735,13 +758,14 @@ void Form2::Command1_Click() {
     const bool subFolders = Check1->isChecked();
     QString folder = subFolders ? RozadViewFolder1->path() : File1Path_;
     TrimAtNull(folder);
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty() || !folderAnswers(folder)) return;
     runScan([folder, subFolders](Session& s) { return int(s.run.Start(folder, subFolders)); });
 }
 
 void Form2::TavButton2_Click() {
     if (ScanRunning()) return;
     const QString folder = File1Path_;
+    if (!folder.isEmpty() && !folderAnswers(folder)) return;
     QStringList ticked;
     for (int i = 0; i < lvDir->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvDir->topLevelItem(i);

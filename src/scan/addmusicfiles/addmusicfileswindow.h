@@ -165,7 +165,12 @@ private:
     void refreshPanel(bool now);
     void stopBusyPicture();
     bool openCatalogue(bool quiet);
-    void readFile1(const QString& folder);
+    // False when the folder does not answer: the list is then emptied.
+    bool readFile1(const QString& folder);
+    // Tells the user that the folder does not answer.
+    void tellSilent(const QString& folder);
+    // Whether the folder answers the bounded ask; tells the user when it does not.
+    bool folderAnswers(const QString& folder);
     scan::LookupRows& lookups();
 
     // Shared with a running scan, which may outlive the window.

@@ -4,11 +4,13 @@
 #include "dao/dao.h"
 #include "pathhelpers.h"
 #include "safefile.h"
+#include "volumeanswers.h"
 
 #include <algorithm>
 #include <dirent.h>
 #include <exception>
 #include <fcntl.h>
+#include <optional>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -214,9 +216,14 @@ ScanRun::Result ScanRun::Start(const QString& folder, bool includeSubfolders) {
     RunGuard guard(*this);
     updateScanForm();
     const QString root = withSlash(beforeNul(folder));
-    // Paths built under a canonical folder from plain entries are canonical already.
-    const QString canonical = QFileInfo(root).canonicalFilePath();
-    rootCanonical_ = !canonical.isEmpty() && withSlash(canonical) == root;
+    // Paths built under a canonical folder from plain entries are canonical already. The folder is
+    // asked through the bounded ask: its share may have stopped answering.
+    const std::optional<volume::PathState> there = volume::AskPath(root);
+    if (!there) {
+        unanswered(root);
+        return end();
+    }
+    rootCanonical_ = there->Exists && withSlash(there->Target) == root;
     if (includeSubfolders)
         ScanFolderRecursive(root);
     else
@@ -252,13 +259,24 @@ bool ScanRun::list(const QString& folder, Listing& out, bool wantFolders) {
         bool isDir = e->d_type == DT_DIR;
         bool isFile = e->d_type == DT_REG;
         const bool link = e->d_type == DT_LNK;
-        if (link || e->d_type == DT_UNKNOWN) {
+        bool valid = true;
+        const QString linkText = link ? entryName(name, valid) : QString();
+        if (link && valid) {
+            // A link may lead into a share that stopped answering: asked through the bounded ask.
+            const std::optional<volume::PathState> target = volume::AskPath(folder + linkText);
+            if (!target) {
+                unanswered(folder + linkText);
+                continue;
+            }
+            if (!target->Exists) continue; // a broken link
+            isDir = target->IsFolder;
+            isFile = target->IsFile;
+        } else if (link || e->d_type == DT_UNKNOWN) {
             struct stat st {};
             if (::fstatat(fd, name, &st, 0) != 0) continue; // a broken link
             isDir = S_ISDIR(st.st_mode);
             isFile = S_ISREG(st.st_mode);
         }
-        bool valid = true;
         if (isFile) {
             const QString text = entryName(name, valid);
             out.files.push_back({text, !link, valid});
@@ -352,6 +370,12 @@ void ScanRun::scanFiles(const QString& folder, const Listing& listing, bool cano
         }
         if (cancel_) return;
     }
+}
+
+void ScanRun::unanswered(const QString& path) {
+    pending_.push_back({path, WriteAction::Failed, false,
+                        QStringLiteral("its share does not answer, so nothing of it was read.")});
+    if (!group_) finishGroup(true);
 }
 
 void ScanRun::refuse(const QString& path) {

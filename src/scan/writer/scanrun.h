@@ -139,6 +139,8 @@ private:
     void updateScanForm();
     void yield();
     void refuse(const QString& path);
+    // A folder or link whose share does not answer: listed as not saved, with the reason.
+    void unanswered(const QString& path);
     void openGroup();
     void commitIfDue();
     void finishGroup(bool report);

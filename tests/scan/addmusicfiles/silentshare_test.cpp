@@ -1,0 +1,129 @@
+// Add Music Files beside a share of the test's own (sharemount) that answers and then falls
+// silent, reached as a user reaches it: a link in a local folder leads into it. The window's steps
+// run in a child of the test's program, inside the share's mount namespace; the test waits for it
+// with a generous bound, so a step that held the window fails (the share's end frees it) in place
+// of hanging.
+#include "addmusicfilesfixture.h"
+#include "addmusicfileswindow.h"
+#include "foldertree/rozadviewfolder.h"
+#include "scanresultsmodel.h"
+#include "scanresultsview.h"
+
+#include <csignal>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <unistd.h>
+
+namespace {
+
+using namespace form2test;
+
+const char* const kInside = "CANTORRA_FORM2_SHARE_AT"; // the scratch folder, set in the child
+
+QStringList listed(const QTreeWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(0);
+    return out;
+}
+
+QStringList results(const ScanResultsView* view) {
+    QStringList out;
+    const QAbstractItemModel* m = view->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        out << m->index(i, 0).data().toString() + QStringLiteral(" = ") + m->index(i, 1).data().toString();
+    return out;
+}
+
+} // namespace
+
+// In the child: `at` holds "share" (the served copy of "served", whose "album" holds two songs),
+// "local" (a song of its own and "far.mp3", a link to a song on the share) and "nas", a link to
+// the share's album. Once the share is silent, the silent album chosen in the tree empties the
+// list (never showing the folder chosen before) and says the folder does not answer, and so does
+// Add Folder there, with nothing scanned; Add Folder on the local folder catalogues its own song
+// and lists the link into the share as not saved. The window's thread never waits on the share.
+TEST(Form2SilentShare, AFolderWhoseShareDoesNotAnswerIsToldAndNeverHoldsTheWindow) {
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        // The parent: lays out the folders and runs this test again inside the share's namespace.
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString root = QDir(dir.path()).canonicalPath();
+        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("share")));
+        for (const char* song : {"served/album/one.mp3", "served/album/two.mp3", "local/own.mp3"})
+            ASSERT_TRUE(WriteFile(root + QLatin1Char('/') + QLatin1String(song), QByteArray(2000, '\0')));
+        ASSERT_TRUE(QFile::link(root + QStringLiteral("/share/album/one.mp3"),
+                                root + QStringLiteral("/local/far.mp3")));
+        ASSERT_TRUE(QFile::link(root + QStringLiteral("/share/album"), root + QStringLiteral("/nas")));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kInside), root);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral(CANTORRA_SHAREMOUNT_EXE),
+                    {root + QStringLiteral("/share"), root + QStringLiteral("/served"), QStringLiteral("--"),
+                     QCoreApplication::applicationFilePath(),
+                     QStringLiteral("--gtest_filter=Form2SilentShare.*")});
+        ASSERT_TRUE(child.waitForStarted());
+        const bool ended = child.waitForFinished(180000);
+        if (!ended) child.kill(); // the share's end frees a step that held the window
+        child.waitForFinished(30000);
+        const std::string told = child.readAll().toStdString();
+        ASSERT_TRUE(ended) << "a step held the window:\n" << told;
+        if (child.exitCode() == 77) GTEST_SKIP() << told;
+        EXPECT_EQ(child.exitCode(), 0) << told;
+        return;
+    }
+
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString catalogue = scratch.path() + QStringLiteral("/music.mmf");
+    ASSERT_TRUE(NewCatalogue(catalogue));
+    Reports reports;
+    LastScanFolder.clear();
+    QPointer<Form2> form = MakeWindow(&catalogue, &reports);
+    form->Form_Load();
+    form->show();
+    const QString album = at + QStringLiteral("/nas"), local = at + QStringLiteral("/local");
+
+    // While the share answers, its album lists its songs through the link.
+    form->RozadViewFolder1->setPath(album);
+    EXPECT_EQ(listed(form->lvDir), QStringList({QStringLiteral("one.mp3"), QStringLiteral("two.mp3")}));
+    form->RozadViewFolder1->setPath(local);
+    EXPECT_TRUE(listed(form->lvDir).contains(QStringLiteral("own.mp3")));
+    QTreeWidgetItem* nas = nullptr;
+    for (QTreeWidgetItem* item : form->RozadViewFolder1->TreeView1->findItems(
+             QStringLiteral("nas"), Qt::MatchExactly | Qt::MatchRecursive))
+        if (item->parent() && item->parent()->text(0) == QDir(at).dirName()) nas = item;
+    ASSERT_NE(nas, nullptr);
+
+    // Silent from now on: the server reads each request and waits.
+    ASSERT_EQ(::kill(::getppid(), SIGUSR1), 0);
+    const QString silent = QStringLiteral("The folder \"%1\" does not answer.").arg(album);
+    form->RozadViewFolder1->TreeView1->setCurrentItem(nas);
+    EXPECT_EQ(form->RozadViewFolder1->path(), album);
+    EXPECT_EQ(listed(form->lvDir), QStringList());
+    EXPECT_EQ(reports.errors, QStringList(silent));
+    form->Command1_Click();
+    EXPECT_EQ(reports.errors, QStringList({silent, silent}));
+    EXPECT_EQ(form->ListView1->model()->rowCount(), 0);
+
+    form->RozadViewFolder1->setPath(local);
+    form->Command1_Click();
+    // Its own song (zero bytes, so catalogued by its name) beside the link into the silent share.
+    EXPECT_EQ(CataloguedFiles(catalogue), QStringList(local + QStringLiteral("/own.mp3")));
+    EXPECT_EQ(results(form->ListView1), QStringList({local + QStringLiteral("/far.mp3 = Not saved"),
+                                                     local + QStringLiteral("/own.mp3 = Not readable")}));
+    EXPECT_EQ(reports.errors.size(), 2);
+
+    delete form.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
