@@ -32,6 +32,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -400,15 +401,25 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
                                              3 * kLong) &&
                                          fx_->host->messages.isEmpty();
                     fx_->commands->stop_menu_Click();
-                    // Each entry: how long its pitch sounded, and where it first did.
+                    // Each entry: how long its pitch sounded, and where it first sounded steadily:
+                    // a tenth of a second of windows in a row. A lone window where one entry
+                    // gives way to the next, without a gap, can read as a higher pitch, that of an
+                    // entry still to come.
                     const std::vector<qint16> samples = heard.Samples();
+                    const auto steadyFrom = [](const std::vector<size_t>& at) -> std::optional<size_t> {
+                        constexpr size_t kRow = 5;
+                        for (size_t k = 0; k + kRow <= at.size(); ++k)
+                            if (at[k + kRow - 1] - at[k] == (kRow - 1) * sinkmeasure::kWindow) return at[k];
+                        return std::nullopt;
+                    };
                     QString unheard;
                     size_t previous = 0;
                     for (size_t i = 0; i < ids.size(); ++i) {
                         const std::vector<size_t> at =
                             sinkmeasure::WindowsAt(samples, 0, samples.size(), pitches[i], 30);
                         const size_t ms = at.size() * 1000 * sinkmeasure::kWindow / SinkRecording::kRate;
-                        const bool inTurn = !at.empty() && (i == 0 || at.front() > previous);
+                        const std::optional<size_t> first = steadyFrom(at);
+                        const bool inTurn = first && (i == 0 || *first > previous);
                         // A quarter of its two seconds at least, however often a busy machine broke
                         // it; a refused entry sounds not at all.
                         if (ms < 500 || !inTurn)
@@ -416,7 +427,7 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
                                            .arg(QString::fromUtf8(entries[i].file))
                                            .arg(ms)
                                            .arg(inTurn ? "in its turn" : "out of its turn");
-                        if (!at.empty()) previous = at.front();
+                        if (first) previous = *first;
                     }
                     std::fprintf(stderr, "sound output: %d; not heard: %s; round ended: %d; said: %s\n",
                                  int(output), qPrintable(unheard), int(wrapped),
@@ -955,7 +966,9 @@ TEST_F(RealPlayback, EntryAfterEntryNoPlayerLocksTheSoundLoopAnotherFrees) {
                             child.watchdog.Step("Next, step " + std::to_string(step));
                             child.cmd.cbutton_Click(4);
                             if (!waitFor([&] { return MciGetPosition() > 0; }, kLong)) {
-                                child.Fail("Next", QStringLiteral("step %1 never played").arg(step));
+                                child.Fail("Next", QStringLiteral("step %1 never played; said: %2")
+                                                       .arg(step)
+                                                       .arg(fx_->host->messages.join(QLatin1Char('|'))));
                                 break;
                             }
                         }
@@ -1332,7 +1345,8 @@ TEST_F(RealPlayback, TrackStartsAndEndsBesideTheOutputChecksNeverShareASinkWithT
                 for (int i = 0; i < 2 && going && rounds == 0; ++i) {
                     const int entry = cmd.CurrentPlaylistIndex();
                     if (!waitFor([&] { return cmd.CurrentPlaylistIndex() != entry; }, kLong))
-                        child.Fail("the end", QStringLiteral("the list did not move on: ") + fx_->host->status[3]);
+                        child.Fail("the end",
+                                   QStringLiteral("the list did not move on: ") + fx_->host->status[3]);
                     going = started("the next at an end");
                 }
                 child.watchdog.Step("Stop");
