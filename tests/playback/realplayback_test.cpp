@@ -679,40 +679,50 @@ TEST_F(RealPlayback, ASoundServerThatStopsAnsweringNeverHoldsTheWindow) {
                 {"ffmpeg", {{"a CD track", ids[1]}}}};
 
     for (const auto& run : runs) {
-        EXPECT_EXIT(std::_Exit(InSoundChild(
-                        run.backEnd, 600, *fx_,
-                        [&](SoundChild& child) {
-                            LoopTurns turns;
-                            for (const Item& item : run.items) {
-                                const auto step = [&](const char* what, const std::function<void()>& act) {
-                                    StepCountingTurns(child, turns, item.what, what, act);
-                                };
-                                fx_->host->messages.clear();
-                                child.watchdog.Step(std::string(item.what) + ": play");
-                                child.cmd.setCurrentTrackID(item.id);
-                                child.cmd.TavButton2_Click(2);
-                                if (!child.PlaysWithSound(item.what)) break;
+        EXPECT_EXIT(
+            std::_Exit(InSoundChild(
+                run.backEnd, 600, *fx_,
+                [&](SoundChild& child) {
+                    LoopTurns turns;
+                    for (const Item& item : run.items) {
+                        const auto step = [&](const char* what, const std::function<void()>& act) {
+                            StepCountingTurns(child, turns, item.what, what, act);
+                        };
+                        fx_->host->messages.clear();
+                        child.watchdog.Step(std::string(item.what) + ": play");
+                        child.cmd.setCurrentTrackID(item.id);
+                        child.cmd.TavButton2_Click(2);
+                        if (!child.PlaysWithSound(item.what)) break;
 
-                                step("the server stops answering", [&] {
-                                    child.sound.Freeze();
-                                    QTest::qWait(kStallMs);
-                                });
-                                const QStringList said = fx_->host->messages;
-                                if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
-                                    child.Fail(item.what, QStringLiteral("said: ") +
-                                                              said.join(QLatin1Char('|')) +
-                                                              QStringLiteral("; the panel says ") +
-                                                              fx_->host->status[3]);
-                                step("Stop while the server is silent", [&] { child.cmd.stop_menu_Click(); });
-                                step("the exit's playback steps while the server is silent",
-                                     [&] { child.ExitSteps(); });
-                                step("the server answers again", [&] { child.sound.Continue(); });
+                        // The server stays silent past the client's time-out, and on until
+                        // the message has come: it comes within seconds as a rule, but one
+                        // way the program learns of the silence is the client's give-up at
+                        // 30 s, and a busy machine may bring the news from there late.
+                        // Told or not, the loop's turns are counted all through.
+                        QElapsedTimer stall;
+                        step("the server stops answering", [&] {
+                            child.sound.Freeze();
+                            stall.start();
+                            QTest::qWait(kStallMs);
+                            waitFor([&] { return !fx_->host->messages.isEmpty(); }, kLong);
+                        });
+                        const QStringList said = fx_->host->messages;
+                        if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
+                            child.Fail(
+                                item.what,
+                                QStringLiteral("said within %1 ms of the stall: ").arg(stall.elapsed()) +
+                                    said.join(QLatin1Char('|')) + QStringLiteral("; the panel says ") +
+                                    fx_->host->status[3]);
+                        step("Stop while the server is silent", [&] { child.cmd.stop_menu_Click(); });
+                        step("the exit's playback steps while the server is silent",
+                             [&] { child.ExitSteps(); });
+                        step("the server answers again", [&] { child.sound.Continue(); });
 
-                                child.PlaysAgain(item.what, item.id);
-                                if (!child.failures.isEmpty()) break;
-                            }
-                        })),
-                    ::testing::ExitedWithCode(0), "")
+                        child.PlaysAgain(item.what, item.id);
+                        if (!child.failures.isEmpty()) break;
+                    }
+                })),
+            ::testing::ExitedWithCode(0), "")
             << run.backEnd;
     }
     qunsetenv("CANTORRA_CD_IMAGES");
