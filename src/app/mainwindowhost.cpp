@@ -138,8 +138,8 @@ QString MainWindowHost::GridCellText(int row, int col) const {
     return grid->CellText(row, col);
 }
 
-void MainWindowHost::ShowArtistInfoPanel(qint32 trackId) {
-    trackList_->ShowArtistInfoPanel(trackId);
+bool MainWindowHost::ShowArtistInfoPanel(qint32 trackId) {
+    return trackList_->ShowArtistInfoPanel(trackId);
 }
 
 QString MainWindowHost::ShowOpenFileDialog(const QString& filter, const QString& title, int flags) {

@@ -55,7 +55,7 @@ public:
     // Playback reads the ID from the last column; the shared answer reads the same row.
     qint32 GridRowTrackId(int row) const override { return MainWindowAnswers::GridRowTrackId(row); }
     QString GridCellText(int row, int col) const override;
-    void ShowArtistInfoPanel(qint32 trackId) override;
+    bool ShowArtistInfoPanel(qint32 trackId) override;
     QString ShowOpenFileDialog(const QString& filter, const QString& title, int flags) override;
     bool OpenWithAssociatedProgram(const QString& path) override;
     QString ProgramFolder() const override;

@@ -468,10 +468,11 @@ void PlaybackCommands::Timer1_Timer() {
         return;
     }
     if (artistPanelDue_ && !StoppedByUser_) {
+        // Due until the panel has read the catalogue: the command's hold may be gone while the
+        // window's own reading of the catalogue is not bound again yet.
         try {
             host_.CatalogueConnection();
-            artistPanelDue_ = false;
-            host_.ShowArtistInfoPanel(CurrentTrackID_);
+            artistPanelDue_ = !host_.ShowArtistInfoPanel(CurrentTrackID_);
         } catch (const std::exception&) {
         }
     }

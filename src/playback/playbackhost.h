@@ -30,8 +30,8 @@ public:
     // The track of a row: the ID its last column holds (0 when none).
     qint32 GridRowTrackId(int row) const override { return GridCellText(row, GridColumnCount()).toInt(); }
     // The artist panel shows the artist of the playing track; 0 when playback stops (the
-    // panel then follows the grid's row).
-    virtual void ShowArtistInfoPanel(qint32 trackId) = 0;
+    // panel then follows the grid's row). False when the panel could not read the catalogue.
+    virtual bool ShowArtistInfoPanel(qint32 trackId) = 0;
 
     // ---- Files and the program around (messages to the user: UserMessages)
     // The open-file dialog (flags 0x80000: a new name may be typed); empty when cancelled.

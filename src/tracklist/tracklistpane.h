@@ -195,8 +195,9 @@ public:
     // plays, else for the grid's current row: one panel shows one track.
     void ShowTrackDetailsPanel();
     // The playback commands name the track they play (0 when playback stops); the artist
-    // panel then shows that track's artist.
-    void ShowArtistInfoPanel(qint32& TrackID);
+    // panel then shows that track's artist. False when the catalogue could not be read (held by
+    // Save As or Compact, or not yet bound again after them): the panel is blank until asked again.
+    bool ShowArtistInfoPanel(qint32& TrackID);
     void show_album_cover_Click();
     void show_grid_menu_Click();
     void track_info_Click();
@@ -260,8 +261,8 @@ public:
     void setTreeClickBusy(bool busy) { TreeClickBusy_ = busy; }
 
 private:
-    // Fills the artist panel for the track (0: blank).
-    void fillArtistPanel(qint32 trackId);
+    // Fills the artist panel for the track (0: blank); false when the catalogue could not be read.
+    bool fillArtistPanel(qint32 trackId);
     qint32 playingTrack_ = 0;
 
     // Fills the newest tracks; the body of UpdateRecords_RozadGrid_LastAdded.

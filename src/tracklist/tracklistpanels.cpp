@@ -80,18 +80,21 @@ void TrackListPane::ShowTrackDetailsPanel() {
     fillArtistPanel(playingTrack_ != 0 ? playingTrack_ : GridRowTrackId(RozadGrid1->SelectedRow()));
 }
 
-void TrackListPane::fillArtistPanel(qint32 id) {
+bool TrackListPane::fillArtistPanel(qint32 id) {
     RunStep([&] {
         if (panels_.Image5) panels_.Image5->clear();
     });
     std::shared_ptr<dao::Recordset> artist;
+    bool read = id == 0;
     RunStep([&] {
         if (id == 0) return;
         auto db = Data11_.Database();
         auto track = catalogue::OpenTrackRow(*db, id, QStringLiteral("ArtistID"));
-        if (track->Eof() || track->Fields(0).IsNull()) return;
-        auto row = catalogue::OpenArtistRow(*db, track->Fields(0).Value().toLongLong());
-        if (!row->Eof()) artist = row;
+        if (!track->Eof() && !track->Fields(0).IsNull()) {
+            auto row = catalogue::OpenArtistRow(*db, track->Fields(0).Value().toLongLong());
+            if (!row->Eof()) artist = row;
+        }
+        read = true;
     });
     // Without an artist row every box goes blank: the last artist's details would be wrong here.
     RunStep([&] {
@@ -128,11 +131,12 @@ void TrackListPane::fillArtistPanel(qint32 id) {
                                          artist->Value(QStringLiteral("ArtistPicture")));
         if (showPicture(path, panels_.Image5)) showPlaceholders(panels_.ArtistPhotoWait, false);
     });
+    return read;
 }
 
-void TrackListPane::ShowArtistInfoPanel(qint32& TrackID) {
+bool TrackListPane::ShowArtistInfoPanel(qint32& TrackID) {
     playingTrack_ = TrackID;
-    ShowTrackDetailsPanel();
+    return fillArtistPanel(playingTrack_ != 0 ? playingTrack_ : GridRowTrackId(RozadGrid1->SelectedRow()));
 }
 
 void TrackListPane::show_album_cover_Click() {

@@ -59,7 +59,10 @@ public:
     QString GridCellText(int row, int col) const override;
     bool IsGridRowSelected(int row) const override;
     int PosaEinaiSelect() const override;
-    void ShowArtistInfoPanel(qint32 trackId) override { artistPanels.push_back(trackId); }
+    bool ShowArtistInfoPanel(qint32 trackId) override {
+        artistPanels.push_back(trackId);
+        return true;
+    }
     int ShowMessage(const QString& text, int flags, const QString& title, QWidget* owner) override;
     QString ShowOpenFileDialog(const QString& filter, const QString& title, int flags) override;
     bool OpenWithAssociatedProgram(const QString& path) override {

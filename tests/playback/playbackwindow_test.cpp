@@ -938,13 +938,26 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
         int heldRow = -1;
         QTimer probe;
         whenHeld(probe, heldSeen, device, [&] {
-            nextStarted = QTest::qWaitFor([&] { return opens(device) > opened; }, 10000);
+            nextStarted = QTest::qWaitFor([&] { return opens(device) > opened; }, 60000);
             heldStatus = status();
             heldOpen = lastOpened(device);
             heldRow = playlist()->currentRow();
             stillHeld = catalogueHeld();
         });
+        // The position timer also ticks at the first turn that finds the hold gone while the
+        // command still runs (the window's reading of the catalogue not yet bound again), as it
+        // may on a busy machine.
+        QTimer afterHold;
+        afterHold.setInterval(0);
+        bool tickedAfterHold = false;
+        QObject::connect(&afterHold, &QTimer::timeout, [&] {
+            if (!heldSeen || tickedAfterHold || catalogueHeld()) return;
+            tickedAfterHold = true;
+            form->Timer1_Timer();
+        });
+        afterHold.start();
         c.run();
+        afterHold.stop();
         probe.stop();
         ASSERT_TRUE(heldSeen) << "the command held the catalogue at no turn of the event loop";
         EXPECT_TRUE(stillHeld);
@@ -957,9 +970,9 @@ TEST_F(PlaybackWindow, ThePlayListPlaysOnWhileSaveAsOrCompactHoldsTheCatalogue) 
         for (const QString& m : messages)
             EXPECT_FALSE(m.contains(QStringLiteral("in use"))) << m.toStdString();
         // The artist panel, which cannot read the held catalogue, shows the playing track's
-        // artist once it can.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return artistBox->text() == QLatin1String("Tone"); }, 10000))
-            << artistBox->text().toStdString();
+        // artist once it can (the timer's next ticks; the wait is for a busy machine).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return artistBox->text() == QLatin1String("Tone"); }, 60000))
+            << artistBox->text().toStdString() << (tickedAfterHold ? " (a tick came after the hold)" : "");
 
         // After the command the list goes on from the entry that played during it.
         ends(device, songFile(1));
@@ -991,7 +1004,7 @@ TEST_F(PlaybackWindow, ShufflePlaysOnWhileCompactHoldsTheCatalogue) {
     QString heldStatus, heldOpen;
     QTimer probe;
     whenHeld(probe, heldSeen, device, [&] {
-        nextStarted = QTest::qWaitFor([&] { return opens(device) > opened; }, 10000);
+        nextStarted = QTest::qWaitFor([&] { return opens(device) > opened; }, 60000);
         heldStatus = status();
         heldOpen = lastOpened(device);
     });

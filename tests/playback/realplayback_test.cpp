@@ -32,6 +32,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -401,15 +402,25 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
                                              3 * kLong) &&
                                          fx_->host->messages.isEmpty();
                     fx_->commands->stop_menu_Click();
-                    // Each entry: how long its pitch sounded, and where it first did.
+                    // Each entry: how long its pitch sounded, and where it first sounded steadily:
+                    // a tenth of a second of windows in a row. A lone window where one entry
+                    // gives way to the next, without a gap, can read as a higher pitch, that of an
+                    // entry still to come.
                     const std::vector<qint16> samples = heard.Samples();
+                    const auto steadyFrom = [](const std::vector<size_t>& at) -> std::optional<size_t> {
+                        constexpr size_t kRow = 5;
+                        for (size_t k = 0; k + kRow <= at.size(); ++k)
+                            if (at[k + kRow - 1] - at[k] == (kRow - 1) * sinkmeasure::kWindow) return at[k];
+                        return std::nullopt;
+                    };
                     QString unheard;
                     size_t previous = 0;
                     for (size_t i = 0; i < ids.size(); ++i) {
                         const std::vector<size_t> at =
                             sinkmeasure::WindowsAt(samples, 0, samples.size(), pitches[i], 30);
                         const size_t ms = at.size() * 1000 * sinkmeasure::kWindow / SinkRecording::kRate;
-                        const bool inTurn = !at.empty() && (i == 0 || at.front() > previous);
+                        const std::optional<size_t> first = steadyFrom(at);
+                        const bool inTurn = first && (i == 0 || *first > previous);
                         // A quarter of its two seconds at least, however often a busy machine broke
                         // it; a refused entry sounds not at all.
                         if (ms < 500 || !inTurn)
@@ -417,7 +428,7 @@ TEST_F(RealPlayback, AccentedAndPlainPathsPlayInTurnWithSoundOnBothBackEnds) {
                                            .arg(QString::fromUtf8(entries[i].file))
                                            .arg(ms)
                                            .arg(inTurn ? "in its turn" : "out of its turn");
-                        if (!at.empty()) previous = at.front();
+                        if (first) previous = *first;
                     }
                     std::fprintf(stderr, "sound output: %d; not heard: %s; round ended: %d; said: %s\n",
                                  int(output), qPrintable(unheard), int(wrapped),
@@ -669,40 +680,50 @@ TEST_F(RealPlayback, ASoundServerThatStopsAnsweringNeverHoldsTheWindow) {
                 {"ffmpeg", {{"a CD track", ids[1]}}}};
 
     for (const auto& run : runs) {
-        EXPECT_EXIT(std::_Exit(InSoundChild(
-                        run.backEnd, 600, *fx_,
-                        [&](SoundChild& child) {
-                            LoopTurns turns;
-                            for (const Item& item : run.items) {
-                                const auto step = [&](const char* what, const std::function<void()>& act) {
-                                    StepCountingTurns(child, turns, item.what, what, act);
-                                };
-                                fx_->host->messages.clear();
-                                child.watchdog.Step(std::string(item.what) + ": play");
-                                child.cmd.setCurrentTrackID(item.id);
-                                child.cmd.TavButton2_Click(2);
-                                if (!child.PlaysWithSound(item.what)) break;
+        EXPECT_EXIT(
+            std::_Exit(InSoundChild(
+                run.backEnd, 600, *fx_,
+                [&](SoundChild& child) {
+                    LoopTurns turns;
+                    for (const Item& item : run.items) {
+                        const auto step = [&](const char* what, const std::function<void()>& act) {
+                            StepCountingTurns(child, turns, item.what, what, act);
+                        };
+                        fx_->host->messages.clear();
+                        child.watchdog.Step(std::string(item.what) + ": play");
+                        child.cmd.setCurrentTrackID(item.id);
+                        child.cmd.TavButton2_Click(2);
+                        if (!child.PlaysWithSound(item.what)) break;
 
-                                step("the server stops answering", [&] {
-                                    child.sound.Freeze();
-                                    QTest::qWait(kStallMs);
-                                });
-                                const QStringList said = fx_->host->messages;
-                                if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
-                                    child.Fail(item.what, QStringLiteral("said: ") +
-                                                              said.join(QLatin1Char('|')) +
-                                                              QStringLiteral("; the panel says ") +
-                                                              fx_->host->status[3]);
-                                step("Stop while the server is silent", [&] { child.cmd.stop_menu_Click(); });
-                                step("the exit's playback steps while the server is silent",
-                                     [&] { child.ExitSteps(); });
-                                step("the server answers again", [&] { child.sound.Continue(); });
+                        // The server stays silent past the client's time-out, and on until
+                        // the message has come: it comes within seconds as a rule, but one
+                        // way the program learns of the silence is the client's give-up at
+                        // 30 s, and a busy machine may bring the news from there late.
+                        // Told or not, the loop's turns are counted all through.
+                        QElapsedTimer stall;
+                        step("the server stops answering", [&] {
+                            child.sound.Freeze();
+                            stall.start();
+                            QTest::qWait(kStallMs);
+                            waitFor([&] { return !fx_->host->messages.isEmpty(); }, kLong);
+                        });
+                        const QStringList said = fx_->host->messages;
+                        if (said.size() != 1 || !said[0].contains(QLatin1String("sound output")))
+                            child.Fail(
+                                item.what,
+                                QStringLiteral("said within %1 ms of the stall: ").arg(stall.elapsed()) +
+                                    said.join(QLatin1Char('|')) + QStringLiteral("; the panel says ") +
+                                    fx_->host->status[3]);
+                        step("Stop while the server is silent", [&] { child.cmd.stop_menu_Click(); });
+                        step("the exit's playback steps while the server is silent",
+                             [&] { child.ExitSteps(); });
+                        step("the server answers again", [&] { child.sound.Continue(); });
 
-                                child.PlaysAgain(item.what, item.id);
-                                if (!child.failures.isEmpty()) break;
-                            }
-                        })),
-                    ::testing::ExitedWithCode(0), "")
+                        child.PlaysAgain(item.what, item.id);
+                        if (!child.failures.isEmpty()) break;
+                    }
+                })),
+            ::testing::ExitedWithCode(0), "")
             << run.backEnd;
     }
     qunsetenv("CANTORRA_CD_IMAGES");
@@ -956,7 +977,9 @@ TEST_F(RealPlayback, EntryAfterEntryNoPlayerLocksTheSoundLoopAnotherFrees) {
                             child.watchdog.Step("Next, step " + std::to_string(step));
                             child.cmd.cbutton_Click(4);
                             if (!waitFor([&] { return MciGetPosition() > 0; }, kLong)) {
-                                child.Fail("Next", QStringLiteral("step %1 never played").arg(step));
+                                child.Fail("Next", QStringLiteral("step %1 never played; said: %2")
+                                                       .arg(step)
+                                                       .arg(fx_->host->messages.join(QLatin1Char('|'))));
                                 break;
                             }
                         }
