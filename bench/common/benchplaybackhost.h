@@ -23,7 +23,7 @@ public:
     QString GridCellText(int, int) const override { return QString(); }
     bool IsGridRowSelected(int) const override { return false; }
     int PosaEinaiSelect() const override { return 0; }
-    void ShowArtistInfoPanel(qint32) override {}
+    bool ShowArtistInfoPanel(qint32) override { return true; }
     int ShowMessage(const QString& text, int, const QString&, QWidget*) override {
         said = text;
         return 1;
