@@ -12,10 +12,10 @@
 //   updatecheck_bench [tracks] [children] [clicks]   (default 20000 tracks, 3 children, 3 clicks)
 //   updatecheck_bench --child CATALOGUE CLICKS       (the same for updatecheck_direct)
 #include "dao/dao.h"
+#include "grid/rozadgridcontrol.h"
 #include "schema.h"
 #include "updatetrackshost.h"
 #include "updatetrackswindow.h"
-#include "grid/rozadgridcontrol.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,11 +99,12 @@ bool build(const QString& root, const QString& catalogue, int tracks) {
             QFile f(folder + QLatin1Char('/') + name);
             if (!f.open(QIODevice::WriteOnly)) return false;
         }
-        db->Execute(QStringLiteral("INSERT INTO MediaFiles (Title, Artist, Format, FilePath, FileName) VALUES "
-                                   "('Track %1', 'Bench', 'MP3', '%2', '%3')")
-                        .arg(t)
-                        .arg(folder, name),
-                    dao::dbFailOnError);
+        db->Execute(
+            QStringLiteral("INSERT INTO MediaFiles (Title, Artist, Format, FilePath, FileName) VALUES "
+                           "('Track %1', 'Bench', 'MP3', '%2', '%3')")
+                .arg(t)
+                .arg(folder, name),
+            dao::dbFailOnError);
     }
     db->CommitTrans();
     db->Close();

@@ -100,7 +100,8 @@ FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const 
     if (link || (existing->Exists && !existing->IsFolder)) {
         // Copying a file onto itself would only destroy it: the source's own name, or the file
         // that a link of the source's leads to.
-        const std::optional<volume::PathState> sourceFolder = volume::AskPath(QFileInfo(source).absolutePath());
+        const std::optional<volume::PathState> sourceFolder =
+            volume::AskPath(QFileInfo(source).absolutePath());
         if (!sourceFolder) {
             plan.kind = FileCopyPlan::Skip;
             plan.sourceNoAnswer = true;

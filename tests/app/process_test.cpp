@@ -1369,6 +1369,13 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
     };
     const QString farSilent = QStringLiteral("The file \"%1\" does not answer.").arg(far);
     const QString notMissed = QStringLiteral(" Its track is not marked Missed.");
+    // Copy File(s) To Folder copied the local files and named the share's as not answering.
+    const auto copiedButFar = [&](const QStringList& told) {
+        EXPECT_TRUE(told.contains(QStringLiteral("box Copy File(s): 2 files copied to %1/. 2 not copied: the "
+                                                 "file is missing or was kept.||%2 It was not copied.")
+                                      .arg(dest, farSilent)));
+        EXPECT_EQ(FileBytes(dest + QStringLiteral("/near.mp3")), FileBytes(near));
+    };
     // What the end of a case awaits once the window's part is told.
     enum class End {
         Held,     // SIGTERM with a thread the kernel holds on the silent share
@@ -1422,22 +1429,8 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                        QStringList(
                            QStringLiteral("rows: big.mp3=OK near.mp3=OK gone.mp3=Missed far.mp3=No answer")));
          }},
-        {"copyfrom", dest, End::Held,
-         [&](const QStringList& told) {
-             EXPECT_TRUE(
-                 told.contains(QStringLiteral("box Copy File(s): 2 files copied to %1/. 2 not copied: the "
-                                              "file is missing or was kept.||%2 It was not copied.")
-                                   .arg(dest, farSilent)));
-             EXPECT_EQ(FileBytes(dest + QStringLiteral("/near.mp3")), FileBytes(near));
-         }},
-        {"copyfrom-late", dest, End::Held,
-         [&](const QStringList& told) {
-             EXPECT_TRUE(
-                 told.contains(QStringLiteral("box Copy File(s): 2 files copied to %1/. 2 not copied: the "
-                                              "file is missing or was kept.||%2 It was not copied.")
-                                   .arg(dest, farSilent)));
-         },
-         true},
+        {"copyfrom", dest, End::Held, copiedButFar},
+        {"copyfrom-late", dest, End::Held, copiedButFar, true},
         {"copyinto-cancel", share, End::Answered,
          [&](const QStringList& told) {
              EXPECT_TRUE(told.contains(QStringLiteral("ended")));
@@ -1457,8 +1450,7 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                 if (name != QLatin1String("far.mp3")) QFile::remove(folder + QLatin1Char('/') + name);
         QStringList args;
         if (c.end == End::Unread) args << QStringLiteral("--unread");
-        if (c.late)
-            args << QStringLiteral("--quiet-at") << QStringLiteral("far.mp3") << QStringLiteral("2");
+        if (c.late) args << QStringLiteral("--quiet-at") << QStringLiteral("far.mp3") << QStringLiteral("2");
         args << QStringLiteral("--quiet-file") << quiet << share << served << QStringLiteral("--")
              << QStringLiteral(CANTORRA_SHARETRACKS_PROBE_EXE) << QLatin1String(c.step) << c.folder << quiet;
         MountedProbe run(w.env(QStringLiteral("share")), args);

@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
                 form.select_all_menu_Click();
                 action("update_path_menu");
                 say(QStringLiteral("rows: ") + updateRows());
-            } else if (what.startsWith(QLatin1String("copyfrom")) || what.startsWith(QLatin1String("copyinto"))) {
+            } else if (what.startsWith(QLatin1String("copyfrom")) ||
+                       what.startsWith(QLatin1String("copyinto"))) {
                 form.select_all_menu_Click();
                 if (what == QLatin1String("copyfrom")) silence();
                 // Into the share: once a file is under way the share falls silent; a second later

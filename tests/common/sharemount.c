@@ -519,7 +519,8 @@ static int serveUntil(pid_t child) {
             struct fuse_in_header in;
             memcpy(&in, request, sizeof in);
             if (quietName && in.opcode == FUSE_LOOKUP && (size_t)n > sizeof in &&
-                strncmp(request + sizeof in, quietName, (size_t)n - sizeof in) == 0 && ++lookedUp == quietCount)
+                strncmp(request + sizeof in, quietName, (size_t)n - sizeof in) == 0 &&
+                ++lookedUp == quietCount)
                 silent = 1;
             if (silent) {
                 // Read, and never answered while silent.

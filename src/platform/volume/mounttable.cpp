@@ -1,10 +1,10 @@
 #include "mounttable.h"
 
 #include <cerrno>
-#include <QFile>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <QFile>
 #include <unistd.h>
 
 namespace volume {

@@ -30,15 +30,15 @@ struct Walk {
     QString at = QStringLiteral("/");
     QStringList rest;
     int links = 0;
-    bool own = true;       // the path's own (last) name is still to be looked at
-    bool ownLink = false;  // it was, and it is a link
+    bool own = true;      // the path's own (last) name is still to be looked at
+    bool ownLink = false; // it was, and it is a link
 };
 
 // A walk follows at most as many links as the kernel does before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
 
 struct Ask {
-    QString question; // what was asked of the mount, the same text for the same question
+    QString question;              // what was asked of the mount, the same text for the same question
     std::function<void(Ask&)> job; // until its worker takes it
     bool done = false;
     bool givenUp = false; // a caller stopped waiting for it
@@ -372,7 +372,9 @@ std::shared_ptr<Ask> walkAsk(Walk walk, Clock::time_point deadline, const QVecto
                           : QStringLiteral("path"),
                      walk.at, walk.rest.join(QLatin1Char('/')))
                 .arg(walk.links)
-                .arg(walk.own ? 2 : walk.ownLink ? 1 : 0);
+                .arg(walk.own       ? 2
+                     : walk.ownLink ? 1
+                                    : 0);
         const std::shared_ptr<Ask> asked =
             askOne(key, question, deadline, [walk, key, table, list, lookInside, withSizes](Ask& answer) {
                 walkOn(walk, key, table, answer);
@@ -448,7 +450,8 @@ std::optional<bool> AskMakeFolder(const QString& path, int waitMs) {
             0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
     };
     // The nearest folder there, its links read: the folders missing under it are made on its mount.
-    QString at = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+    QString at =
+        QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
     QStringList missing;
     std::optional<PathState> there;
     for (;;) {
@@ -462,9 +465,9 @@ std::optional<bool> AskMakeFolder(const QString& path, int waitMs) {
     if (!there->IsFolder) return false;
     if (missing.isEmpty()) return true;
     const QString made = childOf(there->Target, missing.join(QLatin1Char('/')));
-    const std::shared_ptr<Ask> asked = askOne(MountPointOf(there->Target, ReadMountTable()),
-                                              QStringLiteral("make\n") + made, deadline,
-                                              [made](Ask& answer) { answer.path.Exists = QDir().mkpath(made); });
+    const std::shared_ptr<Ask> asked =
+        askOne(MountPointOf(there->Target, ReadMountTable()), QStringLiteral("make\n") + made, deadline,
+               [made](Ask& answer) { answer.path.Exists = QDir().mkpath(made); });
     if (!asked) return std::nullopt;
     return asked->path.Exists;
 }

@@ -105,7 +105,8 @@ TEST(PathAsk, ALinkIntoASilentShareSpoilsNoOtherAnswer) {
             << c.path;
 
     // A folder is made on the mount its nearest folder lies on, through a link too.
-    EXPECT_EQ(volume::AskMakeFolder(at + QStringLiteral("/nas/made/deeper"), kAnswers), std::optional<bool>(true));
+    EXPECT_EQ(volume::AskMakeFolder(at + QStringLiteral("/nas/made/deeper"), kAnswers),
+              std::optional<bool>(true));
     EXPECT_EQ(text(AskPath(at + QStringLiteral("/share/music/made/deeper"), kAnswers)),
               QStringLiteral("there folder %1/share/music/made/deeper").arg(at).toStdString());
     EXPECT_EQ(volume::AskMakeFolder(at + QStringLiteral("/song/made"), kAnswers), std::optional<bool>(false));
@@ -141,9 +142,10 @@ TEST(PathAsk, ALinkIntoASilentShareSpoilsNoOtherAnswer) {
                      : e.IsFile   ? QStringLiteral(" file")
                                   : QStringLiteral(" other"));
     told.sort();
-    EXPECT_EQ(told.join(QStringLiteral(", ")).toStdString(),
-              "chain link does not answer, dangling link other, disk folder, local link folder, nas link does "
-              "not answer, served folder, share folder, song link does not answer");
+    EXPECT_EQ(
+        told.join(QStringLiteral(", ")).toStdString(),
+        "chain link does not answer, dangling link other, disk folder, local link folder, nas link does "
+        "not answer, served folder, share folder, song link does not answer");
 
     // The share answers again: the ask it held ends, and the next ask of it asks afresh.
     ASSERT_EQ(::kill(::getppid(), SIGUSR2), 0);
