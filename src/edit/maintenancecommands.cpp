@@ -336,6 +336,7 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
                 break;
             }
             if (plan.kind == FileCopyPlan::Skip) {
+                if (plan.sourceNoAnswer) silent << source;
                 ++skipped;
                 continue;
             }

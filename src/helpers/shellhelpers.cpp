@@ -5,6 +5,7 @@
 #include "fileoperations.h"
 #include "filetypes.h"
 #include "pathhelpers.h"
+#include "volumeanswers.h"
 #include "writefile.h"
 
 #include <QDir>
@@ -61,28 +62,53 @@ bool DeleteFileEx(const ShellBoxes& boxes, const QString& path, bool allowUndo, 
 }
 
 FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const QString& destination) {
+    // Every look at the source, the folder and the file there goes through the bounded ask: the
+    // caller is the window, and either side may lie on a share that has just stopped answering.
     FileCopyPlan plan;
     QString dest = destination;
     const QString folder = GetParentFolder(dest);
     plan.name = QFileInfo(source).fileName();
-    if (folder.isEmpty() || plan.name.isEmpty() || !isExistingFile(source)) return plan;
+    if (folder.isEmpty() || plan.name.isEmpty()) return plan;
+    const std::optional<volume::PathState> from = volume::AskPath(source);
+    if (!from) {
+        plan.sourceNoAnswer = true;
+        return plan;
+    }
+    // A link counts, dangling or not; a folder does not.
+    if (from->IsFolder || (!from->Exists && !from->IsLink)) return plan;
     plan.target = folder + plan.name;
-    if (!QDir().mkpath(folder)) {
+    const auto notAnswering = [&plan, &folder] {
+        plan.kind = FileCopyPlan::Fail;
+        plan.error = QStringLiteral("The folder \"%1\" does not answer.").arg(folder.chopped(1));
+        return plan;
+    };
+    const std::optional<bool> made = volume::AskMakeFolder(folder);
+    if (!made) return notAnswering();
+    const std::optional<volume::PathState> into = *made ? volume::AskPath(folder) : std::nullopt;
+    if (*made && !into) return notAnswering();
+    if (!into || !into->IsFolder) {
         plan.kind = FileCopyPlan::Fail;
         plan.error = files::WriteFailureText(plan.target, QStringLiteral("The folder cannot be created."));
         return plan;
     }
-    const QFileInfo existing(plan.target);
+    const std::optional<volume::PathState> existing = volume::AskPath(plan.target);
+    if (!existing) return notAnswering();
     plan.kind = FileCopyPlan::Copy;
     // A link under the name (dangling, or to a file or folder anywhere) is replaced itself, never
     // written through: nothing outside the folder changes.
-    const bool link = existing.isSymLink();
-    if (link || (existing.exists() && !existing.isDir())) {
+    const bool link = existing->IsLink;
+    if (link || (existing->Exists && !existing->IsFolder)) {
         // Copying a file onto itself would only destroy it: the source's own name, or the file
         // that a link of the source's leads to.
-        const bool ownName = QFileInfo(QFileInfo(source).absolutePath()).canonicalFilePath() ==
-                             QFileInfo(folder).canonicalFilePath();
-        if (ownName || (!link && existing.canonicalFilePath() == QFileInfo(source).canonicalFilePath())) {
+        const std::optional<volume::PathState> sourceFolder =
+            volume::AskPath(QFileInfo(source).absolutePath());
+        if (!sourceFolder) {
+            plan.kind = FileCopyPlan::Skip;
+            plan.sourceNoAnswer = true;
+            return plan;
+        }
+        const bool ownName = sourceFolder->Exists && sourceFolder->Target == into->Target;
+        if (ownName || (!link && from->Exists && existing->Target == from->Target)) {
             plan.kind = FileCopyPlan::Skip;
             return plan;
         }

@@ -51,9 +51,12 @@ struct FileCopyPlan {
     QString target; // the copy's path
     QString name;   // its name in the folder
     QString error;
+    bool sourceNoAnswer = false; // skipped: the source's mount did not answer (as AskFile's NoAnswer)
 };
 // CopyFilesShell's steps up to the copy itself: the folder made, the question before a file is
-// replaced (declined: "Operation Failed" is told, and the file skipped).
+// replaced (declined: "Operation Failed" is told, and the file skipped). The source, the folder
+// and the file there are looked at through the bounded ask (volumeanswers.h): a folder that does
+// not answer fails the plan, naming it; a source that does not answer is skipped.
 FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const QString& destination);
 
 // 1 when the file was handed to its associated program, 0 otherwise.

@@ -1315,7 +1315,9 @@ TEST(Process, AShareThatFallsSilentNeverHoldsTheWindowByAnyRoute) {
 // each end of Near; Update Tracks' Check and Edit › Update File Path never take it for missed;
 // Copy File(s) To Folder copies the local files and names the share's as not answering. A copy
 // into the share that falls silent under it ends at Cancel or Escape, its thread let go of, which
-// removes its temporary once the share answers again. In each the window's loop turns in every
+// removes its temporary once the share answers again. A share that falls silent just after the
+// window's ask found its file there holds neither Play (the player cannot open it) nor the copy
+// (the file is named as not answering). In each the window's loop turns in every
 // slice. SIGTERM runs the exit sequence, during a copy too: the lock is released and the play
 // list saved, and a new start works, while a thread the kernel holds on the share keeps the
 // process until the share answers; with a share that reads no request, the process ends.
@@ -1367,6 +1369,13 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
     };
     const QString farSilent = QStringLiteral("The file \"%1\" does not answer.").arg(far);
     const QString notMissed = QStringLiteral(" Its track is not marked Missed.");
+    // Copy File(s) To Folder copied the local files and named the share's as not answering.
+    const auto copiedButFar = [&](const QStringList& told) {
+        EXPECT_TRUE(told.contains(QStringLiteral("box Copy File(s): 2 files copied to %1/. 2 not copied: the "
+                                                 "file is missing or was kept.||%2 It was not copied.")
+                                      .arg(dest, farSilent)));
+        EXPECT_EQ(FileBytes(dest + QStringLiteral("/near.mp3")), FileBytes(near));
+    };
     // What the end of a case awaits once the window's part is told.
     enum class End {
         Held,     // SIGTERM with a thread the kernel holds on the silent share
@@ -1378,6 +1387,9 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         QString folder;
         End end;
         std::function<void(const QStringList&)> check; // what the window told, a line each
+        // The share falls silent at the second look at the share's file: after the window's ask
+        // answered that it is there.
+        bool late = false;
     } cases[] = {
         {"play", dest, End::Held,
          [&](const QStringList& told) {
@@ -1391,6 +1403,11 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
              EXPECT_TRUE(told.contains(
                  QStringLiteral("box File does not answer: File |%1|does not answer.").arg(far)));
          }},
+        {"play-late", dest, End::Held,
+         [&](const QStringList& told) {
+             EXPECT_EQ(told.filter(QStringLiteral("could not be played")).size(), 1);
+         },
+         true},
         {"end", dest, End::Held,
          [&](const QStringList& told) {
              // Played again after an end, the share's entry passed over without a box.
@@ -1412,14 +1429,8 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                        QStringList(
                            QStringLiteral("rows: big.mp3=OK near.mp3=OK gone.mp3=Missed far.mp3=No answer")));
          }},
-        {"copyfrom", dest, End::Held,
-         [&](const QStringList& told) {
-             EXPECT_TRUE(
-                 told.contains(QStringLiteral("box Copy File(s): 2 files copied to %1/. 2 not copied: the "
-                                              "file is missing or was kept.||%2 It was not copied.")
-                                   .arg(dest, farSilent)));
-             EXPECT_EQ(FileBytes(dest + QStringLiteral("/near.mp3")), FileBytes(near));
-         }},
+        {"copyfrom", dest, End::Held, copiedButFar},
+        {"copyfrom-late", dest, End::Held, copiedButFar, true},
         {"copyinto-cancel", share, End::Answered,
          [&](const QStringList& told) {
              EXPECT_TRUE(told.contains(QStringLiteral("ended")));
@@ -1439,6 +1450,7 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                 if (name != QLatin1String("far.mp3")) QFile::remove(folder + QLatin1Char('/') + name);
         QStringList args;
         if (c.end == End::Unread) args << QStringLiteral("--unread");
+        if (c.late) args << QStringLiteral("--quiet-at") << QStringLiteral("far.mp3") << QStringLiteral("2");
         args << QStringLiteral("--quiet-file") << quiet << share << served << QStringLiteral("--")
              << QStringLiteral(CANTORRA_SHARETRACKS_PROBE_EXE) << QLatin1String(c.step) << c.folder << quiet;
         MountedProbe run(w.env(QStringLiteral("share")), args);

@@ -3,6 +3,8 @@
 // silent). Its first argument names what the user does, once the window lists the tracks:
 //   play     the share's track ("Far") selected in the list and the toolbar's Play clicked, then
 //            Stop; the share falls silent, and Play is clicked again;
+//   play-late the share's track played once (the share, run with --quiet-at, falls silent after
+//            the file answered whether it is there);
 //   end      Repeat on, the share's track added to the play list, then the local track ("Near",
 //            two seconds long) played; the share falls silent: at each of Near's ends the list
 //            moves on by itself;
@@ -10,6 +12,7 @@
 //   path     the share falls silent; every track ticked, then Edit › Update File Path;
 //   copyfrom the share falls silent; every track ticked, then Edit › Copy File(s) To Folder into
 //            the folder the second argument names (typed into the folder dialog's box);
+//   copyfrom-late the same while the share answers (it falls silent by --quiet-at);
 //   copyinto-cancel, copyinto-escape, copyinto-term: the same into a folder of the share, which
 //            falls silent once a file is under way ("copying" is printed); a second later the
 //            progress window's Cancel is clicked, Escape pressed on it, or SIGTERM sent.
@@ -146,6 +149,9 @@ int main(int argc, char** argv) {
                 QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->ButtonRect(22).center());
                 silence();
                 play();
+            } else if (what == QLatin1String("play-late")) {
+                grid.setSelectedRow(rowTitled(grid, QStringLiteral("Far")));
+                play();
             } else if (what == QLatin1String("check")) {
                 // Checked while the share answers, then once it is silent.
                 action("check_update_tracks");
@@ -159,7 +165,8 @@ int main(int argc, char** argv) {
                 form.select_all_menu_Click();
                 action("update_path_menu");
                 say(QStringLiteral("rows: ") + updateRows());
-            } else if (what == QLatin1String("copyfrom") || what.startsWith(QLatin1String("copyinto"))) {
+            } else if (what.startsWith(QLatin1String("copyfrom")) ||
+                       what.startsWith(QLatin1String("copyinto"))) {
                 form.select_all_menu_Click();
                 if (what == QLatin1String("copyfrom")) silence();
                 // Into the share: once a file is under way the share falls silent; a second later

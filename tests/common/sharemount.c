@@ -1,6 +1,7 @@
 // sharemount: a network share of the tests' own, that answers and then falls silent.
 //
-//   sharemount [--unread] [--quiet-file FILE] DIR SOURCE [DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]
+//   sharemount [--unread] [--quiet-file FILE] [--quiet-at NAME COUNT] DIR SOURCE [DIR SOURCE ...] --
+//              PROGRAM [ARGUMENT ...]
 //
 // Runs PROGRAM in a mount namespace of its own where each DIR holds a FUSE mount named SOURCE.
 // No other process sees the mounts.
@@ -11,7 +12,9 @@
 //   handshake and then nothing, from the start.
 // The served mounts fall silent on command: on SIGUSR1 to this program, or once FILE (given with
 // --quiet-file, outside the mounts) exists; it is looked for before each request and ten times a
-// second. Silent, the server reads each later request and then waits, as sshfs does when the
+// second; with --quiet-at, they fall silent at the COUNTth look-up of an entry named NAME (that
+// look-up unanswered), so a file can answer one question and fall silent at the next. Silent, the
+// server reads each later request and then waits, as sshfs does when the
 // network goes (the caller's thread then waits in the kernel, SIGKILL or not); with --unread it
 // leaves every request unread (a caller can still be killed). SIGUSR2 makes the served mounts
 // answer again, the requests read meanwhile first.
@@ -140,6 +143,8 @@ static struct Mount mounts[kMaxMounts];
 static int mountCount;
 static volatile sig_atomic_t silent, speakAgain;
 static const char* quietFile;
+static const char* quietName; // --quiet-at: silent at look-up number quietCount of this name
+static long quietCount, lookedUp;
 static int unread;
 
 static uint64_t nodeOf(struct Mount* m, const char* path) {
@@ -511,6 +516,12 @@ static int serveUntil(pid_t child) {
             const ssize_t n = readRequest(m->fd, request);
             if (n < (ssize_t)sizeof(struct fuse_in_header)) continue;
             lookForQuiet();
+            struct fuse_in_header in;
+            memcpy(&in, request, sizeof in);
+            if (quietName && in.opcode == FUSE_LOOKUP && (size_t)n > sizeof in &&
+                strncmp(request + sizeof in, quietName, (size_t)n - sizeof in) == 0 &&
+                ++lookedUp == quietCount)
+                silent = 1;
             if (silent) {
                 // Read, and never answered while silent.
                 if (m->heldCount == m->heldRoom) {
@@ -535,6 +546,9 @@ int main(int argc, char** argv) {
             unread = 1;
         } else if (strcmp(argv[first], "--quiet-file") == 0 && first + 1 < argc) {
             quietFile = argv[++first];
+        } else if (strcmp(argv[first], "--quiet-at") == 0 && first + 2 < argc) {
+            quietName = argv[++first];
+            quietCount = atol(argv[++first]);
         } else {
             break;
         }
@@ -544,8 +558,8 @@ int main(int argc, char** argv) {
         ++dash;
     const int pairs = (dash - first) / 2;
     if (dash >= argc - 1 || (dash - first) % 2 != 0 || pairs < 1 || pairs > kMaxMounts) {
-        fprintf(stderr, "usage: sharemount [--unread] [--quiet-file FILE] DIR SOURCE [DIR SOURCE ...] -- "
-                        "PROGRAM [ARGUMENT ...]\n");
+        fprintf(stderr, "usage: sharemount [--unread] [--quiet-file FILE] [--quiet-at NAME COUNT] DIR SOURCE "
+                        "[DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]\n");
         return 2;
     }
     struct sigaction action;

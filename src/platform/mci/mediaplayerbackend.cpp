@@ -5,6 +5,7 @@
 #include "sinkdrain.h"
 #include "soundoutputwatch.h"
 #include "threadedplayer.h"
+#include "volumeanswers.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>
@@ -237,8 +238,11 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     if (!Unavailable().isEmpty()) return kErrCannotLoadDriver;
     const QString name = c.ValueOf(QStringLiteral("alias")).value_or(c.device);
     if (devices_.count(key(name))) return kErrDeviceOpen;
-    const QFileInfo file(c.device);
-    if (!file.isFile()) return kErrFileNotFound;
+    // The file is asked of its mount (the bounded ask): a share that falls silent after the
+    // caller's own ask never holds the window here.
+    const std::optional<volume::PathState> file = volume::AskPath(c.device);
+    if (!file) return kErrDeviceNotReady;
+    if (!file->IsFile) return kErrFileNotFound;
     // After the sound server went away, Qt's connection to it is made again here; without one a
     // player would play into nothing (ffmpeg's would end the program).
     if (!SoundOutputMissing() && !RestoreSoundOutput()) return kErrSoundOutputLost;
@@ -276,15 +280,13 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
                          if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::InvalidMedia) wait.quit();
                      });
     QObject::connect(d->player.get(), &ThreadedPlayer::errorOccurred, &wait, &QEventLoop::quit);
-    const QString path = file.absoluteFilePath();
+    const QString path = QFileInfo(c.device).absoluteFilePath();
     const QUrl url = QUrl::fromLocalFile(path);
     if (qEnvironmentVariable("QT_MEDIA_BACKEND") == QLatin1String("ffmpeg")) {
         // Qt's ffmpeg back end gives ffmpeg the URL's escaped form ("Na%C3%AFve.mp3"), which names
         // no file when the path holds a blank or a letter outside ASCII; it reads the bytes of the
-        // file opened here instead, the URL naming it.
-        auto bytes = std::make_unique<QFile>(path);
-        if (!bytes->open(QIODevice::ReadOnly)) return kErrFileNotFound;
-        d->player->setSourceDevice(std::move(bytes), url);
+        // file opened instead, the URL naming it: on the player's thread, like every read of it.
+        d->player->setSourceDevice(std::make_unique<QFile>(path), url);
     } else {
         d->player->setSource(url);
     }

@@ -214,7 +214,14 @@ void ThreadedPlayer::setSourceDevice(std::unique_ptr<QFile> file, const QUrl& ur
     auto handed = std::make_shared<std::unique_ptr<QFile>>(std::move(file));
     command([handed, url](Shared& s) {
         s.file = std::move(*handed);
-        s.player->setSourceDevice(s.file.get(), url);
+        // Opened here, not on the caller's thread: a share that falls silent holds this thread
+        // only. A file that cannot be opened is given by its URL, which fails as the player says.
+        if (s.file->isOpen() || s.file->open(QIODevice::ReadOnly)) {
+            s.player->setSourceDevice(s.file.get(), url);
+        } else {
+            s.file.reset();
+            s.player->setSource(url);
+        }
     });
 }
 

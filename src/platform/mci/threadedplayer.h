@@ -45,7 +45,8 @@ public:
     static void AwaitEnded(int ms);
 
     void setSource(const QUrl& url);
-    // Plays the bytes of `file` (open for reading), `url` naming it; the file is the player's now.
+    // Plays the bytes of `file`, `url` naming it; the file is the player's now, opened for reading
+    // on the player's thread when it is not open yet.
     void setSourceDevice(std::unique_ptr<QFile> file, const QUrl& url);
     void setVideoSink(QVideoSink* sink);
     void play();

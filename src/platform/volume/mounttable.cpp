@@ -1,6 +1,11 @@
 #include "mounttable.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <QFile>
+#include <unistd.h>
 
 namespace volume {
 
@@ -65,9 +70,33 @@ QVector<MountEntry> ParseMountInfo(QByteArrayView text) {
 }
 
 QVector<MountEntry> ReadMountTable() {
-    QFile file(QStringLiteral("/proc/self/mountinfo"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return ParseMountInfo(file.readAll());
+    // Read again only when the kernel says the table changed (poll on the open file tells a mount
+    // or an unmount since the last poll): a run of asks, one a track, reads it once.
+    static std::mutex* m = new std::mutex;
+    static int fd = -1;
+    static QVector<MountEntry>* table = new QVector<MountEntry>;
+    std::lock_guard<std::mutex> hold(*m);
+    if (fd < 0) {
+        fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return {};
+    } else {
+        pollfd changed{fd, POLLPRI, 0};
+        if (::poll(&changed, 1, 0) == 0 || !(changed.revents & (POLLPRI | POLLERR))) return *table;
+    }
+    QByteArray text;
+    char chunk[16384];
+    ::lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            fd = -1;
+            return {};
+        }
+        text.append(chunk, n);
+    }
+    *table = ParseMountInfo(text);
+    return *table;
 }
 
 } // namespace volume

@@ -22,7 +22,8 @@ struct MountEntry {
 // ("\040" for a space) are decoded.
 QVector<MountEntry> ParseMountInfo(QByteArrayView text);
 
-// This process's mount table; empty when it cannot be read.
+// This process's mount table; empty when it cannot be read. Kept between calls, and read again
+// only once the kernel says a mount came or went.
 QVector<MountEntry> ReadMountTable();
 
 } // namespace volume

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -29,18 +30,21 @@ struct Walk {
     QString at = QStringLiteral("/");
     QStringList rest;
     int links = 0;
+    bool own = true;      // the path's own (last) name is still to be looked at
+    bool ownLink = false; // it was, and it is a link
 };
 
 // A walk follows at most as many links as the kernel does before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
 
 struct Ask {
-    QString question; // what was asked of the mount, the same text for the same question
+    QString question;              // what was asked of the mount, the same text for the same question
+    std::function<void(Ask&)> job; // until its worker takes it
     bool done = false;
     bool givenUp = false; // a caller stopped waiting for it
-    bool started = false; // its thread has begun to ask, at `startedAt`
+    bool started = false; // its worker has begun to ask, at `startedAt`
     Clock::time_point startedAt;
-    // The answers, written by the asking thread before `done`.
+    // The answers, written by the worker before `done`.
     VolumeState state;
     bool walked = false; // the walk ended here; else `next` goes on on another mount
     PathState path;
@@ -49,101 +53,152 @@ struct Ask {
     std::vector<std::pair<int, Walk>> pending; // links among the entries that lead to another mount
 };
 
-// One lock for the asks under way and their answers: held only to read or write them.
+// One lock for the workers, their asks and the answers: held only to read or write them.
 std::mutex& lock() {
-    static std::mutex* m = new std::mutex; // outlives every thread left on a silent mount
+    static std::mutex* m = new std::mutex; // outlives every worker left on a silent mount
     return *m;
 }
 std::condition_variable& answered() {
     static auto* c = new std::condition_variable;
     return *c;
 }
-// The asks under way by the mount point they ask, the ended ones dropped as a mount is asked.
-std::map<QString, std::vector<std::shared_ptr<Ask>>>& asks() {
-    static auto* m = new std::map<QString, std::vector<std::shared_ptr<Ask>>>;
-    return *m;
+
+// A mount's worker: one thread that asks the mount its questions in turn, so a run of asks (a
+// Check over every track) starts no thread per ask. It is kept while asks come and ends after
+// kIdle without one. A mount that stops answering holds its worker alone: while the ask under way
+// is given up, the mount is silent, and asks of it are told "no answer" at once, those queued
+// behind it included; once the mount answers, the worker goes on with the asks still waited for.
+struct Worker {
+    std::deque<std::shared_ptr<Ask>> queue; // asked, not begun
+    std::shared_ptr<Ask> current;           // being asked
+    bool running = false;                   // a thread serves the queue
+    std::condition_variable queued;
+};
+
+constexpr auto kIdle = std::chrono::seconds(10);
+
+// The workers by the mount point they ask; never removed (a mount's entry is small).
+Worker& workerOf(const QString& key) {
+    static auto* m = new std::map<QString, std::unique_ptr<Worker>>;
+    std::unique_ptr<Worker>& w = (*m)[key];
+    if (!w) w = std::make_unique<Worker>();
+    return *w;
 }
 
-// Runs `job` on a thread of its own, its answers written into `ask` when it ends.
-void askOnThread(const std::shared_ptr<Ask>& ask, std::function<void(Ask&)> job) {
-    std::thread([ask, job = std::move(job)] {
-        {
-            std::lock_guard<std::mutex> hold(lock());
-            ask->started = true;
-            ask->startedAt = Clock::now();
-            answered().notify_all();
+bool silent(const Worker& w) {
+    return w.current && w.current->givenUp;
+}
+
+// The worker's thread: asks the queued questions in turn, each answer written into its ask.
+void serve(Worker* w) {
+    std::unique_lock<std::mutex> hold(lock());
+    for (;;) {
+        if (!w->queued.wait_for(hold, kIdle, [w] { return !w->queue.empty(); })) {
+            w->running = false;
+            return;
         }
+        const std::shared_ptr<Ask> ask = w->queue.front();
+        w->queue.pop_front();
+        w->current = ask;
+        ask->started = true;
+        ask->startedAt = Clock::now();
+        std::function<void(Ask&)> job = std::move(ask->job);
+        ask->job = nullptr;
+        answered().notify_all();
+        hold.unlock();
         Ask answer;
         job(answer);
-        std::lock_guard<std::mutex> hold(lock());
+        job = nullptr;
+        hold.lock();
         const QString question = ask->question;
         const bool givenUp = ask->givenUp;
-        *ask = answer;
+        *ask = std::move(answer);
         ask->question = question;
         ask->givenUp = givenUp;
+        ask->started = true;
         ask->done = true;
+        w->current.reset();
         answered().notify_all();
-    }).detach();
+    }
 }
 
-// How long a busy machine may take to start an ask's thread before the mount is blamed: the
-// time before the thread runs is the machine's, not the mount's, and does not count against it.
+// Queues `ask` on its mount's worker, starting the worker's thread when none serves it.
+void queueOn(Worker& w, const std::shared_ptr<Ask>& ask) {
+    w.queue.push_back(ask);
+    if (w.running) {
+        w.queued.notify_one();
+        return;
+    }
+    w.running = true;
+    std::thread(serve, &w).detach();
+}
+
+// How long a busy machine may take to start an ask before the mount is blamed: the time before
+// its worker begins it is the machine's, not the mount's, and does not count against it.
 constexpr auto kStartAllowance = std::chrono::seconds(5);
 
-// Waits for `ask` until `deadline` (`budget` after it was asked at `askedAt`), or, when its thread
-// began late, for `budget` from that thread's start; false when the mount has not answered.
-bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Clock::time_point deadline,
+// Waits for `ask` until `deadline` (`budget` after it was asked at `askedAt`), or, when its worker
+// began it late, for `budget` from that start; false when the mount has not answered, or fell
+// silent before the ask was begun.
+bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, const Worker& w, Clock::time_point deadline,
                    Clock::duration budget, Clock::time_point askedAt) {
+    const auto over = [&] { return ask.done || (!ask.started && silent(w)); };
     Clock::time_point until = deadline;
     for (;;) {
-        if (answered().wait_until(hold, until, [&ask] { return ask.done; })) return true;
-        if (!ask.started && !answered().wait_until(hold, askedAt + kStartAllowance,
-                                                   [&ask] { return ask.done || ask.started; }))
+        if (answered().wait_until(hold, until, over)) return ask.done;
+        if (!ask.started &&
+            !answered().wait_until(hold, askedAt + kStartAllowance, [&] { return over() || ask.started; }))
             return false;
         if (ask.done) return true;
+        if (!ask.started) return false; // its mount fell silent
         const Clock::time_point fair = ask.startedAt + budget;
         if (fair <= until) return false;
         until = fair;
     }
 }
 
+// Stops waiting for `ask`: one not begun leaves the queue, one under way marks its mount silent
+// until it ends.
+void giveUp(Worker& w, const std::shared_ptr<Ask>& ask) {
+    ask->givenUp = true;
+    if (!ask->started) w.queue.erase(std::remove(w.queue.begin(), w.queue.end(), ask), w.queue.end());
+    answered().notify_all();
+}
+
 // Asks `questions[i]` of the mount point `keys[i]` side by side and waits until `deadline`; an
-// entry is null for a key that has not answered by then. A mount with an ask given up and still
-// unanswered is silent: it gets no thread and no wait. The same question under way and still
-// waited for is waited for again, not asked twice.
+// entry is null for a key that has not answered by then. A silent mount gets no ask and no wait.
+// The same question under way or queued, and still waited for, is waited for again, not asked
+// twice.
 std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringList& questions,
                                          Clock::time_point deadline,
                                          const std::function<void(int, Ask&)>& job) {
     std::vector<std::shared_ptr<Ask>> mine(keys.size());
+    std::vector<Worker*> by(keys.size(), nullptr);
     const Clock::time_point askedAt = Clock::now();
     const Clock::duration budget = std::max(Clock::duration::zero(), deadline - askedAt);
     std::unique_lock<std::mutex> hold(lock());
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        std::vector<std::shared_ptr<Ask>>& under = asks()[keys[i]];
-        under.erase(
-            std::remove_if(under.begin(), under.end(), [](const std::shared_ptr<Ask>& a) { return a->done; }),
-            under.end());
-        bool silent = false;
-        for (const std::shared_ptr<Ask>& a : under) {
-            silent = silent || a->givenUp;
-            if (!a->givenUp && a->question == questions[i]) mine[i] = a;
-        }
-        if (silent) {
-            mine[i].reset();
+        Worker& w = workerOf(keys[i]);
+        by[i] = &w;
+        if (silent(w)) continue;
+        if (w.current && !w.current->givenUp && w.current->question == questions[i]) {
+            mine[i] = w.current;
             continue;
         }
+        for (const std::shared_ptr<Ask>& a : w.queue)
+            if (a->question == questions[i]) mine[i] = a;
         if (mine[i]) continue;
         auto ask = std::make_shared<Ask>();
         ask->question = questions[i];
-        under.push_back(ask);
+        ask->job = [job, i = int(i)](Ask& answer) { job(i, answer); };
         mine[i] = ask;
-        askOnThread(ask, [job, i = int(i)](Ask& answer) { job(i, answer); });
+        queueOn(w, ask);
     }
-    for (std::shared_ptr<Ask>& ask : mine) {
-        if (!ask) continue;
-        if (!waitForAnswer(hold, *ask, deadline, budget, askedAt)) {
-            ask->givenUp = true;
-            ask.reset();
+    for (size_t i = 0; i < mine.size(); ++i) {
+        if (!mine[i]) continue;
+        if (!waitForAnswer(hold, *mine[i], *by[i], deadline, budget, askedAt)) {
+            giveUp(*by[i], mine[i]);
+            mine[i].reset();
         }
     }
     return mine;
@@ -195,8 +250,14 @@ void walkOn(Walk walk, const QString& key, const QVector<MountEntry>& table, Ask
             return;
         }
         answer.walked = true;
+        answer.path.IsLink = walk.ownLink;
         struct stat st;
         if (::lstat(QFile::encodeName(touched).constData(), &st) != 0) return; // not there
+        // While the own name is unread it stays last: a link read before it puts its names ahead.
+        if (walk.own && walk.rest.size() == 1) {
+            walk.own = false;
+            walk.ownLink = answer.path.IsLink = S_ISLNK(st.st_mode);
+        }
         if (walk.rest.isEmpty()) return ended(touched, st, answer);
         if (S_ISLNK(st.st_mode)) {
             if (++walk.links > kMaxLinks) return;
@@ -305,12 +366,15 @@ std::shared_ptr<Ask> walkAsk(Walk walk, Clock::time_point deadline, const QVecto
         settle(walk);
         const QString key = MountPointOf(nextTouched(walk), table);
         const QString question =
-            QStringLiteral("%1\n%2\n%3\n%4")
+            QStringLiteral("%1\n%2\n%3\n%4\n%5")
                 .arg(list ? QStringLiteral("list%1%2")
                                 .arg(lookInside ? "+inside" : "", withSizes ? "+sizes" : "")
                           : QStringLiteral("path"),
                      walk.at, walk.rest.join(QLatin1Char('/')))
-                .arg(walk.links);
+                .arg(walk.links)
+                .arg(walk.own       ? 2
+                     : walk.ownLink ? 1
+                                    : 0);
         const std::shared_ptr<Ask> asked =
             askOne(key, question, deadline, [walk, key, table, list, lookInside, withSizes](Ask& answer) {
                 walkOn(walk, key, table, answer);
@@ -377,6 +441,35 @@ std::optional<bool> AskIsFolder(const QString& path, int waitMs) {
     const std::optional<PathState> state = AskPath(path, waitMs);
     if (!state) return std::nullopt;
     return state->IsFolder;
+}
+
+std::optional<bool> AskMakeFolder(const QString& path, int waitMs) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    const auto left = [deadline] {
+        return int(std::max<qint64>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+    };
+    // The nearest folder there, its links read: the folders missing under it are made on its mount.
+    QString at =
+        QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+    QStringList missing;
+    std::optional<PathState> there;
+    for (;;) {
+        there = AskPath(at, left());
+        if (!there) return std::nullopt;
+        if (there->Exists || at == QLatin1String("/")) break;
+        missing.prepend(at.section(QLatin1Char('/'), -1));
+        at = at.section(QLatin1Char('/'), 0, -2);
+        if (at.isEmpty()) at = QStringLiteral("/");
+    }
+    if (!there->IsFolder) return false;
+    if (missing.isEmpty()) return true;
+    const QString made = childOf(there->Target, missing.join(QLatin1Char('/')));
+    const std::shared_ptr<Ask> asked =
+        askOne(MountPointOf(there->Target, ReadMountTable()), QStringLiteral("make\n") + made, deadline,
+               [made](Ask& answer) { answer.path.Exists = QDir().mkpath(made); });
+    if (!asked) return std::nullopt;
+    return asked->path.Exists;
 }
 
 std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside,

@@ -3,12 +3,14 @@
 // a folder holds, each asked on a thread so that a share whose server stopped answering never
 // holds the caller. Every ask is keyed by the mount point that answers it: a path's by the mount
 // it lies on once its links are read, each link in the chain read on a thread of the mount that
-// holds it. The wait runs from the moment the ask's thread begins (a busy machine that starts the
-// thread late is not a silent mount; it may take up to five seconds to start it). An ask not
+// holds it. The wait runs from the moment the mount's worker begins the ask (a busy machine that
+// starts it late is not a silent mount; it may take up to five seconds to start it). An ask not
 // answered within the caller's wait is given up, and while it stays
-// unanswered later asks of that mount are answered "no answer" at once, without a thread or a
-// wait of their own; other mounts answer as before, and once it ends, the next ask asks afresh.
-// A thread left on a silent mount ends with the mount's answer or with the process.
+// unanswered later asks of that mount are answered "no answer" at once, without a wait of their
+// own; other mounts answer as before, and once it ends, the next ask asks afresh. Each mount's
+// asks are asked in turn by one worker thread of its own, kept while asks come (a run of asks
+// starts no thread per ask); a worker left on a silent mount ends with the mount's answer or with
+// the process, and holds no other mount's asks.
 #pragma once
 
 #include "mounttable.h"
@@ -44,6 +46,7 @@ struct PathState {
     bool IsFile = false; // a regular file
     QString Target;      // the path with its links read, when it exists
     qint64 Size = 0;     // a file's size in bytes
+    bool IsLink = false; // the path's own name is a link (the rest tell where it leads, if anywhere)
 };
 
 // What the absolute `path` is, asked on a thread keyed by the mount point that answers for it
@@ -54,6 +57,11 @@ std::optional<PathState> AskPath(const QString& path, int waitMs = kVolumeWaitMs
 
 // Whether `path` is a folder, asked as AskPath asks; empty when it does not answer.
 std::optional<bool> AskIsFolder(const QString& path, int waitMs = kVolumeWaitMs);
+
+// Makes the folder `path` and the folders missing on its way, on the mount of the nearest folder
+// there (its links read), asked as AskPath asks: true once the folder is there, false when it
+// cannot be made, empty when a mount on the way has not answered within `waitMs` in all.
+std::optional<bool> AskMakeFolder(const QString& path, int waitMs = kVolumeWaitMs);
 
 struct FolderEntry {
     QString Name;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <thread>
 #include <unistd.h>
 
 using volume::AskFolder;
@@ -35,8 +36,8 @@ bool write(const QString& path, const QByteArray& bytes) {
 
 std::string text(const std::optional<PathState>& s) {
     if (!s) return "does not answer";
-    return (s->Exists ? std::string("there ") : std::string("not there ")) + (s->IsFolder ? "folder " : "") +
-           (s->IsFile ? "file " : "") + s->Target.toStdString();
+    return (s->Exists ? std::string("there ") : std::string("not there ")) + (s->IsLink ? "link " : "") +
+           (s->IsFolder ? "folder " : "") + (s->IsFile ? "file " : "") + s->Target.toStdString();
 }
 
 } // namespace
@@ -61,6 +62,7 @@ TEST(PathAsk, ALinkIntoASilentShareSpoilsNoOtherAnswer) {
             QFile::link(root + QStringLiteral("/share/music/song.mp3"), root + QStringLiteral("/song")));
         ASSERT_TRUE(QFile::link(QStringLiteral("nas/../music/album"), root + QStringLiteral("/chain")));
         ASSERT_TRUE(QFile::link(QStringLiteral("disk"), root + QStringLiteral("/local")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("disk/gone"), root + QStringLiteral("/dangling")));
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kInside), root);
@@ -82,23 +84,32 @@ TEST(PathAsk, ALinkIntoASilentShareSpoilsNoOtherAnswer) {
     }
 
     // The share answers: links read through it, a link of the share's own, a chain of links with
-    // ".." after a link, and what is not there.
+    // ".." after a link, and what is not there; a path whose own name is a link says so.
     const struct {
         const char* path;
         const char* expected;
     } answering[] = {
-        {"/nas", "there folder %1/share/music"},
-        {"/song", "there file %1/share/music/song.mp3"},
+        {"/nas", "there link folder %1/share/music"},
+        {"/song", "there link file %1/share/music/song.mp3"},
         {"/share/inshare/song.mp3", "there file %1/share/music/song.mp3"},
-        {"/chain", "there folder %1/share/music/album"},
+        {"/share/inshare", "there link folder %1/share/music"},
+        {"/chain", "there link folder %1/share/music/album"},
         {"/local/sub/..", "there folder %1/disk"},
         {"/nas/nothing", "not there "},
         {"/song/under", "not there "},
+        {"/dangling", "not there link "},
     };
     for (const auto& c : answering)
         EXPECT_EQ(text(AskPath(at + QLatin1String(c.path), kAnswers)),
                   QString::fromLatin1(c.expected).replace(QStringLiteral("%1"), at).toStdString())
             << c.path;
+
+    // A folder is made on the mount its nearest folder lies on, through a link too.
+    EXPECT_EQ(volume::AskMakeFolder(at + QStringLiteral("/nas/made/deeper"), kAnswers),
+              std::optional<bool>(true));
+    EXPECT_EQ(text(AskPath(at + QStringLiteral("/share/music/made/deeper"), kAnswers)),
+              QStringLiteral("there folder %1/share/music/made/deeper").arg(at).toStdString());
+    EXPECT_EQ(volume::AskMakeFolder(at + QStringLiteral("/song/made"), kAnswers), std::optional<bool>(false));
 
     // Silent from now on: the server reads each request and waits.
     ASSERT_EQ(::kill(::getppid(), SIGUSR1), 0);
@@ -112,6 +123,8 @@ TEST(PathAsk, ALinkIntoASilentShareSpoilsNoOtherAnswer) {
     // Later asks of the silent share, by any route, are told at once: no second thread waits.
     for (const char* path : {"/nas", "/song", "/chain", "/share/music", "/share"})
         EXPECT_EQ(AskPath(at + QLatin1String(path), kAnswers), std::nullopt) << path;
+    EXPECT_EQ(volume::AskMakeFolder(at + QStringLiteral("/nas/other"), kAnswers), std::nullopt);
+    EXPECT_EQ(volume::AskMakeFolder(at + QStringLiteral("/disk/made"), kAnswers), std::optional<bool>(true));
     const int waiting = ThreadsWaitingOnFuse();
     if (waiting >= 0) {
         EXPECT_EQ(waiting, 1);
@@ -129,7 +142,18 @@ TEST(PathAsk, ALinkIntoASilentShareSpoilsNoOtherAnswer) {
                      : e.IsFile   ? QStringLiteral(" file")
                                   : QStringLiteral(" other"));
     told.sort();
-    EXPECT_EQ(told.join(QStringLiteral(", ")).toStdString(),
-              "chain link does not answer, disk folder, local link folder, nas link does not answer, "
-              "served folder, share folder, song link does not answer");
+    EXPECT_EQ(
+        told.join(QStringLiteral(", ")).toStdString(),
+        "chain link does not answer, dangling link other, disk folder, local link folder, nas link does "
+        "not answer, served folder, share folder, song link does not answer");
+
+    // The share answers again: the ask it held ends, and the next ask of it asks afresh.
+    ASSERT_EQ(::kill(::getppid(), SIGUSR2), 0);
+    std::optional<PathState> again;
+    // Asked again until the share has taken the signal (it looks ten times a second), 60 s at most.
+    for (int tries = 0; tries < 600 && !again; ++tries) {
+        again = AskPath(at + QStringLiteral("/song"), kAnswers);
+        if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(text(again), QStringLiteral("there link file %1/share/music/song.mp3").arg(at).toStdString());
 }
