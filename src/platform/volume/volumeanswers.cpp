@@ -206,7 +206,7 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
 
 std::shared_ptr<Ask> askOne(const QString& key, const QString& question, Clock::time_point deadline,
                             const std::function<void(Ask&)>& job) {
-    return askAll({key}, {question}, deadline, [&job](int, Ask& answer) { job(answer); }).front();
+    return askAll({key}, {question}, deadline, [job](int, Ask& answer) { job(answer); }).front();
 }
 
 QString childOf(const QString& folder, const QString& name) {

@@ -66,6 +66,10 @@ TEST(PathAsk, ALinkIntoASilentShareSpoilsNoOtherAnswer) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kInside), root);
+        // Freed memory is overwritten at once, so an ask whose worker outlives what its caller gave
+        // it (the share answering again after the caller gave up) fails here, not by chance.
+        env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
+        env.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.tcache_count=0"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QStringLiteral(CANTORRA_SHAREMOUNT_EXE),
