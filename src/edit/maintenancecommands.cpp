@@ -366,8 +366,9 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         host->Warn(failure, QString());
         return;
     }
-    QString result = cancelled && (!listedAll || stopped) ? CopyCancelledResult(copied, destination)
-                                                          : CopyResult(copied, count, destination);
+    QString result = cancelled && (!listedAll || stopped)
+                         ? CopyCancelledResult(copied, destination)
+                         : CopyResult(copied, count - int(silent.size()), destination);
     if (left)
         result += QStringLiteral(" The folder does not answer: the file under way is removed once it "
                                  "answers, or at the next start.");

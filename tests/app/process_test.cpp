@@ -1310,17 +1310,20 @@ TEST(Process, AShareThatFallsSilentNeverHoldsTheWindowByAnyRoute) {
 
 // Tracks whose files lie on a share of the test's own (sharemount, in a mount namespace of its
 // own) that answers and then falls silent, beside a local track ("Near", two seconds of sound), a
-// large local file and a local track whose file is gone. Once the share is silent: the toolbar's
-// Play on the share's track says it does not answer; with Repeat the list moves on past it at
-// each end of Near; Update Tracks' Check and Edit › Update File Path never take it for missed;
-// Copy File(s) To Folder copies the local files and names the share's as not answering. A copy
-// into the share that falls silent under it ends at Cancel or Escape, its thread let go of, which
-// removes its temporary once the share answers again. A share that falls silent just after the
-// window's ask found its file there holds neither Play (the player cannot open it) nor the copy
-// (the file is named as not answering). In each the window's loop turns in every
-// slice. SIGTERM runs the exit sequence, during a copy too: the lock is released and the play
-// list saved, and a new start works, while a thread the kernel holds on the share keeps the
-// process until the share answers; with a share that reads no request, the process ends.
+// large local file and two local tracks whose files are gone, one of them ("Lost") stored through
+// a link and ".." whose folder, cleaned of the "..", names a folder of the share. Once the share
+// is silent: the toolbar's Play on the share's track says it does not answer; with Repeat the
+// list moves on past it at each end of Near; Update Tracks' Check and Edit › Update File Path
+// never take it for missed, and Update Path's folder dialog for Lost opens without asking the
+// share for Lost's nearest folder; Copy File(s) To Folder copies the local files and names the
+// share's as not answering. A copy into the share that falls silent under it ends at Cancel or
+// Escape, its thread let go of, which removes its temporary once the share answers again. A share
+// that falls silent just after the window's ask found its file there holds neither Play (the
+// player cannot open it) nor the copy (the file is named as not answering). In each the window's
+// loop turns in every slice. SIGTERM runs the exit sequence, during a copy too: the lock is
+// released and the play list saved, and a new start works, while a thread the kernel holds on the
+// share keeps the process until the share answers; with a share that reads no request, the
+// process ends, a copy into it that it fell silent for as it began included.
 // Skipped where no such namespace or mount can be made.
 TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
     if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
@@ -1346,6 +1349,11 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
             big.write(QByteArray(1 << 20, 'b'));
     }
     const QString far = share + QStringLiteral("/far.mp3");
+    // The kernel takes "way/.." from where the link leads, a local folder without "share"; the
+    // path cleaned of its ".." lies in the share.
+    const QString lost = root + QStringLiteral("/way/../share/gone");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/local/deep")) &&
+                QFile::link(root + QStringLiteral("/local/deep"), root + QStringLiteral("/way")));
     {
         auto db = w.open();
         const struct {
@@ -1353,6 +1361,7 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
             QString folder;
         } tracks[] = {{"Big", "big.mp3", w.files},
                       {"Near", "near.mp3", w.files},
+                      {"Lost", "lost.mp3", lost},
                       {"Gone", "gone.mp3", w.files},
                       {"Far", "far.mp3", share}};
         for (const auto& t : tracks)
@@ -1417,17 +1426,23 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         {"check", dest, End::Held,
          [&](const QStringList& told) {
              EXPECT_EQ(told.filter(QStringLiteral("rows: ")),
-                       QStringList({QStringLiteral("rows: gone.mp3=Missed"),
-                                    QStringLiteral("rows: gone.mp3=Missed")}));
+                       QStringList({QStringLiteral("rows: lost.mp3=Missed gone.mp3=Missed"),
+                                    QStringLiteral("rows: lost.mp3=Missed gone.mp3=Missed")}));
              EXPECT_EQ(told.filter(QStringLiteral("box ")),
                        QStringList(QStringLiteral("box Check Database: ") + farSilent + notMissed));
          }},
         {"path", dest, End::Held,
          [&](const QStringList& told) {
              EXPECT_TRUE(told.contains(QStringLiteral("box Update Tracks: ") + farSilent + notMissed));
-             EXPECT_EQ(told.filter(QStringLiteral("rows: ")),
-                       QStringList(
-                           QStringLiteral("rows: big.mp3=OK near.mp3=OK gone.mp3=Missed far.mp3=No answer")));
+             EXPECT_EQ(
+                 told.filter(QStringLiteral("rows: ")),
+                 QStringList(QStringLiteral(
+                     "rows: big.mp3=OK near.mp3=OK lost.mp3=Missed gone.mp3=Missed far.mp3=No answer")));
+             // Lost's nearest folder is not asked of the silent share: the dialog opens at home.
+             EXPECT_EQ(told.filter(QStringLiteral("shown update path: ")),
+                       QStringList(QStringLiteral("shown update path: Track: Lost|File sought: lost.mp3|Last "
+                                                  "folder: %1, at %2")
+                                       .arg(lost, QDir::homePath())));
          }},
         {"copyfrom", dest, End::Held, copiedButFar},
         {"copyfrom-late", dest, End::Held, copiedButFar, true},
@@ -1440,6 +1455,9 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         {"copyinto-escape", share, End::Answered,
          [&](const QStringList& told) { EXPECT_TRUE(told.contains(QStringLiteral("ended"))); }},
         {"copyinto-term", share, End::Held, [&](const QStringList&) {}},
+        // Silent, its requests unread, from the folder dialog's OK on: SIGTERM once the copy's run
+        // has begun.
+        {"copyinto-start", share, End::Unread, [&](const QStringList&) {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.step) + (c.end == End::Unread ? " (requests unread)" : ""));
@@ -1456,7 +1474,10 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         MountedProbe run(w.env(QStringLiteral("share")), args);
         // A step takes a slice or two of five seconds; a window stuck for 30 s ends the probe.
         QStringList last = {QStringLiteral("waiting"), QStringLiteral("the progress window stays")};
-        if (c.end == End::Held) last << QStringLiteral("copying");
+        // Ended by SIGTERM during the copy: the probe's own, or the test's once the run began.
+        const bool terminates = QLatin1String(c.step) == QLatin1String("copyinto-term") ||
+                                QLatin1String(c.step) == QLatin1String("copyinto-start");
+        if (terminates) last << QStringLiteral("copying");
         const bool settled = run.Settle(last);
         const auto told = [&] { return run.Told(); };
         if (run.Cannot()) GTEST_SKIP() << told();
@@ -1470,7 +1491,6 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         const auto answerAgain = [&] {
             if (mounts.state() != QProcess::NotRunning) ::kill(pid_t(mounts.processId()), SIGUSR2);
         };
-        const bool terminates = QLatin1String(c.step) == QLatin1String("copyinto-term");
         if (!terminates) {
             EXPECT_TRUE(lines.filter(QStringLiteral("still ")).isEmpty()) << told();
             SCOPED_TRACE(told());
@@ -1482,11 +1502,25 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return temporaries().isEmpty(); }, 60000))
                 << temporaries().join(QLatin1Char(' ')).toStdString();
         }
+        if (QLatin1String(c.step) == QLatin1String("copyinto-start")) {
+            // The copy's run has begun once its record is made; the window's thread is in the copy.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return !QDir(w.home)
+                                .entryList({QStringLiteral("*copy-to-folder*")}, QDir::Files | QDir::Hidden)
+                                .isEmpty() ||
+                           mounts.state() == QProcess::NotRunning;
+                },
+                60000))
+                << told();
+        }
         QFile::remove(playList);
-        if (!terminates) ::kill(pid_t(probe), SIGTERM);
+        if (QLatin1String(c.step) != QLatin1String("copyinto-term")) ::kill(pid_t(probe), SIGTERM);
         if (c.end != End::Held) {
             ASSERT_TRUE(mounts.waitForFinished(30000)) << "SIGTERM did not end the program\n" << told();
             EXPECT_EQ(mounts.exitCode(), 0) << told();
+            EXPECT_FALSE(QFileInfo::exists(lock)) << "the exit sequence did not run\n" << told();
+            EXPECT_TRUE(QFileInfo::exists(playList)) << "the exit sequence did not run\n" << told();
             continue;
         }
         // The exit sequence ran, though the process stays while the kernel holds its thread.

@@ -9,15 +9,19 @@
 //            two seconds long) played; the share falls silent: at each of Near's ends the list
 //            moves on by itself;
 //   check    Update Tracks' Check, then the share falls silent and Check again;
-//   path     the share falls silent; every track ticked, then Edit › Update File Path;
+//   path     the share falls silent; every track ticked, then Edit › Update File Path, and its
+//            Update Path (the folder dialog of the first missing file is cancelled as it shows);
 //   copyfrom the share falls silent; every track ticked, then Edit › Copy File(s) To Folder into
 //            the folder the second argument names (typed into the folder dialog's box);
 //   copyfrom-late the same while the share answers (it falls silent by --quiet-at);
 //   copyinto-cancel, copyinto-escape, copyinto-term: the same into a folder of the share, which
 //            falls silent once a file is under way ("copying" is printed); a second later the
-//            progress window's Cancel is clicked, Escape pressed on it, or SIGTERM sent.
+//            progress window's Cancel is clicked, Escape pressed on it, or SIGTERM sent;
+//   copyinto-start: the same into a folder of the share, which falls silent as the folder dialog's
+//            OK takes it ("copying" is printed); the test then ends the program as it likes.
 // It prints "pid N" first; then, as they come, "box <title>: <text>" for each message box (taken
-// with OK, line ends as "|"); "ended" once a copy into the share ended, or "the progress window
+// with OK, line ends as "|"); "shown update path: <what the folder dialog says>, at <its tree's
+// folder>"; "ended" once a copy into the share ended, or "the progress window
 // stays" 20 s after it was told to end; "plays N" (the times Near began again, for "end"),
 // "rows: <file>=<status> ..." (Update Tracks' rows), "still <slices>" for a slice of the window's
 // loop without a turn (LoopTurns), and "waiting" at the end; then it runs until it is ended. A
@@ -25,6 +29,7 @@
 #include "appmain.h"
 #include "appmessage.h"
 #include "button/tavbutton.h"
+#include "foldertree/rozadviewfolder.h"
 #include "grid/rozadgridcontrol.h"
 #include "loopturns.h"
 #include "mainwindow.h"
@@ -44,6 +49,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -165,6 +171,18 @@ int main(int argc, char** argv) {
                 form.select_all_menu_Click();
                 action("update_path_menu");
                 say(QStringLiteral("rows: ") + updateRows());
+                // Update Path on the ticked rows: the folder dialog of the first missing file says
+                // what it seeks and where it opens, and is cancelled, which ends the run.
+                QTimer cancel;
+                QObject::connect(&cancel, &QTimer::timeout, [] {
+                    auto* dialog = qobject_cast<dialogfrm*>(QApplication::activeModalWidget());
+                    if (!dialog || !dialog->isVisible()) return;
+                    say(QStringLiteral("shown update path: %1, at %2")
+                            .arg(oneLine(dialog->Label1->text()), dialog->FolderTreeview1->SelectedFolder()));
+                    QTest::mouseClick(dialog->TavButton1, Qt::LeftButton);
+                });
+                cancel.start(10);
+                QTest::mouseClick(Form6::Instance()->TavButton3, Qt::LeftButton);
             } else if (what.startsWith(QLatin1String("copyfrom")) ||
                        what.startsWith(QLatin1String("copyinto"))) {
                 form.select_all_menu_Click();
@@ -175,7 +193,9 @@ int main(int argc, char** argv) {
                 int state = 0;
                 QElapsedTimer since;
                 QObject::connect(&user, &QTimer::timeout, [&] {
-                    if (!what.startsWith(QLatin1String("copyinto"))) return;
+                    if (!what.startsWith(QLatin1String("copyinto")) ||
+                        what == QLatin1String("copyinto-start"))
+                        return;
                     Form14* progress = Form14::IsLoaded() ? Form14::Instance() : nullptr;
                     // The large file is listed last: a bar this far on has every file listed.
                     if (state == 0 && progress && progress->RozadBar1->Value() > 75) {
@@ -200,12 +220,16 @@ int main(int argc, char** argv) {
                 user.start(10);
                 // The folder typed into the folder dialog's box and taken with Return, then OK.
                 QTimer chooser;
-                QObject::connect(&chooser, &QTimer::timeout, [folder] {
+                QObject::connect(&chooser, &QTimer::timeout, [&] {
                     auto* dialog = qobject_cast<dialogfrm*>(QApplication::activeModalWidget());
                     if (!dialog || !dialog->isVisible()) return;
                     dialog->Drive1->setEditText(folder);
                     QTest::keyClick(dialog->Drive1->lineEdit(), Qt::Key_Return);
                     QTest::mouseClick(dialog->TavButton2, Qt::LeftButton);
+                    if (what != QLatin1String("copyinto-start") || dialog->isVisible()) return;
+                    // Taken: the share falls silent before the copy asks anything of it.
+                    silence();
+                    say(QStringLiteral("copying"));
                 });
                 chooser.start(10);
                 action("copy_file_to_menu");
