@@ -270,9 +270,15 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         }
     };
     // A cancelled run whose thread waits on a share that stopped answering is let go of: the
-    // window never waits for it.
+    // window never waits for it. One still at work a moment after the Cancel is asked about, not
+    // judged by the time: writing the copied files to a busy disk takes seconds, and a folder and a
+    // file under way that answer are waited for, the window turning.
     constexpr int kLeaveMs = volume::kVolumeWaitMs;
+    const auto answers = [](const QString& path) {
+        return path.isEmpty() || volume::AskPath(path, kLeaveMs).has_value();
+    };
     bool left = false;
+    QString silentSource; // the file under way, when it is what does not answer
     const auto finish = [&] {
         copy->Close();
         QElapsedTimer sinceCancel;
@@ -280,10 +286,16 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
             turn();
             if (!cancelled) continue;
             if (!sinceCancel.isValid()) sinceCancel.start();
-            if (sinceCancel.elapsed() >= kLeaveMs) {
+            if (sinceCancel.elapsed() < kLeaveMs) continue;
+            const QString source = copy->Source();
+            if (!answers(destination)) {
                 left = true;
-                break;
+            } else if (!answers(source)) {
+                left = true;
+                silentSource = source;
             }
+            if (left || copy->Ended()) break;
+            sinceCancel.restart();
         }
     };
     // The files whose share did not answer: passed over, and named at the end.
@@ -369,7 +381,11 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     QString result = cancelled && (!listedAll || stopped)
                          ? CopyCancelledResult(copied, destination)
                          : CopyResult(copied, count - int(silent.size()), destination);
-    if (left)
+    if (left && !silentSource.isEmpty())
+        result += QStringLiteral(" The file \"%1\" does not answer: the copy under way is removed once "
+                                 "it answers, or at the next start.")
+                      .arg(silentSource);
+    else if (left)
         result += QStringLiteral(" The folder does not answer: the file under way is removed once it "
                                  "answers, or at the next start.");
     if (!silent.isEmpty())

@@ -106,6 +106,10 @@ int FolderCopy::Copied() const {
     return locked(copied_);
 }
 
+QString FolderCopy::Source() const {
+    return locked(source_);
+}
+
 int FolderCopy::FileProgress() const {
     const qint64 size = fileSize_;
     return size > 0 ? int(qBound(qint64(0), fileDone_ * 1000 / size, qint64(1000))) : 0;
@@ -225,6 +229,7 @@ void FolderCopy::run() {
             }
             job = queue_.front();
             queue_.pop_front();
+            source_ = job.source;
         }
         const bool copied = copyOne(job, buffer);
         any = any || copied;
@@ -232,6 +237,7 @@ void FolderCopy::run() {
         const auto at = pending_.find(job.name.toStdString());
         if (at != pending_.end() && --at->second == 0) pending_.erase(at);
         fileDone_ = fileSize_ = 0;
+        source_.clear();
         if (copied) {
             ++copied_;
             ++handled_;

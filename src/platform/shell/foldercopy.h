@@ -66,6 +66,8 @@ public:
     int Copied() const;
     // The share of the file under way already copied, in thousandths.
     int FileProgress() const;
+    // The source of the file under way; "" between files.
+    QString Source() const;
     // Whether a file of this name is queued or under way (its name in the folder is not settled).
     bool Pending(const QString& name) const;
     // Whether Cancel stopped the run before every queued file was copied.
@@ -121,6 +123,7 @@ private:
     int handled_ = 0;
     int copied_ = 0;
     std::atomic<qint64> fileDone_{0}, fileSize_{0};
+    QString source_; // of the file under way
     QString failure_;
     std::thread worker_;
 };
