@@ -4,6 +4,7 @@
 // namespace; the test waits for it with a generous bound, so an ask that held its caller fails
 // (the share's end frees it) in place of hanging.
 #include "fusewaits.h"
+#include "sharechild.h"
 #include "volumeanswers.h"
 
 #include <csignal>
@@ -63,27 +64,18 @@ TEST(PathAsk, ALinkIntoASilentShareSpoilsNoOtherAnswer) {
         ASSERT_TRUE(QFile::link(QStringLiteral("nas/../music/album"), root + QStringLiteral("/chain")));
         ASSERT_TRUE(QFile::link(QStringLiteral("disk"), root + QStringLiteral("/local")));
         ASSERT_TRUE(QFile::link(QStringLiteral("disk/gone"), root + QStringLiteral("/dangling")));
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         env.insert(QLatin1String(kInside), root);
         // Freed memory is overwritten at once, so an ask whose worker outlives what its caller gave
         // it (the share answering again after the caller gave up) fails here, not by chance.
         env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
         env.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.tcache_count=0"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStringLiteral(CANTORRA_SHAREMOUNT_EXE),
-                    {root + QStringLiteral("/share"), root + QStringLiteral("/served"), QStringLiteral("--"),
-                     QCoreApplication::applicationFilePath(),
-                     QStringLiteral("--gtest_filter=PathAsk.ALinkIntoASilentShareSpoilsNoOtherAnswer")});
-        ASSERT_TRUE(child.waitForStarted());
-        const bool ended = child.waitForFinished(180000);
-        if (!ended) child.kill(); // the share's end frees an ask that held its caller
-        child.waitForFinished(30000);
-        const std::string told = child.readAll().toStdString();
-        ASSERT_TRUE(ended) << "an ask held its caller:\n" << told;
-        if (child.exitCode() == 77) GTEST_SKIP() << told;
-        EXPECT_EQ(child.exitCode(), 0) << told;
+        const ShareChild child =
+            RunInsideShare(root + QStringLiteral("/share"), root + QStringLiteral("/served"),
+                           QStringLiteral("PathAsk.ALinkIntoASilentShareSpoilsNoOtherAnswer"), env);
+        ASSERT_TRUE(child.ended) << "an ask held its caller:\n" << child.told;
+        if (child.exitCode == 77) GTEST_SKIP() << child.told;
+        EXPECT_EQ(child.exitCode, 0) << child.told;
         return;
     }
 

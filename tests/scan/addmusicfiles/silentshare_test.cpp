@@ -8,6 +8,7 @@
 #include "foldertree/rozadviewfolder.h"
 #include "scanresultsmodel.h"
 #include "scanresultsview.h"
+#include "sharechild.h"
 
 #include <csignal>
 #include <QCoreApplication>
@@ -63,23 +64,14 @@ TEST(Form2SilentShare, AFolderWhoseShareDoesNotAnswerIsToldAndNeverHoldsTheWindo
         ASSERT_TRUE(QFile::link(root + QStringLiteral("/share/album/one.mp3"),
                                 root + QStringLiteral("/local/far.mp3")));
         ASSERT_TRUE(QFile::link(root + QStringLiteral("/share/album"), root + QStringLiteral("/nas")));
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env;
         env.insert(QLatin1String(kInside), root);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStringLiteral(CANTORRA_SHAREMOUNT_EXE),
-                    {root + QStringLiteral("/share"), root + QStringLiteral("/served"), QStringLiteral("--"),
-                     QCoreApplication::applicationFilePath(),
-                     QStringLiteral("--gtest_filter=Form2SilentShare.*")});
-        ASSERT_TRUE(child.waitForStarted());
-        const bool ended = child.waitForFinished(180000);
-        if (!ended) child.kill(); // the share's end frees a step that held the window
-        child.waitForFinished(30000);
-        const std::string told = child.readAll().toStdString();
-        ASSERT_TRUE(ended) << "a step held the window:\n" << told;
-        if (child.exitCode() == 77) GTEST_SKIP() << told;
-        EXPECT_EQ(child.exitCode(), 0) << told;
+        const ShareChild child =
+            RunInsideShare(root + QStringLiteral("/share"), root + QStringLiteral("/served"),
+                           QStringLiteral("Form2SilentShare.*"), env);
+        ASSERT_TRUE(child.ended) << "a step held the window:\n" << child.told;
+        if (child.exitCode == 77) GTEST_SKIP() << child.told;
+        EXPECT_EQ(child.exitCode, 0) << child.told;
         return;
     }
 
