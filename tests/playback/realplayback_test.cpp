@@ -122,6 +122,17 @@ protected:
         return row;
     }
 
+    // The play list of one entry: a tone of a minute ("Long", long.ogg); its ID, or none when ffmpeg
+    // could not write it.
+    std::vector<qint32> ListOneMinuteTone() {
+        if (!makeTone(folder_ + "/long.ogg", 60, 550)) return {};
+        TrackRow file = tone("Long", "long.ogg");
+        file.length = QStringLiteral("1:00");
+        const auto ids = playbackfixture::AddTracks(fx_->Db(), {file});
+        fx_->LoadDat({QString::number(ids[0])});
+        return {ids[0]};
+    }
+
     std::unique_ptr<playbackfixture::Fixture> fx_;
     QString folder_;
 };
@@ -1011,11 +1022,8 @@ TEST_F(RealPlayback, EntryAfterEntryNoPlayerLocksTheSoundLoopAnotherFrees) {
 TEST_F(RealPlayback, TheFirstPlayOnASilentSoundServerLeavesTheWindowAnswering) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_TRUE(makeTone(folder_ + "/long.ogg", 60, 550));
-    TrackRow file = tone("Long", "long.ogg");
-    file.length = QStringLiteral("1:00");
-    const auto ids = playbackfixture::AddTracks(fx_->Db(), {file});
-    fx_->LoadDat({QString::number(ids[0])});
+    const std::vector<qint32> ids = ListOneMinuteTone();
+    ASSERT_EQ(ids.size(), 1u) << "ffmpeg could not write the tone";
 
     EXPECT_EXIT(std::_Exit(InSoundChild("gstreamer", 300, *fx_,
                                         [&](SoundChild& child) {
@@ -1047,11 +1055,8 @@ TEST_F(RealPlayback, TheFirstPlayOnASilentSoundServerLeavesTheWindowAnswering) {
 TEST_F(RealPlayback, TheFirstPlaysWaitsOnASlowSoundServerShareOneBound) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_TRUE(makeTone(folder_ + "/long.ogg", 60, 550));
-    TrackRow file = tone("Long", "long.ogg");
-    file.length = QStringLiteral("1:00");
-    const auto ids = playbackfixture::AddTracks(fx_->Db(), {file});
-    fx_->LoadDat({QString::number(ids[0])});
+    const std::vector<qint32> ids = ListOneMinuteTone();
+    ASSERT_EQ(ids.size(), 1u) << "ffmpeg could not write the tone";
     // The play's one bound, and what its own work (Qt's sound engine made, a stream started) may
     // take beside it on a busy machine.
     constexpr long kStillMs = mci::ActionWaits::kActionMs + 1500;

@@ -86,8 +86,7 @@ struct MediaPlayerBackend::Device {
         // Qt's ffmpeg back end keeps writing into a stream that went with the server: deleting its
         // player waits for that audio thread, which may never end. Such a player is kept, stopped,
         // for the rest of the run.
-        if (lost && qEnvironmentVariable("QT_MEDIA_BACKEND") == QLatin1String("ffmpeg"))
-            player->keepForTheRun();
+        if (lost && qEnvironmentVariable("QT_MEDIA_BACKEND") == QLatin1String("ffmpeg")) player->keepForTheRun();
     }
 };
 
