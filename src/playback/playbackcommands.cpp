@@ -1,5 +1,6 @@
 #include "playbackcommands.h"
 
+#include "actionwaits.h"
 #include "mcifiledevice.h"
 #include "mmcontrol.h"
 #include "playbackhost.h"
@@ -162,6 +163,8 @@ void PlaybackCommands::pressLook(QLabel* picture, bool down) {
 }
 
 void PlaybackCommands::cbutton_Click(int Index) {
+    // Next's stop and play, as any of the panel's commands, share one bound of their waits.
+    mci::ActionWaits waits;
     StoppedByUser_ = false;
     PlaylistPositionList* list = controls_.List1;
     switch (Index) {

@@ -247,6 +247,13 @@ private:
     // The sound output went away under the playing track: playback stops, and the panel and a
     // message say why.
     void soundOutputLost();
+    // The playing file stopped answering (its share fell silent): playback stops, and the panel and
+    // a message naming the file say why.
+    void fileStoppedAnswering();
+    // Stops the playing track where it stands, closing its device; the panel says where.
+    void stopWhereItStood();
+    // Says that the file `path` does not answer.
+    void sayFileDoesNotAnswer(const QString& path);
     // Next (command 0) reaches an entry of the list.
     bool hasNextEntry() const;
     // A track has just started: the clocks, the knob and the status show its start.
@@ -298,6 +305,7 @@ private:
     int AddedPlaylistIndex_ = -1;
     QString PlayingFormat_;
     QString FileLengthText_;
+    QString PlayingPath_; // the file playing (or last played)
     QString CDTrackLengthText_;
     double CDTrackStartSeconds_ = 0;
     QString SliderTag_;

@@ -1,6 +1,7 @@
 // The playback dispatcher, the position timer and the slider's seek.
 #include "playbackcommands.h"
 
+#include "actionwaits.h"
 #include "appmessage.h"
 #include "dao/daoerror.h"
 #include "dao/database.h"
@@ -40,6 +41,8 @@ QString text(const QVariant& v, const QString& ifNull) {
 
 void PlaybackCommands::TavButton2_Click(int Index) {
     Busy busy(dispatching_);
+    // Whatever the command waits on (the sound server, the player) shares one bound.
+    mci::ActionWaits waits;
     StoppedByUser_ = false;
     switch (Index) {
     case 0:
@@ -161,9 +164,7 @@ PlaybackCommands::Start PlaybackCommands::playCurrentTrack() {
     const FileAnswer answer = track->serial.isEmpty() ? AskFile(path) : FileAnswer::There;
     if (answer == FileAnswer::NoAnswer) {
         missingWhat_ = path;
-        if (ReportMissingFiles_)
-            message(QStringLiteral("File \r") + path + QStringLiteral("\rdoes not answer."),
-                    vb::vbExclamation, QStringLiteral("File does not answer"));
+        if (ReportMissingFiles_) sayFileDoesNotAnswer(path);
         return Start::NoAnswer;
     }
     if (answer == FileAnswer::Missing) {
@@ -247,6 +248,8 @@ void PlaybackCommands::letGoOfTrack() {
 
 void PlaybackCommands::advance(bool retryDue) {
     Busy busy(dispatching_);
+    // The list moving on, over every entry passed over, waits within one bound.
+    mci::ActionWaits waits;
     StoppedByUser_ = false;
     // Missing files are passed over without a word, each once: a round of the list that finds
     // none to play stops, and says so once.
@@ -365,6 +368,7 @@ bool PlaybackCommands::playFile(const QString& path) {
         return false;
     }
     SliderTag_ = QStringLiteral("mp3");
+    PlayingPath_ = path;
     Form19* video = VideoWindow();
     const QString opened = MciOpenFile(qint64(video->Picture1()->winId()), path, QStringLiteral("MPEGVideo"));
     if (opened != QLatin1String("Success")) {
@@ -484,6 +488,10 @@ void PlaybackCommands::Timer1_Timer() {
             soundOutputLost();
             return;
         }
+        if (error == mci::kErrFileNotAnswering) {
+            fileStoppedAnswering();
+            return;
+        }
         if (mode != QLatin1String("stopped") && mode != QLatin1String("error") &&
             mode != QLatin1String("paused")) {
             const qint32 position = MciGetPosition();
@@ -538,9 +546,19 @@ void PlaybackCommands::Timer1_Timer() {
     controls_.Label8->setText(positionText);
 }
 
-void PlaybackCommands::soundOutputLost() {
-    // The track stays shown, stopped where the sound went; nothing moves on, as the next entry
-    // would meet the same missing output. The devices close: the next play starts afresh.
+void PlaybackCommands::sayFileDoesNotAnswer(const QString& path) {
+    message(QStringLiteral("File \r") + path + QStringLiteral("\rdoes not answer."), vb::vbExclamation,
+            QStringLiteral("File does not answer"));
+}
+
+void PlaybackCommands::fileStoppedAnswering() {
+    // As for a lost output: the track stays shown, stopped where it stood, and nothing moves on
+    // (the list's next entries may lie on the same share; a play asks each first).
+    stopWhereItStood();
+    sayFileDoesNotAnswer(PlayingPath_);
+}
+
+void PlaybackCommands::stopWhereItStood() {
     const bool cd = PlayingFormat_ == QLatin1String("AudioCD");
     const QString length = cd ? CDTrackLengthText_ : FileLengthText_;
     const QString position = controls_.Label5->text();
@@ -551,6 +569,12 @@ void PlaybackCommands::soundOutputLost() {
     controls_.MMControl1->setCommand(QStringLiteral("close"));
     if (Form19_) Form19_->hide();
     host_.SetStatusText(3, QStringLiteral("stopped ... ") + position + QStringLiteral(" / ") + length);
+}
+
+void PlaybackCommands::soundOutputLost() {
+    // The track stays shown, stopped where the sound went; nothing moves on, as the next entry
+    // would meet the same missing output. The devices close: the next play starts afresh.
+    stopWhereItStood();
     message(
         QStringLiteral("Playback stopped: the sound output was lost (the sound server stopped, or the "
                        "output device was removed).\r\rPlay the track again once the sound output is back."),
@@ -602,6 +626,8 @@ void PlaybackCommands::showFileEnd() {
 }
 
 void PlaybackCommands::RozadSlider1_Click() {
+    // The seek's commands to the player share one bound.
+    mci::ActionWaits waits;
     controls_.Timer1->stop();
     DMSlider* slider = controls_.RozadSlider1;
     // A seek to the end is the end of the track.

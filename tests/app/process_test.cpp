@@ -1340,7 +1340,12 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                   "sine=frequency=440:duration=2", "-ac", "1", "-b:a", "64k", near});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         GTEST_SKIP() << "ffmpeg could not write an MP3";
-    ASSERT_TRUE(QFile::copy(near, served + QStringLiteral("/far.mp3")));
+    // Long enough to be playing still when the share falls silent under it.
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                            "sine=frequency=660:duration=60", "-ac", "1", "-b:a", "64k",
+                                            served + QStringLiteral("/far.mp3")});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        GTEST_SKIP() << "ffmpeg could not write an MP3";
     {
         QFile big(w.files + QStringLiteral("/big.mp3"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
@@ -1411,6 +1416,16 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
          [&](const QStringList& told) {
              EXPECT_TRUE(told.contains(
                  QStringLiteral("box File does not answer: File |%1|does not answer.").arg(far)));
+         }},
+        {"play-stall", dest, End::Held,
+         [&](const QStringList& told) {
+             // Told as its file not answering, not as a lost sound output.
+             EXPECT_TRUE(told.contains(
+                 QStringLiteral("box File does not answer: File |%1|does not answer.").arg(far)));
+             EXPECT_TRUE(told.filter(QStringLiteral("sound output was lost")).isEmpty());
+             EXPECT_TRUE(told.filter(QStringLiteral("never played")).isEmpty());
+             EXPECT_EQ(told.filter(QRegularExpression(QStringLiteral("^panel: stopped \\.\\.\\. "))).size(),
+                       1);
          }},
         {"play-late", dest, End::Held,
          [&](const QStringList& told) {

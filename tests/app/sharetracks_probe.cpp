@@ -3,6 +3,8 @@
 // silent). Its first argument names what the user does, once the window lists the tracks:
 //   play     the share's track ("Far") selected in the list and the toolbar's Play clicked, then
 //            Stop; the share falls silent, and Play is clicked again;
+//   play-stall the share's track played; once its clock has moved on, the share falls silent, and
+//            the probe waits (turning the loop) until a message box has come;
 //   play-late the share's track played once (the share, run with --quiet-at, falls silent after
 //            the file answered whether it is there);
 //   end      Repeat on, the share's track added to the play list, then the local track ("Near",
@@ -58,6 +60,9 @@
 
 namespace {
 
+// The message boxes shown so far.
+int boxes = 0;
+
 void say(const QString& line) {
     std::printf("%s\n", line.toLocal8Bit().constData());
     std::fflush(stdout);
@@ -97,6 +102,7 @@ int main(int argc, char** argv) {
     const QString quiet = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     say(QStringLiteral("pid %1").arg(::getpid()));
     AppMessage::SetHandler([](const MessageRequest& request) {
+        ++boxes;
         say(QStringLiteral("box %1: %2").arg(request.title, oneLine(request.text)));
         return int(vb::vbOK);
     });
@@ -155,6 +161,21 @@ int main(int argc, char** argv) {
                 QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->ButtonRect(22).center());
                 silence();
                 play();
+            } else if (what == QLatin1String("play-stall")) {
+                // Silent while its track plays, its reads under way.
+                auto* status = form.findChild<StatusBarPanels*>(QStringLiteral("StatusBar1"));
+                grid.setSelectedRow(rowTitled(grid, QStringLiteral("Far")));
+                play();
+                const int before = boxes;
+                const QRegularExpression moved(QStringLiteral("^playing \\.\\.\\. 00:(0[1-9]|[1-5])"));
+                if (!QTest::qWaitFor(
+                        [&] { return moved.match(status->panelText(3)).hasMatch() || boxes > before; },
+                        60000))
+                    say(QStringLiteral("never played: ") + status->panelText(3));
+                silence();
+                if (!QTest::qWaitFor([&] { return boxes > before; }, 60000))
+                    say(QStringLiteral("nothing said; the panel says ") + status->panelText(3));
+                say(QStringLiteral("panel: ") + status->panelText(3));
             } else if (what == QLatin1String("play-late")) {
                 grid.setSelectedRow(rowTitled(grid, QStringLiteral("Far")));
                 play();

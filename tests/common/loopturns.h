@@ -2,6 +2,7 @@
 // run in a process of its own (a child or a probe program), where a loop stuck for good ends it.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -42,6 +43,14 @@ public:
         what_ = what;
         begun_ = std::chrono::steady_clock::now();
         slices_.clear();
+        stillMs_ = 0;
+    }
+    // How long the loop stood still since Begin, in milliseconds, all its stretches without a turn
+    // summed (each seen to a tenth of a second): what one action held the window in all, however
+    // its waits were split by turns between them.
+    long StillMs() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stillMs_;
     }
     // The slices since Begin in which the loop did not turn ("what: slice n of m"); empty when it
     // turned in each. A slice still running counts once it has turned.
@@ -63,13 +72,18 @@ private:
         std::unique_lock<std::mutex> lock(mutex_);
         long last = turns_;
         auto lastMoved = steady_clock::now();
+        auto sampled = lastMoved;
         while (!wake_.wait_for(lock, milliseconds(100), [this] { return finished_; })) {
             const long now = turns_;
             const auto at = steady_clock::now();
             if (now != last) {
                 last = now;
                 lastMoved = at;
-            } else if (at - lastMoved > seconds(30)) {
+            } else if (at > begun_) {
+                stillMs_ += long(duration_cast<milliseconds>(at - std::max(sampled, begun_)).count());
+            }
+            sampled = at;
+            if (at - lastMoved > seconds(30)) {
                 std::fprintf(stderr, "the window stood still for 30 s: %s\n", what_.c_str());
                 std::_Exit(6);
             }
@@ -89,5 +103,6 @@ private:
     std::string what_ = "start";
     std::chrono::steady_clock::time_point begun_ = std::chrono::steady_clock::now();
     std::vector<std::pair<long, long>> slices_;
+    long stillMs_ = 0;
     std::thread sampler_;
 };

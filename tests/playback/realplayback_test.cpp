@@ -7,6 +7,7 @@
 // track whose sound server goes away stops, says so, and plays again once the server is back; one
 // whose server stops answering never holds the window, nor does a command given as it falls silent.
 // A click on the position bar in a file's last second leads on to the next entry on both back ends.
+#include "actionwaits.h"
 #include "cdaudiodevice.h"
 #include "cdaudiosink.h"
 #include "cueimage.h"
@@ -22,6 +23,7 @@
 #include "pulsestreamcount.h"
 #include "sinkrecording.h"
 #include "slider/dmslider.h"
+#include "slowsoundserver.h"
 #include "soundoutput.h"
 
 #include <atomic>
@@ -118,6 +120,17 @@ protected:
         row.folder = folder_;
         row.file = QString::fromLatin1(file);
         return row;
+    }
+
+    // The play list of one entry: a tone of a minute ("Long", long.ogg); its ID, or none when ffmpeg
+    // could not write it.
+    std::vector<qint32> ListOneMinuteTone() {
+        if (!makeTone(folder_ + "/long.ogg", 60, 550)) return {};
+        TrackRow file = tone("Long", "long.ogg");
+        file.length = QStringLiteral("1:00");
+        const auto ids = playbackfixture::AddTracks(fx_->Db(), {file});
+        fx_->LoadDat({QString::number(ids[0])});
+        return {ids[0]};
     }
 
     std::unique_ptr<playbackfixture::Fixture> fx_;
@@ -1009,11 +1022,8 @@ TEST_F(RealPlayback, EntryAfterEntryNoPlayerLocksTheSoundLoopAnotherFrees) {
 TEST_F(RealPlayback, TheFirstPlayOnASilentSoundServerLeavesTheWindowAnswering) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_TRUE(makeTone(folder_ + "/long.ogg", 60, 550));
-    TrackRow file = tone("Long", "long.ogg");
-    file.length = QStringLiteral("1:00");
-    const auto ids = playbackfixture::AddTracks(fx_->Db(), {file});
-    fx_->LoadDat({QString::number(ids[0])});
+    const std::vector<qint32> ids = ListOneMinuteTone();
+    ASSERT_EQ(ids.size(), 1u) << "ffmpeg could not write the tone";
 
     EXPECT_EXIT(std::_Exit(InSoundChild("gstreamer", 300, *fx_,
                                         [&](SoundChild& child) {
@@ -1034,6 +1044,49 @@ TEST_F(RealPlayback, TheFirstPlayOnASilentSoundServerLeavesTheWindowAnswering) {
                                             child.PlaysAgain("once the server answers", ids[0]);
                                         })),
                 ::testing::ExitedWithCode(0), "");
+}
+
+// The first play of the run on a sound server slow to take the program's first connections: its
+// first question answered three seconds late, the output check's six (each within a bound of its
+// own, or past it). The play's waits share one bound: the window's event loop stands still no
+// longer in all than that bound and the play's own work (it stood still seven seconds, each wait
+// taking its own). Once the server answers in time again the next play plays with sound. The
+// default back end, in a child process with a server of its own.
+TEST_F(RealPlayback, TheFirstPlaysWaitsOnASlowSoundServerShareOneBound) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<qint32> ids = ListOneMinuteTone();
+    ASSERT_EQ(ids.size(), 1u) << "ffmpeg could not write the tone";
+    // The play's one bound, and what its own work (Qt's sound engine made, a stream started) may
+    // take beside it on a busy machine.
+    constexpr long kStillMs = mci::ActionWaits::kActionMs + 1500;
+
+    EXPECT_EXIT(
+        std::_Exit(InSoundChild(
+            "gstreamer", 300, *fx_,
+            [&](SoundChild& child) {
+                LoopTurns turns;
+                child.watchdog.Step("the first play");
+                slowsoundserver_arm(3000, 6000);
+                turns.Begin("the first play");
+                child.cmd.setCurrentTrackID(ids[0]);
+                child.cmd.TavButton2_Click(2);
+                // A few turns after it, so that its last stretch is seen ended.
+                QTest::qWait(500);
+                const long still = turns.StillMs();
+                if (still > kStillMs)
+                    child.Fail("the first play",
+                               QStringLiteral("the window stood still %1 ms in all (bound %2)")
+                                   .arg(still)
+                                   .arg(kStillMs));
+                child.watchdog.Step("the slow connections made");
+                if (!waitFor([] { return slowsoundserver_made() == 2; }, kLong))
+                    child.Fail(
+                        "the first play",
+                        QStringLiteral("%1 of the 2 slow connections made").arg(slowsoundserver_made()));
+                child.PlaysAgain("once the server answers in time", ids[0]);
+            })),
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A click on the position bar while a file plays is heard from where it landed, at once and through

@@ -50,6 +50,8 @@ QString ErrorText(unsigned long code) {
     case kErrSoundOutputLost:
         return QStringLiteral("The sound output was lost: the sound server stopped, or the output device was "
                               "removed.");
+    case kErrFileNotAnswering:
+        return QStringLiteral("The file does not answer: the drive or share it lies on stopped answering.");
     default:
         return QStringLiteral("Unknown MCI error %1.").arg(code);
     }

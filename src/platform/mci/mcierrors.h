@@ -30,6 +30,8 @@ constexpr unsigned long kErrInvalidFile = 296;
 // The program's own, where the system lets a driver number its errors (MCIERR_CUSTOM_DRIVER_BASE):
 // the sound output went away (the sound server ended, the device was removed) or is not back yet.
 constexpr unsigned long kErrSoundOutputLost = 512;
+// The file being played does not answer: the drive or share it lies on stopped answering.
+constexpr unsigned long kErrFileNotAnswering = 513;
 
 // The text of an error number; an unknown number gives a text that says so.
 QString ErrorText(unsigned long code);

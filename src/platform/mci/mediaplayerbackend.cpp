@@ -38,6 +38,11 @@ struct MediaPlayerBackend::Device {
     bool stopped = true; // stopped (or at the end), as against paused
     bool paused = false;
     bool atEnd = false; // a play from the end: stopped there, as the end of the file leaves it
+    // The file, asked whether it is there, does not answer (its share fell silent while it played):
+    // the device stands stopped, and says so. The player's reads wait on that share, and its thread
+    // with them: no command goes to it.
+    QString path;
+    bool fileSilent = false;
     // The sound output went away while it played: the device stands stopped, and says so.
     bool lost = false;
     // Lost to a server that does not answer: GStreamer's every change of the player's state waits
@@ -197,10 +202,10 @@ unsigned long MediaPlayerBackend::Execute(const Command& c, QString& reply) {
         devices_.erase(it);
         return kNoError;
     }
-    // A silenced player's state is not changed while its server may still be silent; it stands
-    // stopped (a play answers that the output was lost).
-    if (d.silenced && (verb == QLatin1String("pause") || verb == QLatin1String("resume") ||
-                       verb == QLatin1String("stop") || verb == QLatin1String("seek")))
+    // A silenced player's state is not changed while its server may still be silent, nor that of one
+    // whose file's share is silent; it stands stopped (a play answers why).
+    if ((d.silenced || d.fileSilent) && (verb == QLatin1String("pause") || verb == QLatin1String("resume") ||
+                                         verb == QLatin1String("stop") || verb == QLatin1String("seek")))
         return kNoError;
     if (verb == QLatin1String("play")) return play(d, c);
     if (verb == QLatin1String("pause")) {
@@ -252,6 +257,7 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     // A seek then plays on through the same sound output (sinkclock.h).
     if (onGStreamer()) ClockPlayersBySink();
     auto d = std::make_unique<Device>();
+    d->path = c.device;
     d->player = std::make_unique<ThreadedPlayer>(onGStreamer());
     Device* raw = d.get();
     // The end of a "play ... to" and the end of the file both leave the device stopped.
@@ -334,6 +340,7 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
     } else if (c.Find(QStringLiteral("to")) >= 0) {
         return kErrMissingParameter;
     }
+    if (d.fileSilent) return kErrFileNotAnswering;
     if (d.lost) return kErrSoundOutputLost;
     d.endAt = to;
     d.paused = false;
@@ -376,6 +383,7 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
     const QString what = c.Rest();
     if (what == QLatin1String("mode")) {
         noteLost(d);
+        if (d.fileSilent) return kErrFileNotAnswering;
         if (d.lost) return kErrSoundOutputLost;
         const auto s = d.player->mediaStatus();
         if (s == QMediaPlayer::LoadingMedia) {
@@ -390,7 +398,7 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
         return kNoError;
     }
     if (what == QLatin1String("position")) {
-        reply = QString::number(d.lost                 ? d.lostAt
+        reply = QString::number(d.lost || d.fileSilent ? d.lostAt
                                 : d.atEnd              ? qMax<qint64>(0, d.player->duration())
                                 : d.held && !d.stopped ? d.heldAt
                                                        : d.player->position());
@@ -412,7 +420,16 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
 }
 
 void MediaPlayerBackend::noteLost(Device& d) {
-    if (d.lost || !outputLost(d)) return;
+    if (d.lost || d.fileSilent) return;
+    if (!outputLost(d)) {
+        if (!d.fileSilent) return;
+        // The file's share fell silent: the player's thread may wait in a read of it, so nothing is
+        // asked of the player; it goes with the device, on its own thread.
+        d.lostAt = d.held ? d.heldAt : d.player->position();
+        d.stopped = true;
+        d.paused = false;
+        return;
+    }
     d.lost = true;
     d.lostAt = d.held ? d.heldAt : d.player->position();
     const bool silent = SoundServerSilent();
@@ -456,12 +473,21 @@ bool MediaPlayerBackend::outputLost(Device& d) {
     // a second as well, and the player's sound is held back while a check goes unanswered (what it
     // writes meanwhile is silence, which is all the server plays of it once it answers again).
     constexpr int kAskEveryMs = 250;
+    bool stoodStill = d.failedPlaying;
     if (!d.failedPlaying) {
         const auto s = d.player->mediaStatus();
         // A stream still loading or stalled stands still of itself.
         if (s == QMediaPlayer::StalledMedia || s == QMediaPlayer::LoadingMedia) d.still.Reset();
         const bool due = !onGStreamer() && (!d.asked.isValid() || d.asked.hasExpired(kAskEveryMs));
-        if (!d.still.StoodStill(d.player->position()) && !due) return false;
+        stoodStill = d.still.StoodStill(d.player->position());
+        if (!stoodStill && !due) return false;
+    }
+    // A file whose share stopped answering holds the player's reads: its position stands still (or
+    // it fails) while the sound output is fine. So the file is asked first (the bounded ask); one
+    // that does not answer is told as such, never as a lost output.
+    if (stoodStill && !volume::AskPath(d.path)) {
+        d.fileSilent = true;
+        return false;
     }
     const std::optional<bool> lost = SoundOutputLostSince(d.failuresAtPlay);
     if (!lost) {

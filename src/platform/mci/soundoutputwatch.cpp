@@ -1,5 +1,7 @@
 #include "soundoutputwatch.h"
 
+#include "actionwaits.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -332,8 +334,10 @@ Answer checkOutput(bool mayWait) {
     if (!useLast) beginCheck();
     const std::shared_ptr<Check> check = lastCheck;
     if (mayWait) {
+        // No longer than the user's action has left of its one bound (actionwaits.h).
         const qint64 age = check->began.elapsed();
-        if (check->ended.tryAcquire(1, int(age < kAnswerMs ? kAnswerMs - age : kAnswerMs)))
+        if (check->ended.tryAcquire(1,
+                                    ActionWaits::Bounded(int(age < kAnswerMs ? kAnswerMs - age : kAnswerMs))))
             check->ended.release();
     }
     if (check->result < 0) return check->began.hasExpired(kAnswerMs) ? Answer::Silent : Answer::Pending;
@@ -410,7 +414,10 @@ bool SoundServerAnswersFirst() {
     static QElapsedTimer gaveUp;
     const qint64 age = probe->began.elapsed();
     const bool justGaveUp = gaveUp.isValid() && !gaveUp.hasExpired(1000);
-    const qint64 wait = age < kAnswerMs ? kAnswerMs - age : justGaveUp ? 0 : kAnswerMs;
+    // No longer than the user's action has left of its one bound (actionwaits.h).
+    const qint64 wait = ActionWaits::Bounded(age < kAnswerMs ? int(kAnswerMs - age)
+                                             : justGaveUp    ? 0
+                                                             : kAnswerMs);
     if (wait > 0 && probe->ended.tryAcquire(1, int(wait))) probe->ended.release();
     if (probe->result != 1) {
         gaveUp.start();

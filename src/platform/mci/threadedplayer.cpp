@@ -1,5 +1,7 @@
 #include "threadedplayer.h"
 
+#include "actionwaits.h"
+
 #include <QAudioOutput>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -195,7 +197,8 @@ bool ThreadedPlayer::run(Job job, Call call) const {
             done->release();
         },
         Qt::QueuedConnection);
-    return waits && done->tryAcquire(1, kAnswerMs);
+    // Within a user's action, no longer than it has left of its one bound (actionwaits.h).
+    return waits && done->tryAcquire(1, ActionWaits::Bounded(kAnswerMs));
 }
 
 bool ThreadedPlayer::busy() const {
