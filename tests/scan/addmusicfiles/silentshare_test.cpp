@@ -5,11 +5,15 @@
 // of hanging.
 #include "addmusicfilesfixture.h"
 #include "addmusicfileswindow.h"
+#include "button/tavbutton.h"
 #include "foldertree/rozadviewfolder.h"
+#include "loopturns.h"
 #include "scanresultsmodel.h"
 #include "scanresultsview.h"
+#include "volumeanswers.h"
 
 #include <csignal>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -17,6 +21,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <unistd.h>
 
@@ -41,6 +46,29 @@ QStringList results(const ScanResultsView* view) {
     return out;
 }
 
+// The parent's part: runs the test `name` of this program again inside the share's namespace,
+// `root`/share serving `root`/served, the share's `options` first, and waits for it with a generous
+// bound (the share's end frees a step that held the window).
+void RunInsideShare(const QString& root, const QString& name, const QStringList& options) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kInside), root);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral(CANTORRA_SHAREMOUNT_EXE),
+                options + QStringList{root + QStringLiteral("/share"), root + QStringLiteral("/served"),
+                                      QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                                      QStringLiteral("--gtest_filter=Form2SilentShare.") + name});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool ended = child.waitForFinished(180000);
+    if (!ended) child.kill();
+    child.waitForFinished(30000);
+    const std::string told = child.readAll().toStdString();
+    ASSERT_TRUE(ended) << "a step held the window:\n" << told;
+    if (child.exitCode() == 77) GTEST_SKIP() << told;
+    EXPECT_EQ(child.exitCode(), 0) << told;
+}
+
 } // namespace
 
 // In the child: `at` holds "share" (the served copy of "served", whose "album" holds two songs),
@@ -63,23 +91,8 @@ TEST(Form2SilentShare, AFolderWhoseShareDoesNotAnswerIsToldAndNeverHoldsTheWindo
         ASSERT_TRUE(QFile::link(root + QStringLiteral("/share/album/one.mp3"),
                                 root + QStringLiteral("/local/far.mp3")));
         ASSERT_TRUE(QFile::link(root + QStringLiteral("/share/album"), root + QStringLiteral("/nas")));
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kInside), root);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStringLiteral(CANTORRA_SHAREMOUNT_EXE),
-                    {root + QStringLiteral("/share"), root + QStringLiteral("/served"), QStringLiteral("--"),
-                     QCoreApplication::applicationFilePath(),
-                     QStringLiteral("--gtest_filter=Form2SilentShare.*")});
-        ASSERT_TRUE(child.waitForStarted());
-        const bool ended = child.waitForFinished(180000);
-        if (!ended) child.kill(); // the share's end frees a step that held the window
-        child.waitForFinished(30000);
-        const std::string told = child.readAll().toStdString();
-        ASSERT_TRUE(ended) << "a step held the window:\n" << told;
-        if (child.exitCode() == 77) GTEST_SKIP() << told;
-        EXPECT_EQ(child.exitCode(), 0) << told;
+        RunInsideShare(root, QStringLiteral("AFolderWhoseShareDoesNotAnswerIsToldAndNeverHoldsTheWindow"),
+                       {});
         return;
     }
 
@@ -123,6 +136,95 @@ TEST(Form2SilentShare, AFolderWhoseShareDoesNotAnswerIsToldAndNeverHoldsTheWindo
     EXPECT_EQ(results(form->ListView1), QStringList({local + QStringLiteral("/far.mp3 = Not saved"),
                                                      local + QStringLiteral("/own.mp3 = Not readable")}));
     EXPECT_EQ(reports.errors.size(), 2);
+
+    delete form.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// In the child: `at` holds "share" (the served copy of "served", whose "album" holds a.mp3 to
+// d.mp3) and "library" (own.mp3 and "nas", a link to the share's album). The share falls silent
+// at the first look-up of c.mp3, in the middle of Add Folder over the library and its
+// sub-folders: the window turns in every slice while the scan waits for it, the files read before
+// stay catalogued, and c.mp3 and d.mp3 are listed as not saved, their share not answering. Then,
+// the share answering again and falling silent once more, a Cancel while the scan waits for it
+// ends the run at once: nothing waited for is told as not answering.
+TEST(Form2SilentShare, AShareFallingSilentMidScanIsToldAndCancelEndsTheWait) {
+    const QString at = qEnvironmentVariable(kInside);
+    const QString quiet = QStringLiteral("/quiet");
+    if (at.isEmpty()) {
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString root = QDir(dir.path()).canonicalPath();
+        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("share")));
+        for (const char* song : {"served/album/a.mp3", "served/album/b.mp3", "served/album/c.mp3",
+                                 "served/album/d.mp3", "library/own.mp3"})
+            ASSERT_TRUE(WriteFile(root + QLatin1Char('/') + QLatin1String(song), QByteArray(2000, '\0')));
+        ASSERT_TRUE(
+            QFile::link(root + QStringLiteral("/share/album"), root + QStringLiteral("/library/nas")));
+        RunInsideShare(root, QStringLiteral("AShareFallingSilentMidScanIsToldAndCancelEndsTheWait"),
+                       {QStringLiteral("--quiet-at"), QStringLiteral("c.mp3"), QStringLiteral("1"),
+                        QStringLiteral("--quiet-file"), root + quiet});
+        return;
+    }
+
+    LoopTurns turns;
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString catalogue = scratch.path() + QStringLiteral("/music.mmf");
+    ASSERT_TRUE(NewCatalogue(catalogue));
+    Reports reports;
+    LastScanFolder.clear();
+    QPointer<Form2> form = MakeWindow(&catalogue, &reports);
+    form->Form_Load();
+    form->show();
+    const QString library = at + QStringLiteral("/library"), album = at + QStringLiteral("/share/album");
+    form->RozadViewFolder1->setPath(library);
+    form->Check1->setChecked(true);
+
+    turns.Begin("Add Folder while the share falls silent");
+    form->Command1_Click();
+    EXPECT_EQ(turns.StillSlices(), QString());
+    EXPECT_EQ(CataloguedFiles(catalogue),
+              QStringList({library + QStringLiteral("/own.mp3"), album + QStringLiteral("/a.mp3"),
+                           album + QStringLiteral("/b.mp3")}));
+    EXPECT_EQ(results(form->ListView1), QStringList({library + QStringLiteral("/own.mp3 = Not readable"),
+                                                     album + QStringLiteral("/a.mp3 = Not readable"),
+                                                     album + QStringLiteral("/b.mp3 = Not readable"),
+                                                     library + QStringLiteral("/nas/c.mp3 = Not saved"),
+                                                     library + QStringLiteral("/nas/d.mp3 = Not saved")}));
+    const QAbstractItemModel* shown = form->ListView1->model();
+    for (int row : {3, 4})
+        EXPECT_EQ(shown->index(row, 0).data(Qt::ToolTipRole).toString(),
+                  QStringLiteral(
+                      "Not saved in the catalogue: its share does not answer, so nothing of it was read."));
+
+    // The share answers again (the look-up it held first), then falls silent at its next request.
+    ASSERT_EQ(::kill(::getppid(), SIGUSR2), 0);
+    bool answers = false;
+    for (int i = 0; i < 600 && !answers; ++i) {
+        answers = volume::AskPath(album + QStringLiteral("/a.mp3")).has_value();
+        if (!answers) ::usleep(100000);
+    }
+    ASSERT_TRUE(answers) << "the share did not answer again";
+    ASSERT_TRUE(WriteFile(at + quiet, QByteArray()));
+    // Cancel, asked for as soon as the run is under way: the scan is then waiting for the share.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, form, [&] {
+        if (form->ScanRunning() && form->TavButton3->isEnabled()) {
+            cancel.stop();
+            form->TavButton3_Click();
+        }
+    });
+    cancel.start(50);
+    reports.answerYes = true;
+    turns.Begin("Cancel while the scan waits for the silent share");
+    form->Command1_Click();
+    EXPECT_FALSE(form->ScanRunning());
+    EXPECT_EQ(turns.StillSlices(), QString());
+    EXPECT_EQ(reports.questions, 1);
+    for (const QString& row : results(form->ListView1))
+        EXPECT_FALSE(row.endsWith(QStringLiteral("Not saved"))) << row.toStdString();
 
     delete form.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
