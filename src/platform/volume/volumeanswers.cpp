@@ -562,16 +562,25 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
 }
 
 std::optional<PathState> AskWork(const QString& path, const std::function<void(const PathState&)>& work,
-                                 int waitMs, const WaitTurn& turn) {
+                                 int waitMs, const WaitTurn& turn, bool linkFree) {
     const QVector<MountEntry> table = ReadMountTable();
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    static std::atomic<quint64> works{0};
+    if (linkFree && QDir::isAbsolutePath(path)) {
+        PathState named;
+        named.Target = path;
+        const std::shared_ptr<Ask> done = askOne(
+            MountPointOf(path, table), QStringLiteral("work-at%1\n").arg(++works) + path, deadline,
+            [work, named](Ask&) { work(named); }, turn);
+        if (!done) return std::nullopt;
+        return named;
+    }
     const std::shared_ptr<Ask> asked =
         walkAsk(walkOf(path), deadline, table, false, false, false, turn, work);
     if (!asked) return std::nullopt;
     const PathState there = asked->path;
     if (asked->worked) return there;
     // A file that is a mount point of its own is worked on by its own mount's worker.
-    static std::atomic<quint64> works{0};
     const std::shared_ptr<Ask> done = askOne(
         MountPointOf(there.Target, table), QStringLiteral("work-at%1\n").arg(++works) + there.Target,
         deadline, [work, there](Ask&) { work(there); }, turn);

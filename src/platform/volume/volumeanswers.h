@@ -102,8 +102,11 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
 // Does `work` with the file `path` on the worker of the mount that holds it once its links are
 // read (given what AskPath answers of it), so that a read held by a share that stopped answering
 // holds that worker alone; asked and waited for as AskPath asks, `turn` called meanwhile. Empty
-// when it has not answered. `work` may outlive the call: what it writes it owns.
+// when it has not answered. `work` may outlive the call: what it writes it owns. A `path` known to
+// hold no link (`linkFree`: a scan builds it from a folder whose links are read and a plain entry)
+// is not walked: the work is asked of its mount at once and told only the path (Target).
 std::optional<PathState> AskWork(const QString& path, const std::function<void(const PathState&)>& work,
-                                 int waitMs = kVolumeWaitMs, const WaitTurn& turn = {});
+                                 int waitMs = kVolumeWaitMs, const WaitTurn& turn = {},
+                                 bool linkFree = false);
 
 } // namespace volume

@@ -376,7 +376,7 @@ void ScanRun::writeOne(const QString& path, bool canonical) {
         [read, path](const volume::PathState& file) {
             *read = MediaRecordWriter::ReadFile(file.Exists ? file.Target : path);
         },
-        kScanWaitMs, turn());
+        kScanWaitMs, turn(), canonical);
     if (!there) {
         if (!cancel_) unanswered(path);
         return;
