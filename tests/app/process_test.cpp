@@ -1291,7 +1291,7 @@ TEST(Process, AShareThatFallsSilentNeverHoldsTheWindowByAnyRoute) {
         QStringLiteral("shown add: chose ") + outside,
         QStringLiteral("shown copy: taken ") + share + QStringLiteral("/music"),
         QStringLiteral("copied: own.mp3 t1.mp3 t2.mp3"),
-        QStringLiteral("shown fill: own.mp3 0 KB, t1.mp3 0 KB, t2.mp3 0 KB"),
+        QStringLiteral("shown fill: own.mp3 No answer, t1.mp3 No answer, t2.mp3 No answer"),
         QStringLiteral("shown silent copy: message The folder \"%1/music\" does not answer. Type or choose a "
                        "folder, or Cancel.")
             .arg(share),

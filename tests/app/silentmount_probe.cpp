@@ -132,7 +132,7 @@ void shareSteps(Form1& form, LoopTurns& turns, const QString& outside) {
 
     // The share falls silent (reads each request and waits, from now on) while Add Music Files
     // fills its file list from the share's folder, listed while it answered: the list is filled,
-    // its files shown as ones that cannot be read, and the folder is the window's next start.
+    // its files shown as ones that do not answer, and the folder is the window's next start.
     onModal([&](QWidget* modal) {
         auto* add = qobject_cast<Form2*>(modal);
         if (!add) return false;

@@ -525,8 +525,9 @@ bool Form2::readFile1(const QString& folder) {
     }
     if (!volume::AskIsFolder(folder).value_or(false)) return true;
     QStringList names;
+    // A link whose share does not answer is listed (marked so), never taken for a missing file.
     for (const volume::FolderEntry& e : *entries)
-        if (e.IsFile && !e.Name.startsWith(QLatin1Char('.'))) names << e.Name;
+        if ((e.IsFile || !e.Answered) && !e.Name.startsWith(QLatin1Char('.'))) names << e.Name;
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;

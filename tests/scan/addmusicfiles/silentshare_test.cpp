@@ -136,6 +136,22 @@ TEST(Form2SilentShare, AFolderWhoseShareDoesNotAnswerIsToldAndNeverHoldsTheWindo
     EXPECT_EQ(results(form->ListView1), QStringList({local + QStringLiteral("/far.mp3 = Not saved"),
                                                      local + QStringLiteral("/own.mp3 = Not readable")}));
     EXPECT_EQ(reports.errors.size(), 2);
+    // The link into the silent share stays in the file list, saying it does not answer.
+    QStringList rows;
+    for (int i = 0; i < form->lvDir->topLevelItemCount(); ++i)
+        rows << form->lvDir->topLevelItem(i)->text(0) + QStringLiteral(" ") +
+                    form->lvDir->topLevelItem(i)->text(1);
+    EXPECT_TRUE(rows.contains(QStringLiteral("far.mp3 No answer")))
+        << rows.join(QStringLiteral(", ")).toStdString();
+    // Listed afresh, the folder holding the link into the silent share still shows it, greyed and saying so.
+    QTreeWidgetItem* holder = nas->parent();
+    holder->setExpanded(false);
+    holder->setExpanded(true);
+    QTreeWidgetItem* again = nullptr;
+    for (int i = 0; i < holder->childCount(); ++i)
+        if (holder->child(i)->text(0) == QStringLiteral("nas")) again = holder->child(i);
+    ASSERT_NE(again, nullptr) << "the link into the silent share left the tree";
+    EXPECT_EQ(again->toolTip(0), QStringLiteral("Does not answer"));
 
     delete form.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
