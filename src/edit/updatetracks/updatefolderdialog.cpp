@@ -157,7 +157,16 @@ void dialogfrm::SetSoughtFile(const QString& track, const QString& fileName, con
 
 void dialogfrm::Form_Activate() {
     const QString start = startFolder();
-    if (volume::AskIsFolder(start).value_or(false)) {
+    const std::optional<bool> isFolder = volume::AskIsFolder(start);
+    if (!isFolder && messages_) {
+        // The tree stands on its drive's root: the user hears why, once the dialog shows.
+        QTimer::singleShot(0, this, [this, start] {
+            messages_->ShowMessage(
+                QStringLiteral("The folder \"%1\" does not answer.").arg(QDir::toNativeSeparators(start)),
+                vb::vbExclamation, windowTitle(), this);
+        });
+    }
+    if (isFolder.value_or(false)) {
         FolderTreeview1->setPath(start);
         // Once the tree has its size: the chosen folder in the middle, not at an edge, and the
         // tree at its left edge, the upper folders' icons and names whole.
