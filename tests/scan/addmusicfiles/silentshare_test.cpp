@@ -10,6 +10,7 @@
 #include "loopturns.h"
 #include "scanresultsmodel.h"
 #include "scanresultsview.h"
+#include "updatefolderdialog.h"
 #include "volumeanswers.h"
 
 #include <csignal>
@@ -152,6 +153,20 @@ TEST(Form2SilentShare, AFolderWhoseShareDoesNotAnswerIsToldAndNeverHoldsTheWindo
         if (holder->child(i)->text(0) == QStringLiteral("nas")) again = holder->child(i);
     ASSERT_NE(again, nullptr) << "the link into the silent share left the tree";
     EXPECT_EQ(again->toolTip(0), QStringLiteral("Does not answer"));
+
+    // The folder dialog (Copy File(s) To Folder's) whose start folder does not answer says so.
+    const qsizetype told = reports.errors.size();
+    {
+        const std::shared_ptr<AddMusicFilesHost> host = MakeHost(&catalogue, &reports);
+        dialogfrm dialog(host.get(), nullptr, album);
+        dialog.SetCopyMode(QStringLiteral("Select Destination Folder"));
+        dialog.show();
+        for (int i = 0; i < 200 && reports.errors.size() == told; ++i) {
+            QCoreApplication::processEvents();
+            ::usleep(10000);
+        }
+    }
+    EXPECT_EQ(reports.errors.mid(told), QStringList(silent));
 
     delete form.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
