@@ -47,6 +47,23 @@ QStringList results(const ScanResultsView* view) {
     return out;
 }
 
+// The window on a new catalogue in a scratch folder, shown.
+struct ShownWindow {
+    QTemporaryDir scratch;
+    QString catalogue = scratch.path() + QStringLiteral("/music.mmf");
+    Reports reports;
+    QPointer<Form2> form;
+
+    bool Open() {
+        if (!scratch.isValid() || !NewCatalogue(catalogue)) return false;
+        LastScanFolder.clear();
+        form = MakeWindow(&catalogue, &reports);
+        form->Form_Load();
+        form->show();
+        return true;
+    }
+};
+
 // The parent's part: runs the test `name` of this program again inside the share's namespace,
 // `root`/share serving `root`/served, the share's `options` first, and waits for it with a generous
 // bound (the share's end frees a step that held the window).
@@ -97,15 +114,11 @@ TEST(Form2SilentShare, AFolderWhoseShareDoesNotAnswerIsToldAndNeverHoldsTheWindo
         return;
     }
 
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    const QString catalogue = scratch.path() + QStringLiteral("/music.mmf");
-    ASSERT_TRUE(NewCatalogue(catalogue));
-    Reports reports;
-    LastScanFolder.clear();
-    QPointer<Form2> form = MakeWindow(&catalogue, &reports);
-    form->Form_Load();
-    form->show();
+    ShownWindow shown;
+    ASSERT_TRUE(shown.Open());
+    const QString& catalogue = shown.catalogue;
+    Reports& reports = shown.reports;
+    QPointer<Form2>& form = shown.form;
     const QString album = at + QStringLiteral("/nas"), local = at + QStringLiteral("/local");
 
     // While the share answers, its album lists its songs through the link.
@@ -200,15 +213,11 @@ TEST(Form2SilentShare, AShareFallingSilentMidScanIsToldAndCancelEndsTheWait) {
     }
 
     LoopTurns turns;
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    const QString catalogue = scratch.path() + QStringLiteral("/music.mmf");
-    ASSERT_TRUE(NewCatalogue(catalogue));
-    Reports reports;
-    LastScanFolder.clear();
-    QPointer<Form2> form = MakeWindow(&catalogue, &reports);
-    form->Form_Load();
-    form->show();
+    ShownWindow shown;
+    ASSERT_TRUE(shown.Open());
+    const QString& catalogue = shown.catalogue;
+    Reports& reports = shown.reports;
+    QPointer<Form2>& form = shown.form;
     const QString library = at + QStringLiteral("/library"), album = at + QStringLiteral("/share/album");
     form->RozadViewFolder1->setPath(library);
     form->Check1->setChecked(true);
@@ -224,9 +233,9 @@ TEST(Form2SilentShare, AShareFallingSilentMidScanIsToldAndCancelEndsTheWait) {
                                                      album + QStringLiteral("/b.mp3 = Not readable"),
                                                      library + QStringLiteral("/nas/c.mp3 = Not saved"),
                                                      library + QStringLiteral("/nas/d.mp3 = Not saved")}));
-    const QAbstractItemModel* shown = form->ListView1->model();
+    const QAbstractItemModel* rowsShown = form->ListView1->model();
     for (int row : {3, 4})
-        EXPECT_EQ(shown->index(row, 0).data(Qt::ToolTipRole).toString(),
+        EXPECT_EQ(rowsShown->index(row, 0).data(Qt::ToolTipRole).toString(),
                   QStringLiteral(
                       "Not saved in the catalogue: its share does not answer, so nothing of it was read."));
 
