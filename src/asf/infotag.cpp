@@ -7,12 +7,14 @@
 
 namespace mdlGlob {
 
+// Each thread's own: a scan reads files on the workers of their mounts, and a read held by a share
+// that stopped answering must not share its record with the next file's.
 TagInfoRecord& TagInfo() {
-    static TagInfoRecord record;
+    static thread_local TagInfoRecord record;
     return record;
 }
 
-std::shared_ptr<::InfoTag> InfoTag;
+thread_local std::shared_ptr<::InfoTag> InfoTag;
 
 } // namespace mdlGlob
 

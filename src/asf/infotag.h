@@ -134,6 +134,6 @@ struct TagInfoRecord {
 TagInfoRecord& TagInfo();
 
 // The module-level InfoTag object; Find_Header_Tags replaces it for each file.
-extern std::shared_ptr<::InfoTag> InfoTag;
+extern thread_local std::shared_ptr<::InfoTag> InfoTag;
 
 } // namespace mdlGlob

@@ -1152,8 +1152,9 @@ private:
 // namespace of the test's own: with its four tracks ticked, the program takes Edit › Copy File(s)
 // To Folder... (three times) or the toolbar's Add, where the share's folder is clicked; the window
 // shows, the event loop turns in every slice, the folder dialog lists the disk and not the share,
-// a click on either takes the tree back home, one thread at most waits on each, and SIGTERM then
-// ends the program. Skipped where no such namespace or mount can be made.
+// a click on either takes the tree back home and says the folder does not answer, one thread at
+// most waits on each, and SIGTERM then ends the program. Skipped where no such namespace or mount
+// can be made.
 TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
     if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
     RenameWorld w(QStringLiteral("silent mount"));
@@ -1173,12 +1174,13 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
         std::function<bool(const QString&)> shows; // what the window shows
     } cases[] = {
         // The folder dialog's drives: "/", the disk, and any the machine has besides; never the share.
-        // A click on the disk's node takes the tree back home.
+        // A click on the disk's node takes the tree back home and says the disk does not answer.
         {"copy", 3, disk, 1,
          [&](const QString& shown) {
              const QStringList list = shown.section(QStringLiteral(" then "), 0, 0).split(QLatin1Char('|'));
              return list.contains(QStringLiteral("/")) && list.contains(disk) && !list.contains(share) &&
-                    shown.section(QStringLiteral(" then "), 1) == home;
+                    shown.section(QStringLiteral(" then "), 1) ==
+                        QStringLiteral("%1, told: The folder \"%2\" does not answer.").arg(home, disk);
          }},
         // The share typed into the folder dialog's box: neither Return nor OK takes it, and OK says
         // it does not answer. Its ask keeps one thread beside the disk's.
@@ -1190,7 +1192,10 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
          }},
         // The share's folder node, clicked in Add Music Files' tree, takes the tree back home too.
         {"add", 1, share, 2,
-         [&](const QString& shown) { return shown == QStringLiteral("Form2 then ") + home; }},
+         [&](const QString& shown) {
+             return shown == QStringLiteral("Form2 then %1, told: The folder \"%2\" does not answer.")
+                                 .arg(home, share);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
@@ -1239,7 +1244,8 @@ TEST(Process, AMountWhoseServerWentSilentNeverHoldsTheWindow) {
 // answers, Add Music Files chooses that folder and the ticked tracks are copied into the share;
 // once it is silent, Copy File(s) To Folder opens (its start the silent destination) and says the
 // folder typed does not answer, Add Music Files opens on the folder outside home and a click on the
-// share takes its tree home; the window's loop turns in every slice, and SIGTERM ends the program.
+// share takes its tree home and says the share does not answer; the window's loop turns in every
+// slice, and SIGTERM ends the program.
 TEST(Process, AShareThatFallsSilentNeverHoldsTheWindowByAnyRoute) {
     if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
     RenameWorld w(QStringLiteral("silent share"));
@@ -1291,12 +1297,13 @@ TEST(Process, AShareThatFallsSilentNeverHoldsTheWindowByAnyRoute) {
         QStringLiteral("shown add: chose ") + outside,
         QStringLiteral("shown copy: taken ") + share + QStringLiteral("/music"),
         QStringLiteral("copied: own.mp3 t1.mp3 t2.mp3"),
-        QStringLiteral("shown fill: own.mp3 0 KB, t1.mp3 0 KB, t2.mp3 0 KB"),
+        QStringLiteral("shown fill: own.mp3 No answer, t1.mp3 No answer, t2.mp3 No answer"),
         QStringLiteral("shown silent copy: message The folder \"%1/music\" does not answer. Type or choose a "
                        "folder, or Cancel.")
             .arg(share),
-        QStringLiteral("shown silent add: started at %1, at %2, the share clicked, then %1")
-            .arg(home, outside),
+        QStringLiteral("shown silent add: started at %1, at %2, the share clicked, then %1, told: The "
+                       "folder \"%3\" does not answer.")
+            .arg(home, outside, share),
     };
     for (const QString& line : expected)
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << told;

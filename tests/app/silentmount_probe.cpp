@@ -45,6 +45,18 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
+// Answers every message raised while it lives with OK, keeping the last one's text.
+struct ToldMessage {
+    QString text;
+    AppMessage::Handler before;
+    ToldMessage()
+        : before(AppMessage::SetHandler([this](const MessageRequest& request) {
+              text = request.text;
+              return int(vb::vbOK);
+          })) {}
+    ~ToldMessage() { AppMessage::SetHandler(before); }
+};
+
 // One step of the user's: `act` opens a modal window `times` times, each closed as soon as it
 // shows (`shown` says what it showed); then a slice more of the loop's turns, and the count of
 // threads left waiting on a silent mount.
@@ -89,15 +101,10 @@ void onModal(const std::function<bool(QWidget*)>& handle) {
 QString typeAndOk(dialogfrm* dialog, const QString& folder) {
     dialog->Drive1->setEditText(folder);
     QTest::keyClick(dialog->Drive1->lineEdit(), Qt::Key_Return);
-    QString message;
-    const AppMessage::Handler before = AppMessage::SetHandler([&message](const MessageRequest& request) {
-        message = request.text;
-        return int(vb::vbOK);
-    });
+    ToldMessage told;
     QTest::mouseClick(dialog->TavButton2, Qt::LeftButton);
-    AppMessage::SetHandler(before);
     return dialog->Answer() ? QStringLiteral("taken ") + dialog->Answer()->folder
-                            : QStringLiteral("message ") + message;
+                            : QStringLiteral("message ") + told.text;
 }
 
 // The share's routes (`outside` holds the share at "share", and the home folder and its desktop
@@ -132,7 +139,7 @@ void shareSteps(Form1& form, LoopTurns& turns, const QString& outside) {
 
     // The share falls silent (reads each request and waits, from now on) while Add Music Files
     // fills its file list from the share's folder, listed while it answered: the list is filled,
-    // its files shown as ones that cannot be read, and the folder is the window's next start.
+    // its files shown as ones that do not answer, and the folder is the window's next start.
     onModal([&](QWidget* modal) {
         auto* add = qobject_cast<Form2*>(modal);
         if (!add) return false;
@@ -174,12 +181,14 @@ void shareSteps(Form1& form, LoopTurns& turns, const QString& outside) {
         for (int i = 0; at && i < at->childCount() && !node; ++i)
             if (at->child(i)->text(0) == QStringLiteral("share")) node = at->child(i);
         if (node) {
-            // Selected as a click selects it; the tree goes back home once it does not answer.
+            // Selected as a click selects it; the tree goes back home once it does not answer, and
+            // the user is told why.
+            ToldMessage told;
             tree->scrollToItem(node);
             tree->setCurrentItem(node);
-            (void)QTest::qWaitFor(
-                [add] { return add->RozadViewFolder1->SelectedFolder() == QDir::homePath(); }, 10000);
-            shown += QStringLiteral(", the share clicked, then ") + add->RozadViewFolder1->SelectedFolder();
+            (void)QTest::qWaitFor([&told] { return !told.text.isEmpty(); }, 10000);
+            shown += QStringLiteral(", the share clicked, then %1, told: %2")
+                         .arg(add->RozadViewFolder1->SelectedFolder(), told.text);
         }
         say(QStringLiteral("shown silent add: ") + shown);
         modal->close();
@@ -226,15 +235,18 @@ int main(int argc, char** argv) {
                         if (!node) return drives.join(QLatin1Char('|'));
                         tree->scrollToItem(node);
                         const QRect at = tree->visualItemRect(node);
+                        ToldMessage told;
                         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
                         const bool home = QTest::qWaitFor(
-                            [dialog] {
-                                return dialog->FolderTreeview1->SelectedFolder() == QDir::homePath();
+                            [dialog, &told] {
+                                return dialog->FolderTreeview1->SelectedFolder() == QDir::homePath() &&
+                                       !told.text.isEmpty();
                             },
                             10000);
                         return drives.join(QLatin1Char('|')) +
                                (home ? QStringLiteral(" then ") : QStringLiteral(" stayed ")) +
-                               dialog->FolderTreeview1->SelectedFolder();
+                               dialog->FolderTreeview1->SelectedFolder() + QStringLiteral(", told: ") +
+                               told.text;
                     },
                     [&form] { form.findChild<QAction*>(QStringLiteral("copy_file_to_menu"))->trigger(); });
             } else if (what == QLatin1String("typed")) {
@@ -248,18 +260,12 @@ int main(int argc, char** argv) {
                         dialog->Drive1->setEditText(click);
                         QTest::keyClick(dialog->Drive1->lineEdit(), Qt::Key_Return);
                         const QString tree = dialog->FolderTreeview1->SelectedFolder();
-                        QString message;
-                        const AppMessage::Handler before =
-                            AppMessage::SetHandler([&message](const MessageRequest& request) {
-                                message = request.text;
-                                return int(vb::vbOK);
-                            });
+                        ToldMessage told;
                         QTest::mouseClick(dialog->TavButton2, Qt::LeftButton);
-                        AppMessage::SetHandler(before);
                         return QStringLiteral("tree %1, %2, message %3")
                             .arg(tree,
                                  dialog->Answer() ? QStringLiteral("taken") : QStringLiteral("not taken"),
-                                 message);
+                                 told.text);
                     },
                     [&form] { form.findChild<QAction*>(QStringLiteral("copy_file_to_menu"))->trigger(); });
             } else if (what == QLatin1String("add")) {
@@ -278,15 +284,20 @@ int main(int argc, char** argv) {
                         if (!node) return modal->objectName();
                         // Selected as a click selects it; the tree goes back home once it does not answer.
                         tree->scrollToItem(node);
+                        ToldMessage told;
                         tree->setCurrentItem(node);
                         if (add->RozadViewFolder1->SelectedFolder() != click)
                             return modal->objectName() + QStringLiteral(" missed");
                         const bool home = QTest::qWaitFor(
-                            [add] { return add->RozadViewFolder1->SelectedFolder() == QDir::homePath(); },
+                            [add, &told] {
+                                return add->RozadViewFolder1->SelectedFolder() == QDir::homePath() &&
+                                       !told.text.isEmpty();
+                            },
                             10000);
                         return modal->objectName() +
                                (home ? QStringLiteral(" then ") : QStringLiteral(" stayed ")) +
-                               add->RozadViewFolder1->SelectedFolder();
+                               add->RozadViewFolder1->SelectedFolder() + QStringLiteral(", told: ") +
+                               told.text;
                     },
                     [&form] {
                         auto* bar = form.findChild<McToolBar*>(QStringLiteral("McToolBar1"));

@@ -1,5 +1,6 @@
 // Runs this test program again, filtered to `filter`, inside a mount namespace of sharemount's own
-// that serves `served` at `share`, with `extra` added to its environment, and waits for it with a
+// that serves `served` at `share` (sharemount's `options` first), with `extra` added to its
+// environment, and waits for it with a
 // generous bound: a step that held its caller fails (the share's end frees it) in place of hanging.
 // For the tests run beside sharemount (CANTORRA_SHAREMOUNT_EXE).
 #pragma once
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 struct ShareChild {
@@ -17,7 +19,7 @@ struct ShareChild {
 };
 
 inline ShareChild RunInsideShare(const QString& share, const QString& served, const QString& filter,
-                                 const QProcessEnvironment& extra) {
+                                 const QProcessEnvironment& extra, const QStringList& options = {}) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& key : extra.keys())
@@ -25,8 +27,9 @@ inline ShareChild RunInsideShare(const QString& share, const QString& served, co
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QStringLiteral(CANTORRA_SHAREMOUNT_EXE),
-                {share, served, QStringLiteral("--"), QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=") + filter});
+                options + QStringList{share, served, QStringLiteral("--"),
+                                      QCoreApplication::applicationFilePath(),
+                                      QStringLiteral("--gtest_filter=") + filter});
     ShareChild result;
     if (!child.waitForStarted()) return result;
     result.ended = child.waitForFinished(180000);

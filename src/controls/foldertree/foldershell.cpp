@@ -85,18 +85,21 @@ QString FolderShell::DesktopPath() const {
 }
 
 QStringList FolderShell::SubFolders(const QString& folder) const {
-    // Links that lead to a folder are listed; a link whose share does not answer is left out, as
-    // a share not shown is. Whether each holds a sub-folder is asked in the same pass, for the
-    // HasSubFolders that follows for each.
+    // Links that lead to a folder are listed, and so is a link whose share does not answer
+    // (marked so, its button given unasked, as a mount point's is): it is not known to be missing.
+    // Whether each holds a sub-folder is asked in the same pass, for the HasSubFolders that follows.
     QStringList names;
     const std::optional<QVector<volume::FolderEntry>> entries =
         volume::AskFolder(folder, volume::kVolumeWaitMs, true);
     hasSubFolders_.clear();
+    silent_.clear();
     if (!entries) return names;
     for (const volume::FolderEntry& e : *entries) {
-        if (!e.IsFolder || e.Name.startsWith(QLatin1Char('.'))) continue;
+        if ((!e.IsFolder && e.Answered) || e.Name.startsWith(QLatin1Char('.'))) continue;
         names << e.Name;
-        hasSubFolders_.insert(QDir(folder).filePath(e.Name), e.HasSubFolders);
+        const QString path = QDir(folder).filePath(e.Name);
+        hasSubFolders_.insert(path, e.HasSubFolders || !e.Answered);
+        if (!e.Answered) silent_.insert(path);
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);

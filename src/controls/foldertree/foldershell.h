@@ -49,8 +49,11 @@ public:
     // Sub-folders of a folder by name, letter case ignored, as a file manager
     // lists them; names beginning with "." are hidden and left out. A folder
     // that cannot be read, or does not answer, has none; a link among them
-    // that does not answer is left out.
+    // whose share does not answer is listed, marked so (Answered), never
+    // taken for a missing folder.
     virtual QStringList SubFolders(const QString& folder) const;
+    // False for a link the last SubFolders listed whose share did not answer.
+    bool Answered(const QString& folder) const { return !silent_.contains(folder); }
     // Stops at the first listed sub-folder.
     virtual bool HasSubFolders(const QString& folder) const;
 
@@ -70,4 +73,6 @@ private:
     mutable QHash<int, QIcon> icons_;
     // Whether each sub-folder of the folder last listed holds one, asked with the listing.
     mutable QHash<QString, bool> hasSubFolders_;
+    // The links of the folder last listed whose share did not answer.
+    mutable QSet<QString> silent_;
 };

@@ -160,8 +160,17 @@ void RozadViewFolder::BuildFolderTree() {
         const QString folder = FolderPaths::Child(desktop, name);
         QTreeWidgetItem* n =
             AddNode(m_WorkspaceNode, Kind::DesktopFolder, folder, name, shell_->Icon(Role::Folder));
+        markSilent(n);
         MakeLoadable(n, false, mountPoints);
     }
+}
+
+void RozadViewFolder::markSilent(QTreeWidgetItem* node) {
+    if (shell_->Answered(FolderOf(node))) return;
+    // A link into a share that does not answer: shown greyed, and saying so, not left out.
+    Quiet q(quiet_);
+    node->setForeground(0, TreeView1->palette().brush(QPalette::Disabled, QPalette::Text));
+    node->setToolTip(0, QStringLiteral("Does not answer"));
 }
 
 void RozadViewFolder::AddSubFolders(QTreeWidgetItem* node) {
@@ -172,6 +181,7 @@ void RozadViewFolder::AddSubFolders(QTreeWidgetItem* node) {
     for (const QString& name : shell_->SubFolders(folder)) {
         QTreeWidgetItem* child = AddNode(node, Kind::Folder, FolderPaths::Child(folder, name), name,
                                          shell_->Icon(FolderShell::IconRole::Folder));
+        markSilent(child);
         if (checkBoxes_) {
             Quiet q(quiet_);
             child->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);

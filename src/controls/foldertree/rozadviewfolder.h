@@ -175,6 +175,8 @@ private:
     // follows when it does not.
     bool Answers(QTreeWidgetItem* node);
     void AddSubFolders(QTreeWidgetItem* node);
+    // Greys a node whose link did not answer when its folder was listed, and says so in its tip.
+    void markSilent(QTreeWidgetItem* node);
     void SelectFolderPath(const QString& path);
     void TreeView1_Expand(QTreeWidgetItem* node);
     void TreeView1_Collapse(QTreeWidgetItem* node);

@@ -64,9 +64,13 @@ dialogfrm::dialogfrm(UserMessages* messages, QWidget* parent, const QString& sta
     connect(Drive1, qOverload<int>(&QComboBox::activated), this, [this](int) { Drive1_Change(); });
     connect(FolderTreeview1, &RozadViewFolder::Change, this,
             [this] { Drive1->setEditText(FolderTreeview1->path()); });
-    // A drive that does not answer is no choice: the tree goes back home, as Add Music Files' does.
-    connect(FolderTreeview1, &RozadViewFolder::DriveNotReady, this,
-            [this] { FolderTreeview1->setPath(QDir::homePath()); });
+    // A drive that is not ready is no choice: the tree goes back home, as Add Music Files' does;
+    // one that does not answer is also told (a silent mount is answered at once).
+    connect(FolderTreeview1, &RozadViewFolder::DriveNotReady, this, [this](const QString& drive) {
+        const bool silent = !volume::AskVolumes({drive}).front();
+        FolderTreeview1->setPath(QDir::homePath());
+        if (silent) tellSilent(drive);
+    });
     connect(Drive1->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         // Asked on a thread: a typed folder on a mount that stopped answering is no folder here.
         const QString typed = Drive1->currentText().trimmed();
@@ -155,9 +159,21 @@ void dialogfrm::SetSoughtFile(const QString& track, const QString& fileName, con
     if (!soughtStart_.isEmpty()) Drive1->setCurrentIndex(driveIndexOf(soughtStart_));
 }
 
+void dialogfrm::tellSilent(const QString& folder) {
+    if (!messages_) return;
+    messages_->ShowMessage(
+        QStringLiteral("The folder \"%1\" does not answer.").arg(QDir::toNativeSeparators(folder)),
+        vb::vbExclamation, windowTitle(), this);
+}
+
 void dialogfrm::Form_Activate() {
     const QString start = startFolder();
-    if (volume::AskIsFolder(start).value_or(false)) {
+    const std::optional<bool> isFolder = volume::AskIsFolder(start);
+    if (!isFolder && messages_) {
+        // The tree stands on its drive's root: the user hears why, once the dialog shows.
+        QTimer::singleShot(0, this, [this, start] { tellSilent(start); });
+    }
+    if (isFolder.value_or(false)) {
         FolderTreeview1->setPath(start);
         // Once the tree has its size: the chosen folder in the middle, not at an edge, and the
         // tree at its left edge, the upper folders' icons and names whole.

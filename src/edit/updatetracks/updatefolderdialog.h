@@ -43,6 +43,8 @@ public:
     static QString NearestExistingFolder(const QString& folder);
 
     void Form_Activate();
+    // Says that `folder` does not answer.
+    void tellSilent(const QString& folder);
     void Drive1_Change();
     void Command1_Click();   // Update Folder
     void TavButton2_Click(); // OK (copy mode)

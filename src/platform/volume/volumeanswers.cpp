@@ -1,6 +1,7 @@
 #include "volumeanswers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -47,6 +48,7 @@ struct Ask {
     // The answers, written by the worker before `done`.
     VolumeState state;
     bool walked = false; // the walk ended here; else `next` goes on on another mount
+    bool worked = false; // the caller's work was done at the walk's end (walkAsk)
     PathState path;
     Walk next;
     QVector<FolderEntry> entries;
@@ -137,20 +139,46 @@ void queueOn(Worker& w, const std::shared_ptr<Ask>& ask) {
 // its worker begins it is the machine's, not the mount's, and does not count against it.
 constexpr auto kStartAllowance = std::chrono::seconds(5);
 
+// How often a waiting caller with something to do meanwhile (a WaitTurn) is let do it.
+constexpr auto kTurnEvery = std::chrono::milliseconds(20);
+
+// Waits on `answered()` until `until` or `over`, turning `turn` between short waits with the lock
+// released; `left` once the turn asked to stop.
+template <class Over>
+bool waitTurning(std::unique_lock<std::mutex>& hold, Clock::time_point until, Over over, const WaitTurn& turn,
+                 bool& left) {
+    if (!turn) return answered().wait_until(hold, until, over);
+    for (;;) {
+        const Clock::time_point slice = std::min(until, Clock::now() + kTurnEvery);
+        if (answered().wait_until(hold, slice, over)) return true;
+        if (slice >= until) return false;
+        hold.unlock();
+        const bool go = turn();
+        hold.lock();
+        if (over()) return true;
+        if (!go) {
+            left = true;
+            return false;
+        }
+    }
+}
+
 // Waits for `ask` until `deadline` (`budget` after it was asked at `askedAt`), or, when its worker
 // began it late, for `budget` from that start; false when the mount has not answered, or fell
-// silent before the ask was begun.
+// silent before the ask was begun, or the caller's turn asked to stop (`left`).
 bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, const Worker& w, Clock::time_point deadline,
-                   Clock::duration budget, Clock::time_point askedAt) {
+                   Clock::duration budget, Clock::time_point askedAt, const WaitTurn& turn, bool& left) {
     const auto over = [&] { return ask.done || (!ask.started && silent(w)); };
     Clock::time_point until = deadline;
     for (;;) {
-        if (answered().wait_until(hold, until, over)) return ask.done;
+        if (waitTurning(hold, until, over, turn, left)) return ask.done;
+        if (left) return false;
         if (!ask.started &&
-            !answered().wait_until(hold, askedAt + kStartAllowance, [&] { return over() || ask.started; }))
+            !waitTurning(
+                hold, askedAt + kStartAllowance, [&] { return over() || ask.started; }, turn, left))
             return false;
         if (ask.done) return true;
-        if (!ask.started) return false; // its mount fell silent
+        if (!ask.started || left) return false; // its mount fell silent
         const Clock::time_point fair = ask.startedAt + budget;
         if (fair <= until) return false;
         until = fair;
@@ -158,8 +186,9 @@ bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, const Worker& w
 }
 
 // Stops waiting for `ask`: one not begun leaves the queue, one under way marks its mount silent
-// until it ends.
-void giveUp(Worker& w, const std::shared_ptr<Ask>& ask) {
+// until it ends, unless its caller left it (`left`), which says nothing of the mount.
+void giveUp(Worker& w, const std::shared_ptr<Ask>& ask, bool left = false) {
+    if (left && ask->started) return;
     ask->givenUp = true;
     if (!ask->started) w.queue.erase(std::remove(w.queue.begin(), w.queue.end(), ask), w.queue.end());
     answered().notify_all();
@@ -171,7 +200,8 @@ void giveUp(Worker& w, const std::shared_ptr<Ask>& ask) {
 // twice.
 std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringList& questions,
                                          Clock::time_point deadline,
-                                         const std::function<void(int, Ask&)>& job) {
+                                         const std::function<void(int, Ask&)>& job,
+                                         const WaitTurn& turn = {}) {
     std::vector<std::shared_ptr<Ask>> mine(keys.size());
     std::vector<Worker*> by(keys.size(), nullptr);
     const Clock::time_point askedAt = Clock::now();
@@ -194,10 +224,11 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
         mine[i] = ask;
         queueOn(w, ask);
     }
+    bool left = false;
     for (size_t i = 0; i < mine.size(); ++i) {
         if (!mine[i]) continue;
-        if (!waitForAnswer(hold, *mine[i], *by[i], deadline, budget, askedAt)) {
-            giveUp(*by[i], mine[i]);
+        if (left || !waitForAnswer(hold, *mine[i], *by[i], deadline, budget, askedAt, turn, left)) {
+            giveUp(*by[i], mine[i], left);
             mine[i].reset();
         }
     }
@@ -205,8 +236,10 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
 }
 
 std::shared_ptr<Ask> askOne(const QString& key, const QString& question, Clock::time_point deadline,
-                            const std::function<void(Ask&)>& job) {
-    return askAll({key}, {question}, deadline, [job](int, Ask& answer) { job(answer); }).front();
+                            const std::function<void(Ask&)>& job, const WaitTurn& turn = {}) {
+    return askAll(
+               {key}, {question}, deadline, [job](int, Ask& answer) { job(answer); }, turn)
+        .front();
 }
 
 QString childOf(const QString& folder, const QString& name) {
@@ -311,6 +344,9 @@ void listOn(const QString& at, const QString& key, const QVector<MountEntry>& ta
         if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
         FolderEntry entry;
         entry.Name = name;
+        // Bytes that are not UTF-8 decode to U+FFFD, which encodes back to other bytes.
+        entry.NameIsText =
+            !name.contains(QChar::ReplacementCharacter) || QFile::encodeName(name) == e->d_name;
         const QString path = childOf(at, name);
         // A mount point in the folder is told by the folder's own entry: its own file system is
         // not asked here.
@@ -359,9 +395,14 @@ void listOn(const QString& at, const QString& key, const QVector<MountEntry>& ta
 }
 
 // The walk of `path` mount by mount, each part asked of its own mount by `deadline`; with
-// `list`, the folder it ends on is listed on the same thread (listOn).
+// `list`, the folder it ends on is listed on the same thread (listOn); `work`, when given, is done
+// on the thread of the mount where the walk ends (a question of its own: never shared).
 std::shared_ptr<Ask> walkAsk(Walk walk, Clock::time_point deadline, const QVector<MountEntry>& table,
-                             bool list = false, bool lookInside = false, bool withSizes = false) {
+                             bool list = false, bool lookInside = false, bool withSizes = false,
+                             const WaitTurn& turn = {},
+                             const std::function<void(const PathState&)>& work = {}) {
+    static std::atomic<quint64> works{0};
+    const QString own = work ? QStringLiteral("work%1").arg(++works) : QString();
     for (;;) {
         settle(walk);
         const QString key = MountPointOf(nextTouched(walk), table);
@@ -369,19 +410,27 @@ std::shared_ptr<Ask> walkAsk(Walk walk, Clock::time_point deadline, const QVecto
             QStringLiteral("%1\n%2\n%3\n%4\n%5")
                 .arg(list ? QStringLiteral("list%1%2")
                                 .arg(lookInside ? "+inside" : "", withSizes ? "+sizes" : "")
-                          : QStringLiteral("path"),
+                     : work ? own
+                            : QStringLiteral("path"),
                      walk.at, walk.rest.join(QLatin1Char('/')))
                 .arg(walk.links)
                 .arg(walk.own       ? 2
                      : walk.ownLink ? 1
                                     : 0);
-        const std::shared_ptr<Ask> asked =
-            askOne(key, question, deadline, [walk, key, table, list, lookInside, withSizes](Ask& answer) {
+        const std::shared_ptr<Ask> asked = askOne(
+            key, question, deadline,
+            [walk, key, table, list, lookInside, withSizes, work](Ask& answer) {
                 walkOn(walk, key, table, answer);
                 if (list && answer.walked && answer.path.IsFolder &&
                     MountPointOf(answer.path.Target, table) == key)
                     listOn(answer.path.Target, key, table, lookInside, withSizes, answer);
-            });
+                if (work && answer.walked &&
+                    (!answer.path.Exists || MountPointOf(answer.path.Target, table) == key)) {
+                    work(answer.path);
+                    answer.worked = true;
+                }
+            },
+            turn);
         if (!asked || asked->walked) return asked;
         walk = asked->next;
     }
@@ -431,8 +480,12 @@ QString MountPointOf(const QString& path, const QVector<MountEntry>& table) {
 }
 
 std::optional<PathState> AskPath(const QString& path, int waitMs) {
-    const std::shared_ptr<Ask> asked =
-        walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs), ReadMountTable());
+    return AskPath(path, waitMs, {});
+}
+
+std::optional<PathState> AskPath(const QString& path, int waitMs, const WaitTurn& turn) {
+    const std::shared_ptr<Ask> asked = walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs),
+                                               ReadMountTable(), false, false, false, turn);
     if (!asked) return std::nullopt;
     return asked->path;
 }
@@ -474,18 +527,31 @@ std::optional<bool> AskMakeFolder(const QString& path, int waitMs) {
 
 std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside,
                                               bool withSizes) {
+    return AskFolder(path, waitMs, lookInside, withSizes, {});
+}
+
+std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside,
+                                              bool withSizes, const WaitTurn& turn, PathState* folder) {
     const QVector<MountEntry> table = ReadMountTable();
     std::shared_ptr<Ask> asked = walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs),
-                                         table, true, lookInside, withSizes);
+                                         table, true, lookInside, withSizes, turn);
     if (!asked) return std::nullopt;
+    if (folder) *folder = asked->path;
     if (!asked->path.IsFolder) return QVector<FolderEntry>();
     QVector<FolderEntry> entries = asked->entries;
     // Each link that leads to another mount is asked there with a wait of its own, so that one
     // link to a silent share leaves the others their answers.
+    bool left = false;
     for (const auto& [i, walk] : asked->pending) {
-        const std::shared_ptr<Ask> target =
-            walkAsk(walk, Clock::now() + std::chrono::milliseconds(waitMs), table);
         FolderEntry& entry = entries[i];
+        // Once the caller's turn asked to stop, the links left are left unasked.
+        if (left || (turn && !turn())) {
+            left = true;
+            entry.Answered = false;
+            continue;
+        }
+        const std::shared_ptr<Ask> target =
+            walkAsk(walk, Clock::now() + std::chrono::milliseconds(waitMs), table, false, false, false, turn);
         entry.Answered = target != nullptr;
         if (!target) continue;
         entry.IsFolder = target->path.IsFolder;
@@ -493,6 +559,33 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
         if (withSizes && entry.IsFile) entry.Size = target->path.Size;
     }
     return entries;
+}
+
+std::optional<PathState> AskWork(const QString& path, const std::function<void(const PathState&)>& work,
+                                 int waitMs, const WaitTurn& turn, bool linkFree) {
+    const QVector<MountEntry> table = ReadMountTable();
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    static std::atomic<quint64> works{0};
+    if (linkFree && QDir::isAbsolutePath(path)) {
+        PathState named;
+        named.Target = path;
+        const std::shared_ptr<Ask> done = askOne(
+            MountPointOf(path, table), QStringLiteral("work-at%1\n").arg(++works) + path, deadline,
+            [work, named](Ask&) { work(named); }, turn);
+        if (!done) return std::nullopt;
+        return named;
+    }
+    const std::shared_ptr<Ask> asked =
+        walkAsk(walkOf(path), deadline, table, false, false, false, turn, work);
+    if (!asked) return std::nullopt;
+    const PathState there = asked->path;
+    if (asked->worked) return there;
+    // A file that is a mount point of its own is worked on by its own mount's worker.
+    const std::shared_ptr<Ask> done = askOne(
+        MountPointOf(there.Target, table), QStringLiteral("work-at%1\n").arg(++works) + there.Target,
+        deadline, [work, there](Ask&) { work(there); }, turn);
+    if (!done) return std::nullopt;
+    return there;
 }
 
 } // namespace volume

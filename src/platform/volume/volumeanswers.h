@@ -15,6 +15,7 @@
 
 #include "mounttable.h"
 
+#include <functional>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,11 @@ struct VolumeState {
 
 // The wait for a volume that shows in a window: long for a disk, short for the window.
 constexpr int kVolumeWaitMs = 500;
+
+// What a caller does while it waits for an answer (a scan turns the window's event loop): called
+// every few tens of milliseconds with nothing held. False stops the wait: the ask is then left to
+// end on its own, and its mount is not taken for silent by it.
+using WaitTurn = std::function<bool()>;
 
 // Asks the volumes mounted at `roots` side by side and waits `waitMs` in all; an entry is empty
 // for a root that has not answered by then.
@@ -54,6 +60,8 @@ struct PathState {
 // through, has not answered within `waitMs` in all. A relative path is taken from the current
 // folder.
 std::optional<PathState> AskPath(const QString& path, int waitMs = kVolumeWaitMs);
+// As above, `turn` called while the caller waits.
+std::optional<PathState> AskPath(const QString& path, int waitMs, const WaitTurn& turn);
 
 // Whether `path` is a folder, asked as AskPath asks; empty when it does not answer.
 std::optional<bool> AskIsFolder(const QString& path, int waitMs = kVolumeWaitMs);
@@ -74,6 +82,8 @@ struct FolderEntry {
     bool HasSubFolders = false;
     // Asked `withSizes`: a file's size in bytes; 0 for one that cannot be opened for reading.
     qint64 Size = 0;
+    // The name's text stands for its bytes and no others (a name that is not UTF-8 does not).
+    bool NameIsText = true;
 };
 
 // The entries of the folder `path` ("." and ".." left out) in the order the file system lists
@@ -83,5 +93,20 @@ struct FolderEntry {
 // them is not asked.
 std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs = kVolumeWaitMs,
                                               bool lookInside = false, bool withSizes = false);
+// As above, `turn` called while the caller waits, and `folder`, when given, told what the folder
+// itself is (its Target the folder with its links read).
+std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside,
+                                              bool withSizes, const WaitTurn& turn,
+                                              PathState* folder = nullptr);
+
+// Does `work` with the file `path` on the worker of the mount that holds it once its links are
+// read (given what AskPath answers of it), so that a read held by a share that stopped answering
+// holds that worker alone; asked and waited for as AskPath asks, `turn` called meanwhile. Empty
+// when it has not answered. `work` may outlive the call: what it writes it owns. A `path` known to
+// hold no link (`linkFree`: a scan builds it from a folder whose links are read and a plain entry)
+// is not walked: the work is asked of its mount at once and told only the path (Target).
+std::optional<PathState> AskWork(const QString& path, const std::function<void(const PathState&)>& work,
+                                 int waitMs = kVolumeWaitMs, const WaitTurn& turn = {},
+                                 bool linkFree = false);
 
 } // namespace volume

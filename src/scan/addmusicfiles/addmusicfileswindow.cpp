@@ -525,8 +525,9 @@ bool Form2::readFile1(const QString& folder) {
     }
     if (!volume::AskIsFolder(folder).value_or(false)) return true;
     QStringList names;
+    // A link whose share does not answer is listed (marked so), never taken for a missing file.
     for (const volume::FolderEntry& e : *entries)
-        if (e.IsFile && !e.Name.startsWith(QLatin1Char('.'))) names << e.Name;
+        if ((e.IsFile || !e.Answered) && !e.Name.startsWith(QLatin1Char('.'))) names << e.Name;
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
@@ -564,8 +565,11 @@ void Form2::RozadViewFolder1_Change() {
 }
 
 void Form2::RozadViewFolder1_DriveNotReady(const QString& DriveName) {
-    Q_UNUSED(DriveName);
+    // A drive without its medium goes home without a word; a share that does not answer is told
+    // (a silent mount is answered at once).
+    const bool silent = !volume::AskVolumes({DriveName}).front();
     RozadViewFolder1->setPath(QDir::homePath());
+    if (silent) tellSilent(DriveName);
 }
 
 void Form2::Dir3_Change() {

@@ -104,7 +104,8 @@ void FolderFileList::FillFileList(QTreeWidget* lvDir, const QString& folderPath,
         const bool there = !answered || (found != answers.cend() && found->IsFile);
         QTreeWidgetItem* row = AddFileListItem(names.at(i), folder, lvDir, 2, there);
         const int n = lvDir->topLevelItemCount();
-        row->setText(1, SizeText(answered && there ? found->Size : 0));
+        // One that does not answer says so in its size: it is not known to be empty or missing.
+        row->setText(1, answered ? SizeText(there ? found->Size : 0) : NoAnswerText());
         if (n % 250 == 0) {
             // The first rows are shown once; after that the list waits for the end.
             if (n < 255) {
@@ -181,6 +182,10 @@ qint64 FolderFileList::Kilobytes(qint64 bytes) {
     const qint64 rest = bytes % 1024;
     if (rest > 512 || (rest == 512 && (whole & 1))) return whole + 1;
     return whole;
+}
+
+QString FolderFileList::NoAnswerText() {
+    return QStringLiteral("No answer");
 }
 
 QString FolderFileList::SizeText(qint64 bytes) {

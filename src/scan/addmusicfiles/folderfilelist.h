@@ -59,6 +59,8 @@ public:
     // rounded to the nearest whole number, a half to the even one.
     static qint64 Kilobytes(qint64 bytes);
     // "1,024 KB": the kilobytes with the system's thousands separator.
+    // The size column of a file whose share does not answer.
+    static QString NoAnswerText();
     static QString SizeText(qint64 bytes);
 
     // ImgSmall's keys in order ("EMPTY_FILE", "K3", ...).

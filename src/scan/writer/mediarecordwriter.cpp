@@ -380,10 +380,11 @@ void MediaRecordWriter::readTags(const QString& path, Values& v) {
 
     if (reader == Reader::Asf) {
         tags::ClearID3Tag(tag);
-        infoTag_ = std::make_unique<InfoTag>();
-        if (infoTag_->Find_Header_Tags(file)) {
+        // The tag bag is the reading thread's own (InfoTag keeps it per thread).
+        const auto infoTag = std::make_unique<InfoTag>();
+        if (infoTag->Find_Header_Tags(file)) {
             v.hasWma = true;
-            const InfoTag& t = *infoTag_;
+            const InfoTag& t = *infoTag;
             tag.Title = t.Title();
             tag.Artist = tags::CutToWidth(t.Artist(), tags::TagRecord::kArtistWidth);
             tag.Album = tags::CutToWidth(t.Album(), tags::TagRecord::kAlbumWidth);
@@ -451,20 +452,43 @@ void MediaRecordWriter::readTags(const QString& path, Values& v) {
     v.emphasis = info.Emphasis;
 }
 
-WriteAction MediaRecordWriter::write(const QString& path) {
-    lastUnreadable_ = false;
-    lastFailure_.clear();
+struct MediaRecordWriter::Reading {
+    bool refused = false; // a name with U+FFFD that names no file
+    Values v;
+};
+
+std::shared_ptr<MediaRecordWriter::Reading> MediaRecordWriter::ReadFile(const QString& path) {
+    auto reading = std::make_shared<Reading>();
     // A path decoded from bytes that are not UTF-8 holds U+FFFD and names no file: stored, it
     // would stand for every file whose name differs in those bytes.
     if (path.contains(QChar::ReplacementCharacter)) {
         struct stat st {};
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
-            lastFilePath_ = path;
-            return WriteAction::Refused;
+            reading->refused = true;
+            return reading;
         }
     }
-    Values v;
+    Values& v = reading->v;
     readTags(path, v);
+    if (v.fileSize < 0) {
+        const QFileInfo info(path);
+        if (info.exists()) v.fileSize = info.size();
+    }
+    return reading;
+}
+
+WriteAction MediaRecordWriter::write(const QString& path) {
+    return WriteReading(path, *ReadFile(path));
+}
+
+WriteAction MediaRecordWriter::WriteReading(const QString& path, const Reading& reading) {
+    lastUnreadable_ = false;
+    lastFailure_.clear();
+    if (reading.refused) {
+        lastFilePath_ = path;
+        return WriteAction::Refused;
+    }
+    Values v = reading.v;
     // No length, bit rate or sample rate: no audio was found, whatever tag the file may start with.
     lastUnreadable_ = v.length <= 0 && v.bitrate <= 0 && v.sampleRate <= 0;
 
@@ -493,10 +517,6 @@ WriteAction MediaRecordWriter::write(const QString& path) {
     v.format = dot >= 0 ? path.mid(dot + 1).toUpper() : QString();
     if (v.format.isEmpty()) v.format = trimRightSpaces(path).right(3).toUpper();
 
-    if (v.fileSize < 0) {
-        const QFileInfo info(v.folder + QLatin1Char('/') + v.fileName);
-        if (info.exists()) v.fileSize = info.size();
-    }
     lastFilePath_ = v.folder + QLatin1Char('/') + v.fileName;
 
     auto db = Database();

@@ -93,11 +93,20 @@ public:
     // long form can be left out.
     WriteAction WriteCanonicalFile(const QString& path);
 
+    // What the readers found in one file: its tags, figures and size. Reading touches the file
+    // alone, never the writer or the catalogue, so a scan reads on the worker of the file's mount
+    // (a share that stops answering holds that worker, not the window) and writes here.
+    struct Reading;
+    static std::shared_ptr<Reading> ReadFile(const QString& path);
+    // Writes the row of the file `path` (its canonical path) from what ReadFile read there, as
+    // WriteCanonicalFile does.
+    WriteAction WriteReading(const QString& path, const Reading& reading);
+
 private:
     struct Values;
     class FileTransaction;
     WriteAction write(const QString& path);
-    void readTags(const QString& path, Values& v);
+    static void readTags(const QString& path, Values& v);
     // Today's local date, for DateAdded and DateModified.
     QDate today();
     std::shared_ptr<dao::Recordset> newRows(dao::Database& db);
@@ -109,7 +118,6 @@ private:
     QString lastFilePath_;
     bool lastUnreadable_ = false;
     QString lastFailure_;
-    std::unique_ptr<InfoTag> infoTag_; // the window-level tag bag, renewed for each WMA file
     std::shared_ptr<dao::Recordset> newRows_;
     const dao::Database* newRowsDb_ = nullptr;
     std::vector<int> newRowsPlaces_;         // where newRows_ has the columns the writer sets

@@ -7,16 +7,12 @@
 #include "volumeanswers.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <exception>
-#include <fcntl.h>
 #include <optional>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace scan {
 
@@ -39,14 +35,6 @@ QString withSlash(const QString& folder) {
 QString beforeNul(const QString& text) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     return nul < 0 ? text : text.left(nul);
-}
-
-// An entry's name as text, and whether that text names it and nothing else: bytes that are not
-// UTF-8 decode to U+FFFD, which encodes back to other bytes.
-QString entryName(const char* name, bool& valid) {
-    const QString text = QFile::decodeName(name);
-    valid = !text.contains(QChar::ReplacementCharacter) || QFile::encodeName(text) == name;
-    return text;
 }
 
 qint64 now() {
@@ -218,9 +206,9 @@ ScanRun::Result ScanRun::Start(const QString& folder, bool includeSubfolders) {
     const QString root = withSlash(beforeNul(folder));
     // Paths built under a canonical folder from plain entries are canonical already. The folder is
     // asked through the bounded ask: its share may have stopped answering.
-    const std::optional<volume::PathState> there = volume::AskPath(root);
+    const std::optional<volume::PathState> there = volume::AskPath(root, kScanWaitMs, turn());
     if (!there) {
-        unanswered(root);
+        if (!cancel_) unanswered(root);
         return end();
     }
     rootCanonical_ = there->Exists && withSlash(there->Target) == root;
@@ -248,44 +236,37 @@ ScanRun::Result ScanRun::AddFiles(const QString& folder, const QStringList& name
     return end();
 }
 
-bool ScanRun::list(const QString& folder, Listing& out, bool wantFolders) {
-    const QByteArray encoded = QFile::encodeName(folder);
-    DIR* dir = ::opendir(encoded.constData());
-    if (!dir) return false;
-    const int fd = ::dirfd(dir);
-    while (const dirent* e = ::readdir(dir)) {
-        const char* name = e->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        bool isDir = e->d_type == DT_DIR;
-        bool isFile = e->d_type == DT_REG;
-        const bool link = e->d_type == DT_LNK;
-        bool valid = true;
-        const QString linkText = link ? entryName(name, valid) : QString();
-        if (link && valid) {
-            // A link may lead into a share that stopped answering: asked through the bounded ask.
-            const std::optional<volume::PathState> target = volume::AskPath(folder + linkText);
-            if (!target) {
-                unanswered(folder + linkText);
-                continue;
-            }
-            if (!target->Exists) continue; // a broken link
-            isDir = target->IsFolder;
-            isFile = target->IsFile;
-        } else if (link || e->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            if (::fstatat(fd, name, &st, 0) != 0) continue; // a broken link
-            isDir = S_ISDIR(st.st_mode);
-            isFile = S_ISREG(st.st_mode);
-        }
-        if (isFile) {
-            const QString text = entryName(name, valid);
-            out.files.push_back({text, !link, valid});
-        } else if (isDir && wantFolders && name[0] != '.') {
-            const QString text = entryName(name, valid);
-            out.folders.push_back({text, !link, valid});
-        }
+volume::WaitTurn ScanRun::turn() {
+    return [this] {
+        yield();
+        return !cancel_;
+    };
+}
+
+// What a folder holds, asked through the bounded ask with the window turning meanwhile; false
+// when it does not answer (told as not saved, unless the run was cancelled meanwhile) or is no
+// folder. `target` receives the folder with its links read.
+bool ScanRun::list(const QString& folder, Listing& out, bool wantFolders, QString* target) {
+    volume::PathState there;
+    const std::optional<QVector<volume::FolderEntry>> entries =
+        volume::AskFolder(folder, kScanWaitMs, false, false, turn(), &there);
+    if (!entries) {
+        if (!cancel_) unanswered(folder);
+        return false;
     }
-    ::closedir(dir);
+    if (!there.IsFolder) return false;
+    if (target) *target = there.Target;
+    for (const volume::FolderEntry& e : *entries) {
+        // A link whose share does not answer: told, never taken for a broken link.
+        if (!e.Answered) {
+            if (!cancel_) unanswered(folder + e.Name);
+            continue;
+        }
+        if (e.IsFile)
+            out.files.push_back({e.Name, !e.IsLink, e.NameIsText});
+        else if (e.IsFolder && wantFolders && !e.Name.startsWith(QLatin1Char('.')))
+            out.folders.push_back({e.Name, !e.IsLink, e.NameIsText});
+    }
     // The order of a directory listing on the system the program was made for: by name without case.
     const auto byName = [](const Listing::Entry& a, const Listing::Entry& b) {
         const int c = QString::compare(a.name, b.name, Qt::CaseInsensitive);
@@ -301,17 +282,12 @@ void ScanRun::ScanFolderRecursive(const QString& sFolder) {
 }
 
 void ScanRun::walk(const QString& sFolder, bool canonical) {
+    Listing listing;
+    QString target;
+    const bool listed = list(sFolder, listing, true, &target);
     // A folder reached a second time through a link is not walked again (a link to a parent
     // would never end).
-    struct stat st {};
-    if (::stat(QFile::encodeName(sFolder).constData(), &st) == 0 &&
-        !visited_
-             .insert({static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)})
-             .second)
-        return;
-
-    Listing listing;
-    const bool listed = list(sFolder, listing, true);
+    if (listed && !visited_.insert(target).second) return;
     updateScanForm();
     if (cancel_) return;
     if (listed) {
@@ -340,6 +316,7 @@ void ScanRun::ScanFolderFiles(const QString& sFolder) {
 // A tag save killed before its rename leaves a hidden copy of the file beside it, named as
 // the safe writer names its temporaries; the scan that meets one beside its ASF file removes it.
 void ScanRun::removeAsfLeftovers(const QString& folder, const Listing& listing) {
+    if (cancel_) return;
     QSet<QString> names, done;
     for (const Listing::Entry& file : listing.files)
         if (file.valid) names.insert(file.name);
@@ -349,7 +326,14 @@ void ScanRun::removeAsfLeftovers(const QString& folder, const Listing& listing) 
             files::SafeFile::TargetOfTemporary(QFile::encodeName(file.name).toStdString()).c_str());
         if (base.isEmpty() || !IsAsfName(base) || !names.contains(base) || done.contains(base)) continue;
         done.insert(base);
-        AsfHeaderWriter::RemoveLeftovers(QFile::encodeName(beforeNul(folder + base)).toStdString());
+        // On the worker of the file's mount, as its reading is.
+        volume::AskWork(
+            beforeNul(folder + base),
+            [](const volume::PathState& file) {
+                if (file.Exists)
+                    AsfHeaderWriter::RemoveLeftovers(QFile::encodeName(file.Target).toStdString());
+            },
+            kScanWaitMs, turn());
     }
 }
 
@@ -384,12 +368,27 @@ void ScanRun::refuse(const QString& path) {
 }
 
 void ScanRun::writeOne(const QString& path, bool canonical) {
+    // The file is read on the worker of its mount, the window turning meanwhile: a share that
+    // stops answering holds that worker alone, and its files are told as not saved.
+    const auto read = std::make_shared<std::shared_ptr<MediaRecordWriter::Reading>>();
+    const std::optional<volume::PathState> there = volume::AskWork(
+        path,
+        [read, path](const volume::PathState& file) {
+            *read = MediaRecordWriter::ReadFile(file.Exists ? file.Target : path);
+        },
+        kScanWaitMs, turn(), canonical);
+    if (!there) {
+        if (!cancel_) unanswered(path);
+        return;
+    }
     openGroup();
     WriteAction action = WriteAction::Failed;
     QString file = path;
     QString reason;
     try {
-        action = canonical ? writer_.WriteCanonicalFile(file) : writer_.Add_Mp3_To_Database(file);
+        // The canonical path: the walk's own, or the one its links lead to.
+        if (!canonical && there->Exists) file = there->Target;
+        action = writer_.WriteReading(file, **read);
         file = writer_.LastFilePath();
         if (action == WriteAction::Failed) reason = writer_.LastFailure();
     } catch (const std::exception& e) {

@@ -2,7 +2,11 @@
 // patterns and hands each file found to the record writer; or writes a given
 // list of files (the ticked files of the Add Music Files window). It runs on
 // the calling thread and turns the event loop through the Yield event, so the
-// window that drives it stays responsive and its Cancel button works.
+// window that drives it stays responsive and its Cancel button works. The
+// folders and files themselves are listed and read only through the bounded ask
+// (volumeanswers.h), on the worker of their mount, the window turning while the
+// run waits: a share that falls silent holds that worker alone, and what the
+// run meets of it is listed as not saved, its share not answering.
 //
 //   scan::MediaRecordWriter writer(db);
 //   scan::ScanRun run(writer);
@@ -41,6 +45,7 @@
 
 #include "mediarecordwriter.h"
 #include "scanpattern.h"
+#include "volumeanswers.h"
 
 #include <functional>
 #include <memory>
@@ -72,6 +77,11 @@ struct ScanEvents {
 
 class ScanRun {
 public:
+    // How long a folder or file of the scan may take to answer before its share is told as not
+    // answering: longer than a window's ask, as the window turns while the scan waits (a slow
+    // share reading a large tag is not a silent one).
+    static constexpr int kScanWaitMs = 5000;
+
     enum class Result {
         Finished,       // everything was visited
         Cancelled,      // Cancel() stopped it
@@ -131,9 +141,11 @@ private:
         bool unreadable = false;
         QString reason; // of a Failed one
     };
-    bool list(const QString& folder, Listing& out, bool wantFolders);
+    bool list(const QString& folder, Listing& out, bool wantFolders, QString* target = nullptr);
+    // The run's wait on the bounded ask: the window turns meanwhile, Cancel ends it.
+    volume::WaitTurn turn();
     void scanFiles(const QString& folder, const Listing& listing, bool canonical);
-    static void removeAsfLeftovers(const QString& folder, const Listing& listing);
+    void removeAsfLeftovers(const QString& folder, const Listing& listing);
     void walk(const QString& folder, bool canonical);
     void writeOne(const QString& path, bool canonical);
     void updateScanForm();
@@ -166,8 +178,8 @@ private:
     qint64 groupStart_ = 0;                // monotonic clock, ms
     std::vector<Outcome> pending_;         // reported when the group commits
     bool rootCanonical_ = false;
-    QString longRun_; // the catalogue whose engine was told of the run
-    std::set<std::pair<unsigned long long, unsigned long long>> visited_; // (device, inode) of walked folders
+    QString longRun_;           // the catalogue whose engine was told of the run
+    std::set<QString> visited_; // walked folders, their links read
 };
 
 } // namespace scan

@@ -5,12 +5,17 @@
 // of hanging.
 #include "addmusicfilesfixture.h"
 #include "addmusicfileswindow.h"
+#include "button/tavbutton.h"
 #include "foldertree/rozadviewfolder.h"
+#include "loopturns.h"
 #include "scanresultsmodel.h"
 #include "scanresultsview.h"
 #include "sharechild.h"
+#include "updatefolderdialog.h"
+#include "volumeanswers.h"
 
 #include <csignal>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -18,6 +23,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <unistd.h>
 
@@ -42,6 +48,35 @@ QStringList results(const ScanResultsView* view) {
     return out;
 }
 
+// The window on a new catalogue in a scratch folder, shown.
+struct ShownWindow {
+    QTemporaryDir scratch;
+    QString catalogue = scratch.path() + QStringLiteral("/music.mmf");
+    Reports reports;
+    QPointer<Form2> form;
+
+    bool Open() {
+        if (!scratch.isValid() || !NewCatalogue(catalogue)) return false;
+        LastScanFolder.clear();
+        form = MakeWindow(&catalogue, &reports);
+        form->Form_Load();
+        form->show();
+        return true;
+    }
+};
+
+// The parent's part: runs the test `name` of this program again inside the share's namespace,
+// `root`/share serving `root`/served, the share's `options` first.
+void RunTestInsideShare(const QString& root, const QString& name, const QStringList& options) {
+    QProcessEnvironment env;
+    env.insert(QLatin1String(kInside), root);
+    const ShareChild child = RunInsideShare(root + QStringLiteral("/share"), root + QStringLiteral("/served"),
+                                            QStringLiteral("Form2SilentShare.") + name, env, options);
+    ASSERT_TRUE(child.ended) << "a step held the window:\n" << child.told;
+    if (child.exitCode == 77) GTEST_SKIP() << child.told;
+    EXPECT_EQ(child.exitCode, 0) << child.told;
+}
+
 } // namespace
 
 // In the child: `at` holds "share" (the served copy of "served", whose "album" holds two songs),
@@ -64,26 +99,16 @@ TEST(Form2SilentShare, AFolderWhoseShareDoesNotAnswerIsToldAndNeverHoldsTheWindo
         ASSERT_TRUE(QFile::link(root + QStringLiteral("/share/album/one.mp3"),
                                 root + QStringLiteral("/local/far.mp3")));
         ASSERT_TRUE(QFile::link(root + QStringLiteral("/share/album"), root + QStringLiteral("/nas")));
-        QProcessEnvironment env;
-        env.insert(QLatin1String(kInside), root);
-        const ShareChild child =
-            RunInsideShare(root + QStringLiteral("/share"), root + QStringLiteral("/served"),
-                           QStringLiteral("Form2SilentShare.*"), env);
-        ASSERT_TRUE(child.ended) << "a step held the window:\n" << child.told;
-        if (child.exitCode == 77) GTEST_SKIP() << child.told;
-        EXPECT_EQ(child.exitCode, 0) << child.told;
+        RunTestInsideShare(root, QStringLiteral("AFolderWhoseShareDoesNotAnswerIsToldAndNeverHoldsTheWindow"),
+                           {});
         return;
     }
 
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    const QString catalogue = scratch.path() + QStringLiteral("/music.mmf");
-    ASSERT_TRUE(NewCatalogue(catalogue));
-    Reports reports;
-    LastScanFolder.clear();
-    QPointer<Form2> form = MakeWindow(&catalogue, &reports);
-    form->Form_Load();
-    form->show();
+    ShownWindow shown;
+    ASSERT_TRUE(shown.Open());
+    const QString& catalogue = shown.catalogue;
+    Reports& reports = shown.reports;
+    QPointer<Form2>& form = shown.form;
     const QString album = at + QStringLiteral("/nas"), local = at + QStringLiteral("/local");
 
     // While the share answers, its album lists its songs through the link.
@@ -115,6 +140,121 @@ TEST(Form2SilentShare, AFolderWhoseShareDoesNotAnswerIsToldAndNeverHoldsTheWindo
     EXPECT_EQ(results(form->ListView1), QStringList({local + QStringLiteral("/far.mp3 = Not saved"),
                                                      local + QStringLiteral("/own.mp3 = Not readable")}));
     EXPECT_EQ(reports.errors.size(), 2);
+    // The link into the silent share stays in the file list, saying it does not answer.
+    QStringList rows;
+    for (int i = 0; i < form->lvDir->topLevelItemCount(); ++i)
+        rows << form->lvDir->topLevelItem(i)->text(0) + QStringLiteral(" ") +
+                    form->lvDir->topLevelItem(i)->text(1);
+    EXPECT_TRUE(rows.contains(QStringLiteral("far.mp3 No answer")))
+        << rows.join(QStringLiteral(", ")).toStdString();
+    // Listed afresh, the folder holding the link into the silent share still shows it, greyed and saying so.
+    QTreeWidgetItem* holder = nas->parent();
+    holder->setExpanded(false);
+    holder->setExpanded(true);
+    QTreeWidgetItem* again = nullptr;
+    for (int i = 0; i < holder->childCount(); ++i)
+        if (holder->child(i)->text(0) == QStringLiteral("nas")) again = holder->child(i);
+    ASSERT_NE(again, nullptr) << "the link into the silent share left the tree";
+    EXPECT_EQ(again->toolTip(0), QStringLiteral("Does not answer"));
+
+    // The folder dialog (Copy File(s) To Folder's) whose start folder does not answer says so.
+    const qsizetype told = reports.errors.size();
+    {
+        const std::shared_ptr<AddMusicFilesHost> host = MakeHost(&catalogue, &reports);
+        dialogfrm dialog(host.get(), nullptr, album);
+        dialog.SetCopyMode(QStringLiteral("Select Destination Folder"));
+        dialog.show();
+        for (int i = 0; i < 200 && reports.errors.size() == told; ++i) {
+            QCoreApplication::processEvents();
+            ::usleep(10000);
+        }
+    }
+    EXPECT_EQ(reports.errors.mid(told), QStringList(silent));
+
+    delete form.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// In the child: `at` holds "share" (the served copy of "served", whose "album" holds a.mp3 to
+// d.mp3) and "library" (own.mp3 and "nas", a link to the share's album). The share falls silent
+// at the first look-up of c.mp3, in the middle of Add Folder over the library and its
+// sub-folders: the window turns in every slice while the scan waits for it, the files read before
+// stay catalogued, and c.mp3 and d.mp3 are listed as not saved, their share not answering. Then,
+// the share answering again and falling silent once more, a Cancel while the scan waits for it
+// ends the run at once: nothing waited for is told as not answering.
+TEST(Form2SilentShare, AShareFallingSilentMidScanIsToldAndCancelEndsTheWait) {
+    const QString at = qEnvironmentVariable(kInside);
+    const QString quiet = QStringLiteral("/quiet");
+    if (at.isEmpty()) {
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString root = QDir(dir.path()).canonicalPath();
+        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("share")));
+        for (const char* song : {"served/album/a.mp3", "served/album/b.mp3", "served/album/c.mp3",
+                                 "served/album/d.mp3", "library/own.mp3"})
+            ASSERT_TRUE(WriteFile(root + QLatin1Char('/') + QLatin1String(song), QByteArray(2000, '\0')));
+        ASSERT_TRUE(
+            QFile::link(root + QStringLiteral("/share/album"), root + QStringLiteral("/library/nas")));
+        RunTestInsideShare(root, QStringLiteral("AShareFallingSilentMidScanIsToldAndCancelEndsTheWait"),
+                           {QStringLiteral("--quiet-at"), QStringLiteral("c.mp3"), QStringLiteral("1"),
+                            QStringLiteral("--quiet-file"), root + quiet});
+        return;
+    }
+
+    LoopTurns turns;
+    ShownWindow shown;
+    ASSERT_TRUE(shown.Open());
+    const QString& catalogue = shown.catalogue;
+    Reports& reports = shown.reports;
+    QPointer<Form2>& form = shown.form;
+    const QString library = at + QStringLiteral("/library"), album = at + QStringLiteral("/share/album");
+    form->RozadViewFolder1->setPath(library);
+    form->Check1->setChecked(true);
+
+    turns.Begin("Add Folder while the share falls silent");
+    form->Command1_Click();
+    EXPECT_EQ(turns.StillSlices(), QString());
+    EXPECT_EQ(CataloguedFiles(catalogue),
+              QStringList({library + QStringLiteral("/own.mp3"), album + QStringLiteral("/a.mp3"),
+                           album + QStringLiteral("/b.mp3")}));
+    EXPECT_EQ(results(form->ListView1), QStringList({library + QStringLiteral("/own.mp3 = Not readable"),
+                                                     album + QStringLiteral("/a.mp3 = Not readable"),
+                                                     album + QStringLiteral("/b.mp3 = Not readable"),
+                                                     library + QStringLiteral("/nas/c.mp3 = Not saved"),
+                                                     library + QStringLiteral("/nas/d.mp3 = Not saved")}));
+    const QAbstractItemModel* rowsShown = form->ListView1->model();
+    for (int row : {3, 4})
+        EXPECT_EQ(rowsShown->index(row, 0).data(Qt::ToolTipRole).toString(),
+                  QStringLiteral(
+                      "Not saved in the catalogue: its share does not answer, so nothing of it was read."));
+
+    // The share answers again (the look-up it held first), then falls silent at its next request.
+    ASSERT_EQ(::kill(::getppid(), SIGUSR2), 0);
+    bool answers = false;
+    for (int i = 0; i < 600 && !answers; ++i) {
+        answers = volume::AskPath(album + QStringLiteral("/a.mp3")).has_value();
+        if (!answers) ::usleep(100000);
+    }
+    ASSERT_TRUE(answers) << "the share did not answer again";
+    ASSERT_TRUE(WriteFile(at + quiet, QByteArray()));
+    // Cancel, asked for as soon as the run is under way: the scan is then waiting for the share.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, form, [&] {
+        if (form->ScanRunning() && form->TavButton3->isEnabled()) {
+            cancel.stop();
+            form->TavButton3_Click();
+        }
+    });
+    cancel.start(50);
+    reports.answerYes = true;
+    turns.Begin("Cancel while the scan waits for the silent share");
+    form->Command1_Click();
+    EXPECT_FALSE(form->ScanRunning());
+    EXPECT_EQ(turns.StillSlices(), QString());
+    EXPECT_EQ(reports.questions, 1);
+    for (const QString& row : results(form->ListView1))
+        EXPECT_FALSE(row.endsWith(QStringLiteral("Not saved"))) << row.toStdString();
 
     delete form.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
