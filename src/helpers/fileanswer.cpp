@@ -3,16 +3,27 @@
 #include "pathhelpers.h"
 #include "volumeanswers.h"
 
+#include <QFileInfo>
+
 FileAnswer AskFile(const QString& path) {
     if (path.isEmpty()) return FileAnswer::Missing;
     const std::optional<volume::PathState> state = volume::AskPath(path);
     if (!state) return FileAnswer::NoAnswer;
     if (state->Exists && !state->IsFolder) return FileAnswer::There;
-    // A name with wildcards may still match another file of its folder, whose mount has just
-    // answered; any other name is missing as asked.
-    const QString name = path.section(QLatin1Char('/'), -1);
-    if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'))) return FileAnswer::Missing;
-    return FileExists(path) ? FileAnswer::There : FileAnswer::Missing;
+    // A name with wildcards may still match another file of its folder: its entries are asked
+    // too, since the mount may fall silent between the two asks.
+    const QFileInfo info(path); // the name's text alone: nothing is asked of the file system
+    const QString name = info.fileName();
+    if (!HasWildcard(name)) return FileAnswer::Missing;
+    const std::optional<QVector<volume::FolderEntry>> entries = volume::AskFolder(info.path());
+    if (!entries) return FileAnswer::NoAnswer;
+    bool silent = false;
+    for (const volume::FolderEntry& e : *entries) {
+        if (e.IsFolder || !FileNameMatches(name, e.Name)) continue;
+        if (e.Answered) return FileAnswer::There;
+        silent = true; // a link into a mount that did not answer: maybe a file there
+    }
+    return silent ? FileAnswer::NoAnswer : FileAnswer::Missing;
 }
 
 QString FilesNotAnswering(const QStringList& paths, const QString& lineEnd, int named) {

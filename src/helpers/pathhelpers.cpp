@@ -63,10 +63,6 @@ QString GetLongFileName(const QString& path) {
 
 namespace {
 
-bool hasWildcard(const QString& name) {
-    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-}
-
 // Only "*" and "?" are wildcards, as in a Windows directory search; "[" is
 // an ordinary character of a name.
 QRegularExpression wildcardPattern(const QString& name) {
@@ -86,12 +82,20 @@ QRegularExpression wildcardPattern(const QString& name) {
 
 } // namespace
 
+bool HasWildcard(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+bool FileNameMatches(const QString& pattern, const QString& name) {
+    return wildcardPattern(pattern).match(name).hasMatch();
+}
+
 bool FileExists(const QString& path) {
     if (path.isEmpty()) return false;
     const QFileInfo info(path);
     if (info.exists() && !info.isDir()) return true;
     const QString name = info.fileName();
-    if (!hasWildcard(name)) return false;
+    if (!HasWildcard(name)) return false;
     const QRegularExpression rx = wildcardPattern(name);
     QDirIterator it(info.path(), QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {

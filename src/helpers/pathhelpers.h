@@ -32,6 +32,12 @@ QString GetLongFileName(const QString& path);
 // "*" and "?" in the file name match any existing file, without case.
 bool FileExists(const QString& path);
 
+// Whether the file name `name` is matched by `pattern` as FileExists matches a name with "*" and
+// "?" (any other character stands for itself, without case).
+bool FileNameMatches(const QString& pattern, const QString& name);
+// Whether `name` holds "*" or "?".
+bool HasWildcard(const QString& name);
+
 // Replaces each of * : / \ ? > < | by "~" in place and returns the result;
 // the names it makes are valid on Windows file systems too.
 QString ReplaceInvalidFileNameChars(QString& text);
