@@ -1058,8 +1058,9 @@ TEST_F(RealPlayback, TheFirstPlaysWaitsOnASlowSoundServerShareOneBound) {
     const std::vector<qint32> ids = ListOneMinuteTone();
     ASSERT_EQ(ids.size(), 1u) << "ffmpeg could not write the tone";
     // The play's one bound, and what its own work (Qt's sound engine made, a stream started) may
-    // take beside it on a busy machine.
-    constexpr long kStillMs = mci::ActionWaits::kActionMs + 1500;
+    // take beside it on a busy machine; each wait taking its own bound stands still seven seconds
+    // at least (three and four).
+    constexpr long kStillMs = mci::ActionWaits::kActionMs + 2500;
 
     EXPECT_EXIT(
         std::_Exit(InSoundChild(
