@@ -156,23 +156,16 @@ TEST_F(UpdateTracksRoute, DeleteKeepsTheRowsOfFilesOnAShareThatFellSilentAndSays
     if (at.isEmpty()) {
         // The parent: lays out the share's files and runs this test again inside its namespace.
         if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
-        const QString root = QDir(files_.path()).canonicalPath();
-        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("served")) &&
-                    QDir(root).mkpath(QStringLiteral("share")));
+        const ShareScratch scratch;
+        ASSERT_TRUE(scratch.Made());
         for (const char* name : {"far1.mp3", "far2.mp3"}) {
-            QFile f(root + QStringLiteral("/served/") + QLatin1String(name));
+            QFile f(scratch.root + QStringLiteral("/served/") + QLatin1String(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("music on the share");
         }
-        QProcessEnvironment env;
-        env.insert(QLatin1String(kInside), root);
-        const ShareChild child = RunInsideShare(
-            root + QStringLiteral("/share"), root + QStringLiteral("/served"),
-            QStringLiteral("UpdateTracksRoute.DeleteKeepsTheRowsOfFilesOnAShareThatFellSilentAndSaysSo"),
-            env);
-        ASSERT_TRUE(child.ended) << "the deletion held the window:\n" << child.told;
-        if (child.exitCode == 77) GTEST_SKIP() << child.told;
-        EXPECT_EQ(child.exitCode, 0) << child.told;
+        scratch.RunTest(
+            kInside,
+            QStringLiteral("UpdateTracksRoute.DeleteKeepsTheRowsOfFilesOnAShareThatFellSilentAndSaysSo"));
         return;
     }
 

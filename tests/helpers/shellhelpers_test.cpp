@@ -144,22 +144,13 @@ TEST(ShellHelpers, DeleteFileExOnAShareThatFallsSilentNeverHoldsTheCaller) {
     const QString at = qEnvironmentVariable(kInside);
     if (at.isEmpty()) {
         if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString root = QDir(dir.path()).canonicalPath();
-        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("served")) &&
-                    QDir(root).mkpath(QStringLiteral("share")));
-        writeFile(root + QStringLiteral("/served/song.mp3"), "audio");
-        QProcessEnvironment env;
-        env.insert(QLatin1String(kInside), root);
-        const ShareChild child = RunInsideShare(
-            root + QStringLiteral("/share"), root + QStringLiteral("/served"),
-            QStringLiteral("ShellHelpers.DeleteFileExOnAShareThatFallsSilentNeverHoldsTheCaller"), env,
-            {QStringLiteral("--quiet-at"), QStringLiteral("song.mp3"), QStringLiteral("2")});
-        ASSERT_TRUE(child.ended) << "the deletion held its caller:\n" << child.told;
-        if (child.exitCode == 77) GTEST_SKIP() << child.told;
-        EXPECT_EQ(child.exitCode, 0) << child.told;
-        EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/served/song.mp3")));
+        const ShareScratch scratch;
+        ASSERT_TRUE(scratch.Made());
+        writeFile(scratch.root + QStringLiteral("/served/song.mp3"), "audio");
+        scratch.RunTest(kInside,
+                        QStringLiteral("ShellHelpers.DeleteFileExOnAShareThatFallsSilentNeverHoldsTheCaller"),
+                        {QStringLiteral("--quiet-at"), QStringLiteral("song.mp3"), QStringLiteral("2")});
+        EXPECT_TRUE(QFileInfo::exists(scratch.root + QStringLiteral("/served/song.mp3")));
         return;
     }
     const QString song = at + QStringLiteral("/share/song.mp3");

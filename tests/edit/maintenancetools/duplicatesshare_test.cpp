@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <unistd.h>
 
 namespace toolstest {
@@ -33,27 +32,18 @@ TEST_F(DuplicatesShareTest, DeleteFromDiskKeepsTheRowsOfFilesOnASilentShareAndSa
     if (at.isEmpty()) {
         // The parent: lays out the share's files and runs this test again inside its namespace.
         if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString root = QDir(dir.path()).canonicalPath();
-        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("served")) &&
-                    QDir(root).mkpath(QStringLiteral("share")));
+        const ShareScratch scratch;
+        ASSERT_TRUE(scratch.Made());
         for (const auto& [name, bytes] :
              {std::pair{"s.mp3", "abcdefghij"}, std::pair{"s-copy.mp3", "abcdefghij"},
               std::pair{"f.mp3", "ABCDEFGHIJ"}}) {
-            QFile f(root + QStringLiteral("/served/") + QLatin1String(name));
+            QFile f(scratch.root + QStringLiteral("/served/") + QLatin1String(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             ASSERT_EQ(f.write(bytes), 10);
         }
-        QProcessEnvironment env;
-        env.insert(QLatin1String(kInside), root);
-        const ShareChild child = RunInsideShare(
-            root + QStringLiteral("/share"), root + QStringLiteral("/served"),
-            QStringLiteral("DuplicatesShareTest.DeleteFromDiskKeepsTheRowsOfFilesOnASilentShareAndSaysSo"),
-            env);
-        ASSERT_TRUE(child.ended) << "the deletion held the window:\n" << child.told;
-        if (child.exitCode == 77) GTEST_SKIP() << child.told;
-        EXPECT_EQ(child.exitCode, 0) << child.told;
+        scratch.RunTest(
+            kInside,
+            QStringLiteral("DuplicatesShareTest.DeleteFromDiskKeepsTheRowsOfFilesOnASilentShareAndSaysSo"));
         return;
     }
 
