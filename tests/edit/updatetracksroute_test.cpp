@@ -147,9 +147,11 @@ TEST_F(UpdateTracksRoute, MenuListsTheTickedTracksAndDeleteTrashesTheFileWithIts
 }
 
 // In the child: `at` holds "share" (the served copy of "served": far1.mp3 and far2.mp3). Tracks of
-// the share's two files and of two local files are ticked; the share falls silent; Edit › Delete
-// Track(s) › from Hard Disk trashes the local files with their rows, keeps the share's rows and
-// names their files as not answering, in one box. The window turns in every slice meanwhile.
+// the share's two files and of three local files are ticked; an unticked track names a file of
+// the third local file's name on the share. The share falls silent; Edit › Delete Track(s) › from
+// Hard Disk trashes two local files with their rows, keeps the share's rows, and the third local
+// file with its row (the unticked track, which may name it, does not answer), naming the share's
+// files as not answering, in one box. The window turns in every slice meanwhile.
 TEST_F(UpdateTracksRoute, DeleteKeepsTheRowsOfFilesOnAShareThatFellSilentAndSaysSo) {
     const char* const kInside = "CANTORRA_DELETE_SHARE_AT";
     const QString at = qEnvironmentVariable(kInside);
@@ -174,18 +176,24 @@ TEST_F(UpdateTracksRoute, DeleteKeepsTheRowsOfFilesOnAShareThatFellSilentAndSays
     const std::vector<qint32> ids = add({{QStringLiteral("Near One")},
                                          {QStringLiteral("Far One")},
                                          {QStringLiteral("Near Two")},
-                                         {QStringLiteral("Far Two")}});
+                                         {QStringLiteral("Far Two")},
+                                         {QStringLiteral("Near Three")},
+                                         {QStringLiteral("Far Three")}});
     placeFile(ids[0], QStringLiteral("near1.mp3"), true);
     placeFile(ids[2], QStringLiteral("near2.mp3"), true);
-    for (const auto& [id, name] : {std::pair{ids[1], "far1.mp3"}, std::pair{ids[3], "far2.mp3"}})
+    placeFile(ids[4], QStringLiteral("near3.mp3"), true);
+    for (const auto& [id, name] :
+         {std::pair{ids[1], "far1.mp3"}, std::pair{ids[3], "far2.mp3"}, std::pair{ids[5], "near3.mp3"}})
         db->Execute(
             QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2' WHERE [ID] = %3")
                 .arg(share, QLatin1String(name))
                 .arg(id));
     fill(QString());
-    ASSERT_EQ(list().GridRowCount(), 4);
+    ASSERT_EQ(list().GridRowCount(), 6);
     ASSERT_TRUE(QFile::exists(share + QStringLiteral("/far1.mp3"))) << "the share does not serve its files";
-    form->select_all_menu_Click();
+    form->deselect_all_Click();
+    for (int i = 0; i < 5; ++i)
+        list().TickGridRow(gridRowOf(ids[size_t(i)]));
     // Shared with the handler, which stays in place after the test.
     const auto boxes = std::make_shared<QStringList>();
     AppMessage::SetHandler([boxes](const MessageRequest& m) {
@@ -209,19 +217,22 @@ TEST_F(UpdateTracksRoute, DeleteKeepsTheRowsOfFilesOnAShareThatFellSilentAndSays
     for (auto rs = db->OpenRecordset(QStringLiteral("SELECT [ID] FROM [MediaFiles] ORDER BY [ID]"));
          !rs->Eof(); rs->MoveNext())
         left << rs->Value(QStringLiteral("ID")).toInt();
-    EXPECT_EQ(left, (QList<qint32>{ids[1], ids[3]}));
+    EXPECT_TRUE(QFile::exists(files_.filePath(QStringLiteral("near3.mp3"))));
+    EXPECT_EQ(left, (QList<qint32>{ids[1], ids[3], ids[4], ids[5]}));
     EXPECT_EQ(gridRowOf(ids[0]), 0);
     EXPECT_EQ(gridRowOf(ids[2]), 0);
     EXPECT_NE(gridRowOf(ids[1]), 0);
     EXPECT_NE(gridRowOf(ids[3]), 0);
-    // The question, then one box naming the silent files, from the bottom of the grid up.
+    // The question, then one box naming the files that do not answer.
     const QStringList& told = *boxes;
     ASSERT_EQ(told.size(), 2) << told.join(QLatin1Char('\n')).toStdString();
-    const QString far1 = share + QStringLiteral("/far1.mp3"), far2 = share + QStringLiteral("/far2.mp3");
-    const bool far2First = gridRowOf(ids[3]) > gridRowOf(ids[1]);
-    EXPECT_EQ(told[1], QStringLiteral("Delete File from Hard Disk|These 2 files do not answer:\r%1\r%2\rThey "
-                                      "were not moved to the trash, and their tracks stay.")
-                           .arg(far2First ? far2 : far1, far2First ? far1 : far2));
+    QStringList lines = told[1].split(QLatin1Char('\r'));
+    ASSERT_EQ(lines.size(), 5) << told[1].toStdString();
+    EXPECT_EQ(lines.takeFirst(), QStringLiteral("Delete File from Hard Disk|These 3 files do not answer:"));
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("They were not moved to the trash, and their tracks stay."));
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({share + QStringLiteral("/far1.mp3"), share + QStringLiteral("/far2.mp3"),
+                                  share + QStringLiteral("/near3.mp3")}));
 }
 
 // Copy File(s) To Folder twice into one folder, the second time over the first copies, which carry
