@@ -177,7 +177,14 @@ void MaintenanceCommands::delete_file_menu_Click() {
         if (host->IsGridRowSelected(row))
             if (const qint32 id = host->GridRowTrackId(row); id > 0) leaving.insert(id);
     QStringList refused;
+    QStringList silent; // files whose mount did not answer: their rows stay
     QSet<QString> trashed;
+    // Every look at a file goes through the bounded ask (fileanswer.h, volumeanswers.h): a file on a
+    // share that stopped answering never holds the window, and is never taken for missing.
+    const auto notAnswering = [&silent, &leaving](const QString& file, qint32 id) {
+        if (!silent.contains(file)) silent << file;
+        leaving.remove(id); // its row stays, and keeps its file
+    };
     for (int row = host->GridRowCount(); db && row >= 1; --row) {
         if (!host->IsGridRowSelected(row)) continue;
         const qint32 id = host->GridRowTrackId(row);
@@ -186,36 +193,59 @@ void MaintenanceCommands::delete_file_menu_Click() {
         try {
             path = trackFile(*db, id);
             if (path.isEmpty()) continue;
-            if (!FileExists(path)) {
+            const FileAnswer there = AskFile(path);
+            if (there == FileAnswer::NoAnswer) {
+                notAnswering(path, id);
+                continue;
+            }
+            if (there == FileAnswer::Missing) {
                 // A ticked row that named the same file trashed it already.
                 if (trashed.contains(path)) host->DeleteTrack(id);
                 continue;
             }
-            if (DuplicateFinder::FileStillNamed(*db, path, leaving)) {
-                refused << path;
+            QString unknown;
+            if (DuplicateFinder::FileStillNamed(*db, path, leaving, &unknown)) {
+                if (unknown.isEmpty())
+                    refused << path;
+                else
+                    notAnswering(unknown, id);
                 continue;
             }
         } catch (const dao::DaoError&) {
             continue;
         }
-        RecycleFile(host->ShellAnswers(), path);
+        bool noAnswer = false;
+        RecycleFile(host->ShellAnswers(), path, &noAnswer);
         // The row goes only once its file is verified gone.
-        if (!FileExists(path)) {
+        const FileAnswer after = noAnswer ? FileAnswer::NoAnswer : AskFile(path);
+        if (after == FileAnswer::NoAnswer) {
+            notAnswering(path, id);
+        } else if (after == FileAnswer::Missing) {
             trashed.insert(path);
             host->DeleteTrack(id);
         }
     }
     host->RefreshListAndTree();
+    if (refused.isEmpty() && silent.isEmpty()) return;
+    // One box for the run; a box lists so many, the rest counted.
+    constexpr int kListed = 20;
+    QString text;
     if (!refused.isEmpty()) {
-        // A box lists so many; the rest are counted.
-        constexpr int kListed = 20;
-        QString text = QStringLiteral("These files were not deleted: another track in the catalogue still "
-                                      "names them.") +
-                       QChar(13) + QChar(13) + refused.mid(0, kListed).join(QChar(13));
+        text =
+            QStringLiteral("These files were not deleted: another track in the catalogue still names them.") +
+            QChar(13) + QChar(13) + refused.mid(0, kListed).join(QChar(13));
         if (refused.size() > kListed)
             text += QChar(13) + QStringLiteral("and %1 more.").arg(refused.size() - kListed);
-        host->Warn(text, QStringLiteral("Delete File from Hard Disk"));
     }
+    if (!silent.isEmpty()) {
+        if (!text.isEmpty()) text += QString(2, QChar(13));
+        text += FilesNotAnswering(silent, QString(QChar(13)), kListed) +
+                (silent.size() == 1
+                     ? QStringLiteral(" It was not moved to the trash, and its track stays.")
+                     : QString(QChar(13)) +
+                           QStringLiteral("They were not moved to the trash, and their tracks stay."));
+    }
+    host->Warn(text, QStringLiteral("Delete File from Hard Disk"));
 }
 
 void MaintenanceCommands::copy_file_to_menu_Click() {

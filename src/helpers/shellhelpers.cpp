@@ -8,17 +8,17 @@
 #include "volumeanswers.h"
 #include "writefile.h"
 
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-// Only regular files (hidden ones included) are deleted or recycled.
-bool isExistingFile(const QString& path) {
-    if (path.isEmpty()) return false;
-    const QFileInfo info(path);
-    return (info.exists() || info.isSymLink()) && !info.isDir();
+// Only regular files (hidden ones included) are deleted or recycled: a name there, a link
+// (dangling or not) included, that is no folder once its links are followed.
+bool isExistingFile(const volume::PathState& state) {
+    return (state.Exists || state.IsLink) && !state.IsFolder;
 }
 
 bool ask(const ShellBoxes& boxes, const QString& text, const QString& title) {
@@ -31,34 +31,57 @@ void tell(const ShellBoxes& boxes, const QString& text, const QString& title, bo
 
 } // namespace
 
-bool RecycleFile(const ShellBoxes& boxes, const QString& path) {
-    return DeleteFileEx(boxes, path, true, false);
+bool RecycleFile(const ShellBoxes& boxes, const QString& path, bool* noAnswer) {
+    return DeleteFileEx(boxes, path, true, false, noAnswer);
 }
 
-bool DeleteFileEx(const ShellBoxes& boxes, const QString& path, bool allowUndo, bool confirm) {
-    if (!isExistingFile(path)) return false;
-    const QString name = QFileInfo(path).fileName();
+bool DeleteFileEx(const ShellBoxes& boxes, const QString& path, bool allowUndo, bool confirm,
+                  bool* noAnswer) {
+    if (noAnswer) *noAnswer = false;
+    if (path.isEmpty()) return false;
+    const auto silent = [noAnswer] {
+        if (noAnswer) *noAnswer = true;
+        return false;
+    };
     if (confirm) {
+        // The question names only a file that is there.
+        const std::optional<volume::PathState> there = volume::AskPath(path);
+        if (!there) return silent();
+        if (!isExistingFile(*there)) return false;
+        const QString name = QFileInfo(path).fileName();
         const QString question =
             allowUndo ? QStringLiteral("Are you sure you want to move '%1' to the Trash?").arg(name)
                       : QStringLiteral("Are you sure you want to permanently delete '%1'?").arg(name);
         if (!ask(boxes, question, QStringLiteral("Delete File"))) return false;
     }
-    QString error;
-    int code = 0;
-    bool ok;
-    if (allowUndo) {
-        ok = shell::MoveToTrash(path, &error, &code);
-    } else {
-        QFile f(path);
-        ok = f.remove();
-        error = f.errorString();
-        code = static_cast<int>(f.error());
-    }
-    if (!ok)
-        tell(boxes, QString::number(code) + QStringLiteral(" : \n\n") + error,
+    // Looked at again and deleted on the worker of the file's mount, so that a share that stopped
+    // answering holds that worker alone. The work may outlive the wait: it owns what it writes.
+    struct Outcome {
+        bool there = false;
+        bool ok = false;
+        QString error;
+        int code = 0;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    const std::optional<volume::PathState> asked =
+        volume::AskWork(path, [outcome, path, allowUndo](const volume::PathState& state) {
+            if (!isExistingFile(state)) return;
+            outcome->there = true;
+            if (allowUndo) {
+                outcome->ok = shell::MoveToTrash(path, &outcome->error, &outcome->code);
+                return;
+            }
+            QFile f(path);
+            outcome->ok = f.remove();
+            outcome->error = f.errorString();
+            outcome->code = static_cast<int>(f.error());
+        });
+    if (!asked) return silent();
+    if (!outcome->there) return false;
+    if (!outcome->ok)
+        tell(boxes, QString::number(outcome->code) + QStringLiteral(" : \n\n") + outcome->error,
              QStringLiteral("Error ! (Source : DeleteFileEx)"), true);
-    return ok;
+    return outcome->ok;
 }
 
 FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const QString& destination) {

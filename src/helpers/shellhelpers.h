@@ -17,16 +17,20 @@ struct ShellBoxes {
 };
 
 // Moves the file to the trash without asking. False when there is no such
-// file (folders do not count) or it could not be moved (told as by
-// DeleteFileEx).
-bool RecycleFile(const ShellBoxes& boxes, const QString& path);
+// file (folders do not count), when its mount does not answer, or when it
+// could not be moved (told as by DeleteFileEx).
+bool RecycleFile(const ShellBoxes& boxes, const QString& path, bool* noAnswer = nullptr);
 
 // Deletes one file: to the trash with `allowUndo`, else for good; with
 // `confirm` the user is asked first (Yes/No), and No gives False. False when
 // there is no such file. A failure is told with the information icon
 // ("Error ! (Source : DeleteFileEx)", the error number and the system's
-// reason) and gives False.
-bool DeleteFileEx(const ShellBoxes& boxes, const QString& path, bool allowUndo, bool confirm);
+// reason) and gives False. The file is looked at and deleted on the worker of
+// its mount (the bounded ask, volumeanswers.h), the question and the box on the
+// caller's thread: a file whose mount does not answer gives False, nothing
+// told, with `noAnswer` (when given) set; the deletion may still end later.
+bool DeleteFileEx(const ShellBoxes& boxes, const QString& path, bool allowUndo, bool confirm,
+                  bool* noAnswer = nullptr);
 
 // Copies `source` into the folder of `destination` (GetParentFolder of it),
 // under the source's own name, creating the folder when needed. When a file of

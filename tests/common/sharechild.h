@@ -5,11 +5,14 @@
 // For the tests run beside sharemount (CANTORRA_SHAREMOUNT_EXE).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <string>
 
 struct ShareChild {
@@ -39,3 +42,28 @@ inline ShareChild RunInsideShare(const QString& share, const QString& served, co
     result.told = child.readAll().toStdString();
     return result;
 }
+
+// The parent's part of a test run again inside a share of its own: a scratch folder holding
+// "served", what the share serves, and "share", where it is mounted.
+struct ShareScratch {
+    QTemporaryDir dir;
+    QString root = QDir(dir.path()).canonicalPath(); // its links read, as the child sees it
+
+    // The scratch folder and its two folders are made.
+    bool Made() const {
+        return dir.isValid() && QDir(root).mkpath(QStringLiteral("served")) &&
+               QDir(root).mkpath(QStringLiteral("share"));
+    }
+    // Runs this program's test `filter` again inside the share, with `variable` set to the root
+    // in its environment (sharemount's `options` first). The calling test fails when the child
+    // failed or held a step past the bound, and is skipped where no share can be mounted here.
+    void RunTest(const char* variable, const QString& filter, const QStringList& options = {}) const {
+        QProcessEnvironment env;
+        env.insert(QLatin1String(variable), root);
+        const ShareChild child = RunInsideShare(root + QStringLiteral("/share"),
+                                                root + QStringLiteral("/served"), filter, env, options);
+        ASSERT_TRUE(child.ended) << "a step held its caller:\n" << child.told;
+        if (child.exitCode == 77) GTEST_SKIP() << child.told;
+        EXPECT_EQ(child.exitCode, 0) << child.told;
+    }
+};

@@ -8,8 +8,10 @@
 #include "filebytes.h"
 #include "foldertree/rozadviewfolder.h"
 #include "grid/rozadgridcontrol.h"
+#include "loopturns.h"
 #include "mainwindow.h"
 #include "progresswindow.h"
+#include "sharechild.h"
 #include "tracklistpane.h"
 #include "tracklistwindow.h"
 #include "updatefolderdialog.h"
@@ -26,8 +28,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -141,6 +146,95 @@ TEST_F(UpdateTracksRoute, MenuListsTheTickedTracksAndDeleteTrashesTheFileWithIts
     EXPECT_EQ(list().PosaEinaiSelect(), 0);
 }
 
+// In the child: `at` holds "share" (the served copy of "served": far1.mp3 and far2.mp3). Tracks of
+// the share's two files and of three local files are ticked; an unticked track names a file of
+// the third local file's name on the share. The share falls silent; Edit › Delete Track(s) › from
+// Hard Disk trashes two local files with their rows, keeps the share's rows, and the third local
+// file with its row (the unticked track, which may name it, does not answer), naming the share's
+// files as not answering, in one box. The window turns in every slice meanwhile.
+TEST_F(UpdateTracksRoute, DeleteKeepsTheRowsOfFilesOnAShareThatFellSilentAndSaysSo) {
+    const char* const kInside = "CANTORRA_DELETE_SHARE_AT";
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        // The parent: lays out the share's files and runs this test again inside its namespace.
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        const ShareScratch scratch;
+        ASSERT_TRUE(scratch.Made());
+        for (const char* name : {"far1.mp3", "far2.mp3"}) {
+            QFile f(scratch.root + QStringLiteral("/served/") + QLatin1String(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("music on the share");
+        }
+        scratch.RunTest(
+            kInside,
+            QStringLiteral("UpdateTracksRoute.DeleteKeepsTheRowsOfFilesOnAShareThatFellSilentAndSaysSo"));
+        return;
+    }
+
+    LoopTurns turns;
+    const QString share = at + QStringLiteral("/share");
+    const std::vector<qint32> ids = add({{QStringLiteral("Near One")},
+                                         {QStringLiteral("Far One")},
+                                         {QStringLiteral("Near Two")},
+                                         {QStringLiteral("Far Two")},
+                                         {QStringLiteral("Near Three")},
+                                         {QStringLiteral("Far Three")}});
+    placeFile(ids[0], QStringLiteral("near1.mp3"), true);
+    placeFile(ids[2], QStringLiteral("near2.mp3"), true);
+    placeFile(ids[4], QStringLiteral("near3.mp3"), true);
+    for (const auto& [id, name] :
+         {std::pair{ids[1], "far1.mp3"}, std::pair{ids[3], "far2.mp3"}, std::pair{ids[5], "near3.mp3"}})
+        db->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2' WHERE [ID] = %3")
+                .arg(share, QLatin1String(name))
+                .arg(id));
+    fill(QString());
+    ASSERT_EQ(list().GridRowCount(), 6);
+    ASSERT_TRUE(QFile::exists(share + QStringLiteral("/far1.mp3"))) << "the share does not serve its files";
+    form->deselect_all_Click();
+    for (int i = 0; i < 5; ++i)
+        list().TickGridRow(gridRowOf(ids[size_t(i)]));
+    // Shared with the handler, which stays in place after the test.
+    const auto boxes = std::make_shared<QStringList>();
+    AppMessage::SetHandler([boxes](const MessageRequest& m) {
+        *boxes << m.title + QLatin1Char('|') + m.text;
+        return vb::vbYes;
+    });
+
+    // Silent from now on: the server reads each request and waits.
+    ASSERT_EQ(::kill(::getppid(), SIGUSR1), 0);
+    turns.Begin("Delete from Hard Disk with the share silent");
+    form->delete_file_menu_Click();
+    EXPECT_EQ(turns.StillSlices(), QString());
+
+    for (const char* name : {"near1.mp3", "near2.mp3"}) {
+        EXPECT_FALSE(QFile::exists(files_.filePath(QLatin1String(name)))) << name;
+        EXPECT_TRUE(
+            QFile::exists(files_.filePath(QStringLiteral(".data/Trash/files/")) + QLatin1String(name)))
+            << name;
+    }
+    QList<qint32> left;
+    for (auto rs = db->OpenRecordset(QStringLiteral("SELECT [ID] FROM [MediaFiles] ORDER BY [ID]"));
+         !rs->Eof(); rs->MoveNext())
+        left << rs->Value(QStringLiteral("ID")).toInt();
+    EXPECT_TRUE(QFile::exists(files_.filePath(QStringLiteral("near3.mp3"))));
+    EXPECT_EQ(left, (QList<qint32>{ids[1], ids[3], ids[4], ids[5]}));
+    EXPECT_EQ(gridRowOf(ids[0]), 0);
+    EXPECT_EQ(gridRowOf(ids[2]), 0);
+    EXPECT_NE(gridRowOf(ids[1]), 0);
+    EXPECT_NE(gridRowOf(ids[3]), 0);
+    // The question, then one box naming the files that do not answer.
+    const QStringList& told = *boxes;
+    ASSERT_EQ(told.size(), 2) << told.join(QLatin1Char('\n')).toStdString();
+    QStringList lines = told[1].split(QLatin1Char('\r'));
+    ASSERT_EQ(lines.size(), 5) << told[1].toStdString();
+    EXPECT_EQ(lines.takeFirst(), QStringLiteral("Delete File from Hard Disk|These 3 files do not answer:"));
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("They were not moved to the trash, and their tracks stay."));
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({share + QStringLiteral("/far1.mp3"), share + QStringLiteral("/far2.mp3"),
+                                  share + QStringLiteral("/near3.mp3")}));
+}
+
 // Copy File(s) To Folder twice into one folder, the second time over the first copies, which carry
 // the sources' modification times as every copy does: the count says what the answer to the
 // replace question did.
@@ -223,27 +317,57 @@ TEST_F(UpdateTracksRoute, CopyReplacesALinkInTheFolderItselfAndNothingOutside) {
     };
     const struct {
         const char* what;
-        QString link;    // what dest/one.mp3 points to
-        QString hop;     // dest/hop's target, when not empty
-        bool twoThere;   // dest/two.mp3 is a file of the folder's own
-        int answer;      // to every replace question
+        QString link;  // what dest/one.mp3 points to
+        QString hop;   // dest/hop's target, when not empty
+        bool twoThere; // dest/two.mp3 is a file of the folder's own
+        int answer;    // to every replace question
         int questions;
         const char* told;
     } cases[] = {
-        {"a link to a file outside, Yes", outside + QStringLiteral("/notes.txt"), {}, false, vb::vbYes, 1,
+        {"a link to a file outside, Yes",
+         outside + QStringLiteral("/notes.txt"),
+         {},
+         false,
+         vb::vbYes,
+         1,
          "2 files copied to %1/."},
-        {"a link to a file outside, No", outside + QStringLiteral("/notes.txt"), {}, false, vb::vbNo, 1,
+        {"a link to a file outside, No",
+         outside + QStringLiteral("/notes.txt"),
+         {},
+         false,
+         vb::vbNo,
+         1,
          "1 file copied to %1/. 1 not copied: the file is missing or was kept."},
-        {"a dangling link into a folder outside, Yes", outside + QStringLiteral("/gone.mp3"), {}, false,
-         vb::vbYes, 1, "2 files copied to %1/."},
-        {"a dangling link into a folder outside, No", outside + QStringLiteral("/gone.mp3"), {}, false,
-         vb::vbNo, 1, "1 file copied to %1/. 1 not copied: the file is missing or was kept."},
+        {"a dangling link into a folder outside, Yes",
+         outside + QStringLiteral("/gone.mp3"),
+         {},
+         false,
+         vb::vbYes,
+         1,
+         "2 files copied to %1/."},
+        {"a dangling link into a folder outside, No",
+         outside + QStringLiteral("/gone.mp3"),
+         {},
+         false,
+         vb::vbNo,
+         1,
+         "1 file copied to %1/. 1 not copied: the file is missing or was kept."},
         {"a link to a folder outside, Yes", outside, {}, false, vb::vbYes, 1, "2 files copied to %1/."},
         {"a chain of links, Yes", QStringLiteral("hop"), outside + QStringLiteral("/notes.txt"), false,
          vb::vbYes, 1, "2 files copied to %1/."},
-        {"a link to another file of the folder, Yes", QStringLiteral("two.mp3"), {}, true, vb::vbYes, 2,
+        {"a link to another file of the folder, Yes",
+         QStringLiteral("two.mp3"),
+         {},
+         true,
+         vb::vbYes,
+         2,
          "2 files copied to %1/."},
-        {"a link to another file of the folder, No", QStringLiteral("two.mp3"), {}, true, vb::vbNo, 2,
+        {"a link to another file of the folder, No",
+         QStringLiteral("two.mp3"),
+         {},
+         true,
+         vb::vbNo,
+         2,
          "0 files copied to %1/. 2 not copied: the file is missing or was kept."},
     };
     for (const auto& c : cases) {
@@ -288,7 +412,7 @@ TEST_F(UpdateTracksRoute, CopyReplacesALinkInTheFolderItselfAndNothingOutside) {
             EXPECT_EQ(one.symLinkTarget(), linkedTo);
         }
         const QByteArray two = c.twoThere && c.answer != vb::vbYes ? QByteArray("the folder's own two")
-                                                                    : QByteArray("not really music");
+                                                                   : QByteArray("not really music");
         EXPECT_EQ(FileBytes(dest + QStringLiteral("/two.mp3")), two);
         // Nothing but the names of the run, and the link's hop, in the folder.
         QStringList expected = {QStringLiteral("one.mp3"), QStringLiteral("two.mp3")};

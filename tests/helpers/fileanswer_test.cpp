@@ -67,21 +67,12 @@ TEST(FileAnswerTest, AWildcardNameOnAShareThatFallsSilentNeverHoldsTheCaller) {
     const QString at = qEnvironmentVariable(kInside);
     if (at.isEmpty()) {
         if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString root = QDir(dir.path()).canonicalPath();
-        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("served/album")) &&
-                    QDir(root).mkpath(QStringLiteral("share")));
-        ASSERT_TRUE(touch(root + QStringLiteral("/served/album/song.mp3")));
-        QProcessEnvironment env;
-        env.insert(QLatin1String(kInside), root);
-        const ShareChild child = RunInsideShare(
-            root + QStringLiteral("/share"), root + QStringLiteral("/served"),
-            QStringLiteral("FileAnswerTest.AWildcardNameOnAShareThatFallsSilentNeverHoldsTheCaller"), env,
+        const ShareScratch scratch;
+        ASSERT_TRUE(scratch.Made() && QDir(scratch.root).mkpath(QStringLiteral("served/album")));
+        ASSERT_TRUE(touch(scratch.root + QStringLiteral("/served/album/song.mp3")));
+        scratch.RunTest(
+            kInside, QStringLiteral("FileAnswerTest.AWildcardNameOnAShareThatFallsSilentNeverHoldsTheCaller"),
             {QStringLiteral("--quiet-at"), QStringLiteral("so*.mp3"), QStringLiteral("2")});
-        ASSERT_TRUE(child.ended) << "the ask held its caller:\n" << child.told;
-        if (child.exitCode == 77) GTEST_SKIP() << child.told;
-        EXPECT_EQ(child.exitCode, 0) << child.told;
         return;
     }
     EXPECT_STREQ(said(AskFile(at + QStringLiteral("/share/album/so*.mp3"))), "there");

@@ -2,6 +2,7 @@
 #include "filebytes.h"
 #include "modalanswerer.h"
 #include "programfolder.h"
+#include "sharechild.h"
 #include "shellhelpers.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,38 @@ TEST(ShellHelpers, DeleteFileExTellsItsError) {
         << recorded.messages[0].toStdString();
     EXPECT_TRUE(recorded.messages[0].endsWith(QStringLiteral(" (i)"))) << recorded.messages[0].toStdString();
     EXPECT_TRUE(modal.messages.isEmpty()) << modal.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// A file on a share of the test's own (sharemount) that answers the question's look and falls
+// silent at the next: the deletion is asked of the share's worker and given up, the caller never
+// held; it says the file did not answer, with no error box. Asked again, it answers at once.
+TEST(ShellHelpers, DeleteFileExOnAShareThatFallsSilentNeverHoldsTheCaller) {
+    const char* const kInside = "CANTORRA_SHELLHELPERS_SHARE_AT";
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        const ShareScratch scratch;
+        ASSERT_TRUE(scratch.Made());
+        writeFile(scratch.root + QStringLiteral("/served/song.mp3"), "audio");
+        scratch.RunTest(kInside,
+                        QStringLiteral("ShellHelpers.DeleteFileExOnAShareThatFallsSilentNeverHoldsTheCaller"),
+                        {QStringLiteral("--quiet-at"), QStringLiteral("song.mp3"), QStringLiteral("2")});
+        EXPECT_TRUE(QFileInfo::exists(scratch.root + QStringLiteral("/served/song.mp3")));
+        return;
+    }
+    const QString song = at + QStringLiteral("/share/song.mp3");
+    RecordedBoxes recorded;
+    recorded.answers = {true};
+    bool noAnswer = false;
+    EXPECT_FALSE(DeleteFileEx(recorded.boxes(), song, true, true, &noAnswer));
+    EXPECT_TRUE(noAnswer);
+    ASSERT_EQ(recorded.messages.size(), 1) << recorded.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(recorded.messages[0].startsWith(QStringLiteral("Delete File|")))
+        << recorded.messages[0].toStdString();
+    noAnswer = false;
+    EXPECT_FALSE(RecycleFile(recorded.boxes(), song, &noAnswer));
+    EXPECT_TRUE(noAnswer);
+    EXPECT_EQ(recorded.messages.size(), 1); // no error box
 }
 
 TEST(ShellHelpers, CopyFilesShellAsksBeforeReplacing) {

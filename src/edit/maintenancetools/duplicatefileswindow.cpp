@@ -4,27 +4,29 @@
 #include "dao/dao.h"
 #include "dao/longread.h"
 #include "dialogparts.h"
+#include "fileanswer.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
 #include "grid/pathcolumndelegate.h"
 #include "grid/rozadgridcontrol.h"
 #include "progressbar/rozadbar.h"
 #include "progressrun.h"
-#include "runguard.h"
 #include "progresswindow.h"
 #include "rowreads.h"
+#include "runguard.h"
 #include "shellhelpers.h"
 #include "texthelpers.h"
 #include "trackqueries.h"
 #include "translate.h"
 #include "usermessages.h"
+#include "volumeanswers.h"
 
+#include <memory>
 #include <optional>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -169,8 +171,10 @@ void Form20::setGRID() {
 
 void Form20::fitSizeColumn() {
     // Ten digits, a file of gigabytes, read whole in the grid's font.
-    const int margin = RozadGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, RozadGrid1) + 1;
-    const int width = RozadGrid1->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 2 * margin + 2;
+    const int margin =
+        RozadGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, RozadGrid1) + 1;
+    const int width =
+        RozadGrid1->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 2 * margin + 2;
     RozadGrid1->setColumnWidth(QStringLiteral("file_size"), qMax(60, width));
     fitPathColumn();
 }
@@ -351,11 +355,12 @@ void Form20::showFoundCount() {
     // Each figure under its own name: under "Same File Size." alone most listed files are
     // merely of one size, and only the ticked ones are copies.
     const QString text =
-        listedWhole_ ? ReadLanguageString(QStringLiteral("DuplicatesListed_Variant"),
-                                          QStringLiteral("Files listed: %1; groups: %2; ticked for deletion: %3."))
-                     : ReadLanguageString(QStringLiteral("DuplicatesListedCancelled_Variant"),
-                                          QStringLiteral("Search cancelled. Files listed before it: %1; groups: "
-                                                         "%2; ticked for deletion: %3."));
+        listedWhole_
+            ? ReadLanguageString(QStringLiteral("DuplicatesListed_Variant"),
+                                 QStringLiteral("Files listed: %1; groups: %2; ticked for deletion: %3."))
+            : ReadLanguageString(QStringLiteral("DuplicatesListedCancelled_Variant"),
+                                 QStringLiteral("Search cancelled. Files listed before it: %1; groups: "
+                                                "%2; ticked for deletion: %3."));
     setStatus(text.arg(rows).arg(groups_).arg(tickedRows()));
 }
 
@@ -469,21 +474,49 @@ void Form20::TavButton2_Click() {
     if (deleted && services_.rows_changed) services_.rows_changed();
 }
 
-bool Form20::stillTheProvenCopy(qint32 id, const QString& path, QString* why) const {
+Form20::FileNow Form20::fileNow(qint32 id, const QString& path, QString* why, QString* silent) const {
+    // Each file is looked at on the worker of its mount: a share that stopped answering holds that
+    // worker alone, never the window. The work may outlive the wait: it owns what it writes.
+    struct Seen {
+        bool isFile = false;
+        bool identified = false;
+        DuplicateContent::FileId id;
+    };
     const auto proof = proofs_.constFind(id);
-    if (proof == proofs_.constEnd()) return true; // ticked by its columns or by the user
-    DuplicateContent::FileId now;
-    if (!DuplicateContent::Identify(QFile::encodeName(path).toStdString(), &now) || now != proof->file) {
+    const bool proven = proof != proofs_.constEnd(); // else ticked by its columns or by the user
+    const auto seen = std::make_shared<Seen>();
+    const std::string encoded = QFile::encodeName(path).toStdString();
+    if (!volume::AskWork(path, [seen, encoded, proven](const volume::PathState& state) {
+            seen->isFile = state.IsFile;
+            if (proven && seen->isFile) seen->identified = DuplicateContent::Identify(encoded, &seen->id);
+        })) {
+        *silent = path;
+        return FileNow::NoAnswer;
+    }
+    if (!seen->isFile) return FileNow::Gone;
+    if (!proven) return FileNow::MayGo;
+    if (!seen->identified || seen->id != proof->file) {
         *why = QStringLiteral("%1: it was replaced, deleted or changed since it was compared.").arg(path);
-        return false;
+        return FileNow::Changed;
     }
-    if (!DuplicateContent::Identify(proof->firstPath, &now) || now != proof->first) {
-        *why = QStringLiteral("%1: the file it was found a copy of, %2, was replaced, deleted or changed since "
-                              "they were compared.")
-                   .arg(path, QFile::decodeName(QByteArray::fromStdString(proof->firstPath)));
-        return false;
+    // The first copy, asked on its own mount.
+    const std::string firstPath = proof->firstPath;
+    const QString first = QFile::decodeName(QByteArray::fromStdString(firstPath));
+    const auto seenFirst = std::make_shared<Seen>();
+    if (!volume::AskWork(first, [seenFirst, firstPath](const volume::PathState&) {
+            seenFirst->identified = DuplicateContent::Identify(firstPath, &seenFirst->id);
+        })) {
+        *silent = first;
+        return FileNow::NoAnswer;
     }
-    return true;
+    if (!seenFirst->identified || seenFirst->id != proof->first) {
+        *why =
+            QStringLiteral("%1: the file it was found a copy of, %2, was replaced, deleted or changed since "
+                           "they were compared.")
+                .arg(path, first);
+        return FileNow::Changed;
+    }
+    return FileNow::MayGo;
 }
 
 void Form20::TavButton3_Click() {
@@ -496,20 +529,31 @@ void Form20::TavButton3_Click() {
         return;
     if (!listStillValid()) return;
     QStringList changed; // the files kept because they are no longer those compared
-    if (!deleteTickedFromDisk(&changed) || changed.isEmpty()) return;
-    // Told once the window is itself again.
-    showMessage(
-        (changed.size() == 1
-             ? QStringLiteral("This file was not moved to the trash: it is no longer the file whose bytes "
-                              "were compared. Its row stays, unticked; Check compares it again.")
-             : QStringLiteral("These files were not moved to the trash: they are no longer the files "
-                              "whose bytes were compared. Their rows stay, unticked; Check compares "
-                              "them again.")) +
-            QStringLiteral("\n\n") + namedFiles(changed),
-        vb::vbExclamation, QStringLiteral("Delete File from Hard Disk?"));
+    QStringList silent;  // the files kept because their mount did not answer
+    if (!deleteTickedFromDisk(&changed, &silent) || (changed.isEmpty() && silent.isEmpty())) return;
+    // Told once the window is itself again, in one box.
+    QString text;
+    if (!changed.isEmpty())
+        text = (changed.size() == 1
+                    ? QStringLiteral(
+                          "This file was not moved to the trash: it is no longer the file whose bytes "
+                          "were compared. Its row stays, unticked; Check compares it again.")
+                    : QStringLiteral("These files were not moved to the trash: they are no longer the files "
+                                     "whose bytes were compared. Their rows stay, unticked; Check compares "
+                                     "them again.")) +
+               QStringLiteral("\n\n") + namedFiles(changed);
+    if (!silent.isEmpty()) {
+        if (!text.isEmpty()) text += QStringLiteral("\n\n");
+        text += FilesNotAnswering(silent, QStringLiteral("\n"), kNamed) +
+                (silent.size() == 1
+                     ? QStringLiteral(" Nothing was moved to the trash for it; its row stays, ticked.")
+                     : QStringLiteral("\nNothing was moved to the trash for them; their rows stay, "
+                                      "ticked."));
+    }
+    showMessage(text, vb::vbExclamation, QStringLiteral("Delete File from Hard Disk?"));
 }
 
-bool Form20::deleteTickedFromDisk(QStringList* changed) {
+bool Form20::deleteTickedFromDisk(QStringList* changed, QStringList* silent) {
     const RunGuard busy([this](bool on) { setBusy(on); });
     std::shared_ptr<dao::Database> db;
     try {
@@ -524,6 +568,9 @@ bool Form20::deleteTickedFromDisk(QStringList* changed) {
     QSet<QString> trashed;
     // The rows of the deleted records go together once the run ends.
     std::vector<int> deletedRows;
+    const auto notAnswering = [silent](const QString& file) {
+        if (!silent->contains(file)) *silent << file;
+    };
     for (int row = RozadGrid1->Rows(); row >= 1 && !closing_; --row) {
         if (row > RozadGrid1->Rows() || !IsGridRowSelected(row)) continue;
         const qint32 id = RozadGrid1->CellText(row, last).toInt();
@@ -536,21 +583,41 @@ bool Form20::deleteTickedFromDisk(QStringList* changed) {
                        FieldText(rs->Value(QStringLiteral("FileName")));
             }
             bool gone = false;
-            QString why;
-            if (DuplicateFinder::FileStillNamed(*db, path, leaving)) {
-                // Another row keeps the file: only this row goes.
-                gone = true;
-            } else if (!QFileInfo(path).isFile()) {
-                gone = trashed.contains(path); // a ticked row that shared the file trashed it already
-            } else if (!stillTheProvenCopy(id, path, &why)) {
-                // What was proven is of other files: the row stays, unticked, for another Check.
-                *changed << why;
-                proofs_.remove(id);
-                setTick(row, false);
+            QString why, unknown;
+            if (DuplicateFinder::FileStillNamed(*db, path, leaving, &unknown)) {
+                // Another row keeps the file: only this row goes. A row that may, its path not
+                // answering, keeps this one too.
+                gone = unknown.isEmpty();
+                if (!gone) notAnswering(unknown);
             } else {
-                RecycleFile(services_.messages ? services_.messages->ShellAnswers(this) : ShellBoxes(), path);
-                gone = !QFileInfo(path).isFile();
-                if (gone) trashed.insert(path);
+                switch (fileNow(id, path, &why, &unknown)) {
+                case FileNow::Gone:
+                    gone = trashed.contains(path); // a ticked row that shared the file trashed it already
+                    break;
+                case FileNow::Changed:
+                    // What was proven is of other files: the row stays, unticked, for another Check.
+                    *changed << why;
+                    proofs_.remove(id);
+                    setTick(row, false);
+                    break;
+                case FileNow::NoAnswer:
+                    notAnswering(unknown); // the row stays as the user left it
+                    break;
+                case FileNow::MayGo: {
+                    bool noAnswer = false;
+                    RecycleFile(services_.messages ? services_.messages->ShellAnswers(this) : ShellBoxes(),
+                                path, &noAnswer);
+                    const std::optional<volume::PathState> after =
+                        noAnswer ? std::nullopt : volume::AskPath(path);
+                    if (!after) {
+                        notAnswering(path);
+                        break;
+                    }
+                    gone = !after->IsFile;
+                    if (gone) trashed.insert(path);
+                    break;
+                }
+                }
             }
             if (!gone) {
                 leaving.remove(id);

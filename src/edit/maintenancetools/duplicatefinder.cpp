@@ -5,8 +5,10 @@
 #include "rowreads.h"
 #include "texthelpers.h"
 #include "trackqueries.h"
+#include "volumeanswers.h"
 
 #include <algorithm>
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -53,7 +55,8 @@ QString filePath(const DuplicateFinder::Record& r) {
 
 } // namespace
 
-DuplicateFinder::Ticker::Ticker(const Criteria& criteria, std::function<void(const DuplicateContent::Proof&)> proven,
+DuplicateFinder::Ticker::Ticker(const Criteria& criteria,
+                                std::function<void(const DuplicateContent::Proof&)> proven,
                                 DuplicateContent::Opener opener, DuplicateContent::Reader reader)
     // Any criterion beside the size names the song; a size alone is shared by unrelated files.
     : sizeAlone_(criteria.FileSize &&
@@ -336,17 +339,32 @@ void DuplicateFinder::Search(dao::Database& db, const Criteria& criteria,
     }
 }
 
-bool DuplicateFinder::FileStillNamed(dao::Database& db, const QString& path, const QSet<qint32>& leaving) {
-    const QFileInfo file(path);
-    const QString canonical = file.canonicalFilePath();
-    auto rs = catalogue::OpenTracksWithFileName(db, file.fileName());
+bool DuplicateFinder::FileStillNamed(dao::Database& db, const QString& path, const QSet<qint32>& leaving,
+                                     QString* silent) {
+    if (silent) silent->clear();
+    // Where a path leads, its links read on the worker of its mount ("" when nothing is there):
+    // the caller is the window, and any of the paths may lie on a share that stopped answering.
+    const auto leadsTo = [silent](const QString& at) -> std::optional<QString> {
+        const std::optional<volume::PathState> state = volume::AskPath(at);
+        if (!state) {
+            if (silent) *silent = at;
+            return std::nullopt;
+        }
+        return state->Exists ? state->Target : QString();
+    };
+    std::optional<QString> canonical; // asked once a row by another path needs it
+    auto rs = catalogue::OpenTracksWithFileName(db, QFileInfo(path).fileName());
     for (; !rs->Eof(); rs->MoveNext()) {
         if (leaving.contains(rs->Value(QStringLiteral("ID")).toInt())) continue;
         const QString other = FieldText(rs->Value(QStringLiteral("FilePath"))) + QLatin1Char('/') +
                               FieldText(rs->Value(QStringLiteral("FileName")));
         if (other == path) return true;
-        const QString otherCanonical = QFileInfo(other).canonicalFilePath();
-        if (!canonical.isEmpty() && otherCanonical == canonical) return true;
+        if (!canonical) canonical = leadsTo(path);
+        if (!canonical) return true; // unknown: the file stays
+        if (canonical->isEmpty()) continue;
+        const std::optional<QString> otherCanonical = leadsTo(other);
+        // A row whose path does not answer may name the same file: it stays.
+        if (!otherCanonical || *otherCanonical == *canonical) return true;
     }
     return false;
 }

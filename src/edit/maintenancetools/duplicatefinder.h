@@ -92,6 +92,10 @@ public:
 
     // Whether a row other than those in `leaving` names the file at `path`
     // (FilePath "/" FileName, or the same file by another path): its file must
-    // stay when those rows go.
-    static bool FileStillNamed(dao::Database& db, const QString& path, const QSet<qint32>& leaving);
+    // stay when those rows go. Where the paths lead is asked through the bounded
+    // ask (volumeanswers.h): when `path`, or another row's path that may name the
+    // same file, does not answer, the file stays too (true), and `silent`, when
+    // given, names the path that did not answer ("" otherwise).
+    static bool FileStillNamed(dao::Database& db, const QString& path, const QSet<qint32>& leaving,
+                               QString* silent = nullptr);
 };
