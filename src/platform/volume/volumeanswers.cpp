@@ -42,8 +42,9 @@ struct Ask {
     QString question;              // what was asked of the mount, the same text for the same question
     std::function<void(Ask&)> job; // until its worker takes it
     bool done = false;
-    bool givenUp = false; // a caller stopped waiting for it
-    bool started = false; // its worker has begun to ask, at `startedAt`
+    bool givenUp = false;     // a caller stopped waiting for it
+    bool started = false;     // its worker has begun to ask, at `startedAt`
+    bool startWaited = false; // a caller waits for it to begin
     Clock::time_point startedAt;
     // The answers, written by the worker before `done`.
     VolumeState state;
@@ -106,7 +107,9 @@ void serve(Worker* w) {
         ask->startedAt = Clock::now();
         std::function<void(Ask&)> job = std::move(ask->job);
         ask->job = nullptr;
-        answered().notify_all();
+        // Only a caller waiting for the start is woken by it: one waiting for the answer would
+        // wake for nothing, a wake more for each ask.
+        if (ask->startWaited) answered().notify_all();
         hold.unlock();
         Ask answer;
         job(answer);
@@ -124,15 +127,20 @@ void serve(Worker* w) {
     }
 }
 
-// Queues `ask` on its mount's worker, starting the worker's thread when none serves it.
-void queueOn(Worker& w, const std::shared_ptr<Ask>& ask) {
+// Queues the ask `question` on its mount's worker `w` (the lock held), starting the worker's thread
+// when none serves it.
+std::shared_ptr<Ask> queueAsk(Worker& w, const QString& question, std::function<void(Ask&)> job) {
+    auto ask = std::make_shared<Ask>();
+    ask->question = question;
+    ask->job = std::move(job);
     w.queue.push_back(ask);
     if (w.running) {
         w.queued.notify_one();
-        return;
+        return ask;
     }
     w.running = true;
     std::thread(serve, &w).detach();
+    return ask;
 }
 
 // How long a busy machine may take to start an ask before the mount is blamed: the time before
@@ -173,6 +181,7 @@ bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, const Worker& w
     for (;;) {
         if (waitTurning(hold, until, over, turn, left)) return ask.done;
         if (left) return false;
+        ask.startWaited = true;
         if (!ask.started &&
             !waitTurning(
                 hold, askedAt + kStartAllowance, [&] { return over() || ask.started; }, turn, left))
@@ -218,11 +227,7 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
         for (const std::shared_ptr<Ask>& a : w.queue)
             if (a->question == questions[i]) mine[i] = a;
         if (mine[i]) continue;
-        auto ask = std::make_shared<Ask>();
-        ask->question = questions[i];
-        ask->job = [job, i = int(i)](Ask& answer) { job(i, answer); };
-        mine[i] = ask;
-        queueOn(w, ask);
+        mine[i] = queueAsk(w, questions[i], [job, i = int(i)](Ask& answer) { job(i, answer); });
     }
     bool left = false;
     for (size_t i = 0; i < mine.size(); ++i) {
@@ -563,28 +568,102 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
 
 std::optional<PathState> AskWork(const QString& path, const std::function<void(const PathState&)>& work,
                                  int waitMs, const WaitTurn& turn, bool linkFree) {
-    const QVector<MountEntry> table = ReadMountTable();
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    WorkRun run(
+        {path}, {linkFree}, [work](int, const PathState& file) { work(file); }, waitMs, turn);
+    return run.Next();
+}
+
+namespace {
+
+// How many files of a run its worker is given ahead of the one taken; topped up by half of it at
+// a time, so that the worker is woken once for many files.
+constexpr int kWorkAhead = 16;
+
+// The question of a piece of work at the end of its walk: its own, never shared.
+QString workAt(const QString& path) {
     static std::atomic<quint64> works{0};
-    if (linkFree && QDir::isAbsolutePath(path)) {
+    return QStringLiteral("work-at%1\n").arg(++works) + path;
+}
+
+} // namespace
+
+struct WorkRun::Ahead {
+    std::shared_ptr<Ask> ask;
+    Worker* worker = nullptr;
+};
+
+WorkRun::WorkRun(QStringList paths, std::vector<bool> linkFree, Work work, int waitMs, WaitTurn turn)
+    : paths_(std::move(paths)), linkFree_(std::move(linkFree)), work_(std::move(work)), waitMs_(waitMs),
+      turn_(std::move(turn)), table_(ReadMountTable()) {
+    linkFree_.resize(size_t(paths_.size()), false);
+    ahead_.resize(size_t(paths_.size()));
+    askAhead();
+}
+
+WorkRun::~WorkRun() {
+    const std::lock_guard<std::mutex> hold(lock());
+    for (const std::unique_ptr<Ahead>& ahead : ahead_)
+        if (ahead) giveUp(*ahead->worker, ahead->ask, true);
+}
+
+void WorkRun::askAhead() {
+    if (queued_ - next_ > kWorkAhead / 2) return;
+    const int end = int(std::min<qsizetype>(paths_.size(), qsizetype(next_) + kWorkAhead));
+    const std::lock_guard<std::mutex> hold(lock());
+    for (; queued_ < end; ++queued_) {
+        const int i = queued_;
+        const QString& path = paths_[i];
+        // A path with links is walked when it is taken; a silent mount is asked then, afresh.
+        if (!linkFree_[size_t(i)] || !QDir::isAbsolutePath(path)) continue;
+        Worker& w = workerOf(MountPointOf(path, table_));
+        if (silent(w)) continue;
         PathState named;
         named.Target = path;
-        const std::shared_ptr<Ask> done = askOne(
-            MountPointOf(path, table), QStringLiteral("work-at%1\n").arg(++works) + path, deadline,
-            [work, named](Ask&) { work(named); }, turn);
-        if (!done) return std::nullopt;
+        auto ahead = std::make_unique<Ahead>();
+        ahead->worker = &w;
+        ahead->ask = queueAsk(w, workAt(path), [work = work_, i, named](Ask&) { work(i, named); });
+        ahead_[size_t(i)] = std::move(ahead);
+    }
+}
+
+std::optional<PathState> WorkRun::Next() {
+    if (next_ >= paths_.size()) return std::nullopt;
+    const int i = next_++;
+    const std::unique_ptr<Ahead> ahead = std::move(ahead_[size_t(i)]);
+    askAhead();
+    const QString& path = paths_[i];
+    const Clock::time_point askedAt = Clock::now();
+    const Clock::time_point deadline = askedAt + std::chrono::milliseconds(waitMs_);
+    PathState named;
+    named.Target = path;
+    if (ahead) {
+        std::unique_lock<std::mutex> hold(lock());
+        bool left = false;
+        if (!waitForAnswer(hold, *ahead->ask, *ahead->worker, deadline, deadline - askedAt, askedAt, turn_,
+                           left)) {
+            giveUp(*ahead->worker, ahead->ask, left);
+            return std::nullopt;
+        }
         return named;
     }
-    const std::shared_ptr<Ask> asked =
-        walkAsk(walkOf(path), deadline, table, false, false, false, turn, work);
+    const Work work = work_;
+    if (linkFree_[size_t(i)] && QDir::isAbsolutePath(path)) {
+        if (!askOne(
+                MountPointOf(path, table_), workAt(path), deadline,
+                [work, i, named](Ask&) { work(i, named); }, turn_))
+            return std::nullopt;
+        return named;
+    }
+    const std::shared_ptr<Ask> asked = walkAsk(walkOf(path), deadline, table_, false, false, false, turn_,
+                                               [work, i](const PathState& file) { work(i, file); });
     if (!asked) return std::nullopt;
     const PathState there = asked->path;
     if (asked->worked) return there;
     // A file that is a mount point of its own is worked on by its own mount's worker.
-    const std::shared_ptr<Ask> done = askOne(
-        MountPointOf(there.Target, table), QStringLiteral("work-at%1\n").arg(++works) + there.Target,
-        deadline, [work, there](Ask&) { work(there); }, turn);
-    if (!done) return std::nullopt;
+    if (!askOne(
+            MountPointOf(there.Target, table_), workAt(there.Target), deadline,
+            [work, i, there](Ask&) { work(i, there); }, turn_))
+        return std::nullopt;
     return there;
 }
 

@@ -16,6 +16,7 @@
 #include "mounttable.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -108,5 +109,38 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
 std::optional<PathState> AskWork(const QString& path, const std::function<void(const PathState&)>& work,
                                  int waitMs = kVolumeWaitMs, const WaitTurn& turn = {},
                                  bool linkFree = false);
+
+// AskWork over a run of files (a folder's files as a scan reads them), `work` told each file's
+// place in the run. The link-free files are asked of their mounts' workers a few ahead of the one
+// taken, so that a worker works on through the run while its caller handles the file before, and
+// neither waits on, or wakes, the other for each file. The answers are taken in the run's order,
+// each waited for as AskWork waits, the wait beginning when it is taken; a file of a mount that
+// falls silent is told at once, as the rest of that mount. A run let go of drops the asks it did
+// not take that are not begun.
+class WorkRun {
+public:
+    using Work = std::function<void(int, const PathState&)>;
+    WorkRun(QStringList paths, std::vector<bool> linkFree, Work work, int waitMs = kVolumeWaitMs,
+            WaitTurn turn = {});
+    ~WorkRun();
+    WorkRun(const WorkRun&) = delete;
+    WorkRun& operator=(const WorkRun&) = delete;
+
+    // The answer of the next file of the run, as AskWork answers it.
+    std::optional<PathState> Next();
+
+private:
+    struct Ahead;
+    void askAhead();
+    QStringList paths_;
+    std::vector<bool> linkFree_;
+    Work work_;
+    int waitMs_;
+    WaitTurn turn_;
+    QVector<MountEntry> table_;
+    int next_ = 0;                              // the next file taken
+    int queued_ = 0;                            // the files before it have been looked at for asking ahead
+    std::vector<std::unique_ptr<Ahead>> ahead_; // by place in the run; empty when not asked ahead
+};
 
 } // namespace volume

@@ -337,22 +337,52 @@ void ScanRun::removeAsfLeftovers(const QString& folder, const Listing& listing) 
     }
 }
 
+// A run of files read on the workers of their mounts, a few ahead of the one written, the window
+// turning while the run waits: a share that stops answering holds its worker alone, and its files
+// are told as not saved.
+struct ScanRun::Reads {
+    Reads(ScanRun& run, const QStringList& paths, const std::vector<bool>& linkFree)
+        : paths(paths), linkFree(linkFree),
+          read(std::make_shared<std::vector<std::shared_ptr<MediaRecordWriter::Reading>>>(paths.size())),
+          files(
+              paths, linkFree,
+              [read = read, paths](int i, const volume::PathState& file) {
+                  (*read)[size_t(i)] = MediaRecordWriter::ReadFile(file.Exists ? file.Target : paths[i]);
+              },
+              kScanWaitMs, run.turn()) {}
+    const QStringList paths;
+    const std::vector<bool> linkFree;
+    // Each file's reading, written by its worker before its answer is taken.
+    const std::shared_ptr<std::vector<std::shared_ptr<MediaRecordWriter::Reading>>> read;
+    volume::WorkRun files;
+    int taken = 0;
+};
+
 void ScanRun::scanFiles(const QString& folder, const Listing& listing, bool canonical) {
     removeAsfLeftovers(folder, listing);
-    for (const ScanPattern& pattern : patterns_) {
+    // The files in the order they are written, pattern by pattern; those that name a file are read
+    // as a run, ahead of their writes.
+    std::vector<const Listing::Entry*> order;
+    QStringList paths;
+    std::vector<bool> linkFree;
+    for (const ScanPattern& pattern : patterns_)
         for (const Listing::Entry& file : listing.files) {
             if (!pattern.Matches(file.name)) continue;
-            if (cancel_) return;
-            ++found_;
-            updateScanForm();
-            if (file.valid)
-                writeOne(beforeNul(folder + file.name), canonical && file.plain);
-            else
-                refuse(folder + file.name);
-            yield();
-            if (cancel_) return;
+            order.push_back(&file);
+            if (!file.valid) continue;
+            paths << beforeNul(folder + file.name);
+            linkFree.push_back(canonical && file.plain);
         }
+    Reads reads(*this, paths, linkFree);
+    for (const Listing::Entry* file : order) {
         if (cancel_) return;
+        ++found_;
+        updateScanForm();
+        if (file->valid)
+            writeOne(reads);
+        else
+            refuse(folder + file->name);
+        yield();
     }
 }
 
@@ -368,15 +398,15 @@ void ScanRun::refuse(const QString& path) {
 }
 
 void ScanRun::writeOne(const QString& path, bool canonical) {
-    // The file is read on the worker of its mount, the window turning meanwhile: a share that
-    // stops answering holds that worker alone, and its files are told as not saved.
-    const auto read = std::make_shared<std::shared_ptr<MediaRecordWriter::Reading>>();
-    const std::optional<volume::PathState> there = volume::AskWork(
-        path,
-        [read, path](const volume::PathState& file) {
-            *read = MediaRecordWriter::ReadFile(file.Exists ? file.Target : path);
-        },
-        kScanWaitMs, turn(), canonical);
+    Reads reads(*this, {path}, {canonical});
+    writeOne(reads);
+}
+
+void ScanRun::writeOne(Reads& reads) {
+    const int i = reads.taken++;
+    const QString& path = reads.paths[i];
+    const bool canonical = reads.linkFree[size_t(i)];
+    const std::optional<volume::PathState> there = reads.files.Next();
     if (!there) {
         if (!cancel_) unanswered(path);
         return;
@@ -388,7 +418,7 @@ void ScanRun::writeOne(const QString& path, bool canonical) {
     try {
         // The canonical path: the walk's own, or the one its links lead to.
         if (!canonical && there->Exists) file = there->Target;
-        action = writer_.WriteReading(file, **read);
+        action = writer_.WriteReading(file, *(*reads.read)[size_t(i)]);
         file = writer_.LastFilePath();
         if (action == WriteAction::Failed) reason = writer_.LastFailure();
     } catch (const std::exception& e) {

@@ -147,7 +147,10 @@ private:
     void scanFiles(const QString& folder, const Listing& listing, bool canonical);
     void removeAsfLeftovers(const QString& folder, const Listing& listing);
     void walk(const QString& folder, bool canonical);
+    struct Reads;
     void writeOne(const QString& path, bool canonical);
+    // Writes the next file of `reads` once it is read.
+    void writeOne(Reads& reads);
     void updateScanForm();
     void yield();
     void refuse(const QString& path);
