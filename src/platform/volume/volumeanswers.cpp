@@ -399,9 +399,44 @@ void listOn(const QString& at, const QString& key, const QVector<MountEntry>& ta
     ::closedir(dir);
 }
 
-// The walk of `path` mount by mount, each part asked of its own mount by `deadline`; with
+// One step of a walk: the ask of the mount `key` that walks on as far as that mount goes; with
 // `list`, the folder it ends on is listed on the same thread (listOn); `work`, when given, is done
-// on the thread of the mount where the walk ends (a question of its own: never shared).
+// on the thread of the mount where the walk ends (`own`, its question of its own: never shared).
+struct WalkStep {
+    QString key;
+    QString question;
+    std::function<void(Ask&)> job;
+};
+
+WalkStep walkStep(Walk& walk, const QVector<MountEntry>& table, bool list, bool lookInside, bool withSizes,
+                  const std::function<void(const PathState&)>& work, const QString& own) {
+    settle(walk);
+    WalkStep step;
+    step.key = MountPointOf(nextTouched(walk), table);
+    step.question =
+        QStringLiteral("%1\n%2\n%3\n%4\n%5")
+            .arg(list ? QStringLiteral("list%1%2").arg(lookInside ? "+inside" : "", withSizes ? "+sizes" : "")
+                 : work ? own
+                        : QStringLiteral("path"),
+                 walk.at, walk.rest.join(QLatin1Char('/')))
+            .arg(walk.links)
+            .arg(walk.own       ? 2
+                 : walk.ownLink ? 1
+                                : 0);
+    step.job = [walk, key = step.key, table, list, lookInside, withSizes, work](Ask& answer) {
+        walkOn(walk, key, table, answer);
+        if (list && answer.walked && answer.path.IsFolder && MountPointOf(answer.path.Target, table) == key)
+            listOn(answer.path.Target, key, table, lookInside, withSizes, answer);
+        if (work && answer.walked &&
+            (!answer.path.Exists || MountPointOf(answer.path.Target, table) == key)) {
+            work(answer.path);
+            answer.worked = true;
+        }
+    };
+    return step;
+}
+
+// The walk of `path` mount by mount, each step asked of its own mount by `deadline` (walkStep).
 std::shared_ptr<Ask> walkAsk(Walk walk, Clock::time_point deadline, const QVector<MountEntry>& table,
                              bool list = false, bool lookInside = false, bool withSizes = false,
                              const WaitTurn& turn = {},
@@ -409,33 +444,8 @@ std::shared_ptr<Ask> walkAsk(Walk walk, Clock::time_point deadline, const QVecto
     static std::atomic<quint64> works{0};
     const QString own = work ? QStringLiteral("work%1").arg(++works) : QString();
     for (;;) {
-        settle(walk);
-        const QString key = MountPointOf(nextTouched(walk), table);
-        const QString question =
-            QStringLiteral("%1\n%2\n%3\n%4\n%5")
-                .arg(list ? QStringLiteral("list%1%2")
-                                .arg(lookInside ? "+inside" : "", withSizes ? "+sizes" : "")
-                     : work ? own
-                            : QStringLiteral("path"),
-                     walk.at, walk.rest.join(QLatin1Char('/')))
-                .arg(walk.links)
-                .arg(walk.own       ? 2
-                     : walk.ownLink ? 1
-                                    : 0);
-        const std::shared_ptr<Ask> asked = askOne(
-            key, question, deadline,
-            [walk, key, table, list, lookInside, withSizes, work](Ask& answer) {
-                walkOn(walk, key, table, answer);
-                if (list && answer.walked && answer.path.IsFolder &&
-                    MountPointOf(answer.path.Target, table) == key)
-                    listOn(answer.path.Target, key, table, lookInside, withSizes, answer);
-                if (work && answer.walked &&
-                    (!answer.path.Exists || MountPointOf(answer.path.Target, table) == key)) {
-                    work(answer.path);
-                    answer.worked = true;
-                }
-            },
-            turn);
+        const WalkStep step = walkStep(walk, table, list, lookInside, withSizes, work, own);
+        const std::shared_ptr<Ask> asked = askOne(step.key, step.question, deadline, step.job, turn);
         if (!asked || asked->walked) return asked;
         walk = asked->next;
     }
@@ -535,17 +545,18 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
     return AskFolder(path, waitMs, lookInside, withSizes, {});
 }
 
-std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside,
-                                              bool withSizes, const WaitTurn& turn, PathState* folder) {
-    const QVector<MountEntry> table = ReadMountTable();
-    std::shared_ptr<Ask> asked = walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs),
-                                         table, true, lookInside, withSizes, turn);
+namespace {
+
+// The answer of AskFolder from the ask `asked` that walked to the folder and listed it: each link
+// in it that leads to another mount is asked there with a wait of its own, so that one link to a
+// silent share leaves the others their answers.
+std::optional<QVector<FolderEntry>> folderOf(const std::shared_ptr<Ask>& asked,
+                                             const QVector<MountEntry>& table, int waitMs, bool withSizes,
+                                             const WaitTurn& turn, PathState* folder) {
     if (!asked) return std::nullopt;
     if (folder) *folder = asked->path;
     if (!asked->path.IsFolder) return QVector<FolderEntry>();
     QVector<FolderEntry> entries = asked->entries;
-    // Each link that leads to another mount is asked there with a wait of its own, so that one
-    // link to a silent share leaves the others their answers.
     bool left = false;
     for (const auto& [i, walk] : asked->pending) {
         FolderEntry& entry = entries[i];
@@ -564,6 +575,16 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
         if (withSizes && entry.IsFile) entry.Size = target->path.Size;
     }
     return entries;
+}
+
+} // namespace
+
+std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside,
+                                              bool withSizes, const WaitTurn& turn, PathState* folder) {
+    const QVector<MountEntry> table = ReadMountTable();
+    return folderOf(walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs), table, true,
+                            lookInside, withSizes, turn),
+                    table, waitMs, withSizes, turn, folder);
 }
 
 std::optional<PathState> AskWork(const QString& path, const std::function<void(const PathState&)>& work,
@@ -590,12 +611,28 @@ QString workAt(const QString& path) {
 struct WorkRun::Ahead {
     std::shared_ptr<Ask> ask;
     Worker* worker = nullptr;
+    // Waits for the answer (`askedAt` when it was taken), given up when it does not come.
+    std::shared_ptr<Ask> answer(Clock::time_point askedAt, Clock::time_point deadline, const WaitTurn& turn) {
+        std::unique_lock<std::mutex> hold(lock());
+        bool left = false;
+        if (waitForAnswer(hold, *ask, *worker, deadline, deadline - askedAt, askedAt, turn, left)) return ask;
+        giveUp(*worker, ask, left);
+        return nullptr;
+    }
 };
 
 WorkRun::WorkRun(QStringList paths, std::vector<bool> linkFree, Work work, int waitMs, WaitTurn turn)
-    : paths_(std::move(paths)), linkFree_(std::move(linkFree)), work_(std::move(work)), waitMs_(waitMs),
-      turn_(std::move(turn)), table_(ReadMountTable()) {
-    linkFree_.resize(size_t(paths_.size()), false);
+    : WorkRun(std::move(paths), std::move(linkFree), std::move(work), false, waitMs, std::move(turn)) {}
+
+WorkRun::WorkRun(QStringList folders, int waitMs, WaitTurn turn)
+    : WorkRun(std::move(folders), {}, {}, true, waitMs, std::move(turn)) {}
+
+WorkRun::WorkRun(QStringList paths, std::vector<bool> linkFree, Work work, bool list, int waitMs,
+                 WaitTurn turn)
+    : paths_(std::move(paths)), linkFree_(std::move(linkFree)), work_(std::move(work)), list_(list),
+      waitMs_(waitMs), turn_(std::move(turn)), table_(ReadMountTable()) {
+    // A folder is walked from the root on its mount's worker: any absolute one is asked ahead.
+    linkFree_.resize(size_t(paths_.size()), list_);
     ahead_.resize(size_t(paths_.size()));
     askAhead();
 }
@@ -615,35 +652,64 @@ void WorkRun::askAhead() {
         const QString& path = paths_[i];
         // A path with links is walked when it is taken; a silent mount is asked then, afresh.
         if (!linkFree_[size_t(i)] || !QDir::isAbsolutePath(path)) continue;
-        Worker& w = workerOf(MountPointOf(path, table_));
+        Walk walk;
+        WalkStep step;
+        if (list_) {
+            walk = walkOf(path);
+            step = walkStep(walk, table_, true, false, false, {}, {});
+        } else {
+            PathState named;
+            named.Target = path;
+            step.key = MountPointOf(path, table_);
+            step.question = workAt(path);
+            step.job = [work = work_, i, named](Ask&) { work(i, named); };
+        }
+        Worker& w = workerOf(step.key);
         if (silent(w)) continue;
-        PathState named;
-        named.Target = path;
         auto ahead = std::make_unique<Ahead>();
         ahead->worker = &w;
-        ahead->ask = queueAsk(w, workAt(path), [work = work_, i, named](Ask&) { work(i, named); });
+        ahead->ask = queueAsk(w, step.question, std::move(step.job));
         ahead_[size_t(i)] = std::move(ahead);
     }
 }
 
-std::optional<PathState> WorkRun::Next() {
-    if (next_ >= paths_.size()) return std::nullopt;
-    const int i = next_++;
-    const std::unique_ptr<Ahead> ahead = std::move(ahead_[size_t(i)]);
+// The next one of the run, `i` its place: what was asked ahead of it, if anything.
+std::unique_ptr<WorkRun::Ahead> WorkRun::take(int& i) {
+    i = next_++;
+    std::unique_ptr<Ahead> ahead = std::move(ahead_[size_t(i)]);
     askAhead();
+    return ahead;
+}
+
+std::optional<QVector<FolderEntry>> WorkRun::NextFolder(PathState* folder) {
+    if (!list_ || next_ >= paths_.size()) return std::nullopt;
+    int i = 0;
+    const std::unique_ptr<Ahead> ahead = take(i);
+    const Clock::time_point askedAt = Clock::now();
+    const Clock::time_point deadline = askedAt + std::chrono::milliseconds(waitMs_);
+    std::shared_ptr<Ask> asked;
+    if (ahead) {
+        asked = ahead->answer(askedAt, deadline, turn_);
+        // The walk goes on on another mount.
+        if (asked && !asked->walked)
+            asked = walkAsk(asked->next, deadline, table_, true, false, false, turn_);
+    } else {
+        asked = walkAsk(walkOf(paths_[i]), deadline, table_, true, false, false, turn_);
+    }
+    return folderOf(asked, table_, waitMs_, false, turn_, folder);
+}
+
+std::optional<PathState> WorkRun::Next() {
+    if (list_ || next_ >= paths_.size()) return std::nullopt;
+    int i = 0;
+    const std::unique_ptr<Ahead> ahead = take(i);
     const QString& path = paths_[i];
     const Clock::time_point askedAt = Clock::now();
     const Clock::time_point deadline = askedAt + std::chrono::milliseconds(waitMs_);
     PathState named;
     named.Target = path;
     if (ahead) {
-        std::unique_lock<std::mutex> hold(lock());
-        bool left = false;
-        if (!waitForAnswer(hold, *ahead->ask, *ahead->worker, deadline, deadline - askedAt, askedAt, turn_,
-                           left)) {
-            giveUp(*ahead->worker, ahead->ask, left);
-            return std::nullopt;
-        }
+        if (!ahead->answer(askedAt, deadline, turn_)) return std::nullopt;
         return named;
     }
     const Work work = work_;

@@ -245,11 +245,14 @@ volume::WaitTurn ScanRun::turn() {
 
 // What a folder holds, asked through the bounded ask with the window turning meanwhile; false
 // when it does not answer (told as not saved, unless the run was cancelled meanwhile) or is no
-// folder. `target` receives the folder with its links read.
-bool ScanRun::list(const QString& folder, Listing& out, bool wantFolders, QString* target) {
+// folder. `target` receives the folder with its links read; `ahead`, when given, is the run of
+// folders that asked it ahead.
+bool ScanRun::list(const QString& folder, Listing& out, bool wantFolders, QString* target,
+                   volume::WorkRun* ahead) {
     volume::PathState there;
     const std::optional<QVector<volume::FolderEntry>> entries =
-        volume::AskFolder(folder, kScanWaitMs, false, false, turn(), &there);
+        ahead ? ahead->NextFolder(&there)
+              : volume::AskFolder(folder, kScanWaitMs, false, false, turn(), &there);
     if (!entries) {
         if (!cancel_) unanswered(folder);
         return false;
@@ -281,17 +284,19 @@ void ScanRun::ScanFolderRecursive(const QString& sFolder) {
     walk(sFolder, rootCanonical_);
 }
 
-void ScanRun::walk(const QString& sFolder, bool canonical) {
+void ScanRun::walk(const QString& sFolder, bool canonical, volume::WorkRun* ahead) {
     Listing listing;
     QString target;
-    const bool listed = list(sFolder, listing, true, &target);
+    const bool listed = list(sFolder, listing, true, &target, ahead);
     // A folder reached a second time through a link is not walked again (a link to a parent
     // would never end).
     if (listed && !visited_.insert(target).second) return;
     updateScanForm();
     if (cancel_) return;
+    // The sub-folders are listed ahead, behind the folder's own files.
+    std::unique_ptr<volume::WorkRun> subFolders;
     if (listed) {
-        scanFiles(sFolder, listing, canonical); // the folder's own files, pattern by pattern
+        scanFiles(sFolder, listing, canonical, &subFolders); // the folder's own files, pattern by pattern
         yield();
     }
     for (const Listing::Entry& sub : listing.folders) {
@@ -303,7 +308,7 @@ void ScanRun::walk(const QString& sFolder, bool canonical) {
         const QString child = sFolder + beforeNul(sub.name) + QLatin1Char('/');
         if (events_.ShowPath) events_.ShowPath(child);
         updateScanForm();
-        walk(child, canonical && sub.plain);
+        walk(child, canonical && sub.plain, subFolders.get());
     }
 }
 
@@ -358,7 +363,8 @@ struct ScanRun::Reads {
     int taken = 0;
 };
 
-void ScanRun::scanFiles(const QString& folder, const Listing& listing, bool canonical) {
+void ScanRun::scanFiles(const QString& folder, const Listing& listing, bool canonical,
+                        std::unique_ptr<volume::WorkRun>* subFolders) {
     removeAsfLeftovers(folder, listing);
     // The files in the order they are written, pattern by pattern; those that name a file are read
     // as a run, ahead of their writes.
@@ -374,6 +380,12 @@ void ScanRun::scanFiles(const QString& folder, const Listing& listing, bool cano
             linkFree.push_back(canonical && file.plain);
         }
     Reads reads(*this, paths, linkFree);
+    if (subFolders) {
+        QStringList folders;
+        for (const Listing::Entry& sub : listing.folders)
+            if (sub.valid) folders << folder + beforeNul(sub.name) + QLatin1Char('/');
+        *subFolders = std::make_unique<volume::WorkRun>(folders, kScanWaitMs, turn());
+    }
     for (const Listing::Entry* file : order) {
         if (cancel_) return;
         ++found_;
