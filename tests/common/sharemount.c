@@ -13,7 +13,8 @@
 // The served mounts fall silent on command: on SIGUSR1 to this program, or once FILE (given with
 // --quiet-file, outside the mounts) exists; it is looked for before each request and ten times a
 // second; with --quiet-at, they fall silent at the COUNTth look-up of an entry named NAME (that
-// look-up unanswered), so a file can answer one question and fall silent at the next. Silent, the
+// look-up unanswered), so a file can answer one question and fall silent at the next (COUNT may
+// list several, "1,2", to fall silent again once answering). Silent, the
 // server reads each later request and then waits, as sshfs does when the
 // network goes (the caller's thread then waits in the kernel, SIGKILL or not); with --unread it
 // leaves every request unread (a caller can still be killed). SIGUSR2 makes the served mounts
@@ -143,8 +144,15 @@ static struct Mount mounts[kMaxMounts];
 static int mountCount;
 static volatile sig_atomic_t silent, speakAgain;
 static const char* quietFile;
-static const char* quietName; // --quiet-at: silent at look-up number quietCount of this name
-static long quietCount, lookedUp;
+static const char* quietName; // --quiet-at: silent at these look-up numbers of this name
+static long quietCounts[8], lookedUp;
+static int quietCountsGiven;
+
+static int quietAt(long number) {
+    for (int i = 0; i < quietCountsGiven; ++i)
+        if (quietCounts[i] == number) return 1;
+    return 0;
+}
 static int unread;
 
 static uint64_t nodeOf(struct Mount* m, const char* path) {
@@ -520,7 +528,7 @@ static int serveUntil(pid_t child) {
             memcpy(&in, request, sizeof in);
             if (quietName && in.opcode == FUSE_LOOKUP && (size_t)n > sizeof in &&
                 strncmp(request + sizeof in, quietName, (size_t)n - sizeof in) == 0 &&
-                ++lookedUp == quietCount)
+                quietAt(++lookedUp))
                 silent = 1;
             if (silent) {
                 // Read, and never answered while silent.
@@ -548,7 +556,14 @@ int main(int argc, char** argv) {
             quietFile = argv[++first];
         } else if (strcmp(argv[first], "--quiet-at") == 0 && first + 2 < argc) {
             quietName = argv[++first];
-            quietCount = atol(argv[++first]);
+            for (char* at = argv[++first]; quietCountsGiven < 8;) {
+                char* end;
+                const long count = strtol(at, &end, 10);
+                if (end == at) break;
+                quietCounts[quietCountsGiven++] = count;
+                if (*end != ',') break;
+                at = end + 1;
+            }
         } else {
             break;
         }

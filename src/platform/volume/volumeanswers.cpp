@@ -42,8 +42,9 @@ struct Ask {
     QString question;              // what was asked of the mount, the same text for the same question
     std::function<void(Ask&)> job; // until its worker takes it
     bool done = false;
-    bool givenUp = false; // a caller stopped waiting for it
-    bool started = false; // its worker has begun to ask, at `startedAt`
+    bool givenUp = false;     // a caller stopped waiting for it
+    bool started = false;     // its worker has begun to ask, at `startedAt`
+    bool startWaited = false; // a caller waits for it to begin
     Clock::time_point startedAt;
     // The answers, written by the worker before `done`.
     VolumeState state;
@@ -106,7 +107,9 @@ void serve(Worker* w) {
         ask->startedAt = Clock::now();
         std::function<void(Ask&)> job = std::move(ask->job);
         ask->job = nullptr;
-        answered().notify_all();
+        // Only a caller waiting for the start is woken by it: one waiting for the answer would
+        // wake for nothing, a wake more for each ask.
+        if (ask->startWaited) answered().notify_all();
         hold.unlock();
         Ask answer;
         job(answer);
@@ -124,15 +127,20 @@ void serve(Worker* w) {
     }
 }
 
-// Queues `ask` on its mount's worker, starting the worker's thread when none serves it.
-void queueOn(Worker& w, const std::shared_ptr<Ask>& ask) {
+// Queues the ask `question` on its mount's worker `w` (the lock held), starting the worker's thread
+// when none serves it.
+std::shared_ptr<Ask> queueAsk(Worker& w, const QString& question, std::function<void(Ask&)> job) {
+    auto ask = std::make_shared<Ask>();
+    ask->question = question;
+    ask->job = std::move(job);
     w.queue.push_back(ask);
     if (w.running) {
         w.queued.notify_one();
-        return;
+        return ask;
     }
     w.running = true;
     std::thread(serve, &w).detach();
+    return ask;
 }
 
 // How long a busy machine may take to start an ask before the mount is blamed: the time before
@@ -173,6 +181,7 @@ bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, const Worker& w
     for (;;) {
         if (waitTurning(hold, until, over, turn, left)) return ask.done;
         if (left) return false;
+        ask.startWaited = true;
         if (!ask.started &&
             !waitTurning(
                 hold, askedAt + kStartAllowance, [&] { return over() || ask.started; }, turn, left))
@@ -218,11 +227,7 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
         for (const std::shared_ptr<Ask>& a : w.queue)
             if (a->question == questions[i]) mine[i] = a;
         if (mine[i]) continue;
-        auto ask = std::make_shared<Ask>();
-        ask->question = questions[i];
-        ask->job = [job, i = int(i)](Ask& answer) { job(i, answer); };
-        mine[i] = ask;
-        queueOn(w, ask);
+        mine[i] = queueAsk(w, questions[i], [job, i = int(i)](Ask& answer) { job(i, answer); });
     }
     bool left = false;
     for (size_t i = 0; i < mine.size(); ++i) {
@@ -394,9 +399,44 @@ void listOn(const QString& at, const QString& key, const QVector<MountEntry>& ta
     ::closedir(dir);
 }
 
-// The walk of `path` mount by mount, each part asked of its own mount by `deadline`; with
+// One step of a walk: the ask of the mount `key` that walks on as far as that mount goes; with
 // `list`, the folder it ends on is listed on the same thread (listOn); `work`, when given, is done
-// on the thread of the mount where the walk ends (a question of its own: never shared).
+// on the thread of the mount where the walk ends (`own`, its question of its own: never shared).
+struct WalkStep {
+    QString key;
+    QString question;
+    std::function<void(Ask&)> job;
+};
+
+WalkStep walkStep(Walk& walk, const QVector<MountEntry>& table, bool list, bool lookInside, bool withSizes,
+                  const std::function<void(const PathState&)>& work, const QString& own) {
+    settle(walk);
+    WalkStep step;
+    step.key = MountPointOf(nextTouched(walk), table);
+    step.question =
+        QStringLiteral("%1\n%2\n%3\n%4\n%5")
+            .arg(list ? QStringLiteral("list%1%2").arg(lookInside ? "+inside" : "", withSizes ? "+sizes" : "")
+                 : work ? own
+                        : QStringLiteral("path"),
+                 walk.at, walk.rest.join(QLatin1Char('/')))
+            .arg(walk.links)
+            .arg(walk.own       ? 2
+                 : walk.ownLink ? 1
+                                : 0);
+    step.job = [walk, key = step.key, table, list, lookInside, withSizes, work](Ask& answer) {
+        walkOn(walk, key, table, answer);
+        if (list && answer.walked && answer.path.IsFolder && MountPointOf(answer.path.Target, table) == key)
+            listOn(answer.path.Target, key, table, lookInside, withSizes, answer);
+        if (work && answer.walked &&
+            (!answer.path.Exists || MountPointOf(answer.path.Target, table) == key)) {
+            work(answer.path);
+            answer.worked = true;
+        }
+    };
+    return step;
+}
+
+// The walk of `path` mount by mount, each step asked of its own mount by `deadline` (walkStep).
 std::shared_ptr<Ask> walkAsk(Walk walk, Clock::time_point deadline, const QVector<MountEntry>& table,
                              bool list = false, bool lookInside = false, bool withSizes = false,
                              const WaitTurn& turn = {},
@@ -404,33 +444,8 @@ std::shared_ptr<Ask> walkAsk(Walk walk, Clock::time_point deadline, const QVecto
     static std::atomic<quint64> works{0};
     const QString own = work ? QStringLiteral("work%1").arg(++works) : QString();
     for (;;) {
-        settle(walk);
-        const QString key = MountPointOf(nextTouched(walk), table);
-        const QString question =
-            QStringLiteral("%1\n%2\n%3\n%4\n%5")
-                .arg(list ? QStringLiteral("list%1%2")
-                                .arg(lookInside ? "+inside" : "", withSizes ? "+sizes" : "")
-                     : work ? own
-                            : QStringLiteral("path"),
-                     walk.at, walk.rest.join(QLatin1Char('/')))
-                .arg(walk.links)
-                .arg(walk.own       ? 2
-                     : walk.ownLink ? 1
-                                    : 0);
-        const std::shared_ptr<Ask> asked = askOne(
-            key, question, deadline,
-            [walk, key, table, list, lookInside, withSizes, work](Ask& answer) {
-                walkOn(walk, key, table, answer);
-                if (list && answer.walked && answer.path.IsFolder &&
-                    MountPointOf(answer.path.Target, table) == key)
-                    listOn(answer.path.Target, key, table, lookInside, withSizes, answer);
-                if (work && answer.walked &&
-                    (!answer.path.Exists || MountPointOf(answer.path.Target, table) == key)) {
-                    work(answer.path);
-                    answer.worked = true;
-                }
-            },
-            turn);
+        const WalkStep step = walkStep(walk, table, list, lookInside, withSizes, work, own);
+        const std::shared_ptr<Ask> asked = askOne(step.key, step.question, deadline, step.job, turn);
         if (!asked || asked->walked) return asked;
         walk = asked->next;
     }
@@ -530,17 +545,18 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
     return AskFolder(path, waitMs, lookInside, withSizes, {});
 }
 
-std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside,
-                                              bool withSizes, const WaitTurn& turn, PathState* folder) {
-    const QVector<MountEntry> table = ReadMountTable();
-    std::shared_ptr<Ask> asked = walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs),
-                                         table, true, lookInside, withSizes, turn);
+namespace {
+
+// The answer of AskFolder from the ask `asked` that walked to the folder and listed it: each link
+// in it that leads to another mount is asked there with a wait of its own, so that one link to a
+// silent share leaves the others their answers.
+std::optional<QVector<FolderEntry>> folderOf(const std::shared_ptr<Ask>& asked,
+                                             const QVector<MountEntry>& table, int waitMs, bool withSizes,
+                                             const WaitTurn& turn, PathState* folder) {
     if (!asked) return std::nullopt;
     if (folder) *folder = asked->path;
     if (!asked->path.IsFolder) return QVector<FolderEntry>();
     QVector<FolderEntry> entries = asked->entries;
-    // Each link that leads to another mount is asked there with a wait of its own, so that one
-    // link to a silent share leaves the others their answers.
     bool left = false;
     for (const auto& [i, walk] : asked->pending) {
         FolderEntry& entry = entries[i];
@@ -561,30 +577,159 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
     return entries;
 }
 
+} // namespace
+
+std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside,
+                                              bool withSizes, const WaitTurn& turn, PathState* folder) {
+    const QVector<MountEntry> table = ReadMountTable();
+    return folderOf(walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs), table, true,
+                            lookInside, withSizes, turn),
+                    table, waitMs, withSizes, turn, folder);
+}
+
 std::optional<PathState> AskWork(const QString& path, const std::function<void(const PathState&)>& work,
                                  int waitMs, const WaitTurn& turn, bool linkFree) {
-    const QVector<MountEntry> table = ReadMountTable();
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    WorkRun run(
+        {path}, {linkFree}, [work](int, const PathState& file) { work(file); }, waitMs, turn);
+    return run.Next();
+}
+
+namespace {
+
+// How many files of a run its worker is given ahead of the one taken; topped up by half of it at
+// a time, so that the worker is woken once for many files.
+constexpr int kWorkAhead = 16;
+
+// The question of a piece of work at the end of its walk: its own, never shared.
+QString workAt(const QString& path) {
     static std::atomic<quint64> works{0};
-    if (linkFree && QDir::isAbsolutePath(path)) {
-        PathState named;
-        named.Target = path;
-        const std::shared_ptr<Ask> done = askOne(
-            MountPointOf(path, table), QStringLiteral("work-at%1\n").arg(++works) + path, deadline,
-            [work, named](Ask&) { work(named); }, turn);
-        if (!done) return std::nullopt;
+    return QStringLiteral("work-at%1\n").arg(++works) + path;
+}
+
+} // namespace
+
+struct WorkRun::Ahead {
+    std::shared_ptr<Ask> ask;
+    Worker* worker = nullptr;
+    // Waits for the answer (`askedAt` when it was taken), given up when it does not come.
+    std::shared_ptr<Ask> answer(Clock::time_point askedAt, Clock::time_point deadline, const WaitTurn& turn) {
+        std::unique_lock<std::mutex> hold(lock());
+        bool left = false;
+        if (waitForAnswer(hold, *ask, *worker, deadline, deadline - askedAt, askedAt, turn, left)) return ask;
+        giveUp(*worker, ask, left);
+        return nullptr;
+    }
+};
+
+WorkRun::WorkRun(QStringList paths, std::vector<bool> linkFree, Work work, int waitMs, WaitTurn turn)
+    : WorkRun(std::move(paths), std::move(linkFree), std::move(work), false, waitMs, std::move(turn)) {}
+
+WorkRun::WorkRun(QStringList folders, int waitMs, WaitTurn turn)
+    : WorkRun(std::move(folders), {}, {}, true, waitMs, std::move(turn)) {}
+
+WorkRun::WorkRun(QStringList paths, std::vector<bool> linkFree, Work work, bool list, int waitMs,
+                 WaitTurn turn)
+    : paths_(std::move(paths)), linkFree_(std::move(linkFree)), work_(std::move(work)), list_(list),
+      waitMs_(waitMs), turn_(std::move(turn)), table_(ReadMountTable()) {
+    // A folder is walked from the root on its mount's worker: any absolute one is asked ahead.
+    linkFree_.resize(size_t(paths_.size()), list_);
+    ahead_.resize(size_t(paths_.size()));
+    askAhead();
+}
+
+WorkRun::~WorkRun() {
+    const std::lock_guard<std::mutex> hold(lock());
+    for (const std::unique_ptr<Ahead>& ahead : ahead_)
+        if (ahead) giveUp(*ahead->worker, ahead->ask, true);
+}
+
+void WorkRun::askAhead() {
+    if (queued_ - next_ > kWorkAhead / 2) return;
+    const int end = int(std::min<qsizetype>(paths_.size(), qsizetype(next_) + kWorkAhead));
+    const std::lock_guard<std::mutex> hold(lock());
+    for (; queued_ < end; ++queued_) {
+        const int i = queued_;
+        const QString& path = paths_[i];
+        // A path with links is walked when it is taken; a silent mount is asked then, afresh.
+        if (!linkFree_[size_t(i)] || !QDir::isAbsolutePath(path)) continue;
+        Walk walk;
+        WalkStep step;
+        if (list_) {
+            walk = walkOf(path);
+            step = walkStep(walk, table_, true, false, false, {}, {});
+        } else {
+            PathState named;
+            named.Target = path;
+            step.key = MountPointOf(path, table_);
+            step.question = workAt(path);
+            step.job = [work = work_, i, named](Ask&) { work(i, named); };
+        }
+        Worker& w = workerOf(step.key);
+        if (silent(w)) continue;
+        auto ahead = std::make_unique<Ahead>();
+        ahead->worker = &w;
+        ahead->ask = queueAsk(w, step.question, std::move(step.job));
+        ahead_[size_t(i)] = std::move(ahead);
+    }
+}
+
+// The next one of the run, `i` its place: what was asked ahead of it, if anything.
+std::unique_ptr<WorkRun::Ahead> WorkRun::take(int& i) {
+    i = next_++;
+    std::unique_ptr<Ahead> ahead = std::move(ahead_[size_t(i)]);
+    askAhead();
+    return ahead;
+}
+
+std::optional<QVector<FolderEntry>> WorkRun::NextFolder(PathState* folder) {
+    if (!list_ || next_ >= paths_.size()) return std::nullopt;
+    int i = 0;
+    const std::unique_ptr<Ahead> ahead = take(i);
+    const Clock::time_point askedAt = Clock::now();
+    const Clock::time_point deadline = askedAt + std::chrono::milliseconds(waitMs_);
+    std::shared_ptr<Ask> asked;
+    if (ahead) {
+        asked = ahead->answer(askedAt, deadline, turn_);
+        // The walk goes on on another mount.
+        if (asked && !asked->walked)
+            asked = walkAsk(asked->next, deadline, table_, true, false, false, turn_);
+    } else {
+        asked = walkAsk(walkOf(paths_[i]), deadline, table_, true, false, false, turn_);
+    }
+    return folderOf(asked, table_, waitMs_, false, turn_, folder);
+}
+
+std::optional<PathState> WorkRun::Next() {
+    if (list_ || next_ >= paths_.size()) return std::nullopt;
+    int i = 0;
+    const std::unique_ptr<Ahead> ahead = take(i);
+    const QString& path = paths_[i];
+    const Clock::time_point askedAt = Clock::now();
+    const Clock::time_point deadline = askedAt + std::chrono::milliseconds(waitMs_);
+    PathState named;
+    named.Target = path;
+    if (ahead) {
+        if (!ahead->answer(askedAt, deadline, turn_)) return std::nullopt;
         return named;
     }
-    const std::shared_ptr<Ask> asked =
-        walkAsk(walkOf(path), deadline, table, false, false, false, turn, work);
+    const Work work = work_;
+    if (linkFree_[size_t(i)] && QDir::isAbsolutePath(path)) {
+        if (!askOne(
+                MountPointOf(path, table_), workAt(path), deadline,
+                [work, i, named](Ask&) { work(i, named); }, turn_))
+            return std::nullopt;
+        return named;
+    }
+    const std::shared_ptr<Ask> asked = walkAsk(walkOf(path), deadline, table_, false, false, false, turn_,
+                                               [work, i](const PathState& file) { work(i, file); });
     if (!asked) return std::nullopt;
     const PathState there = asked->path;
     if (asked->worked) return there;
     // A file that is a mount point of its own is worked on by its own mount's worker.
-    const std::shared_ptr<Ask> done = askOne(
-        MountPointOf(there.Target, table), QStringLiteral("work-at%1\n").arg(++works) + there.Target,
-        deadline, [work, there](Ask&) { work(there); }, turn);
-    if (!done) return std::nullopt;
+    if (!askOne(
+            MountPointOf(there.Target, table_), workAt(there.Target), deadline,
+            [work, i, there](Ask&) { work(i, there); }, turn_))
+        return std::nullopt;
     return there;
 }
 

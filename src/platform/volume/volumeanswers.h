@@ -16,6 +16,7 @@
 #include "mounttable.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -108,5 +109,46 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
 std::optional<PathState> AskWork(const QString& path, const std::function<void(const PathState&)>& work,
                                  int waitMs = kVolumeWaitMs, const WaitTurn& turn = {},
                                  bool linkFree = false);
+
+// AskWork over a run of files (a folder's files as a scan reads them), `work` told each file's
+// place in the run; or AskFolder over a run of folders (a folder's sub-folders as a scan walks
+// them). The files that hold no link, and the folders, are asked of their mounts' workers a few
+// ahead of the one taken, so that a worker works on through the run while its caller handles the
+// one before, and neither waits on, or wakes, the other for each. The answers are taken in the
+// run's order, each waited for as AskWork or AskFolder waits, the wait beginning when it is taken;
+// one of a mount that falls silent is told at once, as the rest of that mount. A run let go of
+// drops the asks it did not take that are not begun.
+class WorkRun {
+public:
+    using Work = std::function<void(int, const PathState&)>;
+    WorkRun(QStringList paths, std::vector<bool> linkFree, Work work, int waitMs = kVolumeWaitMs,
+            WaitTurn turn = {});
+    // A run of folders, each listed as AskFolder lists it (neither looking inside nor sized).
+    WorkRun(QStringList folders, int waitMs = kVolumeWaitMs, WaitTurn turn = {});
+    ~WorkRun();
+    WorkRun(const WorkRun&) = delete;
+    WorkRun& operator=(const WorkRun&) = delete;
+
+    // The answer of the next file of a run of files, as AskWork answers it.
+    std::optional<PathState> Next();
+    // The answer of the next folder of a run of folders, as AskFolder answers it.
+    std::optional<QVector<FolderEntry>> NextFolder(PathState* folder = nullptr);
+
+private:
+    struct Ahead;
+    WorkRun(QStringList paths, std::vector<bool> linkFree, Work work, bool list, int waitMs, WaitTurn turn);
+    void askAhead();
+    std::unique_ptr<Ahead> take(int& i);
+    QStringList paths_;
+    std::vector<bool> linkFree_;
+    Work work_;
+    bool list_;
+    int waitMs_;
+    WaitTurn turn_;
+    QVector<MountEntry> table_;
+    int next_ = 0;                              // the next one taken
+    int queued_ = 0;                            // the ones before it have been looked at for asking ahead
+    std::vector<std::unique_ptr<Ahead>> ahead_; // by place in the run; empty when not asked ahead
+};
 
 } // namespace volume

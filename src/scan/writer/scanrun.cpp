@@ -245,11 +245,14 @@ volume::WaitTurn ScanRun::turn() {
 
 // What a folder holds, asked through the bounded ask with the window turning meanwhile; false
 // when it does not answer (told as not saved, unless the run was cancelled meanwhile) or is no
-// folder. `target` receives the folder with its links read.
-bool ScanRun::list(const QString& folder, Listing& out, bool wantFolders, QString* target) {
+// folder. `target` receives the folder with its links read; `ahead`, when given, is the run of
+// folders that asked it ahead.
+bool ScanRun::list(const QString& folder, Listing& out, bool wantFolders, QString* target,
+                   volume::WorkRun* ahead) {
     volume::PathState there;
     const std::optional<QVector<volume::FolderEntry>> entries =
-        volume::AskFolder(folder, kScanWaitMs, false, false, turn(), &there);
+        ahead ? ahead->NextFolder(&there)
+              : volume::AskFolder(folder, kScanWaitMs, false, false, turn(), &there);
     if (!entries) {
         if (!cancel_) unanswered(folder);
         return false;
@@ -281,17 +284,19 @@ void ScanRun::ScanFolderRecursive(const QString& sFolder) {
     walk(sFolder, rootCanonical_);
 }
 
-void ScanRun::walk(const QString& sFolder, bool canonical) {
+void ScanRun::walk(const QString& sFolder, bool canonical, volume::WorkRun* ahead) {
     Listing listing;
     QString target;
-    const bool listed = list(sFolder, listing, true, &target);
+    const bool listed = list(sFolder, listing, true, &target, ahead);
     // A folder reached a second time through a link is not walked again (a link to a parent
     // would never end).
     if (listed && !visited_.insert(target).second) return;
     updateScanForm();
     if (cancel_) return;
+    // The sub-folders are listed ahead, behind the folder's own files.
+    std::unique_ptr<volume::WorkRun> subFolders;
     if (listed) {
-        scanFiles(sFolder, listing, canonical); // the folder's own files, pattern by pattern
+        scanFiles(sFolder, listing, canonical, &subFolders); // the folder's own files, pattern by pattern
         yield();
     }
     for (const Listing::Entry& sub : listing.folders) {
@@ -303,7 +308,7 @@ void ScanRun::walk(const QString& sFolder, bool canonical) {
         const QString child = sFolder + beforeNul(sub.name) + QLatin1Char('/');
         if (events_.ShowPath) events_.ShowPath(child);
         updateScanForm();
-        walk(child, canonical && sub.plain);
+        walk(child, canonical && sub.plain, subFolders.get());
     }
 }
 
@@ -337,22 +342,59 @@ void ScanRun::removeAsfLeftovers(const QString& folder, const Listing& listing) 
     }
 }
 
-void ScanRun::scanFiles(const QString& folder, const Listing& listing, bool canonical) {
+// A run of files read on the workers of their mounts, a few ahead of the one written, the window
+// turning while the run waits: a share that stops answering holds its worker alone, and its files
+// are told as not saved.
+struct ScanRun::Reads {
+    Reads(ScanRun& run, const QStringList& paths, const std::vector<bool>& linkFree)
+        : paths(paths), linkFree(linkFree),
+          read(std::make_shared<std::vector<std::shared_ptr<MediaRecordWriter::Reading>>>(paths.size())),
+          files(
+              paths, linkFree,
+              [read = read, paths](int i, const volume::PathState& file) {
+                  (*read)[size_t(i)] = MediaRecordWriter::ReadFile(file.Exists ? file.Target : paths[i]);
+              },
+              kScanWaitMs, run.turn()) {}
+    const QStringList paths;
+    const std::vector<bool> linkFree;
+    // Each file's reading, written by its worker before its answer is taken.
+    const std::shared_ptr<std::vector<std::shared_ptr<MediaRecordWriter::Reading>>> read;
+    volume::WorkRun files;
+    int taken = 0;
+};
+
+void ScanRun::scanFiles(const QString& folder, const Listing& listing, bool canonical,
+                        std::unique_ptr<volume::WorkRun>* subFolders) {
     removeAsfLeftovers(folder, listing);
-    for (const ScanPattern& pattern : patterns_) {
+    // The files in the order they are written, pattern by pattern; those that name a file are read
+    // as a run, ahead of their writes.
+    std::vector<const Listing::Entry*> order;
+    QStringList paths;
+    std::vector<bool> linkFree;
+    for (const ScanPattern& pattern : patterns_)
         for (const Listing::Entry& file : listing.files) {
             if (!pattern.Matches(file.name)) continue;
-            if (cancel_) return;
-            ++found_;
-            updateScanForm();
-            if (file.valid)
-                writeOne(beforeNul(folder + file.name), canonical && file.plain);
-            else
-                refuse(folder + file.name);
-            yield();
-            if (cancel_) return;
+            order.push_back(&file);
+            if (!file.valid) continue;
+            paths << beforeNul(folder + file.name);
+            linkFree.push_back(canonical && file.plain);
         }
+    Reads reads(*this, paths, linkFree);
+    if (subFolders) {
+        QStringList folders;
+        for (const Listing::Entry& sub : listing.folders)
+            if (sub.valid) folders << folder + beforeNul(sub.name) + QLatin1Char('/');
+        *subFolders = std::make_unique<volume::WorkRun>(folders, kScanWaitMs, turn());
+    }
+    for (const Listing::Entry* file : order) {
         if (cancel_) return;
+        ++found_;
+        updateScanForm();
+        if (file->valid)
+            writeOne(reads);
+        else
+            refuse(folder + file->name);
+        yield();
     }
 }
 
@@ -368,15 +410,15 @@ void ScanRun::refuse(const QString& path) {
 }
 
 void ScanRun::writeOne(const QString& path, bool canonical) {
-    // The file is read on the worker of its mount, the window turning meanwhile: a share that
-    // stops answering holds that worker alone, and its files are told as not saved.
-    const auto read = std::make_shared<std::shared_ptr<MediaRecordWriter::Reading>>();
-    const std::optional<volume::PathState> there = volume::AskWork(
-        path,
-        [read, path](const volume::PathState& file) {
-            *read = MediaRecordWriter::ReadFile(file.Exists ? file.Target : path);
-        },
-        kScanWaitMs, turn(), canonical);
+    Reads reads(*this, {path}, {canonical});
+    writeOne(reads);
+}
+
+void ScanRun::writeOne(Reads& reads) {
+    const int i = reads.taken++;
+    const QString& path = reads.paths[i];
+    const bool canonical = reads.linkFree[size_t(i)];
+    const std::optional<volume::PathState> there = reads.files.Next();
     if (!there) {
         if (!cancel_) unanswered(path);
         return;
@@ -388,7 +430,7 @@ void ScanRun::writeOne(const QString& path, bool canonical) {
     try {
         // The canonical path: the walk's own, or the one its links lead to.
         if (!canonical && there->Exists) file = there->Target;
-        action = writer_.WriteReading(file, **read);
+        action = writer_.WriteReading(file, *(*reads.read)[size_t(i)]);
         file = writer_.LastFilePath();
         if (action == WriteAction::Failed) reason = writer_.LastFailure();
     } catch (const std::exception& e) {

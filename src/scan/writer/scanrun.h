@@ -141,13 +141,21 @@ private:
         bool unreadable = false;
         QString reason; // of a Failed one
     };
-    bool list(const QString& folder, Listing& out, bool wantFolders, QString* target = nullptr);
+    bool list(const QString& folder, Listing& out, bool wantFolders, QString* target = nullptr,
+              volume::WorkRun* ahead = nullptr);
     // The run's wait on the bounded ask: the window turns meanwhile, Cancel ends it.
     volume::WaitTurn turn();
-    void scanFiles(const QString& folder, const Listing& listing, bool canonical);
+    // Writes the folder's files; `subFolders`, when given, receives its sub-folders' listings, asked
+    // ahead behind the files.
+    void scanFiles(const QString& folder, const Listing& listing, bool canonical,
+                   std::unique_ptr<volume::WorkRun>* subFolders = nullptr);
     void removeAsfLeftovers(const QString& folder, const Listing& listing);
-    void walk(const QString& folder, bool canonical);
+    // `ahead`: the run of folders that lists it ahead, when one does.
+    void walk(const QString& folder, bool canonical, volume::WorkRun* ahead = nullptr);
+    struct Reads;
     void writeOne(const QString& path, bool canonical);
+    // Writes the next file of `reads` once it is read.
+    void writeOne(Reads& reads);
     void updateScanForm();
     void yield();
     void refuse(const QString& path);

@@ -175,69 +175,73 @@ TEST(Form2SilentShare, AFolderWhoseShareDoesNotAnswerIsToldAndNeverHoldsTheWindo
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// In the child: `at` holds "share" (the served copy of "served", whose "album" holds a.mp3 to
-// d.mp3) and "library" (own.mp3 and "nas", a link to the share's album). The share falls silent
-// at the first look-up of c.mp3, in the middle of Add Folder over the library and its
-// sub-folders: the window turns in every slice while the scan waits for it, the files read before
-// stay catalogued, and c.mp3 and d.mp3 are listed as not saved, their share not answering. Then,
-// the share answering again and falling silent once more, a Cancel while the scan waits for it
-// ends the run at once: nothing waited for is told as not answering.
-TEST(Form2SilentShare, AShareFallingSilentMidScanIsToldAndCancelEndsTheWait) {
-    const QString at = qEnvironmentVariable(kInside);
-    const QString quiet = QStringLiteral("/quiet");
-    if (at.isEmpty()) {
-        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString root = QDir(dir.path()).canonicalPath();
-        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("share")));
-        for (const char* song : {"served/album/a.mp3", "served/album/b.mp3", "served/album/c.mp3",
-                                 "served/album/d.mp3", "library/own.mp3"})
-            ASSERT_TRUE(WriteFile(root + QLatin1Char('/') + QLatin1String(song), QByteArray(2000, '\0')));
-        ASSERT_TRUE(
-            QFile::link(root + QStringLiteral("/share/album"), root + QStringLiteral("/library/nas")));
-        RunTestInsideShare(root, QStringLiteral("AShareFallingSilentMidScanIsToldAndCancelEndsTheWait"),
-                           {QStringLiteral("--quiet-at"), QStringLiteral("c.mp3"), QStringLiteral("1"),
-                            QStringLiteral("--quiet-file"), root + quiet});
-        return;
-    }
+namespace {
 
+// The parent's part of a scan while the share falls silent: `at` holds "share" (the served copy of
+// "served", whose "album" holds a.mp3 to d.mp3) and "library" (own.mp3 and "nas", a link to the
+// share's album); the share falls silent at the first look-up of c.mp3 and, answering again, at
+// the `again`th (0: at its next request once the file "quiet" is made).
+void RunScanWhileTheShareFallsSilent(const QString& name, int again) {
+    if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QDir(dir.path()).canonicalPath();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("share")));
+    for (const char* song : {"served/album/a.mp3", "served/album/b.mp3", "served/album/c.mp3",
+                             "served/album/d.mp3", "library/own.mp3"})
+        ASSERT_TRUE(WriteFile(root + QLatin1Char('/') + QLatin1String(song), QByteArray(2000, '\0')));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/share/album"), root + QStringLiteral("/library/nas")));
+    RunTestInsideShare(root, name,
+                       {QStringLiteral("--quiet-at"), QStringLiteral("c.mp3"),
+                        again ? QStringLiteral("1,%1").arg(again) : QStringLiteral("1"),
+                        QStringLiteral("--quiet-file"), root + QStringLiteral("/quiet")});
+}
+
+// The child's part: Add Folder over `start` and its sub-folders, the share falling silent at c.mp3:
+// the window turns in every slice while the scan waits for it, the files read before stay
+// catalogued (`catalogued`), and c.mp3 and d.mp3 (`silent`) are listed as not saved, their share
+// not answering. Then, the share answering again and falling silent once more (`quiet`: the file
+// "quiet" made), a Cancel while the scan waits for it ends the run at once: nothing waited for is
+// told as not answering.
+void ScanWhileTheShareFallsSilent(const QString& at, const QString& start, const QStringList& catalogued,
+                                  const QStringList& silent, bool quiet) {
     LoopTurns turns;
     ShownWindow shown;
     ASSERT_TRUE(shown.Open());
     const QString& catalogue = shown.catalogue;
     Reports& reports = shown.reports;
     QPointer<Form2>& form = shown.form;
-    const QString library = at + QStringLiteral("/library"), album = at + QStringLiteral("/share/album");
-    form->RozadViewFolder1->setPath(library);
+    form->RozadViewFolder1->setPath(start);
     form->Check1->setChecked(true);
 
     turns.Begin("Add Folder while the share falls silent");
     form->Command1_Click();
     EXPECT_EQ(turns.StillSlices(), QString());
-    EXPECT_EQ(CataloguedFiles(catalogue),
-              QStringList({library + QStringLiteral("/own.mp3"), album + QStringLiteral("/a.mp3"),
-                           album + QStringLiteral("/b.mp3")}));
-    EXPECT_EQ(results(form->ListView1), QStringList({library + QStringLiteral("/own.mp3 = Not readable"),
-                                                     album + QStringLiteral("/a.mp3 = Not readable"),
-                                                     album + QStringLiteral("/b.mp3 = Not readable"),
-                                                     library + QStringLiteral("/nas/c.mp3 = Not saved"),
-                                                     library + QStringLiteral("/nas/d.mp3 = Not saved")}));
+    EXPECT_EQ(CataloguedFiles(catalogue), catalogued);
+    QStringList told;
+    for (const QString& file : catalogued)
+        told << file + QStringLiteral(" = Not readable");
+    for (const QString& file : silent)
+        told << file + QStringLiteral(" = Not saved");
+    EXPECT_EQ(results(form->ListView1), told);
     const QAbstractItemModel* rowsShown = form->ListView1->model();
-    for (int row : {3, 4})
+    for (int row = int(catalogued.size()); row < rowsShown->rowCount(); ++row)
         EXPECT_EQ(rowsShown->index(row, 0).data(Qt::ToolTipRole).toString(),
                   QStringLiteral(
                       "Not saved in the catalogue: its share does not answer, so nothing of it was read."));
 
     // The share answers again (the look-up it held first), then falls silent at its next request.
     ASSERT_EQ(::kill(::getppid(), SIGUSR2), 0);
+    const QString album = at + QStringLiteral("/share/album");
     bool answers = false;
     for (int i = 0; i < 600 && !answers; ++i) {
         answers = volume::AskPath(album + QStringLiteral("/a.mp3")).has_value();
         if (!answers) ::usleep(100000);
     }
     ASSERT_TRUE(answers) << "the share did not answer again";
-    ASSERT_TRUE(WriteFile(at + quiet, QByteArray()));
+    if (quiet) {
+        ASSERT_TRUE(WriteFile(at + QStringLiteral("/quiet"), QByteArray()));
+    }
     // Cancel, asked for as soon as the run is under way: the scan is then waiting for the share.
     QTimer cancel;
     QObject::connect(&cancel, &QTimer::timeout, form, [&] {
@@ -258,4 +262,34 @@ TEST(Form2SilentShare, AShareFallingSilentMidScanIsToldAndCancelEndsTheWait) {
 
     delete form.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+// Reached through the library's link into the share: each of the share's files is walked.
+TEST(Form2SilentShare, AShareFallingSilentMidScanIsToldAndCancelEndsTheWait) {
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty())
+        return RunScanWhileTheShareFallsSilent(
+            QStringLiteral("AShareFallingSilentMidScanIsToldAndCancelEndsTheWait"), 0);
+    const QString library = at + QStringLiteral("/library"), album = at + QStringLiteral("/share/album");
+    ScanWhileTheShareFallsSilent(
+        at, library,
+        {library + QStringLiteral("/own.mp3"), album + QStringLiteral("/a.mp3"),
+         album + QStringLiteral("/b.mp3")},
+        {library + QStringLiteral("/nas/c.mp3"), library + QStringLiteral("/nas/d.mp3")}, true);
+}
+
+// The share's own folder chosen: its files, holding no link, are read as a run ahead of their
+// writes, the files asked after the silent one told at once; the second run falls silent at
+// c.mp3 again, so Cancel ends a wait for a file read ahead.
+TEST(Form2SilentShare, AShareFallingSilentMidRunOfItsFilesIsToldAndCancelEndsTheWait) {
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty())
+        return RunScanWhileTheShareFallsSilent(
+            QStringLiteral("AShareFallingSilentMidRunOfItsFilesIsToldAndCancelEndsTheWait"), 2);
+    const QString album = at + QStringLiteral("/share/album");
+    ScanWhileTheShareFallsSilent(at, at + QStringLiteral("/share"),
+                                 {album + QStringLiteral("/a.mp3"), album + QStringLiteral("/b.mp3")},
+                                 {album + QStringLiteral("/c.mp3"), album + QStringLiteral("/d.mp3")}, false);
 }
