@@ -1322,15 +1322,16 @@ TEST(Process, AShareThatFallsSilentNeverHoldsTheWindowByAnyRoute) {
 // is silent: the toolbar's Play on the share's track says it does not answer; with Repeat the
 // list moves on past it at each end of Near; Update Tracks' Check and Edit › Update File Path
 // never take it for missed, and Update Path's folder dialog for Lost opens without asking the
-// share for Lost's nearest folder; Copy File(s) To Folder copies the local files and names the
-// share's as not answering. A copy into the share that falls silent under it ends at Cancel or
-// Escape, its thread let go of, which removes its temporary once the share answers again. A share
-// that falls silent just after the window's ask found its file there holds neither Play (the
-// player cannot open it) nor the copy (the file is named as not answering). In each the window's
-// loop turns in every slice. SIGTERM runs the exit sequence, during a copy too: the lock is
-// released and the play list saved, and a new start works, while a thread the kernel holds on the
-// share keeps the process until the share answers; with a share that reads no request, the
-// process ends, a copy into it that it fell silent for as it began included.
+// share for Lost's nearest folder, and its Update Folder on a local folder whose "lost.mp3" is a
+// link into the share says that file does not answer; Copy File(s) To Folder copies the local
+// files and names the share's as not answering. A copy into the share that falls silent under it
+// ends at Cancel or Escape, its thread let go of, which removes its temporary once the share
+// answers again. A share that falls silent just after the window's ask found its file there holds
+// neither Play (the player cannot open it) nor the copy (the file is named as not answering). In
+// each the window's loop turns in every slice. SIGTERM runs the exit sequence, during a copy too:
+// the lock is released and the play list saved, and a new start works, while a thread the kernel
+// holds on the share keeps the process until the share answers; with a share that reads no
+// request, the process ends, a copy into it that it fell silent for as it began included.
 // Skipped where no such namespace or mount can be made.
 TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
     if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
@@ -1364,6 +1365,10 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
     // The kernel takes "way/.." from where the link leads, a local folder without "share"; the
     // path cleaned of its ".." lies in the share.
     const QString lost = root + QStringLiteral("/way/../share/gone");
+    // A local folder whose "lost.mp3" is a link to the share's file.
+    const QString links = root + QStringLiteral("/links");
+    ASSERT_TRUE(QDir().mkpath(links) &&
+                QFile::link(share + QStringLiteral("/far.mp3"), links + QStringLiteral("/lost.mp3")));
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/local/deep")) &&
                 QFile::link(root + QStringLiteral("/local/deep"), root + QStringLiteral("/way")));
     {
@@ -1465,6 +1470,13 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                        QStringList(QStringLiteral("shown update path: Track: Lost|File sought: lost.mp3|Last "
                                                   "folder: %1, at %2")
                                        .arg(lost, QDir::homePath())));
+         }},
+        {"path-link", links, End::Held,
+         [&](const QStringList& told) {
+             // Update Folder on a folder that answers, its file a link into the silent share.
+             EXPECT_TRUE(told.contains(QStringLiteral("box Update Folder: The file \"%1/lost.mp3\" does not "
+                                                      "answer. Type or choose a folder, or Cancel.")
+                                           .arg(links)));
          }},
         {"copyfrom", dest, End::Held, copiedButFar},
         {"copyfrom-late", dest, End::Held, copiedButFar, true},

@@ -13,6 +13,10 @@
 //   check    Update Tracks' Check, then the share falls silent and Check again;
 //   path     the share falls silent; every track ticked, then Edit › Update File Path, and its
 //            Update Path (the folder dialog of the first missing file is cancelled as it shows);
+//   path-link the share falls silent; every track ticked, then Edit › Update File Path, and its
+//            Update Path: the folder dialog of the first missing file gets the folder the second
+//            argument names (it holds a link of the file's name into the share), then Update
+//            Folder, then Cancel;
 //   copyfrom the share falls silent; every track ticked, then Edit › Copy File(s) To Folder into
 //            the folder the second argument names (typed into the folder dialog's box);
 //   copyfrom-late the same while the share answers (it falls silent by --quiet-at);
@@ -203,6 +207,25 @@ int main(int argc, char** argv) {
                     QTest::mouseClick(dialog->TavButton1, Qt::LeftButton);
                 });
                 cancel.start(10);
+                QTest::mouseClick(Form6::Instance()->TavButton3, Qt::LeftButton);
+            } else if (what == QLatin1String("path-link")) {
+                silence();
+                form.select_all_menu_Click();
+                action("update_path_menu");
+                QTimer chooser;
+                bool taken = false;
+                QObject::connect(&chooser, &QTimer::timeout, [&] {
+                    auto* dialog = qobject_cast<dialogfrm*>(QApplication::activeModalWidget());
+                    if (!dialog || !dialog->isVisible()) return;
+                    if (!taken) {
+                        taken = true;
+                        dialog->Drive1->setEditText(folder);
+                        QTest::keyClick(dialog->Drive1->lineEdit(), Qt::Key_Return);
+                        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+                    }
+                    if (dialog->isVisible()) QTest::mouseClick(dialog->TavButton1, Qt::LeftButton);
+                });
+                chooser.start(10);
                 QTest::mouseClick(Form6::Instance()->TavButton3, Qt::LeftButton);
             } else if (what.startsWith(QLatin1String("copyfrom")) ||
                        what.startsWith(QLatin1String("copyinto"))) {

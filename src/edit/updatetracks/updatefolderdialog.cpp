@@ -2,6 +2,7 @@
 
 #include "button/tavbutton.h"
 #include "dialogparts.h"
+#include "fileanswer.h"
 #include "foldertree/folderpaths.h"
 #include "foldertree/rozadviewfolder.h"
 #include "gradcontainer/ucgradcontainer.h"
@@ -234,15 +235,23 @@ bool dialogfrm::ShownFolder(QString* folder) {
 void dialogfrm::Command1_Click() {
     QString folder;
     if (!ShownFolder(&folder)) return;
-    if (!soughtFile_.isEmpty() && !folder.isEmpty() &&
-        !QFileInfo(QDir(folder).filePath(soughtFile_)).isFile()) {
-        if (messages_)
-            messages_->ShowMessage(
-                QStringLiteral("The folder \"%1\" does not hold \"%2\". Choose the folder that holds "
-                               "the file, or Cancel.")
-                    .arg(QDir::toNativeSeparators(folder), soughtFile_),
-                vb::vbInformation, windowTitle(), this);
-        return;
+    if (!soughtFile_.isEmpty() && !folder.isEmpty()) {
+        // Asked through the bounded ask: the name in a folder that answers may be a link into a
+        // share that stopped answering.
+        const QString sought = QDir(folder).filePath(soughtFile_);
+        const FileAnswer there = AskFile(sought);
+        if (there != FileAnswer::There) {
+            if (messages_)
+                messages_->ShowMessage(
+                    there == FileAnswer::NoAnswer
+                        ? FilesNotAnswering({QDir::toNativeSeparators(sought)}, QString()) +
+                              QStringLiteral(" Type or choose a folder, or Cancel.")
+                        : QStringLiteral("The folder \"%1\" does not hold \"%2\". Choose the folder that "
+                                         "holds the file, or Cancel.")
+                              .arg(QDir::toNativeSeparators(folder), soughtFile_),
+                    vb::vbInformation, windowTitle(), this);
+            return;
+        }
     }
     answer(FolderChoice{folder, Check1->isChecked()});
     close();
