@@ -11,3 +11,7 @@ FileAnswer AskFile(const QString& path) {
 QString FilesNotAnswering(const QStringList& paths, const QString&, int) {
     return paths.join(QLatin1Char(' '));
 }
+
+QString FolderNotAnswering(const QString& folder) {
+    return folder;
+}

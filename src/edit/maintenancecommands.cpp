@@ -366,7 +366,7 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
             // The target is asked of its mount before anything there is looked at: a destination
             // that stopped answering ends the run.
             if (!volume::AskPath(destination + names[at])) {
-                failure = QStringLiteral("The folder \"%1\" does not answer.").arg(destination.chopped(1));
+                failure = FolderNotAnswering(destination.chopped(1));
                 cancelled = true;
                 copy->Cancel();
                 break;

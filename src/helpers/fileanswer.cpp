@@ -34,3 +34,7 @@ QString FilesNotAnswering(const QStringList& paths, const QString& lineEnd, int 
     if (paths.size() > named) text += lineEnd + QStringLiteral("... and %1 more.").arg(paths.size() - named);
     return text;
 }
+
+QString FolderNotAnswering(const QString& folder) {
+    return QStringLiteral("The folder \"%1\" does not answer.").arg(folder);
+}

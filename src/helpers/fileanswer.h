@@ -19,3 +19,6 @@ FileAnswer AskFile(const QString& path);
 // for one; for more, the first `named` listed a line each, and the rest counted. Lines end with
 // `lineEnd`.
 QString FilesNotAnswering(const QStringList& paths, const QString& lineEnd, int named = 10);
+
+// The user's words for a folder whose mount did not answer: 'The folder "<folder>" does not answer.'
+QString FolderNotAnswering(const QString& folder);

@@ -2,6 +2,7 @@
 
 #include "documents.h"
 #include "download.h"
+#include "fileanswer.h"
 #include "fileoperations.h"
 #include "filetypes.h"
 #include "pathhelpers.h"
@@ -102,7 +103,7 @@ FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const 
     plan.target = folder + plan.name;
     const auto notAnswering = [&plan, &folder] {
         plan.kind = FileCopyPlan::Fail;
-        plan.error = QStringLiteral("The folder \"%1\" does not answer.").arg(folder.chopped(1));
+        plan.error = FolderNotAnswering(folder.chopped(1));
         return plan;
     };
     const std::optional<bool> made = volume::AskMakeFolder(folder);

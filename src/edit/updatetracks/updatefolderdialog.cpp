@@ -162,9 +162,8 @@ void dialogfrm::SetSoughtFile(const QString& track, const QString& fileName, con
 
 void dialogfrm::tellSilent(const QString& folder) {
     if (!messages_) return;
-    messages_->ShowMessage(
-        QStringLiteral("The folder \"%1\" does not answer.").arg(QDir::toNativeSeparators(folder)),
-        vb::vbExclamation, windowTitle(), this);
+    messages_->ShowMessage(FolderNotAnswering(QDir::toNativeSeparators(folder)), vb::vbExclamation,
+                           windowTitle(), this);
 }
 
 void dialogfrm::Form_Activate() {

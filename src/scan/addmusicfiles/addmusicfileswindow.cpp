@@ -4,6 +4,7 @@
 #include "button/tavbutton.h"
 #include "controlnames.h"
 #include "dao/dao.h"
+#include "fileanswer.h"
 #include "foldertree/rozadviewfolder.h"
 #include "fonts.h"
 #include "formhooks.h"
@@ -539,9 +540,8 @@ bool Form2::readFile1(const QString& folder) {
 }
 
 void Form2::tellSilent(const QString& folder) {
-    host_->ShowMessage(
-        QStringLiteral("The folder \"%1\" does not answer.").arg(QDir::toNativeSeparators(folder)),
-        vb::vbExclamation, windowTitle(), this);
+    host_->ShowMessage(FolderNotAnswering(QDir::toNativeSeparators(folder)), vb::vbExclamation, windowTitle(),
+                       this);
 }
 
 bool Form2::folderAnswers(const QString& folder) {
