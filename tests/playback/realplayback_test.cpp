@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
@@ -1088,6 +1089,55 @@ TEST_F(RealPlayback, TheFirstPlaysWaitsOnASlowSoundServerShareOneBound) {
                 child.PlaysAgain("once the server answers in time", ids[0]);
             })),
         ::testing::ExitedWithCode(0), "");
+}
+
+// The first play of the run while GStreamer makes its plugin list anew (a list of its own, new),
+// its helper taking eight seconds to fail, as a start can take on a busy machine: GStreamer starts
+// on the player's thread, and the window's event loop stands still no longer than the play's one
+// bound and its own work (it stood still for all of GStreamer's start); the track plays with sound.
+// The default back end, in a child process with a server of its own.
+TEST_F(RealPlayback, TheFirstPlayWhileGStreamerReadsItsPluginsLeavesTheWindowAnswering) {
+    if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<qint32> ids = ListOneMinuteTone();
+    ASSERT_EQ(ids.size(), 1u) << "ffmpeg could not write the tone";
+    constexpr long kStillMs = mci::ActionWaits::kActionMs + 2500;
+    constexpr int kScanSeconds = 8;
+    static_assert(kScanSeconds * 1000 > kStillMs, "the start held on the window must be seen");
+    // GStreamer then reads its plugins itself.
+    const QString scanner = fx_->dir.filePath(QStringLiteral("slow-plugin-scanner"));
+    {
+        QFile script(scanner);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nsleep %1\nexit 1\n").arg(kScanSeconds).toLatin1());
+        script.close();
+        ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    }
+    const QString registry = fx_->dir.filePath(QStringLiteral("plugins.bin"));
+
+    EXPECT_EXIT(std::_Exit(InSoundChild(
+                    "gstreamer", 300, *fx_,
+                    [&](SoundChild& child) {
+                        qputenv("GST_REGISTRY", QFile::encodeName(registry));
+                        qputenv("GST_PLUGIN_SCANNER", QFile::encodeName(scanner));
+                        LoopTurns turns;
+                        child.watchdog.Step("the first play");
+                        turns.Begin("the first play");
+                        child.cmd.setCurrentTrackID(ids[0]);
+                        child.cmd.TavButton2_Click(2);
+                        QTest::qWait(500);
+                        const long still = turns.StillMs();
+                        if (still > kStillMs)
+                            child.Fail("the first play", QStringLiteral("the window stood still %1 ms in "
+                                                                        "all (bound %2)")
+                                                             .arg(still)
+                                                             .arg(kStillMs));
+                        if (!child.PlaysWithSound("the first play")) return;
+                        if (!QFileInfo::exists(registry))
+                            child.Fail("the first play", QStringLiteral("GStreamer made no plugin list"));
+                        child.cmd.stop_menu_Click();
+                    })),
+                ::testing::ExitedWithCode(0), "");
 }
 
 // A click on the position bar while a file plays is heard from where it landed, at once and through

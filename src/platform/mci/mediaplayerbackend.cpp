@@ -1,7 +1,6 @@
 #include "mediaplayerbackend.h"
 
 #include "mcierrors.h"
-#include "sinkclock.h"
 #include "sinkdrain.h"
 #include "soundoutputwatch.h"
 #include "threadedplayer.h"
@@ -254,8 +253,6 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     // The server answers: the players silenced while it did not can be stopped now.
     parked_.clear();
 
-    // A seek then plays on through the same sound output (sinkclock.h).
-    if (onGStreamer()) ClockPlayersBySink();
     auto d = std::make_unique<Device>();
     d->path = c.device;
     d->player = std::make_unique<ThreadedPlayer>(onGStreamer());

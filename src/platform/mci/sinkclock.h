@@ -11,7 +11,9 @@
 namespace mci {
 
 // Done once, before the first player is given its sound output; later calls do nothing. True when
-// the player pipelines made from now on take their sink's clock.
+// the player pipelines made from now on take their sink's clock. The first call starts GStreamer,
+// which reads its plugins (seconds, with a new plugin list on a busy machine): it is made on a
+// player's thread, never on the window's.
 bool ClockPlayersBySink();
 
 } // namespace mci

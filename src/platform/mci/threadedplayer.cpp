@@ -1,6 +1,7 @@
 #include "threadedplayer.h"
 
 #include "actionwaits.h"
+#include "sinkclock.h"
 
 #include <QAudioOutput>
 #include <QDeadlineTimer>
@@ -106,8 +107,8 @@ struct ThreadedPlayer::Shared {
     }
 };
 
-ThreadedPlayer::ThreadedPlayer(bool takeTurns) : shared_(std::make_shared<Shared>()) {
-    shared_->takesTurns = takeTurns;
+ThreadedPlayer::ThreadedPlayer(bool onGStreamer) : shared_(std::make_shared<Shared>()) {
+    shared_->takesTurns = onGStreamer;
     thread_ = new QThread;
     thread_->setObjectName(QStringLiteral("Player"));
     QObject::connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
@@ -116,6 +117,8 @@ ThreadedPlayer::ThreadedPlayer(bool takeTurns) : shared_(std::make_shared<Shared
     shared_->owner = this;
     thread_->start();
     command([](Shared& s) {
+        // Before the pipeline is made; the first call starts GStreamer.
+        if (s.takesTurns) ClockPlayersBySink();
         s.player = std::make_unique<QMediaPlayer>();
         s.audio = std::make_unique<QAudioOutput>();
         s.player->setAudioOutput(s.audio.get());

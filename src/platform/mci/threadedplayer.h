@@ -35,9 +35,12 @@ public:
     // server that answers, and short enough for the window to answer through one that does not.
     static constexpr int kAnswerMs = 1000;
 
-    // Players that play through GStreamer take turns (`takeTurns`): their PulseAudio sinks share
+    // Players that play through GStreamer (`onGStreamer`) take turns: their PulseAudio sinks share
     // one main loop, which the library frees and locks on any thread without a hold of its own.
-    explicit ThreadedPlayer(bool takeTurns = false);
+    // Their pipelines take their sink's clock (sinkclock.h), set up on the player's thread before
+    // its player is made: GStreamer's start reads its plugins, which with a new plugin list on a
+    // busy machine takes seconds that the caller does not wait for.
+    explicit ThreadedPlayer(bool onGStreamer = false);
     // The player is stopped and deleted on its thread, which then ends; nothing waits for that.
     ~ThreadedPlayer() override;
     // Waits, `ms` in all at most, until the threads of the players let go of have ended: at the
