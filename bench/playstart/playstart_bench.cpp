@@ -4,15 +4,18 @@
 //
 // Each child process starts from fresh (the ask's first thread included) and plays a two-second
 // tone through the Play button's command (PlaybackCommands on the play panel's controls, as the
-// main window makes them), then as many again, the same file each time, stopping between. A start
-// is timed from the command until it returns: the window's pause. The first start of each child and
-// the later ones are taken apart; the children of the two programs alternate.
+// main window makes them), then as many again, the same file each time, stopping between. A start's
+// figure is the window's pause: the longest stretch in which its event loop did not turn, from the
+// command until it returns (the start's waits that let the loop turn are not the window's). The
+// first start of each child and the later ones are taken apart; the children of the two programs
+// alternate.
 //
 //   playstart_bench [children] [starts]   (default 10 children of each, 20 starts each)
 //   playstart_bench --child STARTS        (the same for playstart_direct)
 // Needs ffmpeg; GStreamer plays into a sink of its own where no sound server runs.
 
 #include "benchplaybackhost.h"
+#include "benchwatch.h"
 #include "dao/dao.h"
 #include "mcibackend.h"
 #include "playbackcommands.h"
@@ -68,10 +71,11 @@ int child(int starts) {
     window.show();
     for (int i = 0; i < starts; ++i) {
         commands.setCurrentTrackID(id);
-        QElapsedTimer clock;
-        clock.start();
+        PauseWatch pauses;
+        pauses.start();
         commands.TavButton2_Click(2);
-        const double ms = clock.nsecsElapsed() / 1e6;
+        const double ms = pauses.longestSoFar();
+        pauses.stop();
         if (!panel.controls.Timer1->isActive()) {
             std::fprintf(stderr, "playstart_bench: the file did not play: %s\n", qPrintable(host.said));
             return 6;
@@ -122,7 +126,9 @@ int main(int argc, char** argv) {
     const auto line = [](const char* what, const std::vector<double>& ask,
                          const std::vector<double>& direct) {
         const double a = median(ask), d = median(direct);
-        std::printf("%-22s asked %8.3f ms   direct %8.3f ms   ratio %.3f   (%zu starts each)\n", what, a, d,
+        std::printf("%-22s longest pause of the window: asked %8.3f ms   direct %8.3f ms   ratio %.3f   "
+                    "(%zu starts each)\n",
+                    what, a, d,
                     d > 0 ? a / d : 0.0, ask.size());
     };
     line("play start, first", firstAsk, firstDirect);

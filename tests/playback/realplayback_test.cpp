@@ -25,6 +25,7 @@
 #include "slider/dmslider.h"
 #include "slowsoundserver.h"
 #include "soundoutput.h"
+#include "soundoutputwatch.h"
 
 #include <atomic>
 #include <chrono>
@@ -1336,9 +1337,16 @@ TEST_F(RealPlayback, AClickInAFilesLastSecondMovesThePlayListOnWithEitherBackEnd
                         const int entry = cmd.CurrentPlaylistIndex();
                         child.watchdog.Step("click " + std::to_string(i) + ": six seconds in");
                         if (!waitFor([] { return MciGetPosition() >= 6000; }, kLong)) {
-                            child.Fail("playing", QStringLiteral("entry %1 never reached six seconds: %2")
-                                                      .arg(entry)
-                                                      .arg(fx_->host->status[3]));
+                            child.Fail("playing",
+                                       QStringLiteral("entry %1 never reached six seconds: %2; mode %3, "
+                                                      "position %4, %5 streams in the sink, %6 output "
+                                                      "failures, said: %7")
+                                           .arg(entry)
+                                           .arg(fx_->host->status[3], MciGetMode())
+                                           .arg(MciGetPosition())
+                                           .arg(child.sound.Streams())
+                                           .arg(mci::SoundOutputFailures())
+                                           .arg(fx_->host->messages.join(QLatin1Char('|'))));
                             break;
                         }
                         const double place = places[i % std::size(places)];
