@@ -43,6 +43,7 @@ struct Ask {
     std::function<void(Ask&)> job; // until its worker takes it
     bool done = false;
     bool givenUp = false;     // a caller stopped waiting for it
+    bool left = false;        // its caller left it under way (a Cancel), which says nothing of the mount
     bool started = false;     // its worker has begun to ask, at `startedAt`
     bool startWaited = false; // a caller waits for it to begin
     Clock::time_point startedAt;
@@ -90,6 +91,18 @@ Worker& workerOf(const QString& key) {
 
 bool silent(const Worker& w) {
     return w.current && w.current->givenUp;
+}
+
+// Whether the mount is silent for a caller who would wait `budget`: as `silent`, and also when the
+// ask under way was left by its caller and has gone unanswered longer than that, which that caller
+// would have given up (a scan cancelled on a share that stopped answering leaves its worker held
+// there; the asks queued behind it would each wait for it to begin).
+bool silentFor(Worker& w, Clock::duration budget) {
+    if (!silent(w) && w.current && w.current->left && Clock::now() - w.current->startedAt >= budget) {
+        w.current->givenUp = true;
+        answered().notify_all();
+    }
+    return silent(w);
 }
 
 // The worker's thread: asks the queued questions in turn, each answer written into its ask.
@@ -174,13 +187,14 @@ bool waitTurning(std::unique_lock<std::mutex>& hold, Clock::time_point until, Ov
 // Waits for `ask` until `deadline` (`budget` after it was asked at `askedAt`), or, when its worker
 // began it late, for `budget` from that start; false when the mount has not answered, or fell
 // silent before the ask was begun, or the caller's turn asked to stop (`left`).
-bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, const Worker& w, Clock::time_point deadline,
+bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Worker& w, Clock::time_point deadline,
                    Clock::duration budget, Clock::time_point askedAt, const WaitTurn& turn, bool& left) {
     const auto over = [&] { return ask.done || (!ask.started && silent(w)); };
     Clock::time_point until = deadline;
     for (;;) {
         if (waitTurning(hold, until, over, turn, left)) return ask.done;
         if (left) return false;
+        if (!ask.started && silentFor(w, budget)) return false;
         ask.startWaited = true;
         if (!ask.started &&
             !waitTurning(
@@ -197,7 +211,10 @@ bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, const Worker& w
 // Stops waiting for `ask`: one not begun leaves the queue, one under way marks its mount silent
 // until it ends, unless its caller left it (`left`), which says nothing of the mount.
 void giveUp(Worker& w, const std::shared_ptr<Ask>& ask, bool left = false) {
-    if (left && ask->started) return;
+    if (left && ask->started) {
+        if (!ask->done) ask->left = true;
+        return;
+    }
     ask->givenUp = true;
     if (!ask->started) w.queue.erase(std::remove(w.queue.begin(), w.queue.end(), ask), w.queue.end());
     answered().notify_all();
@@ -219,7 +236,7 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
     for (qsizetype i = 0; i < keys.size(); ++i) {
         Worker& w = workerOf(keys[i]);
         by[i] = &w;
-        if (silent(w)) continue;
+        if (silentFor(w, budget)) continue;
         if (w.current && !w.current->givenUp && w.current->question == questions[i]) {
             mine[i] = w.current;
             continue;
@@ -665,7 +682,7 @@ void WorkRun::askAhead() {
             step.job = [work = work_, i, named](Ask&) { work(i, named); };
         }
         Worker& w = workerOf(step.key);
-        if (silent(w)) continue;
+        if (silentFor(w, std::chrono::milliseconds(waitMs_))) continue;
         auto ahead = std::make_unique<Ahead>();
         ahead->worker = &w;
         ahead->ask = queueAsk(w, step.question, std::move(step.job));

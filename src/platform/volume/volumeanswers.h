@@ -36,7 +36,8 @@ constexpr int kVolumeWaitMs = 500;
 
 // What a caller does while it waits for an answer (a scan turns the window's event loop): called
 // every few tens of milliseconds with nothing held. False stops the wait: the ask is then left to
-// end on its own, and its mount is not taken for silent by it.
+// end on its own, and its mount is not taken for silent by it until it has gone unanswered longer
+// than a later caller would wait (that caller's ask, and those after it, are then told at once).
 using WaitTurn = std::function<bool()>;
 
 // Asks the volumes mounted at `roots` side by side and waits `waitMs` in all; an entry is empty

@@ -153,3 +153,43 @@ TEST(PathAsk, ALinkIntoASilentShareSpoilsNoOtherAnswer) {
     }
     EXPECT_EQ(text(again), QStringLiteral("there link file %1/share/music/song.mp3").arg(at).toStdString());
 }
+
+// A scan cancelled while the share is silent leaves the ask under way to end on its own: the
+// share's worker stays held there. The asks that follow (the user's next step on the share's
+// files) are told "does not answer" as after any silent ask: the first once its own wait is over,
+// the rest at once, none of them waiting for the held worker to begin it (five seconds each, for
+// every file, before).
+TEST(PathAsk, AnAskLeftOnASilentShareHoldsNoLaterAsk) {
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        ShareScratch scratch;
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        ASSERT_TRUE(scratch.Made());
+        for (const char* name : {"one.mp3", "two.mp3", "three.mp3", "four.mp3"})
+            ASSERT_TRUE(write(scratch.root + QStringLiteral("/served/") + QLatin1String(name), "ID3"));
+        scratch.RunTest(kInside, QStringLiteral("PathAsk.AnAskLeftOnASilentShareHoldsNoLaterAsk"));
+        return;
+    }
+    const QString share = at + QStringLiteral("/share/");
+    ASSERT_EQ(text(AskPath(share + QStringLiteral("one.mp3"), kAnswers)),
+              (QStringLiteral("there file ") + share + QStringLiteral("one.mp3")).toStdString());
+
+    ASSERT_EQ(::kill(::getppid(), SIGUSR1), 0);
+    // Cancel: the caller's turn asks to stop while the ask waits on the silent share.
+    int turns = 0;
+    EXPECT_EQ(AskPath(share + QStringLiteral("two.mp3"), kAnswers, [&] { return ++turns < 5; }), std::nullopt);
+
+    // Each later ask counts the turns its caller waits (one every 20 ms or so).
+    std::vector<int> waited;
+    for (const char* name : {"three.mp3", "four.mp3", "one.mp3"}) {
+        int n = 0;
+        EXPECT_EQ(AskPath(share + QLatin1String(name), volume::kVolumeWaitMs, [&] { return ++n, true; }),
+                  std::nullopt)
+            << name;
+        waited.push_back(n);
+    }
+    // The first waits its own half second; the rest are told at once. Five seconds of waiting for
+    // the held worker to begin would be some 250 turns each.
+    EXPECT_LT(waited[1] + waited[2], 50) << "turns waited: " << waited[0] << ", " << waited[1] << ", "
+                                         << waited[2];
+}
