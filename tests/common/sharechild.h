@@ -43,6 +43,20 @@ inline ShareChild RunInsideShare(const QString& share, const QString& served, co
     return result;
 }
 
+// The child's run of its one test, from the parent: ended within the bound, and passed; skipped
+// where the share cannot be mounted here or the test skipped itself there. A child that ran no test
+// (none matched its filter) or ended without its result fails.
+inline void ExpectPassedInside(const ShareChild& child) {
+    ASSERT_TRUE(child.ended) << "a step held its caller:\n" << child.told;
+    if (child.exitCode == 77) GTEST_SKIP() << child.told;
+    if (child.exitCode == 0 && child.told.find("[  SKIPPED ] 1 test") != std::string::npos)
+        GTEST_SKIP() << child.told;
+    EXPECT_EQ(child.exitCode, 0) << child.told;
+    EXPECT_NE(child.told.find("[  PASSED  ] 1 test."), std::string::npos)
+        << "the test did not run inside the share:\n"
+        << child.told;
+}
+
 // The parent's part of a test run again inside a share of its own: a scratch folder holding
 // "served", what the share serves, and "share", where it is mounted.
 struct ShareScratch {
@@ -60,10 +74,7 @@ struct ShareScratch {
     void RunTest(const char* variable, const QString& filter, const QStringList& options = {}) const {
         QProcessEnvironment env;
         env.insert(QLatin1String(variable), root);
-        const ShareChild child = RunInsideShare(root + QStringLiteral("/share"),
-                                                root + QStringLiteral("/served"), filter, env, options);
-        ASSERT_TRUE(child.ended) << "a step held its caller:\n" << child.told;
-        if (child.exitCode == 77) GTEST_SKIP() << child.told;
-        EXPECT_EQ(child.exitCode, 0) << child.told;
+        ExpectPassedInside(RunInsideShare(root + QStringLiteral("/share"), root + QStringLiteral("/served"),
+                                          filter, env, options));
     }
 };

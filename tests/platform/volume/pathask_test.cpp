@@ -70,12 +70,9 @@ TEST(PathAsk, ALinkIntoASilentShareSpoilsNoOtherAnswer) {
         // it (the share answering again after the caller gave up) fails here, not by chance.
         env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
         env.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.tcache_count=0"));
-        const ShareChild child =
-            RunInsideShare(root + QStringLiteral("/share"), root + QStringLiteral("/served"),
-                           QStringLiteral("PathAsk.ALinkIntoASilentShareSpoilsNoOtherAnswer"), env);
-        ASSERT_TRUE(child.ended) << "an ask held its caller:\n" << child.told;
-        if (child.exitCode == 77) GTEST_SKIP() << child.told;
-        EXPECT_EQ(child.exitCode, 0) << child.told;
+        ExpectPassedInside(RunInsideShare(root + QStringLiteral("/share"), root + QStringLiteral("/served"),
+                                          QStringLiteral("PathAsk.ALinkIntoASilentShareSpoilsNoOtherAnswer"),
+                                          env));
         return;
     }
 

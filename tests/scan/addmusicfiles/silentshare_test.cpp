@@ -70,11 +70,8 @@ struct ShownWindow {
 void RunTestInsideShare(const QString& root, const QString& name, const QStringList& options) {
     QProcessEnvironment env;
     env.insert(QLatin1String(kInside), root);
-    const ShareChild child = RunInsideShare(root + QStringLiteral("/share"), root + QStringLiteral("/served"),
-                                            QStringLiteral("Form2SilentShare.") + name, env, options);
-    ASSERT_TRUE(child.ended) << "a step held the window:\n" << child.told;
-    if (child.exitCode == 77) GTEST_SKIP() << child.told;
-    EXPECT_EQ(child.exitCode, 0) << child.told;
+    ExpectPassedInside(RunInsideShare(root + QStringLiteral("/share"), root + QStringLiteral("/served"),
+                                      QStringLiteral("Form2SilentShare.") + name, env, options));
 }
 
 } // namespace
