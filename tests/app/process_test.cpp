@@ -1304,6 +1304,9 @@ TEST(Process, AShareThatFallsSilentNeverHoldsTheWindowByAnyRoute) {
         QStringLiteral("shown silent add: started at %1, at %2, the share clicked, then %1, told: The "
                        "folder \"%3\" does not answer.")
             .arg(home, outside, share),
+        QStringLiteral("shown silent copy tree: at %1, the share clicked, then %2, told: The folder \"%3\" "
+                       "does not answer.")
+            .arg(outside, home, share),
     };
     for (const QString& line : expected)
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << told;

@@ -107,6 +107,25 @@ QString typeAndOk(dialogfrm* dialog, const QString& folder) {
                             : QStringLiteral("message ") + told.text;
 }
 
+// In a folder tree that has not listed the way home: `outside` chosen, then its "share" node
+// selected as a click selects it; the tree goes back home once it does not answer, and the user is
+// told why. What the tree showed at each step, and what was told.
+QString clickShare(RozadViewFolder* folders, const QString& outside) {
+    folders->setPath(outside);
+    QTreeWidget* tree = folders->TreeView1;
+    QTreeWidgetItem* at = tree->currentItem();
+    QString shown = QStringLiteral("at %1").arg(folders->SelectedFolder());
+    QTreeWidgetItem* node = nullptr;
+    for (int i = 0; at && i < at->childCount() && !node; ++i)
+        if (at->child(i)->text(0) == QStringLiteral("share")) node = at->child(i);
+    if (!node) return shown + QStringLiteral(", no share listed");
+    ToldMessage told;
+    tree->scrollToItem(node);
+    tree->setCurrentItem(node);
+    (void)QTest::qWaitFor([&told] { return !told.text.isEmpty(); }, 10000);
+    return shown + QStringLiteral(", the share clicked, then %1, told: %2").arg(folders->SelectedFolder(), told.text);
+}
+
 // The share's routes (`outside` holds the share at "share", and the home folder and its desktop
 // links into it): while it answers, Add Music Files chooses `outside` and Edit › Copy File(s) To
 // Folder... copies the ticked tracks into the share's "music"; then the share falls silent, and
@@ -164,6 +183,7 @@ void shareSteps(Form1& form, LoopTurns& turns, const QString& outside) {
         auto* dialog = qobject_cast<dialogfrm*>(modal);
         if (!dialog) return false;
         say(QStringLiteral("shown silent copy: %1").arg(typeAndOk(dialog, music)));
+        say(QStringLiteral("shown silent copy tree: ") + clickShare(dialog->FolderTreeview1, outside));
         modal->close();
         return true;
     });
@@ -172,25 +192,8 @@ void shareSteps(Form1& form, LoopTurns& turns, const QString& outside) {
         auto* add = qobject_cast<Form2*>(modal);
         if (!add) return false;
         // It starts at home, its last folder silent; then the folder holding the share is chosen.
-        QString shown = QStringLiteral("started at %1").arg(add->RozadViewFolder1->SelectedFolder());
-        add->RozadViewFolder1->setPath(outside);
-        QTreeWidget* tree = add->RozadViewFolder1->TreeView1;
-        QTreeWidgetItem* at = tree->currentItem();
-        shown += QStringLiteral(", at %1").arg(add->RozadViewFolder1->SelectedFolder());
-        QTreeWidgetItem* node = nullptr;
-        for (int i = 0; at && i < at->childCount() && !node; ++i)
-            if (at->child(i)->text(0) == QStringLiteral("share")) node = at->child(i);
-        if (node) {
-            // Selected as a click selects it; the tree goes back home once it does not answer, and
-            // the user is told why.
-            ToldMessage told;
-            tree->scrollToItem(node);
-            tree->setCurrentItem(node);
-            (void)QTest::qWaitFor([&told] { return !told.text.isEmpty(); }, 10000);
-            shown += QStringLiteral(", the share clicked, then %1, told: %2")
-                         .arg(add->RozadViewFolder1->SelectedFolder(), told.text);
-        }
-        say(QStringLiteral("shown silent add: ") + shown);
+        say(QStringLiteral("shown silent add: started at %1, %2")
+                .arg(add->RozadViewFolder1->SelectedFolder(), clickShare(add->RozadViewFolder1, outside)));
         modal->close();
         return true;
     });
