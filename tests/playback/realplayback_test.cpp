@@ -1048,6 +1048,27 @@ TEST_F(RealPlayback, TheFirstPlayOnASilentSoundServerLeavesTheWindowAnswering) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// The play's one bound, and what its own work (Qt's sound engine made, a stream started) may take
+// beside it on a busy machine.
+constexpr long kFirstPlayStillMs = mci::ActionWaits::kActionMs + 2500;
+
+// The first play of the run, `id` through the Play command, the window's turns counted: a failure
+// when its event loop stood still longer in all than kFirstPlayStillMs.
+void FirstPlayWithinItsBound(SoundChild& child, qint32 id) {
+    LoopTurns turns;
+    child.watchdog.Step("the first play");
+    turns.Begin("the first play");
+    child.cmd.setCurrentTrackID(id);
+    child.cmd.TavButton2_Click(2);
+    // A few turns after it, so that its last stretch is seen ended.
+    QTest::qWait(500);
+    const long still = turns.StillMs();
+    if (still > kFirstPlayStillMs)
+        child.Fail("the first play", QStringLiteral("the window stood still %1 ms in all (bound %2)")
+                                         .arg(still)
+                                         .arg(kFirstPlayStillMs));
+}
+
 // The first play of the run on a sound server slow to take the program's first connections: its
 // first question answered three seconds late, the output check's six (each within a bound of its
 // own, or past it). The play's waits share one bound: the window's event loop stands still no
@@ -1059,29 +1080,15 @@ TEST_F(RealPlayback, TheFirstPlaysWaitsOnASlowSoundServerShareOneBound) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::vector<qint32> ids = ListOneMinuteTone();
     ASSERT_EQ(ids.size(), 1u) << "ffmpeg could not write the tone";
-    // The play's one bound, and what its own work (Qt's sound engine made, a stream started) may
-    // take beside it on a busy machine; each wait taking its own bound stands still seven seconds
-    // at least (three and four).
-    constexpr long kStillMs = mci::ActionWaits::kActionMs + 2500;
+    // Each wait taking its own bound stands still seven seconds at least (three and four).
+    static_assert(kFirstPlayStillMs < 7000, "waits of their own must be seen");
 
     EXPECT_EXIT(
         std::_Exit(InSoundChild(
             "gstreamer", 300, *fx_,
             [&](SoundChild& child) {
-                LoopTurns turns;
-                child.watchdog.Step("the first play");
                 slowsoundserver_arm(3000, 6000);
-                turns.Begin("the first play");
-                child.cmd.setCurrentTrackID(ids[0]);
-                child.cmd.TavButton2_Click(2);
-                // A few turns after it, so that its last stretch is seen ended.
-                QTest::qWait(500);
-                const long still = turns.StillMs();
-                if (still > kStillMs)
-                    child.Fail("the first play",
-                               QStringLiteral("the window stood still %1 ms in all (bound %2)")
-                                   .arg(still)
-                                   .arg(kStillMs));
+                FirstPlayWithinItsBound(child, ids[0]);
                 child.watchdog.Step("the slow connections made");
                 if (!waitFor([] { return slowsoundserver_made() == 2; }, kLong))
                     child.Fail(
@@ -1102,9 +1109,8 @@ TEST_F(RealPlayback, TheFirstPlayWhileGStreamerReadsItsPluginsLeavesTheWindowAns
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::vector<qint32> ids = ListOneMinuteTone();
     ASSERT_EQ(ids.size(), 1u) << "ffmpeg could not write the tone";
-    constexpr long kStillMs = mci::ActionWaits::kActionMs + 2500;
     constexpr int kScanSeconds = 8;
-    static_assert(kScanSeconds * 1000 > kStillMs, "the start held on the window must be seen");
+    static_assert(kScanSeconds * 1000 > kFirstPlayStillMs, "the start held on the window must be seen");
     // GStreamer then reads its plugins itself.
     const QString scanner = fx_->dir.filePath(QStringLiteral("slow-plugin-scanner"));
     {
@@ -1121,18 +1127,7 @@ TEST_F(RealPlayback, TheFirstPlayWhileGStreamerReadsItsPluginsLeavesTheWindowAns
                     [&](SoundChild& child) {
                         qputenv("GST_REGISTRY", QFile::encodeName(registry));
                         qputenv("GST_PLUGIN_SCANNER", QFile::encodeName(scanner));
-                        LoopTurns turns;
-                        child.watchdog.Step("the first play");
-                        turns.Begin("the first play");
-                        child.cmd.setCurrentTrackID(ids[0]);
-                        child.cmd.TavButton2_Click(2);
-                        QTest::qWait(500);
-                        const long still = turns.StillMs();
-                        if (still > kStillMs)
-                            child.Fail("the first play", QStringLiteral("the window stood still %1 ms in "
-                                                                        "all (bound %2)")
-                                                             .arg(still)
-                                                             .arg(kStillMs));
+                        FirstPlayWithinItsBound(child, ids[0]);
                         if (!child.PlaysWithSound("the first play")) return;
                         if (!QFileInfo::exists(registry))
                             child.Fail("the first play", QStringLiteral("GStreamer made no plugin list"));
