@@ -33,58 +33,53 @@ class IncludeCycles(unittest.TestCase):
             write(root, files)
             return includecycles.report(os.path.join(root, "src"))
 
-    def test_a_cycle_between_leaf_folders_is_named_with_an_include_line_for_each_edge(self):
-        count, text = self.report({
+    CASES = [
+        ("a cycle between leaf folders", {
             "src/platform/mci/player.cpp": '#include "player.h"\n#include "answers.h"\n',
             "src/platform/mci/player.h": "#pragma once\n",
             "src/platform/volume/answers.h": "#pragma once\n",
             "src/platform/volume/sink.cpp": '#include "answers.h"\n\n#include "player.h"\n',
-        })
-        self.assertEqual(count, 1, text)
-        self.assertIn("src/platform/mci -> src/platform/volume -> src/platform/mci", text)
-        self.assertIn("src/platform/mci/player.cpp:2: #include \"answers.h\"", text)
-        self.assertIn("src/platform/volume/sink.cpp:3: #include \"player.h\"", text)
-        self.assertIn("0 include cycle(s) between top-level folders", text)
-
-    def test_a_cycle_between_top_level_folders_is_found_where_the_leaf_folders_have_none(self):
-        count, text = self.report({
+        }, 1, ["src/platform/mci -> src/platform/volume -> src/platform/mci",
+               'src/platform/mci/player.cpp:2: #include "answers.h"',
+               'src/platform/volume/sink.cpp:3: #include "player.h"',
+               "0 include cycle(s) between top-level folders"], []),
+        ("a cycle between top-level folders where the leaf folders have none", {
             "src/edit/tools/tool.h": "#pragma once\n",
             "src/edit/tools/tool.cpp": '#include "tool.h"\n#include "list.h"\n',
             "src/tracklist/list.h": "#pragma once\n",
             "src/tracklist/pane.cpp": '#include "list.h"\n#include "window.h"\n',
             "src/edit/window.h": "#pragma once\n",
-        })
-        self.assertEqual(count, 1, text)
-        self.assertIn("0 include cycle(s) between leaf folders", text)
-        self.assertIn("1 include cycle(s) between top-level folders", text)
-        self.assertIn("src/edit -> src/tracklist -> src/edit", text)
-        self.assertIn("src/tracklist/pane.cpp:2: #include \"window.h\"", text)
-
-    def test_headers_are_found_through_the_include_folders_the_libraries_give(self):
+        }, 1, ["0 include cycle(s) between leaf folders", "1 include cycle(s) between top-level folders",
+               "src/edit -> src/tracklist -> src/edit", 'src/tracklist/pane.cpp:2: #include "window.h"'], []),
         # Two headers end in "grid/grid.h": the one under src/platform, the folder the library
         # names, is the one "grid/grid.h" reads.
-        files = {
+        ("a header found through the include folders a library gives", {
             "src/platform/dao/CMakeLists.txt":
                 "add_library(d STATIC x.cpp)\ntarget_include_directories(d PUBLIC\n"
                 "  ${PROJECT_SOURCE_DIR}/src/platform)  # the folder above\n",
             "src/platform/dao/dao.h": '#pragma once\n#include "grid/grid.h"\n',
             "src/platform/grid/grid.h": '#pragma once\n#include "dao/dao.h"\n',
             "src/controls/grid/grid.h": "#pragma once\n",
-        }
-        count, text = self.report(files)
-        self.assertEqual(count, 1, text)
-        self.assertIn("src/platform/dao -> src/platform/grid -> src/platform/dao", text)
-        self.assertNotIn("src/controls", text)
-
-    def test_layered_folders_own_includes_and_outside_headers_make_no_cycle(self):
-        count, text = self.report({
+        }, 1, ["src/platform/dao -> src/platform/grid -> src/platform/dao"], ["src/controls"]),
+        ("layered folders, a folder's own includes and headers from outside src", {
             "src/app/main.cpp": '#include "main.h"\n#include "list.h"\n#include "answers.h"\n'
                                 '#include "ui_main.h"\n#include <QFile>\n',
             "src/app/main.h": "#pragma once\n",
             "src/tracklist/list.h": '#pragma once\n#include "answers.h"\n',
             "src/platform/volume/answers.h": "#pragma once\n// #include \"main.h\"\n",
-        })
-        self.assertEqual(count, 0, text)
+        }, 0, ["0 include cycle(s) between leaf folders", "0 include cycle(s) between top-level folders"],
+            []),
+    ]
+
+    def test_each_cycle_is_named_with_an_include_line_for_each_of_its_edges(self):
+        for name, files, cycles, said, unsaid in self.CASES:
+            with self.subTest(name):
+                count, text = self.report(files)
+                self.assertEqual(count, cycles, text)
+                for line in said:
+                    self.assertIn(line, text)
+                for word in unsaid:
+                    self.assertNotIn(word, text)
 
 
 class FileSystemCalls(unittest.TestCase):
