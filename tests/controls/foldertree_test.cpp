@@ -684,7 +684,7 @@ TEST(FolderTreeOnASlowShare, AFolderOfManySubFoldersShowsThemAll) {
     RozadViewFolder tree(nullptr, shell);
     const QString many = at + QStringLiteral("/share/many");
     tree.setPath(many);
-    EXPECT_EQ(tree.path(), many);
+    EXPECT_EQ(tree.path().toStdString(), many.toStdString());
     QTreeWidgetItem* node = tree.TreeView1->currentItem();
     ASSERT_NE(node, nullptr);
     QStringList shown, expected;
@@ -692,7 +692,7 @@ TEST(FolderTreeOnASlowShare, AFolderOfManySubFoldersShowsThemAll) {
         shown << node->child(i)->text(0) + (node->child(i)->childCount() > 0 ? QStringLiteral(" +") : QString());
     for (int i = 0; i < 15; ++i)
         expected << QStringLiteral("f%1%2").arg(i, 2, 10, QLatin1Char('0')).arg(i % 3 ? "" : " +");
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
     EXPECT_TRUE(node->isExpanded());
 
     // The next folder opened on the share lists as any.

@@ -319,14 +319,14 @@ TEST(Form2SilentShare, AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns) {
     turns.Begin("a folder of a slow share chosen");
     form->RozadViewFolder1->setPath(album);
     const long still = turns.StillMs();
-    ASSERT_EQ(form->lvDir->topLevelItemCount(), 24);
+    EXPECT_EQ(form->RozadViewFolder1->path(), album);
     QStringList rows, expected;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < form->lvDir->topLevelItemCount(); ++i)
         rows << form->lvDir->topLevelItem(i)->text(0) + QStringLiteral(" ") + form->lvDir->topLevelItem(i)->text(1);
+    for (int i = 0; i < 24; ++i)
         expected << QStringLiteral("song%1.mp3 %2 KB").arg(i, 2, 10, QLatin1Char('0')).arg(i + 1);
-    }
-    EXPECT_EQ(rows, expected);
-    EXPECT_EQ(shown.reports.errors, QStringList());
+    EXPECT_EQ(rows.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(shown.reports.errors.join(QStringLiteral("; ")).toStdString(), "");
     // Two dozen files at four requests each (open and close) are some four seconds of waiting;
     // the window stood still for a small part of it at most.
     EXPECT_LT(still, 1500) << "the window stood still for " << still << " ms";
