@@ -240,21 +240,22 @@ std::optional<Clock::time_point> workAhead(const Lane& lane) {
 // Waits for `ask` of the mount `m`, for a caller who began waiting at `askedAt` and waits through
 // `budget` of silence: until it is answered, or until the mount has shown no sign of life for
 // `budget`, counted from the latest of the caller's start, the ask's start and each sign of its
-// thread (or, for an ask queued behind a run's work, of that work). While nothing of the mount's
-// is ahead of it and no thread has begun it, the wait is the machine's (kStartAllowance). False
-// when it was not answered, or its mount fell silent before it was begun, or the caller's turn
-// asked to stop (`left`).
+// thread (or, for an ask queued behind a run's work, of that work). An ask that no thread has
+// begun a wait's length after it was asked, with nothing of the mount's ahead of it, waits for the
+// machine to begin it (kStartAllowance). The caller is woken by the answer alone, unless the ask is
+// slow. False when it was not answered, or its mount fell silent before it was begun, or the
+// caller's turn asked to stop (`left`).
 bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Mount& m, Clock::duration budget,
                    Clock::time_point askedAt, const WaitTurn& turn, bool& left) {
     const auto over = [&] { return ask.done || (!ask.started && silent(m)); };
     for (;;) {
         if (over()) return ask.done;
-        Clock::time_point since;
-        if (ask.started) {
-            since = std::max(askedAt, lastSign(ask));
-        } else if (const std::optional<Clock::time_point> ahead = workAhead(*ask.lane)) {
-            since = std::max(askedAt, *ahead);
-        } else {
+        Clock::time_point until = askedAt + budget;
+        const std::optional<Clock::time_point> ahead = ask.started ? std::nullopt : workAhead(*ask.lane);
+        if (ask.started || ahead) {
+            until = std::max(askedAt, ask.started ? lastSign(ask) : *ahead) + budget;
+            if (Clock::now() >= until) return false;
+        } else if (Clock::now() >= until) {
             ask.startWaited = true;
             if (!waitTurning(
                     hold, askedAt + kStartAllowance, [&] { return over() || ask.started; }, turn, left) &&
@@ -262,8 +263,6 @@ bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Mount& m, Clock
                 return false;
             continue;
         }
-        const Clock::time_point until = since + budget;
-        if (Clock::now() >= until) return false;
         if (waitTurning(hold, until, over, turn, left)) return ask.done;
         if (left) return false;
     }
