@@ -155,7 +155,8 @@ static long slowMs; // --slow: each answer this long after its request
 static void answerSlowly(const char* request) {
     struct fuse_in_header in;
     memcpy(&in, request, sizeof in);
-    if (slowMs <= 0 || in.opcode == FUSE_FORGET || in.opcode == FUSE_BATCH_FORGET || in.opcode == FUSE_INTERRUPT)
+    if (slowMs <= 0 || in.opcode == FUSE_FORGET || in.opcode == FUSE_BATCH_FORGET ||
+        in.opcode == FUSE_INTERRUPT)
         return;
     struct timespec wait = {slowMs / 1000, (slowMs % 1000) * 1000000L};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR)
@@ -590,8 +591,9 @@ int main(int argc, char** argv) {
         ++dash;
     const int pairs = (dash - first) / 2;
     if (dash >= argc - 1 || (dash - first) % 2 != 0 || pairs < 1 || pairs > kMaxMounts) {
-        fprintf(stderr, "usage: sharemount [--unread] [--quiet-file FILE] [--quiet-at NAME COUNT] [--slow MS] "
-                        "DIR SOURCE [DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]\n");
+        fprintf(stderr,
+                "usage: sharemount [--unread] [--quiet-file FILE] [--quiet-at NAME COUNT] [--slow MS] "
+                "DIR SOURCE [DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]\n");
         return 2;
     }
     struct sigaction action;

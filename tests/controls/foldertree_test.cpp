@@ -670,10 +670,13 @@ TEST(FolderTreeOnASlowShare, AFolderOfManySubFoldersShowsThemAll) {
         if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
         ASSERT_TRUE(scratch.Made());
         for (int i = 0; i < 15; ++i)
-            ASSERT_TRUE(QDir(scratch.root).mkpath(
-                QStringLiteral("served/many/f%1%2").arg(i, 2, 10, QLatin1Char('0')).arg(i % 3 ? "" : "/inner")));
+            ASSERT_TRUE(QDir(scratch.root)
+                            .mkpath(QStringLiteral("served/many/f%1%2")
+                                        .arg(i, 2, 10, QLatin1Char('0'))
+                                        .arg(i % 3 ? "" : "/inner")));
         ASSERT_TRUE(QDir(scratch.root).mkpath(QStringLiteral("served/other/x")));
-        scratch.RunTest(kSlowShareAt, QStringLiteral("FolderTreeOnASlowShare.AFolderOfManySubFoldersShowsThemAll"),
+        scratch.RunTest(kSlowShareAt,
+                        QStringLiteral("FolderTreeOnASlowShare.AFolderOfManySubFoldersShowsThemAll"),
                         {QStringLiteral("--slow"), QStringLiteral("40")});
         return;
     }
@@ -689,10 +692,12 @@ TEST(FolderTreeOnASlowShare, AFolderOfManySubFoldersShowsThemAll) {
     ASSERT_NE(node, nullptr);
     QStringList shown, expected;
     for (int i = 0; i < node->childCount(); ++i)
-        shown << node->child(i)->text(0) + (node->child(i)->childCount() > 0 ? QStringLiteral(" +") : QString());
+        shown << node->child(i)->text(0) +
+                     (node->child(i)->childCount() > 0 ? QStringLiteral(" +") : QString());
     for (int i = 0; i < 15; ++i)
         expected << QStringLiteral("f%1%2").arg(i, 2, 10, QLatin1Char('0')).arg(i % 3 ? "" : " +");
-    EXPECT_EQ(shown.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(shown.join(QStringLiteral(", ")).toStdString(),
+              expected.join(QStringLiteral(", ")).toStdString());
     EXPECT_TRUE(node->isExpanded());
 
     // The next folder opened on the share lists as any.

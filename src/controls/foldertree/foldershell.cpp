@@ -18,7 +18,8 @@ namespace {
 // painting and its timers run; the user's input waits for the listing's end, so no click reaches
 // a tree that is being filled.
 bool turnWithoutInput() {
-    if (QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
+    if (QCoreApplication* app = QCoreApplication::instance();
+        app && QThread::currentThread() == app->thread())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
 }

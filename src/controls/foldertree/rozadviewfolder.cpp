@@ -197,7 +197,7 @@ bool RozadViewFolder::AddSubFolders(QTreeWidgetItem* node) {
         // Collapsed meanwhile: it keeps its button, and lists afresh when opened.
         if (node->childCount() == 0) AddNode(node, Kind::Placeholder, QString(), QString(), QIcon());
         TreeView1->setUpdatesEnabled(true);
-        return true;
+        return false;
     }
     const bool checked = checkBoxes_ && node->checkState(0) == Qt::Checked;
     const QSet<QString> mountPoints = shell_->MountPoints();

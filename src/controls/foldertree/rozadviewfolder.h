@@ -178,8 +178,8 @@ private:
     // Whether a drive or mount point answers ready (any other folder does); DriveNotReady
     // follows when it does not.
     bool Answers(QTreeWidgetItem* node);
-    // Lists the node's sub-folders under it; false when the node left the tree while its folder was
-    // being listed (the window's loop turns meanwhile).
+    // Lists the node's sub-folders under it; false when the node left the tree, or was closed, while
+    // its folder was being listed (the window's loop turns meanwhile).
     bool AddSubFolders(QTreeWidgetItem* node);
     // Greys a node whose link did not answer when its folder was listed, and says so in its tip.
     void markSilent(QTreeWidgetItem* node);

@@ -123,7 +123,8 @@ bool stopped() {
 
 // The last sign of life of the thread asking the begun `ask`.
 Clock::time_point lastSign(const Ask& ask) {
-    return std::max(ask.startedAt, Clock::time_point(Clock::duration(ask.beat.load(std::memory_order_relaxed))));
+    return std::max(ask.startedAt,
+                    Clock::time_point(Clock::duration(ask.beat.load(std::memory_order_relaxed))));
 }
 
 bool silent(const Mount& m) {
@@ -572,7 +573,8 @@ Walk walkOf(const QString& path) {
 } // namespace
 
 void StillAnswering() {
-    if (Ask* ask = asking) ask->beat.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    if (Ask* ask = asking)
+        ask->beat.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
 }
 
 namespace {
@@ -650,9 +652,9 @@ std::optional<bool> AskMakeFolder(const QString& path, int waitMs) {
     if (!there->IsFolder) return false;
     if (missing.isEmpty()) return true;
     const QString made = childOf(there->Target, missing.join(QLatin1Char('/')));
-    const std::shared_ptr<Ask> asked =
-        askOne(MountPointOf(there->Target, ReadMountTable()), QStringLiteral("make\n") + made, budgetOf(waitMs),
-               &Mount::asks, [made](Answer& answer) { answer.path.Exists = QDir().mkpath(made); });
+    const std::shared_ptr<Ask> asked = askOne(
+        MountPointOf(there->Target, ReadMountTable()), QStringLiteral("make\n") + made, budgetOf(waitMs),
+        &Mount::asks, [made](Answer& answer) { answer.path.Exists = QDir().mkpath(made); });
     if (!asked) return std::nullopt;
     return asked->answer.path.Exists;
 }
@@ -701,8 +703,8 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
                                               bool withSizes, const WaitTurn& turn, PathState* folder) {
     const QVector<MountEntry> table = ReadMountTable();
     return folderOf(
-        walkAsk(walkOf(path), budgetOf(waitMs), table, &Mount::asks, true, lookInside, withSizes, turn), table,
-        budgetOf(waitMs), &Mount::asks, withSizes, turn, folder);
+        walkAsk(walkOf(path), budgetOf(waitMs), table, &Mount::asks, true, lookInside, withSizes, turn),
+        table, budgetOf(waitMs), &Mount::asks, withSizes, turn, folder);
 }
 
 std::optional<PathState> AskWork(const QString& path, const std::function<void(const PathState&)>& work,
@@ -840,8 +842,9 @@ std::optional<PathState> WorkRun::Next() {
             return std::nullopt;
         return named;
     }
-    const std::shared_ptr<Ask> asked = walkAsk(walkOf(path), budget, table_, &Mount::runs, false, false, false,
-                                               turn_, [work, i](const PathState& file) { work(i, file); });
+    const std::shared_ptr<Ask> asked =
+        walkAsk(walkOf(path), budget, table_, &Mount::runs, false, false, false, turn_,
+                [work, i](const PathState& file) { work(i, file); });
     if (!asked) return std::nullopt;
     const PathState there = asked->answer.path;
     if (asked->answer.worked) return there;

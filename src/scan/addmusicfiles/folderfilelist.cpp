@@ -129,7 +129,7 @@ void FolderFileList::FillFileList(QTreeWidget* lvDir, const QString& folderPath,
             if (overtaken()) return;
         }
     }
-    lvDir->addTopLevelItems(rows);
+    if (!rows.isEmpty()) lvDir->addTopLevelItems(rows);
 }
 
 QTreeWidgetItem* FolderFileList::AddFileListItem(const QString& fileName, const QString& folder,
@@ -139,8 +139,8 @@ QTreeWidgetItem* FolderFileList::AddFileListItem(const QString& fileName, const 
     return row;
 }
 
-QTreeWidgetItem* FolderFileList::newRow(const QString& fileName, const QString& folder, int place, int typeColumn,
-                                        bool there) {
+QTreeWidgetItem* FolderFileList::newRow(const QString& fileName, const QString& folder, int place,
+                                        int typeColumn, bool there) {
     auto* row = new QTreeWidgetItem();
     row->setText(0, fileName);
     row->setData(0, KeyRole, QLatin1Char('@') + QString::number(place));

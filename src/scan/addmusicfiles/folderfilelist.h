@@ -74,7 +74,8 @@ private:
     };
     class FillScope;
     // A row not yet in a list, keyed by its `place` there.
-    QTreeWidgetItem* newRow(const QString& fileName, const QString& folder, int place, int typeColumn, bool there);
+    QTreeWidgetItem* newRow(const QString& fileName, const QString& folder, int place, int typeColumn,
+                            bool there);
     void addEmptyFileImage();
     QIcon image(const QString& key) const;
     void yield();

@@ -11,9 +11,9 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
-#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -235,8 +235,9 @@ TEST(PathAsk, AnAskBehindALongRunOfWorkOnTheSameMountAnswers) {
     for (const char* name : {"/a.mp3", "/b.mp3", "/song.mp3"})
         ASSERT_TRUE(write(root + QLatin1String(name), "ID3"));
     auto held = std::make_shared<HeldWork>();
-    volume::WorkRun run({root + QStringLiteral("/a.mp3"), root + QStringLiteral("/b.mp3")}, {true, true},
-                        [held](int, const PathState&) { held->hold(); }, kAnswers);
+    volume::WorkRun run(
+        {root + QStringLiteral("/a.mp3"), root + QStringLiteral("/b.mp3")}, {true, true},
+        [held](int, const PathState&) { held->hold(); }, kAnswers);
     ASSERT_TRUE(held->begins(1)) << "the run's work never began";
 
     const std::optional<PathState> song = AskPath(root + QStringLiteral("/song.mp3"), volume::kVolumeWaitMs);
@@ -314,11 +315,13 @@ TEST(PathAsk, AFolderOnASlowShareIsListedWholeHoweverLongItTakes) {
         return;
     }
     const QString album = at + QStringLiteral("/share/album");
-    const std::optional<QVector<volume::FolderEntry>> entries = AskFolder(album, volume::kVolumeWaitMs, true, true);
+    const std::optional<QVector<volume::FolderEntry>> entries =
+        AskFolder(album, volume::kVolumeWaitMs, true, true);
     ASSERT_TRUE(entries.has_value()) << "the slow share was told as not answering";
     QStringList told;
     for (const volume::FolderEntry& e : *entries)
-        told << (e.IsFolder ? e.Name + (e.HasSubFolders ? QStringLiteral(" folder, holds one") : QStringLiteral(" folder"))
+        told << (e.IsFolder ? e.Name + (e.HasSubFolders ? QStringLiteral(" folder, holds one")
+                                                        : QStringLiteral(" folder"))
                             : e.Name + QStringLiteral(" %1 bytes").arg(e.Size));
     told.sort();
     QStringList expected;

@@ -305,8 +305,9 @@ TEST(Form2SilentShare, AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns) {
         const QString root = QDir(dir.path()).canonicalPath();
         ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("share")));
         for (int i = 0; i < 24; ++i)
-            ASSERT_TRUE(WriteFile(root + QStringLiteral("/served/album/song%1.mp3").arg(i, 2, 10, QLatin1Char('0')),
-                                  QByteArray(1024 * (i + 1), '\0')));
+            ASSERT_TRUE(
+                WriteFile(root + QStringLiteral("/served/album/song%1.mp3").arg(i, 2, 10, QLatin1Char('0')),
+                          QByteArray(1024 * (i + 1), '\0')));
         RunTestInsideShare(root, QStringLiteral("AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns"),
                            {QStringLiteral("--slow"), QStringLiteral("40")});
         return;
@@ -322,10 +323,12 @@ TEST(Form2SilentShare, AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns) {
     EXPECT_EQ(form->RozadViewFolder1->path(), album);
     QStringList rows, expected;
     for (int i = 0; i < form->lvDir->topLevelItemCount(); ++i)
-        rows << form->lvDir->topLevelItem(i)->text(0) + QStringLiteral(" ") + form->lvDir->topLevelItem(i)->text(1);
+        rows << form->lvDir->topLevelItem(i)->text(0) + QStringLiteral(" ") +
+                    form->lvDir->topLevelItem(i)->text(1);
     for (int i = 0; i < 24; ++i)
         expected << QStringLiteral("song%1.mp3 %2 KB").arg(i, 2, 10, QLatin1Char('0')).arg(i + 1);
-    EXPECT_EQ(rows.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(rows.join(QStringLiteral(", ")).toStdString(),
+              expected.join(QStringLiteral(", ")).toStdString());
     EXPECT_EQ(shown.reports.errors.join(QStringLiteral("; ")).toStdString(), "");
     // Two dozen files at four requests each (open and close) are some four seconds of waiting;
     // the window stood still for a small part of it at most.
