@@ -299,17 +299,16 @@ TEST(Form2SilentShare, AShareFallingSilentMidRunOfItsFilesIsToldAndCancelEndsThe
 TEST(Form2SilentShare, AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns) {
     const QString at = qEnvironmentVariable(kInside);
     if (at.isEmpty()) {
+        ShareScratch scratch;
         if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString root = QDir(dir.path()).canonicalPath();
-        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("share")));
+        ASSERT_TRUE(scratch.Made());
         for (int i = 0; i < 24; ++i)
-            ASSERT_TRUE(
-                WriteFile(root + QStringLiteral("/served/album/song%1.mp3").arg(i, 2, 10, QLatin1Char('0')),
-                          QByteArray(1024 * (i + 1), '\0')));
-        RunTestInsideShare(root, QStringLiteral("AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns"),
-                           {QStringLiteral("--slow"), QStringLiteral("40")});
+            ASSERT_TRUE(WriteFile(
+                scratch.root + QStringLiteral("/served/album/song%1.mp3").arg(i, 2, 10, QLatin1Char('0')),
+                QByteArray(1024 * (i + 1), '\0')));
+        scratch.RunTest(
+            kInside, QStringLiteral("Form2SilentShare.AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns"),
+            {QStringLiteral("--slow"), QStringLiteral("40")});
         return;
     }
     LoopTurns turns;
