@@ -37,6 +37,10 @@ std::optional<bool> directAskIsFolder(const QString& path,
 std::optional<QVector<volume::FolderEntry>>
 directAskFolder(const QString& path, int, bool lookInside,
                 bool withSizes) __asm__("__wrap__ZN6volume9AskFolderERK7QStringibb");
+std::optional<QVector<volume::FolderEntry>> directAskFolderTurning(
+    const QString& path, int, bool lookInside, bool withSizes, const volume::WaitTurn&,
+    volume::PathState*
+        folder) __asm__("__wrap__ZN6volume9AskFolderERK7QStringibbRKSt8functionIFbvEEPNS_9PathStateE");
 std::vector<std::optional<volume::VolumeState>>
 directAskVolumes(const QStringList& roots, int) __asm__("__wrap__ZN6volume10AskVolumesERK5QListI7QStringEi");
 
@@ -80,6 +84,15 @@ std::optional<QVector<volume::FolderEntry>> directAskFolder(const QString& path,
     }
     ::closedir(dir);
     return entries;
+}
+
+// The folder listed at once, with nothing to turn meanwhile: the caller's turn is not needed.
+std::optional<QVector<volume::FolderEntry>> directAskFolderTurning(const QString& path, int waitMs,
+                                                                   bool lookInside, bool withSizes,
+                                                                   const volume::WaitTurn&,
+                                                                   volume::PathState* folder) {
+    if (folder) *folder = *directAskPath(path, waitMs);
+    return directAskFolder(path, waitMs, lookInside, withSizes);
 }
 
 std::vector<std::optional<volume::VolumeState>> directAskVolumes(const QStringList& roots, int) {

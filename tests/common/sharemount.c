@@ -1,7 +1,7 @@
 // sharemount: a network share of the tests' own, that answers and then falls silent.
 //
-//   sharemount [--unread] [--quiet-file FILE] [--quiet-at NAME COUNT] DIR SOURCE [DIR SOURCE ...] --
-//              PROGRAM [ARGUMENT ...]
+//   sharemount [--unread] [--quiet-file FILE] [--quiet-at NAME COUNT] [--slow MS] DIR SOURCE
+//              [DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]
 //
 // Runs PROGRAM in a mount namespace of its own where each DIR holds a FUSE mount named SOURCE.
 // No other process sees the mounts.
@@ -19,6 +19,8 @@
 // network goes (the caller's thread then waits in the kernel, SIGKILL or not); with --unread it
 // leaves every request unread (a caller can still be killed). SIGUSR2 makes the served mounts
 // answer again, the requests read meanwhile first.
+// With --slow, a served mount answers each request MS milliseconds after it has read it, as a share
+// over a slow link does: slow, and always answering.
 //
 // A program that has ended all but the threads the kernel holds on a silent mount (its first
 // thread gone, its process entry kept) is taken as ended: the mounts are let go, which lets the
@@ -147,6 +149,19 @@ static const char* quietFile;
 static const char* quietName; // --quiet-at: silent at these look-up numbers of this name
 static long quietCounts[8], lookedUp;
 static int quietCountsGiven;
+static long slowMs; // --slow: each answer this long after its request
+
+// Waits --slow's time before a request that gets an answer (a forget or an interrupt gets none).
+static void answerSlowly(const char* request) {
+    struct fuse_in_header in;
+    memcpy(&in, request, sizeof in);
+    if (slowMs <= 0 || in.opcode == FUSE_FORGET || in.opcode == FUSE_BATCH_FORGET ||
+        in.opcode == FUSE_INTERRUPT)
+        return;
+    struct timespec wait = {slowMs / 1000, (slowMs % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR)
+        ;
+}
 
 static int quietAt(long number) {
     for (int i = 0; i < quietCountsGiven; ++i)
@@ -540,6 +555,7 @@ static int serveUntil(pid_t child) {
                 memcpy(m->held[m->heldCount++], request, (size_t)n);
                 continue;
             }
+            answerSlowly(request);
             serve(m, request, (size_t)n);
         }
     }
@@ -554,6 +570,8 @@ int main(int argc, char** argv) {
             unread = 1;
         } else if (strcmp(argv[first], "--quiet-file") == 0 && first + 1 < argc) {
             quietFile = argv[++first];
+        } else if (strcmp(argv[first], "--slow") == 0 && first + 1 < argc) {
+            slowMs = strtol(argv[++first], NULL, 10);
         } else if (strcmp(argv[first], "--quiet-at") == 0 && first + 2 < argc) {
             quietName = argv[++first];
             for (char* at = argv[++first]; quietCountsGiven < 8;) {
@@ -573,8 +591,9 @@ int main(int argc, char** argv) {
         ++dash;
     const int pairs = (dash - first) / 2;
     if (dash >= argc - 1 || (dash - first) % 2 != 0 || pairs < 1 || pairs > kMaxMounts) {
-        fprintf(stderr, "usage: sharemount [--unread] [--quiet-file FILE] [--quiet-at NAME COUNT] DIR SOURCE "
-                        "[DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]\n");
+        fprintf(stderr,
+                "usage: sharemount [--unread] [--quiet-file FILE] [--quiet-at NAME COUNT] [--slow MS] "
+                "DIR SOURCE [DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]\n");
         return 2;
     }
     struct sigaction action;

@@ -1,7 +1,8 @@
 // The folder tree over a scratch folder that stands in for the machine's one
 // volume: path selection walks and lists folder by folder, collapsing keeps
 // one child and the next expansion lists afresh, a folder matches a path only
-// at a separator, and a folder reachable by two routes lists under both.
+// at a separator, and a folder reachable by two routes lists under both; and a
+// folder of many sub-folders on a share of the test's own that answers slowly.
 #include "common/propertyrecord.h"
 #include "foldertree/folderitemdelegate.h"
 #include "foldertree/folderpaths.h"
@@ -9,6 +10,7 @@
 #include "foldertree/rozadviewfolder.h"
 #include "messagecapture.h"
 #include "mounttable.h"
+#include "sharechild.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -649,3 +651,61 @@ TEST(FolderTreeAbout, AboutBoxNamesTheControlWithoutAnIcon) {
 }
 
 } // namespace
+
+namespace {
+
+const char* const kSlowShareAt = "CANTORRA_FOLDERTREE_SHARE_AT"; // the scratch folder, set in the child
+
+} // namespace
+
+// A folder of many sub-folders on a share over a slow link (sharemount --slow: every request
+// answered 40 ms after it is read), opened in the tree: listing it with a look inside each
+// sub-folder takes seconds, many times the tree's wait, and each step answers. Every sub-folder
+// is shown, with its expand button where it holds one, and the share answers the next folder
+// opened on it (it is not taken for silent).
+TEST(FolderTreeOnASlowShare, AFolderOfManySubFoldersShowsThemAll) {
+    const QString at = qEnvironmentVariable(kSlowShareAt);
+    if (at.isEmpty()) {
+        ShareScratch scratch;
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        ASSERT_TRUE(scratch.Made());
+        for (int i = 0; i < 15; ++i)
+            ASSERT_TRUE(QDir(scratch.root)
+                            .mkpath(QStringLiteral("served/many/f%1%2")
+                                        .arg(i, 2, 10, QLatin1Char('0'))
+                                        .arg(i % 3 ? "" : "/inner")));
+        ASSERT_TRUE(QDir(scratch.root).mkpath(QStringLiteral("served/other/x")));
+        scratch.RunTest(kSlowShareAt,
+                        QStringLiteral("FolderTreeOnASlowShare.AFolderOfManySubFoldersShowsThemAll"),
+                        {QStringLiteral("--slow"), QStringLiteral("40")});
+        return;
+    }
+    auto shell = std::make_shared<ScratchShell>();
+    shell->root = at;
+    shell->home = at + QStringLiteral("/served");
+    shell->mounts = {at + QStringLiteral("/share")};
+    RozadViewFolder tree(nullptr, shell);
+    const QString many = at + QStringLiteral("/share/many");
+    tree.setPath(many);
+    EXPECT_EQ(tree.path().toStdString(), many.toStdString());
+    QTreeWidgetItem* node = tree.TreeView1->currentItem();
+    ASSERT_NE(node, nullptr);
+    QStringList shown, expected;
+    for (int i = 0; i < node->childCount(); ++i)
+        shown << node->child(i)->text(0) +
+                     (node->child(i)->childCount() > 0 ? QStringLiteral(" +") : QString());
+    for (int i = 0; i < 15; ++i)
+        expected << QStringLiteral("f%1%2").arg(i, 2, 10, QLatin1Char('0')).arg(i % 3 ? "" : " +");
+    EXPECT_EQ(shown.join(QStringLiteral(", ")).toStdString(),
+              expected.join(QStringLiteral(", ")).toStdString());
+    EXPECT_TRUE(node->isExpanded());
+
+    // The next folder opened on the share lists as any.
+    QTreeWidgetItem* other = nullptr;
+    for (int i = 0; node->parent() && i < node->parent()->childCount(); ++i)
+        if (node->parent()->child(i)->text(0) == QStringLiteral("other")) other = node->parent()->child(i);
+    ASSERT_NE(other, nullptr);
+    other->setExpanded(true);
+    ASSERT_EQ(other->childCount(), 1);
+    EXPECT_EQ(other->child(0)->text(0), QStringLiteral("x"));
+}

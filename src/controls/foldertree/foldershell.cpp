@@ -6,11 +6,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QLocale>
+#include <QThread>
 
 namespace {
+
+// While a folder is listed (a large one, or one on a slow share, takes seconds) the window keeps
+// painting and its timers run; the user's input waits for the listing's end, so no click reaches
+// a tree that is being filled.
+bool turnWithoutInput() {
+    if (QCoreApplication* app = QCoreApplication::instance();
+        app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+}
 
 // Mount points of the system's own file systems (as Qt leaves them out of its volumes): the
 // folders named and what lies under them, not a folder whose name merely begins the same.
@@ -90,7 +102,7 @@ QStringList FolderShell::SubFolders(const QString& folder) const {
     // Whether each holds a sub-folder is asked in the same pass, for the HasSubFolders that follows.
     QStringList names;
     const std::optional<QVector<volume::FolderEntry>> entries =
-        volume::AskFolder(folder, volume::kVolumeWaitMs, true);
+        volume::AskFolder(folder, volume::kVolumeWaitMs, true, false, turnWithoutInput);
     hasSubFolders_.clear();
     silent_.clear();
     if (!entries) return names;
@@ -111,7 +123,8 @@ QStringList FolderShell::SubFolders(const QString& folder) const {
 bool FolderShell::HasSubFolders(const QString& folder) const {
     const auto known = hasSubFolders_.constFind(folder);
     if (known != hasSubFolders_.constEnd()) return *known;
-    const std::optional<QVector<volume::FolderEntry>> entries = volume::AskFolder(folder);
+    const std::optional<QVector<volume::FolderEntry>> entries =
+        volume::AskFolder(folder, volume::kVolumeWaitMs, false, false, turnWithoutInput);
     if (!entries) return false;
     for (const volume::FolderEntry& e : *entries)
         if (e.IsFolder && !e.Name.startsWith(QLatin1Char('.'))) return true;

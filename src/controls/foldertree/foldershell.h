@@ -7,7 +7,10 @@
 // volumes come from the mount table (volume::ReadMountTable), a mount not
 // shown is asked nothing, and what a shown drive or a folder is asked (its
 // volume, its sub-folders, where a link in it leads) goes through the
-// bounded asks of volumeanswers.h with a short wait.
+// bounded asks of volumeanswers.h with a short wait on silence. A folder
+// being listed is waited for as long as its mount answers, however large:
+// meanwhile the window paints and its timers run, and the user's input waits
+// for the listing's end.
 #pragma once
 
 #include "mounttable.h"

@@ -2,6 +2,7 @@
 // lines and plus and minus boxes, as its Style and LineStyle ask.
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 
 class FolderTreeView : public QTreeWidget {
@@ -16,6 +17,13 @@ public:
     // 0 lines between nodes; 1 lines (and plus/minus) also at the top nodes.
     int LineStyle() const { return lineStyle_; }
     bool setLineStyle(int lineStyle);
+
+    // A node kept by its place in the model, found again after the loop has turned (a listing):
+    // null once the node has left the tree.
+    QPersistentModelIndex Keep(QTreeWidgetItem* node) const { return indexFromItem(node); }
+    QTreeWidgetItem* Kept(const QPersistentModelIndex& kept) const {
+        return kept.isValid() ? itemFromIndex(kept) : nullptr;
+    }
 
     bool Pictures() const { return style_ & 1; }
     bool PlusMinus() const { return style_ & 2; }

@@ -99,7 +99,17 @@ QString RozadViewFolder::FolderOf(const QTreeWidgetItem* node) {
 QTreeWidgetItem* RozadViewFolder::AddNode(QTreeWidgetItem* parent, Kind kind, const QString& folder,
                                           const QString& text, const QIcon& icon) {
     Quiet q(quiet_);
-    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+    QTreeWidgetItem* node = NewNode(kind, folder, text, icon);
+    if (parent)
+        parent->addChild(node);
+    else
+        TreeView1->addTopLevelItem(node);
+    return node;
+}
+
+QTreeWidgetItem* RozadViewFolder::NewNode(Kind kind, const QString& folder, const QString& text,
+                                          const QIcon& icon) const {
+    auto* node = new QTreeWidgetItem();
     node->setText(0, text);
     node->setIcon(0, icon);
     node->setData(0, FolderRole, folder);
@@ -173,23 +183,44 @@ void RozadViewFolder::markSilent(QTreeWidgetItem* node) {
     node->setToolTip(0, QStringLiteral("Does not answer"));
 }
 
-void RozadViewFolder::AddSubFolders(QTreeWidgetItem* node) {
+bool RozadViewFolder::AddSubFolders(QTreeWidgetItem* node) {
     TreeView1->setUpdatesEnabled(false);
     const QString folder = FolderOf(node);
+    const QPersistentModelIndex kept = view_->Keep(node);
+    const QStringList names = shell_->SubFolders(folder);
+    // The loop turned while the folder was listed: the node is found again, or has gone.
+    if (view_->Kept(kept) != node) {
+        TreeView1->setUpdatesEnabled(true);
+        return false;
+    }
+    if (LoadOf(node) != Load::Loaded) {
+        // Collapsed meanwhile: it keeps its button, and lists afresh when opened.
+        if (node->childCount() == 0) AddNode(node, Kind::Placeholder, QString(), QString(), QIcon());
+        TreeView1->setUpdatesEnabled(true);
+        return false;
+    }
     const bool checked = checkBoxes_ && node->checkState(0) == Qt::Checked;
     const QSet<QString> mountPoints = shell_->MountPoints();
-    for (const QString& name : shell_->SubFolders(folder)) {
-        QTreeWidgetItem* child = AddNode(node, Kind::Folder, FolderPaths::Child(folder, name), name,
-                                         shell_->Icon(FolderShell::IconRole::Folder));
+    const QIcon icon = shell_->Icon(FolderShell::IconRole::Folder);
+    QList<QTreeWidgetItem*> children;
+    children.reserve(names.size());
+    for (const QString& name : names) {
+        QTreeWidgetItem* child = NewNode(Kind::Folder, FolderPaths::Child(folder, name), name, icon);
         markSilent(child);
         if (checkBoxes_) {
-            Quiet q(quiet_);
             child->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
             child->setData(0, CheckedRole, checked);
         }
         MakeLoadable(child, false, mountPoints);
+        children << child;
+    }
+    {
+        // One insert for the whole folder, however many it holds.
+        Quiet q(quiet_);
+        node->addChildren(children);
     }
     TreeView1->setUpdatesEnabled(true);
+    return true;
 }
 
 bool RozadViewFolder::Answers(QTreeWidgetItem* node) {
@@ -215,8 +246,9 @@ void RozadViewFolder::TreeView1_Expand(QTreeWidgetItem* node) {
         delete node->takeChild(0);
     }
     SetLoad(node, Load::Loaded);
-    AddSubFolders(node);
-    emit FolderExpand(FolderOf(node));
+    const QString folder = FolderOf(node);
+    if (!AddSubFolders(node)) return;
+    emit FolderExpand(folder);
     emit Change();
 }
 
@@ -314,7 +346,10 @@ void RozadViewFolder::SelectFolderPath(const QString& path) {
         }
         if (!next) break;
         chosen = next;
+        const QPersistentModelIndex kept = view_->Keep(chosen);
         chosen->setExpanded(true); // lists it when unloaded
+        // The loop turned while it was listed: a node gone meanwhile ends the walk.
+        if (view_->Kept(kept) != chosen) return;
         if (FolderOf(chosen).compare(path, Qt::CaseInsensitive) == 0 &&
             FolderOf(chosen).size() == path.size())
             break;

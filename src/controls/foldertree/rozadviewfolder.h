@@ -17,7 +17,9 @@
 // A drive or a folder that is a mount point is asked first, with a short
 // wait, whether it answers: one that does not (a mount whose server went
 // silent) lists nothing when opened and, clicked, raises DriveNotReady in
-// place of its click and Change.
+// place of its click and Change. A folder that answers is listed whole,
+// however many sub-folders it holds and however slowly its mount answers (the
+// window paints meanwhile), and its sub-folders go into the tree together.
 #pragma once
 
 #include "common/olecolor.h"
@@ -168,13 +170,17 @@ private:
     void BuildFolderTree();
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, Kind kind, const QString& folder, const QString& text,
                              const QIcon& icon);
+    // A node not yet in the tree: a run of them goes in with one insert.
+    QTreeWidgetItem* NewNode(Kind kind, const QString& folder, const QString& text, const QIcon& icon) const;
     // Gives a folder node its placeholder when it has sub-folders, or always, or when it is one
     // of `mountPoints`.
     void MakeLoadable(QTreeWidgetItem* node, bool always, const QSet<QString>& mountPoints = {});
     // Whether a drive or mount point answers ready (any other folder does); DriveNotReady
     // follows when it does not.
     bool Answers(QTreeWidgetItem* node);
-    void AddSubFolders(QTreeWidgetItem* node);
+    // Lists the node's sub-folders under it; false when the node left the tree, or was closed, while
+    // its folder was being listed (the window's loop turns meanwhile).
+    bool AddSubFolders(QTreeWidgetItem* node);
     // Greys a node whose link did not answer when its folder was listed, and says so in its tip.
     void markSilent(QTreeWidgetItem* node);
     void SelectFolderPath(const QString& path);

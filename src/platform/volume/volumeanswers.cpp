@@ -38,16 +38,8 @@ struct Walk {
 // A walk follows at most as many links as the kernel does before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
 
-struct Ask {
-    QString question;              // what was asked of the mount, the same text for the same question
-    std::function<void(Ask&)> job; // until its worker takes it
-    bool done = false;
-    bool givenUp = false;     // a caller stopped waiting for it
-    bool left = false;        // its caller left it under way (a Cancel), which says nothing of the mount
-    bool started = false;     // its worker has begun to ask, at `startedAt`
-    bool startWaited = false; // a caller waits for it to begin
-    Clock::time_point startedAt;
-    // The answers, written by the worker before `done`.
+// What an ask's thread answers, written by its job and read by its callers once the ask is done.
+struct Answer {
     VolumeState state;
     bool walked = false; // the walk ended here; else `next` goes on on another mount
     bool worked = false; // the caller's work was done at the walk's end (walkAsk)
@@ -57,9 +49,30 @@ struct Ask {
     std::vector<std::pair<int, Walk>> pending; // links among the entries that lead to another mount
 };
 
-// One lock for the workers, their asks and the answers: held only to read or write them.
+struct Lane;
+
+struct Ask {
+    QString question;                 // what was asked of the mount, the same text for the same question
+    std::function<void(Answer&)> job; // until its thread takes it
+    Lane* lane = nullptr;             // the lane of its mount that asks it
+    int waiting = 0;                  // its callers still waiting for it
+    bool done = false;
+    bool givenUp = false;     // a caller stopped waiting for it: its mount had been silent too long
+    bool left = false;        // its callers left it under way (a Cancel), which says nothing of the mount
+    bool started = false;     // its thread has begun to ask, at `startedAt`
+    bool startWaited = false; // a caller waits for it to begin
+    Clock::time_point startedAt;
+    // Its thread's last sign of life while it asks (a name looked at, an entry read, a file opened,
+    // a piece of work done), in the clock's ticks: written without the lock.
+    std::atomic<Clock::rep> beat{0};
+    // Nobody waits for its answer any more: a listing ends at its next entry.
+    std::atomic<bool> stop{false};
+    Answer answer; // once done
+};
+
+// One lock for the threads, their asks and the answers: held only to read or write them.
 std::mutex& lock() {
-    static std::mutex* m = new std::mutex; // outlives every worker left on a silent mount
+    static std::mutex* m = new std::mutex; // outlives every thread left on a silent mount
     return *m;
 }
 std::condition_variable& answered() {
@@ -67,97 +80,131 @@ std::condition_variable& answered() {
     return *c;
 }
 
-// A mount's worker: one thread that asks the mount its questions in turn, so a run of asks (a
-// Check over every track) starts no thread per ask. It is kept while asks come and ends after
-// kIdle without one. A mount that stops answering holds its worker alone: while the ask under way
-// is given up, the mount is silent, and asks of it are told "no answer" at once, those queued
-// behind it included; once the mount answers, the worker goes on with the asks still waited for.
-struct Worker {
-    std::deque<std::shared_ptr<Ask>> queue; // asked, not begun
-    std::shared_ptr<Ask> current;           // being asked
-    bool running = false;                   // a thread serves the queue
+// The threads of a mount that ask it, in one of two lanes. The asks of the window (AskPath,
+// AskFolder, AskVolumes, AskMakeFolder) each begin at once on a thread of their own, one kept from
+// an ask before or a new one, so that none waits for another, however long that one's answer. The
+// work of runs (WorkRun, AskWork: a scan's reads, a copy's, a check's) is asked in turn by one
+// thread, so a run of files starts no thread per file. Threads are kept while asks come and end
+// after kIdle without one. A mount that stops answering holds the threads that were asking it
+// then, and no more: while an ask of it is given up, the mount is silent, in both lanes, and the
+// asks of it not begun, and those that come, are told "no answer" at once; once the mount answers,
+// its threads go on with the asks still waited for.
+struct Lane {
+    explicit Lane(bool inTurn) : inTurn(inTurn) {}
+    const bool inTurn;                       // one thread asks in turn (runs); else one per ask
+    std::deque<std::shared_ptr<Ask>> queue;  // asked, not begun
+    std::vector<std::shared_ptr<Ask>> under; // being asked, one per busy thread
+    int threads = 0;                         // serving the lane
+    int idle = 0;                            // of those, waiting for an ask
     std::condition_variable queued;
+};
+
+struct Mount {
+    Lane asks{false};
+    Lane runs{true};
 };
 
 constexpr auto kIdle = std::chrono::seconds(10);
 
-// The workers by the mount point they ask; never removed (a mount's entry is small).
-Worker& workerOf(const QString& key) {
-    static auto* m = new std::map<QString, std::unique_ptr<Worker>>;
-    std::unique_ptr<Worker>& w = (*m)[key];
-    if (!w) w = std::make_unique<Worker>();
-    return *w;
+// The mounts by their mount point; never removed (a mount's entry is small).
+Mount& mountOf(const QString& key) {
+    static auto* m = new std::map<QString, std::unique_ptr<Mount>>;
+    std::unique_ptr<Mount>& mount = (*m)[key];
+    if (!mount) mount = std::make_unique<Mount>();
+    return *mount;
 }
 
-bool silent(const Worker& w) {
-    return w.current && w.current->givenUp;
+// The ask this thread is asking, for its signs of life.
+thread_local Ask* asking = nullptr;
+
+bool stopped() {
+    return asking && asking->stop.load(std::memory_order_relaxed);
 }
 
-// Whether the mount is silent for a caller who would wait `budget`: as `silent`, and also when the
-// ask under way was left by its caller and has gone unanswered longer than that, which that caller
-// would have given up (a scan cancelled on a share that stopped answering leaves its worker held
-// there; the asks queued behind it would each wait for it to begin).
-bool silentFor(Worker& w, Clock::duration budget) {
-    if (!silent(w) && w.current && w.current->left && Clock::now() - w.current->startedAt >= budget) {
-        w.current->givenUp = true;
-        answered().notify_all();
-    }
-    return silent(w);
+// The last sign of life of the thread asking the begun `ask`.
+Clock::time_point lastSign(const Ask& ask) {
+    return std::max(ask.startedAt,
+                    Clock::time_point(Clock::duration(ask.beat.load(std::memory_order_relaxed))));
 }
 
-// The worker's thread: asks the queued questions in turn, each answer written into its ask.
-void serve(Worker* w) {
+bool silent(const Mount& m) {
+    for (const Lane* lane : {&m.asks, &m.runs})
+        for (const std::shared_ptr<Ask>& a : lane->under)
+            if (a->givenUp) return true;
+    return false;
+}
+
+// Whether the mount is silent for a caller who would wait `budget`: as `silent`, and also when an
+// ask under way was left by its callers and its thread has shown no sign of life for longer than
+// that, which such a caller would have given up (a scan cancelled on a share that stopped
+// answering leaves a thread held there).
+bool silentFor(Mount& m, Clock::duration budget) {
+    const Clock::time_point now = Clock::now();
+    for (Lane* lane : {&m.asks, &m.runs})
+        for (const std::shared_ptr<Ask>& a : lane->under)
+            if (!a->givenUp && a->left && now - lastSign(*a) >= budget) {
+                a->givenUp = true;
+                answered().notify_all();
+            }
+    return silent(m);
+}
+
+// A thread of `lane`: asks the queued questions, each answer written into its ask.
+void serve(Lane* lane) {
     std::unique_lock<std::mutex> hold(lock());
     for (;;) {
-        if (!w->queued.wait_for(hold, kIdle, [w] { return !w->queue.empty(); })) {
-            w->running = false;
+        ++lane->idle;
+        const bool come = lane->queued.wait_for(hold, kIdle, [lane] { return !lane->queue.empty(); });
+        --lane->idle;
+        if (!come) {
+            --lane->threads;
             return;
         }
-        const std::shared_ptr<Ask> ask = w->queue.front();
-        w->queue.pop_front();
-        w->current = ask;
+        const std::shared_ptr<Ask> ask = lane->queue.front();
+        lane->queue.pop_front();
+        lane->under.push_back(ask);
         ask->started = true;
         ask->startedAt = Clock::now();
-        std::function<void(Ask&)> job = std::move(ask->job);
+        std::function<void(Answer&)> job = std::move(ask->job);
         ask->job = nullptr;
         // Only a caller waiting for the start is woken by it: one waiting for the answer would
         // wake for nothing, a wake more for each ask.
         if (ask->startWaited) answered().notify_all();
         hold.unlock();
-        Ask answer;
+        Answer answer;
+        asking = ask.get();
         job(answer);
+        asking = nullptr;
         job = nullptr;
         hold.lock();
-        const QString question = ask->question;
-        const bool givenUp = ask->givenUp;
-        *ask = std::move(answer);
-        ask->question = question;
-        ask->givenUp = givenUp;
-        ask->started = true;
+        ask->answer = std::move(answer);
         ask->done = true;
-        w->current.reset();
+        lane->under.erase(std::find(lane->under.begin(), lane->under.end(), ask));
         answered().notify_all();
     }
 }
 
-// Queues the ask `question` on its mount's worker `w` (the lock held), starting the worker's thread
-// when none serves it.
-std::shared_ptr<Ask> queueAsk(Worker& w, const QString& question, std::function<void(Ask&)> job) {
+// Queues the ask `question` on `lane` (the lock held), for one caller: a thread of the lane waiting
+// for an ask takes it; else a new thread does, unless the lane asks in turn and has its thread.
+std::shared_ptr<Ask> queueAsk(Lane& lane, const QString& question, std::function<void(Answer&)> job) {
     auto ask = std::make_shared<Ask>();
     ask->question = question;
     ask->job = std::move(job);
-    w.queue.push_back(ask);
-    if (w.running) {
-        w.queued.notify_one();
+    ask->lane = &lane;
+    ask->waiting = 1;
+    lane.queue.push_back(ask);
+    if (lane.idle >= int(lane.queue.size()) || (lane.inTurn && lane.threads > 0)) {
+        lane.queued.notify_one();
         return ask;
     }
-    w.running = true;
-    std::thread(serve, &w).detach();
+    ++lane.threads;
+    std::thread(serve, &lane).detach();
     return ask;
 }
 
-// How long a busy machine may take to start an ask before the mount is blamed: the time before
-// its worker begins it is the machine's, not the mount's, and does not count against it.
+// How long the machine may take to run a thread for an ask that no other ask or work of its mount
+// is ahead of (a window's ask always): the time before it runs is the machine's, not the mount's,
+// and does not count against it.
 constexpr auto kStartAllowance = std::chrono::seconds(5);
 
 // How often a waiting caller with something to do meanwhile (a WaitTurn) is let do it.
@@ -184,83 +231,115 @@ bool waitTurning(std::unique_lock<std::mutex>& hold, Clock::time_point until, Ov
     }
 }
 
-// Waits for `ask` until `deadline` (`budget` after it was asked at `askedAt`), or, when its worker
-// began it late, for `budget` from that start; false when the mount has not answered, or fell
-// silent before the ask was begun, or the caller's turn asked to stop (`left`).
-bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Worker& w, Clock::time_point deadline,
-                   Clock::duration budget, Clock::time_point askedAt, const WaitTurn& turn, bool& left) {
-    const auto over = [&] { return ask.done || (!ask.started && silent(w)); };
-    Clock::time_point until = deadline;
+// The last sign of life of the work a run's lane does ahead of an ask queued behind it; empty when
+// nothing is under way there (its thread is being woken or started, which is the machine's time).
+std::optional<Clock::time_point> workAhead(const Lane& lane) {
+    if (!lane.inTurn || lane.under.empty()) return std::nullopt;
+    return lastSign(*lane.under.front());
+}
+
+// Waits for `ask` of the mount `m`, for a caller who began waiting at `askedAt` and waits through
+// `budget` of silence: until it is answered, or until the mount has shown no sign of life for
+// `budget`, counted from the latest of the caller's start, the ask's start and each sign of its
+// thread (or, for an ask queued behind a run's work, of that work). An ask that no thread has
+// begun a wait's length after it was asked, with nothing of the mount's ahead of it, waits for the
+// machine to begin it (kStartAllowance). The caller is woken by the answer alone, unless the ask is
+// slow. False when it was not answered, or its mount fell silent before it was begun, or the
+// caller's turn asked to stop (`left`).
+bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Mount& m, Clock::duration budget,
+                   Clock::time_point askedAt, const WaitTurn& turn, bool& left) {
+    const auto over = [&] { return ask.done || (!ask.started && silent(m)); };
     for (;;) {
+        if (over()) return ask.done;
+        Clock::time_point until = askedAt + budget;
+        const std::optional<Clock::time_point> ahead = ask.started ? std::nullopt : workAhead(*ask.lane);
+        if (ask.started || ahead) {
+            until = std::max(askedAt, ask.started ? lastSign(ask) : *ahead) + budget;
+            if (Clock::now() >= until) return false;
+        } else if (Clock::now() >= until) {
+            ask.startWaited = true;
+            if (!waitTurning(
+                    hold, askedAt + kStartAllowance, [&] { return over() || ask.started; }, turn, left) &&
+                (left || !ask.started))
+                return false;
+            continue;
+        }
         if (waitTurning(hold, until, over, turn, left)) return ask.done;
         if (left) return false;
-        if (!ask.started && silentFor(w, budget)) return false;
-        ask.startWaited = true;
-        if (!ask.started &&
-            !waitTurning(
-                hold, askedAt + kStartAllowance, [&] { return over() || ask.started; }, turn, left))
-            return false;
-        if (ask.done) return true;
-        if (!ask.started || left) return false; // its mount fell silent
-        const Clock::time_point fair = ask.startedAt + budget;
-        if (fair <= until) return false;
-        until = fair;
     }
 }
 
-// Stops waiting for `ask`: one not begun leaves the queue, one under way marks its mount silent
-// until it ends, unless its caller left it (`left`), which says nothing of the mount.
-void giveUp(Worker& w, const std::shared_ptr<Ask>& ask, bool left = false) {
-    if (left && ask->started) {
-        if (!ask->done) ask->left = true;
-        return;
+// One caller stops waiting for `ask`: one that left it (`left`: its turn asked to stop) says
+// nothing of the mount; else the mount was silent for the caller's wait, and an ask under way
+// marks it silent until it ends. An ask not begun that nobody waits for leaves its queue; one
+// under way that nobody waits for is told to stop where it can.
+void giveUp(const std::shared_ptr<Ask>& ask, bool left = false) {
+    const bool last = --ask->waiting <= 0;
+    if (!left && ask->started) ask->givenUp = true;
+    if (last && !ask->done) {
+        if (ask->started) {
+            ask->left = true;
+            ask->stop = true;
+        } else {
+            ask->givenUp = true;
+            std::deque<std::shared_ptr<Ask>>& queue = ask->lane->queue;
+            queue.erase(std::remove(queue.begin(), queue.end(), ask), queue.end());
+        }
     }
-    ask->givenUp = true;
-    if (!ask->started) w.queue.erase(std::remove(w.queue.begin(), w.queue.end(), ask), w.queue.end());
     answered().notify_all();
 }
 
-// Asks `questions[i]` of the mount point `keys[i]` side by side and waits until `deadline`; an
-// entry is null for a key that has not answered by then. A silent mount gets no ask and no wait.
-// The same question under way or queued, and still waited for, is waited for again, not asked
-// twice.
+// One caller has its answer.
+void taken(Ask& ask) {
+    --ask.waiting;
+}
+
+using LaneOf = Lane Mount::*;
+
+// Asks `questions[i]` of the mount point `keys[i]` on its lane `lane` side by side and waits
+// through `budget` of silence of each; an entry is null for a key that has not answered. A silent
+// mount gets no ask and no wait. The same question under way or queued in the lane, and still
+// waited for, is waited for again, not asked twice.
 std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringList& questions,
-                                         Clock::time_point deadline,
-                                         const std::function<void(int, Ask&)>& job,
+                                         Clock::duration budget, LaneOf lane,
+                                         const std::function<void(int, Answer&)>& job,
                                          const WaitTurn& turn = {}) {
     std::vector<std::shared_ptr<Ask>> mine(keys.size());
-    std::vector<Worker*> by(keys.size(), nullptr);
+    std::vector<Mount*> by(keys.size(), nullptr);
     const Clock::time_point askedAt = Clock::now();
-    const Clock::duration budget = std::max(Clock::duration::zero(), deadline - askedAt);
     std::unique_lock<std::mutex> hold(lock());
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        Worker& w = workerOf(keys[i]);
-        by[i] = &w;
-        if (silentFor(w, budget)) continue;
-        if (w.current && !w.current->givenUp && w.current->question == questions[i]) {
-            mine[i] = w.current;
+        Mount& m = mountOf(keys[i]);
+        by[i] = &m;
+        if (silentFor(m, budget)) continue;
+        Lane& l = m.*lane;
+        for (const std::shared_ptr<Ask>& a : l.under)
+            if (!a->givenUp && !a->left && a->question == questions[i]) mine[i] = a;
+        for (const std::shared_ptr<Ask>& a : l.queue)
+            if (!mine[i] && a->question == questions[i]) mine[i] = a;
+        if (mine[i]) {
+            ++mine[i]->waiting;
             continue;
         }
-        for (const std::shared_ptr<Ask>& a : w.queue)
-            if (a->question == questions[i]) mine[i] = a;
-        if (mine[i]) continue;
-        mine[i] = queueAsk(w, questions[i], [job, i = int(i)](Ask& answer) { job(i, answer); });
+        mine[i] = queueAsk(l, questions[i], [job, i = int(i)](Answer& answer) { job(i, answer); });
     }
     bool left = false;
     for (size_t i = 0; i < mine.size(); ++i) {
         if (!mine[i]) continue;
-        if (left || !waitForAnswer(hold, *mine[i], *by[i], deadline, budget, askedAt, turn, left)) {
-            giveUp(*by[i], mine[i], left);
+        if (left || !waitForAnswer(hold, *mine[i], *by[i], budget, askedAt, turn, left)) {
+            giveUp(mine[i], left);
             mine[i].reset();
+        } else {
+            taken(*mine[i]);
         }
     }
     return mine;
 }
 
-std::shared_ptr<Ask> askOne(const QString& key, const QString& question, Clock::time_point deadline,
-                            const std::function<void(Ask&)>& job, const WaitTurn& turn = {}) {
+std::shared_ptr<Ask> askOne(const QString& key, const QString& question, Clock::duration budget, LaneOf lane,
+                            const std::function<void(Answer&)>& job, const WaitTurn& turn = {}) {
     return askAll(
-               {key}, {question}, deadline, [job](int, Ask& answer) { job(answer); }, turn)
+               {key}, {question}, budget, lane, [job](int, Answer& answer) { job(answer); }, turn)
         .front();
 }
 
@@ -285,7 +364,7 @@ QString nextTouched(const Walk& walk) {
 }
 
 // The walk's end: `path`, with no link in it, is what `st` says.
-void ended(const QString& path, const struct stat& st, Ask& answer) {
+void ended(const QString& path, const struct stat& st, Answer& answer) {
     answer.path.Exists = true;
     answer.path.IsFolder = S_ISDIR(st.st_mode);
     answer.path.IsFile = S_ISREG(st.st_mode);
@@ -296,7 +375,7 @@ void ended(const QString& path, const struct stat& st, Ask& answer) {
 // Walks on as far as the walk stays on the mount `key` (run on that mount's thread): each name
 // is looked at without following it, a link's text is read and put in its place. Ends the walk
 // (`walked`) or leaves in `next` where another mount takes it on.
-void walkOn(Walk walk, const QString& key, const QVector<MountEntry>& table, Ask& answer) {
+void walkOn(Walk walk, const QString& key, const QVector<MountEntry>& table, Answer& answer) {
     for (;;) {
         settle(walk);
         const QString touched = nextTouched(walk);
@@ -307,7 +386,9 @@ void walkOn(Walk walk, const QString& key, const QVector<MountEntry>& table, Ask
         answer.walked = true;
         answer.path.IsLink = walk.ownLink;
         struct stat st;
-        if (::lstat(QFile::encodeName(touched).constData(), &st) != 0) return; // not there
+        const int looked = ::lstat(QFile::encodeName(touched).constData(), &st);
+        StillAnswering();
+        if (looked != 0) return; // not there
         // While the own name is unread it stays last: a link read before it puts its names ahead.
         if (walk.own && walk.rest.size() == 1) {
             walk.own = false;
@@ -319,6 +400,7 @@ void walkOn(Walk walk, const QString& key, const QVector<MountEntry>& table, Ask
             QByteArray text(st.st_size > 0 ? qsizetype(st.st_size) + 1 : 4096, '\0');
             const ssize_t n =
                 ::readlink(QFile::encodeName(touched).constData(), text.data(), size_t(text.size()));
+            StillAnswering();
             if (n <= 0) return;
             text.truncate(qsizetype(n));
             const QString target = QFile::decodeName(text);
@@ -340,9 +422,12 @@ void walkOn(Walk walk, const QString& key, const QVector<MountEntry>& table, Ask
 // cannot be told, counts as one (asked when the folder is opened).
 bool holdsSubFolder(const QString& at) {
     DIR* dir = ::opendir(QFile::encodeName(at).constData());
+    StillAnswering();
     if (!dir) return false;
     bool found = false;
     while (const dirent* e = ::readdir(dir)) {
+        StillAnswering();
+        if (stopped()) break;
         if (e->d_name[0] == '.') continue; // hidden, and "." and ".."
         if (e->d_type == DT_DIR || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
             found = true;
@@ -355,13 +440,17 @@ bool holdsSubFolder(const QString& at) {
 
 // Lists the folder `at` (run on the thread of its mount `key`): each link is followed as far as
 // it stays on that mount, the rest left in `pending`; with `lookInside`, whether each sub-folder
-// on the mount holds one in turn.
+// on the mount holds one in turn. Each entry read, and each look at one, is a sign of life: a large
+// folder is never taken for a silent one while it is being read. Stops early once nobody waits.
 void listOn(const QString& at, const QString& key, const QVector<MountEntry>& table, bool lookInside,
-            bool withSizes, Ask& answer) {
+            bool withSizes, Answer& answer) {
     DIR* dir = ::opendir(QFile::encodeName(at).constData());
+    StillAnswering();
     if (!dir) return;
     const int fd = ::dirfd(dir);
     while (const dirent* e = ::readdir(dir)) {
+        StillAnswering();
+        if (stopped()) break;
         const QString name = QFile::decodeName(e->d_name);
         if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
         FolderEntry entry;
@@ -376,7 +465,9 @@ void listOn(const QString& at, const QString& key, const QVector<MountEntry>& ta
         unsigned char type = e->d_type;
         if (type == DT_UNKNOWN && !mountPoint) {
             struct stat st;
-            if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            const int looked = ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW);
+            StillAnswering();
+            if (looked == 0)
                 type = S_ISDIR(st.st_mode)   ? DT_DIR
                        : S_ISREG(st.st_mode) ? DT_REG
                        : S_ISLNK(st.st_mode) ? DT_LNK
@@ -390,7 +481,7 @@ void listOn(const QString& at, const QString& key, const QVector<MountEntry>& ta
             Walk walk;
             walk.at = at;
             walk.rest = QStringList{name};
-            Ask followed;
+            Answer followed;
             walkOn(walk, key, table, followed);
             if (!followed.walked) {
                 answer.pending.emplace_back(int(answer.entries.size()), followed.next);
@@ -407,9 +498,11 @@ void listOn(const QString& at, const QString& key, const QVector<MountEntry>& ta
         if (withSizes && entry.IsFile && !entry.IsLink) {
             // Opened without waiting, as a file list shows an unreadable file's size as 0.
             const int file = ::openat(fd, e->d_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+            StillAnswering();
             struct stat st;
             if (file >= 0 && ::fstat(file, &st) == 0 && S_ISREG(st.st_mode)) entry.Size = qint64(st.st_size);
             if (file >= 0) ::close(file);
+            StillAnswering();
         }
         answer.entries << entry;
     }
@@ -422,7 +515,7 @@ void listOn(const QString& at, const QString& key, const QVector<MountEntry>& ta
 struct WalkStep {
     QString key;
     QString question;
-    std::function<void(Ask&)> job;
+    std::function<void(Answer&)> job;
 };
 
 WalkStep walkStep(Walk& walk, const QVector<MountEntry>& table, bool list, bool lookInside, bool withSizes,
@@ -440,7 +533,7 @@ WalkStep walkStep(Walk& walk, const QVector<MountEntry>& table, bool list, bool 
             .arg(walk.own       ? 2
                  : walk.ownLink ? 1
                                 : 0);
-    step.job = [walk, key = step.key, table, list, lookInside, withSizes, work](Ask& answer) {
+    step.job = [walk, key = step.key, table, list, lookInside, withSizes, work](Answer& answer) {
         walkOn(walk, key, table, answer);
         if (list && answer.walked && answer.path.IsFolder && MountPointOf(answer.path.Target, table) == key)
             listOn(answer.path.Target, key, table, lookInside, withSizes, answer);
@@ -453,8 +546,9 @@ WalkStep walkStep(Walk& walk, const QVector<MountEntry>& table, bool list, bool 
     return step;
 }
 
-// The walk of `path` mount by mount, each step asked of its own mount by `deadline` (walkStep).
-std::shared_ptr<Ask> walkAsk(Walk walk, Clock::time_point deadline, const QVector<MountEntry>& table,
+// The walk of `path` mount by mount, each step asked of its own mount's `lane` and waited for
+// through `budget` of silence (walkStep).
+std::shared_ptr<Ask> walkAsk(Walk walk, Clock::duration budget, const QVector<MountEntry>& table, LaneOf lane,
                              bool list = false, bool lookInside = false, bool withSizes = false,
                              const WaitTurn& turn = {},
                              const std::function<void(const PathState&)>& work = {}) {
@@ -462,9 +556,9 @@ std::shared_ptr<Ask> walkAsk(Walk walk, Clock::time_point deadline, const QVecto
     const QString own = work ? QStringLiteral("work%1").arg(++works) : QString();
     for (;;) {
         const WalkStep step = walkStep(walk, table, list, lookInside, withSizes, work, own);
-        const std::shared_ptr<Ask> asked = askOne(step.key, step.question, deadline, step.job, turn);
-        if (!asked || asked->walked) return asked;
-        walk = asked->next;
+        const std::shared_ptr<Ask> asked = askOne(step.key, step.question, budget, lane, step.job, turn);
+        if (!asked || asked->answer.walked) return asked;
+        walk = asked->answer.next;
     }
 }
 
@@ -478,12 +572,25 @@ Walk walkOf(const QString& path) {
 
 } // namespace
 
+void StillAnswering() {
+    if (Ask* ask = asking)
+        ask->beat.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+namespace {
+
+Clock::duration budgetOf(int waitMs) {
+    return std::chrono::milliseconds(std::max(0, waitMs));
+}
+
+} // namespace
+
 std::vector<std::optional<VolumeState>> AskVolumes(const QStringList& roots, int waitMs) {
     QStringList questions;
     for (const QString& root : roots)
         questions << QStringLiteral("volume\n") + root;
-    const std::vector<std::shared_ptr<Ask>> asked = askAll(
-        roots, questions, Clock::now() + std::chrono::milliseconds(waitMs), [roots](int i, Ask& answer) {
+    const std::vector<std::shared_ptr<Ask>> asked =
+        askAll(roots, questions, budgetOf(waitMs), &Mount::asks, [roots](int i, Answer& answer) {
             const QStorageInfo storage(roots[i]);
             answer.state.Ready = storage.isValid() && storage.isReady();
             if (answer.state.Ready) {
@@ -494,7 +601,7 @@ std::vector<std::optional<VolumeState>> AskVolumes(const QStringList& roots, int
         });
     std::vector<std::optional<VolumeState>> out(roots.size());
     for (size_t i = 0; i < asked.size(); ++i)
-        if (asked[i]) out[i] = asked[i]->state;
+        if (asked[i]) out[i] = asked[i]->answer.state;
     return out;
 }
 
@@ -516,10 +623,10 @@ std::optional<PathState> AskPath(const QString& path, int waitMs) {
 }
 
 std::optional<PathState> AskPath(const QString& path, int waitMs, const WaitTurn& turn) {
-    const std::shared_ptr<Ask> asked = walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs),
-                                               ReadMountTable(), false, false, false, turn);
+    const std::shared_ptr<Ask> asked =
+        walkAsk(walkOf(path), budgetOf(waitMs), ReadMountTable(), &Mount::asks, false, false, false, turn);
     if (!asked) return std::nullopt;
-    return asked->path;
+    return asked->answer.path;
 }
 
 std::optional<bool> AskIsFolder(const QString& path, int waitMs) {
@@ -529,18 +636,13 @@ std::optional<bool> AskIsFolder(const QString& path, int waitMs) {
 }
 
 std::optional<bool> AskMakeFolder(const QString& path, int waitMs) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-    const auto left = [deadline] {
-        return int(std::max<qint64>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
-    };
     // The nearest folder there, its links read: the folders missing under it are made on its mount.
     QString at =
         QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
     QStringList missing;
     std::optional<PathState> there;
     for (;;) {
-        there = AskPath(at, left());
+        there = AskPath(at, waitMs);
         if (!there) return std::nullopt;
         if (there->Exists || at == QLatin1String("/")) break;
         missing.prepend(at.section(QLatin1Char('/'), -1));
@@ -550,11 +652,11 @@ std::optional<bool> AskMakeFolder(const QString& path, int waitMs) {
     if (!there->IsFolder) return false;
     if (missing.isEmpty()) return true;
     const QString made = childOf(there->Target, missing.join(QLatin1Char('/')));
-    const std::shared_ptr<Ask> asked =
-        askOne(MountPointOf(there->Target, ReadMountTable()), QStringLiteral("make\n") + made, deadline,
-               [made](Ask& answer) { answer.path.Exists = QDir().mkpath(made); });
+    const std::shared_ptr<Ask> asked = askOne(
+        MountPointOf(there->Target, ReadMountTable()), QStringLiteral("make\n") + made, budgetOf(waitMs),
+        &Mount::asks, [made](Answer& answer) { answer.path.Exists = QDir().mkpath(made); });
     if (!asked) return std::nullopt;
-    return asked->path.Exists;
+    return asked->answer.path.Exists;
 }
 
 std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside,
@@ -565,17 +667,19 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
 namespace {
 
 // The answer of AskFolder from the ask `asked` that walked to the folder and listed it: each link
-// in it that leads to another mount is asked there with a wait of its own, so that one link to a
-// silent share leaves the others their answers.
+// in it that leads to another mount is asked there (on the same `lane`) with a wait of its own,
+// so that one link to a silent share leaves the others their answers.
 std::optional<QVector<FolderEntry>> folderOf(const std::shared_ptr<Ask>& asked,
-                                             const QVector<MountEntry>& table, int waitMs, bool withSizes,
-                                             const WaitTurn& turn, PathState* folder) {
+                                             const QVector<MountEntry>& table, Clock::duration budget,
+                                             LaneOf lane, bool withSizes, const WaitTurn& turn,
+                                             PathState* folder) {
     if (!asked) return std::nullopt;
-    if (folder) *folder = asked->path;
-    if (!asked->path.IsFolder) return QVector<FolderEntry>();
-    QVector<FolderEntry> entries = asked->entries;
+    const Answer& answer = asked->answer;
+    if (folder) *folder = answer.path;
+    if (!answer.path.IsFolder) return QVector<FolderEntry>();
+    QVector<FolderEntry> entries = answer.entries;
     bool left = false;
-    for (const auto& [i, walk] : asked->pending) {
+    for (const auto& [i, walk] : answer.pending) {
         FolderEntry& entry = entries[i];
         // Once the caller's turn asked to stop, the links left are left unasked.
         if (left || (turn && !turn())) {
@@ -583,13 +687,12 @@ std::optional<QVector<FolderEntry>> folderOf(const std::shared_ptr<Ask>& asked,
             entry.Answered = false;
             continue;
         }
-        const std::shared_ptr<Ask> target =
-            walkAsk(walk, Clock::now() + std::chrono::milliseconds(waitMs), table, false, false, false, turn);
+        const std::shared_ptr<Ask> target = walkAsk(walk, budget, table, lane, false, false, false, turn);
         entry.Answered = target != nullptr;
         if (!target) continue;
-        entry.IsFolder = target->path.IsFolder;
-        entry.IsFile = target->path.IsFile;
-        if (withSizes && entry.IsFile) entry.Size = target->path.Size;
+        entry.IsFolder = target->answer.path.IsFolder;
+        entry.IsFile = target->answer.path.IsFile;
+        if (withSizes && entry.IsFile) entry.Size = target->answer.path.Size;
     }
     return entries;
 }
@@ -599,9 +702,9 @@ std::optional<QVector<FolderEntry>> folderOf(const std::shared_ptr<Ask>& asked,
 std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, bool lookInside,
                                               bool withSizes, const WaitTurn& turn, PathState* folder) {
     const QVector<MountEntry> table = ReadMountTable();
-    return folderOf(walkAsk(walkOf(path), Clock::now() + std::chrono::milliseconds(waitMs), table, true,
-                            lookInside, withSizes, turn),
-                    table, waitMs, withSizes, turn, folder);
+    return folderOf(
+        walkAsk(walkOf(path), budgetOf(waitMs), table, &Mount::asks, true, lookInside, withSizes, turn),
+        table, budgetOf(waitMs), &Mount::asks, withSizes, turn, folder);
 }
 
 std::optional<PathState> AskWork(const QString& path, const std::function<void(const PathState&)>& work,
@@ -613,8 +716,8 @@ std::optional<PathState> AskWork(const QString& path, const std::function<void(c
 
 namespace {
 
-// How many files of a run its worker is given ahead of the one taken; topped up by half of it at
-// a time, so that the worker is woken once for many files.
+// How many files of a run its thread is given ahead of the one taken; topped up by half of it at
+// a time, so that the thread is woken once for many files.
 constexpr int kWorkAhead = 16;
 
 // The question of a piece of work at the end of its walk: its own, never shared.
@@ -627,13 +730,17 @@ QString workAt(const QString& path) {
 
 struct WorkRun::Ahead {
     std::shared_ptr<Ask> ask;
-    Worker* worker = nullptr;
-    // Waits for the answer (`askedAt` when it was taken), given up when it does not come.
-    std::shared_ptr<Ask> answer(Clock::time_point askedAt, Clock::time_point deadline, const WaitTurn& turn) {
+    Mount* mount = nullptr;
+    // Waits for the answer (`askedAt` when it was taken) through `budget` of silence, given up
+    // when it does not come.
+    std::shared_ptr<Ask> answer(Clock::time_point askedAt, Clock::duration budget, const WaitTurn& turn) {
         std::unique_lock<std::mutex> hold(lock());
         bool left = false;
-        if (waitForAnswer(hold, *ask, *worker, deadline, deadline - askedAt, askedAt, turn, left)) return ask;
-        giveUp(*worker, ask, left);
+        if (waitForAnswer(hold, *ask, *mount, budget, askedAt, turn, left)) {
+            taken(*ask);
+            return ask;
+        }
+        giveUp(ask, left);
         return nullptr;
     }
 };
@@ -648,7 +755,7 @@ WorkRun::WorkRun(QStringList paths, std::vector<bool> linkFree, Work work, bool 
                  WaitTurn turn)
     : paths_(std::move(paths)), linkFree_(std::move(linkFree)), work_(std::move(work)), list_(list),
       waitMs_(waitMs), turn_(std::move(turn)), table_(ReadMountTable()) {
-    // A folder is walked from the root on its mount's worker: any absolute one is asked ahead.
+    // A folder is walked from the root on its mount's thread: any absolute one is asked ahead.
     linkFree_.resize(size_t(paths_.size()), list_);
     ahead_.resize(size_t(paths_.size()));
     askAhead();
@@ -657,7 +764,7 @@ WorkRun::WorkRun(QStringList paths, std::vector<bool> linkFree, Work work, bool 
 WorkRun::~WorkRun() {
     const std::lock_guard<std::mutex> hold(lock());
     for (const std::unique_ptr<Ahead>& ahead : ahead_)
-        if (ahead) giveUp(*ahead->worker, ahead->ask, true);
+        if (ahead) giveUp(ahead->ask, true);
 }
 
 void WorkRun::askAhead() {
@@ -679,13 +786,13 @@ void WorkRun::askAhead() {
             named.Target = path;
             step.key = MountPointOf(path, table_);
             step.question = workAt(path);
-            step.job = [work = work_, i, named](Ask&) { work(i, named); };
+            step.job = [work = work_, i, named](Answer&) { work(i, named); };
         }
-        Worker& w = workerOf(step.key);
-        if (silentFor(w, std::chrono::milliseconds(waitMs_))) continue;
+        Mount& m = mountOf(step.key);
+        if (silentFor(m, budgetOf(waitMs_))) continue;
         auto ahead = std::make_unique<Ahead>();
-        ahead->worker = &w;
-        ahead->ask = queueAsk(w, step.question, std::move(step.job));
+        ahead->mount = &m;
+        ahead->ask = queueAsk(m.runs, step.question, std::move(step.job));
         ahead_[size_t(i)] = std::move(ahead);
     }
 }
@@ -702,18 +809,17 @@ std::optional<QVector<FolderEntry>> WorkRun::NextFolder(PathState* folder) {
     if (!list_ || next_ >= paths_.size()) return std::nullopt;
     int i = 0;
     const std::unique_ptr<Ahead> ahead = take(i);
-    const Clock::time_point askedAt = Clock::now();
-    const Clock::time_point deadline = askedAt + std::chrono::milliseconds(waitMs_);
+    const Clock::duration budget = budgetOf(waitMs_);
     std::shared_ptr<Ask> asked;
     if (ahead) {
-        asked = ahead->answer(askedAt, deadline, turn_);
+        asked = ahead->answer(Clock::now(), budget, turn_);
         // The walk goes on on another mount.
-        if (asked && !asked->walked)
-            asked = walkAsk(asked->next, deadline, table_, true, false, false, turn_);
+        if (asked && !asked->answer.walked)
+            asked = walkAsk(asked->answer.next, budget, table_, &Mount::runs, true, false, false, turn_);
     } else {
-        asked = walkAsk(walkOf(paths_[i]), deadline, table_, true, false, false, turn_);
+        asked = walkAsk(walkOf(paths_[i]), budget, table_, &Mount::runs, true, false, false, turn_);
     }
-    return folderOf(asked, table_, waitMs_, false, turn_, folder);
+    return folderOf(asked, table_, budget, &Mount::runs, false, turn_, folder);
 }
 
 std::optional<PathState> WorkRun::Next() {
@@ -721,31 +827,31 @@ std::optional<PathState> WorkRun::Next() {
     int i = 0;
     const std::unique_ptr<Ahead> ahead = take(i);
     const QString& path = paths_[i];
-    const Clock::time_point askedAt = Clock::now();
-    const Clock::time_point deadline = askedAt + std::chrono::milliseconds(waitMs_);
+    const Clock::duration budget = budgetOf(waitMs_);
     PathState named;
     named.Target = path;
     if (ahead) {
-        if (!ahead->answer(askedAt, deadline, turn_)) return std::nullopt;
+        if (!ahead->answer(Clock::now(), budget, turn_)) return std::nullopt;
         return named;
     }
     const Work work = work_;
     if (linkFree_[size_t(i)] && QDir::isAbsolutePath(path)) {
         if (!askOne(
-                MountPointOf(path, table_), workAt(path), deadline,
-                [work, i, named](Ask&) { work(i, named); }, turn_))
+                MountPointOf(path, table_), workAt(path), budget, &Mount::runs,
+                [work, i, named](Answer&) { work(i, named); }, turn_))
             return std::nullopt;
         return named;
     }
-    const std::shared_ptr<Ask> asked = walkAsk(walkOf(path), deadline, table_, false, false, false, turn_,
-                                               [work, i](const PathState& file) { work(i, file); });
+    const std::shared_ptr<Ask> asked =
+        walkAsk(walkOf(path), budget, table_, &Mount::runs, false, false, false, turn_,
+                [work, i](const PathState& file) { work(i, file); });
     if (!asked) return std::nullopt;
-    const PathState there = asked->path;
-    if (asked->worked) return there;
-    // A file that is a mount point of its own is worked on by its own mount's worker.
+    const PathState there = asked->answer.path;
+    if (asked->answer.worked) return there;
+    // A file that is a mount point of its own is worked on by its own mount's thread.
     if (!askOne(
-            MountPointOf(there.Target, table_), workAt(there.Target), deadline,
-            [work, i, there](Ask&) { work(i, there); }, turn_))
+            MountPointOf(there.Target, table_), workAt(there.Target), budget, &Mount::runs,
+            [work, i, there](Answer&) { work(i, there); }, turn_))
         return std::nullopt;
     return there;
 }

@@ -3,14 +3,25 @@
 // a folder holds, each asked on a thread so that a share whose server stopped answering never
 // holds the caller. Every ask is keyed by the mount point that answers it: a path's by the mount
 // it lies on once its links are read, each link in the chain read on a thread of the mount that
-// holds it. The wait runs from the moment the mount's worker begins the ask (a busy machine that
-// starts it late is not a silent mount; it may take up to five seconds to start it). An ask not
-// answered within the caller's wait is given up, and while it stays
-// unanswered later asks of that mount are answered "no answer" at once, without a wait of their
-// own; other mounts answer as before, and once it ends, the next ask asks afresh. Each mount's
-// asks are asked in turn by one worker thread of its own, kept while asks come (a run of asks
-// starts no thread per ask); a worker left on a silent mount ends with the mount's answer or with
-// the process, and holds no other mount's asks.
+// holds it. The caller's wait is a bound on silence, not on size: an ask is given up once its
+// mount has shown no sign of life for the caller's wait, counted from the latest of the caller's
+// start, the ask's start and each step its thread got an answer to (a name looked at, an entry
+// read, a file opened, a run's file done), so a mount that answers, however slowly or however
+// much, is waited for, and one that answers nothing is given up after the wait. An ask given up
+// marks its mount silent: while it stays unanswered, later asks of that mount are answered "no
+// answer" at once, without a wait of their own; other mounts answer as before, and once it ends,
+// the next ask asks afresh.
+//
+// A mount is asked by threads of its own in two lanes. An ask of the window's (AskVolumes,
+// AskPath, AskIsFolder, AskMakeFolder, AskFolder) begins at once on a thread of its own, one kept
+// from an ask before or a new one: it never waits for another ask or for a run's work, and what it
+// may cost before its thread begins it is the machine's start or wake of that thread (not counted
+// against the mount; five seconds at most before it is told "no answer"). The work of runs
+// (WorkRun, AskWork: a scan's reads, a copy's or a check's files) is done in turn by one thread of
+// the mount, so a run of files starts no thread per file; a piece of work queued behind another
+// waits for it, through the same bound on its silence. Threads are kept while asks come; one left
+// on a silent mount ends with the mount's answer or with the process, and holds no other mount's
+// asks.
 #pragma once
 
 #include "mounttable.h"
@@ -31,17 +42,23 @@ struct VolumeState {
     QString Label; // "" when it has none
 };
 
-// The wait for a volume that shows in a window: long for a disk, short for the window.
+// The silence a window waits through: long for a disk, short for the window.
 constexpr int kVolumeWaitMs = 500;
 
-// What a caller does while it waits for an answer (a scan turns the window's event loop): called
-// every few tens of milliseconds with nothing held. False stops the wait: the ask is then left to
-// end on its own, and its mount is not taken for silent by it until it has gone unanswered longer
-// than a later caller would wait (that caller's ask, and those after it, are then told at once).
+// What a caller does while it waits for an answer (a scan or a large folder turns the window's
+// event loop): called every few tens of milliseconds with nothing held. False stops the wait: the
+// ask is then left to end on its own (a listing ends at its next entry), and its mount is not
+// taken for silent by it until its thread has shown no sign of life for longer than a later caller
+// would wait (that caller's ask, and those after it, are then told at once).
 using WaitTurn = std::function<bool()>;
 
-// Asks the volumes mounted at `roots` side by side and waits `waitMs` in all; an entry is empty
-// for a root that has not answered by then.
+// Told by work done on a mount's thread (AskWork, WorkRun) between steps that each got their
+// answer (a piece of a large file copied): the mount is answering, and the wait for the work runs
+// from now. Nothing outside such work.
+void StillAnswering();
+
+// Asks the volumes mounted at `roots` side by side, each waited for through `waitMs` of silence;
+// an entry is empty for a root that has not answered.
 std::vector<std::optional<VolumeState>> AskVolumes(const QStringList& roots, int waitMs = kVolumeWaitMs);
 
 // The mount point of `table` that the absolute, clean `path` lies on: the longest that holds it;
@@ -59,8 +76,7 @@ struct PathState {
 
 // What the absolute `path` is, asked on a thread keyed by the mount point that answers for it
 // once its links are read; empty ("does not answer") when that mount, or one its links pass
-// through, has not answered within `waitMs` in all. A relative path is taken from the current
-// folder.
+// through, has been silent for `waitMs`. A relative path is taken from the current folder.
 std::optional<PathState> AskPath(const QString& path, int waitMs = kVolumeWaitMs);
 // As above, `turn` called while the caller waits.
 std::optional<PathState> AskPath(const QString& path, int waitMs, const WaitTurn& turn);
@@ -70,7 +86,7 @@ std::optional<bool> AskIsFolder(const QString& path, int waitMs = kVolumeWaitMs)
 
 // Makes the folder `path` and the folders missing on its way, on the mount of the nearest folder
 // there (its links read), asked as AskPath asks: true once the folder is there, false when it
-// cannot be made, empty when a mount on the way has not answered within `waitMs` in all.
+// cannot be made, empty when a mount on the way has been silent for `waitMs`.
 std::optional<bool> AskMakeFolder(const QString& path, int waitMs = kVolumeWaitMs);
 
 struct FolderEntry {
@@ -92,7 +108,8 @@ struct FolderEntry {
 // them, asked as AskPath asks; empty when it does not answer, and no entry when it is no folder.
 // The folder is listed, and each link in it followed as far as its mount goes, on one thread; a
 // link that leads to another mount is asked there with a wait of its own; a mount point among
-// them is not asked.
+// them is not asked. Each entry read is a sign of life: a folder of any size on a mount that
+// answers is listed whole; a caller that may meet a large one turns its window meanwhile (below).
 std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs = kVolumeWaitMs,
                                               bool lookInside = false, bool withSizes = false);
 // As above, `turn` called while the caller waits, and `folder`, when given, told what the folder
@@ -101,9 +118,9 @@ std::optional<QVector<FolderEntry>> AskFolder(const QString& path, int waitMs, b
                                               bool withSizes, const WaitTurn& turn,
                                               PathState* folder = nullptr);
 
-// Does `work` with the file `path` on the worker of the mount that holds it once its links are
+// Does `work` with the file `path` on the run thread of the mount that holds it once its links are
 // read (given what AskPath answers of it), so that a read held by a share that stopped answering
-// holds that worker alone; asked and waited for as AskPath asks, `turn` called meanwhile. Empty
+// holds that thread alone; asked and waited for as AskPath asks, `turn` called meanwhile. Empty
 // when it has not answered. `work` may outlive the call: what it writes it owns. A `path` known to
 // hold no link (`linkFree`: a scan builds it from a folder whose links are read and a plain entry)
 // is not walked: the work is asked of its mount at once and told only the path (Target).
@@ -113,12 +130,12 @@ std::optional<PathState> AskWork(const QString& path, const std::function<void(c
 
 // AskWork over a run of files (a folder's files as a scan reads them), `work` told each file's
 // place in the run; or AskFolder over a run of folders (a folder's sub-folders as a scan walks
-// them). The files that hold no link, and the folders, are asked of their mounts' workers a few
-// ahead of the one taken, so that a worker works on through the run while its caller handles the
-// one before, and neither waits on, or wakes, the other for each. The answers are taken in the
-// run's order, each waited for as AskWork or AskFolder waits, the wait beginning when it is taken;
-// one of a mount that falls silent is told at once, as the rest of that mount. A run let go of
-// drops the asks it did not take that are not begun.
+// them). The files that hold no link, and the folders, are asked of their mounts' run threads a
+// few ahead of the one taken, so that a thread works on through the run while its caller handles
+// the one before, and neither waits on, or wakes, the other for each. The answers are taken in the
+// run's order, each waited for as AskWork or AskFolder waits, the wait beginning when it is taken
+// (and renewed by each file done before it); one of a mount that falls silent is told at once, as
+// the rest of that mount. A run let go of drops the asks it did not take that are not begun.
 class WorkRun {
 public:
     using Work = std::function<void(int, const PathState&)>;

@@ -515,16 +515,28 @@ qint32 Form2::Update_Composer(const QString& sComposer) {
 // ---- Folder and file list
 
 bool Form2::readFile1(const QString& folder) {
-    // Asked on a thread: a folder on a share that stopped answering never holds the window.
+    // Asked on a thread: a folder on a share that stopped answering never holds the window. A
+    // large folder, or a slow share, is waited for as long as it answers, the window painting
+    // meanwhile (the user's input waits for the answer).
     if (folder.isEmpty() || !QFileInfo(folder).isAbsolute()) return true;
-    const std::optional<QVector<volume::FolderEntry>> entries = volume::AskFolder(folder);
+    volume::PathState there;
+    const std::optional<QVector<volume::FolderEntry>> entries = volume::AskFolder(
+        folder, volume::kVolumeWaitMs, false, false,
+        [] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
+        },
+        &there);
+    // Another folder chosen meanwhile (the tree going home from a drive that did not answer): its
+    // own change fills the lists.
+    if (RozadViewFolder1->path() != folder) return true;
     if (!entries) {
         // The list shows nothing rather than the files of the folder chosen before.
         File1Path_ = folder;
         File1->clear();
         return false;
     }
-    if (!volume::AskIsFolder(folder).value_or(false)) return true;
+    if (!there.IsFolder) return true;
     QStringList names;
     // A link whose share does not answer is listed (marked so), never taken for a missing file.
     for (const volume::FolderEntry& e : *entries)

@@ -87,14 +87,23 @@ void FolderFileList::FillFileList(QTreeWidget* lvDir, const QString& folderPath,
     addEmptyFileImage();
 
     // The folder is asked once, with its files' sizes, through the bounded ask: a share that falls
-    // silent shows its files as unreadable ones, and the fill never touches a file itself.
+    // silent shows its files as unreadable ones, and the fill never touches a file itself. A large
+    // folder, or one on a slow share, is waited for as long as it answers, the window turning
+    // meanwhile; a folder chosen then takes over.
+    const volume::WaitTurn turn = [&] {
+        QCoreApplication::processEvents();
+        return !overtaken();
+    };
     const std::optional<QVector<volume::FolderEntry>> listing =
-        volume::AskFolder(folderPath, volume::kVolumeWaitMs, false, true);
+        volume::AskFolder(folderPath, volume::kVolumeWaitMs, false, true, turn);
+    if (overtaken()) return;
     QHash<QString, volume::FolderEntry> answers;
     if (listing)
         for (const volume::FolderEntry& entry : *listing)
             answers.insert(entry.Name, entry);
 
+    // The rows go into the list 250 at a time, each run with one insert.
+    QList<QTreeWidgetItem*> rows;
     const qsizetype count = names.size();
     for (qsizetype i = 0; i < count; ++i) {
         const auto found = answers.constFind(names.at(i));
@@ -102,11 +111,14 @@ void FolderFileList::FillFileList(QTreeWidget* lvDir, const QString& folderPath,
         // name, and no size.
         const bool answered = listing && (found == answers.cend() || found->Answered);
         const bool there = !answered || (found != answers.cend() && found->IsFile);
-        QTreeWidgetItem* row = AddFileListItem(names.at(i), folder, lvDir, 2, there);
-        const int n = lvDir->topLevelItemCount();
+        QTreeWidgetItem* row = newRow(names.at(i), folder, int(i), 2, there);
         // One that does not answer says so in its size: it is not known to be empty or missing.
         row->setText(1, answered ? SizeText(there ? found->Size : 0) : NoAnswerText());
+        rows << row;
+        const qsizetype n = i + 1;
         if (n % 250 == 0) {
+            lvDir->addTopLevelItems(rows);
+            rows.clear();
             // The first rows are shown once; after that the list waits for the end.
             if (n < 255) {
                 yield();
@@ -117,17 +129,23 @@ void FolderFileList::FillFileList(QTreeWidget* lvDir, const QString& folderPath,
             if (overtaken()) return;
         }
     }
+    if (!rows.isEmpty()) lvDir->addTopLevelItems(rows);
 }
 
 QTreeWidgetItem* FolderFileList::AddFileListItem(const QString& fileName, const QString& folder,
                                                  QTreeWidget* list, int typeColumn, bool there) {
-    const QString key = QLatin1Char('@') + QString::number(list->topLevelItemCount());
+    QTreeWidgetItem* row = newRow(fileName, folder, list->topLevelItemCount(), typeColumn, there);
+    list->addTopLevelItem(row);
+    return row;
+}
+
+QTreeWidgetItem* FolderFileList::newRow(const QString& fileName, const QString& folder, int place,
+                                        int typeColumn, bool there) {
     auto* row = new QTreeWidgetItem();
     row->setText(0, fileName);
-    row->setData(0, KeyRole, key);
+    row->setData(0, KeyRole, QLatin1Char('@') + QString::number(place));
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Unchecked);
-    list->addTopLevelItem(row);
     const QString typeName = SetListItemShellIcon(row, folder + fileName, there);
     if (typeColumn >= 0) row->setText(typeColumn, typeName);
     return row;

@@ -11,10 +11,11 @@
 // MIME database gets one for the life of the process; a type the database
 // does not know has number 0 and shows "EMPTY_FILE".
 //
-// The fill yields to the event loop before its loop and at every 250th row;
-// a fill started during such a yield (another folder chosen) takes over, and
-// the one it interrupted stops, so the list ends up showing the folder chosen
-// last.
+// The fill yields to the event loop before its loop and at every 250th row,
+// the rows going into the list 250 at a time; while it waits for the folder's
+// answer (a large folder, a slow share) the loop turns too. A fill started
+// during such a turn (another folder chosen) takes over, and the one it
+// interrupted stops, so the list ends up showing the folder chosen last.
 #pragma once
 
 #include <functional>
@@ -72,6 +73,9 @@ private:
         QIcon icon;
     };
     class FillScope;
+    // A row not yet in a list, keyed by its `place` there.
+    QTreeWidgetItem* newRow(const QString& fileName, const QString& folder, int place, int typeColumn,
+                            bool there);
     void addEmptyFileImage();
     QIcon image(const QString& key) const;
     void yield();

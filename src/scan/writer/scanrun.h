@@ -77,9 +77,10 @@ struct ScanEvents {
 
 class ScanRun {
 public:
-    // How long a folder or file of the scan may take to answer before its share is told as not
-    // answering: longer than a window's ask, as the window turns while the scan waits (a slow
-    // share reading a large tag is not a silent one).
+    // How long a folder or file of the scan may go without a sign of life from its share (an entry
+    // read, a file begun or done) before the share is told as not answering: longer than a window's
+    // ask, as the window turns while the scan waits (a slow share reading a large tag is not a
+    // silent one).
     static constexpr int kScanWaitMs = 5000;
 
     enum class Result {

@@ -7,9 +7,13 @@
 #include "sharechild.h"
 #include "volumeanswers.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -189,4 +193,143 @@ TEST(PathAsk, AnAskLeftOnASilentShareHoldsNoLaterAsk) {
     // the held worker to begin would be some 250 turns each.
     EXPECT_LT(waited[1] + waited[2], 50) << "turns waited: " << waited[0] << ", " << waited[1] << ", "
                                          << waited[2];
+}
+
+namespace {
+
+// A piece of work that holds its thread until it is let go, as a scan's read of a large file, a
+// copy or a check holds the mount's run thread; shared with that thread, which may outlive the
+// test's frame.
+struct HeldWork {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int begun = 0;
+    bool let = false;
+
+    void hold() {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++begun;
+        changed.notify_all();
+        changed.wait(lock, [this] { return let; });
+    }
+    bool begins(int count) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(60), [&] { return begun >= count; });
+    }
+    void letGo() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        let = true;
+        changed.notify_all();
+    }
+};
+
+} // namespace
+
+// The window's ask of a local file while a run's work on the same mount holds that mount's run
+// thread (the play list moving on to a track during a scan of the same disk): it is begun at once
+// and answers "there", never waiting behind the run.
+TEST(PathAsk, AnAskBehindALongRunOfWorkOnTheSameMountAnswers) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QDir(dir.path()).canonicalPath();
+    for (const char* name : {"/a.mp3", "/b.mp3", "/song.mp3"})
+        ASSERT_TRUE(write(root + QLatin1String(name), "ID3"));
+    auto held = std::make_shared<HeldWork>();
+    volume::WorkRun run(
+        {root + QStringLiteral("/a.mp3"), root + QStringLiteral("/b.mp3")}, {true, true},
+        [held](int, const PathState&) { held->hold(); }, kAnswers);
+    ASSERT_TRUE(held->begins(1)) << "the run's work never began";
+
+    const std::optional<PathState> song = AskPath(root + QStringLiteral("/song.mp3"), volume::kVolumeWaitMs);
+    const std::optional<QVector<volume::FolderEntry>> folder = AskFolder(root, volume::kVolumeWaitMs);
+    held->letGo();
+    EXPECT_EQ(text(song), (QStringLiteral("there file ") + root + QStringLiteral("/song.mp3")).toStdString());
+    ASSERT_TRUE(folder.has_value()) << "the folder was told as not answering";
+    EXPECT_EQ(folder->size(), 3);
+    // The run's own files, waited for meanwhile, are answered too.
+    EXPECT_TRUE(run.Next().has_value());
+    EXPECT_TRUE(run.Next().has_value());
+}
+
+// The bound is on silence: work that tells it is answering (a large file copied piece by piece)
+// is waited for through its whole length, however much longer than the wait that takes; work
+// that tells nothing for longer than the wait is given up, its mount silent until it ends.
+TEST(PathAsk, WorkIsWaitedForWhileItAnswersAndGivenUpWhenSilent) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QDir(dir.path()).canonicalPath();
+    const QString file = root + QStringLiteral("/big.flac");
+    ASSERT_TRUE(write(file, "fLaC"));
+    constexpr int kWaitMs = 400;
+
+    // Twenty-five pieces, each telling that it answered: more than twice the wait in all.
+    auto pieces = std::make_shared<std::atomic<int>>(0);
+    const std::optional<PathState> copied = volume::AskWork(
+        file,
+        [pieces](const PathState&) {
+            for (int i = 0; i < 25; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                ++*pieces;
+                volume::StillAnswering();
+            }
+        },
+        kWaitMs, {}, true);
+    EXPECT_TRUE(copied.has_value()) << "given up after " << pieces->load() << " pieces";
+    EXPECT_EQ(pieces->load(), 25);
+
+    // Work that tells nothing while it holds its thread longer than the wait: given up.
+    auto held = std::make_shared<HeldWork>();
+    EXPECT_EQ(volume::AskWork(
+                  file, [held](const PathState&) { held->hold(); }, kWaitMs, {}, true),
+              std::nullopt);
+    // Its mount is silent until the work ends, and answers again after.
+    EXPECT_EQ(AskPath(file, kAnswers), std::nullopt);
+    held->letGo();
+    std::optional<PathState> again;
+    for (int tries = 0; tries < 600 && !again; ++tries) {
+        again = AskPath(file, kAnswers);
+        if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(text(again), (QStringLiteral("there file ") + file).toStdString());
+}
+
+// A share over a slow link (sharemount --slow: every request answered 40 ms after it is read)
+// holding a folder of files and sub-folders: listing it with each file's size and a look inside
+// each sub-folder takes seconds, many times the window's wait, and each step answers. It is
+// listed whole, never told as not answering, and the share answers the asks that follow.
+TEST(PathAsk, AFolderOnASlowShareIsListedWholeHoweverLongItTakes) {
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        ShareScratch scratch;
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        ASSERT_TRUE(scratch.Made());
+        const QString album = scratch.root + QStringLiteral("/served/album/");
+        ASSERT_TRUE(QDir().mkpath(album));
+        for (int i = 0; i < 12; ++i)
+            ASSERT_TRUE(write(album + QStringLiteral("song%1.mp3").arg(i, 2, 10, QLatin1Char('0')),
+                              QByteArray(1000 * (i + 1), 'x')));
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(QDir(album).mkpath(QStringLiteral("disc%1%2").arg(i).arg(i % 2 ? "/inner" : "")));
+        scratch.RunTest(kInside, QStringLiteral("PathAsk.AFolderOnASlowShareIsListedWholeHoweverLongItTakes"),
+                        {QStringLiteral("--slow"), QStringLiteral("40")});
+        return;
+    }
+    const QString album = at + QStringLiteral("/share/album");
+    const std::optional<QVector<volume::FolderEntry>> entries =
+        AskFolder(album, volume::kVolumeWaitMs, true, true);
+    ASSERT_TRUE(entries.has_value()) << "the slow share was told as not answering";
+    QStringList told;
+    for (const volume::FolderEntry& e : *entries)
+        told << (e.IsFolder ? e.Name + (e.HasSubFolders ? QStringLiteral(" folder, holds one")
+                                                        : QStringLiteral(" folder"))
+                            : e.Name + QStringLiteral(" %1 bytes").arg(e.Size));
+    told.sort();
+    QStringList expected;
+    for (int i = 0; i < 6; ++i)
+        expected << QStringLiteral("disc%1 folder%2").arg(i).arg(i % 2 ? ", holds one" : "");
+    for (int i = 0; i < 12; ++i)
+        expected << QStringLiteral("song%1.mp3 %2 bytes").arg(i, 2, 10, QLatin1Char('0')).arg(1000 * (i + 1));
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(text(AskPath(album + QStringLiteral("/song05.mp3"), volume::kVolumeWaitMs)),
+              (QStringLiteral("there file ") + album + QStringLiteral("/song05.mp3")).toStdString());
 }

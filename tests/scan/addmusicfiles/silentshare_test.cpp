@@ -1,5 +1,6 @@
 // Add Music Files beside a share of the test's own (sharemount) that answers and then falls
-// silent, reached as a user reaches it: a link in a local folder leads into it. The window's steps
+// silent, reached as a user reaches it: a link in a local folder leads into it; and on a share
+// that answers slowly, never silent. The window's steps
 // run in a child of the test's program, inside the share's mount namespace; the test waits for it
 // with a generous bound, so a step that held the window fails (the share's end frees it) in place
 // of hanging.
@@ -289,4 +290,49 @@ TEST(Form2SilentShare, AShareFallingSilentMidRunOfItsFilesIsToldAndCancelEndsThe
     ScanWhileTheShareFallsSilent(at, at + QStringLiteral("/share"),
                                  {album + QStringLiteral("/a.mp3"), album + QStringLiteral("/b.mp3")},
                                  {album + QStringLiteral("/c.mp3"), album + QStringLiteral("/d.mp3")}, false);
+}
+
+// A folder of a share over a slow link (sharemount --slow: every request answered 40 ms after it
+// is read) chosen in the tree: its files' sizes take seconds to read, many times the window's
+// wait, and each step answers. Every file shows its size, none "No answer"; the window turns
+// meanwhile, and nothing is told as not answering.
+TEST(Form2SilentShare, AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns) {
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        ShareScratch scratch;
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        ASSERT_TRUE(scratch.Made());
+        for (int i = 0; i < 24; ++i)
+            ASSERT_TRUE(WriteFile(
+                scratch.root + QStringLiteral("/served/album/song%1.mp3").arg(i, 2, 10, QLatin1Char('0')),
+                QByteArray(1024 * (i + 1), '\0')));
+        scratch.RunTest(
+            kInside, QStringLiteral("Form2SilentShare.AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns"),
+            {QStringLiteral("--slow"), QStringLiteral("40")});
+        return;
+    }
+    LoopTurns turns;
+    ShownWindow shown;
+    ASSERT_TRUE(shown.Open());
+    QPointer<Form2>& form = shown.form;
+    const QString album = at + QStringLiteral("/share/album");
+    turns.Begin("a folder of a slow share chosen");
+    form->RozadViewFolder1->setPath(album);
+    const long still = turns.StillMs();
+    EXPECT_EQ(form->RozadViewFolder1->path(), album);
+    QStringList rows, expected;
+    for (int i = 0; i < form->lvDir->topLevelItemCount(); ++i)
+        rows << form->lvDir->topLevelItem(i)->text(0) + QStringLiteral(" ") +
+                    form->lvDir->topLevelItem(i)->text(1);
+    for (int i = 0; i < 24; ++i)
+        expected << QStringLiteral("song%1.mp3 %2 KB").arg(i, 2, 10, QLatin1Char('0')).arg(i + 1);
+    EXPECT_EQ(rows.join(QStringLiteral(", ")).toStdString(),
+              expected.join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(shown.reports.errors.join(QStringLiteral("; ")).toStdString(), "");
+    // Two dozen files at four requests each (open and close) are some four seconds of waiting;
+    // the window stood still for a small part of it at most.
+    EXPECT_LT(still, 1500) << "the window stood still for " << still << " ms";
+
+    delete form.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
