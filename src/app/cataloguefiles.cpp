@@ -66,6 +66,7 @@ bool CatalogueFileThere(const QString& path) {
 
 void RemoveCatalogueLeftovers() {
     catalogue::CatalogueCopy::RemoveLeftovers(DatabasesFolder());
+    playlistfiles::RemovePlaylistLeftovers(DatabasesFolder());
 }
 
 bool CheckCreateDatabaseResourcesFiles(const QString& path) {
