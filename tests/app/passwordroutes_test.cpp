@@ -107,6 +107,20 @@ void setPassword(const QString& value) {
     appenv::SetSetting(QStringLiteral("DatabasePassword"), value);
 }
 
+// A new user's program folder and settings, the setting at `password`.
+void startAfresh(const QString& password) {
+    appenv::NewProgramFolder();
+    appenv::ClearSettings();
+    VisibleFields.clear();
+    setPassword(password);
+}
+
+// New Database makes Other.mmf, and Open Database comes back to music.mmf.
+void makeOtherAndComeBack(Form1& form) {
+    typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
+    chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
+}
+
 // A run of the main window in this process, from its start to the user's leaving: a new process's
 // password in use, the whole start-up, `during` while it runs, the exit sequence. The texts of the
 // message boxes it showed.
@@ -181,10 +195,6 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
     const QString first = QStringLiteral("the user's own"), second = QStringLiteral("changed by the run"),
                   third = QStringLiteral("changed while closed");
     const auto leaveNoChange = [](Form1&) {};
-    const auto makeOtherAndComeBack = [](Form1& form) {
-        typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
-        chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
-    };
     const struct {
         const char* route;
         bool madeByTheRun;                  // the run makes the catalogue: no run before it
@@ -210,15 +220,7 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
          [](Form1& form) { typeName(QStringLiteral("Copy"), [&] { form.save_database_Click(); }); },
          "Copy.mmf",
          {}},
-        {"Open Database, then the exit",
-         false,
-         false,
-         [](Form1& form) {
-             typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
-             chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
-         },
-         "music.mmf",
-         {}},
+        {"Open Database, then the exit", false, false, makeOtherAndComeBack, "music.mmf", {}},
         {"a catalogue the run leaves untouched",
          false,
          false,
@@ -237,10 +239,7 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
-        appenv::NewProgramFolder();
-        appenv::ClearSettings();
-        VisibleFields.clear();
-        setPassword(first);
+        startAfresh(first);
         if (!c.madeByTheRun) {
             EXPECT_EQ(run(c.before), QStringList());
         }
@@ -280,10 +279,7 @@ TEST(PasswordRoutes, ACatalogueTheRunMadeOpensAfterTwoChangesWhileClosed) {
                  {"New Database", &Form1::new_database_Click, QStringLiteral("Second")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
-        appenv::NewProgramFolder();
-        appenv::ClearSettings();
-        VisibleFields.clear();
-        setPassword(first);
+        startAfresh(first);
         EXPECT_EQ(run([](Form1&) {}), QStringList()); // makes music.mmf
         EXPECT_EQ(run([&](Form1& form) {
                       typeName(c.name, [&] { (form.*c.command)(); });
@@ -323,11 +319,7 @@ TEST(PasswordRoutes, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNoth
         ASSERT_TRUE(opensWith(music, first));
         // A second catalogue, left with the first password by a run that comes back.
         dao::DBEngine::SetDefaultPassword(QString());
-        EXPECT_EQ(run([](Form1& form) {
-                      typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
-                      chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
-                  }),
-                  QStringList());
+        EXPECT_EQ(run(makeOtherAndComeBack), QStringList());
         if (atTheExit) {
             startTheProgram(QStringLiteral("renamed:/music.mmf"), [&] { setPassword(second); });
         } else {
@@ -351,10 +343,7 @@ TEST(PasswordRoutes, AChangeWhileClosedWaitsForAnotherProgramThatHasTheCatalogue
     const QString first = QStringLiteral("the user's own"), second = QStringLiteral("changed while closed");
     for (const auto& h : OtherProgram::kEveryWay) {
         SCOPED_TRACE(h.what);
-        appenv::NewProgramFolder();
-        appenv::ClearSettings();
-        VisibleFields.clear();
-        setPassword(first);
+        startAfresh(first);
         EXPECT_EQ(run([](Form1&) {}), QStringList()); // makes music.mmf
         const QString music = databases() + QStringLiteral("/music.mmf");
         {
@@ -432,16 +421,8 @@ TEST(PasswordRoutes, ACatalogueBehindALinkWaitsForAProgramThatOpenedItAndReadNot
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
-        appenv::NewProgramFolder();
-        appenv::ClearSettings();
-        VisibleFields.clear();
-        setPassword(first);
-        // A run makes music.mmf and Other.mmf and comes back to music.mmf.
-        EXPECT_EQ(run([](Form1& form) {
-                      typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
-                      chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
-                  }),
-                  QStringList());
+        startAfresh(first);
+        EXPECT_EQ(run(makeOtherAndComeBack), QStringList()); // music.mmf and Other.mmf
         const QString link = databases() + QStringLiteral("/music.mmf");
         const QString elsewhere = appenv::Root() + QStringLiteral("/elsewhere%1").arg(++n);
         const QString file = elsewhere + QStringLiteral("/Real.mmf");
