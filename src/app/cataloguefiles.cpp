@@ -66,6 +66,7 @@ bool CatalogueFileThere(const QString& path) {
 
 void RemoveCatalogueLeftovers() {
     catalogue::CatalogueCopy::RemoveLeftovers(DatabasesFolder());
+    playlistfiles::RemovePlaylistLeftovers(DatabasesFolder());
 }
 
 bool CheckCreateDatabaseResourcesFiles(const QString& path) {
@@ -265,12 +266,6 @@ bool TakesOpenCataloguesPlace(const QString& target) {
     if (entry == EntryOf(CurrentDatabasePath)) return true;
     const QString open = QFileInfo(CurrentDatabasePath).canonicalFilePath();
     return !QFileInfo(target).isSymLink() && !open.isEmpty() && entry == open;
-}
-
-// The file a catalogue's name stands for: the name itself, or the file its links lead to.
-QString CatalogueFileBehind(const QString& path) {
-    const QString file = QFileInfo(path).canonicalFilePath();
-    return file.isEmpty() ? path : file;
 }
 
 // Whether a catalogue, or a link, stands under the name New or Save As writes.
@@ -646,7 +641,7 @@ void Form1::compact_database_Click() {
         // the copy is written beside the file itself and takes that file's place, so the link
         // stays and leads to the compacted catalogue, as the engine's files do (they are beside
         // the file the connection opened).
-        const QString file = CatalogueFileBehind(path);
+        const QString file = catalogue::CatalogueFileBehind(path);
         RefuseWhileOpenElsewhere(file);
         // A marked temporary held while it is written, as a Save As copy: what a kill leaves of it
         // goes at the next start or opening. It takes the catalogue's permissions before its name.

@@ -40,5 +40,6 @@ bool CatalogueFileThere(const QString& path);
 bool IsPlainCatalogueName(const QString& fileName);
 
 // Removes from the Databases folder the copies that a Compact or a Save As killed midway left
-// there: only files the program marks as its own, never a file of the user's.
+// there, and the play-list files' temporaries a killed save of a list left: only files the
+// program marks as its own and that no save still running holds, never a file of the user's.
 void RemoveCatalogueLeftovers();

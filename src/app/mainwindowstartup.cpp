@@ -218,7 +218,8 @@ bool Form1::Form_Load() {
 
     splashValue(2); // 14
     RunStep([&] { trackList_->Controls().vbalTreeView1->setIconSize(QSize(16, 16)); });
-    // A Compact or Save As killed midway left its copy beside the catalogues.
+    // A Compact or Save As killed midway left its copy, or a play list's temporary, beside the
+    // catalogues.
     RunStep([] { RemoveCatalogueLeftovers(); });
     // A Copy File(s) To Folder killed midway left a temporary in its folder, maybe on a drive or
     // share that is slow to answer: cleaned on a thread of its own, the window never waits on it.

@@ -7,6 +7,7 @@
 #include "schema.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -31,6 +32,22 @@ dao::DaoError accessError(const QString& reason) {
 }
 
 } // namespace
+
+QString CatalogueFileBehind(const QString& path) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (!file.isEmpty()) return file;
+    // A link whose end is missing: followed link by link, as the system would (as many links as
+    // it follows at most), to the name the file would have.
+    QByteArray at = QFile::encodeName(path);
+    for (int links = 0; links < 40; ++links) {
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(at.constData(), target, sizeof target);
+        if (size < 0 || size >= ssize_t(sizeof target)) return QFile::decodeName(at);
+        const QByteArray next(target, int(size));
+        at = next.startsWith('/') ? next : at.left(at.lastIndexOf('/') + 1) + next;
+    }
+    return path; // a loop of links: no file stands behind it
+}
 
 CatalogueCopy::CatalogueCopy(QString target, CopyDuties duties)
     : target_(std::move(target)), duties_(std::move(duties)) {

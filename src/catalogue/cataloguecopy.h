@@ -29,6 +29,12 @@ struct CopyDuties {
     QString permissionsOf;
 };
 
+// The file a catalogue's name stands for: the name itself, or the file its links lead to (through
+// every link; where the last link leads to a name that is missing, that name). A copy that is to
+// take the catalogue's place takes that file's, so that the links stay and lead to the copy, and
+// the question whether another program has the catalogue open is asked about that file.
+QString CatalogueFileBehind(const QString& path);
+
 class CatalogueCopy {
 public:
     // The copy is a marked temporary of the target's (a name no file of the user's holds), locked

@@ -1,5 +1,6 @@
 #include "password.h"
 
+#include "cataloguecopy.h"
 #include "dao/dao.h"
 #include "openers.h"
 #include "registry.h"
@@ -140,9 +141,11 @@ Change changePassword(const QString& path, const QString& password, const QStrin
     } catch (const dao::DaoError& e) {
         return e.number() == dao::DaoError::fileInUse(path).number() ? Change::Held : Change::NotOpened;
     }
-    // The copy under the new password takes the file's name: a program that has the file open,
-    // even one that holds no lock, would go on writing to the file replaced.
-    if (files::OpenedByAnotherProcess(QFile::encodeName(path).toStdString()) != 0) {
+    // The copy under the new password takes the name of the file behind the catalogue's name (its
+    // links stay): a program that has that file open, even one that holds no lock, would go on
+    // writing to the file replaced.
+    const QByteArray file = QFile::encodeName(catalogue::CatalogueFileBehind(path));
+    if (files::OpenedByAnotherProcess(file.toStdString()) != 0) {
         try {
             db->Close();
         } catch (const dao::DaoError&) {
@@ -159,7 +162,9 @@ Change changePassword(const QString& path, const QString& password, const QStrin
         try {
             db->NewPassword(plain ? QString() : password, newPassword);
             change = Change::Made;
-        } catch (const dao::DaoError&) {
+        } catch (const dao::DaoError& e) {
+            // Another program opened the file while the copy was written: the copy is given up.
+            if (e.number() == dao::DaoError::fileInUse(path).number()) change = Change::Held;
         }
     }
     try {

@@ -4,6 +4,7 @@
 #include "dao/dao.h"
 #include "datecolumns.h"
 #include "openers.h"
+#include "password.h"
 #include "safefile.h"
 #include "schema.h"
 #include "texthelpers.h"
@@ -182,8 +183,8 @@ class Upgrade {
 public:
     Upgrade(const QString& catalogue, const QString& programFolder, UpgradeProgress& progress,
             const QString& dateFormat)
-        : path_(catalogue), folder_(programFolder), dateFormat_(dateFormat), progress_(progress),
-          visible_(progress.mainWindowVisible()) {}
+        : name_(catalogue), path_(CatalogueFileBehind(catalogue)), folder_(programFolder),
+          dateFormat_(dateFormat), progress_(progress), visible_(progress.mainWindowVisible()) {}
 
     UpgradeResult run() {
         // Only a missing file is made from the template, and only when no upgrade stopped
@@ -453,6 +454,9 @@ private:
     // Puts the finished copy in the catalogue's place; false, with the error in the result, when
     // it cannot.
     bool putInPlace(CatalogueCopy& copy, const QString& what) {
+        // The copy carries the password in use, recorded for the file by the copy; the name the
+        // catalogue is opened by, a link to it, has a record of its own.
+        if (name_ != path_) RecordPasswordForPath(name_);
         int error = 0;
         try {
             error = copy.PutInPlace();
@@ -888,7 +892,8 @@ private:
         endGroup();
     }
 
-    QString path_;
+    QString name_; // the catalogue's name, maybe a link
+    QString path_; // the file behind it: the one upgraded, replaced and kept as <file>.old
     QString folder_;
     QString dateFormat_;
     UpgradeProgress& progress_;

@@ -38,9 +38,11 @@ struct UpgradeResult {
     bool incomplete() const { return skippedRows + skippedValues + skippedTables > 0; }
 };
 
-// `catalogue` is the full path of the catalogue file (C); `programFolder` holds default.dat. The
-// rebuild's copy (and a missing catalogue's) is a CatalogueCopy: a marked temporary beside C that
-// no file of the user's is named as, which takes C's name in one step once whole.
+// `catalogue` is the full path of the catalogue; `programFolder` holds default.dat. The file
+// upgraded (C) is the one behind the catalogue's name (CatalogueFileBehind): a name that is a link
+// stays that link, and leads to the upgraded file. The rebuild's copy (and a missing catalogue's)
+// is a CatalogueCopy: a marked temporary beside C that no file of the user's is named as, which
+// takes C's name in one step once whole; <C>.old lies beside C too.
 // A missing catalogue is created from the template, unless an interrupted upgrade left it beside
 // its name; one that exists but cannot be opened (another password, damage, a lock) is never
 // replaced. A rebuild whose copy fails for lack of space or a disk error stops, keeps the

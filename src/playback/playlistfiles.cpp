@@ -1,14 +1,18 @@
 #include "playlistfiles.h"
 
 #include "cp1252.h"
+#include "safefile.h"
 #include "texthelpers.h"
 
+#include <dirent.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <limits>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace playlistfiles {
 
@@ -99,6 +103,23 @@ QString PlaylistFileFor(const QString& catalogueFile) {
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     if (slash < 0) path.clear();
     return path + name + QStringLiteral(".dat");
+}
+
+int RemovePlaylistLeftovers(const QString& folder) {
+    const QByteArray at = QFile::encodeName(folder);
+    DIR* dir = ::opendir(at.constData());
+    if (!dir) return 0;
+    std::vector<std::string> found;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string target = files::SafeFile::TargetOfTemporary(e->d_name);
+        if (target.size() > 4 && target.compare(target.size() - 4, 4, ".dat") == 0)
+            found.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& entry : found)
+        if (files::SafeFile::RemoveLeftover(at.toStdString() + "/" + entry)) ++removed;
+    return removed;
 }
 
 qint32 PlaylistId(QStringView raw) {

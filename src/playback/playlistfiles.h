@@ -57,6 +57,12 @@ bool ReadLines(const QString& path, const LineReader::Line& line,
 // <folder>/<catalogue name without its extension>.dat; empty for no catalogue.
 QString PlaylistFileFor(const QString& catalogueFile);
 
+// Removes from a folder of catalogues what a save of a play-list file killed midway left there (a
+// Save As killed as it saved the copy's list, say): the marked temporaries of `.dat` files, whole
+// or not, each only while it is still the file the save made, the running user's own, and no save
+// still running holds it (files::SafeFile::RemoveLeftover). The number removed.
+int RemovePlaylistLeftovers(const QString& folder);
+
 // The ID of a .dat line: the line trimmed, a whole number from 1 to 2^31-1 (digits only); 0 for
 // a line that is none; -1 for a line that is empty after trimming, where reading stops.
 qint32 PlaylistId(QStringView line);

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,6 +41,27 @@ bool opensWith(const QString& path, const QString& password) {
         return true;
     } catch (const dao::DaoError&) {
         return false;
+    }
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// How many artists of that name the catalogue holds, read with the password; -1 when it cannot be
+// read.
+int artistsNamed(const QString& path, const QString& password, const QString& name) {
+    try {
+        auto db = dao::DBEngine::OpenDatabase(path, false, true, QStringLiteral(";pwd=") + password);
+        auto rs =
+            db->OpenRecordset(QStringLiteral("SELECT count(*) FROM Artist WHERE Artist = '%1'").arg(name));
+        const int count = rs->Fields(0).Value().toInt();
+        rs->Close();
+        db->Close();
+        return count;
+    } catch (const dao::DaoError&) {
+        return -1;
     }
 }
 
@@ -82,6 +105,20 @@ private:
 
 void setPassword(const QString& value) {
     appenv::SetSetting(QStringLiteral("DatabasePassword"), value);
+}
+
+// A new user's program folder and settings, the setting at `password`.
+void startAfresh(const QString& password) {
+    appenv::NewProgramFolder();
+    appenv::ClearSettings();
+    VisibleFields.clear();
+    setPassword(password);
+}
+
+// New Database makes Other.mmf, and Open Database comes back to music.mmf.
+void makeOtherAndComeBack(Form1& form) {
+    typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
+    chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
 }
 
 // A run of the main window in this process, from its start to the user's leaving: a new process's
@@ -158,10 +195,6 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
     const QString first = QStringLiteral("the user's own"), second = QStringLiteral("changed by the run"),
                   third = QStringLiteral("changed while closed");
     const auto leaveNoChange = [](Form1&) {};
-    const auto makeOtherAndComeBack = [](Form1& form) {
-        typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
-        chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
-    };
     const struct {
         const char* route;
         bool madeByTheRun;                  // the run makes the catalogue: no run before it
@@ -187,15 +220,7 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
          [](Form1& form) { typeName(QStringLiteral("Copy"), [&] { form.save_database_Click(); }); },
          "Copy.mmf",
          {}},
-        {"Open Database, then the exit",
-         false,
-         false,
-         [](Form1& form) {
-             typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
-             chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
-         },
-         "music.mmf",
-         {}},
+        {"Open Database, then the exit", false, false, makeOtherAndComeBack, "music.mmf", {}},
         {"a catalogue the run leaves untouched",
          false,
          false,
@@ -214,10 +239,7 @@ TEST(PasswordRoutes, ASecondChangeMadeWhileTheProgramIsClosedStillFindsTheCatalo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
-        appenv::NewProgramFolder();
-        appenv::ClearSettings();
-        VisibleFields.clear();
-        setPassword(first);
+        startAfresh(first);
         if (!c.madeByTheRun) {
             EXPECT_EQ(run(c.before), QStringList());
         }
@@ -257,10 +279,7 @@ TEST(PasswordRoutes, ACatalogueTheRunMadeOpensAfterTwoChangesWhileClosed) {
                  {"New Database", &Form1::new_database_Click, QStringLiteral("Second")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
-        appenv::NewProgramFolder();
-        appenv::ClearSettings();
-        VisibleFields.clear();
-        setPassword(first);
+        startAfresh(first);
         EXPECT_EQ(run([](Form1&) {}), QStringList()); // makes music.mmf
         EXPECT_EQ(run([&](Form1& form) {
                       typeName(c.name, [&] { (form.*c.command)(); });
@@ -300,11 +319,7 @@ TEST(PasswordRoutes, AKillRightAfterTheRenameAndASecondChangeWhileClosedLockNoth
         ASSERT_TRUE(opensWith(music, first));
         // A second catalogue, left with the first password by a run that comes back.
         dao::DBEngine::SetDefaultPassword(QString());
-        EXPECT_EQ(run([](Form1& form) {
-                      typeName(QStringLiteral("Other"), [&] { form.new_database_Click(); });
-                      chooseCatalogue(QStringLiteral("music.mmf"), [&] { form.open_database_Click(); });
-                  }),
-                  QStringList());
+        EXPECT_EQ(run(makeOtherAndComeBack), QStringList());
         if (atTheExit) {
             startTheProgram(QStringLiteral("renamed:/music.mmf"), [&] { setPassword(second); });
         } else {
@@ -328,10 +343,7 @@ TEST(PasswordRoutes, AChangeWhileClosedWaitsForAnotherProgramThatHasTheCatalogue
     const QString first = QStringLiteral("the user's own"), second = QStringLiteral("changed while closed");
     for (const auto& h : OtherProgram::kEveryWay) {
         SCOPED_TRACE(h.what);
-        appenv::NewProgramFolder();
-        appenv::ClearSettings();
-        VisibleFields.clear();
-        setPassword(first);
+        startAfresh(first);
         EXPECT_EQ(run([](Form1&) {}), QStringList()); // makes music.mmf
         const QString music = databases() + QStringLiteral("/music.mmf");
         {
@@ -371,6 +383,90 @@ TEST(PasswordRoutes, AChangeWhileClosedWaitsForAnotherProgramThatHasTheCatalogue
         EXPECT_TRUE(opensWith(music, first));
         EXPECT_EQ(run([](Form1&) {}), QStringList());
         EXPECT_TRUE(opensWith(music, second));
+    }
+    appenv::ClearSettings();
+    dao::DBEngine::SetDefaultPassword(inUseBefore);
+}
+
+// The catalogue reached through a link (Databases/music.mmf leads to a file in a folder elsewhere),
+// and the sqlcipher shell opened on it as the README shows, having read nothing yet (so it holds no
+// lock): a change of the setting waits at the start (made while the program was closed), at the
+// exit and when New Database or Open Database leaves the catalogue (made while the program ran).
+// The file behind the link is never replaced under the shell, whose write is kept, and the link
+// stays; once the shell has gone, the next start gives the catalogue the setting's password.
+TEST(PasswordRoutes, ACatalogueBehindALinkWaitsForAProgramThatOpenedItAndReadNothing) {
+    if (!OtherProgram::Available()) GTEST_SKIP() << "no sqlcipher shell here";
+    const QString inUseBefore = dao::DBEngine::DefaultPassword();
+    const QString first = QStringLiteral("the user's own"), second = QStringLiteral("changed");
+    const QString held = QStringLiteral(
+        "The catalogue '%1' still carries its earlier password: another program has the file open, so it "
+        "could not take the new one.\n\nThe catalogue is opened with the password it carries. Close it in "
+        "the other program; it takes the new password when this program next leaves it.");
+    const struct {
+        const char* route;
+        bool changedBefore;                 // the setting changed while the program was closed
+        std::function<void(Form1&)> during; // what the run does once the shell has the catalogue open
+        bool toldAtTheStart;                // the start says the change waits
+    } cases[] = {
+        {"the start", true, [](Form1&) {}, true},
+        {"the exit", false, [](Form1&) {}, false},
+        {"New Database", false,
+         [](Form1& form) { typeName(QStringLiteral("Second"), [&] { form.new_database_Click(); }); }, false},
+        {"Open Database", false,
+         [](Form1& form) {
+             chooseCatalogue(QStringLiteral("Other.mmf"), [&] { form.open_database_Click(); });
+         },
+         false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        startAfresh(first);
+        EXPECT_EQ(run(makeOtherAndComeBack), QStringList()); // music.mmf and Other.mmf
+        const QString link = databases() + QStringLiteral("/music.mmf");
+        const QString elsewhere = appenv::Root() + QStringLiteral("/elsewhere%1").arg(++n);
+        const QString file = elsewhere + QStringLiteral("/Real.mmf");
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        ASSERT_TRUE(QFile::rename(link, file));
+        ASSERT_TRUE(QFile::link(file, link));
+        const ino_t before = inodeOf(file);
+
+        if (c.changedBefore) setPassword(second);
+        std::unique_ptr<OtherProgram> shell;
+        const auto openTheShell = [&] {
+            shell = std::make_unique<OtherProgram>(link, first, QStringLiteral(JETNOCASE_EXTENSION),
+                                                   OtherProgram::OpenedUnread);
+            ASSERT_TRUE(shell->holding()) << shell->FirstRead().toStdString();
+        };
+        if (c.changedBefore) openTheShell();
+        const QStringList boxes = run([&](Form1& form) {
+            if (!c.changedBefore) {
+                setPassword(second);
+                openTheShell();
+            }
+            c.during(form);
+        });
+        EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(),
+                  (c.toldAtTheStart ? held.arg(link) : QString()).toStdString());
+        EXPECT_EQ(inodeOf(file), before) << "the file behind the link was replaced under the shell";
+        ASSERT_TRUE(shell);
+        EXPECT_EQ(
+            shell->commitAndLeave(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('From the shell');"))
+                .toStdString(),
+            "");
+        shell.reset();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_TRUE(opensWith(file, first));
+        EXPECT_EQ(artistsNamed(file, first, QStringLiteral("From the shell")), 1);
+
+        // The shell has gone: the next start on the catalogue gives it the setting's password,
+        // in the place of the file behind the link.
+        appenv::SetSetting(QStringLiteral("LastAccessDatabase"), QStringLiteral("music.mmf"));
+        EXPECT_EQ(run([](Form1&) {}).join(QLatin1Char('|')).toStdString(), "");
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_NE(inodeOf(file), before);
+        EXPECT_TRUE(opensWith(file, second));
+        EXPECT_EQ(artistsNamed(file, second, QStringLiteral("From the shell")), 1);
     }
     appenv::ClearSettings();
     dao::DBEngine::SetDefaultPassword(inUseBefore);

@@ -345,13 +345,16 @@ TEST(Process, WhatKilledSavesOfThePlayListLeftGoesWithItsNextSave) {
 // beside the catalogues, readable by its owner alone as it was all along; the next start and exit
 // remove it, whatever the catalogue's name holds, and keep the user's own files whose names look
 // alike: ".NEW" files and a hidden copy of the user's. A catalogue whose name is a link has its
-// Compact copy beside the file the link leads to, which goes all the same.
+// Compact copy beside the file the link leads to, which goes all the same. A Save As killed just
+// after its copy, as it saves the copy's play list, leaves the list's temporary, which the next
+// start removes too.
 TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
     const struct {
         const char* operation;
-        QString catalogue;        // the one the start opens
-        QStringList leftover;     // name filters of what the killed operation left
-        QString file = QString(); // under the test's folder: the file the catalogue's link leads to
+        QString catalogue;          // the one the start opens
+        QStringList leftover;       // name filters of what the killed operation left
+        QString file = QString();   // under the test's folder: the file the catalogue's link leads to
+        QString killAt = QString(); // where the operation is killed, when not as its copy takes its name
     } cases[] = {
         {"compact", QStringLiteral("music.mmf"), {QStringLiteral(".music.mmf.~cantorra-tmp~*")}},
         {"compact", QStringLiteral("My Music.mmf"), {QStringLiteral(".My Music.mmf.~cantorra-tmp~*")}},
@@ -360,6 +363,11 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
          QStringLiteral("Linked.mmf"),
          {QStringLiteral(".Real.mmf.~cantorra-tmp~*")},
          QStringLiteral("far/Real.mmf")},
+        {"saveas",
+         QStringLiteral("music.mmf"),
+         {QStringLiteral(".Copy.dat.~cantorra-tmp~*")},
+         QString(),
+         QStringLiteral("rename:/Copy.dat")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.operation) + " " + c.catalogue.toStdString());
@@ -391,7 +399,9 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
         QProcess killed;
         QProcessEnvironment env = w.env(QStringLiteral("killed"));
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
-        start(killed, QStringLiteral(CANTORRA_COPYKILL_PROBE_EXE), env, {QLatin1String(c.operation)});
+        QStringList arguments = {QLatin1String(c.operation)};
+        if (!c.killAt.isEmpty()) arguments << c.killAt;
+        start(killed, QStringLiteral(CANTORRA_COPYKILL_PROBE_EXE), env, arguments);
         ASSERT_TRUE(killed.waitForFinished(60000));
         ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
         ASSERT_EQ(present(c.leftover).size(), 1) << present({QStringLiteral("*")}).join(' ').toStdString();
@@ -400,7 +410,10 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
             ::stat(QFile::encodeName(folder + QLatin1Char('/') + present(c.leftover).first()).constData(),
                    &st),
             0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        // A catalogue's copy; a play list's temporary is not one.
+        if (c.killAt.isEmpty()) {
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
         for (const QString& name : usersOwn) {
             QFile f(folder + QLatin1Char('/') + name);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -885,8 +898,8 @@ TEST(Process, WindowDrawsItsBandsUnderXvfb) {
 } // namespace
 
 // Another process saving the last catalogue, "Copy.mmf", through the safe writer holds its
-// temporary locked; the start that opens that catalogue leaves it, and the save puts its copy in
-// place.
+// temporary locked, and so does its save of a play list beside it; the start that opens that
+// catalogue leaves both, and each save puts its file in place.
 TEST(Process, AStartLeavesAnotherProcesssSaveOfItsCatalogue) {
     World w;
     const QString databases = w.home + QStringLiteral("/Databases");
@@ -903,15 +916,21 @@ TEST(Process, AStartLeavesAnotherProcesssSaveOfItsCatalogue) {
     files::SafeFile save(QFile::encodeName(copy).toStdString());
     ASSERT_TRUE(save.open());
     ASSERT_TRUE(save.write(bytes.constData(), std::size_t(bytes.size())));
+    // And a save of a play list of that folder, still running too.
+    files::SafeFile list(QFile::encodeName(databases + QStringLiteral("/Other.dat")).toStdString());
+    ASSERT_TRUE(list.open());
+    ASSERT_TRUE(list.write(" 1 \n", 4));
     const auto temporaries = [&] {
-        return QDir(databases).entryList({QStringLiteral(".Copy.mmf.~cantorra-tmp~*")},
-                                         QDir::Files | QDir::Hidden);
+        return QDir(databases).entryList(
+            {QStringLiteral(".Copy.mmf.~cantorra-tmp~*"), QStringLiteral(".Other.dat.~cantorra-tmp~*")},
+            QDir::Files | QDir::Hidden);
     };
-    ASSERT_EQ(temporaries().size(), 1);
+    ASSERT_EQ(temporaries().size(), 2);
     startAndEnd(w, QStringLiteral("second"));
     EXPECT_EQ(w.setting(QStringLiteral("LastAccessDatabase")), QStringLiteral("Copy.mmf"));
-    EXPECT_EQ(temporaries().size(), 1);
+    EXPECT_EQ(temporaries().size(), 2);
     EXPECT_TRUE(save.commit()) << save.error();
+    EXPECT_TRUE(list.commit()) << list.error();
 }
 
 // Compact and Save As killed (SIGKILL) at points inside a long copy (10,000 tracks): at a write

@@ -2,12 +2,14 @@
 #include "dao/dao.h"
 #include "dao/sqlfunctions.h"
 #include "faultio.h"
+#include "othershell.h"
 #include "password.h"
 #include "registry.h"
 #include "schema.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -206,6 +208,99 @@ TEST_F(Password, FileOpenElsewhereKeepsItsState) {
     EXPECT_TRUE(plainHeader(path));
     KeyDatabaseForOpening(path);
     EXPECT_FALSE(plainHeader(path));
+}
+
+// Whether the file holds the row the other program wrote, read with `password` (a file without
+// one opens with any).
+bool holdsTheShellsRow(const QString& path, const QString& password) {
+    try {
+        auto db = dao::DBEngine::OpenDatabase(path, false, true, QStringLiteral(";pwd=") + password);
+        auto rs =
+            db->OpenRecordset(QStringLiteral("SELECT count(*) FROM Artist WHERE Artist = 'From the shell'"));
+        const bool there = rs->Fields(0).Value().toInt() == 1;
+        rs->Close();
+        db->Close();
+        return there;
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+}
+
+// A catalogue reached through a link, open in the sqlcipher shell opened as the README shows,
+// which has read nothing yet and so holds no lock: no route that gives the catalogue a password
+// puts a file in the place of the file behind the link under it, and the shell's write is kept.
+// Once the shell has gone, the same route gives the file its password in its own place, and the
+// link stays.
+TEST_F(Password, ACatalogueBehindALinkIsNotReplacedUnderAProgramThatOpenedItAndReadNothing) {
+    if (!OtherProgram::Available()) GTEST_SKIP() << "no sqlcipher shell here";
+    const QString changed = QStringLiteral("changed value");
+    enum Route { KeyedAtOpening, ChangeFoundAtOpening, ChangeWhenLeft };
+    const struct {
+        const char* what;
+        Route route;
+    } cases[] = {
+        {"an older catalogue without a password, keyed at its opening", KeyedAtOpening},
+        {"a change of the setting made while the program was closed, at the opening", ChangeFoundAtOpening},
+        {"a change of the setting made while the program ran, when it leaves the catalogue", ChangeWhenLeft},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A run of its own, a catalogue of its own: the file in a folder elsewhere, the link beside
+        // where the program looks.
+        newRun();
+        SaveSetting(kApp, kSection, kSettingName, QString());
+        SaveSetting(kApp, kSection, kOnFile, QString());
+        const QString far = dir.filePath(QStringLiteral("far%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(far));
+        const QString file = far + QStringLiteral("/Real.mmf");
+        const QString link = dir.filePath(QStringLiteral("linked%1.mmf").arg(n));
+        ASSERT_TRUE(QFile::copy(path, file));
+        ASSERT_TRUE(QFile::link(file, link));
+        const QString first = DatabasePasswordInUse();
+        if (c.route != KeyedAtOpening) {
+            KeyDatabaseForOpening(link);
+            ASSERT_TRUE(opensWith(file, first));
+        }
+        if (c.route != KeyedAtOpening) SaveSetting(kApp, kSection, kSettingName, changed);
+        if (c.route == ChangeFoundAtOpening) newRun();
+        const QString carried = c.route == KeyedAtOpening ? QString() : first;
+        const QString wanted = c.route == KeyedAtOpening ? first : changed;
+        const auto takeTheRoute = [&] {
+            if (c.route == ChangeWhenLeft) {
+                SetDatabasePassword(link);
+                return QString();
+            }
+            return KeyDatabaseForOpening(link);
+        };
+
+        const ino_t before = inodeOf(file);
+        {
+            OtherProgram shell(link, carried, QStringLiteral(JETNOCASE_EXTENSION),
+                               OtherProgram::OpenedUnread);
+            ASSERT_TRUE(shell.holding()) << shell.FirstRead().toStdString();
+            const QString said = takeTheRoute();
+            EXPECT_EQ(said.contains(QStringLiteral("another program has the file open")),
+                      c.route == ChangeFoundAtOpening)
+                << said.toStdString();
+            EXPECT_EQ(inodeOf(file), before);
+            EXPECT_EQ(plainHeader(file), c.route == KeyedAtOpening);
+            EXPECT_EQ(
+                shell.commitAndLeave(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('From the shell');"))
+                    .toStdString(),
+                "");
+        }
+        EXPECT_TRUE(holdsTheShellsRow(file, carried));
+
+        newRun();
+        if (c.route == ChangeWhenLeft) dao::DBEngine::SetDefaultPassword(first); // still the same run
+        EXPECT_EQ(takeTheRoute(), QString());
+        EXPECT_NE(inodeOf(file), before);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_TRUE(opensWith(file, wanted));
+        EXPECT_TRUE(holdsTheShellsRow(file, wanted));
+        EXPECT_EQ(QDir(far).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Real.mmf")});
+    }
 }
 
 TEST_F(Password, MissingOrForeignFileIsLeftAlone) {

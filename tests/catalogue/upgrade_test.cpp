@@ -18,6 +18,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <sqlcipher/sqlite3.h>
+#include <unistd.h>
 
 using namespace fixture;
 using catalogue::UpgradeResult;
@@ -500,6 +501,73 @@ TEST_F(Upgrade, AnOlderCatalogueAnotherProgramHasOpenIsNotReplacedUnderIt) {
     EXPECT_EQ(ReadAll(c), before);
     EXPECT_EQ(copiesLeft(), QStringList());
     EXPECT_EQ(check(true).status, UpgradeResult::Rebuilt);
+}
+
+// The catalogue's name is a link, through a second link, to a file in a folder elsewhere (a shared
+// or backed-up folder): the upgrade works on that file in its own folder, keeps the previous
+// catalogue as <file>.old beside it, and leaves both links as they were, leading to the upgraded
+// catalogue. A missing file behind the links is made where they lead; where that folder is gone
+// (a drive not plugged in) nothing is made, and the link stays.
+TEST_F(Upgrade, AnOlderCatalogueBehindALinkIsUpgradedWhereTheLinkLeads) {
+    const struct {
+        const char* what;
+        bool older;  // an older catalogue stands behind the links; else none does
+        bool folder; // the folder the links lead into is there
+        UpgradeResult::Status status;
+    } cases[] = {
+        {"an older catalogue", true, true, UpgradeResult::Rebuilt},
+        {"no file behind the links", false, true, UpgradeResult::Created},
+        {"no folder behind the links", false, false, UpgradeResult::Failed},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString far = dir.filePath(QStringLiteral("far%1").arg(++n));
+        const QString file = far + QStringLiteral("/Real.mmf");
+        c = dir.filePath(QStringLiteral("Databases/linked%1.mmf").arg(n));
+        const QByteArray toMiddle = "../far" + QByteArray::number(n) + "/Middle.mmf";
+        ASSERT_EQ(::symlink(toMiddle.constData(), QFile::encodeName(c).constData()), 0);
+        Snapshot before;
+        if (k.folder) {
+            ASSERT_TRUE(QDir().mkpath(far));
+            ASSERT_EQ(
+                ::symlink("Real.mmf", QFile::encodeName(far + QStringLiteral("/Middle.mmf")).constData()), 0);
+        }
+        if (k.older) {
+            MakeNarrowCatalogue(file);
+            FillSampleRows(file);
+            before = ReadAll(file);
+        }
+        const auto entries = [](const QString& folder) {
+            return QDir(folder)
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                .join(QLatin1Char(' '))
+                .toStdString();
+        };
+        const std::string databasesBefore = entries(dir.filePath(QStringLiteral("Databases")));
+
+        const UpgradeResult result = check(false);
+        EXPECT_EQ(result.status, k.status) << result.errorDescription.toStdString();
+        EXPECT_EQ(QFileInfo(c).symLinkTarget().toStdString(),
+                  QDir::cleanPath(far + QStringLiteral("/Middle.mmf")).toStdString());
+        EXPECT_EQ(entries(dir.filePath(QStringLiteral("Databases"))), databasesBefore);
+        if (!k.folder) {
+            EXPECT_FALSE(QFileInfo::exists(far));
+            continue;
+        }
+        EXPECT_TRUE(QFileInfo(far + QStringLiteral("/Middle.mmf")).isSymLink());
+        EXPECT_EQ(Layout(c), SchemaLayout());
+        expectSameRows(before, ReadAll(c));
+        QStringList kept = {QStringLiteral("Middle.mmf"), QStringLiteral("Real.mmf")};
+        if (k.older) {
+            kept << QStringLiteral("Real.mmf.old");
+            ASSERT_TRUE(QFileInfo(file + QStringLiteral(".old")).isFile());
+            EXPECT_FALSE(QFileInfo(file + QStringLiteral(".old")).isSymLink());
+            expectSameRows(before, ReadAll(file + QStringLiteral(".old")));
+        }
+        kept.sort();
+        EXPECT_EQ(entries(far), kept.join(QLatin1Char(' ')).toStdString());
+    }
 }
 
 TEST_F(Upgrade, ValuesThatDoNotFitAreCountedAndKeptInOld) {

@@ -1,8 +1,13 @@
 // The play-list file formats: the catalogue's .dat, .m3u and the export line.
+#include "filebytes.h"
 #include "playback/playlistfiles.h"
+#include "safefile.h"
 #include "textlines.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace playlistfiles;
 
@@ -35,6 +40,54 @@ TEST(PlaylistFiles, TheDatFileSitsBesideTheCatalogue) {
     EXPECT_EQ(PlaylistFileFor("/p/Databases/music"), "/p/Databases/music.dat");
     EXPECT_EQ(PlaylistFileFor("/p/Data.bases/my.music.mmf"), "/p/Data.bases/my.music.dat");
     EXPECT_EQ(PlaylistFileFor(""), "");
+}
+
+// What a killed save of a play list left beside the catalogues goes, whole or not; a save still
+// running, the lists themselves, the user's files named alike, a catalogue's copy (its own clean-up
+// removes that) and anything that is not a regular file stay.
+TEST(PlaylistFiles, WhatAKilledSaveOfAListLeftGoesAndNothingElse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes; // written, a file made; see below for the others
+        bool goes;
+    } files[] = {
+        {".music.dat.~cantorra-tmp~Ab12Cd", " 42 \n 7 \n", true}, // whole
+        {".Copy.dat.~cantorra-tmp~zZ9y8X", "", true},             // made, nothing written yet
+        {".My List.dat.~cantorra-tmp~000000", " 4", true},        // cut short
+        {"music.dat", " 42 \n", false},
+        {".music.dat.backup", " 42 \n", false},
+        {".music.dat.~cantorra-tmp~Ab12Cd7", " 42 \n", false}, // not the program's name
+        {".music.mmf.~cantorra-tmp~Qq11qQ", "SQLite format 3", false},
+        {".music.txt.~cantorra-tmp~Tx11tX", " 42 \n", false},
+    };
+    for (const auto& f : files)
+        ASSERT_TRUE(put(QLatin1String(f.name), f.bytes)) << f.name;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".Folder.dat.~cantorra-tmp~Fo12ld")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("music.dat")),
+                            dir.filePath(QStringLiteral(".Link.dat.~cantorra-tmp~Li12nk"))));
+    files::SafeFile running(QFile::encodeName(dir.filePath(QStringLiteral("Running.dat"))).toStdString());
+    ASSERT_TRUE(running.open());
+    ASSERT_TRUE(running.write(" 1 \n", 4));
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+
+    EXPECT_EQ(RemovePlaylistLeftovers(dir.path()), 3);
+    QStringList left = before;
+    for (const auto& f : files)
+        if (f.goes) left.removeAll(QLatin1String(f.name));
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+        left);
+    EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("music.dat"))), QByteArray(" 42 \n"));
+    EXPECT_TRUE(running.commit()) << running.error();
+    EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("Running.dat"))), QByteArray(" 1 \n"));
+    EXPECT_EQ(RemovePlaylistLeftovers(dir.path() + QStringLiteral("/missing")), 0);
 }
 
 TEST(PlaylistFiles, M3uReadingSkipsCommentsAndBlankLinesAndResolvesRelativePaths) {

@@ -6,6 +6,7 @@
 #include "dao/longread.h"
 #include "dao/recordset.h"
 #include "nocasefunctions.h"
+#include "openers.h"
 #include "safefile.h"
 #include "sqlfunctions.h"
 
@@ -1270,6 +1271,12 @@ void Connection::rekey(const QString& newKey) {
     if (!files::SafeFile::SyncPath(tmpl.constData(), O_RDONLY)) {
         removeTemp();
         throw DaoError(3043, QStringLiteral("Disk or network error."));
+    }
+    // A program that has opened the file meanwhile, even one that has read nothing and so holds no
+    // lock, would go on writing to the file replaced: the copy is given up.
+    if (files::OpenedByAnotherProcess(QFile::encodeName(path_).toStdString()) != 0) {
+        removeTemp();
+        throw DaoError::fileInUse(path_);
     }
     const QString oldKey = key_;
     // The copy was read through the engine: what the log still holds is in it, folded or not.

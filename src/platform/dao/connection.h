@@ -157,7 +157,8 @@ public:
     // is called now and then while the copy is written (every few thousand of the engine's
     // instructions, on the thread that runs the copy).
     void exportTo(const QString& file, const QString& key, const std::function<void()>& step = {});
-    // Replaces the file by a copy under a new key and reopens it (exclusive only).
+    // Replaces the file by a copy under a new key and reopens it (exclusive only). Another process
+    // that has the file open (whatever its locks) fails it with 3045, the file kept as it was.
     void rekey(const QString& newKey);
 
 private:

@@ -58,7 +58,9 @@ public:
     // Sets, changes or removes the file's password (empty = none). Needs the exclusive
     // open; 3031 when oldPassword is not the file's password, 3621 on a shared open.
     // The file is rewritten into a new file beside it which then replaces it; this Database
-    // stays open on the new file, but recordsets opened before are closed.
+    // stays open on the new file, but recordsets opened before are closed. 3045, the file kept as
+    // it was, when another process has it open by then (whatever its locks: see
+    // files::OpenedByAnotherProcess).
     void NewPassword(const QString& oldPassword, const QString& newPassword);
     // Whether the file is keyed in the engine's old page form (NewPassword with the same
     // password rewrites it in the present one).

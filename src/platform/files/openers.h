@@ -13,8 +13,10 @@ namespace files {
 // /proc/<pid>/fd) or mapped (/proc/<pid>/maps), and the same of the engine's log files beside it
 // (`path` followed by "-wal" and "-shm"): its process ID, 0 when none is seen. The file is known
 // by its device and inode, so a process that opened it by another name counts too. Processes
-// whose tables this user may not read (another user's, when not run as root) are not seen; a
-// descriptor on another mount is not asked about (a stalled share never holds the caller).
+// whose tables this user may not read (another user's, when not run as root) are not seen. Only
+// the kernel's tables are read, and only a descriptor of the file's own file system (through any
+// of its mounts, those of another mount namespace too) is looked at through its link: one on
+// another file system, a share that has stopped answering among them, is never asked about.
 pid_t OpenedByAnotherProcess(const std::string& path);
 
 } // namespace files

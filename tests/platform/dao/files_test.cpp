@@ -201,6 +201,53 @@ TEST_F(FilesTest, PasswordProtectsTheFile) {
         runTool(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT count(*) FROM Artist;")}, &out), 0);
 }
 
+// A program that opens the file after the exclusive open and reads nothing holds no lock, yet keeps
+// its descriptor of that very file and writes through it after the name is another file's: the
+// change of password gives its copy up rather than put it in the file's place (3045), and the file
+// stays as it was, still held alone. The file is opened through a link: the file behind it is the
+// one asked about, and replaced once the other program has gone, the link staying.
+TEST_F(FilesTest, APasswordChangeGivesWayToAProgramThatOpenedTheFileMeanwhile) {
+    db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('Kept')"));
+    db->Close();
+    const QString link = dir.filePath(QStringLiteral("linked.mmf"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto temporaries = [&] {
+        return QDir(dir.path()).entryList({QStringLiteral("*~cantorra-tmp~*")}, QDir::Files | QDir::Hidden);
+    };
+    const ino_t before = inode();
+    auto ex = dao::DBEngine::OpenDatabase(link, true);
+    {
+        QProcess holder;
+        holder.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import os, sys\nfd = os.open(sys.argv[1], os.O_RDONLY)\n"
+                                     "print('ready', flush=True)\nsys.stdin.read()\n"),
+                      path});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return holder.canReadLine() || holder.state() == QProcess::NotRunning; }, 30000));
+        ASSERT_EQ(holder.readLine().trimmed(), "ready");
+        EXPECT_EQ(daoErrorOf([&] { ex->NewPassword(QString(), QStringLiteral("pw")); }), 3045);
+        EXPECT_EQ(inode(), before);
+        EXPECT_EQ(temporaries(), QStringList());
+        EXPECT_EQ(ex->OpenRecordset(QStringLiteral("Artist"))->RecordCount(), 1);
+        EXPECT_EQ(daoErrorOf([&] { dao::DBEngine::OpenDatabase(path); }), 3045); // still held alone
+        holder.closeWriteChannel();
+        ASSERT_TRUE(holder.waitForFinished(30000));
+    }
+    ex->NewPassword(QString(), QStringLiteral("pw"));
+    ex->Close();
+    EXPECT_NE(inode(), before);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(daoErrorOf([&] {
+                  dao::DBEngine::OpenDatabase(link, false, false, QStringLiteral(";pwd=pw"))->Close();
+              }),
+              0);
+}
+
 TEST_F(FilesTest, CompactWritesACopyAndKeepsCounters) {
     for (int i = 0; i < 5; ++i)
         db->Execute(QStringLiteral("INSERT INTO Artist (Artist) VALUES ('a%1')").arg(i));
