@@ -15,6 +15,7 @@
 #include "gridtrackfill.h"
 #include "lookvalues.h"
 #include "pathhelpers.h"
+#include "pathrun.h"
 #include "progressbar/rozadbar.h"
 #include "progressrun.h"
 #include "replacepathdialog.h"
@@ -61,6 +62,11 @@ template <typename Dialog> std::optional<typename Dialog::AnswerType> askDialog(
     if (dialog) delete dialog.data();
     return answer;
 }
+
+// The tracks whose files Check asks together, their rows' texts kept meanwhile: at first, and at
+// most.
+constexpr int kFirstCheckBlock = 16;
+constexpr int kCheckBlock = 256;
 
 const QString kOk = QStringLiteral("OK");
 const QString kMissed = QStringLiteral("Missed");
@@ -389,31 +395,62 @@ void Form6::TavButton4_Click() {
         const int check = iconIndexForKey(QStringLiteral("CHECK"));
         const QByteArray missedText = kMissed.toUtf8();
         std::vector<dao::Recordset::Utf8Text> cells;
-        try {
-            // ID, Title, Artist, FileName, FilePath; one look at the disk a track.
-            for (int position = 0; !rs->Eof() && !cancel_; rs->MoveNext()) {
-                if (!run->Step(++position)) break;
-                rs->RecordUtf8(cells);
-                const QString folder = QString::fromUtf8(cells[4].data, cells[4].size);
-                const QString path =
-                    folder + QLatin1Char('/') + QString::fromUtf8(cells[3].data, cells[3].size);
-                const FileAnswer answer = AskFile(path);
-                if (answer == FileAnswer::NoAnswer) silent << path;
+        // The tracks' files are asked a block at a time, each block as runs on the workers of the
+        // mounts that hold them, each folder walked once for the whole Check; a block's rows keep
+        // their texts (ID, Title, Artist, FileName, FilePath) until their answers come.
+        constexpr int kColumns = 5;
+        int position = 0;
+        const volume::WaitTurn going = [&] { return run->Step(position) && !cancel_; };
+        volume::PathRun files(volume::kVolumeWaitMs, going);
+        QStringList paths;
+        QByteArray texts;
+        std::vector<qsizetype> ends; // where each cell of the block's rows ends in `texts`
+        // The first blocks are small, so that the first answers come at once and a Cancel at the
+        // start keeps what was checked.
+        bool more = true, stopped = false;
+        for (int block = kFirstCheckBlock; more && !stopped; block = qMin(block * 2, kCheckBlock)) {
+            paths.clear();
+            texts.clear();
+            ends.clear();
+            try {
+                for (; paths.size() < block && !rs->Eof(); rs->MoveNext()) {
+                    if (!run->Step(++position) || cancel_) {
+                        stopped = true; // Cancel: the rows listed so far stay
+                        break;
+                    }
+                    rs->RecordUtf8(cells);
+                    for (int c = 0; c < kColumns; ++c) {
+                        texts.append(cells[size_t(c)].data, cells[size_t(c)].size);
+                        ends.push_back(texts.size());
+                    }
+                    paths << QString::fromUtf8(cells[4].data, cells[4].size) + QLatin1Char('/') +
+                                 QString::fromUtf8(cells[3].data, cells[3].size);
+                }
+                more = paths.size() == block && !rs->Eof();
+            } catch (const dao::DaoError&) {
+                more = false; // the rows read so far are checked and stay
+            }
+            if (stopped) break;
+            const std::vector<std::optional<volume::PathState>> answers = files.Ask(paths);
+            for (int i = 0; i < paths.size() && !files.Left(); ++i) {
+                const FileAnswer answer = FileAnswerOf(paths[i], answers[size_t(i)], going);
+                if (run->Cancelled() || cancel_) break; // not told as not answering: not asked
+                if (answer == FileAnswer::NoAnswer) silent << paths[i];
                 if (answer != FileAnswer::Missing) continue;
                 RozadGrid1->AddRow();
                 const int row = ++missed;
                 RozadGrid1->setCellIcon(row, ColTick, check);
-                const RozadGridControl::Utf8Cell texts[] = {{cells[1].data, cells[1].size},
-                                                            {cells[2].data, cells[2].size},
-                                                            {cells[3].data, cells[3].size},
-                                                            {cells[4].data, cells[4].size},
-                                                            {},
-                                                            {missedText.constData(), missedText.size()},
-                                                            {cells[0].data, cells[0].size}};
-                RozadGrid1->setRowTextUtf8(row, ColTitle, texts, int(std::size(texts)));
+                const auto cell = [&](int c) {
+                    const size_t at = size_t(i * kColumns + c);
+                    const qsizetype start = at == 0 ? 0 : ends[at - 1];
+                    return RozadGridControl::Utf8Cell{texts.constData() + start, ends[at] - start};
+                };
+                const RozadGridControl::Utf8Cell shown[] = {
+                    cell(1), cell(2), cell(3), cell(4), {}, {missedText.constData(), missedText.size()},
+                    cell(0)};
+                RozadGrid1->setRowTextUtf8(row, ColTitle, shown, int(std::size(shown)));
             }
-        } catch (const dao::DaoError&) {
-            // The rows listed so far stay.
+            if (files.Left() || run->Cancelled() || cancel_) break;
         }
         run.reset();
         RozadGrid1->setRedraw(true);

@@ -140,9 +140,16 @@ void serve(Worker* w) {
     }
 }
 
+// The asks queued so far (CountAsks), under lock().
+AskCount& counted() {
+    static AskCount count;
+    return count;
+}
+
 // Queues the ask `question` on its mount's worker `w` (the lock held), starting the worker's thread
 // when none serves it.
 std::shared_ptr<Ask> queueAsk(Worker& w, const QString& question, std::function<void(Ask&)> job) {
+    ++counted().Queued;
     auto ask = std::make_shared<Ask>();
     ask->question = question;
     ask->job = std::move(job);
@@ -245,6 +252,7 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
             if (a->question == questions[i]) mine[i] = a;
         if (mine[i]) continue;
         mine[i] = queueAsk(w, questions[i], [job, i = int(i)](Ask& answer) { job(i, answer); });
+        ++counted().Alone;
     }
     bool left = false;
     for (size_t i = 0; i < mine.size(); ++i) {
@@ -748,6 +756,11 @@ std::optional<PathState> WorkRun::Next() {
             [work, i, there](Ask&) { work(i, there); }, turn_))
         return std::nullopt;
     return there;
+}
+
+AskCount CountAsks() {
+    const std::lock_guard<std::mutex> hold(lock());
+    return counted();
 }
 
 } // namespace volume
