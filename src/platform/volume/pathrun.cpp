@@ -13,6 +13,10 @@ namespace {
 // How often the caller's turn is let run while a block of paths is worked through.
 constexpr qint64 kTurnEveryMs = 20;
 
+// The most folders a run keeps what it learnt of: a run over a million tracks goes folder by
+// folder, and one that has learnt of more forgets them all and learns afresh.
+constexpr qsizetype kFoldersKept = 4096;
+
 qint64 nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -156,6 +160,7 @@ bool PathRun::walkFolders(const QStringList& folders) {
 std::vector<std::optional<PathState>> PathRun::Ask(const QStringList& paths, const Work& work) {
     std::vector<std::optional<PathState>> out(size_t(paths.size()));
     if (left_) return out;
+    if (folders_.size() > kFoldersKept) folders_.clear();
     // Each path's folder and own name; the folders not walked yet in this run are walked first.
     std::vector<Route> routes(size_t(paths.size()), Route::Alone);
     QStringList names(paths.size()), folders(paths.size()), unwalked;

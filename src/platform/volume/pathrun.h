@@ -9,7 +9,8 @@
 // on from there as AskPath walks it. Each answer is waited for as AskPath waits, the wait beginning
 // when it is taken; the paths of a mount that falls silent answer "no answer" at once, as the rest
 // of that mount, and another mount's answer as before. What a run learnt of a folder holds for the
-// run: a folder whose links change meanwhile is looked for where they led when it was first asked.
+// run (its last few thousand folders): a folder whose links change meanwhile is looked for where
+// they led when it was first asked.
 //
 //   volume::PathRun run(volume::kVolumeWaitMs, turn);
 //   for (each block of paths) {
