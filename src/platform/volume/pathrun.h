@@ -53,7 +53,12 @@ public:
 
 private:
     bool turned();
-    // Walks the folders of `paths` that the run has not walked yet; false once it was left.
+    // Does `look(i)` for each of `keys` on the worker of the mount point keys[i] (`paths[i]` a path
+    // it answers for), as runs of asks, each of a few looks in a row of one mount; `done` tells
+    // each look done. False once the turn asked to stop.
+    bool lookAll(const QStringList& keys, const QStringList& paths, const std::function<void(int)>& look,
+                 std::vector<bool>& done);
+    // Walks the `folders` the run has not walked yet; false once it was left.
     bool walkFolders(const QStringList& folders);
 
     int waitMs_;

@@ -10,15 +10,35 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 using volume::AskPath;
 using volume::PathRun;
 using volume::PathState;
+
+namespace {
+
+// While set, a look at a path that holds "slow-share" takes that many milliseconds, as on a share
+// that answers slowly.
+std::atomic<int> slowMs{0};
+
+} // namespace
+
+// The program's looks at a path without following its last link, slowed as above.
+extern "C" int lstat(const char* __restrict path, struct stat* __restrict st) noexcept {
+    if (slowMs > 0 && std::strstr(path, "slow-share"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(slowMs.load()));
+    return ::fstatat(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW);
+}
 
 namespace {
 
@@ -118,23 +138,29 @@ TEST(PathRun, AnswersEachPathAsAskPathDoes) {
     EXPECT_EQ(text(run.Ask({QString()}).front()), "not there 0 ");
 }
 
-// A run waits for no ask on its own for the files of folders without a link on their way, and
-// looks at each file once, each folder once for the run; a folder reached through a link is walked
-// once, as AskPath walks it, for all its files.
+// A run waits for no ask on its own for the files of folders without a link on their way: each
+// folder is looked at once for the run, and the paths of a mount are asked of its worker many to
+// an ask, not one ask a path; a folder reached through a link is walked once, as AskPath walks it,
+// for all its files.
 TEST(PathRun, AsksEachFolderOnceAndNoFileAlone) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString root = QDir(dir.path()).canonicalPath();
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("one")) && QDir(root).mkpath(QStringLiteral("two")));
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/two"), root + QStringLiteral("/via")));
+    constexpr int kFiles = 200;
     QStringList plain, linked;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < kFiles; ++i) {
         const QString name = QStringLiteral("/%1.mp3").arg(i);
-        ASSERT_TRUE(write(root + (i % 2 ? QStringLiteral("/one") : QStringLiteral("/two")) + name, "ID3"));
-        plain << root + (i % 2 ? QStringLiteral("/one") : QStringLiteral("/two")) + name;
+        const QString folder = root + (i % 2 ? QStringLiteral("/one") : QStringLiteral("/two"));
+        ASSERT_TRUE(write(folder + name, "ID3"));
+        plain << folder + name;
         linked << root + QStringLiteral("/via") + name;
     }
     PathRun run(kAnswers);
+    struct Cost {
+        quint64 alone, queued;
+    };
     const auto asked = [&](const QStringList& paths, int there) {
         const volume::AskCount before = volume::CountAsks();
         int found = 0;
@@ -142,13 +168,41 @@ TEST(PathRun, AsksEachFolderOnceAndNoFileAlone) {
             found += answer && answer->IsFile ? 1 : 0;
         EXPECT_EQ(found, there);
         const volume::AskCount after = volume::CountAsks();
-        return std::make_pair(after.Alone - before.Alone, after.Queued - before.Queued);
+        return Cost{after.Alone - before.Alone, after.Queued - before.Queued};
     };
-    // Each file once, each folder once, none alone; asked again, the folders are known.
-    EXPECT_EQ(asked(plain, 40), std::make_pair(quint64(0), quint64(40 + 2)));
-    EXPECT_EQ(asked(plain, 40), std::make_pair(quint64(0), quint64(40)));
+    const Cost first = asked(plain, kFiles);
+    EXPECT_EQ(first.alone, 0u);
+    EXPECT_GE(first.queued, 2u); // the folders' look and the files'
+    EXPECT_LE(first.queued, quint64(kFiles / 10));
+    // Asked again, the folders are known: the files alone are asked.
+    const Cost again = asked(plain, kFiles);
+    EXPECT_EQ(again.alone, 0u);
+    EXPECT_LT(again.queued, first.queued);
     // Through the link: looked at name by name, found to be a link, then walked alone, once.
-    EXPECT_EQ(asked(linked, 20), std::make_pair(quint64(1), quint64(40 + 2)));
+    const Cost through = asked(linked, kFiles / 2);
+    EXPECT_EQ(through.alone, 1u);
+    EXPECT_LE(through.queued, quint64(kFiles / 10));
+}
+
+// A mount that answers each look slowly is never taken for silent for the number of its files:
+// thirty files there, each look a while, are all answered, though their looks together outlast the
+// wait for one answer many times over.
+TEST(PathRun, AMountThatAnswersSlowlyIsNotTakenForSilentForTheNumberOfItsFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QDir(dir.path()).canonicalPath() + QStringLiteral("/slow-share");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList paths;
+    for (int i = 0; i < 30; ++i) {
+        paths << folder + QStringLiteral("/%1.mp3").arg(i);
+        ASSERT_TRUE(write(paths.last(), "ID3"));
+    }
+    slowMs = volume::kVolumeWaitMs / 10;
+    PathRun run(volume::kVolumeWaitMs);
+    const std::vector<std::optional<PathState>> answers = run.Ask(paths);
+    slowMs = 0;
+    for (int i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(text(answers[size_t(i)]), "there file 3 " + paths[i].toStdString());
 }
 
 // A share that falls silent in the middle of a run (at the look-up of its third file): the files
