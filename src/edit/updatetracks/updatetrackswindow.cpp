@@ -29,7 +29,7 @@
 #include "waitcursor.h"
 #include "windowhelpers.h"
 
-#include <iterator>
+#include <array>
 #include <optional>
 #include <QApplication>
 #include <QCheckBox>
@@ -67,6 +67,35 @@ template <typename Dialog> std::optional<typename Dialog::AnswerType> askDialog(
 // most.
 constexpr int kFirstCheckBlock = 16;
 constexpr int kCheckBlock = 256;
+
+// The texts of a block of listed tracks (ID, Title, Artist, FileName, FilePath), kept until the
+// answers of their files come.
+class BlockTexts {
+public:
+    static constexpr int kColumns = 5;
+    void clear() {
+        texts_.clear();
+        ends_.clear();
+    }
+    void add(const char* data, qsizetype size) {
+        texts_.append(data, size);
+        ends_.push_back(texts_.size());
+    }
+    // The grid's cells of the block's row `i` from Title on, its status `status`.
+    std::array<RozadGridControl::Utf8Cell, 7> row(int i, const QByteArray& status) const {
+        return {cell(i, 1), cell(i, 2), cell(i, 3), cell(i, 4), RozadGridControl::Utf8Cell{},
+                RozadGridControl::Utf8Cell{status.constData(), status.size()}, cell(i, 0)};
+    }
+
+private:
+    RozadGridControl::Utf8Cell cell(int i, int c) const {
+        const size_t at = size_t(i * kColumns + c);
+        const qsizetype start = at == 0 ? 0 : ends_[at - 1];
+        return {texts_.constData() + start, ends_[at] - start};
+    }
+    QByteArray texts_;
+    std::vector<qsizetype> ends_; // where each cell ends in `texts_`
+};
 
 const QString kOk = QStringLiteral("OK");
 const QString kMissed = QStringLiteral("Missed");
@@ -313,28 +342,42 @@ bool Form6::ListTracks(const QList<qint32>& ids) {
     const int uncheck = iconIndexForKey(QStringLiteral("UNCHECK"));
     const QByteArray missedText = kMissed.toUtf8(), okText = kOk.toUtf8(), silentText = kNoAnswer.toUtf8();
     QStringList silent;
+    // The tracks' files are asked a block at a time as the rows come, each block as runs on the
+    // workers of the mounts that hold them (as Check asks them); a block's rows are filled once
+    // its answers came.
+    volume::PathRun files;
+    QStringList paths;
+    std::vector<int> rows;
+    BlockTexts texts;
+    const auto answer = [&] {
+        const std::vector<std::optional<volume::PathState>> answers = files.Ask(paths);
+        for (int i = 0; i < paths.size(); ++i) {
+            const FileAnswer answer = FileAnswerOf(paths[i], answers[size_t(i)]);
+            if (answer == FileAnswer::NoAnswer) silent << paths[i];
+            // Only a missed file is ticked for Update Path and Delete Missed Files.
+            const bool there = answer != FileAnswer::Missing;
+            const auto shown =
+                texts.row(i, answer == FileAnswer::There ? okText : there ? silentText : missedText);
+            RozadGrid1->setRowTextUtf8(rows[size_t(i)], ColTitle, shown.data(), int(shown.size()));
+            RozadGrid1->setCellIcon(rows[size_t(i)], ColTick, there ? uncheck : check);
+        }
+        paths.clear();
+        rows.clear();
+        texts.clear();
+    };
     const GridTrackFill::Outcome out = GridTrackFill::List(
         *RozadGrid1, *db_, ids, QStringLiteral("[Title],[Artist],[FileName],[FilePath]"),
         QStringLiteral("Update Tracks"),
         QStringLiteral("Please wait while the selected tracks are listed...."),
         [&](int row, const std::vector<QByteArrayView>& cells) {
-            const QString path = QString::fromUtf8(cells[4]) + QLatin1Char('/') + QString::fromUtf8(cells[3]);
-            const FileAnswer answer = AskFile(path);
-            if (answer == FileAnswer::NoAnswer) silent << path;
-            // Only a missed file is ticked for Update Path and Delete Missed Files.
-            const bool there = answer != FileAnswer::Missing;
-            const QByteArray& status = answer == FileAnswer::There ? okText : there ? silentText : missedText;
-            const RozadGridControl::Utf8Cell texts[] = {{cells[1].data(), cells[1].size()},
-                                                        {cells[2].data(), cells[2].size()},
-                                                        {cells[3].data(), cells[3].size()},
-                                                        {cells[4].data(), cells[4].size()},
-                                                        {},
-                                                        {status.constData(), status.size()},
-                                                        {cells[0].data(), cells[0].size()}};
-            RozadGrid1->setRowTextUtf8(row, ColTitle, texts, int(std::size(texts)));
-            RozadGrid1->setCellIcon(row, ColTick, there ? uncheck : check);
+            for (int c = 0; c < BlockTexts::kColumns; ++c)
+                texts.add(cells[size_t(c)].data(), cells[size_t(c)].size());
+            paths << QString::fromUtf8(cells[4]) + QLatin1Char('/') + QString::fromUtf8(cells[3]);
+            rows.push_back(row);
+            if (paths.size() == kCheckBlock) answer();
         },
         [this] { return cancel_; });
+    if (out.whole && !paths.isEmpty()) answer();
     if (!out.failure.isEmpty()) showMessage(out.failure, vb::vbOKOnly);
     if (out.whole && !silent.isEmpty()) showNotAnswering(silent, QStringLiteral("Update Tracks"));
     if (out.whole) {
@@ -398,20 +441,17 @@ void Form6::TavButton4_Click() {
         // The tracks' files are asked a block at a time, each block as runs on the workers of the
         // mounts that hold them, each folder walked once for the whole Check; a block's rows keep
         // their texts (ID, Title, Artist, FileName, FilePath) until their answers come.
-        constexpr int kColumns = 5;
         int position = 0;
         const volume::WaitTurn going = [&] { return run->Step(position) && !cancel_; };
         volume::PathRun files(volume::kVolumeWaitMs, going);
         QStringList paths;
-        QByteArray texts;
-        std::vector<qsizetype> ends; // where each cell of the block's rows ends in `texts`
+        BlockTexts texts;
         // The first blocks are small, so that the first answers come at once and a Cancel at the
         // start keeps what was checked.
         bool more = true, stopped = false;
         for (int block = kFirstCheckBlock; more && !stopped; block = qMin(block * 2, kCheckBlock)) {
             paths.clear();
             texts.clear();
-            ends.clear();
             try {
                 for (; paths.size() < block && !rs->Eof(); rs->MoveNext()) {
                     if (!run->Step(++position) || cancel_) {
@@ -419,10 +459,8 @@ void Form6::TavButton4_Click() {
                         break;
                     }
                     rs->RecordUtf8(cells);
-                    for (int c = 0; c < kColumns; ++c) {
-                        texts.append(cells[size_t(c)].data, cells[size_t(c)].size);
-                        ends.push_back(texts.size());
-                    }
+                    for (int c = 0; c < BlockTexts::kColumns; ++c)
+                        texts.add(cells[size_t(c)].data, cells[size_t(c)].size);
                     paths << QString::fromUtf8(cells[4].data, cells[4].size) + QLatin1Char('/') +
                                  QString::fromUtf8(cells[3].data, cells[3].size);
                 }
@@ -440,15 +478,8 @@ void Form6::TavButton4_Click() {
                 RozadGrid1->AddRow();
                 const int row = ++missed;
                 RozadGrid1->setCellIcon(row, ColTick, check);
-                const auto cell = [&](int c) {
-                    const size_t at = size_t(i * kColumns + c);
-                    const qsizetype start = at == 0 ? 0 : ends[at - 1];
-                    return RozadGridControl::Utf8Cell{texts.constData() + start, ends[at] - start};
-                };
-                const RozadGridControl::Utf8Cell shown[] = {
-                    cell(1), cell(2), cell(3), cell(4), {}, {missedText.constData(), missedText.size()},
-                    cell(0)};
-                RozadGrid1->setRowTextUtf8(row, ColTitle, shown, int(std::size(shown)));
+                const auto shown = texts.row(i, missedText);
+                RozadGrid1->setRowTextUtf8(row, ColTitle, shown.data(), int(shown.size()));
             }
             if (files.Left() || run->Cancelled() || cancel_) break;
         }
