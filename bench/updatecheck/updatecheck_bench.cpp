@@ -81,7 +81,8 @@ int child(const QString& catalogue, int clicks) {
         clock.restart();
         window->TavButton4_Click();
         const double check = msSince(clock);
-        std::printf("%.3f %.3f %d %.3f %d\n", read + stats, stats, missing, check, window->RozadGrid1->Rows());
+        std::printf("%.3f %.3f %d %.3f %d\n", read + stats, stats, missing, check,
+                    window->RozadGrid1->Rows());
         Form6::Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -96,7 +97,8 @@ struct Clicks {
 bool runChild(const QString& catalogue, int clicks, Clicks& into) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), catalogue, QString::number(clicks)});
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--child"), catalogue, QString::number(clicks)});
     if (!p.waitForFinished(-1) || p.exitCode() != 0) return false;
     const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -396,7 +396,8 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
                     }
                     into = folder;
                 }
-                targets << into->Target + (into->Target.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+                targets << into->Target +
+                               (into->Target.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
                                QFileInfo(block[i]).fileName();
             }
             const std::vector<std::optional<volume::PathState>> existing =

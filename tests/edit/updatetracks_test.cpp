@@ -1001,18 +1001,22 @@ TEST_F(UpdateTracksTest, CheckListAndCopyAskTheFilesAsRunsOnTheirMounts) {
         appMessages_.clear();
         copy[files] = cost([&] { commands_.copy_file_to_menu_Click(); });
         EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden).size(), files * 3 / 4);
-        EXPECT_EQ(appMessages_, QStringList{QStringLiteral("Copy File(s)|%1 files copied to %2/. %3 not copied: "
-                                                           "the file is missing or was kept.")
-                                                .arg(files * 3 / 4)
-                                                .arg(dest)
-                                                .arg(files / 4)});
+        EXPECT_EQ(appMessages_,
+                  QStringList{QStringLiteral("Copy File(s)|%1 files copied to %2/. %3 not copied: "
+                                             "the file is missing or was kept.")
+                                  .arg(files * 3 / 4)
+                                  .arg(dest)
+                                  .arg(files / 4)});
     }
-    EXPECT_EQ(check[32].alone, check[8].alone) << "Check waited for " << check[8].alone << " asks alone over 8 "
-                                               << "files, " << check[32].alone << " over 32";
-    EXPECT_EQ(list[32].alone, list[8].alone) << "the list waited for " << list[8].alone << " asks alone over 8 "
-                                             << "files, " << list[32].alone << " over 32";
-    EXPECT_EQ(copy[32].alone, copy[8].alone) << "the copy waited for " << copy[8].alone << " asks alone over 8 "
-                                             << "files, " << copy[32].alone << " over 32";
+    EXPECT_EQ(check[32].alone, check[8].alone)
+        << "Check waited for " << check[8].alone << " asks alone over 8 "
+        << "files, " << check[32].alone << " over 32";
+    EXPECT_EQ(list[32].alone, list[8].alone)
+        << "the list waited for " << list[8].alone << " asks alone over 8 "
+        << "files, " << list[32].alone << " over 32";
+    EXPECT_EQ(copy[32].alone, copy[8].alone)
+        << "the copy waited for " << copy[8].alone << " asks alone over 8 "
+        << "files, " << copy[32].alone << " over 32";
     EXPECT_LE(check[32].queued - check[8].queued, 24u);
     EXPECT_LE(list[32].queued - list[8].queued, 24u);
     // A missing source has no name in the destination to ask about.

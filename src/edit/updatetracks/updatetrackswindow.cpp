@@ -83,8 +83,13 @@ public:
     }
     // The grid's cells of the block's row `i` from Title on, its status `status`.
     std::array<RozadGridControl::Utf8Cell, 7> row(int i, const QByteArray& status) const {
-        return {cell(i, 1), cell(i, 2), cell(i, 3), cell(i, 4), RozadGridControl::Utf8Cell{},
-                RozadGridControl::Utf8Cell{status.constData(), status.size()}, cell(i, 0)};
+        return {cell(i, 1),
+                cell(i, 2),
+                cell(i, 3),
+                cell(i, 4),
+                RozadGridControl::Utf8Cell{},
+                RozadGridControl::Utf8Cell{status.constData(), status.size()},
+                cell(i, 0)};
     }
 
 private:
@@ -356,8 +361,9 @@ bool Form6::ListTracks(const QList<qint32>& ids) {
             if (answer == FileAnswer::NoAnswer) silent << paths[i];
             // Only a missed file is ticked for Update Path and Delete Missed Files.
             const bool there = answer != FileAnswer::Missing;
-            const auto shown =
-                texts.row(i, answer == FileAnswer::There ? okText : there ? silentText : missedText);
+            const auto shown = texts.row(i, answer == FileAnswer::There ? okText
+                                            : there                     ? silentText
+                                                                        : missedText);
             RozadGrid1->setRowTextUtf8(rows[size_t(i)], ColTitle, shown.data(), int(shown.size()));
             RozadGrid1->setCellIcon(rows[size_t(i)], ColTick, there ? uncheck : check);
         }

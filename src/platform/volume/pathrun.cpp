@@ -268,8 +268,7 @@ std::vector<std::optional<PathState>> PathRun::Ask(const QStringList& paths, con
         if (!path.startsWith(QLatin1Char('/'))) continue;
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         names[i] = path.mid(slash + 1);
-        if (names[i].isEmpty() || names[i] == QLatin1String(".") || names[i] == QLatin1String(".."))
-            continue;
+        if (names[i].isEmpty() || names[i] == QLatin1String(".") || names[i] == QLatin1String("..")) continue;
         folders[i] = slash == 0 ? QStringLiteral("/") : path.left(slash);
         routes[size_t(i)] = Route::InFolder;
         if (!folders_.contains(folders[i]) && !listed.contains(folders[i])) {

@@ -6,17 +6,17 @@
 #include "sharechild.h"
 #include "volumeanswers.h"
 
-#include <gtest/gtest.h>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -85,12 +85,33 @@ TEST(PathRun, AnswersEachPathAsAskPathDoes) {
     const QString root = QDir(dir.path()).canonicalPath();
     ASSERT_TRUE(layOut(root));
     QStringList paths;
-    for (const char* path :
-         {"/disk/song.mp3", "/disk/missing.mp3", "/disk/sub", "/disk/sub/", "/disk//song.mp3", "/disk/empty",
-          "/local/song.mp3", "/local/sub/deep.mp3", "/song", "/chain", "/chain/deep.mp3", "/chain/up.mp3",
-          "/disk/sub/up.mp3", "/dangling", "/dangling/x", "/loop", "/loop/x", "/disk/song.mp3/under",
-          "/nowhere/x.mp3", "/nowhere", "/disk/.", "/disk/..", "/disk/./song.mp3", "/local/../disk/song.mp3",
-          "/chain/../song.mp3", "/chain/..", "/local/sub/../song.mp3"})
+    for (const char* path : {"/disk/song.mp3",
+                             "/disk/missing.mp3",
+                             "/disk/sub",
+                             "/disk/sub/",
+                             "/disk//song.mp3",
+                             "/disk/empty",
+                             "/local/song.mp3",
+                             "/local/sub/deep.mp3",
+                             "/song",
+                             "/chain",
+                             "/chain/deep.mp3",
+                             "/chain/up.mp3",
+                             "/disk/sub/up.mp3",
+                             "/dangling",
+                             "/dangling/x",
+                             "/loop",
+                             "/loop/x",
+                             "/disk/song.mp3/under",
+                             "/nowhere/x.mp3",
+                             "/nowhere",
+                             "/disk/.",
+                             "/disk/..",
+                             "/disk/./song.mp3",
+                             "/local/../disk/song.mp3",
+                             "/chain/../song.mp3",
+                             "/chain/..",
+                             "/local/sub/../song.mp3"})
         paths << root + QLatin1String(path);
     paths << QStringLiteral("/") << QStringLiteral("/cantorra-nothing-here.mp3");
 
@@ -219,10 +240,11 @@ TEST(PathRun, AShareThatFallsSilentInTheMiddleOfARunHoldsNeitherTheCallerNorTheO
             ASSERT_TRUE(write(scratch.root + QStringLiteral("/served/f%1.mp3").arg(i), "ID3"));
             ASSERT_TRUE(write(scratch.root + QStringLiteral("/disk/d%1.mp3").arg(i), "ID3"));
         }
-        scratch.RunTest(kInside,
-                        QStringLiteral("PathRun.AShareThatFallsSilentInTheMiddleOfARunHoldsNeitherTheCallerNorT"
-                                       "heOtherMount"),
-                        {QStringLiteral("--quiet-at"), QStringLiteral("f3.mp3"), QStringLiteral("1")});
+        scratch.RunTest(
+            kInside,
+            QStringLiteral("PathRun.AShareThatFallsSilentInTheMiddleOfARunHoldsNeitherTheCallerNorT"
+                           "heOtherMount"),
+            {QStringLiteral("--quiet-at"), QStringLiteral("f3.mp3"), QStringLiteral("1")});
         return;
     }
     QStringList paths;
@@ -232,7 +254,9 @@ TEST(PathRun, AShareThatFallsSilentInTheMiddleOfARunHoldsNeitherTheCallerNorTheO
     PathRun run(volume::kVolumeWaitMs, [&] { return ++turns, true; });
     QStringList told;
     for (const std::optional<PathState>& answer : run.Ask(paths))
-        told << (!answer ? QStringLiteral("no answer") : answer->IsFile ? QStringLiteral("file") : QStringLiteral("?"));
+        told << (!answer          ? QStringLiteral("no answer")
+                 : answer->IsFile ? QStringLiteral("file")
+                                  : QStringLiteral("?"));
     EXPECT_EQ(told.join(QLatin1Char(' ')).toStdString(),
               "file file file file file no answer file no answer file no answer file no answer");
     EXPECT_FALSE(run.Left());
