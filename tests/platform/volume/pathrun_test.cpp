@@ -3,6 +3,7 @@
 // caller waits for one by one, counted; and a share of the test's own (sharemount) that falls
 // silent in the middle of a run, which holds neither the caller nor the other mount's answers.
 #include "pathrun.h"
+#include "pathtexts.h"
 #include "sharechild.h"
 #include "volumeanswers.h"
 
@@ -40,23 +41,16 @@ extern "C" int lstat(const char* __restrict path, struct stat* __restrict st) no
     return ::fstatat(AT_FDCWD, path, st, AT_SYMLINK_NOFOLLOW);
 }
 
-namespace {
+using pathtexts::kAnswers;
+using pathtexts::write;
 
-// A wait no busy machine outlasts for a mount that answers.
-constexpr int kAnswers = 60000;
+namespace {
 
 const char* const kInside = "CANTORRA_PATHRUN_AT"; // the scratch folder, set in the child
 
-bool write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
+// An answer's words, a file's size among them.
 std::string text(const std::optional<PathState>& s) {
-    if (!s) return "does not answer";
-    return (s->Exists ? std::string("there ") : std::string("not there ")) + (s->IsLink ? "link " : "") +
-           (s->IsFolder ? "folder " : "") + (s->IsFile ? "file " : "") + std::to_string(s->Size) + " " +
-           s->Target.toStdString();
+    return pathtexts::text(s, true);
 }
 
 // The layout of the first test under `root`: a folder with a file and a sub-folder, and links to
