@@ -3,9 +3,10 @@
 // Its time from the folder's choice to the end is set against a plain copy of the same files in the
 // same run (a read and write loop with one buffer, and cp; each followed by one sync of the folder's
 // file system), the two taking turns so that a busy machine slows both alike; the best of each is
-// kept. The longest pause of the window's event loop during the copy is printed beside it. Then a
-// 1 GiB file is copied and cancelled from the progress window once the copy is inside it: the time
-// from the click to the command's end, and the longest pause meanwhile.
+// kept, and the command is held to three times the faster of the two, and to three times cp's. The
+// longest pause of the window's event loop during the copy is printed beside it. Then a 1 GiB file
+// is copied and cancelled from the progress window once the copy is inside it: the time from the
+// click to the command's end, and the longest pause meanwhile.
 //
 //   copyfolder_bench [files ...]   (default: 2500 10000; CANTORRA_BENCH_RUNS runs of each, 3 at most)
 //   copyfolder_bench --catalogue FILE MUSIC N   (writes N files of 10 KB into the folder MUSIC, the
@@ -244,6 +245,11 @@ int main(int argc, char** argv) {
             "target copy to folder, %d files: at most 3x a plain copy and one sync, every file copied, "
             "no pause over 250 ms: %s\n",
             n, bestCommand <= 3 * baseline && copied == n && pause <= 250 ? "met" : "NOT met");
+        std::printf(
+            "target copy to folder, %d files: at most 3x cp and one sync (%.2fx), every file copied, no "
+            "pause over 250 ms: %s\n",
+            n, bestCommand / bestCp,
+            bestCommand <= 3 * bestCp && copied == n && pause <= 250 ? "met" : "NOT met");
     }
     if (sizes.size() > 1)
         std::printf("copy to folder, time per file at %d files over at %d files: %.2fx (1.00x is linear)\n",

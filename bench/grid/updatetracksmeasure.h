@@ -8,7 +8,7 @@ class Form1;
 
 // Opens Update Tracks from the main window's command and clicks Check over every track (the
 // catalogue's files are not on this machine: every one is listed missing), against the bare look
-// at the same paths (the rows read, each path asked of the file system once) in the same run;
+// at the same paths (the rows read, each path stat'd once) in the same run;
 // the longest pause of the event loop during the Check. Prints the figures and the target line.
 // Then measures Update File Path with every row of the full list ticked.
 void measureUpdateTracksCheck(Form1& form, const QString& catalogue, int tracks);

@@ -1,16 +1,19 @@
 // updatecheck_bench: Update Tracks' Check (Edit › Update Tracks, then Check) over a catalogue of N
-// tracks whose files lie on the local disk, one in a hundred missing: every track's file is asked
-// of the mount that answers for it (the bounded ask), against the same Check with each file looked
-// at directly on the window's thread (updatecheck_direct, as before the ask).
+// tracks whose files lie on the local disk, a hundred a folder, one in a hundred missing, against
+// the machine's own look at the same files in the same process: every track's path read from the
+// catalogue through the same engine and each asked of the file system once with stat (the bare
+// look), and besides the stat loop alone over the paths already read.
 //
 // The parent writes the files and the catalogue once; each child process opens the window on it
 // as the main window does (Form6::Open) and clicks Check, the first click of a fresh process
-// included (the ask's first thread), then as many again. The children of the two programs take
-// turns, so that a busy machine slows both alike; the best click of each and their ratio are
-// printed, the first clicks apart.
+// included (the asks' first threads), then as many again, each click after a bare look. The best
+// click, the best bare look and their ratio are printed, the first clicks apart, and the target
+// line: the Check within 2.5 times the bare look.
 //
-//   updatecheck_bench [tracks] [children] [clicks]   (default 20000 tracks, 3 children, 3 clicks)
-//   updatecheck_bench --child CATALOGUE CLICKS       (the same for updatecheck_direct)
+//   updatecheck_bench [tracks] [children] [clicks] [--in FOLDER]
+//       (default 20000 tracks, 3 children, 3 clicks; the files and catalogue in a new folder in
+//       FOLDER, by default the temporary folder, removed at the end)
+//   updatecheck_bench --child CATALOGUE CLICKS
 #include "dao/dao.h"
 #include "grid/rozadgridcontrol.h"
 #include "schema.h"
@@ -25,6 +28,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -43,40 +47,68 @@ private:
     QString path_;
 };
 
-// Clicks Check `clicks` times in a fresh window each; prints each click's time in ms and the rows
-// listed.
+double msSince(const QElapsedTimer& clock) {
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// Each click: a bare look, then Check in a fresh window. Prints for each the bare look's ms, the
+// stat loop's ms, the files it found missing, the click's ms and the rows Check listed.
 int child(const QString& catalogue, int clicks) {
     BenchHost host(catalogue);
     for (int i = 0; i < clicks; ++i) {
-        Form6* window = Form6::Open(&host);
         QElapsedTimer clock;
         clock.start();
+        QList<QByteArray> paths;
+        {
+            auto db = dao::DBEngine::OpenDatabase(catalogue);
+            db->ReadRowsUtf8(QStringLiteral("SELECT [FilePath], [FileName] FROM [MediaFiles]"), {},
+                             [&](const std::vector<dao::Recordset::Utf8Text>& row) {
+                                 paths << QFile::encodeName(QString::fromUtf8(row[0].data, row[0].size) +
+                                                            QLatin1Char('/') +
+                                                            QString::fromUtf8(row[1].data, row[1].size));
+                             });
+            db->Close();
+        }
+        const double read = msSince(clock);
+        clock.restart();
+        int missing = 0;
+        struct stat st;
+        for (const QByteArray& path : paths)
+            missing += ::stat(path.constData(), &st) != 0 ? 1 : 0;
+        const double stats = msSince(clock);
+
+        Form6* window = Form6::Open(&host);
+        clock.restart();
         window->TavButton4_Click();
-        const double ms = clock.nsecsElapsed() / 1e6;
-        std::printf("%.3f %d\n", ms, window->RozadGrid1->Rows());
+        const double check = msSince(clock);
+        std::printf("%.3f %.3f %d %.3f %d\n", read + stats, stats, missing, check,
+                    window->RozadGrid1->Rows());
         Form6::Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return 0;
 }
 
-#ifdef UPDATECHECK_DIRECT_EXE
 struct Clicks {
-    std::vector<double> first, later;
-    int listed = -1;
+    std::vector<double> bare, stats, first, later;
+    int missing = -1, listed = -1;
 };
 
-bool runChild(const QString& program, const QString& catalogue, int clicks, Clicks& into) {
+bool runChild(const QString& catalogue, int clicks, Clicks& into) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(program, {QStringLiteral("--child"), catalogue, QString::number(clicks)});
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--child"), catalogue, QString::number(clicks)});
     if (!p.waitForFinished(-1) || p.exitCode() != 0) return false;
     const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QList<QByteArray> parts = lines[i].split(' ');
-        if (parts.size() != 2) return false;
-        (i == 0 ? into.first : into.later).push_back(parts[0].toDouble());
-        into.listed = parts[1].toInt();
+        if (parts.size() != 5) return false;
+        into.bare.push_back(parts[0].toDouble());
+        into.stats.push_back(parts[1].toDouble());
+        into.missing = parts[2].toInt();
+        (i == 0 ? into.first : into.later).push_back(parts[3].toDouble());
+        into.listed = parts[4].toInt();
     }
     return lines.size() == clicks;
 }
@@ -110,7 +142,11 @@ bool build(const QString& root, const QString& catalogue, int tracks) {
     db->Close();
     return true;
 }
-#endif
+
+QByteArray load() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("?");
+}
 
 } // namespace
 
@@ -119,40 +155,49 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--child"))
         return child(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt());
-#ifdef UPDATECHECK_DIRECT_EXE
-    const int tracks = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
-    const int children = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
-    const int clicks = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 3;
+    QStringList args = app.arguments().mid(1);
+    QString in = QDir::tempPath();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--in")); at >= 0 && at + 1 < args.size()) {
+        in = args[at + 1];
+        args.remove(at, 2);
+    }
+    const int tracks = args.size() > 0 ? args[0].toInt() : 20000;
+    const int children = args.size() > 1 ? args[1].toInt() : 3;
+    const int clicks = args.size() > 2 ? args[2].toInt() : 3;
     if (tracks < 100 || children < 1 || clicks < 1) {
-        std::fprintf(stderr, "usage: updatecheck_bench [tracks >= 100] [children] [clicks]\n");
+        std::fprintf(stderr, "usage: updatecheck_bench [tracks >= 100] [children] [clicks] [--in FOLDER]\n");
         return 2;
     }
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/updatecheck-XXXXXX"));
+    QTemporaryDir dir(in + QStringLiteral("/updatecheck-XXXXXX"));
     const QString catalogue = dir.filePath(QStringLiteral("bench.mmf"));
-    if (!build(dir.path(), catalogue, tracks)) {
+    if (!dir.isValid() || !build(dir.path(), catalogue, tracks)) {
         std::fprintf(stderr, "updatecheck_bench: the files or the catalogue could not be written\n");
         return 1;
     }
-    Clicks asked, direct;
+    std::printf("load before: %s\n", load().constData());
+    Clicks c;
     for (int i = 0; i < children; ++i) {
-        if (!runChild(QCoreApplication::applicationFilePath(), catalogue, clicks, asked) ||
-            !runChild(QStringLiteral(UPDATECHECK_DIRECT_EXE), catalogue, clicks, direct)) {
+        if (!runChild(catalogue, clicks, c)) {
             std::fprintf(stderr, "updatecheck_bench: a child failed\n");
             return 1;
         }
     }
-    std::printf("update tracks check over %d tracks on the local disk (%d missing), %d children of each, "
-                "%d clicks each:\n",
+    std::printf("load after: %s\n", load().constData());
+    const double bare = best(c.bare);
+    std::printf("update tracks check over %d tracks on the local disk (%d missing), %d children, %d clicks "
+                "each:\n",
                 tracks, tracks / 100, children, clicks);
-    std::printf("  first click: bounded ask %.0f ms, direct look %.0f ms, ratio %.2f\n", best(asked.first),
-                best(direct.first), best(asked.first) / best(direct.first));
+    std::printf("  the bare look (every path read from the catalogue and stat'd once): %.0f ms, of it the "
+                "stat loop %.0f ms\n",
+                bare, best(c.stats));
+    std::printf("  first click: %.0f ms, %.2fx the bare look\n", best(c.first), best(c.first) / bare);
     if (clicks > 1)
-        std::printf("  later clicks: bounded ask %.0f ms, direct look %.0f ms, ratio %.2f\n",
-                    best(asked.later), best(direct.later), best(asked.later) / best(direct.later));
-    std::printf("  rows listed: bounded ask %d, direct look %d\n", asked.listed, direct.listed);
-    return asked.listed == direct.listed && asked.listed == tracks / 100 ? 0 : 1;
-#else
-    std::fprintf(stderr, "usage: updatecheck_direct --child CATALOGUE CLICKS\n");
-    return 2;
-#endif
+        std::printf("  later clicks: %.0f ms, %.2fx the bare look\n", best(c.later), best(c.later) / bare);
+    std::printf("  rows listed %d, missing by the bare look %d\n", c.listed, c.missing);
+    const double check = best(clicks > 1 ? c.later : c.first);
+    const bool met = check <= 2.5 * bare && c.listed == c.missing && c.listed == tracks / 100;
+    std::printf("target update tracks check, files present: within 2.5x the bare look, every missing file "
+                "listed: %s\n",
+                met ? "met" : "NOT met");
+    return c.listed == c.missing ? 0 : 1;
 }

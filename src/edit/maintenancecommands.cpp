@@ -15,6 +15,7 @@
 #include "masseditdialog.h"
 #include "masseditor.h"
 #include "pathhelpers.h"
+#include "pathrun.h"
 #include "programfolder.h"
 #include "progressbar/rozadbar.h"
 #include "progressrun.h"
@@ -73,6 +74,10 @@ QString fileAndTrack(dao::Database& db, qint32 id, const QString& otherwise) {
 
 // A list longer than this has its ticked rows gathered under the progress window.
 constexpr int kQuietRows = 50000;
+
+// The files Copy File(s) To Folder asks together, and the most it has queued for its copy: the
+// sources of both are held open.
+constexpr int kCopyBlock = 64;
 
 // The tracks of the ticked rows, in the list's order (the blank row of an empty list has none;
 // `ticked` counts it). A long list is looked at under the progress window, the window
@@ -346,43 +351,112 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
                 turn();
                 return !cancelled;
             });
-        qsizetype at = 0;
-        for (; at < sources.size() && !cancelled; ++at) {
+        // The files are asked a block at a time, each block as runs on the workers of the mounts
+        // that hold them: the sources (each opened there for the copy, so that the copy's thread
+        // reads what was found and never looks a source up itself), then the targets in the
+        // folder, which is asked once for the run. A block is asked once the copy has few files
+        // queued, so that the files held open stay few.
+        volume::PathRun asks(volume::kVolumeWaitMs, [&] {
             turn();
-            if (cancelled || copy->Ended()) break;
-            const QString& source = sources[at];
-            const FileAnswer there = source.isEmpty() ? FileAnswer::Missing : AskFile(source);
-            if (there != FileAnswer::There) {
-                if (there == FileAnswer::NoAnswer) silent << source;
-                ++skipped;
-                continue;
-            }
-            // A file of the same name copied earlier in this run is asked about once it is there.
-            while (copy->Pending(QFileInfo(source).fileName()) && !copy->Ended()) {
+            return !cancelled;
+        });
+        std::optional<volume::PathState> into; // the folder, once a file is to go there
+        QSet<QString> given;                   // the names given to the copy so far
+        int added = 0;
+        qsizetype at = 0;
+        for (bool stop = false; at < sources.size() && !stop && !cancelled;) {
+            while (added - copy->Handled() > kCopyBlock && !copy->Ended() && !cancelled) {
                 copy->Wait(15);
                 turn();
             }
-            if (cancelled) break;
-            // The target is asked of its mount before anything there is looked at: a destination
-            // that stopped answering ends the run.
-            if (!volume::AskPath(destination + names[at])) {
-                failure = FolderNotAnswering(destination.chopped(1));
-                cancelled = true;
-                copy->Cancel();
-                break;
+            if (cancelled || copy->Ended()) break;
+            const QStringList block = sources.mid(at, kCopyBlock);
+            const auto opened = std::make_shared<shell::CopySources>(int(block.size()));
+            const std::vector<std::optional<volume::PathState>> froms =
+                asks.Ask(block, [opened](int i, const volume::PathState& file) {
+                    if (!file.IsFolder) opened->Open(i, file.Target);
+                });
+            const auto there = [&](qsizetype i) {
+                return !block[i].isEmpty() && froms[size_t(i)] && froms[size_t(i)]->Exists &&
+                       !froms[size_t(i)]->IsFolder;
+            };
+            QStringList targets;
+            for (qsizetype i = 0; i < block.size() && !asks.Left(); ++i) {
+                if (!there(i)) continue;
+                // The folder is asked of its mount before anything there is looked at: made when
+                // it is not there; one that stopped answering ends the run.
+                if (!into) {
+                    volume::PathState folder;
+                    const FileCopyPlan made =
+                        PlanCopyFolder(destination, QFileInfo(block[i]).fileName(), &folder);
+                    if (made.kind == FileCopyPlan::Fail) {
+                        failure = made.error;
+                        stop = true;
+                        break;
+                    }
+                    into = folder;
+                }
+                targets << into->Target +
+                               (into->Target.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+                               QFileInfo(block[i]).fileName();
             }
-            // A file of that name is replaced only when the user says so: it counts then.
-            const FileCopyPlan plan = PlanFileCopy(host->ShellAnswers(), source, destination + names[at]);
-            if (plan.kind == FileCopyPlan::Fail) {
-                failure = plan.error;
-                break;
+            const std::vector<std::optional<volume::PathState>> existing =
+                stop ? std::vector<std::optional<volume::PathState>>() : asks.Ask(targets);
+            qsizetype target = 0;
+            for (qsizetype i = 0; i < block.size() && !stop; ++i, ++at) {
+                turn();
+                if (cancelled || copy->Ended() || asks.Left()) {
+                    stop = true;
+                    break;
+                }
+                const QString& source = block[i];
+                if (!there(i)) {
+                    if (!source.isEmpty() && !froms[size_t(i)]) silent << source;
+                    ++skipped;
+                    continue;
+                }
+                const QString name = QFileInfo(source).fileName();
+                std::optional<volume::PathState> file = existing[size_t(target++)];
+                // A file of the same name copied earlier in this run is asked about once it is
+                // there.
+                if (given.contains(name)) {
+                    while (copy->Pending(name) && !copy->Ended()) {
+                        copy->Wait(15);
+                        turn();
+                    }
+                    if (cancelled || copy->Ended()) {
+                        stop = true;
+                        break;
+                    }
+                    file = volume::AskPath(targets[target - 1]);
+                }
+                if (!file) {
+                    failure = FolderNotAnswering(destination.chopped(1));
+                    cancelled = true;
+                    copy->Cancel();
+                    stop = true;
+                    break;
+                }
+                // A file of that name is replaced only when the user says so: it counts then.
+                const FileCopyPlan plan =
+                    PlanFileCopy(host->ShellAnswers(), source, *froms[size_t(i)], destination, *into, *file);
+                if (plan.kind == FileCopyPlan::Fail) {
+                    failure = plan.error;
+                    stop = true;
+                    break;
+                }
+                if (plan.kind == FileCopyPlan::Skip) {
+                    if (plan.sourceNoAnswer) silent << source;
+                    ++skipped;
+                    continue;
+                }
+                int openError = 0;
+                const int fd = opened->Take(int(i), &openError);
+                copy->AddOpened(source, fd, openError, plan.name, plan.kind == FileCopyPlan::Replace);
+                given.insert(name);
+                ++added;
             }
-            if (plan.kind == FileCopyPlan::Skip) {
-                if (plan.sourceNoAnswer) silent << source;
-                ++skipped;
-                continue;
-            }
-            copy->Add(source, plan.name, plan.kind == FileCopyPlan::Replace);
+            opened->Close();
         }
         listedAll = at == sources.size();
     } catch (const dao::DaoError& e) {

@@ -7,7 +7,12 @@
 
 FileAnswer AskFile(const QString& path) {
     if (path.isEmpty()) return FileAnswer::Missing;
-    const std::optional<volume::PathState> state = volume::AskPath(path);
+    return FileAnswerOf(path, volume::AskPath(path));
+}
+
+FileAnswer FileAnswerOf(const QString& path, const std::optional<volume::PathState>& state,
+                        const volume::WaitTurn& turn) {
+    if (path.isEmpty()) return FileAnswer::Missing;
     if (!state) return FileAnswer::NoAnswer;
     if (state->Exists && !state->IsFolder) return FileAnswer::There;
     // A name with wildcards may still match another file of its folder: its entries are asked
@@ -15,7 +20,8 @@ FileAnswer AskFile(const QString& path) {
     const QFileInfo info(path); // the name's text alone: nothing is asked of the file system
     const QString name = info.fileName();
     if (!HasWildcard(name)) return FileAnswer::Missing;
-    const std::optional<QVector<volume::FolderEntry>> entries = volume::AskFolder(info.path());
+    const std::optional<QVector<volume::FolderEntry>> entries =
+        volume::AskFolder(info.path(), volume::kVolumeWaitMs, false, false, turn);
     if (!entries) return FileAnswer::NoAnswer;
     bool silent = false;
     for (const volume::FolderEntry& e : *entries) {

@@ -3,6 +3,9 @@
 // answering, and a file there is never taken for missing because its share is silent.
 #pragma once
 
+#include "volumeanswers.h"
+
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +17,13 @@ enum class FileAnswer {
 
 // As FileExists answers for `path` ("*" and "?" in its name included), or NoAnswer.
 FileAnswer AskFile(const QString& path);
+
+// AskFile's answer for `path` from what volume::AskPath answered of it (`state`, as a
+// volume::PathRun answers many): a name with wildcards that is not there itself is matched against
+// its folder's entries, asked then with `turn` called while it waits. For a run of many files, each
+// file asked of its mount as one run.
+FileAnswer FileAnswerOf(const QString& path, const std::optional<volume::PathState>& state,
+                        const volume::WaitTurn& turn = {});
 
 // The user's words for files whose mount did not answer: 'The file "<path>" does not answer.'
 // for one; for more, the first `named` listed a line each, and the rest counted. Lines end with

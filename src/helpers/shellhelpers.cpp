@@ -100,55 +100,83 @@ FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const 
     }
     // A link counts, dangling or not; a folder does not.
     if (from->IsFolder || (!from->Exists && !from->IsLink)) return plan;
-    plan.target = folder + plan.name;
-    const auto notAnswering = [&plan, &folder] {
+    volume::PathState into;
+    const FileCopyPlan made = PlanCopyFolder(folder, plan.name, &into);
+    if (made.kind == FileCopyPlan::Fail) return made;
+    const std::optional<volume::PathState> existing = volume::AskPath(folder + plan.name);
+    if (!existing) {
         plan.kind = FileCopyPlan::Fail;
         plan.error = FolderNotAnswering(folder.chopped(1));
         return plan;
-    };
+    }
+    return PlanFileCopy(boxes, source, *from, folder, into, *existing);
+}
+
+FileCopyPlan PlanCopyFolder(const QString& folder, const QString& name, volume::PathState* into) {
+    FileCopyPlan plan;
+    plan.kind = FileCopyPlan::Fail;
+    plan.name = name;
+    plan.target = folder + name;
     const std::optional<bool> made = volume::AskMakeFolder(folder);
-    if (!made) return notAnswering();
-    const std::optional<volume::PathState> into = *made ? volume::AskPath(folder) : std::nullopt;
-    if (*made && !into) return notAnswering();
-    if (!into || !into->IsFolder) {
-        plan.kind = FileCopyPlan::Fail;
+    const std::optional<volume::PathState> there = made && *made ? volume::AskPath(folder) : std::nullopt;
+    if (!made || (*made && !there)) {
+        plan.error = FolderNotAnswering(folder.chopped(1));
+        return plan;
+    }
+    if (!there || !there->IsFolder) {
         plan.error = files::WriteFailureText(plan.target, QStringLiteral("The folder cannot be created."));
         return plan;
     }
-    const std::optional<volume::PathState> existing = volume::AskPath(plan.target);
-    if (!existing) return notAnswering();
+    *into = *there;
+    plan.kind = FileCopyPlan::Copy;
+    return plan;
+}
+
+FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const volume::PathState& from,
+                          const QString& folder, const volume::PathState& into,
+                          const volume::PathState& existing) {
+    FileCopyPlan plan;
+    plan.name = QFileInfo(source).fileName();
+    // A link counts, dangling or not; a folder does not.
+    if (plan.name.isEmpty() || from.IsFolder || (!from.Exists && !from.IsLink)) return plan;
+    plan.target = folder + plan.name;
     plan.kind = FileCopyPlan::Copy;
     // A link under the name (dangling, or to a file or folder anywhere) is replaced itself, never
     // written through: nothing outside the folder changes.
-    const bool link = existing->IsLink;
-    if (link || (existing->Exists && !existing->IsFolder)) {
-        // Copying a file onto itself would only destroy it: the source's own name, or the file
-        // that a link of the source's leads to.
-        const std::optional<volume::PathState> sourceFolder =
-            volume::AskPath(QFileInfo(source).absolutePath());
+    const bool link = existing.IsLink;
+    if (!link && !(existing.Exists && !existing.IsFolder)) return plan;
+    // Copying a file onto itself would only destroy it: the source's own name (its folder is the
+    // run's, links read), or the file that a link of the source's leads to.
+    std::optional<volume::PathState> sourceFolder;
+    if (from.IsLink) {
+        sourceFolder = volume::AskPath(QFileInfo(source).absolutePath());
         if (!sourceFolder) {
             plan.kind = FileCopyPlan::Skip;
             plan.sourceNoAnswer = true;
             return plan;
         }
-        const bool ownName = sourceFolder->Exists && sourceFolder->Target == into->Target;
-        if (ownName || (!link && from->Exists && existing->Target == from->Target)) {
-            plan.kind = FileCopyPlan::Skip;
-            return plan;
-        }
-        const QString question =
-            QStringLiteral("This folder already contains a file named '%1'.\n\n").arg(plan.name) +
-            (link ? QStringLiteral("It is a symbolic link: the link itself will be replaced by the copy, and "
-                                   "what it points to stays as it is.\n\n")
-                  : QString()) +
-            QStringLiteral("Would you like to replace the existing file?");
-        if (!ask(boxes, question, QStringLiteral("Confirm File Replace"))) {
-            tell(boxes, QStringLiteral("Operation Failed"), QString(), false);
-            plan.kind = FileCopyPlan::Skip;
-            return plan;
-        }
-        plan.kind = FileCopyPlan::Replace;
+    } else {
+        sourceFolder = volume::PathState();
+        sourceFolder->Exists = true;
+        sourceFolder->Target = QFileInfo(from.Target).path();
     }
+    const bool ownName = sourceFolder->Exists && sourceFolder->Target == into.Target;
+    if (ownName || (!link && from.Exists && existing.Target == from.Target)) {
+        plan.kind = FileCopyPlan::Skip;
+        return plan;
+    }
+    const QString question =
+        QStringLiteral("This folder already contains a file named '%1'.\n\n").arg(plan.name) +
+        (link ? QStringLiteral("It is a symbolic link: the link itself will be replaced by the copy, and "
+                               "what it points to stays as it is.\n\n")
+              : QString()) +
+        QStringLiteral("Would you like to replace the existing file?");
+    if (!ask(boxes, question, QStringLiteral("Confirm File Replace"))) {
+        tell(boxes, QStringLiteral("Operation Failed"), QString(), false);
+        plan.kind = FileCopyPlan::Skip;
+        return plan;
+    }
+    plan.kind = FileCopyPlan::Replace;
     return plan;
 }
 

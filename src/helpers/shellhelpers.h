@@ -4,6 +4,8 @@
 // own, so that a host's answers and the program's unattended mode reach them.
 #pragma once
 
+#include "volumeanswers.h"
+
 #include <functional>
 #include <QString>
 
@@ -62,6 +64,19 @@ struct FileCopyPlan {
 // and the file there are looked at through the bounded ask (volumeanswers.h): a folder that does
 // not answer fails the plan, naming it; a source that does not answer is skipped.
 FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const QString& destination);
+
+// The folder (with its closing "/") that a run of copies goes into, asked once for the run, as the
+// file `name` is the first to go there: made when it is not there, and what it is (its links read)
+// put in `into`. A plan of Copy, or of Fail with the message for the user when the folder does not
+// answer or cannot be made.
+FileCopyPlan PlanCopyFolder(const QString& folder, const QString& name, volume::PathState* into);
+// PlanFileCopy's plan for a file of a run, from what was asked of it (as a volume::PathRun
+// answers many): the source (`from`), the run's folder (`into`, as PlanCopyFolder answered it)
+// and the file of the source's name there (`existing`). Only a file whose name is taken there is
+// asked more of (the source's folder, for a source whose own name is a link).
+FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const volume::PathState& from,
+                          const QString& folder, const volume::PathState& into,
+                          const volume::PathState& existing);
 
 // 1 when the file was handed to its associated program, 0 otherwise.
 int OpenWithAssociatedProgram(const QString& path);

@@ -23,9 +23,11 @@
 #include "updatefolderdialog.h"
 #include "updatetrackshost.h"
 #include "updatetrackswindow.h"
+#include "volumeanswers.h"
 #include "workpace.h"
 
 #include <functional>
+#include <map>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -949,6 +951,76 @@ TEST_F(UpdateTracksTest, CopyAsksAboutAFileOfTheSameNameCopiedEarlierInTheRun) {
                   FileBytes(Path(QStringLiteral("same/%1/a.mp3").arg(QLatin1String(c.kept)))));
         EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.mp3")});
     }
+}
+
+// Check, Update File Path's list and Copy File(s) To Folder ask their files as runs on the worker of
+// the mount that holds them: the asks they wait for one by one do not grow with the files (each
+// folder is walked once for the run, a folder reached through a link included, and the
+// destination is asked once), nor do the asks of the mounts' workers grow by more than one a file
+// for Check, two for the copy (its source, opened there, and its name in the destination). Counted
+// in asks, not time: the runs of 8 and of 32 files cost the same waits.
+TEST_F(UpdateTracksTest, CheckListAndCopyAskTheFilesAsRunsOnTheirMounts) {
+    const QByteArray bytes(1024, 'm');
+    const QString real = Path(QStringLiteral("runs/real")), linked = Path(QStringLiteral("runs/linked"));
+    ASSERT_TRUE(QDir().mkpath(real) && QDir().mkpath(Path(QStringLiteral("runs/plain"))));
+    ASSERT_TRUE(QFile::link(real, linked));
+    struct Cost {
+        quint64 alone = 0, queued = 0;
+    };
+    const auto cost = [](const std::function<void()>& act) {
+        const volume::AskCount before = volume::CountAsks();
+        act();
+        const volume::AskCount after = volume::CountAsks();
+        return Cost{after.Alone - before.Alone, after.Queued - before.Queued};
+    };
+    std::map<int, Cost> check, list, copy;
+    for (const int files : {8, 32}) {
+        SCOPED_TRACE(files);
+        // Half the files through the link, half in a plain folder; one in four missing.
+        while (host_.rows.size() < files) {
+            const int i = int(host_.rows.size());
+            const QString folder = i % 2 ? linked : Path(QStringLiteral("runs/plain"));
+            const QString name = QStringLiteral("%1.mp3").arg(i, 3, 10, QLatin1Char('0'));
+            if (i % 4 != 3) {
+                QFile f(folder + QLatin1Char('/') + name);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_EQ(f.write(bytes), bytes.size());
+            }
+            host_.rows << AddTrack({{"FilePath", folder}, {"FileName", name}});
+            host_.ticked << i + 1;
+        }
+        check[files] = cost([&] { Window6()->TavButton4_Click(); });
+        EXPECT_EQ(Grid()->Rows(), files / 4);
+        list[files] = cost([&] { commands_.update_path_menu_Click(); });
+        EXPECT_EQ(Grid()->Rows(), files);
+        EXPECT_EQ(Grid()->CellText(4, Form6::ColStatus), QStringLiteral("Missed"));
+        EXPECT_EQ(Grid()->CellText(5, Form6::ColStatus), QStringLiteral("OK"));
+        const QString dest = Path(QStringLiteral("runs/dest%1").arg(files));
+        ASSERT_TRUE(QDir().mkpath(dest));
+        whenModal<dialogfrm>([&](dialogfrm* dialog) { chooseFolder(dialog, dest); });
+        appMessages_.clear();
+        copy[files] = cost([&] { commands_.copy_file_to_menu_Click(); });
+        EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden).size(), files * 3 / 4);
+        EXPECT_EQ(appMessages_,
+                  QStringList{QStringLiteral("Copy File(s)|%1 files copied to %2/. %3 not copied: "
+                                             "the file is missing or was kept.")
+                                  .arg(files * 3 / 4)
+                                  .arg(dest)
+                                  .arg(files / 4)});
+    }
+    EXPECT_EQ(check[32].alone, check[8].alone)
+        << "Check waited for " << check[8].alone << " asks alone over 8 "
+        << "files, " << check[32].alone << " over 32";
+    EXPECT_EQ(list[32].alone, list[8].alone)
+        << "the list waited for " << list[8].alone << " asks alone over 8 "
+        << "files, " << list[32].alone << " over 32";
+    EXPECT_EQ(copy[32].alone, copy[8].alone)
+        << "the copy waited for " << copy[8].alone << " asks alone over 8 "
+        << "files, " << copy[32].alone << " over 32";
+    EXPECT_LE(check[32].queued - check[8].queued, 24u);
+    EXPECT_LE(list[32].queued - list[8].queued, 24u);
+    // A missing source has no name in the destination to ask about.
+    EXPECT_LE(copy[32].queued - copy[8].queued, 24u + 18u);
 }
 
 TEST_F(UpdateTracksTest, CopyWithoutTicksOrWhenCancelledDoesNothing) {

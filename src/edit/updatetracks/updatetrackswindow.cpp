@@ -15,6 +15,7 @@
 #include "gridtrackfill.h"
 #include "lookvalues.h"
 #include "pathhelpers.h"
+#include "pathrun.h"
 #include "progressbar/rozadbar.h"
 #include "progressrun.h"
 #include "replacepathdialog.h"
@@ -28,7 +29,7 @@
 #include "waitcursor.h"
 #include "windowhelpers.h"
 
-#include <iterator>
+#include <array>
 #include <optional>
 #include <QApplication>
 #include <QCheckBox>
@@ -61,6 +62,45 @@ template <typename Dialog> std::optional<typename Dialog::AnswerType> askDialog(
     if (dialog) delete dialog.data();
     return answer;
 }
+
+// The tracks whose files Check asks together, their rows' texts kept meanwhile: at first, and at
+// most.
+constexpr int kFirstCheckBlock = 16;
+constexpr int kCheckBlock = 256;
+
+// The texts of a block of listed tracks (ID, Title, Artist, FileName, FilePath), kept until the
+// answers of their files come.
+class BlockTexts {
+public:
+    static constexpr int kColumns = 5;
+    void clear() {
+        texts_.clear();
+        ends_.clear();
+    }
+    void add(const char* data, qsizetype size) {
+        texts_.append(data, size);
+        ends_.push_back(texts_.size());
+    }
+    // The grid's cells of the block's row `i` from Title on, its status `status`.
+    std::array<RozadGridControl::Utf8Cell, 7> row(int i, const QByteArray& status) const {
+        return {cell(i, 1),
+                cell(i, 2),
+                cell(i, 3),
+                cell(i, 4),
+                RozadGridControl::Utf8Cell{},
+                RozadGridControl::Utf8Cell{status.constData(), status.size()},
+                cell(i, 0)};
+    }
+
+private:
+    RozadGridControl::Utf8Cell cell(int i, int c) const {
+        const size_t at = size_t(i * kColumns + c);
+        const qsizetype start = at == 0 ? 0 : ends_[at - 1];
+        return {texts_.constData() + start, ends_[at] - start};
+    }
+    QByteArray texts_;
+    std::vector<qsizetype> ends_; // where each cell ends in `texts_`
+};
 
 const QString kOk = QStringLiteral("OK");
 const QString kMissed = QStringLiteral("Missed");
@@ -307,28 +347,43 @@ bool Form6::ListTracks(const QList<qint32>& ids) {
     const int uncheck = iconIndexForKey(QStringLiteral("UNCHECK"));
     const QByteArray missedText = kMissed.toUtf8(), okText = kOk.toUtf8(), silentText = kNoAnswer.toUtf8();
     QStringList silent;
+    // The tracks' files are asked a block at a time as the rows come, each block as runs on the
+    // workers of the mounts that hold them (as Check asks them); a block's rows are filled once
+    // its answers came.
+    volume::PathRun files;
+    QStringList paths;
+    std::vector<int> rows;
+    BlockTexts texts;
+    const auto answer = [&] {
+        const std::vector<std::optional<volume::PathState>> answers = files.Ask(paths);
+        for (int i = 0; i < paths.size(); ++i) {
+            const FileAnswer answer = FileAnswerOf(paths[i], answers[size_t(i)]);
+            if (answer == FileAnswer::NoAnswer) silent << paths[i];
+            // Only a missed file is ticked for Update Path and Delete Missed Files.
+            const bool there = answer != FileAnswer::Missing;
+            const auto shown = texts.row(i, answer == FileAnswer::There ? okText
+                                            : there                     ? silentText
+                                                                        : missedText);
+            RozadGrid1->setRowTextUtf8(rows[size_t(i)], ColTitle, shown.data(), int(shown.size()));
+            RozadGrid1->setCellIcon(rows[size_t(i)], ColTick, there ? uncheck : check);
+        }
+        paths.clear();
+        rows.clear();
+        texts.clear();
+    };
     const GridTrackFill::Outcome out = GridTrackFill::List(
         *RozadGrid1, *db_, ids, QStringLiteral("[Title],[Artist],[FileName],[FilePath]"),
         QStringLiteral("Update Tracks"),
         QStringLiteral("Please wait while the selected tracks are listed...."),
         [&](int row, const std::vector<QByteArrayView>& cells) {
-            const QString path = QString::fromUtf8(cells[4]) + QLatin1Char('/') + QString::fromUtf8(cells[3]);
-            const FileAnswer answer = AskFile(path);
-            if (answer == FileAnswer::NoAnswer) silent << path;
-            // Only a missed file is ticked for Update Path and Delete Missed Files.
-            const bool there = answer != FileAnswer::Missing;
-            const QByteArray& status = answer == FileAnswer::There ? okText : there ? silentText : missedText;
-            const RozadGridControl::Utf8Cell texts[] = {{cells[1].data(), cells[1].size()},
-                                                        {cells[2].data(), cells[2].size()},
-                                                        {cells[3].data(), cells[3].size()},
-                                                        {cells[4].data(), cells[4].size()},
-                                                        {},
-                                                        {status.constData(), status.size()},
-                                                        {cells[0].data(), cells[0].size()}};
-            RozadGrid1->setRowTextUtf8(row, ColTitle, texts, int(std::size(texts)));
-            RozadGrid1->setCellIcon(row, ColTick, there ? uncheck : check);
+            for (int c = 0; c < BlockTexts::kColumns; ++c)
+                texts.add(cells[size_t(c)].data(), cells[size_t(c)].size());
+            paths << QString::fromUtf8(cells[4]) + QLatin1Char('/') + QString::fromUtf8(cells[3]);
+            rows.push_back(row);
+            if (paths.size() == kCheckBlock) answer();
         },
         [this] { return cancel_; });
+    if (out.whole && !paths.isEmpty()) answer();
     if (!out.failure.isEmpty()) showMessage(out.failure, vb::vbOKOnly);
     if (out.whole && !silent.isEmpty()) showNotAnswering(silent, QStringLiteral("Update Tracks"));
     if (out.whole) {
@@ -389,31 +444,50 @@ void Form6::TavButton4_Click() {
         const int check = iconIndexForKey(QStringLiteral("CHECK"));
         const QByteArray missedText = kMissed.toUtf8();
         std::vector<dao::Recordset::Utf8Text> cells;
-        try {
-            // ID, Title, Artist, FileName, FilePath; one look at the disk a track.
-            for (int position = 0; !rs->Eof() && !cancel_; rs->MoveNext()) {
-                if (!run->Step(++position)) break;
-                rs->RecordUtf8(cells);
-                const QString folder = QString::fromUtf8(cells[4].data, cells[4].size);
-                const QString path =
-                    folder + QLatin1Char('/') + QString::fromUtf8(cells[3].data, cells[3].size);
-                const FileAnswer answer = AskFile(path);
-                if (answer == FileAnswer::NoAnswer) silent << path;
+        // The tracks' files are asked a block at a time, each block as runs on the workers of the
+        // mounts that hold them, each folder walked once for the whole Check; a block's rows keep
+        // their texts (ID, Title, Artist, FileName, FilePath) until their answers come.
+        int position = 0;
+        const volume::WaitTurn going = [&] { return run->Step(position) && !cancel_; };
+        volume::PathRun files(volume::kVolumeWaitMs, going);
+        QStringList paths;
+        BlockTexts texts;
+        // The first blocks are small, so that the first answers come at once and a Cancel at the
+        // start keeps what was checked.
+        bool more = true, stopped = false;
+        for (int block = kFirstCheckBlock; more && !stopped; block = qMin(block * 2, kCheckBlock)) {
+            paths.clear();
+            texts.clear();
+            try {
+                for (; paths.size() < block && !rs->Eof(); rs->MoveNext()) {
+                    if (!run->Step(++position) || cancel_) {
+                        stopped = true; // Cancel: the rows listed so far stay
+                        break;
+                    }
+                    rs->RecordUtf8(cells);
+                    for (int c = 0; c < BlockTexts::kColumns; ++c)
+                        texts.add(cells[size_t(c)].data, cells[size_t(c)].size);
+                    paths << QString::fromUtf8(cells[4].data, cells[4].size) + QLatin1Char('/') +
+                                 QString::fromUtf8(cells[3].data, cells[3].size);
+                }
+                more = paths.size() == block && !rs->Eof();
+            } catch (const dao::DaoError&) {
+                more = false; // the rows read so far are checked and stay
+            }
+            if (stopped) break;
+            const std::vector<std::optional<volume::PathState>> answers = files.Ask(paths);
+            for (int i = 0; i < paths.size() && !files.Left(); ++i) {
+                const FileAnswer answer = FileAnswerOf(paths[i], answers[size_t(i)], going);
+                if (run->Cancelled() || cancel_) break; // not told as not answering: not asked
+                if (answer == FileAnswer::NoAnswer) silent << paths[i];
                 if (answer != FileAnswer::Missing) continue;
                 RozadGrid1->AddRow();
                 const int row = ++missed;
                 RozadGrid1->setCellIcon(row, ColTick, check);
-                const RozadGridControl::Utf8Cell texts[] = {{cells[1].data, cells[1].size},
-                                                            {cells[2].data, cells[2].size},
-                                                            {cells[3].data, cells[3].size},
-                                                            {cells[4].data, cells[4].size},
-                                                            {},
-                                                            {missedText.constData(), missedText.size()},
-                                                            {cells[0].data, cells[0].size}};
-                RozadGrid1->setRowTextUtf8(row, ColTitle, texts, int(std::size(texts)));
+                const auto shown = texts.row(i, missedText);
+                RozadGrid1->setRowTextUtf8(row, ColTitle, shown.data(), int(shown.size()));
             }
-        } catch (const dao::DaoError&) {
-            // The rows listed so far stay.
+            if (files.Left() || run->Cancelled() || cancel_) break;
         }
         run.reset();
         RozadGrid1->setRedraw(true);

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -52,6 +53,7 @@ FolderCopy::~FolderCopy() {
     Cancel();
     // A run left to its thread is deleted by that thread, which nothing joins.
     if (worker_.joinable()) worker_.join();
+    dropQueued();
 }
 
 void FolderCopy::Leave(std::unique_ptr<FolderCopy> copy) {
@@ -74,6 +76,23 @@ void FolderCopy::Add(const QString& source, const QString& name, bool replace) {
     queue_.push_back(Job{source, name, replace});
     ++pending_[name.toStdString()];
     changed_.notify_all();
+}
+
+void FolderCopy::AddOpened(const QString& source, int fd, int openError, const QString& name, bool replace) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ended_) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    queue_.push_back(Job{source, name, replace, fd, fd >= 0 ? 0 : openError});
+    ++pending_[name.toStdString()];
+    changed_.notify_all();
+}
+
+void FolderCopy::dropQueued() {
+    for (Job& job : queue_)
+        if (job.fd >= 0) ::close(job.fd);
+    queue_.clear();
 }
 
 void FolderCopy::Close() {
@@ -225,6 +244,7 @@ void FolderCopy::run() {
             changed_.wait(lock, [this] { return cancelled_ || closed_ || !queue_.empty(); });
             if (cancelled_ || queue_.empty()) {
                 stopped_ = cancelled_ && !queue_.empty();
+                dropQueued();
                 break;
             }
             job = queue_.front();
@@ -248,7 +268,10 @@ void FolderCopy::run() {
         }
         changed_.notify_all();
         // A file not copied was cancelled or failed: a full disk fails every copy after it alike.
-        if (!copied) break;
+        if (!copied) {
+            dropQueued();
+            break;
+        }
     }
     // What was copied reaches the disk, once for the whole run.
     if (any) {
@@ -272,6 +295,13 @@ void FolderCopy::run() {
 }
 
 bool FolderCopy::copyOne(const Job& job, std::string& buffer) {
+    // A source given opened is closed with its copy, whatever comes of it.
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
+    } closer{job.fd};
     const QString target = folder_ + job.name;
     const auto failed = [&](const QString& reason) {
         fail(files::WriteFailureText(target, reason));
@@ -288,12 +318,10 @@ bool FolderCopy::copyOne(const Job& job, std::string& buffer) {
             ++e;
         }
     }
-    const int in = ::open(encoded(job.source).c_str(), O_RDONLY | O_CLOEXEC);
+    if (job.fd < 0 && job.openError != 0) return failed(reasonOf(job.openError));
+    if (closer.fd < 0) closer.fd = ::open(encoded(job.source).c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = closer.fd;
     if (in < 0) return failed(reasonOf(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{in};
     struct stat from {};
     if (::fstat(in, &from) != 0) return failed(reasonOf(errno));
     // A link is a name taken too, dangling or not.
@@ -325,6 +353,42 @@ bool FolderCopy::copyOne(const Job& job, std::string& buffer) {
     }
     if (cancelled_) return false;
     return out.commit() || failed(QString::fromLocal8Bit(out.error().c_str()));
+}
+
+CopySources::CopySources(int count) : fd_(size_t(count), -1), error_(size_t(count), 0) {}
+
+CopySources::~CopySources() {
+    Close();
+}
+
+void CopySources::Open(int i, const QString& path) {
+    // Not held by a pipe or a device that waits for a writer; a file read as a file.
+    const int fd = ::open(encoded(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    const int error = fd < 0 ? errno : 0;
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_ || i < 0 || size_t(i) >= fd_.size() || fd_[size_t(i)] >= 0) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    fd_[size_t(i)] = fd;
+    error_[size_t(i)] = error;
+}
+
+int CopySources::Take(int i, int* error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (i < 0 || size_t(i) >= fd_.size()) return -1;
+    if (error) *error = error_[size_t(i)];
+    return std::exchange(fd_[size_t(i)], -1);
+}
+
+void CopySources::Close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+    for (int& fd : fd_)
+        if (fd >= 0) ::close(std::exchange(fd, -1));
 }
 
 } // namespace shell

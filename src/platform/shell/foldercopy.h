@@ -52,6 +52,9 @@ public:
     // Queues `source` to be copied as `name` in the folder, keeping its permissions and modification
     // time. Without `replace` a file of that name that is there by then is kept and the copy fails.
     void Add(const QString& source, const QString& name, bool replace);
+    // As Add, the source already opened for reading (`fd`, the run's from now on; CopySources), or
+    // not (-1, `openError` the system's reason, which fails its copy as a failed open does).
+    void AddOpened(const QString& source, int fd, int openError, const QString& name, bool replace);
     // No more files: once the last one is copied the file system is synced and the run ends.
     void Close();
     // Ends the run at once: the file under way is abandoned (its temporary removed) and the queued
@@ -90,7 +93,11 @@ private:
         QString source;
         QString name;
         bool replace;
+        int fd = -1;       // the source opened, when it was given so
+        int openError = 0; // the open of a source given so failed
     };
+    // Closes the sources opened of the jobs still queued (the lock held).
+    void dropQueued();
     void run();
     // Copies one file; false when it failed (the failure then set) or was cancelled.
     bool copyOne(const Job& job, std::string& buffer);
@@ -126,6 +133,32 @@ private:
     QString source_; // of the file under way
     QString failure_;
     std::thread worker_;
+};
+
+// The sources of a block of files, each opened for reading on the worker of the mount that holds
+// it (the work of a volume::PathRun, shared by it and the window), so that the copy's thread
+// reads what the window's ask found and never looks a source up on a share itself: one that stops
+// answering between the two holds the ask, bounded, not the copy. What is not handed to the copy
+// is closed when the block is let go of (Close), an open that ends after that included.
+class CopySources {
+public:
+    explicit CopySources(int count);
+    ~CopySources();
+    CopySources(const CopySources&) = delete;
+    CopySources& operator=(const CopySources&) = delete;
+
+    // Opens the file `path` (there, its links read) as source `i`; called on the mount's worker.
+    void Open(int i, const QString& path);
+    // Source `i` for FolderCopy::AddOpened: its descriptor, now the caller's, or -1 with the open's
+    // `error` (0 when it was never opened).
+    int Take(int i, int* error);
+    // Closes the sources not taken.
+    void Close();
+
+private:
+    std::mutex mutex_;
+    std::vector<int> fd_, error_;
+    bool closed_ = false;
 };
 
 } // namespace shell

@@ -184,9 +184,16 @@ void serve(Lane* lane) {
     }
 }
 
+// The asks queued so far (CountAsks), under lock().
+AskCount& counted() {
+    static AskCount count;
+    return count;
+}
+
 // Queues the ask `question` on `lane` (the lock held), for one caller: a thread of the lane waiting
 // for an ask takes it; else a new thread does, unless the lane asks in turn and has its thread.
 std::shared_ptr<Ask> queueAsk(Lane& lane, const QString& question, std::function<void(Answer&)> job) {
+    ++counted().Queued;
     auto ask = std::make_shared<Ask>();
     ask->question = question;
     ask->job = std::move(job);
@@ -322,6 +329,7 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
             continue;
         }
         mine[i] = queueAsk(l, questions[i], [job, i = int(i)](Answer& answer) { job(i, answer); });
+        ++counted().Alone;
     }
     bool left = false;
     for (size_t i = 0; i < mine.size(); ++i) {
@@ -854,6 +862,11 @@ std::optional<PathState> WorkRun::Next() {
             [work, i, there](Answer&) { work(i, there); }, turn_))
         return std::nullopt;
     return there;
+}
+
+AskCount CountAsks() {
+    const std::lock_guard<std::mutex> hold(lock());
+    return counted();
 }
 
 } // namespace volume

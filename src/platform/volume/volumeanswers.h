@@ -169,4 +169,13 @@ private:
     std::vector<std::unique_ptr<Ahead>> ahead_; // by place in the run; empty when not asked ahead
 };
 
+// What the asks so far have cost, for a test that counts work rather than time: the asks queued on
+// mounts' workers, and of those the ones asked alone, their caller waiting for each in turn (the
+// rest were asked ahead by a run).
+struct AskCount {
+    quint64 Queued = 0;
+    quint64 Alone = 0;
+};
+AskCount CountAsks();
+
 } // namespace volume

@@ -4,6 +4,7 @@
 // namespace; the test waits for it with a generous bound, so an ask that held its caller fails
 // (the share's end frees it) in place of hanging.
 #include "fusewaits.h"
+#include "pathtexts.h"
 #include "sharechild.h"
 #include "volumeanswers.h"
 
@@ -27,23 +28,13 @@ using volume::AskIsFolder;
 using volume::AskPath;
 using volume::PathState;
 
+using pathtexts::kAnswers;
+using pathtexts::text;
+using pathtexts::write;
+
 namespace {
 
-// A wait no busy machine outlasts for a mount that answers.
-constexpr int kAnswers = 60000;
-
 const char* const kInside = "CANTORRA_PATHASK_AT"; // the scratch folder, set in the child
-
-bool write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-std::string text(const std::optional<PathState>& s) {
-    if (!s) return "does not answer";
-    return (s->Exists ? std::string("there ") : std::string("not there ")) + (s->IsLink ? "link " : "") +
-           (s->IsFolder ? "folder " : "") + (s->IsFile ? "file " : "") + s->Target.toStdString();
-}
 
 } // namespace
 
