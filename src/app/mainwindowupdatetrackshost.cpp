@@ -18,6 +18,26 @@ bool MainWindowUpdateTracksHost::DeleteTrack(qint32 id) {
     }
 }
 
+std::vector<qint32> MainWindowUpdateTracksHost::DeleteTracks(const std::vector<qint32>& ids) {
+    std::vector<qint32> deleted;
+    deleted.reserve(ids.size());
+    try {
+        const std::shared_ptr<dao::Database> db = CatalogueConnection();
+        for (const qint32 id : ids) {
+            try {
+                catalogue::DeleteTrack(*db, id);
+                deleted.push_back(id);
+            } catch (const dao::DaoError& e) {
+                if (e.number() == 3021) deleted.push_back(id); // already gone counts as deleted
+            }
+        }
+    } catch (const dao::DaoError&) {
+    }
+    // The play list lets them go at once, not a track at a time.
+    window_.PlaylistTracksDeleted(deleted);
+    return deleted;
+}
+
 void MainWindowUpdateTracksHost::RefreshListAndTree() {
     // The tool deleted or changed rows: the tree's categories and the list both follow.
     window_.Combo1_Click();

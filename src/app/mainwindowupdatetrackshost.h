@@ -14,6 +14,7 @@ public:
         : MainWindowAnswers(&window), window_(window), trackList_(trackList) {}
 
     bool DeleteTrack(qint32 id) override;
+    std::vector<qint32> DeleteTracks(const std::vector<qint32>& ids) override;
     void RefreshListAndTree() override;
     QWidget* MainWindow() const override;
     QFont GridFont() const override;
