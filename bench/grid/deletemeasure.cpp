@@ -1,20 +1,31 @@
-// deletemeasure.cpp: Delete Track(s) with 10,000 rows and with every row ticked.
+// deletemeasure.cpp: Delete Track(s) with 10,000 rows and with every row ticked; Delete File(s)
+// from Hard Disk of 10,000 real files.
 #include "deletemeasure.h"
 
+#include "appglobals.h"
 #include "appmessage.h"
 #include "benchwatch.h"
 #include "button/tavbutton.h"
+#include "dao/dao.h"
 #include "grid/rozadgridcontrol.h"
+#include "lookupcleanup.h"
 #include "mainwindow.h"
 #include "progresswindow.h"
+#include "rowreads.h"
+#include "trackpathkey.h"
 #include "tracklistpane.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
+#include <vector>
 
 namespace {
 
@@ -126,4 +137,141 @@ void measureDeletion(Form1& form, int rows) {
                 "the run or at its end: %s\n",
                 met ? "met" : "NOT met");
     std::fflush(stdout);
+}
+
+namespace {
+
+// A second of sound as an MP3, made by ffmpeg at `path`; false without ffmpeg.
+bool makeSample(const QString& path) {
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) return false;
+    return QProcess::execute(QStringLiteral("ffmpeg"),
+                             {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                              QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                              QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=1"),
+                              QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-b:a"),
+                              QStringLiteral("32k"), path}) == 0 &&
+           QFile::exists(path);
+}
+
+// `count` copies of the sample under `root`, ten a folder, as an album's files lie; their paths.
+QStringList copies(const QString& sample, const QString& root, int count) {
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString folder = QStringLiteral("%1/Album %2").arg(root).arg(i / 10, 4, 10, QChar('0'));
+        if (i % 10 == 0) QDir().mkpath(folder);
+        const QString path =
+            QStringLiteral("%1/%2 - Song %3.mp3").arg(folder).arg(i % 10 + 1, 2, 10, QChar('0')).arg(i, 5, 10, QChar('0'));
+        if (!QFile::copy(sample, path)) return {};
+        paths << path;
+    }
+    return paths;
+}
+
+} // namespace
+
+void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
+    TrackListPane& list = *form.findChild<TrackListPane*>();
+    RozadGridControl* grid = list.Controls().RozadGrid1;
+    list.setCurrentFilter(QStringLiteral("(another list)"));
+    QString where, display = QStringLiteral("Entire Database");
+    form.UpdateRecords_RozadGrid(where, display);
+    const int listed = grid->Rows();
+    const int files = std::min({10000, tracks / 4, (listed - 1) / 2});
+    if (files < 1) return;
+    // The tracks of the first rows name the run's files; as many others go in the baseline.
+    std::vector<qint32> runIds, loopIds;
+    for (int r = 1; r <= 2 * files; ++r)
+        (r <= files ? runIds : loopIds).push_back(list.GridRowTrackId(r));
+    const QString root = scratch + QStringLiteral("/delete-files");
+    const QString sample = root + QStringLiteral("/sample.mp3");
+    QDir().mkpath(root);
+    if (!makeSample(sample)) {
+        std::printf("delete files: no ffmpeg to make the files; not measured\n");
+        return;
+    }
+    const QStringList runFiles = copies(sample, root + QStringLiteral("/music"), files);
+    const QStringList loopFiles = copies(sample, root + QStringLiteral("/loop"), files);
+    if (runFiles.size() != files || loopFiles.size() != files) {
+        std::printf("delete files: the files could not be made; not measured\n");
+        return;
+    }
+    auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+    db->BeginTrans();
+    for (int i = 0; i < files; ++i) {
+        const QFileInfo file(runFiles[i]);
+        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2', "
+                                   "[FriendlyFilePathID] = '%3' WHERE [ID] = %4")
+                        .arg(file.path(), file.fileName(), catalogue::TrackPathKey(file.filePath()))
+                        .arg(runIds[size_t(i)]),
+                    dao::dbFailOnError);
+    }
+    db->CommitTrans();
+    // The trash of the files' own file system: the home folder is the scratch folder's during the
+    // run, so that the trash is the one under XDG_DATA_HOME, as a user's music in the home folder.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", root.toLocal8Bit());
+
+    // The machine's own loop over as many files: each renamed into a folder, then the catalogue's
+    // own deletes of as many rows, each as the program deletes a track.
+    const QString into = root + QStringLiteral("/renamed");
+    QDir().mkpath(into);
+    QElapsedTimer t;
+    t.start();
+    int renamed = 0;
+    for (int i = 0; i < files; ++i)
+        renamed += std::rename(QFile::encodeName(loopFiles[i]).constData(),
+                               QFile::encodeName(QStringLiteral("%1/%2.mp3").arg(into).arg(i)).constData()) == 0;
+    const double renameMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    for (const qint32 id : loopIds)
+        catalogue::DeleteTrack(*db, id);
+    const double deletesMs = t.nsecsElapsed() / 1e6;
+    const double baseline = renameMs + deletesMs;
+
+    // The window's path: the rows ticked, the menu, Yes, the run under its progress window and the
+    // list read again.
+    list.deselect_all_Click();
+    grid->setRedraw(false);
+    for (int r = 1; r <= files; ++r)
+        list.TickGridRow(r);
+    grid->setRedraw(true);
+    std::unique_ptr<PauseWatch> pauses;
+    QElapsedTimer clock;
+    QStringList told;
+    const AppMessage::Handler old = AppMessage::SetHandler([&](const MessageRequest& r) {
+        if ((r.flags & 7) == vb::vbYesNo && !pauses) {
+            pauses = std::make_unique<PauseWatch>();
+            pauses->start();
+            clock.start();
+            return vb::vbYes;
+        }
+        told << r.title + QStringLiteral(": ") + r.text.left(200);
+        return vb::vbOK;
+    });
+    form.delete_file_menu_Click();
+    const double runMs = clock.isValid() ? clock.nsecsElapsed() / 1e6 : -1;
+    const double pause = pauses ? pauses->stop() : -1;
+    AppMessage::SetHandler(old);
+    qputenv("HOME", home);
+    int left = 0;
+    for (const QString& path : runFiles)
+        left += QFile::exists(path) ? 1 : 0;
+    int rowsLeft = 0;
+    catalogue::ReadTrackColumns(*db, QList<qint32>(runIds.begin(), runIds.end()), QStringLiteral("[ID]"),
+                                [&rowsLeft](const std::vector<QByteArrayView>&, qsizetype) { ++rowsLeft; });
+    db->Close();
+    const double ratio = runMs / baseline;
+    std::printf("delete files: %d real files of a %d-track catalogue moved to the trash with their rows in %.0f ms "
+                "(%.3f ms a file), longest pause %.0f ms, %d files and %d rows left, %d boxes%s%s; the machine's "
+                "rename loop into a folder %.0f ms (%d renamed) + the catalogue's own deletes of as many rows "
+                "%.0f ms = %.0f ms (%.3f ms a file); run / loop %.2f\n",
+                files, tracks, runMs, runMs / files, pause, left, rowsLeft, int(told.size()),
+                told.isEmpty() ? "" : ", the first: ", told.isEmpty() ? "" : qPrintable(told.front()), renameMs,
+                renamed, deletesMs, baseline, baseline / files, ratio);
+    std::printf("target delete files: within 3x the rename loop and the catalogue's deletes, no pause over 250 ms, "
+                "every file and row gone: %s\n",
+                runMs >= 0 && ratio <= 3 && pause <= 250 && left == 0 && rowsLeft == 0 && told.isEmpty() ? "met"
+                                                                                                : "NOT met");
+    std::fflush(stdout);
+    QDir(root).removeRecursively();
 }

@@ -1,8 +1,20 @@
 // deletemeasure.h: Delete Track(s) on the main window's grid with many rows ticked, as the user
-// deletes them: the wait for the question, the run behind its progress window, and a Cancel.
+// deletes them: the wait for the question, the run behind its progress window, and a Cancel; and
+// Delete File(s) from Hard Disk of as many real files.
 #pragma once
 
 class Form1;
+class QString;
+
+// Makes real MP3 files (one made by ffmpeg, copied) under `scratch`: one for each of the first rows
+// of the whole list (10,000, or a quarter of the catalogue when it is smaller), whose tracks then
+// name them, and as many again for the machine's own loop. Ticks those rows and presses Delete
+// File(s) from Hard Disk, answering its question Yes, as the user does, the first time in the
+// process: prints its time from the answer to the window's answer after the run and the refreshed
+// list, with the longest pause of the window's event loop, against the machine's own loop in the
+// same run: each of the other files renamed into a folder, plus the catalogue's own deletes of as
+// many other rows (catalogue::DeleteTrack). Leaves the catalogue smaller by twice as many rows.
+void measureFileDeletion(Form1& form, const QString& scratch, int tracks);
 
 // Lists the whole catalogue, ticks a run of rows and presses Delete Track(s), answering its
 // question Yes. Prints the time to the question and the longest pause of the window's event loop
