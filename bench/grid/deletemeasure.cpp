@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 #include <vector>
@@ -170,18 +171,14 @@ QStringList copies(const QString& sample, const QString& root, int count) {
 } // namespace
 
 void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
+    constexpr int files = 10000;
     TrackListPane& list = *form.findChild<TrackListPane*>();
     RozadGridControl* grid = list.Controls().RozadGrid1;
-    list.setCurrentFilter(QStringLiteral("(another list)"));
-    QString where, display = QStringLiteral("Entire Database");
-    form.UpdateRecords_RozadGrid(where, display);
-    const int listed = grid->Rows();
-    const int files = std::min({10000, tracks / 4, (listed - 1) / 2});
-    if (files < 1) return;
-    // The tracks of the first rows name the run's files; as many others go in the baseline.
-    std::vector<qint32> runIds, loopIds;
-    for (int r = 1; r <= 2 * files; ++r)
-        (r <= files ? runIds : loopIds).push_back(list.GridRowTrackId(r));
+    const auto listEntire = [&] {
+        list.setCurrentFilter(QStringLiteral("(another list)"));
+        QString where, display = QStringLiteral("Entire Database");
+        form.UpdateRecords_RozadGrid(where, display);
+    };
     const QString root = scratch + QStringLiteral("/delete-files");
     const QString sample = root + QStringLiteral("/sample.mp3");
     QDir().mkpath(root);
@@ -195,17 +192,40 @@ void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
         std::printf("delete files: the files could not be made; not measured\n");
         return;
     }
+    // The files' tracks, and as many for the baseline's deletes, join the catalogue: each track of
+    // an album and artist of the catalogue's (their links taken from its rows in turn), as files
+    // added to a collection are.
     auto db = dao::DBEngine::OpenDatabase(CurrentDatabasePath);
+    const QString links = QStringLiteral("[ArtistID],[AlbumID],[GenreID],[YearID],[FormatID],[TitleID],"
+                                         "[ArtistFirstLetterID],[ComposerID]");
+    QList<qint32> sources;
+    for (int r = 1; r <= std::min(grid->Rows(), 2 * files); ++r)
+        if (const qint32 id = list.GridRowTrackId(r); id > 0) sources << id;
+    QStringList linkValues(sources.size());
+    catalogue::ReadTrackColumns(*db, sources, links, [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+        QStringList values;
+        for (size_t c = 1; c < cells.size(); ++c)
+            values << (cells[c].isNull() ? QStringLiteral("0") : QString::fromUtf8(cells[c]));
+        linkValues[at] = values.join(QLatin1Char(','));
+    });
+    std::vector<qint32> runIds, loopIds;
     db->BeginTrans();
-    for (int i = 0; i < files; ++i) {
-        const QFileInfo file(runFiles[i]);
-        db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2', "
-                                   "[FriendlyFilePathID] = '%3' WHERE [ID] = %4")
-                        .arg(file.path(), file.fileName(), catalogue::TrackPathKey(file.filePath()))
-                        .arg(runIds[size_t(i)]),
+    for (int i = 0; i < 2 * files; ++i) {
+        const QFileInfo file(i < files ? runFiles[i] : loopFiles[i - files]);
+        db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title],[FileName],[FilePath],[FriendlyFilePathID],%1) "
+                                   "VALUES ('Song %2','%3','%4','%5',%6)")
+                        .arg(links)
+                        .arg(i)
+                        .arg(file.fileName(), file.path(), catalogue::TrackPathKey(file.filePath()),
+                             linkValues.isEmpty() ? QStringLiteral("0,0,0,0,0,0,0,0")
+                                                  : linkValues[i % linkValues.size()]),
                     dao::dbFailOnError);
+        const qint32 id = db->ReadValue(QStringLiteral("SELECT Max([ID]) AS Last FROM [MediaFiles]"), {}).toInt();
+        (i < files ? runIds : loopIds).push_back(id);
     }
     db->CommitTrans();
+    listEntire();
+    const int listed = grid->Rows();
     // The trash of the files' own file system: the home folder is the scratch folder's during the
     // run, so that the trash is the one under XDG_DATA_HOME, as a user's music in the home folder.
     const QByteArray home = qgetenv("HOME");
@@ -231,9 +251,14 @@ void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
     // The window's path: the rows ticked, the menu, Yes, the run under its progress window and the
     // list read again.
     list.deselect_all_Click();
+    const QSet<qint32> ticked(runIds.begin(), runIds.end());
     grid->setRedraw(false);
-    for (int r = 1; r <= files; ++r)
-        list.TickGridRow(r);
+    int tickedRows = 0;
+    for (int r = 1; r <= grid->Rows(); ++r)
+        if (ticked.contains(list.GridRowTrackId(r))) {
+            list.TickGridRow(r);
+            ++tickedRows;
+        }
     grid->setRedraw(true);
     std::unique_ptr<PauseWatch> pauses;
     QElapsedTimer clock;
@@ -248,8 +273,23 @@ void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
         told << r.title + QStringLiteral(": ") + r.text.left(200);
         return vb::vbOK;
     });
+    // The run's end, when its progress window goes; the list and the tree are read again after.
+    double movedMs = -1;
+    bool shown = false;
+    QTimer progressWatch;
+    progressWatch.setInterval(1);
+    QObject::connect(&progressWatch, &QTimer::timeout, [&] {
+        if (Form14::IsLoaded()) {
+            shown = true;
+        } else if (shown && movedMs < 0) {
+            movedMs = clock.nsecsElapsed() / 1e6;
+        }
+    });
+    progressWatch.start();
     form.delete_file_menu_Click();
     const double runMs = clock.isValid() ? clock.nsecsElapsed() / 1e6 : -1;
+    progressWatch.stop();
+    if (movedMs < 0) movedMs = runMs;
     const double pause = pauses ? pauses->stop() : -1;
     AppMessage::SetHandler(old);
     qputenv("HOME", home);
@@ -261,16 +301,22 @@ void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
                                 [&rowsLeft](const std::vector<QByteArrayView>&, qsizetype) { ++rowsLeft; });
     db->Close();
     const double ratio = runMs / baseline;
-    std::printf("delete files: %d real files of a %d-track catalogue moved to the trash with their rows in %.0f ms "
+    std::printf("delete files: %d real files (%d rows ticked of %d listed; a catalogue of %d tracks and the %d the "
+                "measure adds) moved to the trash with their rows in %.0f ms "
                 "(%.3f ms a file), longest pause %.0f ms, %d files and %d rows left, %d boxes%s%s; the machine's "
                 "rename loop into a folder %.0f ms (%d renamed) + the catalogue's own deletes of as many rows "
                 "%.0f ms = %.0f ms (%.3f ms a file); run / loop %.2f\n",
-                files, tracks, runMs, runMs / files, pause, left, rowsLeft, int(told.size()),
+                files, tickedRows, listed, tracks, 2 * files, runMs, runMs / files, pause, left, rowsLeft, int(told.size()),
                 told.isEmpty() ? "" : ", the first: ", told.isEmpty() ? "" : qPrintable(told.front()), renameMs,
                 renamed, deletesMs, baseline, baseline / files, ratio);
+    std::printf("        of it: the files moved and their rows deleted under the progress window %.0f ms (%.3f ms a "
+                "file, %.2f times the loop's), the list and the tree read again %.0f ms\n",
+                movedMs, movedMs / files, movedMs / baseline, runMs - movedMs);
     std::printf("target delete files: within 3x the rename loop and the catalogue's deletes, no pause over 250 ms, "
                 "every file and row gone: %s\n",
-                runMs >= 0 && ratio <= 3 && pause <= 250 && left == 0 && rowsLeft == 0 && told.isEmpty() ? "met"
+                runMs >= 0 && ratio <= 3 && pause <= 250 && left == 0 && rowsLeft == 0 && told.isEmpty() &&
+                        tickedRows == files
+                    ? "met"
                                                                                                 : "NOT met");
     std::fflush(stdout);
     QDir(root).removeRecursively();

@@ -6,14 +6,15 @@
 class Form1;
 class QString;
 
-// Makes real MP3 files (one made by ffmpeg, copied) under `scratch`: one for each of the first rows
-// of the whole list (10,000, or a quarter of the catalogue when it is smaller), whose tracks then
-// name them, and as many again for the machine's own loop. Ticks those rows and presses Delete
-// File(s) from Hard Disk, answering its question Yes, as the user does, the first time in the
-// process: prints its time from the answer to the window's answer after the run and the refreshed
-// list, with the longest pause of the window's event loop, against the machine's own loop in the
-// same run: each of the other files renamed into a folder, plus the catalogue's own deletes of as
-// many other rows (catalogue::DeleteTrack). Leaves the catalogue smaller by twice as many rows.
+// Makes 10,000 real MP3 files (one made by ffmpeg, copied) under `scratch`, ten a folder, and as
+// many again for the machine's own loop, and adds a track for each to the catalogue (of the
+// catalogue's albums and artists). Ticks the tracks of the 10,000 in the whole list and presses
+// Delete File(s) from Hard Disk, answering its question Yes, as the user does, the first time in
+// the process: prints its time from the answer to the window's answer after the run and the list
+// read again, the run's part under its progress window, and the longest pause of the window's
+// event loop, against the machine's own loop in the same run: each of the other files renamed into
+// a folder, plus the catalogue's own deletes of their tracks (catalogue::DeleteTrack). Leaves the
+// catalogue as it found it.
 void measureFileDeletion(Form1& form, const QString& scratch, int tracks);
 
 // Lists the whole catalogue, ticks a run of rows and presses Delete Track(s), answering its

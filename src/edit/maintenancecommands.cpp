@@ -240,12 +240,18 @@ MaintenanceCommands::FilesTrashed MaintenanceCommands::trashTickedFiles(UpdateTr
     });
     QSet<QString> trashed;
     std::vector<qint32> gone;
+    // The rows go a batch at a time, each batch taking about as long as the window lets pass
+    // between two turns of its loop (a large catalogue's deletes take longer each).
+    size_t rowsAtOnce = 16;
     const auto deleteRows = [&] {
         if (gone.empty()) return;
+        QElapsedTimer took;
+        took.start();
         result.rowsKept += int(gone.size()) - int(host.DeleteTracks(gone).size());
+        const double perRow = double(took.nsecsElapsed()) / 1e6 / double(gone.size());
+        rowsAtOnce = size_t(std::clamp(double(ProgressRun::kTurnMs) / std::max(perRow, 0.01), 1.0, 256.0));
         gone.clear();
     };
-    constexpr size_t kRowsAtOnce = 256;
     for (size_t k = 0;; ++k) {
         done = n + qint64(k) * n / qint64(std::max<size_t>(files.size(), 1));
         if (!result.cancelled && !run.Step(done)) {
@@ -270,7 +276,7 @@ MaintenanceCommands::FilesTrashed MaintenanceCommands::trashTickedFiles(UpdateTr
             if (!files[k].trash) result.refused << path;
             break;
         case RecycleRun::Outcome::Failed:
-            result.failed << FilesTrashed::Failure{path, answer->code, answer->error};
+            result.failed << RecycleFailure{path, answer->code, answer->error};
             break;
         case RecycleRun::Outcome::NoAnswer:
             noteSilent(path); // its row stays, and keeps its file
@@ -278,7 +284,7 @@ MaintenanceCommands::FilesTrashed MaintenanceCommands::trashTickedFiles(UpdateTr
         case RecycleRun::Outcome::Left:
             break;
         }
-        if (gone.size() >= kRowsAtOnce) deleteRows();
+        if (gone.size() >= rowsAtOnce) deleteRows();
     }
     deleteRows();
     return result;
@@ -294,25 +300,8 @@ void MaintenanceCommands::tellFilesTrashed(UpdateTracksHost& host, const FilesTr
                   title);
         return;
     }
-    // The moves that failed, in one box of the trash's own, with the system's reasons.
-    if (!run.failed.isEmpty()) {
-        QString text;
-        if (run.failed.size() == 1) {
-            const FilesTrashed::Failure& f = run.failed.front();
-            text = QString::number(f.code) + QStringLiteral(" : \n\n") + f.reason + QStringLiteral("\n\n") +
-                   QStringLiteral("The file \"%1\" was not moved to the trash, and its track stays.").arg(f.path);
-        } else {
-            text = QStringLiteral("These %1 files were not moved to the trash, and their tracks stay:")
-                       .arg(run.failed.size());
-            for (const FilesTrashed::Failure& f : run.failed.mid(0, kListed))
-                text += QStringLiteral("\n") + f.path + QStringLiteral(" (") + QString::number(f.code) +
-                        QStringLiteral(" : ") + f.reason + QLatin1Char(')');
-            if (run.failed.size() > kListed)
-                text += QStringLiteral("\n... and %1 more.").arg(run.failed.size() - kListed);
-        }
-        const ShellBoxes boxes = host.ShellAnswers();
-        if (boxes.tell) boxes.tell(text, QStringLiteral("Error ! (Source : DeleteFileEx)"), true);
-    }
+    // The moves that failed, in one box, with the system's reasons.
+    TellRecycleFailures(host.ShellAnswers(), run.failed);
     QString text;
     if (run.cancelled)
         text = QStringLiteral("Cancelled: %1 of the %2 selected files were moved to the trash, and their "

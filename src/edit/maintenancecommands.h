@@ -5,6 +5,8 @@
 // The main window's handlers forward here in one line.
 #pragma once
 
+#include "shellhelpers.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -52,18 +54,13 @@ public:
 private:
     // What Delete File(s) from Hard Disk did, told once it ends.
     struct FilesTrashed {
-        struct Failure {
-            QString path;
-            int code = 0;
-            QString reason;
-        };
         int trashed = 0;       // files moved to the trash, their rows gone
         int rowsKept = 0;      // of those, rows the catalogue could not delete
         bool cancelled = false;
         QString error;         // a catalogue error before anything was moved
         QStringList refused;   // still named by another track: kept
         QStringList silent;    // their mount (or another row's) did not answer: kept
-        QList<Failure> failed; // the move failed: kept
+        QList<RecycleFailure> failed; // the move failed: kept
     };
     // Moves the files of the tracks `ids` (in that order) to the trash under the progress window,
     // each row deleted once its file is verified gone.

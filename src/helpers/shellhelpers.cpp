@@ -72,7 +72,7 @@ struct RecycleRun::Shared {
         const File& file = files[size_t(i)];
         Answer answer;
         answer.outcome = Outcome::Kept;
-        if (!file.trash || (file.mayGo && !file.mayGo(encoded[size_t(i)]))) return answer;
+        if ((file.look && !file.look(encoded[size_t(i)])) || !file.trash) return answer;
         const bool moved = shell::MoveToTrash(file.path, &answer.error, &answer.code);
         if (!still()) {
             answer = Answer();
@@ -223,6 +223,25 @@ std::optional<RecycleRun::Answer> RecycleRun::Next() {
     const std::lock_guard<std::mutex> hold(s.lock);
     if (!walked || s.status[size_t(i)] != Shared::Status::Done) return silent;
     return s.answers[size_t(i)];
+}
+
+void TellRecycleFailures(const ShellBoxes& boxes, const QList<RecycleFailure>& failures) {
+    if (failures.isEmpty()) return;
+    constexpr int kListed = 20;
+    QString text;
+    if (failures.size() == 1) {
+        const RecycleFailure& f = failures.front();
+        text = QString::number(f.code) + QStringLiteral(" : \n\n") + f.reason + QStringLiteral("\n\n") +
+               QStringLiteral("The file \"%1\" was not moved to the trash.").arg(f.path);
+    } else {
+        text = QStringLiteral("These %1 files were not moved to the trash:").arg(failures.size());
+        for (const RecycleFailure& f : failures.mid(0, kListed))
+            text += QStringLiteral("\n") + f.path + QStringLiteral(" (") + QString::number(f.code) +
+                    QStringLiteral(" : ") + f.reason + QLatin1Char(')');
+        if (failures.size() > kListed)
+            text += QStringLiteral("\n... and %1 more.").arg(failures.size() - kListed);
+    }
+    tell(boxes, text, QStringLiteral("Error ! (Source : DeleteFileEx)"), true);
 }
 
 bool RecycleFile(const ShellBoxes& boxes, const QString& path, bool* noAnswer) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QList>
 #include <QString>
 #include <string>
 #include <vector>
@@ -50,9 +51,10 @@ public:
         QString path;
         // False: the file is only looked at.
         bool trash = true;
-        // Asked on the worker of the file's mount just before the move, with the path as the
-        // system takes it, when given: false keeps the file. It asks nothing of another mount.
-        std::function<bool(const std::string& path)> mayGo;
+        // When given, called on the worker of the file's mount once the file is found there, with
+        // the path as the system takes it, before anything is done to it (also for a file only
+        // looked at): for a file to move, false keeps it (Kept). It asks nothing of another mount.
+        std::function<bool(const std::string& path)> look;
     };
     struct Answer {
         Outcome outcome = Outcome::Missing;
@@ -80,6 +82,18 @@ private:
     std::function<bool()> turn_;
     int next_ = 0;
 };
+
+// A file a run could not move to the trash, with the system's reason.
+struct RecycleFailure {
+    QString path;
+    int code = 0;
+    QString reason;
+};
+// Tells the files a run could not move to the trash in one box of the caller's, titled as
+// DeleteFileEx's ("Error ! (Source : DeleteFileEx)", information icon): one file with its error
+// number and reason as DeleteFileEx tells them, and its path; more a line each, so many listed and
+// the rest counted. Nothing for none.
+void TellRecycleFailures(const ShellBoxes& boxes, const QList<RecycleFailure>& failures);
 
 // Deletes one file: to the trash with `allowUndo`, else for good; with
 // `confirm` the user is asked first (Yes/No), and No gives False. False when

@@ -192,7 +192,7 @@ TEST(ShellHelpers, RecycleRunAnswersEachFileInTurn) {
     const struct {
         QString path;
         bool trash;
-        bool mayGo;
+        bool mayGo; // its look lets it go
         O outcome;
         const char* left; // what is left under that name ("" for nothing)
     } cases[] = {
