@@ -247,6 +247,9 @@ void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
         catalogue::DeleteTrack(*db, id);
     const double deletesMs = t.nsecsElapsed() / 1e6;
     const double baseline = renameMs + deletesMs;
+    // What the measure itself wrote is folded into the catalogue first, as the program leaves one:
+    // the run does not pay for the setup's writes.
+    dao::Checkpoint(CurrentDatabasePath);
 
     // The window's path: the rows ticked, the menu, Yes, the run under its progress window and the
     // list read again.
@@ -286,7 +289,25 @@ void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
         }
     });
     progressWatch.start();
+    // Where in the run the longest pause ended, and whether the progress window stood then.
+    double longestGap = 0, gapEnd = 0;
+    bool gapUnderProgress = false;
+    qint64 lastTurn = -1;
+    QTimer gapWatch;
+    gapWatch.setInterval(0);
+    QObject::connect(&gapWatch, &QTimer::timeout, [&] {
+        if (!clock.isValid()) return;
+        const qint64 now = clock.nsecsElapsed();
+        if (lastTurn >= 0 && (now - lastTurn) / 1e6 > longestGap) {
+            longestGap = (now - lastTurn) / 1e6;
+            gapEnd = now / 1e6;
+            gapUnderProgress = Form14::IsLoaded();
+        }
+        lastTurn = now;
+    });
+    gapWatch.start();
     form.delete_file_menu_Click();
+    gapWatch.stop();
     const double runMs = clock.isValid() ? clock.nsecsElapsed() / 1e6 : -1;
     progressWatch.stop();
     if (movedMs < 0) movedMs = runMs;
@@ -312,6 +333,8 @@ void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
     std::printf("        of it: the files moved and their rows deleted under the progress window %.0f ms (%.3f ms a "
                 "file, %.2f times the loop's), the list and the tree read again %.0f ms\n",
                 movedMs, movedMs / files, movedMs / baseline, runMs - movedMs);
+    std::printf("        the longest pause, %.0f ms, ended %.0f ms after the answer, %s\n", longestGap, gapEnd,
+                gapUnderProgress ? "the progress window standing" : "no progress window standing");
     std::printf("target delete files: within 3x the rename loop and the catalogue's deletes, no pause over 250 ms, "
                 "every file and row gone: %s\n",
                 runMs >= 0 && ratio <= 3 && pause <= 250 && left == 0 && rowsLeft == 0 && told.isEmpty() &&

@@ -23,12 +23,23 @@ std::vector<qint32> MainWindowUpdateTracksHost::DeleteTracks(const std::vector<q
     deleted.reserve(ids.size());
     try {
         const std::shared_ptr<dao::Database> db = CatalogueConnection();
-        for (const qint32 id : ids) {
+        // One commit for them all: each track's deletion is its own part of it, all or nothing.
+        db->BeginTrans();
+        try {
+            for (const qint32 id : ids) {
+                try {
+                    catalogue::DeleteTrack(*db, id);
+                    deleted.push_back(id);
+                } catch (const dao::DaoError& e) {
+                    if (e.number() == 3021) deleted.push_back(id); // already gone counts as deleted
+                }
+            }
+            db->CommitTrans();
+        } catch (const dao::DaoError&) {
+            deleted.clear();
             try {
-                catalogue::DeleteTrack(*db, id);
-                deleted.push_back(id);
-            } catch (const dao::DaoError& e) {
-                if (e.number() == 3021) deleted.push_back(id); // already gone counts as deleted
+                db->Rollback();
+            } catch (const dao::DaoError&) {
             }
         }
     } catch (const dao::DaoError&) {
