@@ -12,6 +12,7 @@
 #include "mainwindow.h"
 #include "progresswindow.h"
 #include "rowreads.h"
+#include "schema.h"
 #include "trackpathkey.h"
 #include "tracklistpane.h"
 
@@ -343,4 +344,30 @@ void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
                                                                                                 : "NOT met");
     std::fflush(stdout);
     QDir(root).removeRecursively();
+}
+
+void measureFileNameIndex(const QString& catalogue) {
+    {
+        auto db = dao::DBEngine::OpenDatabase(catalogue);
+        try {
+            db->Execute(QStringLiteral("DROP INDEX [FileName] ON [MediaFiles]"), dao::dbFailOnError);
+        } catch (const dao::DaoError&) {
+        }
+        db->Close();
+    }
+    dao::CloseAllConnections(catalogue);
+    const double before = QFileInfo(catalogue).size() / 1048576.0;
+    QElapsedTimer t;
+    t.start();
+    int created = 0;
+    {
+        auto db = dao::DBEngine::OpenDatabase(catalogue);
+        created = catalogue::CreateMissingIndexes(*db);
+        db->Close();
+    }
+    dao::CloseAllConnections(catalogue);
+    std::printf("the FileName index made as an older catalogue's opening makes it: %d index in %.0f ms (the open and "
+                "close of the catalogue included), the file %.1f MB, %.1f MB before\n",
+                created, t.nsecsElapsed() / 1e6, QFileInfo(catalogue).size() / 1048576.0, before);
+    std::fflush(stdout);
 }

@@ -25,3 +25,8 @@ void measureFileDeletion(Form1& form, const QString& scratch, int tracks);
 // answer, and the longest pause, with the rows left listed. Leaves the catalogue smaller by the
 // rows the first run deleted and the few the cancelled run did.
 void measureDeletion(Form1& form, int rows);
+
+// The FileName index of a catalogue that lacks it (one written before it was in the schema), made
+// as its first opening makes it (catalogue::CreateMissingIndexes): prints its time and what it
+// adds to the file. Drops the catalogue's own first.
+void measureFileNameIndex(const QString& catalogue);

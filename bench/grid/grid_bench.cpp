@@ -667,6 +667,7 @@ int main(int argc, char** argv) {
         KeyDatabaseForOpening(path);
         std::printf("catalogue keyed as the program leaves it (%.1f s)\n", t.nsecsElapsed() / 1e9);
     }
+    if (deleteOnly) measureFileNameIndex(path);
 
     // Start-up and exit on the keyed catalogue, each run in a child process as the program runs,
     // against the same on an empty keyed catalogue; the best of the runs, taking turns.
