@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "lookupcleanup.h"
 #include "tracklistpane.h"
+#include "workonthread.h"
 
 #include <QFrame>
 
@@ -23,25 +24,34 @@ std::vector<qint32> MainWindowUpdateTracksHost::DeleteTracks(const std::vector<q
     deleted.reserve(ids.size());
     try {
         const std::shared_ptr<dao::Database> db = CatalogueConnection();
-        // One commit for them all: each track's deletion is its own part of it, all or nothing.
-        db->BeginTrans();
-        try {
-            for (const qint32 id : ids) {
+        // On a thread of its own while the window answers, the catalogue lent to it: a commit that
+        // folds the log into a large catalogue may take a while. One commit for them all: each
+        // track's deletion is its own part of it, all or nothing.
+        dao::ConnectionLoan loan(*db);
+        WorkOnThread work;
+        work.Run(
+            [&](WorkOnThread&) {
+                loan.Borrow();
+                db->BeginTrans();
                 try {
-                    catalogue::DeleteTrack(*db, id);
-                    deleted.push_back(id);
-                } catch (const dao::DaoError& e) {
-                    if (e.number() == 3021) deleted.push_back(id); // already gone counts as deleted
+                    for (const qint32 id : ids) {
+                        try {
+                            catalogue::DeleteTrack(*db, id);
+                            deleted.push_back(id);
+                        } catch (const dao::DaoError& e) {
+                            if (e.number() == 3021) deleted.push_back(id); // already gone counts as deleted
+                        }
+                    }
+                    db->CommitTrans();
+                } catch (const dao::DaoError&) {
+                    deleted.clear();
+                    try {
+                        db->Rollback();
+                    } catch (const dao::DaoError&) {
+                    }
                 }
-            }
-            db->CommitTrans();
-        } catch (const dao::DaoError&) {
-            deleted.clear();
-            try {
-                db->Rollback();
-            } catch (const dao::DaoError&) {
-            }
-        }
+            },
+            [] {});
     } catch (const dao::DaoError&) {
     }
     // The play list lets them go at once, not a track at a time.
