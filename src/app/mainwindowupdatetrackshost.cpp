@@ -22,6 +22,7 @@ bool MainWindowUpdateTracksHost::DeleteTrack(qint32 id) {
 std::vector<qint32> MainWindowUpdateTracksHost::DeleteTracks(const std::vector<qint32>& ids) {
     std::vector<qint32> deleted;
     deleted.reserve(ids.size());
+    std::vector<catalogue::RemovedLookupRow> removed;
     try {
         const std::shared_ptr<dao::Database> db = CatalogueConnection();
         // On a thread of its own while the window answers, the catalogue lent to it: a commit that
@@ -36,7 +37,8 @@ std::vector<qint32> MainWindowUpdateTracksHost::DeleteTracks(const std::vector<q
                 try {
                     for (const qint32 id : ids) {
                         try {
-                            catalogue::DeleteTrack(*db, id);
+                            for (catalogue::RemovedLookupRow& row : catalogue::DeleteTrack(*db, id))
+                                removed.push_back(std::move(row));
                             deleted.push_back(id);
                         } catch (const dao::DaoError& e) {
                             if (e.number() == 3021) deleted.push_back(id); // already gone counts as deleted
@@ -45,6 +47,7 @@ std::vector<qint32> MainWindowUpdateTracksHost::DeleteTracks(const std::vector<q
                     db->CommitTrans();
                 } catch (const dao::DaoError&) {
                     deleted.clear();
+                    removed.clear();
                     try {
                         db->Rollback();
                     } catch (const dao::DaoError&) {
@@ -54,9 +57,18 @@ std::vector<qint32> MainWindowUpdateTracksHost::DeleteTracks(const std::vector<q
             [] {});
     } catch (const dao::DaoError&) {
     }
+    for (catalogue::RemovedLookupRow& row : removed)
+        removed_.push_back(std::move(row));
     // The play list lets them go at once, not a track at a time.
     window_.PlaylistTracksDeleted(deleted);
     return deleted;
+}
+
+void MainWindowUpdateTracksHost::RefreshListAfterDeletion() {
+    // The list first: while the tree's removals let the window answer, no row names a track gone.
+    window_.refresh_database_Click();
+    trackList_.RefreshTreeForRemovedRows(removed_);
+    removed_.clear();
 }
 
 void MainWindowUpdateTracksHost::RefreshListAndTree() {

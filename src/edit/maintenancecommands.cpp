@@ -168,7 +168,7 @@ void MaintenanceCommands::delete_file_menu_Click() {
     // From the bottom of the grid up, as designed.
     std::reverse(ids.begin(), ids.end());
     const FilesTrashed run = db && !ids.isEmpty() ? trashTickedFiles(*host, *db, ids) : FilesTrashed();
-    host->RefreshListAndTree();
+    host->RefreshListAfterDeletion();
     tellFilesTrashed(*host, run, int(ids.size()));
 }
 

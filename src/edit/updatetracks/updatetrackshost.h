@@ -41,6 +41,9 @@ public:
     // Reads the main list and its category tree again (the ticks go with it), after rows
     // were deleted or changed.
     virtual void RefreshListAndTree() = 0;
+    // Reads the main list again after DeleteTracks: of the tree only the categories whose last
+    // tracks went leave it (a large catalogue's tree is not built anew).
+    virtual void RefreshListAfterDeletion() { RefreshListAndTree(); }
 
     // The main window, owner of the dialogs; nullptr when there is none.
     virtual QWidget* MainWindow() const { return nullptr; }
