@@ -13,8 +13,8 @@
 #include "progresswindow.h"
 #include "rowreads.h"
 #include "schema.h"
-#include "trackpathkey.h"
 #include "tracklistpane.h"
+#include "trackpathkey.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -146,12 +146,12 @@ namespace {
 // A second of sound as an MP3, made by ffmpeg at `path`; false without ffmpeg.
 bool makeSample(const QString& path) {
     if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) return false;
-    return QProcess::execute(QStringLiteral("ffmpeg"),
-                             {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                              QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                              QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=1"),
-                              QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-b:a"),
-                              QStringLiteral("32k"), path}) == 0 &&
+    return QProcess::execute(
+               QStringLiteral("ffmpeg"),
+               {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("sine=frequency=440:duration=1"), QStringLiteral("-ac"), QStringLiteral("1"),
+                QStringLiteral("-b:a"), QStringLiteral("32k"), path}) == 0 &&
            QFile::exists(path);
 }
 
@@ -161,8 +161,10 @@ QStringList copies(const QString& sample, const QString& root, int count) {
     for (int i = 0; i < count; ++i) {
         const QString folder = QStringLiteral("%1/Album %2").arg(root).arg(i / 10, 4, 10, QChar('0'));
         if (i % 10 == 0) QDir().mkpath(folder);
-        const QString path =
-            QStringLiteral("%1/%2 - Song %3.mp3").arg(folder).arg(i % 10 + 1, 2, 10, QChar('0')).arg(i, 5, 10, QChar('0'));
+        const QString path = QStringLiteral("%1/%2 - Song %3.mp3")
+                                 .arg(folder)
+                                 .arg(i % 10 + 1, 2, 10, QChar('0'))
+                                 .arg(i, 5, 10, QChar('0'));
         if (!QFile::copy(sample, path)) return {};
         paths << path;
     }
@@ -203,25 +205,28 @@ void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
     for (int r = 1; r <= std::min(grid->Rows(), 2 * files); ++r)
         if (const qint32 id = list.GridRowTrackId(r); id > 0) sources << id;
     QStringList linkValues(sources.size());
-    catalogue::ReadTrackColumns(*db, sources, links, [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
-        QStringList values;
-        for (size_t c = 1; c < cells.size(); ++c)
-            values << (cells[c].isNull() ? QStringLiteral("0") : QString::fromUtf8(cells[c]));
-        linkValues[at] = values.join(QLatin1Char(','));
-    });
+    catalogue::ReadTrackColumns(
+        *db, sources, links, [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+            QStringList values;
+            for (size_t c = 1; c < cells.size(); ++c)
+                values << (cells[c].isNull() ? QStringLiteral("0") : QString::fromUtf8(cells[c]));
+            linkValues[at] = values.join(QLatin1Char(','));
+        });
     std::vector<qint32> runIds, loopIds;
     db->BeginTrans();
     for (int i = 0; i < 2 * files; ++i) {
         const QFileInfo file(i < files ? runFiles[i] : loopFiles[i - files]);
-        db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title],[FileName],[FilePath],[FriendlyFilePathID],%1) "
-                                   "VALUES ('Song %2','%3','%4','%5',%6)")
-                        .arg(links)
-                        .arg(i)
-                        .arg(file.fileName(), file.path(), catalogue::TrackPathKey(file.filePath()),
-                             linkValues.isEmpty() ? QStringLiteral("0,0,0,0,0,0,0,0")
-                                                  : linkValues[i % linkValues.size()]),
-                    dao::dbFailOnError);
-        const qint32 id = db->ReadValue(QStringLiteral("SELECT Max([ID]) AS Last FROM [MediaFiles]"), {}).toInt();
+        db->Execute(
+            QStringLiteral("INSERT INTO [MediaFiles] ([Title],[FileName],[FilePath],[FriendlyFilePathID],%1) "
+                           "VALUES ('Song %2','%3','%4','%5',%6)")
+                .arg(links)
+                .arg(i)
+                .arg(file.fileName(), file.path(), catalogue::TrackPathKey(file.filePath()),
+                     linkValues.isEmpty() ? QStringLiteral("0,0,0,0,0,0,0,0")
+                                          : linkValues[i % linkValues.size()]),
+            dao::dbFailOnError);
+        const qint32 id =
+            db->ReadValue(QStringLiteral("SELECT Max([ID]) AS Last FROM [MediaFiles]"), {}).toInt();
         (i < files ? runIds : loopIds).push_back(id);
     }
     db->CommitTrans();
@@ -240,8 +245,9 @@ void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
     t.start();
     int renamed = 0;
     for (int i = 0; i < files; ++i)
-        renamed += std::rename(QFile::encodeName(loopFiles[i]).constData(),
-                               QFile::encodeName(QStringLiteral("%1/%2.mp3").arg(into).arg(i)).constData()) == 0;
+        renamed +=
+            std::rename(QFile::encodeName(loopFiles[i]).constData(),
+                        QFile::encodeName(QStringLiteral("%1/%2.mp3").arg(into).arg(i)).constData()) == 0;
     const double renameMs = t.nsecsElapsed() / 1e6;
     t.restart();
     for (const qint32 id : loopIds)
@@ -323,25 +329,29 @@ void measureFileDeletion(Form1& form, const QString& scratch, int tracks) {
                                 [&rowsLeft](const std::vector<QByteArrayView>&, qsizetype) { ++rowsLeft; });
     db->Close();
     const double ratio = runMs / baseline;
-    std::printf("delete files: %d real files (%d rows ticked of %d listed; a catalogue of %d tracks and the %d the "
-                "measure adds) moved to the trash with their rows in %.0f ms "
-                "(%.3f ms a file), longest pause %.0f ms, %d files and %d rows left, %d boxes%s%s; the machine's "
-                "rename loop into a folder %.0f ms (%d renamed) + the catalogue's own deletes of as many rows "
-                "%.0f ms = %.0f ms (%.3f ms a file); run / loop %.2f\n",
-                files, tickedRows, listed, tracks, 2 * files, runMs, runMs / files, pause, left, rowsLeft, int(told.size()),
-                told.isEmpty() ? "" : ", the first: ", told.isEmpty() ? "" : qPrintable(told.front()), renameMs,
-                renamed, deletesMs, baseline, baseline / files, ratio);
-    std::printf("        of it: the files moved and their rows deleted under the progress window %.0f ms (%.3f ms a "
-                "file, %.2f times the loop's), the list and the tree read again %.0f ms\n",
-                movedMs, movedMs / files, movedMs / baseline, runMs - movedMs);
-    std::printf("        the longest pause, %.0f ms, ended %.0f ms after the answer, %s\n", longestGap, gapEnd,
-                gapUnderProgress ? "the progress window standing" : "no progress window standing");
-    std::printf("target delete files: within 3x the rename loop and the catalogue's deletes, no pause over 250 ms, "
-                "every file and row gone: %s\n",
-                runMs >= 0 && ratio <= 3 && pause <= 250 && left == 0 && rowsLeft == 0 && told.isEmpty() &&
-                        tickedRows == files
-                    ? "met"
-                                                                                                : "NOT met");
+    std::printf(
+        "delete files: %d real files (%d rows ticked of %d listed; a catalogue of %d tracks and the %d the "
+        "measure adds) moved to the trash with their rows in %.0f ms "
+        "(%.3f ms a file), longest pause %.0f ms, %d files and %d rows left, %d boxes%s%s; the machine's "
+        "rename loop into a folder %.0f ms (%d renamed) + the catalogue's own deletes of as many rows "
+        "%.0f ms = %.0f ms (%.3f ms a file); run / loop %.2f\n",
+        files, tickedRows, listed, tracks, 2 * files, runMs, runMs / files, pause, left, rowsLeft,
+        int(told.size()),
+        told.isEmpty() ? "" : ", the first: ", told.isEmpty() ? "" : qPrintable(told.front()), renameMs,
+        renamed, deletesMs, baseline, baseline / files, ratio);
+    std::printf(
+        "        of it: the files moved and their rows deleted under the progress window %.0f ms (%.3f ms a "
+        "file, %.2f times the loop's), the list and the tree read again %.0f ms\n",
+        movedMs, movedMs / files, movedMs / baseline, runMs - movedMs);
+    std::printf("        the longest pause, %.0f ms, ended %.0f ms after the answer, %s\n", longestGap,
+                gapEnd, gapUnderProgress ? "the progress window standing" : "no progress window standing");
+    std::printf(
+        "target delete files: within 3x the rename loop and the catalogue's deletes, no pause over 250 ms, "
+        "every file and row gone: %s\n",
+        runMs >= 0 && ratio <= 3 && pause <= 250 && left == 0 && rowsLeft == 0 && told.isEmpty() &&
+                tickedRows == files
+            ? "met"
+            : "NOT met");
     std::fflush(stdout);
     QDir(root).removeRecursively();
 }
@@ -366,8 +376,9 @@ void measureFileNameIndex(const QString& catalogue) {
         db->Close();
     }
     dao::CloseAllConnections(catalogue);
-    std::printf("the FileName index made as an older catalogue's opening makes it: %d index in %.0f ms (the open and "
-                "close of the catalogue included), the file %.1f MB, %.1f MB before\n",
-                created, t.nsecsElapsed() / 1e6, QFileInfo(catalogue).size() / 1048576.0, before);
+    std::printf(
+        "the FileName index made as an older catalogue's opening makes it: %d index in %.0f ms (the open and "
+        "close of the catalogue included), the file %.1f MB, %.1f MB before\n",
+        created, t.nsecsElapsed() / 1e6, QFileInfo(catalogue).size() / 1048576.0, before);
     std::fflush(stdout);
 }

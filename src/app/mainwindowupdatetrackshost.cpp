@@ -3,8 +3,8 @@
 #include "appglobals.h"
 #include "dao/dao.h"
 #include "imagelist.h"
-#include "mainwindow.h"
 #include "lookupcleanup.h"
+#include "mainwindow.h"
 #include "tracklistpane.h"
 #include "workonthread.h"
 

@@ -172,8 +172,8 @@ void MaintenanceCommands::delete_file_menu_Click() {
     tellFilesTrashed(*host, run, int(ids.size()));
 }
 
-MaintenanceCommands::FilesTrashed MaintenanceCommands::trashTickedFiles(UpdateTracksHost& host, dao::Database& db,
-                                                                        const QList<qint32>& ids) {
+MaintenanceCommands::FilesTrashed
+MaintenanceCommands::trashTickedFiles(UpdateTracksHost& host, dao::Database& db, const QList<qint32>& ids) {
     FilesTrashed result;
     const QString title = QStringLiteral("Delete File(s) from Hard Disk");
     const qint64 n = ids.size();
@@ -295,8 +295,8 @@ void MaintenanceCommands::tellFilesTrashed(UpdateTracksHost& host, const FilesTr
     constexpr int kListed = 20;
     const QString title = QStringLiteral("Delete File from Hard Disk");
     if (!run.error.isEmpty()) {
-        host.Warn(QStringLiteral("Nothing was moved to the trash: the tracks could not be read.") + QChar(13) +
-                      run.error,
+        host.Warn(QStringLiteral("Nothing was moved to the trash: the tracks could not be read.") +
+                      QChar(13) + run.error,
                   title);
         return;
     }
@@ -310,9 +310,10 @@ void MaintenanceCommands::tellFilesTrashed(UpdateTracksHost& host, const FilesTr
                    .arg(ticked);
     if (run.rowsKept > 0) {
         if (!text.isEmpty()) text += QString(2, QChar(13));
-        text += QStringLiteral("%1 of the files moved to the trash kept their tracks: the catalogue could not "
-                               "delete them.")
-                    .arg(run.rowsKept);
+        text +=
+            QStringLiteral("%1 of the files moved to the trash kept their tracks: the catalogue could not "
+                           "delete them.")
+                .arg(run.rowsKept);
     }
     if (!run.refused.isEmpty()) {
         if (!text.isEmpty()) text += QString(2, QChar(13));

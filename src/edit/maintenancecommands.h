@@ -54,12 +54,12 @@ public:
 private:
     // What Delete File(s) from Hard Disk did, told once it ends.
     struct FilesTrashed {
-        int trashed = 0;       // files moved to the trash, their rows gone
-        int rowsKept = 0;      // of those, rows the catalogue could not delete
+        int trashed = 0;  // files moved to the trash, their rows gone
+        int rowsKept = 0; // of those, rows the catalogue could not delete
         bool cancelled = false;
-        QString error;         // a catalogue error before anything was moved
-        QStringList refused;   // still named by another track: kept
-        QStringList silent;    // their mount (or another row's) did not answer: kept
+        QString error;                // a catalogue error before anything was moved
+        QStringList refused;          // still named by another track: kept
+        QStringList silent;           // their mount (or another row's) did not answer: kept
         QList<RecycleFailure> failed; // the move failed: kept
     };
     // Moves the files of the tracks `ids` (in that order) to the trash under the progress window,

@@ -93,7 +93,8 @@ struct RecycleRun::Shared {
         struct stat st;
         for (size_t slash = path.find('/', below[size_t(i)] + 1); slash != std::string::npos;
              slash = path.find('/', slash + 1)) {
-            if (::lstat(path.substr(0, slash).c_str(), &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)))
+            if (::lstat(path.substr(0, slash).c_str(), &st) != 0 ||
+                !(S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)))
                 return end(i, answer); // nothing there
             if (S_ISLNK(st.st_mode)) return end(i, answer, true);
         }
@@ -121,7 +122,8 @@ struct RecycleRun::Shared {
         Answer answer;
         answer.outcome = Outcome::Left;
         std::unique_lock<std::mutex> hold(lock);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(volume::kVolumeWaitMs);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(volume::kVolumeWaitMs);
         while (status[size_t(i)] == Status::Begun) {
             if (ended.wait_for(hold, std::chrono::milliseconds(20),
                                [&] { return status[size_t(i)] == Status::Done; }))
@@ -162,7 +164,8 @@ RecycleRun::RecycleRun(std::vector<File> files, std::function<bool()> turn)
         s.encoded.push_back(QFile::encodeName(path).toStdString());
         // A clean absolute path is asked of the mount it names; its names under the mount point are
         // looked at there for links. A mount point is the kernel's own path: it holds none.
-        if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path || path == QLatin1String("/")) continue;
+        if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path || path == QLatin1String("/"))
+            continue;
         const QString mount = volume::MountPointOf(path, table);
         if (mount.isEmpty()) continue;
         s.linkFree[i] = true;
@@ -177,7 +180,8 @@ RecycleRun::RecycleRun(std::vector<File> files, std::function<bool()> turn)
             else
                 shared->handleWalked(i, state);
         },
-        volume::kVolumeWaitMs, [this] {
+        volume::kVolumeWaitMs,
+        [this] {
             if (turn_) turn_();
             return true;
         });
@@ -215,8 +219,10 @@ std::optional<RecycleRun::Answer> RecycleRun::Next() {
     // A link on its path: walked to the mount that holds the file, as RecycleFile walks one.
     std::shared_ptr<Shared> shared = shared_;
     const auto walked = volume::AskWork(
-        s.files[size_t(i)].path, [shared, i](const volume::PathState& state) { shared->handleWalked(i, state); },
-        volume::kVolumeWaitMs, [this] {
+        s.files[size_t(i)].path,
+        [shared, i](const volume::PathState& state) { shared->handleWalked(i, state); },
+        volume::kVolumeWaitMs,
+        [this] {
             if (turn_) turn_();
             return true;
         });

@@ -1386,12 +1386,13 @@ TEST_F(UpdateTracksTest, DeleteOfManyFilesAnswersAsItGoesAndCancelStopsItBetween
     EXPECT_GE(gone, kFiles / 5 - 1);
     EXPECT_LT(gone, kFiles / 2);
     EXPECT_EQ(host_.refreshes, 1);
-    EXPECT_EQ(appMessages_.last(),
-              QStringLiteral("Delete File from Hard Disk|Cancelled: %1 of the %2 selected files were moved to the "
-                             "trash, and their tracks left the catalogue. The other files and their tracks are "
-                             "as they were.")
-                  .arg(gone)
-                  .arg(kFiles));
+    EXPECT_EQ(
+        appMessages_.last(),
+        QStringLiteral("Delete File from Hard Disk|Cancelled: %1 of the %2 selected files were moved to the "
+                       "trash, and their tracks left the catalogue. The other files and their tracks are "
+                       "as they were.")
+            .arg(gone)
+            .arg(kFiles));
 }
 
 TEST_F(UpdateTracksTest, TheWindowFitsTheScreenItOpensOn) {

@@ -180,8 +180,8 @@ TEST(ShellHelpers, RecycleRunAnswersEachFileInTurn) {
     const auto at = [&dir](const char* name) { return dir.filePath(QLatin1String(name)); };
     ASSERT_TRUE(QDir().mkpath(at("real/sub")));
     ASSERT_TRUE(QDir().mkpath(at("folder.mp3")));
-    for (const char* name : {"gone.mp3", "looked.mp3", "kept.mp3", "real/through.mp3", "target.mp3",
-                             "real/unclean.mp3"})
+    for (const char* name :
+         {"gone.mp3", "looked.mp3", "kept.mp3", "real/through.mp3", "target.mp3", "real/unclean.mp3"})
         writeFile(at(name), name);
     ASSERT_TRUE(QFile::link(at("real"), at("linked")));
     ASSERT_TRUE(QFile::link(at("target.mp3"), at("own-link.mp3")));
@@ -208,10 +208,12 @@ TEST(ShellHelpers, RecycleRunAnswersEachFileInTurn) {
     };
     std::vector<RecycleRun::File> files;
     for (const auto& c : cases)
-        files.push_back({c.path, c.trash, c.mayGo ? std::function<bool(const std::string&)>() : [&offered](const std::string& path) {
-                             offered = path;
-                             return false;
-                         }});
+        files.push_back(
+            {c.path, c.trash,
+             c.mayGo ? std::function<bool(const std::string&)>() : [&offered](const std::string& path) {
+                 offered = path;
+                 return false;
+             }});
     int turns = 0;
     RecycleRun run(files, [&turns] { return ++turns > 0; });
     for (const auto& c : cases) {
@@ -301,11 +303,13 @@ TEST(ShellHelpers, RecycleRunOnAShareThatFallsSilentMidRunGoesOnWithTheOtherFile
         ASSERT_TRUE(scratch.Made());
         for (const char* name : {"s1.mp3", "s2.mp3", "s3.mp3"})
             writeFile(scratch.root + QStringLiteral("/served/") + QLatin1String(name), "audio");
-        scratch.RunTest(kInside,
-                        QStringLiteral("ShellHelpers.RecycleRunOnAShareThatFallsSilentMidRunGoesOnWithTheOtherFiles"),
-                        {QStringLiteral("--quiet-at"), QStringLiteral("s2.mp3"), QStringLiteral("1")});
+        scratch.RunTest(
+            kInside,
+            QStringLiteral("ShellHelpers.RecycleRunOnAShareThatFallsSilentMidRunGoesOnWithTheOtherFiles"),
+            {QStringLiteral("--quiet-at"), QStringLiteral("s2.mp3"), QStringLiteral("1")});
         for (const char* name : {"s1.mp3", "s2.mp3", "s3.mp3"})
-            EXPECT_TRUE(QFileInfo::exists(scratch.root + QStringLiteral("/served/") + QLatin1String(name))) << name;
+            EXPECT_TRUE(QFileInfo::exists(scratch.root + QStringLiteral("/served/") + QLatin1String(name)))
+                << name;
         return;
     }
     ASSERT_TRUE(kDataHomeSet);
@@ -319,7 +323,7 @@ TEST(ShellHelpers, RecycleRunOnAShareThatFallsSilentMidRunGoesOnWithTheOtherFile
         O outcome;
     } cases[] = {
         {dir.filePath(QStringLiteral("a.mp3")), true, O::Trashed},
-        {share + QStringLiteral("s1.mp3"), false, O::Kept}, // answers: looked at only
+        {share + QStringLiteral("s1.mp3"), false, O::Kept},    // answers: looked at only
         {share + QStringLiteral("s2.mp3"), true, O::NoAnswer}, // its look silences the share
         {dir.filePath(QStringLiteral("b.mp3")), true, O::Trashed},
         {share + QStringLiteral("s3.mp3"), true, O::NoAnswer},

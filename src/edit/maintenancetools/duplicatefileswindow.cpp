@@ -553,7 +553,8 @@ bool Form20::deleteTickedFromDisk(QStringList* changed, QStringList* silent) {
     try {
         catalogue::ReadTrackColumns(*db, ids, QStringLiteral("[FilePath],[FileName]"),
                                     [&ticked](const std::vector<QByteArrayView>& cells, qsizetype at) {
-                                        ticked[size_t(at)].path = QString::fromUtf8(cells[1]) + QLatin1Char('/') +
+                                        ticked[size_t(at)].path = QString::fromUtf8(cells[1]) +
+                                                                  QLatin1Char('/') +
                                                                   QString::fromUtf8(cells[2]);
                                     });
     } catch (const std::exception&) {
@@ -634,8 +635,8 @@ bool Form20::deleteTickedFromDisk(QStringList* changed, QStringList* silent) {
         if (proof == proofs_.constEnd()) continue;
         seen.emplace_back();
         looked.push_back({ticked[k].path, false, identify(seen.back().file)});
-        looked.push_back(
-            {QFile::decodeName(QByteArray::fromStdString(proof->firstPath)), false, identify(seen.back().first)});
+        looked.push_back({QFile::decodeName(QByteArray::fromStdString(proof->firstPath)), false,
+                          identify(seen.back().first)});
     }
     std::vector<RecycleRun::File> files;
     std::vector<size_t> fileOf; // in `ticked`
