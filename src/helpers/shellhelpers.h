@@ -78,8 +78,8 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
+    std::function<bool()> turn_;             // before the run, which calls it while it lives
     std::unique_ptr<volume::WorkRun> files_; // the files' run on their workers, until a Cancel
-    std::function<bool()> turn_;
     int next_ = 0;
 };
 
