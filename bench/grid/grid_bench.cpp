@@ -55,8 +55,9 @@
 //   grid_bench [tracks] --updatetracks-only (after the start-up, Update Tracks' Check and Update
 //     File Path alone)
 //   grid_bench [tracks] --cataloguefiles-only (after the start-up, Compact's and Save As's alone)
-//   grid_bench [tracks] --delete-only (after the start-up, Delete Track(s) with 10,000 rows and with
-//     every row ticked, the second cancelled)
+//   grid_bench [tracks] --delete-only (after the start-up, Delete File(s) from Hard Disk of 10,000
+//     real files against a rename loop and the catalogue's own deletes, then Delete Track(s) with
+//     10,000 rows and with every row ticked, the second cancelled)
 //   grid_bench [tracks] --empty-only (after the start-up, Empty Database of the whole catalogue)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 5).
 //   grid_bench --empty-startup (a child: start-up and exit on an empty keyed catalogue)
@@ -666,6 +667,7 @@ int main(int argc, char** argv) {
         KeyDatabaseForOpening(path);
         std::printf("catalogue keyed as the program leaves it (%.1f s)\n", t.nsecsElapsed() / 1e9);
     }
+    if (deleteOnly) measureFileNameIndex(path);
 
     // Start-up and exit on the keyed catalogue, each run in a child process as the program runs,
     // against the same on an empty keyed catalogue; the best of the runs, taking turns.
@@ -776,6 +778,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (deleteOnly) {
+        measureFileDeletion(form, scratch.path(), tracks);
         measureDeletion(form, 10000);
         Form1::ReleaseInstanceLock();
         return 0;

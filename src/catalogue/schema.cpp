@@ -103,11 +103,13 @@ std::vector<TableSchema> buildSchema() {
          // The record writer finds a file by its path. The category tree, the track lists, the
          // deletion of tracks and the removal of unused lookup rows find tracks by their link
          // columns: every link column that a tree mode or a clean-up reads by has its index, or
-         // each node or deletion reads the whole table. A scan pays for them once per group of
+         // each node or deletion reads the whole table. Before a file goes to the trash, the
+         // tracks of its name are read, to learn whether another still names it (by its name
+         // without letter case, as the column compares). A scan pays for them once per group of
          // files it commits, not once per file.
          {index("FriendlyFilePathID"), index("ArtistID"), index("AlbumID"), index("ComposerID"),
           index("TitleID"), index("ArtistFirstLetterID"), index("YearID"), index("GenreID"),
-          index("FormatID")}},
+          index("FormatID"), index("FileName")}},
         {"Options", {counter(), text("Version", 50), text("Description", 50)}, {}},
         {"Title", {counter(), text("Title")}, {index("Title")}},
         {"Year", {counter(), text("Year")}, {index("Year")}},

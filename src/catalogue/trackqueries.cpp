@@ -71,10 +71,16 @@ std::shared_ptr<dao::Recordset> OpenTrackFiles(dao::Database& db, bool withoutAu
     return db.OpenRecordset(sql);
 }
 
-std::shared_ptr<dao::Recordset> OpenTracksWithFileName(dao::Database& db, const QString& fileName) {
-    return db.OpenRecordset(
-        QStringLiteral("SELECT ID,FilePath,FileName FROM [MediaFiles] WHERE [FileName] = ") +
-        QuoteForSql(fileName, true));
+void ReadTracksWithFileName(dao::Database& db, const QString& fileName,
+                            const std::function<void(qint32 id, const QString& file)>& row) {
+    // The literal stands for the name: its value goes in bound, the statement stays the same.
+    db.ReadRowsUtf8(
+        QStringLiteral("SELECT [ID],[FilePath],[FileName] FROM [MediaFiles] WHERE [FileName] = 'name'"),
+        {fileName}, [&row](const std::vector<dao::Recordset::Utf8Text>& cells) {
+            row(QByteArrayView(cells[0].data, cells[0].size).toInt(),
+                QString::fromUtf8(cells[1].data, cells[1].size) + QLatin1Char('/') +
+                    QString::fromUtf8(cells[2].data, cells[2].size));
+        });
 }
 
 std::shared_ptr<dao::Recordset> OpenTracksWithCdSerial(dao::Database& db, const QString& serial) {

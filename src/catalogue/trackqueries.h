@@ -5,6 +5,7 @@
 // Column lists and conditions are written by the program; values from outside go in quoted
 // (apostrophes doubled) or as numbers.
 
+#include <functional>
 #include <memory>
 #include <QList>
 #include <QPair>
@@ -47,8 +48,12 @@ bool HasTracks(dao::Database& db);
 std::vector<qint32> TrackIdsWhere(dao::Database& db, const QString& condition);
 // ID, Title, Artist, FileName and FilePath of every track, or of every track but audio CDs.
 std::shared_ptr<dao::Recordset> OpenTrackFiles(dao::Database& db, bool withoutAudioCds);
-// ID, FilePath and FileName of the tracks with this file name.
-std::shared_ptr<dao::Recordset> OpenTracksWithFileName(dao::Database& db, const QString& fileName);
+// Hands over the ID and the file (FilePath & "/" & FileName) of each track whose FileName is
+// `fileName`, compared as the column compares (without letter case: "A.mp3" finds "a.mp3" too).
+// Read through the column's index by a statement kept prepared, the name going in as a value: a
+// run that asks it for every file it deletes pays what each file's rows cost, not the table's.
+void ReadTracksWithFileName(dao::Database& db, const QString& fileName,
+                            const std::function<void(qint32 id, const QString& file)>& row);
 // ID and AudioCDSerial of the tracks with this audio CD serial.
 std::shared_ptr<dao::Recordset> OpenTracksWithCdSerial(dao::Database& db, const QString& serial);
 

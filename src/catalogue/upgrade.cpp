@@ -306,9 +306,14 @@ public:
                     return failure(result_, UpgradeResult::Failed, failed);
                 }
             }
-            // Indexes that an older catalogue lacks; quick, and nothing the user sees.
+            // Indexes that an older catalogue lacks, made once: on a thread while the windows
+            // answer, the catalogue lent to it (an index of a million tracks takes seconds).
             try {
-                CreateMissingIndexes(*db_);
+                dao::ConnectionLoan loan(*db_);
+                runAnswering([&] {
+                    loan.Borrow();
+                    CreateMissingIndexes(*db_);
+                });
             } catch (const dao::DaoError&) {
             }
             closeQuietly(db_);

@@ -51,14 +51,6 @@ void noSelection(UserMessages& messages) {
     messages.Inform(QStringLiteral("No selection"), QStringLiteral("No Selection"));
 }
 
-// A ticked track's file: FilePath & "/" & FileName; "" when the track is not in the catalogue.
-QString trackFile(dao::Database& db, qint32 id) {
-    auto rs = catalogue::OpenTrackRow(db, id, QStringLiteral("FilePath,FileName"));
-    if (rs->Eof()) return QString();
-    return rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') +
-           rs->Value(QStringLiteral("FileName")).toString();
-}
-
 // 'the file "Help.mp3" of the track "Help" by Beatles', or `otherwise` for a track not found.
 QString fileAndTrack(dao::Database& db, qint32 id, const QString& otherwise) {
     auto rs = catalogue::OpenTrackRow(db, id, QStringLiteral("FileName,Title,Artist"));
@@ -148,7 +140,9 @@ void MaintenanceCommands::update_path_menu_Click() {
 
 void MaintenanceCommands::delete_file_menu_Click() {
     UpdateTracksHost* host = updateTracksHost_;
-    if (!host) return;
+    if (!host || deleteRunning_) return;
+    const RunGuard running(deleteRunning_);
+    if (!running) return;
     const int count = host->PosaEinaiSelect();
     std::shared_ptr<dao::Database> db;
     try {
@@ -156,16 +150,16 @@ void MaintenanceCommands::delete_file_menu_Click() {
     } catch (const dao::DaoError&) {
         db.reset();
     }
+    // The ticked tracks as they are now: the progress window is modal, and nothing changes them
+    // meanwhile.
+    QList<qint32> ids = host->TickedTrackIds();
+    ids.removeIf([](qint32 id) { return id <= 0; });
     // One file is named, with its track, as the deletion of a track names the track.
     QString one = QStringLiteral("the selected file");
-    for (int row = 1; db && count == 1 && row <= host->GridRowCount(); ++row) {
-        if (!host->IsGridRowSelected(row)) continue;
-        try {
-            if (const qint32 id = host->GridRowTrackId(row); id > 0) one = fileAndTrack(*db, id, one);
+    if (db && count == 1 && ids.size() == 1) try {
+            one = fileAndTrack(*db, ids.front(), one);
         } catch (const dao::DaoError&) {
         }
-        break;
-    }
     if (host->ShowMessage(
             count == 1 ? QStringLiteral("Are you sure you want to move %1 from the hard disk to the trash? "
                                         "Its track leaves the catalogue.")
@@ -176,81 +170,177 @@ void MaintenanceCommands::delete_file_menu_Click() {
             vb::vbYesNo | vb::vbCritical, QStringLiteral("Delete File from Hard Disk?"),
             nullptr) != vb::vbYes)
         return;
-    // The ticked rows go with their files; a file that an unticked row still names stays.
-    QSet<qint32> leaving;
-    for (int row = 1; row <= host->GridRowCount(); ++row)
-        if (host->IsGridRowSelected(row))
-            if (const qint32 id = host->GridRowTrackId(row); id > 0) leaving.insert(id);
-    QStringList refused;
-    QStringList silent; // files whose mount did not answer: their rows stay
-    QSet<QString> trashed;
-    // Every look at a file goes through the bounded ask (fileanswer.h, volumeanswers.h): a file on a
-    // share that stopped answering never holds the window, and is never taken for missing.
-    const auto notAnswering = [&silent, &leaving](const QString& file, qint32 id) {
-        if (!silent.contains(file)) silent << file;
-        leaving.remove(id); // its row stays, and keeps its file
+    // From the bottom of the grid up, as designed.
+    std::reverse(ids.begin(), ids.end());
+    const FilesTrashed run = db && !ids.isEmpty() ? trashTickedFiles(*host, *db, ids) : FilesTrashed();
+    host->RefreshListAfterDeletion();
+    tellFilesTrashed(*host, run, int(ids.size()));
+}
+
+MaintenanceCommands::FilesTrashed
+MaintenanceCommands::trashTickedFiles(UpdateTracksHost& host, dao::Database& db, const QList<qint32>& ids) {
+    FilesTrashed result;
+    const QString title = QStringLiteral("Delete File(s) from Hard Disk");
+    const qint64 n = ids.size();
+    // The bar covers the files twice: their tracks read and checked, then the files moved.
+    ProgressRun run(title, QStringLiteral("Please wait while the selected files are checked...."), 2 * n);
+    const auto noteSilent = [&result](const QString& file) {
+        if (!result.silent.contains(file)) result.silent << file;
     };
-    for (int row = host->GridRowCount(); db && row >= 1; --row) {
-        if (!host->IsGridRowSelected(row)) continue;
-        const qint32 id = host->GridRowTrackId(row);
-        if (id <= 0) continue;
-        QString path;
+    // Each ticked track's file, FilePath & "/" & FileName; "" for one no longer in the catalogue.
+    QStringList paths(ids.size());
+    try {
+        const bool read = catalogue::ReadTrackColumns(
+            db, ids, QStringLiteral("[FilePath],[FileName]"),
+            [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
+                paths[at] = QString::fromUtf8(cells[1]) + QLatin1Char('/') + QString::fromUtf8(cells[2]);
+            },
+            [&](qsizetype at) { return run.Step(at / 2); });
+        if (!read) {
+            result.cancelled = true;
+            return result;
+        }
+    } catch (const dao::DaoError& e) {
+        result.error = ErrorLine(e.number(), e.description());
+        return result;
+    }
+    // The ticked rows go with their files; a file that an unticked row still names stays (and so
+    // does one that a row whose path does not answer may name). Each file's check reads the rows
+    // of its name through the name's index: it costs what that file's rows cost.
+    QSet<qint32> leaving(ids.begin(), ids.end());
+    std::vector<RecycleRun::File> files;
+    std::vector<qint32> fileIds;
+    for (qint64 at = 0; at < n; ++at) {
+        if (!run.Step(n / 2 + at / 2)) {
+            result.cancelled = true;
+            return result;
+        }
+        const QString& path = paths[at];
+        if (path.isEmpty()) continue;
+        const qint32 id = ids[at];
+        QString unknown;
+        bool named = false;
         try {
-            path = trackFile(*db, id);
-            if (path.isEmpty()) continue;
-            const FileAnswer there = AskFile(path);
-            if (there == FileAnswer::NoAnswer) {
-                notAnswering(path, id);
-                continue;
-            }
-            if (there == FileAnswer::Missing) {
-                // A ticked row that named the same file trashed it already.
-                if (trashed.contains(path)) host->DeleteTrack(id);
-                continue;
-            }
-            QString unknown;
-            if (DuplicateFinder::FileStillNamed(*db, path, leaving, &unknown)) {
-                if (unknown.isEmpty())
-                    refused << path;
-                else
-                    notAnswering(unknown, id);
-                continue;
-            }
+            named = DuplicateFinder::FileStillNamed(db, path, leaving, &unknown);
         } catch (const dao::DaoError&) {
+            continue; // the file and its row stay
+        }
+        if (named && !unknown.isEmpty()) {
+            noteSilent(unknown);
+            leaving.remove(id); // its row stays, and keeps its file
             continue;
         }
-        bool noAnswer = false;
-        RecycleFile(host->ShellAnswers(), path, &noAnswer);
-        // The row goes only once its file is verified gone.
-        const FileAnswer after = noAnswer ? FileAnswer::NoAnswer : AskFile(path);
-        if (after == FileAnswer::NoAnswer) {
-            notAnswering(path, id);
-        } else if (after == FileAnswer::Missing) {
-            trashed.insert(path);
-            host->DeleteTrack(id);
+        // A file still named is only looked at: it is told when it is there.
+        files.push_back({path, !named, {}});
+        fileIds.push_back(id);
+    }
+
+    // The files' looks and moves, one run on their mounts' workers. The row goes only once its file
+    // is verified gone; the rows go a batch at a time, the list told once for each.
+    run.Say(QStringLiteral("Please wait while the selected files are moved to the trash...."));
+    qint64 done = n;
+    RecycleRun recycle(files, [&run, &done] {
+        run.Step(done);
+        return true;
+    });
+    QSet<QString> trashed;
+    std::vector<qint32> gone;
+    // The rows go a batch at a time, each batch taking about as long as the window lets pass
+    // between two turns of its loop (a large catalogue's deletes take longer each).
+    size_t rowsAtOnce = 16;
+    const auto deleteRows = [&] {
+        if (gone.empty()) return;
+        QElapsedTimer took;
+        took.start();
+        result.rowsKept += int(gone.size()) - int(host.DeleteTracks(gone).size());
+        const double perRow = double(took.nsecsElapsed()) / 1e6 / double(gone.size());
+        rowsAtOnce = size_t(std::clamp(double(ProgressRun::kTurnMs) / std::max(perRow, 0.01), 1.0, 256.0));
+        gone.clear();
+    };
+    for (size_t k = 0;; ++k) {
+        done = n + qint64(k) * n / qint64(std::max<size_t>(files.size(), 1));
+        if (!result.cancelled && !run.Step(done)) {
+            // Between two whole files: a move under way ends first, and is told.
+            result.cancelled = true;
+            recycle.Cancel();
         }
+        const std::optional<RecycleRun::Answer> answer = recycle.Next();
+        if (!answer) break;
+        const QString& path = files[k].path;
+        switch (answer->outcome) {
+        case RecycleRun::Outcome::Trashed:
+            trashed.insert(path);
+            gone.push_back(fileIds[k]);
+            ++result.trashed;
+            break;
+        case RecycleRun::Outcome::Missing:
+            // A ticked row that named the same file trashed it already.
+            if (trashed.contains(path)) gone.push_back(fileIds[k]);
+            break;
+        case RecycleRun::Outcome::Kept:
+            if (!files[k].trash) result.refused << path;
+            break;
+        case RecycleRun::Outcome::Failed:
+            result.failed << RecycleFailure{path, answer->code, answer->error};
+            break;
+        case RecycleRun::Outcome::NoAnswer:
+            noteSilent(path); // its row stays, and keeps its file
+            break;
+        case RecycleRun::Outcome::Left:
+            break;
+        }
+        if (gone.size() >= rowsAtOnce) deleteRows();
     }
-    host->RefreshListAndTree();
-    if (refused.isEmpty() && silent.isEmpty()) return;
-    // One box for the run; a box lists so many, the rest counted.
+    deleteRows();
+    return result;
+}
+
+void MaintenanceCommands::tellFilesTrashed(UpdateTracksHost& host, const FilesTrashed& run, int ticked) {
+    // A box lists so many, the rest counted.
     constexpr int kListed = 20;
-    QString text;
-    if (!refused.isEmpty()) {
-        text =
-            QStringLiteral("These files were not deleted: another track in the catalogue still names them.") +
-            QChar(13) + QChar(13) + refused.mid(0, kListed).join(QChar(13));
-        if (refused.size() > kListed)
-            text += QChar(13) + QStringLiteral("and %1 more.").arg(refused.size() - kListed);
+    const QString title = QStringLiteral("Delete File from Hard Disk");
+    if (!run.error.isEmpty()) {
+        host.Warn(QStringLiteral("Nothing was moved to the trash: the tracks could not be read.") +
+                      QChar(13) + run.error,
+                  title);
+        return;
     }
-    if (!silent.isEmpty()) {
+    // The moves that failed, in one box, with the system's reasons.
+    TellRecycleFailures(host.ShellAnswers(), run.failed);
+    QString text;
+    if (run.cancelled)
+        text = QStringLiteral("Cancelled: %1 of the %2 selected files were moved to the trash, and their "
+                              "tracks left the catalogue. The other files and their tracks are as they were.")
+                   .arg(run.trashed)
+                   .arg(ticked);
+    if (run.rowsKept > 0) {
         if (!text.isEmpty()) text += QString(2, QChar(13));
-        text += FilesNotAnswering(silent, QString(QChar(13)), kListed) +
-                (silent.size() == 1
+        text +=
+            QStringLiteral("%1 of the files moved to the trash kept their tracks: the catalogue could not "
+                           "delete them.")
+                .arg(run.rowsKept);
+    }
+    if (!run.refused.isEmpty()) {
+        if (!text.isEmpty()) text += QString(2, QChar(13));
+        text +=
+            QStringLiteral("These files were not deleted: another track in the catalogue still names them.") +
+            QChar(13) + QChar(13) + run.refused.mid(0, kListed).join(QChar(13));
+        if (run.refused.size() > kListed)
+            text += QChar(13) + QStringLiteral("and %1 more.").arg(run.refused.size() - kListed);
+    }
+    if (!run.silent.isEmpty()) {
+        if (!text.isEmpty()) text += QString(2, QChar(13));
+        text += FilesNotAnswering(run.silent, QString(QChar(13)), kListed) +
+                (run.silent.size() == 1
                      ? QStringLiteral(" It was not moved to the trash, and its track stays.")
                      : QString(QChar(13)) +
                            QStringLiteral("They were not moved to the trash, and their tracks stay."));
     }
-    host->Warn(text, QStringLiteral("Delete File from Hard Disk"));
+    if (text.isEmpty()) return;
+    if (run.cancelled && run.rowsKept == 0 && run.refused.isEmpty() && run.silent.isEmpty())
+        host.Inform(text, title);
+    else
+        host.Warn(text, title);
 }
 
 void MaintenanceCommands::copy_file_to_menu_Click() {

@@ -5,11 +5,20 @@
 // The main window's handlers forward here in one line.
 #pragma once
 
+#include "shellhelpers.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 
 class Form20;
 class MaintenanceHost;
+
+namespace dao {
+class Database;
+}
 
 class UpdateTracksHost;
 
@@ -43,8 +52,24 @@ public:
     Form20* DuplicateFilesWindow() const;
 
 private:
+    // What Delete File(s) from Hard Disk did, told once it ends.
+    struct FilesTrashed {
+        int trashed = 0;  // files moved to the trash, their rows gone
+        int rowsKept = 0; // of those, rows the catalogue could not delete
+        bool cancelled = false;
+        QString error;                // a catalogue error before anything was moved
+        QStringList refused;          // still named by another track: kept
+        QStringList silent;           // their mount (or another row's) did not answer: kept
+        QList<RecycleFailure> failed; // the move failed: kept
+    };
+    // Moves the files of the tracks `ids` (in that order) to the trash under the progress window,
+    // each row deleted once its file is verified gone.
+    static FilesTrashed trashTickedFiles(UpdateTracksHost& host, dao::Database& db, const QList<qint32>& ids);
+    static void tellFilesTrashed(UpdateTracksHost& host, const FilesTrashed& run, int ticked);
+
     UpdateTracksHost* updateTracksHost_ = nullptr;
     bool copyRunning_ = false;
+    bool deleteRunning_ = false; // a second Delete File(s) from Hard Disk does nothing
     MaintenanceHost* host_ = nullptr;
     QPointer<QObject> duplicates_; // the Form20 while it is open
     // Set while a mass edit yields to the event loop: a second one waits its turn.

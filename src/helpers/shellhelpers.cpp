@@ -9,10 +9,14 @@
 #include "volumeanswers.h"
 #include "writefile.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,6 +35,220 @@ void tell(const ShellBoxes& boxes, const QString& text, const QString& title, bo
 }
 
 } // namespace
+
+struct RecycleRun::Shared {
+    enum class Status { NotBegun, Begun, Done };
+    std::vector<File> files;
+    std::vector<std::string> encoded; // each path as the system takes it
+    // Asked of the mount its path names, the names under that mount point looked at on its
+    // worker (`below`: the bytes of the mount point that no link can be in); else walked.
+    std::vector<bool> linkFree;
+    std::vector<size_t> below;
+    std::mutex lock;
+    std::condition_variable ended;
+    bool cancelled = false;
+    std::vector<Status> status;
+    std::vector<Answer> answers;
+    std::vector<bool> throughLink; // a link was found on a path taken for link-free: walked
+
+    // On the worker: whether file `i` is to be handled (not once the run was cancelled).
+    bool begin(int i) {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (cancelled) return false;
+        status[size_t(i)] = Status::Begun;
+        return true;
+    }
+    void end(int i, Answer answer, bool link = false) {
+        const std::lock_guard<std::mutex> hold(lock);
+        answers[size_t(i)] = std::move(answer);
+        throughLink[size_t(i)] = link;
+        status[size_t(i)] = Status::Done;
+        ended.notify_all();
+    }
+
+    // The move of file `i`, found there, and the look after it (`still`: whether something is
+    // there under its name after the move).
+    Answer trash(int i, const std::function<bool()>& still) {
+        const File& file = files[size_t(i)];
+        Answer answer;
+        answer.outcome = Outcome::Kept;
+        if ((file.look && !file.look(encoded[size_t(i)])) || !file.trash) return answer;
+        const bool moved = shell::MoveToTrash(file.path, &answer.error, &answer.code);
+        if (!still()) {
+            answer = Answer();
+            answer.outcome = Outcome::Trashed;
+        } else {
+            answer.outcome = Outcome::Failed;
+            if (moved) answer.error = QStringLiteral("The file is still there after its move to the trash.");
+        }
+        return answer;
+    }
+
+    // File `i` asked of the mount its path names: each name under the mount point is looked at
+    // without following it; a link among them is left to a walk.
+    void handleLinkFree(int i) {
+        if (!begin(i)) return;
+        const std::string& path = encoded[size_t(i)];
+        Answer answer;
+        struct stat st;
+        for (size_t slash = path.find('/', below[size_t(i)] + 1); slash != std::string::npos;
+             slash = path.find('/', slash + 1)) {
+            if (::lstat(path.substr(0, slash).c_str(), &st) != 0 ||
+                !(S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)))
+                return end(i, answer); // nothing there
+            if (S_ISLNK(st.st_mode)) return end(i, answer, true);
+        }
+        if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return end(i, answer);
+        if (S_ISLNK(st.st_mode)) return end(i, answer, true);
+        end(i, trash(i, [&path] {
+                struct stat after;
+                return ::lstat(path.c_str(), &after) == 0;
+            }));
+    }
+
+    // File `i` walked to its mount (its path may hold links): `state` is what the walk found.
+    void handleWalked(int i, const volume::PathState& state) {
+        if (!begin(i)) return;
+        if (!state.Exists || state.IsFolder) return end(i, Answer());
+        const std::string& path = encoded[size_t(i)];
+        end(i, trash(i, [&path] {
+                struct stat after;
+                return ::stat(path.c_str(), &after) == 0 && !S_ISDIR(after.st_mode);
+            }));
+    }
+
+    // What became of file `i` after a Cancel: a move under way is waited for as an answer is.
+    Answer afterCancel(int i, const std::function<bool()>& turn) {
+        Answer answer;
+        answer.outcome = Outcome::Left;
+        std::unique_lock<std::mutex> hold(lock);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(volume::kVolumeWaitMs);
+        while (status[size_t(i)] == Status::Begun) {
+            if (ended.wait_for(hold, std::chrono::milliseconds(20),
+                               [&] { return status[size_t(i)] == Status::Done; }))
+                break;
+            if (std::chrono::steady_clock::now() >= until) {
+                answer.outcome = Outcome::NoAnswer;
+                return answer;
+            }
+            if (turn) {
+                hold.unlock();
+                turn();
+                hold.lock();
+            }
+        }
+        // One not begun stays as it was, and so does one whose link was still to be walked.
+        if (status[size_t(i)] == Status::Done && !throughLink[size_t(i)]) return answers[size_t(i)];
+        return answer;
+    }
+};
+
+RecycleRun::RecycleRun(std::vector<File> files, std::function<bool()> turn)
+    : shared_(std::make_shared<Shared>()), turn_(std::move(turn)) {
+    Shared& s = *shared_;
+    s.files = std::move(files);
+    const size_t n = s.files.size();
+    s.status.assign(n, Shared::Status::NotBegun);
+    s.answers.resize(n);
+    s.throughLink.assign(n, false);
+    s.linkFree.assign(n, false);
+    s.below.assign(n, 0);
+    s.encoded.reserve(n);
+    const QVector<volume::MountEntry> table = volume::ReadMountTable();
+    QStringList paths;
+    paths.reserve(qsizetype(n));
+    for (size_t i = 0; i < n; ++i) {
+        const QString& path = s.files[i].path;
+        paths << path;
+        s.encoded.push_back(QFile::encodeName(path).toStdString());
+        // A clean absolute path is asked of the mount it names; its names under the mount point are
+        // looked at there for links. A mount point is the kernel's own path: it holds none.
+        if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path || path == QLatin1String("/"))
+            continue;
+        const QString mount = volume::MountPointOf(path, table);
+        if (mount.isEmpty()) continue;
+        s.linkFree[i] = true;
+        s.below[i] = mount == QLatin1String("/") ? 0 : size_t(QFile::encodeName(mount).size());
+    }
+    std::shared_ptr<Shared> shared = shared_;
+    files_ = std::make_unique<volume::WorkRun>(
+        paths, s.linkFree,
+        [shared](int i, const volume::PathState& state) {
+            if (shared->linkFree[size_t(i)])
+                shared->handleLinkFree(i);
+            else
+                shared->handleWalked(i, state);
+        },
+        volume::kVolumeWaitMs,
+        [this] {
+            if (turn_) turn_();
+            return true;
+        });
+}
+
+RecycleRun::~RecycleRun() {
+    // A file not begun is left as it is.
+    const std::lock_guard<std::mutex> hold(shared_->lock);
+    shared_->cancelled = true;
+}
+
+void RecycleRun::Cancel() {
+    {
+        const std::lock_guard<std::mutex> hold(shared_->lock);
+        shared_->cancelled = true;
+    }
+    files_.reset(); // the asks not begun leave their workers' queues
+}
+
+std::optional<RecycleRun::Answer> RecycleRun::Next() {
+    Shared& s = *shared_;
+    if (next_ >= int(s.files.size())) return std::nullopt;
+    const int i = next_++;
+    if (!files_) return s.afterCancel(i, turn_);
+    Answer silent;
+    silent.outcome = Outcome::NoAnswer;
+    if (!files_->Next()) return silent;
+    {
+        const std::lock_guard<std::mutex> hold(s.lock);
+        if (s.status[size_t(i)] != Shared::Status::Done) return silent;
+        if (!s.throughLink[size_t(i)]) return s.answers[size_t(i)];
+        s.status[size_t(i)] = Shared::Status::NotBegun;
+        s.throughLink[size_t(i)] = false;
+    }
+    // A link on its path: walked to the mount that holds the file, as RecycleFile walks one.
+    std::shared_ptr<Shared> shared = shared_;
+    const auto walked = volume::AskWork(
+        s.files[size_t(i)].path,
+        [shared, i](const volume::PathState& state) { shared->handleWalked(i, state); },
+        volume::kVolumeWaitMs,
+        [this] {
+            if (turn_) turn_();
+            return true;
+        });
+    const std::lock_guard<std::mutex> hold(s.lock);
+    if (!walked || s.status[size_t(i)] != Shared::Status::Done) return silent;
+    return s.answers[size_t(i)];
+}
+
+void TellRecycleFailures(const ShellBoxes& boxes, const QList<RecycleFailure>& failures) {
+    if (failures.isEmpty()) return;
+    constexpr int kListed = 20;
+    QString text;
+    if (failures.size() == 1) {
+        const RecycleFailure& f = failures.front();
+        text = QString::number(f.code) + QStringLiteral(" : \n\n") + f.reason + QStringLiteral("\n\n") +
+               QStringLiteral("The file \"%1\" was not moved to the trash.").arg(f.path);
+    } else {
+        text = QStringLiteral("These %1 files were not moved to the trash:").arg(failures.size());
+        for (const RecycleFailure& f : failures.mid(0, kListed))
+            text += QStringLiteral("\n") + f.path + QStringLiteral(" (") + QString::number(f.code) +
+                    QStringLiteral(" : ") + f.reason + QLatin1Char(')');
+        if (failures.size() > kListed)
+            text += QStringLiteral("\n... and %1 more.").arg(failures.size() - kListed);
+    }
+    tell(boxes, text, QStringLiteral("Error ! (Source : DeleteFileEx)"), true);
+}
 
 bool RecycleFile(const ShellBoxes& boxes, const QString& path, bool* noAnswer) {
     return DeleteFileEx(boxes, path, true, false, noAnswer);

@@ -7,7 +7,16 @@
 #include "volumeanswers.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <QList>
 #include <QString>
+#include <string>
+#include <vector>
+
+namespace volume {
+class WorkRun;
+}
 
 // The caller's message boxes (its host's UserMessages, owned by its window).
 struct ShellBoxes {
@@ -22,6 +31,71 @@ struct ShellBoxes {
 // file (folders do not count), when its mount does not answer, or when it
 // could not be moved (told as by DeleteFileEx).
 bool RecycleFile(const ShellBoxes& boxes, const QString& path, bool* noAnswer = nullptr);
+
+// A run of files moved to the trash without asking, as RecycleFile moves one: each file is looked
+// at, moved and looked at again on the worker of the mount that holds it (the bounded ask,
+// volumeanswers.h), and the run's files are handed to the workers as one run (volume::WorkRun), a
+// few ahead of the one taken, so that neither the caller nor a worker is woken for each file. A
+// file whose path holds a link is walked to its mount when it is taken, as RecycleFile walks one.
+// The caller takes the answers in the run's order; a failed move is answered with its reason and
+// told nowhere else (the caller tells the run's failures in one box).
+class RecycleRun {
+public:
+    enum class Outcome {
+        Trashed,  // moved to the trash: nothing is left under its name
+        Missing,  // nothing there to move (no such file, or a folder)
+        Kept,     // there, and left there: only looked at, or kept by its `mayGo`
+        Failed,   // there, and still there after the move failed: `error` and `code` say why
+        NoAnswer, // its mount did not answer (a move under way may still end once it does)
+        Left,     // the run was cancelled before the file was asked about: it is as it was
+    };
+    struct File {
+        QString path;
+        // False: the file is only looked at.
+        bool trash = true;
+        // When given, called on the worker of the file's mount once the file is found there, with
+        // the path as the system takes it, before anything is done to it (also for a file only
+        // looked at): for a file to move, false keeps it (Kept). It asks nothing of another mount.
+        std::function<bool(const std::string& path)> look;
+    };
+    struct Answer {
+        Outcome outcome = Outcome::Missing;
+        QString error; // a failed move: the system's reason
+        int code = 0;  // a failed move: its error number
+    };
+    // `turn` is called while the caller waits for an answer (a progress run turning the window's
+    // event loop); the run waits on, whatever it returns.
+    explicit RecycleRun(std::vector<File> files, std::function<bool()> turn = {});
+    ~RecycleRun();
+    RecycleRun(const RecycleRun&) = delete;
+    RecycleRun& operator=(const RecycleRun&) = delete;
+
+    // The answer of the next file, in the run's order; empty once every file was answered.
+    std::optional<Answer> Next();
+    // Stops the run between two whole files: a file not begun is not moved, and is answered
+    // Left; a file whose move had begun on its worker is waited for (as a file's answer is) and
+    // answered as it ended. Next gives the rest of the answers at once, asking nothing.
+    void Cancel();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+    std::function<bool()> turn_;             // before the run, which calls it while it lives
+    std::unique_ptr<volume::WorkRun> files_; // the files' run on their workers, until a Cancel
+    int next_ = 0;
+};
+
+// A file a run could not move to the trash, with the system's reason.
+struct RecycleFailure {
+    QString path;
+    int code = 0;
+    QString reason;
+};
+// Tells the files a run could not move to the trash in one box of the caller's, titled as
+// DeleteFileEx's ("Error ! (Source : DeleteFileEx)", information icon): one file with its error
+// number and reason as DeleteFileEx tells them, and its path; more a line each, so many listed and
+// the rest counted. Nothing for none.
+void TellRecycleFailures(const ShellBoxes& boxes, const QList<RecycleFailure>& failures);
 
 // Deletes one file: to the trash with `allowUndo`, else for good; with
 // `confirm` the user is asked first (Yes/No), and No gives False. False when

@@ -74,10 +74,22 @@ TEST_F(Queries, TrackReadsFindRowsByTheirValuesAndTakeOutsideTextAsAValue) {
     EXPECT_EQ(catalogue::TrackIdsWhere(*db_, QStringLiteral("[ID] > 3")), std::vector<qint32>{5});
     EXPECT_TRUE(catalogue::TrackIdsWhere(*db_, QStringLiteral("[ArtistID] = 3")).empty());
 
-    // Apostrophes in names are part of the value; a name written as a condition finds nothing.
+    // Apostrophes in names are part of the value; a name written as a condition finds nothing. The
+    // name compares as its column does, without letter case; the file handed over is the row's.
     const QString named = QStringLiteral("3 - O'Neil.mp3");
-    EXPECT_EQ(column(catalogue::OpenTracksWithFileName(*db_, named), QStringLiteral("ID")), QStringList{"3"});
-    EXPECT_TRUE(catalogue::OpenTracksWithFileName(*db_, QStringLiteral("x' OR '1'='1"))->Eof());
+    setTrack(3, QStringLiteral("FilePath"), QStringLiteral("/music/It's"));
+    const auto withName = [this](const QString& name) {
+        QStringList rows;
+        catalogue::ReadTracksWithFileName(*db_, name, [&rows](qint32 id, const QString& file) {
+            rows << QString::number(id) + QLatin1Char(' ') + file;
+        });
+        return rows;
+    };
+    const QStringList three{QStringLiteral("3 /music/It's/3 - O'Neil.mp3")};
+    EXPECT_EQ(withName(named), three);
+    EXPECT_EQ(withName(named.toUpper()), three);
+    EXPECT_EQ(withName(QStringLiteral("x' OR '1'='1")), QStringList());
+    EXPECT_EQ(withName(QStringLiteral("3 - O'Neil.mp")), QStringList());
 
     setTrack(3, QStringLiteral("AudioCDSerial"), QStringLiteral("CD'7"));
     EXPECT_EQ(column(catalogue::OpenTracksWithCdSerial(*db_, QStringLiteral("CD'7")), QStringLiteral("ID")),

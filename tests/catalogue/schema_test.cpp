@@ -65,6 +65,9 @@ TEST(CatalogueSchema, LookUpsOfTheProgramSearchAnIndex) {
         {"SELECT * FROM [MediaFiles] WHERE [FriendlyFilePathID] = '/music/A~s.mp3'",
          "MediaFiles__FriendlyFilePathID"},
         {"SELECT * FROM [MediaFiles] where [ArtistID] = 7", "MediaFiles__ArtistID"},
+        // Whether another track names a file about to go to the trash: the tracks of its name.
+        {"SELECT [ID],[FilePath],[FileName] FROM [MediaFiles] WHERE [FileName] = 'A.mp3'",
+         "MediaFiles__FileName"},
         {"SELECT Title,Artist,Album,Year,ID FROM [MediaFiles] WHERE [AlbumID] = 3 AND [ArtistID] = 2",
          nullptr},
         // Every tree mode reads the tracks of a node by its link column.

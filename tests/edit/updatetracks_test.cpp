@@ -6,6 +6,7 @@
 #include "dao/dao.h"
 #include "edit/maintenancecommands.h"
 #include "editfixture.h"
+#include "enginestatements.h"
 #include "filebytes.h"
 #include "folderdialogresults.h"
 #include "foldertree/rozadviewfolder.h"
@@ -1375,6 +1376,97 @@ TEST_F(UpdateTracksTest, UpdatePathMenuListsManyTickedTracksByTheBatchAndCancelS
 
 // The window opens within the screen it opens on, every control inside it, and the two path
 // columns share the grid's width.
+// Delete File(s) from Hard Disk asks of each file whether another track still names it: the rows
+// of its name, read through the name's index. The same ten files cost the engine the same steps in
+// a catalogue twenty times as large, and no statement of the run reads a whole table.
+TEST_F(UpdateTracksTest, DeleteReadsOnlyTheRowsOfItsFilesWhateverTheCatalogueHolds) {
+    constexpr int kFiles = 10;
+    qint64 steps[2] = {0, 0}, fullScanSteps[2] = {0, 0};
+    int run = 0, catalogued = 0;
+    answer_ = vb::vbYes;
+    for (const int tracks : {200, 4000}) {
+        AddMissingTracks(*db_, tracks - catalogued);
+        catalogued = tracks;
+        host_.rows.clear();
+        host_.ticked.clear();
+        QStringList paths;
+        for (int i = 0; i < kFiles; ++i) {
+            const QString name = QStringLiteral("song %1-%2.mp3").arg(tracks).arg(i);
+            paths << Path(QStringLiteral("music/") + name);
+            ASSERT_TRUE(MakeMp3(paths.back()));
+            host_.rows << AddTrack({{"FilePath", Path(QStringLiteral("music"))}, {"FileName", name}});
+            host_.ticked.insert(i + 1);
+        }
+        {
+            EngineStatements engine(catalogue_);
+            ASSERT_TRUE(engine.Tracing());
+            commands_.delete_file_menu_Click();
+            steps[run] = engine.steps;
+            fullScanSteps[run] = engine.fullScanSteps;
+        }
+        for (const QString& path : paths)
+            EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+        const QVector<qint32> left = TrackIds();
+        for (const qint32 id : host_.rows)
+            EXPECT_FALSE(left.contains(id)) << id;
+        EXPECT_EQ(left.size(), tracks);
+        ++run;
+    }
+    EXPECT_EQ(fullScanSteps[0], 0);
+    EXPECT_EQ(fullScanSteps[1], 0);
+    EXPECT_GT(steps[0], 0);
+    // A larger catalogue's indexes are a level or so deeper: a little more, never a step a track.
+    EXPECT_LE(steps[1], steps[0] + steps[0] / 2) << steps[0] << " steps in a catalogue of 200 tracks";
+}
+
+// Delete File(s) from Hard Disk of many files runs under the progress window: the window answers
+// as it goes (here at every file), and its Cancel stops the run between two whole files: each file
+// is in the trash with its row gone, or in its place with its row, and the box says how many went.
+TEST_F(UpdateTracksTest, DeleteOfManyFilesAnswersAsItGoesAndCancelStopsItBetweenTwoFiles) {
+    constexpr int kFiles = 300;
+    QStringList names;
+    for (int i = 0; i < kFiles; ++i) {
+        names << QStringLiteral("many/%1/f%2.mp3").arg(i / 10).arg(i);
+        ASSERT_TRUE(MakeMp3(Path(names.back())));
+        host_.rows << AddTrack({{"FilePath", QFileInfo(Path(names.back())).path()},
+                                {"FileName", QFileInfo(names.back()).fileName()}});
+        host_.ticked.insert(i + 1);
+    }
+    const WorkPace pace(ProgressRun::kTurnMs); // a step takes an interval: the loop turns at each
+    answer_ = vb::vbYes;
+    {
+        RunWatch watch;
+        watch.onCancel = [](QWidget* cancel) { QTest::mouseClick(cancel, Qt::LeftButton); };
+        // A fifth of the files moved: the bar stands at 60 of its 100 (the check fills half of it).
+        watch.cancelWhen = [] { return Form14::Instance()->RozadBar1->Value() >= 60; };
+        commands_.delete_file_menu_Click();
+        EXPECT_TRUE(watch.sawCancel);
+        EXPECT_GE(watch.turns, kFiles);
+        EXPECT_GE(watch.values.size(), 10); // the bar moved
+        EXPECT_FALSE(Form14::IsLoaded());
+    }
+    const QVector<qint32> left = TrackIds();
+    const QStringList inTrash = QDir(Path(QStringLiteral(".data/Trash/files"))).entryList(QDir::Files);
+    int gone = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        const bool there = QFile::exists(Path(names[i]));
+        const bool trashed = inTrash.contains(QFileInfo(names[i]).fileName());
+        EXPECT_NE(there, trashed) << names[i].toStdString();
+        EXPECT_EQ(left.contains(host_.rows[i]), there) << names[i].toStdString();
+        gone += trashed ? 1 : 0;
+    }
+    EXPECT_GE(gone, kFiles / 5 - 1);
+    EXPECT_LT(gone, kFiles / 2);
+    EXPECT_EQ(host_.refreshes, 1);
+    EXPECT_EQ(
+        appMessages_.last(),
+        QStringLiteral("Delete File from Hard Disk|Cancelled: %1 of the %2 selected files were moved to the "
+                       "trash, and their tracks left the catalogue. The other files and their tracks are "
+                       "as they were.")
+            .arg(gone)
+            .arg(kFiles));
+}
+
 TEST_F(UpdateTracksTest, TheWindowFitsTheScreenItOpensOn) {
     Form6* w = Window6();
     w->show();

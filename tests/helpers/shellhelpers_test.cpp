@@ -168,6 +168,185 @@ TEST(ShellHelpers, DeleteFileExOnAShareThatFallsSilentNeverHoldsTheCaller) {
     EXPECT_EQ(recorded.messages.size(), 1); // no error box
 }
 
+// A run of files, each answered in the run's order with what became of it: moved to the trash, not
+// there, only looked at, kept by its own check, refused by the system (with its reason), and
+// files reached through a linked folder, through a name that is itself a link (the link goes,
+// its file stays) and through a path with ".." in it.
+TEST(ShellHelpers, RecycleRunAnswersEachFileInTurn) {
+    ASSERT_TRUE(kDataHomeSet);
+    dataHome();
+    QTemporaryDir dir;
+    ModalAnswerer modal; // no box of its own
+    const auto at = [&dir](const char* name) { return dir.filePath(QLatin1String(name)); };
+    ASSERT_TRUE(QDir().mkpath(at("real/sub")));
+    ASSERT_TRUE(QDir().mkpath(at("folder.mp3")));
+    for (const char* name :
+         {"gone.mp3", "looked.mp3", "kept.mp3", "real/through.mp3", "target.mp3", "real/unclean.mp3"})
+        writeFile(at(name), name);
+    ASSERT_TRUE(QFile::link(at("real"), at("linked")));
+    ASSERT_TRUE(QFile::link(at("target.mp3"), at("own-link.mp3")));
+    // A kernel file that exists and that no one, root included, can move.
+    ASSERT_TRUE(QFileInfo(QStringLiteral("/proc/version")).isFile());
+    using O = RecycleRun::Outcome;
+    std::string offered;
+    const struct {
+        QString path;
+        bool trash;
+        bool mayGo; // its look lets it go
+        O outcome;
+        const char* left; // what is left under that name ("" for nothing)
+    } cases[] = {
+        {at("gone.mp3"), true, true, O::Trashed, ""},
+        {at("missing.mp3"), true, true, O::Missing, ""},
+        {at("folder.mp3"), true, true, O::Missing, "folder"},
+        {at("looked.mp3"), false, true, O::Kept, "file"},
+        {at("kept.mp3"), true, false, O::Kept, "file"},
+        {QStringLiteral("/proc/version"), true, true, O::Failed, "file"},
+        {at("linked/through.mp3"), true, true, O::Trashed, ""},
+        {at("own-link.mp3"), true, true, O::Trashed, ""},
+        {at("real/sub/../unclean.mp3"), true, true, O::Trashed, ""},
+    };
+    std::vector<RecycleRun::File> files;
+    for (const auto& c : cases)
+        files.push_back(
+            {c.path, c.trash,
+             c.mayGo ? std::function<bool(const std::string&)>() : [&offered](const std::string& path) {
+                 offered = path;
+                 return false;
+             }});
+    int turns = 0;
+    RecycleRun run(files, [&turns] { return ++turns > 0; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const std::optional<RecycleRun::Answer> answer = run.Next();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(int(answer->outcome), int(c.outcome));
+        const QFileInfo now(c.path);
+        EXPECT_EQ(QString(now.isDir() ? "folder" : now.exists() ? "file" : ""), QLatin1String(c.left));
+        if (c.outcome == O::Failed) {
+            EXPECT_NE(answer->code, 0);
+            EXPECT_FALSE(answer->error.isEmpty());
+        } else {
+            EXPECT_TRUE(answer->error.isEmpty()) << answer->error.toStdString();
+        }
+    }
+    EXPECT_FALSE(run.Next());
+    EXPECT_EQ(offered, QFile::encodeName(at("kept.mp3")).toStdString());
+    EXPECT_EQ(FileBytes(trashed(QStringLiteral("gone.mp3"))), QByteArray("gone.mp3"));
+    // Through the linked folder the file went and the link stays; the name that was a link went
+    // itself, its file stays.
+    EXPECT_FALSE(QFileInfo::exists(at("real/through.mp3")));
+    EXPECT_TRUE(QFileInfo(at("linked")).isSymLink());
+    EXPECT_TRUE(QFileInfo(trashed(QStringLiteral("own-link.mp3"))).isSymLink());
+    EXPECT_EQ(FileBytes(at("target.mp3")), QByteArray("target.mp3"));
+    EXPECT_FALSE(QFileInfo::exists(at("real/unclean.mp3")));
+    EXPECT_TRUE(modal.messages.isEmpty()) << modal.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// Cancel stops a run between two whole files: a file whose move was begun is answered as it
+// ended, the files not begun are answered Left at once and stay where they are; what an answer
+// says is what happened to the file.
+TEST(ShellHelpers, RecycleRunCancelledLeavesTheFilesNotBegun) {
+    ASSERT_TRUE(kDataHomeSet);
+    dataHome();
+    QTemporaryDir dir;
+    constexpr int kFiles = 200;
+    std::vector<RecycleRun::File> files;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString path = dir.filePath(QStringLiteral("run-%1.mp3").arg(i));
+        writeFile(path, "audio");
+        files.push_back({path, true, {}});
+    }
+    int trashedAfter = 0, left = 0;
+    {
+        RecycleRun run(files);
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<RecycleRun::Answer> answer = run.Next();
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(int(answer->outcome), int(RecycleRun::Outcome::Trashed));
+        }
+        run.Cancel();
+        for (int i = 3; i < kFiles; ++i) {
+            const std::optional<RecycleRun::Answer> answer = run.Next();
+            ASSERT_TRUE(answer) << i;
+            const bool there = QFileInfo::exists(files[size_t(i)].path);
+            const bool inTrash = QFileInfo::exists(trashed(QStringLiteral("run-%1.mp3").arg(i)));
+            if (answer->outcome == RecycleRun::Outcome::Trashed) {
+                ++trashedAfter;
+                EXPECT_TRUE(!there && inTrash) << i;
+            } else {
+                EXPECT_EQ(int(answer->outcome), int(RecycleRun::Outcome::Left)) << i;
+                ++left;
+                EXPECT_TRUE(there && !inTrash) << i;
+            }
+        }
+        EXPECT_FALSE(run.Next());
+    }
+    // Only the few files the workers were given ahead of the one taken may have gone meanwhile.
+    EXPECT_GT(left, kFiles / 2) << trashedAfter << " moved after the Cancel";
+    // Nothing moves once the run is gone either.
+    int there = 0;
+    for (int i = 3; i < kFiles; ++i)
+        there += QFileInfo::exists(files[size_t(i)].path) ? 1 : 0;
+    EXPECT_EQ(there, left);
+}
+
+// A run over local files and files of a share of the test's own (sharemount) that falls silent
+// at the look of its second file: the share's files after it are answered "no answer" (the
+// caller is not held for each), and the local files after it are moved as before, in order.
+TEST(ShellHelpers, RecycleRunOnAShareThatFallsSilentMidRunGoesOnWithTheOtherFiles) {
+    const char* const kInside = "CANTORRA_RECYCLERUN_SHARE_AT";
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        const ShareScratch scratch;
+        ASSERT_TRUE(scratch.Made());
+        for (const char* name : {"s1.mp3", "s2.mp3", "s3.mp3"})
+            writeFile(scratch.root + QStringLiteral("/served/") + QLatin1String(name), "audio");
+        scratch.RunTest(
+            kInside,
+            QStringLiteral("ShellHelpers.RecycleRunOnAShareThatFallsSilentMidRunGoesOnWithTheOtherFiles"),
+            {QStringLiteral("--quiet-at"), QStringLiteral("s2.mp3"), QStringLiteral("1")});
+        for (const char* name : {"s1.mp3", "s2.mp3", "s3.mp3"})
+            EXPECT_TRUE(QFileInfo::exists(scratch.root + QStringLiteral("/served/") + QLatin1String(name)))
+                << name;
+        return;
+    }
+    ASSERT_TRUE(kDataHomeSet);
+    dataHome();
+    QTemporaryDir dir;
+    const QString share = at + QStringLiteral("/share/");
+    using O = RecycleRun::Outcome;
+    const struct {
+        QString path;
+        bool trash;
+        O outcome;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("a.mp3")), true, O::Trashed},
+        {share + QStringLiteral("s1.mp3"), false, O::Kept},    // answers: looked at only
+        {share + QStringLiteral("s2.mp3"), true, O::NoAnswer}, // its look silences the share
+        {dir.filePath(QStringLiteral("b.mp3")), true, O::Trashed},
+        {share + QStringLiteral("s3.mp3"), true, O::NoAnswer},
+        {dir.filePath(QStringLiteral("c.mp3")), true, O::Trashed},
+    };
+    std::vector<RecycleRun::File> files;
+    for (const auto& c : cases) {
+        if (!c.path.startsWith(share)) writeFile(c.path, "audio");
+        files.push_back({c.path, c.trash, {}});
+    }
+    RecycleRun run(files);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const std::optional<RecycleRun::Answer> answer = run.Next();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(int(answer->outcome), int(c.outcome));
+        if (!c.path.startsWith(share)) {
+            EXPECT_FALSE(QFileInfo::exists(c.path));
+        }
+    }
+    EXPECT_FALSE(run.Next());
+}
+
 TEST(ShellHelpers, CopyFilesShellAsksBeforeReplacing) {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("src/Song.mp3"));

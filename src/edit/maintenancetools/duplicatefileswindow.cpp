@@ -4,6 +4,7 @@
 #include "dao/dao.h"
 #include "dao/longread.h"
 #include "dialogparts.h"
+#include "duplicatefinder.h"
 #include "fileanswer.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -474,51 +476,6 @@ void Form20::TavButton2_Click() {
     if (deleted && services_.rows_changed) services_.rows_changed();
 }
 
-Form20::FileNow Form20::fileNow(qint32 id, const QString& path, QString* why, QString* silent) const {
-    // Each file is looked at on the worker of its mount: a share that stopped answering holds that
-    // worker alone, never the window. The work may outlive the wait: it owns what it writes.
-    struct Seen {
-        bool isFile = false;
-        bool identified = false;
-        DuplicateContent::FileId id;
-    };
-    const auto proof = proofs_.constFind(id);
-    const bool proven = proof != proofs_.constEnd(); // else ticked by its columns or by the user
-    const auto seen = std::make_shared<Seen>();
-    const std::string encoded = QFile::encodeName(path).toStdString();
-    if (!volume::AskWork(path, [seen, encoded, proven](const volume::PathState& state) {
-            seen->isFile = state.IsFile;
-            if (proven && seen->isFile) seen->identified = DuplicateContent::Identify(encoded, &seen->id);
-        })) {
-        *silent = path;
-        return FileNow::NoAnswer;
-    }
-    if (!seen->isFile) return FileNow::Gone;
-    if (!proven) return FileNow::MayGo;
-    if (!seen->identified || seen->id != proof->file) {
-        *why = QStringLiteral("%1: it was replaced, deleted or changed since it was compared.").arg(path);
-        return FileNow::Changed;
-    }
-    // The first copy, asked on its own mount.
-    const std::string firstPath = proof->firstPath;
-    const QString first = QFile::decodeName(QByteArray::fromStdString(firstPath));
-    const auto seenFirst = std::make_shared<Seen>();
-    if (!volume::AskWork(first, [seenFirst, firstPath](const volume::PathState&) {
-            seenFirst->identified = DuplicateContent::Identify(firstPath, &seenFirst->id);
-        })) {
-        *silent = first;
-        return FileNow::NoAnswer;
-    }
-    if (!seenFirst->identified || seenFirst->id != proof->first) {
-        *why =
-            QStringLiteral("%1: the file it was found a copy of, %2, was replaced, deleted or changed since "
-                           "they were compared.")
-                .arg(path, first);
-        return FileNow::Changed;
-    }
-    return FileNow::MayGo;
-}
-
 void Form20::TavButton3_Click() {
     if (busy_) return;
     if (!confirmDeletion(QStringLiteral("Are you sure you want to move the ticked file from the hard "
@@ -553,6 +510,20 @@ void Form20::TavButton3_Click() {
     showMessage(text, vb::vbExclamation, QStringLiteral("Delete File from Hard Disk?"));
 }
 
+namespace {
+
+// Why a proven copy stays: it, or the file it was found a copy of, changed since they were compared.
+QString copyChanged(const QString& path) {
+    return QStringLiteral("%1: it was replaced, deleted or changed since it was compared.").arg(path);
+}
+QString firstChanged(const QString& path, const QString& first) {
+    return QStringLiteral("%1: the file it was found a copy of, %2, was replaced, deleted or changed since "
+                          "they were compared.")
+        .arg(path, first);
+}
+
+} // namespace
+
 bool Form20::deleteTickedFromDisk(QStringList* changed, QStringList* silent) {
     const RunGuard busy([this](bool on) { setBusy(on); });
     std::shared_ptr<dao::Database> db;
@@ -562,75 +533,192 @@ bool Form20::deleteTickedFromDisk(QStringList* changed, QStringList* silent) {
         return false;
     }
     const int last = RozadGrid1->Columns();
+    // The ticked rows from the bottom of the list up, with their tracks' files (FilePath "/"
+    // FileName; "" for a record no longer in the catalogue).
+    struct Ticked {
+        int row;
+        qint32 id;
+        QString path;
+    };
+    std::vector<Ticked> ticked;
+    QList<qint32> ids;
     QSet<qint32> leaving;
-    for (int row = 1; row <= RozadGrid1->Rows(); ++row)
-        if (IsGridRowSelected(row)) leaving.insert(RozadGrid1->CellText(row, last).toInt());
-    QSet<QString> trashed;
-    // The rows of the deleted records go together once the run ends.
-    std::vector<int> deletedRows;
+    for (int row = RozadGrid1->Rows(); row >= 1; --row)
+        if (IsGridRowSelected(row)) {
+            const qint32 id = RozadGrid1->CellText(row, last).toInt();
+            ticked.push_back({row, id, QString()});
+            ids << id;
+            leaving.insert(id);
+        }
+    try {
+        catalogue::ReadTrackColumns(*db, ids, QStringLiteral("[FilePath],[FileName]"),
+                                    [&ticked](const std::vector<QByteArrayView>& cells, qsizetype at) {
+                                        ticked[size_t(at)].path = QString::fromUtf8(cells[1]) +
+                                                                  QLatin1Char('/') +
+                                                                  QString::fromUtf8(cells[2]);
+                                    });
+    } catch (const std::exception&) {
+        return false;
+    }
     const auto notAnswering = [silent](const QString& file) {
         if (!silent->contains(file)) *silent << file;
     };
-    for (int row = RozadGrid1->Rows(); row >= 1 && !closing_; --row) {
-        if (row > RozadGrid1->Rows() || !IsGridRowSelected(row)) continue;
-        const qint32 id = RozadGrid1->CellText(row, last).toInt();
+    // The window answers while the run goes on; the rows of the deleted records go together once it
+    // ends.
+    QElapsedTimer sinceTurn;
+    sinceTurn.start();
+    const auto turn = [&sinceTurn] {
+        if (sinceTurn.elapsed() < ProgressRun::kTurnMs) return true;
+        QCoreApplication::processEvents();
+        sinceTurn.restart();
+        return true;
+    };
+    std::vector<int> deletedRows;
+    const auto rowGoes = [&](const Ticked& t) {
         try {
-            QString path;
-            {
-                auto rs = catalogue::OpenTrackRow(*db, id, QStringLiteral("FilePath,FileName"));
-                if (rs->Eof()) continue;
-                path = FieldText(rs->Value(QStringLiteral("FilePath"))) + QLatin1Char('/') +
-                       FieldText(rs->Value(QStringLiteral("FileName")));
-            }
-            bool gone = false;
-            QString why, unknown;
-            if (DuplicateFinder::FileStillNamed(*db, path, leaving, &unknown)) {
-                // Another row keeps the file: only this row goes. A row that may, its path not
-                // answering, keeps this one too.
-                gone = unknown.isEmpty();
-                if (!gone) notAnswering(unknown);
-            } else {
-                switch (fileNow(id, path, &why, &unknown)) {
-                case FileNow::Gone:
-                    gone = trashed.contains(path); // a ticked row that shared the file trashed it already
-                    break;
-                case FileNow::Changed:
-                    // What was proven is of other files: the row stays, unticked, for another Check.
-                    *changed << why;
-                    proofs_.remove(id);
-                    setTick(row, false);
-                    break;
-                case FileNow::NoAnswer:
-                    notAnswering(unknown); // the row stays as the user left it
-                    break;
-                case FileNow::MayGo: {
-                    bool noAnswer = false;
-                    RecycleFile(services_.messages ? services_.messages->ShellAnswers(this) : ShellBoxes(),
-                                path, &noAnswer);
-                    const std::optional<volume::PathState> after =
-                        noAnswer ? std::nullopt : volume::AskPath(path);
-                    if (!after) {
-                        notAnswering(path);
-                        break;
-                    }
-                    gone = !after->IsFile;
-                    if (gone) trashed.insert(path);
-                    break;
-                }
-                }
-            }
-            if (!gone) {
-                leaving.remove(id);
+            services_.delete_track(t.id);
+        } catch (const std::exception&) {
+            return; // the row stays with its record
+        }
+        deletedRows.push_back(t.row);
+        proofs_.remove(t.id);
+    };
+    const auto keepChanged = [&](const Ticked& t, const QString& why) {
+        // What was proven is of other files: the row stays, unticked, for another Check.
+        *changed << why;
+        proofs_.remove(t.id);
+        setTick(t.row, false);
+    };
+
+    // A file that another row names stays, and only this row goes; one that a row whose path does
+    // not answer may name stays with its row. Each check reads the rows of the file's name.
+    std::vector<size_t> mayGo; // in `ticked`
+    for (size_t k = 0; k < ticked.size() && !closing_; ++k) {
+        const Ticked& t = ticked[k];
+        if (t.path.isEmpty()) continue;
+        turn();
+        QString unknown;
+        try {
+            if (!DuplicateFinder::FileStillNamed(*db, t.path, leaving, &unknown)) {
+                mayGo.push_back(k);
                 continue;
             }
-            services_.delete_track(id);
-            deletedRows.push_back(row);
-            proofs_.remove(id);
-            QCoreApplication::processEvents();
         } catch (const std::exception&) {
-            leaving.remove(id);
+            leaving.remove(t.id);
+            continue;
+        }
+        if (unknown.isEmpty()) {
+            rowGoes(t);
+        } else {
+            notAnswering(unknown);
+            leaving.remove(t.id);
         }
     }
+
+    // A copy proven by its bytes, and the file it was found a copy of, are looked at (each on the
+    // worker of its mount, as one run): either changed since the comparison keeps the copy.
+    const auto identify = [](const std::shared_ptr<DuplicateContent::FileId>& into) {
+        return [into](const std::string& path) {
+            DuplicateContent::FileId id;
+            if (DuplicateContent::Identify(path, &id)) *into = id;
+            return true;
+        };
+    };
+    struct Proven {
+        std::shared_ptr<DuplicateContent::FileId> file = std::make_shared<DuplicateContent::FileId>();
+        std::shared_ptr<DuplicateContent::FileId> first = std::make_shared<DuplicateContent::FileId>();
+    };
+    std::vector<RecycleRun::File> looked;
+    std::vector<Proven> seen;
+    for (const size_t k : mayGo) {
+        const auto proof = proofs_.constFind(ticked[k].id);
+        if (proof == proofs_.constEnd()) continue;
+        seen.emplace_back();
+        looked.push_back({ticked[k].path, false, identify(seen.back().file)});
+        looked.push_back({QFile::decodeName(QByteArray::fromStdString(proof->firstPath)), false,
+                          identify(seen.back().first)});
+    }
+    std::vector<RecycleRun::File> files;
+    std::vector<size_t> fileOf; // in `ticked`
+    {
+        RecycleRun looking(looked, turn);
+        size_t at = 0;
+        for (const size_t k : mayGo) {
+            if (closing_) break;
+            const Ticked& t = ticked[k];
+            const auto proof = proofs_.constFind(t.id);
+            if (proof == proofs_.constEnd()) {
+                files.push_back({t.path, true, {}});
+                fileOf.push_back(k);
+                continue;
+            }
+            const DuplicateContent::FileId proven = proof->file, provenFirst = proof->first;
+            const QString first = looked[2 * at + 1].path;
+            const std::optional<RecycleRun::Answer> file = looking.Next(), firstFile = looking.Next();
+            const Proven& now = seen[at++];
+            if (!file || !firstFile) break;
+            if (file->outcome == RecycleRun::Outcome::NoAnswer) {
+                notAnswering(t.path); // the row stays as the user left it
+            } else if (file->outcome != RecycleRun::Outcome::Kept) {
+                files.push_back({t.path, true, {}}); // no file there: its row goes with a file trashed
+                fileOf.push_back(k);
+            } else if (*now.file != proven) {
+                keepChanged(t, copyChanged(t.path));
+            } else if (firstFile->outcome == RecycleRun::Outcome::NoAnswer) {
+                notAnswering(first);
+            } else if (firstFile->outcome != RecycleRun::Outcome::Kept || *now.first != provenFirst) {
+                keepChanged(t, firstChanged(t.path, first));
+            } else {
+                // Looked at once more just before its move, on the same worker.
+                files.push_back({t.path, true, [proven](const std::string& path) {
+                                     DuplicateContent::FileId id;
+                                     return DuplicateContent::Identify(path, &id) && id == proven;
+                                 }});
+                fileOf.push_back(k);
+            }
+        }
+    }
+
+    // The files moved to the trash, as one run on their mounts' workers; a row goes once its file
+    // is verified gone. Closing the window stops the run between two whole files.
+    QSet<QString> trashed;
+    QList<RecycleFailure> failed;
+    {
+        RecycleRun trashing(files, turn);
+        bool stopped = false;
+        for (size_t j = 0;; ++j) {
+            if (closing_ && !stopped) {
+                stopped = true;
+                trashing.Cancel();
+            }
+            const std::optional<RecycleRun::Answer> answer = trashing.Next();
+            if (!answer) break;
+            turn();
+            const Ticked& t = ticked[fileOf[j]];
+            switch (answer->outcome) {
+            case RecycleRun::Outcome::Trashed:
+                trashed.insert(t.path);
+                rowGoes(t);
+                break;
+            case RecycleRun::Outcome::Missing:
+                // A ticked row that shared the file trashed it already.
+                if (trashed.contains(t.path)) rowGoes(t);
+                break;
+            case RecycleRun::Outcome::Kept:
+                keepChanged(t, copyChanged(t.path));
+                break;
+            case RecycleRun::Outcome::Failed:
+                failed << RecycleFailure{t.path, answer->code, answer->error};
+                break;
+            case RecycleRun::Outcome::NoAnswer:
+                notAnswering(t.path); // the row stays as the user left it
+                break;
+            case RecycleRun::Outcome::Left:
+                break;
+            }
+        }
+    }
+    TellRecycleFailures(services_.messages ? services_.messages->ShellAnswers(this) : ShellBoxes(), failed);
     RozadGrid1->RemoveRows(deletedRows);
     const bool deleted = !deletedRows.empty();
     if (closing_) {

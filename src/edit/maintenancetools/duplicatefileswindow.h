@@ -109,18 +109,11 @@ private:
     // What the list holds now: its rows, their groups and the ticked ones, or that the search
     // that listed them was cancelled (the language file's texts).
     void showFoundCount();
-    // What a ticked row's file is now, asked of its mount (and, for a file proven a copy by its
-    // bytes, of the first copy's) through the bounded ask.
-    enum class FileNow {
-        Gone,     // no regular file there
-        Changed,  // proven a copy, but either file is no longer the one compared (`why` says)
-        NoAnswer, // `silent` names the file whose mount did not answer
-        MayGo,    // it may go to the trash
-    };
-    FileNow fileNow(qint32 id, const QString& path, QString* why, QString* silent) const;
     // Delete from Disk's run over the ticked rows; `changed` gets why each file kept for having
     // changed since its comparison stayed, `silent` each file that did not answer (its row stays,
-    // ticked). False when the run could not start or the window closed.
+    // ticked). Each ticked file, and for a copy proven by its bytes the file it was found a copy
+    // of, is looked at and moved on the worker of its mount, the files as one run (RecycleRun).
+    // False when the run could not start or the window closed.
     bool deleteTickedFromDisk(QStringList* changed, QStringList* silent);
     // False (and the list dropped) when the list came from another catalogue.
     bool listStillValid();

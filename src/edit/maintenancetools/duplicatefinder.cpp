@@ -352,16 +352,23 @@ bool DuplicateFinder::FileStillNamed(dao::Database& db, const QString& path, con
         }
         return state->Exists ? state->Target : QString();
     };
-    std::optional<QString> canonical; // asked once a row by another path needs it
-    auto rs = catalogue::OpenTracksWithFileName(db, QFileInfo(path).fileName());
-    for (; !rs->Eof(); rs->MoveNext()) {
-        if (leaving.contains(rs->Value(QStringLiteral("ID")).toInt())) continue;
-        const QString other = FieldText(rs->Value(QStringLiteral("FilePath"))) + QLatin1Char('/') +
-                              FieldText(rs->Value(QStringLiteral("FileName")));
-        if (other == path) return true;
-        if (!canonical) canonical = leadsTo(path);
-        if (!canonical) return true; // unknown: the file stays
-        if (canonical->isEmpty()) continue;
+    // The rows of the file's name (without letter case, as the column compares) that stay, read
+    // through the name's index: those by another path are asked about once the rows are read.
+    bool same = false;
+    QStringList others;
+    catalogue::ReadTracksWithFileName(db, QFileInfo(path).fileName(), [&](qint32 id, const QString& other) {
+        if (same || leaving.contains(id)) return;
+        if (other == path)
+            same = true;
+        else
+            others << other;
+    });
+    if (same) return true;
+    if (others.isEmpty()) return false;
+    const std::optional<QString> canonical = leadsTo(path);
+    if (!canonical) return true; // unknown: the file stays
+    if (canonical->isEmpty()) return false;
+    for (const QString& other : others) {
         const std::optional<QString> otherCanonical = leadsTo(other);
         // A row whose path does not answer may name the same file: it stays.
         if (!otherCanonical || *otherCanonical == *canonical) return true;

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QString>
+#include <vector>
 
 class QWidget;
 
@@ -28,9 +29,21 @@ public:
     // Deletes the track's row and the lookup rows no track uses any more; false when it
     // could not (no such track, a catalogue error). Never touches the file.
     virtual bool DeleteTrack(qint32 id) = 0;
+    // Deletes the rows of the tracks `ids` as DeleteTrack deletes each, the rest of the program
+    // (the play list) told once for all of them; the IDs whose rows are gone (one already gone
+    // counts). Never touches the files.
+    virtual std::vector<qint32> DeleteTracks(const std::vector<qint32>& ids) {
+        std::vector<qint32> deleted;
+        for (const qint32 id : ids)
+            if (DeleteTrack(id)) deleted.push_back(id);
+        return deleted;
+    }
     // Reads the main list and its category tree again (the ticks go with it), after rows
     // were deleted or changed.
     virtual void RefreshListAndTree() = 0;
+    // Reads the main list again after DeleteTracks: of the tree only the categories whose last
+    // tracks went leave it (a large catalogue's tree is not built anew).
+    virtual void RefreshListAfterDeletion() { RefreshListAndTree(); }
 
     // The main window, owner of the dialogs; nullptr when there is none.
     virtual QWidget* MainWindow() const { return nullptr; }

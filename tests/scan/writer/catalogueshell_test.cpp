@@ -139,12 +139,16 @@ TEST_F(CatalogueShellTest, TheShellWritesOnlyTextsThatFit) {
 }
 
 // Without the extension the shell reads rows, but writes none: the size checks call a function
-// only the extension (or the program) gives.
+// only the extension (or the program) gives, and a track's file name is indexed in the order of
+// the collation only they give.
 TEST_F(CatalogueShellTest, WithoutTheExtensionTheShellReadsButWritesNothing) {
     const QString out =
         Shell(CataloguePath(), {KeyLine(kKey), QStringLiteral("SELECT count(*) FROM MediaFiles;"),
                                 QStringLiteral("INSERT INTO MediaFiles (IDAudioCD) VALUES ('1');"),
-                                QStringLiteral("SELECT count(*) FROM MediaFiles;")});
-    EXPECT_TRUE(out.startsWith(QStringLiteral("11\n11\nERR:"))) << out.toStdString();
+                                QStringLiteral("SELECT count(*) FROM MediaFiles;"),
+                                QStringLiteral("INSERT INTO Country (Country) VALUES ('x');"),
+                                QStringLiteral("SELECT count(*) FROM Country;")});
+    EXPECT_TRUE(out.startsWith(QStringLiteral("11\n11\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("no such collation sequence: JETNOCASE"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("no such function: __dao_unchecked"))) << out.toStdString();
 }
