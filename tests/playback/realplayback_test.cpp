@@ -99,6 +99,12 @@ template <typename Pred> bool waitFor(Pred done, int ms) {
     return true;
 }
 
+// Waits until the device opened last has its file loaded: an open returns within a second, the
+// device "not ready" while the player still loads the file (as it does while GStreamer first starts).
+bool DeviceLoaded() {
+    return waitFor([] { return MciGetMode() != QLatin1String("not ready"); }, kLong);
+}
+
 class RealPlayback : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,6 +121,11 @@ protected:
         fx_.reset();
         mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
         MciResetDeviceName();
+    }
+    // Waits until a play's start through the commands is done: a file still loading when its open
+    // returned starts once it has loaded, the panel saying "loading ..." meanwhile.
+    bool Started() const {
+        return waitFor([&] { return !fx_->host->status[3].startsWith(QLatin1String("loading")); }, kLong);
     }
     // A catalogue row for one of the generated files.
     TrackRow tone(const char* title, const char* file) const {
@@ -149,9 +160,10 @@ TEST_F(RealPlayback, AGeneratedMp3PlaysItsPositionMovesAndTheNextEntryFollowsAtI
 
     cmd.setCurrentTrackID(ids[0]);
     cmd.TavButton2_Click(2);
+    ASSERT_TRUE(Started()) << fx_->host->status[3].toStdString();
     ASSERT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
     EXPECT_EQ(MciDeviceName(), "\"" + folder_ + "/first.mp3\"");
-    // The length is known once the file is open: about two seconds, in milliseconds.
+    // The length is known once the file has started: about two seconds, in milliseconds.
     const double length = fx_->panel->controls.RozadSlider1->MaxValue();
     EXPECT_GT(length, 1800);
     EXPECT_LT(length, 2300);
@@ -247,6 +259,7 @@ TEST_F(RealPlayback, PlayTrackPlaysTheChosenRecordNotOneAlikeInTitleAndArtist) {
 TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     const QString path = folder_ + "/first.mp3";
     EXPECT_EQ(MciOpenFile(0, path, QStringLiteral("MPEGVideo")), "Success");
+    ASSERT_TRUE(DeviceLoaded());
     EXPECT_EQ(MciGetMode(), "stopped");
     EXPECT_EQ(MciGetWindowSize(QStringLiteral("cx")), 0);
     EXPECT_EQ(MciPlay(QStringLiteral("1000"), QString()), "Success");
@@ -263,6 +276,7 @@ TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     close.quoted = true;
     EXPECT_EQ(mci::SendCommand(close, nullptr, 0), 0u);
     MciOpenFile(0, path, QStringLiteral("MPEGVideo"));
+    ASSERT_TRUE(DeviceLoaded());
     EXPECT_EQ(MciGetMode(), "stopped");
     EXPECT_EQ(MciClose(), "Success");
     EXPECT_EQ(MciGetMode(), "ERROR");
@@ -282,6 +296,7 @@ TEST_F(RealPlayback, AVideoPlaysInsideTheWindowTheOpenNames) {
     host.resize(320, 240);
     host.show();
     ASSERT_EQ(MciOpenFile(qint64(host.winId()), path, QStringLiteral("MPEGVideo")), "Success");
+    ASSERT_TRUE(DeviceLoaded());
     const auto shown = [&] {
         for (const QWidget* child : host.findChildren<QWidget*>())
             if (child->isVisible() && child->geometry() == host.rect()) return true;
@@ -309,6 +324,7 @@ TEST_F(RealPlayback, TheNoSoundOutputBoxComesBeforeTheFileStarts) {
     };
     fx_->commands->setCurrentTrackID(ids[0]);
     fx_->commands->TavButton2_Click(2);
+    ASSERT_TRUE(Started()) << fx_->host->status[3].toStdString();
     fx_->host->duringMessage = nullptr;
     ASSERT_EQ(fx_->host->messages.size(), 1);
     EXPECT_TRUE(fx_->host->messages[0].startsWith(QLatin1String("No sound output|")));
@@ -1053,13 +1069,24 @@ TEST_F(RealPlayback, TheFirstPlayOnASilentSoundServerLeavesTheWindowAnswering) {
 constexpr long kFirstPlayStillMs = mci::ActionWaits::kActionMs + 2500;
 
 // The first play of the run, `id` through the Play command, the window's turns counted: a failure
-// when its event loop stood still longer in all than kFirstPlayStillMs.
+// when its event loop stood still longer in all than kFirstPlayStillMs, or when the command kept
+// the window longer than that (its waits that turn the loop take no user's input: a click waits for
+// the command's end).
 void FirstPlayWithinItsBound(SoundChild& child, qint32 id) {
     LoopTurns turns;
     child.watchdog.Step("the first play");
     turns.Begin("the first play");
     child.cmd.setCurrentTrackID(id);
+    QElapsedTimer inCommand;
+    inCommand.start();
     child.cmd.TavButton2_Click(2);
+    const qint64 held = inCommand.elapsed();
+    if (held > kFirstPlayStillMs)
+        child.Fail("the first play", QStringLiteral("the Play command kept the window from the user's input "
+                                                    "%1 ms (bound %2); said: %3")
+                                         .arg(held)
+                                         .arg(kFirstPlayStillMs)
+                                         .arg(child.fx.host->messages.join(QLatin1Char('|'))));
     // A few turns after it, so that its last stretch is seen ended.
     QTest::qWait(500);
     const long still = turns.StillMs();
@@ -1100,17 +1127,20 @@ TEST_F(RealPlayback, TheFirstPlaysWaitsOnASlowSoundServerShareOneBound) {
 }
 
 // The first play of the run while GStreamer makes its plugin list anew (a list of its own, new),
-// its helper taking eight seconds to fail, as a start can take on a busy machine: GStreamer starts
-// on the player's thread, and the window's event loop stands still no longer than the play's one
-// bound and its own work (it stood still for all of GStreamer's start); the track plays with sound.
-// The default back end, in a child process with a server of its own.
+// its helper taking twenty seconds to fail, as a first start beside other work can (a new list makes
+// GStreamer read every plugin): GStreamer starts on the player's thread, the Play command returns to
+// the window within the play's one bound, its event loop standing still no longer than that, and
+// the panel says "loading ..." while the file waits for the player; then the track plays with
+// sound, and nothing is said. (The window had taken no input while the open waited for the file,
+// and after fifteen seconds the play was refused: "The device is not ready.") The default back end,
+// in a child process with a server of its own.
 TEST_F(RealPlayback, TheFirstPlayWhileGStreamerReadsItsPluginsLeavesTheWindowAnswering) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::vector<qint32> ids = ListOneMinuteTone();
     ASSERT_EQ(ids.size(), 1u) << "ffmpeg could not write the tone";
-    constexpr int kScanSeconds = 8;
-    static_assert(kScanSeconds * 1000 > kFirstPlayStillMs, "the start held on the window must be seen");
+    constexpr int kScanSeconds = 20;
+    static_assert(kScanSeconds * 1000 > 3 * kFirstPlayStillMs, "the start held on the window must be seen");
     // GStreamer then reads its plugins itself.
     const QString scanner = fx_->dir.filePath(QStringLiteral("slow-plugin-scanner"));
     {
@@ -1128,7 +1158,14 @@ TEST_F(RealPlayback, TheFirstPlayWhileGStreamerReadsItsPluginsLeavesTheWindowAns
                         qputenv("GST_REGISTRY", QFile::encodeName(registry));
                         qputenv("GST_PLUGIN_SCANNER", QFile::encodeName(scanner));
                         FirstPlayWithinItsBound(child, ids[0]);
+                        if (fx_->host->status[3] != QLatin1String("loading ..."))
+                            child.Fail("the first play",
+                                       QStringLiteral("while GStreamer starts the panel says: ") +
+                                           fx_->host->status[3]);
                         if (!child.PlaysWithSound("the first play")) return;
+                        if (!fx_->host->messages.isEmpty())
+                            child.Fail("the first play",
+                                       QStringLiteral("said: ") + fx_->host->messages.join(QLatin1Char('|')));
                         if (!QFileInfo::exists(registry))
                             child.Fail("the first play", QStringLiteral("GStreamer made no plugin list"));
                         child.cmd.stop_menu_Click();
