@@ -21,16 +21,19 @@
 #include "playbackfixture.h"
 #include "pulseloopwatch.h"
 #include "pulsestreamcount.h"
+#include "sharechild.h"
 #include "sinkrecording.h"
 #include "slider/dmslider.h"
 #include "slowsoundserver.h"
 #include "soundoutput.h"
 #include "soundoutputwatch.h"
+#include "volumeanswers.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -758,6 +761,93 @@ TEST_F(RealPlayback, ASoundServerThatStopsAnsweringNeverHoldsTheWindow) {
             << run.backEnd;
     }
     qunsetenv("CANTORRA_CD_IMAGES");
+}
+
+// A track whose file lies on a share that stops answering while it plays, on both of Qt's back
+// ends, as the user meets it: the sound stops where the reads stopped, the panel says "stopped" and
+// one message names the file as not answering, within seconds (not the sound output: the server
+// answers all along), the window's loop turning in every slice; once the share answers again the
+// track plays again with sound. (On Qt's ffmpeg back end the panel kept saying "playing ..." at the
+// place the sound stopped, and nothing was told.) Run again inside a share of the test's own
+// (sharemount), each back end in a child process with a sound server of its own.
+TEST_F(RealPlayback, ATrackWhoseShareFallsSilentWhileItPlaysIsToldOnEitherBackEnd) {
+    const char* const kInside = "CANTORRA_PLAY_SHARE_AT";
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        // The parent: the share serves a tone of a minute and a half; this test runs again inside it.
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+        const ShareScratch scratch;
+        ASSERT_TRUE(scratch.Made());
+        ASSERT_TRUE(makeTone(scratch.root + QStringLiteral("/served/far.mp3"), 90, 660));
+        scratch.RunTest(
+            kInside,
+            QStringLiteral("RealPlayback.ATrackWhoseShareFallsSilentWhileItPlaysIsToldOnEitherBackEnd"));
+        return;
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString share = at + QStringLiteral("/share");
+    const QString far = share + QStringLiteral("/far.mp3");
+    ASSERT_TRUE(QFile::exists(far)) << "the share does not serve its file";
+    TrackRow row{QStringLiteral("Far"), QStringLiteral("Tone")};
+    row.folder = share;
+    row.file = QStringLiteral("far.mp3");
+    row.length = QStringLiteral("1:30");
+    const qint32 id = playbackfixture::AddTracks(fx_->Db(), {row})[0];
+    fx_->LoadDat({QString::number(id)});
+    // The share's server, silent at SIGUSR1, answering again at SIGUSR2: this test's parent inside
+    // the share, named to the child processes below (each runs this test again from its start).
+    const char* const kServer = "CANTORRA_PLAY_SHARE_SERVER";
+    if (qEnvironmentVariableIsEmpty(kServer)) qputenv(kServer, QByteArray::number(::getppid()));
+    const pid_t server = pid_t(qEnvironmentVariableIntValue(kServer));
+    const QString told = QStringLiteral("File does not answer|File \r%1\rdoes not answer.").arg(far);
+
+    for (const char* backEnd : {"gstreamer", "ffmpeg"}) {
+        EXPECT_EXIT(
+            std::_Exit(InSoundChild(
+                backEnd, 300, *fx_,
+                [&](SoundChild& child) {
+                    child.watchdog.Step("the share's track plays");
+                    child.cmd.setCurrentTrackID(id);
+                    child.cmd.TavButton2_Click(2);
+                    if (!child.PlaysWithSound("the share's track")) return;
+                    // Its reads well under way.
+                    if (!waitFor([&] { return child.ui.RozadSlider1->Value() >= 2000; }, kLong)) {
+                        child.Fail("the share's track",
+                                   QStringLiteral("never reached two seconds: ") + fx_->host->status[3]);
+                        return;
+                    }
+                    fx_->host->messages.clear();
+                    LoopTurns turns;
+                    StepCountingTurns(child, turns, "the share falls silent", "while its track plays", [&] {
+                        ::kill(server, SIGUSR1);
+                        // The default back end tells it within eight seconds.
+                        waitFor([&] { return !fx_->host->messages.isEmpty(); }, 30000);
+                    });
+                    const QStringList said = fx_->host->messages;
+                    if (said != QStringList(told))
+                        child.Fail("the share falls silent",
+                                   QStringLiteral("said: %1; the panel says %2; the device: %3 at %4")
+                                       .arg(said.join(QLatin1Char('|')), fx_->host->status[3], MciGetMode())
+                                       .arg(MciGetPosition()));
+                    if (!fx_->host->status[3].startsWith(QLatin1String("stopped ... ")))
+                        child.Fail("the share falls silent",
+                                   QStringLiteral("the panel says ") + fx_->host->status[3]);
+                    StepCountingTurns(child, turns, "the share falls silent", "Stop",
+                                      [&] { child.cmd.stop_menu_Click(); });
+                    // Answering again, the share lets go of the player's reads; the play is
+                    // asked once its file is seen to answer (a play before would be told again).
+                    ::kill(server, SIGUSR2);
+                    child.watchdog.Step("the share answers again");
+                    if (!waitFor([&] { return volume::AskPath(far).has_value(); }, kLong)) {
+                        child.Fail("the share answers again", QStringLiteral("its file never answered"));
+                        return;
+                    }
+                    child.PlaysAgain("once the share answers again", id);
+                })),
+            ::testing::ExitedWithCode(0), "")
+            << backEnd;
+    }
 }
 
 // A sound server that stops answering while a file plays, on both of Qt's back ends, as the user

@@ -68,7 +68,9 @@ struct MediaPlayerBackend::Device {
     QPointer<QWidget> videoHost; // the window the open named for its video, if any
     bool failedPlaying = false; // the player reported an error while it played
     quint64 failuresAtPlay = 0; // the sound server's failures counted when the play began
-    StillWatch still;           // the position while it plays
+    // The position while it plays: Qt's ffmpeg back end moves it on a millisecond or so a second
+    // while its reads wait on a share that fell silent, which is standing still.
+    StillWatch still{100};
     QElapsedTimer asked;        // since the output was last found taking sound (ffmpeg)
     bool renewed = false;       // the sound output was renewed since the last play command
 
