@@ -257,7 +257,7 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     // The file is asked of its mount (the bounded ask): a share that falls silent after the
     // caller's own ask never holds the window here.
     const std::optional<volume::PathState> file = volume::AskPath(c.device);
-    if (!file) return kErrDeviceNotReady;
+    if (!file) return kErrFileNotAnswering;
     if (!file->IsFile) return kErrFileNotFound;
     // After the sound server went away, Qt's connection to it is made again here; without one a
     // player would play into nothing (ffmpeg's would end the program).
