@@ -1446,7 +1446,9 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
          }},
         {"play-late", dest, End::Held,
          [&](const QStringList& told) {
+             // Refused for what it is: its share does not answer (not "The device is not ready.").
              EXPECT_EQ(told.filter(QStringLiteral("could not be played")).size(), 1);
+             EXPECT_EQ(told.filter(QStringLiteral("could not be played: The file does not answer")).size(), 1);
          },
          true},
         {"end", dest, End::Held,

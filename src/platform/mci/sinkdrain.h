@@ -21,7 +21,7 @@
 // pa_operation_cancel, before pa_stream_disconnect); its library then calls pa_operation_cancel,
 // which 6.4.2's does not (`nm -D libQt6Multimedia.so.6 | grep pa_operation_cancel`). From that
 // release on the guard does nothing Qt does not, and can go with its test
-// (RealPlayback.TheProgramsOwnBinaryGuardsTheSinksDrains).
+// (Process.TheProgramsOwnBinaryGuardsTheSinksDrains).
 #pragma once
 
 namespace mci {
