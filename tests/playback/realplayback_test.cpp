@@ -15,6 +15,7 @@
 #include "mcibackend.h"
 #include "mcicdaudio.h"
 #include "mcisend.h"
+#include "mediaplayerbackend.h"
 #include "mmcontrol.h"
 #include "playback/mcifiledevice.h"
 #include "playback/playlistview.h"
@@ -257,6 +258,51 @@ TEST_F(RealPlayback, PlayTrackPlaysTheChosenRecordNotOneAlikeInTitleAndArtist) {
     EXPECT_TRUE(waitFor([&] { return MciGetMode() == QLatin1String("playing"); }, kLong));
     EXPECT_EQ(cmd.PlaylistIds(), QList<qint32>({ids[0], ids[1]}));
     EXPECT_EQ(cmd.CurrentPlaylistIndex(), 2);
+}
+
+// A file whose player has not loaded it when its open's wait ends (here a wait of none; on a busy
+// machine, GStreamer's first start): the Play command returns with the device "not ready" and the
+// panel saying "loading ...", and then, on the window's loop: the file loads and plays from its
+// start, no word said; or Stop before it has loaded leaves nothing playing and nothing said once it
+// has. (What a refused file or a silent share then says: Playback.AFileStillLoadingAtItsOpen...)
+TEST_F(RealPlayback, AFileStillLoadingWhenItsOpenReturnsStartsOnceLoaded) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {tone("First", "first.mp3")});
+    PlaybackCommands& cmd = *fx_->commands;
+    const struct {
+        const char* what;
+        bool stop; // Stop while it loads
+    } cases[] = {{"a file that loads", false}, {"Stop while it loads", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto backend = std::make_unique<mci::MediaPlayerBackend>();
+        backend->setOpenTimeout(0);
+        mci::SetBackend(std::move(backend));
+        fx_->host->messages.clear();
+        cmd.setCurrentTrackID(ids[0]);
+        cmd.TavButton2_Click(2);
+        ASSERT_EQ(fx_->host->status[3].toStdString(), "loading ...") << MciGetMode().toStdString();
+        EXPECT_EQ(MciGetMode().toStdString(), "not ready");
+        EXPECT_TRUE(fx_->host->messages.isEmpty());
+        if (k.stop) cmd.stop_menu_Click();
+        ASSERT_TRUE(Started());
+        if (k.stop) {
+            QTest::qWait(1500);
+            EXPECT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
+            EXPECT_EQ(fx_->host->status[3].toStdString(), "Ready");
+            EXPECT_EQ(MciGetMode().toStdString(), "ERROR");
+        } else {
+            EXPECT_TRUE(waitFor([&] { return MciGetPosition() > 300; }, kLong)) << MciGetMode().toStdString();
+            EXPECT_TRUE(waitFor(
+                [&] { return fx_->host->status[3].startsWith(QLatin1String("playing ... ")); }, kLong))
+                << fx_->host->status[3].toStdString();
+            EXPECT_EQ(cmd.FileLengthText(), "00:02");
+            EXPECT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
+        }
+        cmd.stop_menu_Click();
+        mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
+        // The player of the run again, before the application object goes.
+        mci::SetBackend(nullptr);
+    }
 }
 
 TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
