@@ -133,7 +133,7 @@ struct Child {
     bool start() {
         if (!StartHearing(sound, heard, "seek_bench: ")) return false;
         mci::SetCdAudioHandler(volume::CdAudioSendString);
-        volume::SetCdAudioOutput(volume::MakeCdAudioSink);
+        volume::SetCdAudioOutput(mci::MakeCdAudioSink);
         const QString catalogue = dir.filePath(QStringLiteral("bench.mmf"));
         catalogue::CreateCatalogue(catalogue);
         db = dao::DBEngine::OpenDatabase(catalogue);

@@ -206,7 +206,7 @@ bool Form1::Form_Load() {
         if (!AudioCD) AudioCD = new CDClass();
         AudioCD->SetSender(
             [](const QString& command, QString& reply) { return mci::mciSendString(command, &reply, 255); });
-        volume::SetCdAudioOutput(volume::MakeCdAudioSink); // CD tracks play on the default output
+        volume::SetCdAudioOutput(mci::MakeCdAudioSink); // CD tracks play on the default output
         AudioCD->SetMessageBox([](const QString& text, const QString& title) {
             AppMessage::MsgBox(text, vb::vbCritical, title);
         });

@@ -534,7 +534,7 @@ TEST_F(PlaybackWindow, ACdTrackKeepsSoundingWhileNewDatabaseRuns) {
                 SinkRecording heard;
                 if (!StartHearing(sound, heard, "")) std::_Exit(4);
                 mci::SetCdAudioHandler(volume::CdAudioSendString);
-                volume::SetCdAudioOutput(volume::MakeCdAudioSink);
+                volume::SetCdAudioOutput(mci::MakeCdAudioSink);
                 constexpr size_t kSecond = SinkRecording::kRate;
                 // Sound in the sink's last tenth of a second.
                 const auto sounding = [&] {
@@ -641,7 +641,7 @@ TEST_F(PlaybackWindow, ExitWhileACdTrackPlaysOnASilentSoundServerEndsTheProgramW
                 NullSinkSound sound;
                 StartSoundOrExit(sound);
                 mci::SetCdAudioHandler(volume::CdAudioSendString);
-                volume::SetCdAudioOutput(volume::MakeCdAudioSink);
+                volume::SetCdAudioOutput(mci::MakeCdAudioSink);
                 fill(QString());
                 grid()->setSelectedRow(1);
                 form->play_menu_Click();

@@ -613,7 +613,7 @@ int InSoundChild(const char* backEnd, int watchdogSeconds, playbackfixture::Fixt
         qputenv("QT_MEDIA_BACKEND", backEnd);
         StartSoundOrExit(child.sound);
         mci::SetCdAudioHandler(volume::CdAudioSendString);
-        volume::SetCdAudioOutput(volume::MakeCdAudioSink);
+        volume::SetCdAudioOutput(mci::MakeCdAudioSink);
         body(child);
         std::fprintf(stderr, "%s: %s\n", backEnd,
                      child.failures.isEmpty() ? "all held"

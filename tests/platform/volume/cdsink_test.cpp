@@ -20,6 +20,7 @@
 #include <QTimer>
 
 using namespace volume;
+using mci::MakeCdAudioSink;
 
 namespace {
 

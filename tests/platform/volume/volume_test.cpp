@@ -19,6 +19,9 @@
 #include <QTest>
 
 using namespace volume;
+using mci::CdSectorStream;
+using mci::kSectorBytes;
+using mci::MakeCdAudioSink;
 
 namespace {
 

@@ -26,7 +26,11 @@
 #include <QThread>
 #include <vector>
 
-namespace volume {
+namespace mci {
+
+using volume::CdAudioOutput;
+using volume::kFramesPerSecond;
+using volume::kLeadInFrames;
 
 CdSectorStream::~CdSectorStream() {
     closeSource();
@@ -34,7 +38,7 @@ CdSectorStream::~CdSectorStream() {
 
 bool CdSectorStream::openSource(const QString& source, int fromFrame, int toFrame) {
     closeSource();
-    cd_ = OpenCdSource(source);
+    cd_ = volume::OpenCdSource(source);
     if (!cd_) return false;
     // Addresses count the two-second lead-in; sectors do not.
     next_ = fromFrame - kLeadInFrames;
@@ -131,7 +135,7 @@ std::vector<QPointer<QThread>>& endingThreads() {
 // At the end of the run (as the application object goes), a second at most for those threads, so
 // that none is still taking its sink down as Qt Multimedia goes: the file players' own bound.
 void awaitEndingThreads() {
-    QDeadlineTimer deadline(mci::ThreadedPlayer::kAnswerMs);
+    QDeadlineTimer deadline(ThreadedPlayer::kAnswerMs);
     for (const QPointer<QThread>& thread : endingThreads())
         if (thread) thread->wait(deadline);
     endingThreads().clear();
@@ -140,7 +144,7 @@ void awaitEndingThreads() {
 // The sink and the sectors it reads live on a thread of their own, whose event loop feeds the sound
 // server: the window's thread may be busy for seconds (New Database opening a catalogue) while the
 // track sounds on. The window asks that thread and waits for its answer as long as for a file's
-// player at most (mci::ThreadedPlayer::kAnswerMs); a job not done by then (the sound server stopped
+// player at most (ThreadedPlayer::kAnswerMs); a job not done by then (the sound server stopped
 // answering while the sink waited on it) is left to finish on its own, and until it has, nothing
 // waits: each job is queued behind it and answered with its fallback. A stop and the thread's end
 // are never waited for, so the exit ends as soon as with a file track.
@@ -181,7 +185,7 @@ public:
         const bool waits = !Busy();
         const auto done = post([job, answer](SinkShared& s) { *answer = job(s); });
         if (!waits) return fallback;
-        if (!done->tryAcquire(1, mci::ThreadedPlayer::kAnswerMs)) {
+        if (!done->tryAcquire(1, ThreadedPlayer::kAnswerMs)) {
             overdue_ = true;
             return fallback;
         }
@@ -228,7 +232,7 @@ public:
     bool Start(const QString& source, int fromFrame, int toFrame) override {
         Stop();
         lost_ = false;
-        if (mci::SoundOutputMissing()) {
+        if (SoundOutputMissing()) {
             auto silent = std::make_unique<SilentCdOutput>();
             if (!silent->Start(source, fromFrame, toFrame)) return false;
             silent_ = std::move(silent);
@@ -236,11 +240,11 @@ public:
         }
         // After the sound server went away, Qt connects to it again here, or the track is refused;
         // so is one while the thread still waits on the server for an earlier sink.
-        if (!mci::RestoreSoundOutput() || feeder_.Busy()) {
+        if (!RestoreSoundOutput() || feeder_.Busy()) {
             lost_ = true;
             return false;
         }
-        failuresAtStart_ = mci::SoundOutputFailures();
+        failuresAtStart_ = SoundOutputFailures();
         still_.Reset();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) return false;
@@ -335,7 +339,7 @@ public:
             now.error != QAudio::OpenError) {
             if (!still_.StoodStill(now.processedUSecs)) return false;
         }
-        lost_ = mci::SoundOutputLostSince(failuresAtStart_).value_or(false);
+        lost_ = SoundOutputLostSince(failuresAtStart_).value_or(false);
         return lost_;
     }
 
@@ -371,7 +375,7 @@ private:
     // The sound output went away: seen while it played, or no output to start on.
     mutable bool lost_ = false;
     quint64 failuresAtStart_ = 0;
-    mutable mci::StillWatch still_; // the frames heard
+    mutable StillWatch still_; // the frames heard
 };
 
 } // namespace
@@ -380,4 +384,4 @@ std::unique_ptr<CdAudioOutput> MakeCdAudioSink() {
     return std::make_unique<CdAudioSink>();
 }
 
-} // namespace volume
+} // namespace mci

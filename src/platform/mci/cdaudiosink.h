@@ -2,7 +2,9 @@
 // libcdio (drives and CUE images alike) and plays them on the default audio
 // output through Qt Multimedia. Where the computer has no audio output at all
 // the track plays without sound, in real time; an output that fails makes
-// Start fail, and the device answers "play" with its hardware error.
+// Start fail, and the device answers "play" with its hardware error. It is
+// the cdaudio device's output (volume::SetCdAudioOutput), beside the file
+// players whose sound output it shares.
 #pragma once
 
 #include "cdaudiodevice.h"
@@ -11,7 +13,7 @@
 #include <QByteArray>
 #include <QIODevice>
 
-namespace volume {
+namespace mci {
 
 constexpr int kSectorBytes = 2352; // 588 stereo 16-bit samples at 44.1 kHz
 
@@ -36,6 +38,6 @@ private:
     QByteArray buffer_;
 };
 
-std::unique_ptr<CdAudioOutput> MakeCdAudioSink();
+std::unique_ptr<volume::CdAudioOutput> MakeCdAudioSink();
 
-} // namespace volume
+} // namespace mci
