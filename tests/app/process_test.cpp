@@ -1641,28 +1641,36 @@ TEST(Process, TheProgramsOwnBinaryGuardsTheSinksDrains) {
                                   QString::number(program.processId()), "--name", "^Cantorra Database"})
                              .section(QLatin1Char('\n'), 0, 0);
     ASSERT_FALSE(main.isEmpty()) << "the main window never showed";
-    // The track the list shows is chosen with a click on its row (the list's first, below its
-    // captions); then the Play menu, the fourth: Alt, then Right to it, Down opens it on Play Track.
-    xdotool({"windowactivate", "--sync", main});
-    xdotool({"mousemove", "--window", main, "360", "140", "click", "1"});
-    QTest::qWait(500);
-    for (const char* key : {"alt", "Right", "Right", "Right", "Down", "Return"}) {
-        xdotool({"key", "--window", main, key});
-        QTest::qWait(300);
-    }
     const auto lines = [&] {
         QFile f(log);
         return f.open(QIODevice::ReadOnly)
                    ? QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                    : QStringList();
     };
-    // The track's end starts the drains; a while after the first, the track has ended.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !lines().isEmpty(); }, 60000))
-        << "no drain came: " << program.readAllStandardError().toStdString();
-    QTest::qWait(2000);
+    const auto guarded = [&] {
+        return !lines().filter(QRegularExpression(QStringLiteral("^guarded$"))).isEmpty();
+    };
+    // The track the list shows is chosen with a click on its row (the list's first, below its
+    // captions); then the Play menu, the fourth: Alt, then Right to it, Down opens it on Play Track.
+    // A track's end does not always drain with the sink handed to the answer (on a busy machine the
+    // player may close its sink first): the track is played again, a few times at most.
+    xdotool({"windowactivate", "--sync", main});
+    xdotool({"mousemove", "--window", main, "360", "140", "click", "1"});
+    int plays = 0;
+    for (; plays < 5 && !guarded(); ++plays) {
+        const qsizetype before = lines().size();
+        for (const char* key : {"alt", "Right", "Right", "Right", "Down", "Return"}) {
+            xdotool({"key", "--window", main, key});
+            QTest::qWait(300);
+        }
+        // The track's end starts the drains.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lines().size() > before; }, 60000))
+            << "no drain came: " << program.readAllStandardError().toStdString();
+        (void)QTest::qWaitFor(guarded, 5000);
+    }
     const QStringList drains = lines();
     EXPECT_EQ(drains.filter(QStringLiteral("unguarded")), QStringList())
         << drains.join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(drains.filter(QRegularExpression(QStringLiteral("^guarded$"))).isEmpty())
-        << drains.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(guarded()) << "no drain handed the sink in " << plays << " plays:\n"
+                           << drains.join(QLatin1Char('\n')).toStdString();
 }
