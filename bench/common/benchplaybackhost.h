@@ -31,7 +31,9 @@ public:
     QString ShowOpenFileDialog(const QString&, const QString&, int) override { return openFile_; }
     bool OpenWithAssociatedProgram(const QString&) override { return false; }
     QString ProgramFolder() const override { return QDir::tempPath(); }
-    void SetStatusText(int, const QString&) override {}
+    void SetStatusText(int panel, const QString& text) override {
+        if (panel == 3) status = text;
+    }
     QString DriveSerialNumber(const QString&) override { return QString(); }
     void StopAudioCD() override {}
     bool SoundOutputMissing() const override { return false; }
@@ -39,6 +41,7 @@ public:
         if (db_) db_->Close();
     }
     QString said;
+    QString status; // the play's panel of the status bar
 
 protected:
     std::shared_ptr<dao::Database> Catalogue() override {

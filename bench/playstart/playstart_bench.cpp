@@ -6,11 +6,14 @@
 // tone through the Play button's command (PlaybackCommands on the play panel's controls, as the
 // main window makes them), then as many again, the same file each time, stopping between. A start's
 // figure is the window's pause: the longest stretch in which its event loop did not turn, from the
-// command until it returns (the start's waits that let the loop turn are not the window's). The
+// command until the file has started, its later steps included where the file was still loading
+// when the command returned (the start's waits that let the loop turn are not the window's). The
 // first start of each child and the later ones are taken apart; the children of the two programs
 // alternate.
 //
-//   playstart_bench [children] [starts]   (default 10 children of each, 20 starts each)
+//   playstart_bench [--new-plugin-list] [children] [starts]   (default 10 children of each, 20 starts
+//                                         each; with --new-plugin-list each child's GStreamer makes
+//                                         its plugin list anew, as at a first start)
 //   playstart_bench --child STARTS        (the same for playstart_direct)
 // Needs ffmpeg; GStreamer plays into a sink of its own where no sound server runs.
 
@@ -26,8 +29,11 @@
 #include <cstdio>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
@@ -74,6 +80,12 @@ int child(int starts) {
         PauseWatch pauses;
         pauses.start();
         commands.TavButton2_Click(2);
+        // A file still loading when the command returned starts once it has loaded: the start
+        // runs until then, its later steps included.
+        if (!QTest::qWaitFor([&] { return !host.status.startsWith(QLatin1String("loading")); }, 120000)) {
+            std::fprintf(stderr, "playstart_bench: the file never loaded\n");
+            return 6;
+        }
         const double ms = pauses.longestSoFar();
         pauses.stop();
         if (!panel.controls.Timer1->isActive()) {
@@ -88,9 +100,16 @@ int child(int starts) {
 }
 
 #ifdef PLAYSTART_DIRECT_EXE
-// The starts of one child of `program`, in milliseconds; empty when it failed.
-std::vector<double> starts(const QString& program, int count) {
+// The starts of one child of `program`, in milliseconds; empty when it failed. With `pluginList`
+// GStreamer makes that plugin list anew in the child (its first start reads every plugin).
+std::vector<double> starts(const QString& program, int count, const QString& pluginList = QString()) {
     QProcess p;
+    if (!pluginList.isEmpty()) {
+        QFile::remove(pluginList);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GST_REGISTRY"), pluginList);
+        p.setProcessEnvironment(env);
+    }
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(program, {QStringLiteral("--child"), QString::number(count)});
     if (!p.waitForFinished(300000) || p.exitCode() != 0) return {};
@@ -110,13 +129,17 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() > 2 && args[1] == QLatin1String("--child")) return child(args[2].toInt());
 #ifdef PLAYSTART_DIRECT_EXE
-    const int children = args.size() > 1 ? args[1].toInt() : 10;
-    const int each = args.size() > 2 ? args[2].toInt() : 20;
+    QStringList numbers = args.mid(1);
+    const bool newPluginList = numbers.removeAll(QStringLiteral("--new-plugin-list")) > 0;
+    const int children = numbers.size() > 0 ? numbers[0].toInt() : 10;
+    const int each = numbers.size() > 1 ? numbers[1].toInt() : 20;
+    QTemporaryDir lists;
     std::vector<double> firstAsk, firstDirect, laterAsk, laterDirect;
     for (int i = 0; i < children; ++i) {
         for (const bool ask : {true, false}) {
             const std::vector<double> got =
-                starts(ask ? app.applicationFilePath() : QStringLiteral(PLAYSTART_DIRECT_EXE), each);
+                starts(ask ? app.applicationFilePath() : QStringLiteral(PLAYSTART_DIRECT_EXE), each,
+                       newPluginList ? lists.filePath(QStringLiteral("plugins.bin")) : QString());
             if (got.empty()) return 1;
             (ask ? firstAsk : firstDirect).push_back(got.front());
             auto& later = ask ? laterAsk : laterDirect;

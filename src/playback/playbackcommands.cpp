@@ -40,12 +40,15 @@ QPixmap pressedPicture(const QPixmap& normal) {
 } // namespace
 
 PlaybackCommands::PlaybackCommands(PlaybackHost& host, const PlaybackControls& controls, QObject* parent)
-    : QObject(parent), host_(host), controls_(controls), dueTimer_(new QTimer(this)),
-      writer_([this](const QString& file, bool written, const QString& reason) {
+    : QObject(parent), host_(host), controls_(controls), loadWatch_(new QTimer(this)),
+      dueTimer_(new QTimer(this)), writer_([this](const QString& file, bool written, const QString& reason) {
           QMetaObject::invokeMethod(
               this, [this, file, written, reason] { playlistWritten(file, written, reason); },
               Qt::QueuedConnection);
       }) {
+    // Often enough that a file that has loaded starts at once, as it would have in the open.
+    loadWatch_->setInterval(50);
+    connect(loadWatch_, &QTimer::timeout, this, [this] { startWhenLoaded(); });
     dueTimer_->setSingleShot(true);
     connect(dueTimer_, &QTimer::timeout, this, [this] { writeDueList(); });
     QList<QLabel*> buttons;
@@ -211,6 +214,8 @@ void PlaybackCommands::cbutton_Click(int Index) {
 }
 
 void PlaybackCommands::Image8_MouseDown(int x) {
+    // A file still loading has no place to seek to yet.
+    if (startDue_) return;
     QLabel* bar = controls_.Image8;
     DMSlider* slider = controls_.RozadSlider1;
     controls_.Timer1->stop();
@@ -297,4 +302,6 @@ void PlaybackCommands::CloseMMControl1() {
 
 void PlaybackCommands::StopTimer1() {
     controls_.Timer1->stop();
+    startDue_ = false;
+    loadWatch_->stop();
 }

@@ -232,8 +232,16 @@ private:
     void selectEntry(int index);
     int entryCount() const;
     qint32 entryId(int index) const;
-    // False (and said) when the file cannot be played.
+    // False (and said) when the file cannot be played. A file still loading when its open returns
+    // is started once it has loaded (startDue_).
     bool playFile(const QString& path);
+    // The file opened (PlayingPath_) is loaded: its video shown, played, its length read; false (and
+    // said) when it cannot be played.
+    bool startOpenedFile();
+    // At each tick of loadWatch_ while the file opened loads: once the player has loaded it, its
+    // start goes on (startOpenedFile); a file the player refused, or whose share stopped answering
+    // meanwhile, is said as at an open.
+    void startWhenLoaded();
     // Without a sound output a track plays in silence, a file's and a CD's alike: said once,
     // before the first track starts.
     void sayNoSoundOutput();
@@ -288,6 +296,10 @@ private:
     bool noSoundSaid_ = false; // the missing sound output was said
     // The due entry (CurrentTrackID) waits for the catalogue to be free.
     bool waitingForCatalogue_ = false;
+    // The file opened (PlayingPath_) still loads: its start is due once it has loaded, and
+    // loadWatch_ asks meanwhile; the position timer leaves the device alone until then.
+    bool startDue_ = false;
+    QTimer* loadWatch_;
     // The playing entry was removed: CurrentPlaylistIndex names the entry that took its place,
     // which Next plays without stepping.
     bool playingEntryRemoved_ = false;

@@ -240,6 +240,7 @@ void PlaybackCommands::waitForCatalogue() {
 
 void PlaybackCommands::letGoOfTrack() {
     artistPanelDue_ = false;
+    startDue_ = false;
     PlayingFormat_.clear();
     MciClose();
     controls_.MMControl1->setCommand(QStringLiteral("stop"));
@@ -308,7 +309,9 @@ void PlaybackCommands::showTrackStart() {
     // comes up to a second later, and the last track's place means nothing here.
     const QString start = QStringLiteral("00:00");
     const QString& length = PlayingFormat_ == QLatin1String("AudioCD") ? CDTrackLengthText_ : FileLengthText_;
-    host_.SetStatusText(3, QStringLiteral("playing ... ") + start + QStringLiteral(" / ") + length);
+    host_.SetStatusText(3, startDue_
+                               ? QStringLiteral("loading ...")
+                               : QStringLiteral("playing ... ") + start + QStringLiteral(" / ") + length);
     controls_.Label5->setText(start);
     controls_.Label8->setText(start);
     controls_.RozadSlider1->setValue(0);
@@ -332,6 +335,7 @@ void PlaybackCommands::cannotPlay(const QString& what, const QString& reason) {
 void PlaybackCommands::stopAfterFailure() {
     // Nothing plays now, and nothing moves on by itself: the timer would take the failed
     // track for an ended one and try the next, and the next, each with its message.
+    startDue_ = false;
     StoppedByUser_ = true;
     PlayingFormat_.clear();
     controls_.Timer1->stop();
@@ -369,12 +373,28 @@ bool PlaybackCommands::playFile(const QString& path) {
     }
     SliderTag_ = QStringLiteral("mp3");
     PlayingPath_ = path;
+    startDue_ = false;
     Form19* video = VideoWindow();
     const QString opened = MciOpenFile(qint64(video->Picture1()->winId()), path, QStringLiteral("MPEGVideo"));
     if (opened != QLatin1String("Success")) {
         cannotPlay(what, opened);
         return false;
     }
+    if (MciGetMode().toLower() == QLatin1String("not ready")) {
+        // Still loading (the player's first start on a busy machine): the window answers while it
+        // loads, and the start goes on once it has loaded (startWhenLoaded).
+        startDue_ = true;
+        FileLengthText_ = FormatMilliseconds(0);
+        controls_.RozadSlider1->setMaxValue(0);
+        loadWatch_->start();
+        return true;
+    }
+    return startOpenedFile();
+}
+
+bool PlaybackCommands::startOpenedFile() {
+    const QString what = QStringLiteral("The file\r") + PlayingPath_ + QStringLiteral("\r");
+    Form19* video = VideoWindow();
     const qint32 cx = MciGetWindowSize(QStringLiteral("cx"));
     const qint32 cy = MciGetWindowSize(QStringLiteral("cy"));
     if (cx >= 1 && cy >= 1) {
@@ -465,8 +485,8 @@ void PlaybackCommands::placeKnob() {
 
 void PlaybackCommands::Timer1_Timer() {
     // A tick while the dispatcher runs (or waits in one of its message boxes) would run it
-    // again inside itself.
-    if (dispatching_ > 0) return;
+    // again inside itself. While the file opened still loads, the load's watch has the device.
+    if (dispatching_ > 0 || startDue_) return;
     if (waitingForCatalogue_) {
         advance(true);
         return;
@@ -546,6 +566,37 @@ void PlaybackCommands::Timer1_Timer() {
     controls_.Label8->setText(positionText);
 }
 
+void PlaybackCommands::startWhenLoaded() {
+    if (!startDue_) {
+        loadWatch_->stop();
+        return;
+    }
+    // Asked again at the next tick once the dispatcher's box is taken.
+    if (dispatching_ > 0) return;
+    unsigned long error = mci::kNoError;
+    const QString mode = MciGetMode(&error).toLower();
+    if (error == mci::kNoError && mode == QLatin1String("not ready")) return;
+    startDue_ = false;
+    loadWatch_->stop();
+    Busy busy(dispatching_);
+    // The rest of the start waits as a Play's command does, within one bound.
+    mci::ActionWaits waits;
+    if (error == mci::kErrFileNotAnswering) {
+        fileStoppedAnswering();
+    } else if (error == mci::kErrSoundOutputLost) {
+        soundOutputLost();
+    } else if (error == mci::kErrInvalidDeviceName) {
+        // Closed meanwhile by another window: nothing plays, as after a stop.
+        TavButton2_Click(3);
+    } else if (error != mci::kNoError) {
+        // The player refused the file once it had read it.
+        MciClose();
+        cannotPlay(QStringLiteral("The file\r") + PlayingPath_ + QStringLiteral("\r"), mci::ErrorText(error));
+    } else if (startOpenedFile()) {
+        showTrackStart();
+    }
+}
+
 void PlaybackCommands::sayFileDoesNotAnswer(const QString& path) {
     message(QStringLiteral("File \r") + path + QStringLiteral("\rdoes not answer."), vb::vbExclamation,
             QStringLiteral("File does not answer"));
@@ -562,6 +613,7 @@ void PlaybackCommands::stopWhereItStood() {
     const bool cd = PlayingFormat_ == QLatin1String("AudioCD");
     const QString length = cd ? CDTrackLengthText_ : FileLengthText_;
     const QString position = controls_.Label5->text();
+    startDue_ = false;
     StoppedByUser_ = true;
     PlayingFormat_.clear();
     controls_.Timer1->stop();
@@ -626,6 +678,8 @@ void PlaybackCommands::showFileEnd() {
 }
 
 void PlaybackCommands::RozadSlider1_Click() {
+    // A file still loading has no place to seek to yet.
+    if (startDue_) return;
     // The seek's commands to the player share one bound.
     mci::ActionWaits waits;
     controls_.Timer1->stop();

@@ -7,8 +7,10 @@
 #include "playback/playlistfiles.h"
 #include "safefile.h"
 #include "schema.h"
+#include "soundoutput.h"
 #include "textlines.h"
 #include "trackpathkey.h"
+#include "virtualdisplay.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -1463,7 +1465,9 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
          }},
         {"play-late", dest, End::Held,
          [&](const QStringList& told) {
+             // Refused for what it is: its share does not answer (not "The device is not ready.").
              EXPECT_EQ(told.filter(QStringLiteral("could not be played")).size(), 1);
+             EXPECT_EQ(told.filter(QStringLiteral("could not be played: The file does not answer")).size(), 1);
          },
          true},
         {"end", dest, End::Held,
@@ -1594,4 +1598,98 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         EXPECT_EQ(next.exitCode(), 0);
         // What the kernel holds goes with the mounts, when the harness is ended (MountedProbe).
     }
+}
+
+// Qt's PulseAudio sink drains its stream at a track's end and hands itself to the drain's answer,
+// which may come after the sink is gone; the program's own binary stands a guard before the client
+// library's drain (sinkdrain.h). The real program, on a virtual display with a sound server of the
+// test's own and Qt's ffmpeg back end (whose players play through that sink), plays a short track
+// to its end (its row clicked, then Play › Play Track by the keyboard), a watch of the drains that
+// reach the client library loaded beside it (drainwatch.c): drains that hand the sink to their
+// answer came, and every one came through the guard, its answer the program's own. Skipped without
+// Xvfb, openbox, xdotool or a sound server.
+TEST(Process, TheProgramsOwnBinaryGuardsTheSinksDrains) {
+    if (VirtualDisplay::Missing() || NullSinkSound::Missing() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs Xvfb, openbox, xdotool, pulseaudio and pactl";
+    RenameWorld w(QStringLiteral("drains"));
+    ASSERT_TRUE(QDir().mkpath(w.files));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                            "sine=frequency=440:duration=1.5", "-ac", "1", "-b:a", "64k",
+                                            w.files + QStringLiteral("/short.mp3")});
+    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0) GTEST_SKIP() << "ffmpeg wrote no MP3";
+    {
+        auto db = w.open();
+        db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [FilePath], [FileName], [Format]) "
+                                   "VALUES ('Short', '%1', 'short.mp3', 'MP3')")
+                        .arg(w.files));
+        db->Close();
+    }
+    VirtualDisplay display;
+    QString why;
+    ASSERT_TRUE(display.Start(&why)) << why.toStdString();
+    NullSinkSound sound;
+    ASSERT_TRUE(sound.Start(&why)) << why.toStdString();
+    const QString log = w.dir.path() + QStringLiteral("/drains");
+    QProcessEnvironment env = w.env(QStringLiteral("drains"));
+    for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM"})
+        env.insert(QLatin1String(name), display.Environment().value(QLatin1String(name)));
+    for (const QString& name : sound.ClientEnvironment().keys())
+        env.insert(name, sound.ClientEnvironment().value(name));
+    env.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("ffmpeg"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CANTORRA_DRAINWATCH_LIB));
+    env.insert(QStringLiteral("CANTORRA_DRAIN_LOG"), log);
+    QProcess program;
+    start(program, kProgram, env);
+    const auto ended = qScopeGuard([&] {
+        signal(program, SIGTERM);
+        if (!program.waitForFinished(30000)) program.kill();
+        program.waitForFinished(30000);
+    });
+    ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("drains")), 60000))
+        << program.readAllStandardError().toStdString();
+    const auto xdotool = [&](const QStringList& args) {
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), args);
+        tool.waitForFinished(60000);
+        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    };
+    const QString main = xdotool({"search", "--sync", "--onlyvisible", "--pid",
+                                  QString::number(program.processId()), "--name", "^Cantorra Database"})
+                             .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(main.isEmpty()) << "the main window never showed";
+    const auto lines = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    const auto guarded = [&] {
+        return !lines().filter(QRegularExpression(QStringLiteral("^guarded$"))).isEmpty();
+    };
+    // The track the list shows is chosen with a click on its row (the list's first, below its
+    // captions); then the Play menu, the fourth: Alt, then Right to it, Down opens it on Play Track.
+    // A track's end does not always drain with the sink handed to the answer (on a busy machine the
+    // player may close its sink first): the track is played again, a few times at most.
+    xdotool({"windowactivate", "--sync", main});
+    xdotool({"mousemove", "--window", main, "360", "140", "click", "1"});
+    int plays = 0;
+    for (; plays < 5 && !guarded(); ++plays) {
+        const qsizetype before = lines().size();
+        for (const char* key : {"alt", "Right", "Right", "Right", "Down", "Return"}) {
+            xdotool({"key", "--window", main, key});
+            QTest::qWait(300);
+        }
+        // The track's end starts the drains.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lines().size() > before; }, 60000))
+            << "no drain came: " << program.readAllStandardError().toStdString();
+        (void)QTest::qWaitFor(guarded, 5000);
+    }
+    const QStringList drains = lines();
+    EXPECT_EQ(drains.filter(QStringLiteral("unguarded")), QStringList())
+        << drains.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(guarded()) << "no drain handed the sink in " << plays << " plays:\n"
+                           << drains.join(QLatin1Char('\n')).toStdString();
 }

@@ -170,12 +170,12 @@ int main(int argc, char** argv) {
                 auto* status = form.findChild<StatusBarPanels*>(QStringLiteral("StatusBar1"));
                 grid.setSelectedRow(rowTitled(grid, QStringLiteral("Far")));
                 play();
-                const int before = boxes;
+                // A start may go on after the command returned (a file still loading), its boxes
+                // (no sound output here) with it: the boxes counted are those after its clock moved.
                 const QRegularExpression moved(QStringLiteral("^playing \\.\\.\\. 00:(0[1-9]|[1-5])"));
-                if (!QTest::qWaitFor(
-                        [&] { return moved.match(status->panelText(3)).hasMatch() || boxes > before; },
-                        60000))
+                if (!QTest::qWaitFor([&] { return moved.match(status->panelText(3)).hasMatch(); }, 60000))
                     say(QStringLiteral("never played: ") + status->panelText(3));
+                const int before = boxes;
                 silence();
                 if (!QTest::qWaitFor([&] { return boxes > before; }, 60000))
                     say(QStringLiteral("nothing said; the panel says ") + status->panelText(3));

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -212,6 +213,14 @@ TEST(MusicModuleOnTheRealLayer, TheNameAllClosesNoOtherDevice) {
         return (rc == 0 ? reply : QStringLiteral("error %1").arg(rc)).toStdString();
     };
     ASSERT_EQ(send("open \"" + song + "\" alias song"), 0u);
+    // An open returns within a second; the device says when the player has loaded its file.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            QString ready;
+            return mci::mciSendString(QStringLiteral("status song ready"), &ready, 128) == 0 &&
+                   ready == QLatin1String("true");
+        },
+        60000));
     ASSERT_EQ(send("open \"" + cue + "\" type cdaudio alias cd"), 0u);
     ASSERT_EQ(send(QStringLiteral("play song")), 0u);
 

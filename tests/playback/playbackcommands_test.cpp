@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
@@ -672,6 +673,69 @@ TEST_F(Playback, StopWhileNothingPlaysStillResetsTheDisplays) {
     EXPECT_EQ(ui().Imgbar->x(), ui().Image8->x());
     EXPECT_TRUE(cmd().StoppedByUser());
     EXPECT_TRUE(cmd().PlayingFormat().isEmpty());
+}
+
+// A file whose device is still "not ready" when its open returns (the player loads it on): the Play
+// command returns with the panel saying "loading ...", no play sent and nothing said; then what the
+// device says once the load is over is what the user meets, as at an open: the file plays from its
+// start to its length; the player refused it, said once with the reason, nothing playing; its share
+// stopped answering, said as such, the panel stopped. A click on the position bar meanwhile seeks
+// nowhere.
+TEST_F(Playback, AFileStillLoadingAtItsOpenGoesOnAsItsDeviceSaysOnceLoaded) {
+    const struct {
+        const char* what;
+        unsigned long code; // the device's answer to "status mode" once loaded
+        const char* mode;
+        const char* said;   // the one message's start, or none
+        const char* status; // the panel's start afterwards
+    } cases[] = {
+        {"loaded", mci::kNoError, "stopped", nullptr, "playing ... 00:00 / 04:56"},
+        {"refused", mci::kErrInvalidFile, "", "|The file\r%1\rcould not be played: The file cannot be played",
+         "Ready"},
+        {"its share stopped answering", mci::kErrFileNotAnswering, "",
+         "File does not answer|File \r%1\rdoes not answer.", "stopped ... "},
+    };
+    const auto ids = addPlayable({"A"});
+    const QString path = music_ + "/A.mp3";
+    const QString d = "\"" + path + "\"";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_->ClearLog();
+        host().messages.clear();
+        fake_->Answer("status " + d + " length", 0, "296000");
+        fake_->Answer("status " + d + " mode", 0, "not ready");
+        cmd().setCurrentTrackID(ids[0]);
+        cmd().TavButton2_Click(2);
+        EXPECT_EQ(host().status[3], "loading ...");
+        EXPECT_TRUE(fake_->Log().filter(QRegularExpression("^play ")).isEmpty())
+            << fake_->Log().join('\n').toStdString();
+        EXPECT_TRUE(host().messages.isEmpty());
+        // Still loading a while: nothing more is sent but the question.
+        QTest::qWait(300);
+        const int sent = int(fake_->Log().size());
+        ui().RozadSlider1->setValue(1000);
+        cmd().RozadSlider1_Click();
+        EXPECT_EQ(int(fake_->Log().size()), sent) << fake_->Log().mid(sent).join('\n').toStdString();
+        EXPECT_EQ(host().status[3], "loading ...");
+
+        fake_->Answer("status " + d + " mode", c.code, QLatin1String(c.mode));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !host().status[3].startsWith(QLatin1String("loading")); }, 60000));
+        EXPECT_TRUE(host().status[3].startsWith(QLatin1String(c.status))) << host().status[3].toStdString();
+        if (c.said) {
+            ASSERT_EQ(host().messages.size(), 1) << host().messages.join('\n').toStdString();
+            EXPECT_TRUE(host().messages[0].startsWith(QString::fromLatin1(c.said).arg(path)))
+                << host().messages[0].toStdString();
+            EXPECT_TRUE(fake_->Log().filter(QRegularExpression("^play ")).isEmpty());
+            EXPECT_FALSE(ui().Timer1->isActive());
+        } else {
+            EXPECT_TRUE(host().messages.isEmpty()) << host().messages.join('\n').toStdString();
+            EXPECT_TRUE(fake_->Log().contains("play " + d + " from 0 to 296000"));
+            EXPECT_EQ(cmd().FileLengthText(), "04:56");
+            EXPECT_TRUE(ui().Timer1->isActive());
+        }
+        cmd().stop_menu_Click();
+    }
 }
 
 TEST_F(Playback, ASliderClickPlaysFromItsValueToTheEnd) {

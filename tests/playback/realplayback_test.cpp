@@ -15,22 +15,26 @@
 #include "mcibackend.h"
 #include "mcicdaudio.h"
 #include "mcisend.h"
+#include "mediaplayerbackend.h"
 #include "mmcontrol.h"
 #include "playback/mcifiledevice.h"
 #include "playback/playlistview.h"
 #include "playbackfixture.h"
 #include "pulseloopwatch.h"
 #include "pulsestreamcount.h"
+#include "sharechild.h"
 #include "sinkrecording.h"
 #include "slider/dmslider.h"
 #include "slowsoundserver.h"
 #include "soundoutput.h"
 #include "soundoutputwatch.h"
+#include "volumeanswers.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -99,6 +103,12 @@ template <typename Pred> bool waitFor(Pred done, int ms) {
     return true;
 }
 
+// Waits until the device opened last has its file loaded: an open returns within a second, the
+// device "not ready" while the player still loads the file (as it does while GStreamer first starts).
+bool DeviceLoaded() {
+    return waitFor([] { return MciGetMode() != QLatin1String("not ready"); }, kLong);
+}
+
 class RealPlayback : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,6 +125,11 @@ protected:
         fx_.reset();
         mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
         MciResetDeviceName();
+    }
+    // Waits until a play's start through the commands is done: a file still loading when its open
+    // returned starts once it has loaded, the panel saying "loading ..." meanwhile.
+    bool Started() const {
+        return waitFor([&] { return !fx_->host->status[3].startsWith(QLatin1String("loading")); }, kLong);
     }
     // A catalogue row for one of the generated files.
     TrackRow tone(const char* title, const char* file) const {
@@ -149,9 +164,10 @@ TEST_F(RealPlayback, AGeneratedMp3PlaysItsPositionMovesAndTheNextEntryFollowsAtI
 
     cmd.setCurrentTrackID(ids[0]);
     cmd.TavButton2_Click(2);
+    ASSERT_TRUE(Started()) << fx_->host->status[3].toStdString();
     ASSERT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
     EXPECT_EQ(MciDeviceName(), "\"" + folder_ + "/first.mp3\"");
-    // The length is known once the file is open: about two seconds, in milliseconds.
+    // The length is known once the file has started: about two seconds, in milliseconds.
     const double length = fx_->panel->controls.RozadSlider1->MaxValue();
     EXPECT_GT(length, 1800);
     EXPECT_LT(length, 2300);
@@ -244,9 +260,55 @@ TEST_F(RealPlayback, PlayTrackPlaysTheChosenRecordNotOneAlikeInTitleAndArtist) {
     EXPECT_EQ(cmd.CurrentPlaylistIndex(), 2);
 }
 
+// A file whose player has not loaded it when its open's wait ends (here a wait of none; on a busy
+// machine, GStreamer's first start): the Play command returns with the device "not ready" and the
+// panel saying "loading ...", and then, on the window's loop: the file loads and plays from its
+// start, no word said; or Stop before it has loaded leaves nothing playing and nothing said once it
+// has. (What a refused file or a silent share then says: Playback.AFileStillLoadingAtItsOpen...)
+TEST_F(RealPlayback, AFileStillLoadingWhenItsOpenReturnsStartsOnceLoaded) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {tone("First", "first.mp3")});
+    PlaybackCommands& cmd = *fx_->commands;
+    const struct {
+        const char* what;
+        bool stop; // Stop while it loads
+    } cases[] = {{"a file that loads", false}, {"Stop while it loads", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto backend = std::make_unique<mci::MediaPlayerBackend>();
+        backend->setOpenTimeout(0);
+        mci::SetBackend(std::move(backend));
+        fx_->host->messages.clear();
+        cmd.setCurrentTrackID(ids[0]);
+        cmd.TavButton2_Click(2);
+        ASSERT_EQ(fx_->host->status[3].toStdString(), "loading ...") << MciGetMode().toStdString();
+        EXPECT_EQ(MciGetMode().toStdString(), "not ready");
+        EXPECT_TRUE(fx_->host->messages.isEmpty());
+        if (k.stop) cmd.stop_menu_Click();
+        ASSERT_TRUE(Started());
+        if (k.stop) {
+            QTest::qWait(1500);
+            EXPECT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
+            EXPECT_EQ(fx_->host->status[3].toStdString(), "Ready");
+            EXPECT_EQ(MciGetMode().toStdString(), "ERROR");
+        } else {
+            EXPECT_TRUE(waitFor([&] { return MciGetPosition() > 300; }, kLong)) << MciGetMode().toStdString();
+            EXPECT_TRUE(waitFor(
+                [&] { return fx_->host->status[3].startsWith(QLatin1String("playing ... ")); }, kLong))
+                << fx_->host->status[3].toStdString();
+            EXPECT_EQ(cmd.FileLengthText(), "00:02");
+            EXPECT_TRUE(fx_->host->messages.isEmpty()) << fx_->host->messages.join('\n').toStdString();
+        }
+        cmd.stop_menu_Click();
+        mci::mciSendString(QStringLiteral("close all"), nullptr, 0);
+        // The player of the run again, before the application object goes.
+        mci::SetBackend(nullptr);
+    }
+}
+
 TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     const QString path = folder_ + "/first.mp3";
     EXPECT_EQ(MciOpenFile(0, path, QStringLiteral("MPEGVideo")), "Success");
+    ASSERT_TRUE(DeviceLoaded());
     EXPECT_EQ(MciGetMode(), "stopped");
     EXPECT_EQ(MciGetWindowSize(QStringLiteral("cx")), 0);
     EXPECT_EQ(MciPlay(QStringLiteral("1000"), QString()), "Success");
@@ -263,6 +325,7 @@ TEST_F(RealPlayback, TheRealDeviceAnswersModeSeekAndErrors) {
     close.quoted = true;
     EXPECT_EQ(mci::SendCommand(close, nullptr, 0), 0u);
     MciOpenFile(0, path, QStringLiteral("MPEGVideo"));
+    ASSERT_TRUE(DeviceLoaded());
     EXPECT_EQ(MciGetMode(), "stopped");
     EXPECT_EQ(MciClose(), "Success");
     EXPECT_EQ(MciGetMode(), "ERROR");
@@ -282,6 +345,7 @@ TEST_F(RealPlayback, AVideoPlaysInsideTheWindowTheOpenNames) {
     host.resize(320, 240);
     host.show();
     ASSERT_EQ(MciOpenFile(qint64(host.winId()), path, QStringLiteral("MPEGVideo")), "Success");
+    ASSERT_TRUE(DeviceLoaded());
     const auto shown = [&] {
         for (const QWidget* child : host.findChildren<QWidget*>())
             if (child->isVisible() && child->geometry() == host.rect()) return true;
@@ -309,6 +373,7 @@ TEST_F(RealPlayback, TheNoSoundOutputBoxComesBeforeTheFileStarts) {
     };
     fx_->commands->setCurrentTrackID(ids[0]);
     fx_->commands->TavButton2_Click(2);
+    ASSERT_TRUE(Started()) << fx_->host->status[3].toStdString();
     fx_->host->duringMessage = nullptr;
     ASSERT_EQ(fx_->host->messages.size(), 1);
     EXPECT_TRUE(fx_->host->messages[0].startsWith(QLatin1String("No sound output|")));
@@ -744,6 +809,93 @@ TEST_F(RealPlayback, ASoundServerThatStopsAnsweringNeverHoldsTheWindow) {
     qunsetenv("CANTORRA_CD_IMAGES");
 }
 
+// A track whose file lies on a share that stops answering while it plays, on both of Qt's back
+// ends, as the user meets it: the sound stops where the reads stopped, the panel says "stopped" and
+// one message names the file as not answering, within seconds (not the sound output: the server
+// answers all along), the window's loop turning in every slice; once the share answers again the
+// track plays again with sound. (On Qt's ffmpeg back end the panel kept saying "playing ..." at the
+// place the sound stopped, and nothing was told.) Run again inside a share of the test's own
+// (sharemount), each back end in a child process with a sound server of its own.
+TEST_F(RealPlayback, ATrackWhoseShareFallsSilentWhileItPlaysIsToldOnEitherBackEnd) {
+    const char* const kInside = "CANTORRA_PLAY_SHARE_AT";
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        // The parent: the share serves a tone of a minute and a half; this test runs again inside it.
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
+        const ShareScratch scratch;
+        ASSERT_TRUE(scratch.Made());
+        ASSERT_TRUE(makeTone(scratch.root + QStringLiteral("/served/far.mp3"), 90, 660));
+        scratch.RunTest(
+            kInside,
+            QStringLiteral("RealPlayback.ATrackWhoseShareFallsSilentWhileItPlaysIsToldOnEitherBackEnd"));
+        return;
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString share = at + QStringLiteral("/share");
+    const QString far = share + QStringLiteral("/far.mp3");
+    ASSERT_TRUE(QFile::exists(far)) << "the share does not serve its file";
+    TrackRow row{QStringLiteral("Far"), QStringLiteral("Tone")};
+    row.folder = share;
+    row.file = QStringLiteral("far.mp3");
+    row.length = QStringLiteral("1:30");
+    const qint32 id = playbackfixture::AddTracks(fx_->Db(), {row})[0];
+    fx_->LoadDat({QString::number(id)});
+    // The share's server, silent at SIGUSR1, answering again at SIGUSR2: this test's parent inside
+    // the share, named to the child processes below (each runs this test again from its start).
+    const char* const kServer = "CANTORRA_PLAY_SHARE_SERVER";
+    if (qEnvironmentVariableIsEmpty(kServer)) qputenv(kServer, QByteArray::number(::getppid()));
+    const pid_t server = pid_t(qEnvironmentVariableIntValue(kServer));
+    const QString told = QStringLiteral("File does not answer|File \r%1\rdoes not answer.").arg(far);
+
+    for (const char* backEnd : {"gstreamer", "ffmpeg"}) {
+        EXPECT_EXIT(
+            std::_Exit(InSoundChild(
+                backEnd, 300, *fx_,
+                [&](SoundChild& child) {
+                    child.watchdog.Step("the share's track plays");
+                    child.cmd.setCurrentTrackID(id);
+                    child.cmd.TavButton2_Click(2);
+                    if (!child.PlaysWithSound("the share's track")) return;
+                    // Its reads well under way.
+                    if (!waitFor([&] { return child.ui.RozadSlider1->Value() >= 2000; }, kLong)) {
+                        child.Fail("the share's track",
+                                   QStringLiteral("never reached two seconds: ") + fx_->host->status[3]);
+                        return;
+                    }
+                    fx_->host->messages.clear();
+                    LoopTurns turns;
+                    StepCountingTurns(child, turns, "the share falls silent", "while its track plays", [&] {
+                        ::kill(server, SIGUSR1);
+                        // The default back end tells it within eight seconds.
+                        waitFor([&] { return !fx_->host->messages.isEmpty(); }, 30000);
+                    });
+                    const QStringList said = fx_->host->messages;
+                    if (said != QStringList(told))
+                        child.Fail("the share falls silent",
+                                   QStringLiteral("said: %1; the panel says %2; the device: %3 at %4")
+                                       .arg(said.join(QLatin1Char('|')), fx_->host->status[3], MciGetMode())
+                                       .arg(MciGetPosition()));
+                    if (!fx_->host->status[3].startsWith(QLatin1String("stopped ... ")))
+                        child.Fail("the share falls silent",
+                                   QStringLiteral("the panel says ") + fx_->host->status[3]);
+                    StepCountingTurns(child, turns, "the share falls silent", "Stop",
+                                      [&] { child.cmd.stop_menu_Click(); });
+                    // Answering again, the share lets go of the player's reads; the play is
+                    // asked once its file is seen to answer (a play before would be told again).
+                    ::kill(server, SIGUSR2);
+                    child.watchdog.Step("the share answers again");
+                    if (!waitFor([&] { return volume::AskPath(far).has_value(); }, kLong)) {
+                        child.Fail("the share answers again", QStringLiteral("its file never answered"));
+                        return;
+                    }
+                    child.PlaysAgain("once the share answers again", id);
+                })),
+            ::testing::ExitedWithCode(0), "")
+            << backEnd;
+    }
+}
+
 // A sound server that stops answering while a file plays, on both of Qt's back ends, as the user
 // meets it: the track stops, the panel says so and the message naming the sound output comes within
 // seconds (Qt's ffmpeg back end moves its position on while its sound is queued for the silent
@@ -1053,13 +1205,24 @@ TEST_F(RealPlayback, TheFirstPlayOnASilentSoundServerLeavesTheWindowAnswering) {
 constexpr long kFirstPlayStillMs = mci::ActionWaits::kActionMs + 2500;
 
 // The first play of the run, `id` through the Play command, the window's turns counted: a failure
-// when its event loop stood still longer in all than kFirstPlayStillMs.
+// when its event loop stood still longer in all than kFirstPlayStillMs, or when the command kept
+// the window longer than that (its waits that turn the loop take no user's input: a click waits for
+// the command's end).
 void FirstPlayWithinItsBound(SoundChild& child, qint32 id) {
     LoopTurns turns;
     child.watchdog.Step("the first play");
     turns.Begin("the first play");
     child.cmd.setCurrentTrackID(id);
+    QElapsedTimer inCommand;
+    inCommand.start();
     child.cmd.TavButton2_Click(2);
+    const qint64 held = inCommand.elapsed();
+    if (held > kFirstPlayStillMs)
+        child.Fail("the first play", QStringLiteral("the Play command kept the window from the user's input "
+                                                    "%1 ms (bound %2); said: %3")
+                                         .arg(held)
+                                         .arg(kFirstPlayStillMs)
+                                         .arg(child.fx.host->messages.join(QLatin1Char('|'))));
     // A few turns after it, so that its last stretch is seen ended.
     QTest::qWait(500);
     const long still = turns.StillMs();
@@ -1100,17 +1263,20 @@ TEST_F(RealPlayback, TheFirstPlaysWaitsOnASlowSoundServerShareOneBound) {
 }
 
 // The first play of the run while GStreamer makes its plugin list anew (a list of its own, new),
-// its helper taking eight seconds to fail, as a start can take on a busy machine: GStreamer starts
-// on the player's thread, and the window's event loop stands still no longer than the play's one
-// bound and its own work (it stood still for all of GStreamer's start); the track plays with sound.
-// The default back end, in a child process with a server of its own.
+// its helper taking twenty seconds to fail, as a first start beside other work can (a new list makes
+// GStreamer read every plugin): GStreamer starts on the player's thread, the Play command returns to
+// the window within the play's one bound, its event loop standing still no longer than that, and
+// the panel says "loading ..." while the file waits for the player; then the track plays with
+// sound, and nothing is said. (The window had taken no input while the open waited for the file,
+// and after fifteen seconds the play was refused: "The device is not ready.") The default back end,
+// in a child process with a server of its own.
 TEST_F(RealPlayback, TheFirstPlayWhileGStreamerReadsItsPluginsLeavesTheWindowAnswering) {
     if (NullSinkSound::Missing()) GTEST_SKIP() << "needs pulseaudio and pactl";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::vector<qint32> ids = ListOneMinuteTone();
     ASSERT_EQ(ids.size(), 1u) << "ffmpeg could not write the tone";
-    constexpr int kScanSeconds = 8;
-    static_assert(kScanSeconds * 1000 > kFirstPlayStillMs, "the start held on the window must be seen");
+    constexpr int kScanSeconds = 20;
+    static_assert(kScanSeconds * 1000 > 3 * kFirstPlayStillMs, "the start held on the window must be seen");
     // GStreamer then reads its plugins itself.
     const QString scanner = fx_->dir.filePath(QStringLiteral("slow-plugin-scanner"));
     {
@@ -1128,7 +1294,14 @@ TEST_F(RealPlayback, TheFirstPlayWhileGStreamerReadsItsPluginsLeavesTheWindowAns
                         qputenv("GST_REGISTRY", QFile::encodeName(registry));
                         qputenv("GST_PLUGIN_SCANNER", QFile::encodeName(scanner));
                         FirstPlayWithinItsBound(child, ids[0]);
+                        if (fx_->host->status[3] != QLatin1String("loading ..."))
+                            child.Fail("the first play",
+                                       QStringLiteral("while GStreamer starts the panel says: ") +
+                                           fx_->host->status[3]);
                         if (!child.PlaysWithSound("the first play")) return;
+                        if (!fx_->host->messages.isEmpty())
+                            child.Fail("the first play",
+                                       QStringLiteral("said: ") + fx_->host->messages.join(QLatin1Char('|')));
                         if (!QFileInfo::exists(registry))
                             child.Fail("the first play", QStringLiteral("GStreamer made no plugin list"));
                         child.cmd.stop_menu_Click();

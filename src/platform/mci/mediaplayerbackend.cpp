@@ -1,5 +1,6 @@
 #include "mediaplayerbackend.h"
 
+#include "actionwaits.h"
 #include "mcierrors.h"
 #include "sinkdrain.h"
 #include "soundoutputwatch.h"
@@ -8,6 +9,7 @@
 
 #include <QAudioDevice>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -56,9 +58,19 @@ struct MediaPlayerBackend::Device {
     qint64 checkFrom = -1;
     qint64 heldAt = 0;
     qint64 lostAt = 0;
+    // Opened before its file had loaded (a first start of GStreamer reads its plugins, seconds on a
+    // busy machine): the device stands "not ready" until the player has loaded it, and the file is
+    // asked now and then meanwhile (a share that falls silent holds the load). A file the player
+    // refused after the open is said at the next question of its mode.
+    bool loading = false;
+    bool loadFailed = false;
+    QElapsedTimer loadAsked;     // since the file was last asked while it loads
+    QPointer<QWidget> videoHost; // the window the open named for its video, if any
     bool failedPlaying = false; // the player reported an error while it played
     quint64 failuresAtPlay = 0; // the sound server's failures counted when the play began
-    StillWatch still;           // the position while it plays
+    // The position while it plays: Qt's ffmpeg back end moves it on a millisecond or so a second
+    // while its reads wait on a share that fell silent, which is standing still.
+    StillWatch still{100};
     QElapsedTimer asked;        // since the output was last found taking sound (ffmpeg)
     bool renewed = false;       // the sound output was renewed since the last play command
 
@@ -245,7 +257,7 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     // The file is asked of its mount (the bounded ask): a share that falls silent after the
     // caller's own ask never holds the window here.
     const std::optional<volume::PathState> file = volume::AskPath(c.device);
-    if (!file) return kErrDeviceNotReady;
+    if (!file) return kErrFileNotAnswering;
     if (!file->IsFile) return kErrFileNotFound;
     // After the sound server went away, Qt's connection to it is made again here; without one a
     // player would play into nothing (ffmpeg's would end the program).
@@ -253,8 +265,16 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     // The server answers: the players silenced while it did not can be stopped now.
     parked_.clear();
 
+    // The open waits this long at most for the file to load, the player's making included; a file
+    // still loading then is waited for by the caller, which turns its loop meanwhile (status mode
+    // answers "not ready" until the file has loaded).
+    const QDeadlineTimer openBound(ActionWaits::Bounded(openTimeoutMs_));
     auto d = std::make_unique<Device>();
     d->path = c.device;
+    if (const auto parent = c.ValueOf(QStringLiteral("parent"))) {
+        qint64 handle = 0;
+        if (parseNumber(*parent, &handle) && handle != 0) d->videoHost = QWidget::find(WId(handle));
+    }
     d->player = std::make_unique<ThreadedPlayer>(onGStreamer());
     Device* raw = d.get();
     // The end of a "play ... to" and the end of the file both leave the device stopped.
@@ -269,9 +289,11 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     QObject::connect(d->player.get(), &ThreadedPlayer::mediaStatusChanged, d->player.get(),
                      [raw](QMediaPlayer::MediaStatus s) {
                          if (s == QMediaPlayer::EndOfMedia) raw->stopped = true;
+                         settleLoad(*raw);
                      });
     QObject::connect(d->player.get(), &ThreadedPlayer::errorOccurred, d->player.get(), [raw] {
         if (!raw->stopped) raw->failedPlaying = true;
+        settleLoad(*raw);
     });
 
     QEventLoop wait;
@@ -293,32 +315,46 @@ unsigned long MediaPlayerBackend::open(const Command& c) {
     } else {
         d->player->setSource(url);
     }
-    const auto loaded = [&] {
-        const auto s = d->player->mediaStatus();
-        return s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia;
-    };
-    if (!loaded() && d->player->error() == QMediaPlayer::NoError &&
-        d->player->mediaStatus() != QMediaPlayer::InvalidMedia) {
-        timeout.start(openTimeoutMs_);
+    d->loading = true;
+    if (loadState(*d) == Load::Loading && !openBound.hasExpired()) {
+        timeout.start(int(openBound.remainingTime()));
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (!loaded())
-        return d->player->mediaStatus() == QMediaPlayer::LoadingMedia ? kErrDeviceNotReady : kErrInvalidFile;
-
-    // Video is drawn inside the parent window the command names, when there is one.
-    if (const auto parent = c.ValueOf(QStringLiteral("parent")); parent && d->player->hasVideo()) {
-        qint64 handle = 0;
-        if (parseNumber(*parent, &handle) && handle != 0) {
-            if (QWidget* host = QWidget::find(WId(handle))) {
-                d->video = new QVideoWidget(host);
-                d->video->setGeometry(host->rect());
-                d->video->show();
-                d->player->setVideoSink(d->video->videoSink());
-            }
-        }
-    }
+    settleLoad(*d);
+    if (d->loadFailed) return kErrInvalidFile;
+    if (d->loading) d->loadAsked.start();
     devices_[key(name)] = std::move(d);
     return kNoError;
+}
+
+MediaPlayerBackend::Load MediaPlayerBackend::loadState(const Device& d) {
+    const auto s = d.player->mediaStatus();
+    if (s == QMediaPlayer::InvalidMedia || d.player->error() != QMediaPlayer::NoError) return Load::Failed;
+    // Before its file is set the player has none.
+    if (s == QMediaPlayer::LoadingMedia || s == QMediaPlayer::NoMedia) return Load::Loading;
+    return Load::Loaded;
+}
+
+void MediaPlayerBackend::settleLoad(Device& d) {
+    if (!d.loading) return;
+    switch (loadState(d)) {
+    case Load::Loading:
+        return;
+    case Load::Failed:
+        d.loading = false;
+        d.loadFailed = true;
+        return;
+    case Load::Loaded:
+        d.loading = false;
+        // Video is drawn inside the parent window the open named, when there is one.
+        if (d.videoHost && d.player->hasVideo()) {
+            d.video = new QVideoWidget(d.videoHost);
+            d.video->setGeometry(d.videoHost->rect());
+            d.video->show();
+            d.player->setVideoSink(d.video->videoSink());
+        }
+        return;
+    }
 }
 
 unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
@@ -379,6 +415,22 @@ unsigned long MediaPlayerBackend::play(Device& d, const Command& c) {
 unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& reply) {
     const QString what = c.Rest();
     if (what == QLatin1String("mode")) {
+        settleLoad(d);
+        if (d.loadFailed) return kErrInvalidFile;
+        if (d.loading) {
+            // The load may wait on a share that fell silent: its file is asked now and then.
+            constexpr int kAskLoadingMs = 1000;
+            if (d.loadAsked.hasExpired(kAskLoadingMs)) {
+                if (!volume::AskPath(d.path)) {
+                    d.fileSilent = true;
+                    d.loading = false;
+                    return kErrFileNotAnswering;
+                }
+                d.loadAsked.start();
+            }
+            reply = QStringLiteral("not ready");
+            return kNoError;
+        }
         noteLost(d);
         if (d.fileSilent) return kErrFileNotAnswering;
         if (d.lost) return kErrSoundOutputLost;
@@ -406,7 +458,8 @@ unsigned long MediaPlayerBackend::status(Device& d, const Command& c, QString& r
         return kNoError;
     }
     if (what == QLatin1String("ready")) {
-        reply = QStringLiteral("true");
+        settleLoad(d);
+        reply = d.loading ? QStringLiteral("false") : QStringLiteral("true");
         return kNoError;
     }
     if (what == QLatin1String("time format")) {

@@ -4,8 +4,12 @@
 // milliseconds: a time format can be set and read back, but it never changes
 // the unit, so what the displays show and what a seek asks for agree.
 //
-// Opening waits (letting events run, not input) until the file is loaded or
-// refused, as an MCI open returns only when the device is ready.
+// Opening waits (letting events run, not input) until the file is loaded or refused, a second at
+// most: a file still loading then (GStreamer's first start reads its plugins, which with a new
+// plugin list on a busy machine takes seconds) is opened "not ready", and the caller waits for it
+// with its own loop turning: "status mode" answers "not ready" (and "status ready" "false") until the
+// file has loaded, the file's error once the player refused it, and the file's silence when its
+// share stopped answering meanwhile.
 //
 // A device whose sound output goes away while it plays stops there: "status mode" answers the
 // lost output's error until the device is closed. An open first connects Qt again to a sound
@@ -41,11 +45,18 @@ public:
     // without a back end, and its ffmpeg back end at the first play without a sound output.
     static QString Unavailable();
 
-    // How long an open waits for the file to load, in milliseconds.
+    // How long an open waits for the file to load, in milliseconds, before it opens the device
+    // "not ready".
     void setOpenTimeout(int ms) { openTimeoutMs_ = ms; }
 
 private:
     struct Device;
+    enum class Load { Loading, Loaded, Failed };
+    // What the player says of the device's file.
+    static Load loadState(const Device& d);
+    // A device opened before its file had loaded: loaded (its video shown in the window the open
+    // named) or refused, once the player says so.
+    static void settleLoad(Device& d);
     unsigned long open(const Command& c);
     unsigned long play(Device& d, const Command& c);
     unsigned long status(Device& d, const Command& c, QString& reply);
@@ -68,7 +79,7 @@ private:
 
     std::map<QString, std::unique_ptr<Device>> devices_;
     std::vector<std::unique_ptr<Device>> parked_;
-    int openTimeoutMs_ = 15000;
+    int openTimeoutMs_ = 1000;
     std::unique_ptr<QTimer> watch_; // runs watchOutputs
 };
 

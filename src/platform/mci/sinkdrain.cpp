@@ -1,7 +1,8 @@
 #include "sinkdrain.h"
 
+#include <QAudioSink>
+
 #include <algorithm>
-#include <cstring>
 #include <dlfcn.h>
 #include <mutex>
 #include <vector>
@@ -44,12 +45,26 @@ struct Drain {
 std::mutex drainsMutex;
 std::vector<Drain*> drains; // under drainsMutex: those whose stream is still connected
 
+// Where Qt Multimedia's library is loaded: the object that holds QAudioSink's class; null when it
+// cannot be told apart from the program itself.
+const void* qtMultimediaBase() {
+    static const void* base = [] {
+        Dl_info qt{}, program{};
+        if (dladdr(&QAudioSink::staticMetaObject, &qt) == 0 || !qt.dli_fbase)
+            return static_cast<void*>(nullptr);
+        // The program's own functions lie in the program.
+        if (dladdr(reinterpret_cast<void*>(&mci::SinkDrainsGuarded), &program) != 0 &&
+            program.dli_fbase == qt.dli_fbase)
+            return static_cast<void*>(nullptr);
+        return qt.dli_fbase;
+    }();
+    return base;
+}
+
 // Whether `callback` is code of Qt Multimedia's (only its sink hands itself to a drain's answer;
 // other clients of the library, GStreamer's sink among them, are left as they are).
 bool fromQtMultimedia(pa_stream_success_cb_t callback) {
-    Dl_info info{};
-    return dladdr(reinterpret_cast<void*>(callback), &info) != 0 && info.dli_fname &&
-           std::strstr(info.dli_fname, "libQt6Multimedia") != nullptr;
+    return mci::IsQtMultimediaCode(reinterpret_cast<const void*>(callback));
 }
 
 // On the library's thread, under its lock, as any answer.
@@ -106,9 +121,15 @@ extern "C" int pa_stream_disconnect(pa_stream* stream) {
 namespace mci {
 
 bool SinkDrainsGuarded() {
-    return realDrain() && realDisconnect() &&
+    return realDrain() && realDisconnect() && qtMultimediaBase() &&
            dlsym(RTLD_DEFAULT, "pa_stream_drain") == reinterpret_cast<void*>(&pa_stream_drain) &&
            dlsym(RTLD_DEFAULT, "pa_stream_disconnect") == reinterpret_cast<void*>(&pa_stream_disconnect);
+}
+
+bool IsQtMultimediaCode(const void* function) {
+    const void* base = qtMultimediaBase();
+    Dl_info info{};
+    return base && function && dladdr(function, &info) != 0 && info.dli_fbase == base;
 }
 
 } // namespace mci

@@ -494,7 +494,7 @@ bool SoundServerSilent() {
 bool StillWatch::StoodStill(qint64 played) {
     // How long it may stand still before the sound output is checked.
     constexpr int kStillMs = 1500;
-    if (played != at_) {
+    if (at_ < 0 || qAbs(played - at_) > leastMove_) {
         at_ = played;
         since_.start();
         return false;

@@ -68,12 +68,15 @@ bool SoundServerSilent();
 // then confirms.
 class StillWatch {
 public:
+    // A move of `leastMove` or less (in the unit of what is watched) is no move.
+    explicit StillWatch(qint64 leastMove = 0) : leastMove_(leastMove) {}
     // True once `played` has not moved for the watch's time.
     bool StoodStill(qint64 played);
     // Forgets the last value seen: the next is taken as a move.
     void Reset() { at_ = -1; }
 
 private:
+    qint64 leastMove_;
     qint64 at_ = -1;
     QElapsedTimer since_;
 };

@@ -18,10 +18,8 @@
 
 namespace mci {
 
-namespace {
-
 // What the player last said.
-struct Said {
+struct ThreadedPlayer::Said {
     qint64 position = 0;
     qint64 duration = 0;
     QMediaPlayer::PlaybackState state = QMediaPlayer::StoppedState;
@@ -30,6 +28,8 @@ struct Said {
     bool video = false;
     QSize resolution;
 };
+
+namespace {
 
 // The threads of the players let go of that may not have ended yet (the caller's thread only).
 std::vector<QPointer<QThread>>& endingThreads() {
@@ -71,6 +71,11 @@ struct ThreadedPlayer::Shared {
     mutable std::mutex mutex;
     Said said;                       // under `mutex`
     ThreadedPlayer* owner = nullptr; // under `mutex`; cleared when the owner goes
+    // What the commands posted and not yet run will have done, in their order, by their job's
+    // number (under `mutex`): what the player says meanwhile is taken down with these on top, so a
+    // job that ends before them (the player made, on a first start) does not answer for them.
+    std::vector<std::pair<quint64, Effect>> pending;
+    quint64 jobs = 0; // under `mutex`
 
     // On the player's thread: takes down what the player says now. Its position is a question to
     // the pipeline's sink, whose PulseAudio clock, asked often while a seek's flush settles, is left
@@ -90,20 +95,36 @@ struct ThreadedPlayer::Shared {
         std::lock_guard<std::mutex> lock(mutex);
         if (now.position < 0) now.position = said.position;
         said = now;
+        for (const auto& expected : pending)
+            expected.second(said);
     }
     void notePosition(qint64 position) {
         std::lock_guard<std::mutex> lock(mutex);
         said.position = position;
+        for (const auto& expected : pending)
+            expected.second(said);
     }
     Said last() const {
         std::lock_guard<std::mutex> lock(mutex);
         return said;
     }
-    // On the caller's thread, before a command is run: what it will have done, answered until the
-    // player says otherwise (all along, when the command does not finish in time).
-    void expect(const std::function<void(Said&)>& effect) {
+    // On the caller's thread, as a command is posted: its number, and what it will have done,
+    // answered until it has run (all along, when it does not finish in time).
+    quint64 post(Effect effect) {
         std::lock_guard<std::mutex> lock(mutex);
-        effect(said);
+        const quint64 job = ++jobs;
+        if (effect) {
+            effect(said);
+            pending.emplace_back(job, std::move(effect));
+        }
+        return job;
+    }
+    // On the player's thread, once job `job` has run: the player says what it did from now on.
+    void ran(quint64 job) {
+        std::lock_guard<std::mutex> lock(mutex);
+        pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                     [job](const auto& expected) { return expected.first == job; }),
+                      pending.end());
     }
 };
 
@@ -182,18 +203,20 @@ void ThreadedPlayer::AwaitEnded(int ms) {
     endingThreads().clear();
 }
 
-bool ThreadedPlayer::run(Job job, Call call) const {
+bool ThreadedPlayer::run(Job job, Call call, Effect effect) const {
     const bool waits = call == Call::Command && !busy();
     auto done = std::make_shared<QSemaphore>();
     ++shared_->unfinished;
+    const quint64 number = shared_->post(std::move(effect));
     QMetaObject::invokeMethod(
         shared_->home,
-        [s = shared_, job = std::move(job), done] {
+        [s = shared_, job = std::move(job), done, number] {
             {
                 std::unique_lock<std::mutex> turn(turns(), std::defer_lock);
                 if (s->takesTurns) turn.lock();
                 s->retired.clear(); // let go of by the player in an earlier job
                 job(*s);
+                s->ran(number);
                 s->note();
             }
             --s->unfinished;
@@ -209,26 +232,27 @@ bool ThreadedPlayer::busy() const {
 }
 
 void ThreadedPlayer::setSource(const QUrl& url) {
-    shared_->expect([](Said& said) { said.status = QMediaPlayer::LoadingMedia; });
-    command([url](Shared& s) { s.player->setSource(url); });
+    command([url](Shared& s) { s.player->setSource(url); },
+            [](Said& said) { said.status = QMediaPlayer::LoadingMedia; });
 }
 
 void ThreadedPlayer::setSourceDevice(std::unique_ptr<QFile> file, const QUrl& url) {
     file->moveToThread(thread_);
-    shared_->expect([](Said& said) { said.status = QMediaPlayer::LoadingMedia; });
     // A std::function is copied: the file goes over as a shared pointer and is taken from it there.
     auto handed = std::make_shared<std::unique_ptr<QFile>>(std::move(file));
-    command([handed, url](Shared& s) {
-        s.file = std::move(*handed);
-        // Opened here, not on the caller's thread: a share that falls silent holds this thread
-        // only. A file that cannot be opened is given by its URL, which fails as the player says.
-        if (s.file->isOpen() || s.file->open(QIODevice::ReadOnly)) {
-            s.player->setSourceDevice(s.file.get(), url);
-        } else {
-            s.file.reset();
-            s.player->setSource(url);
-        }
-    });
+    command(
+        [handed, url](Shared& s) {
+            s.file = std::move(*handed);
+            // Opened here, not on the caller's thread: a share that falls silent holds this thread
+            // only. A file that cannot be opened is given by its URL, which fails as the player says.
+            if (s.file->isOpen() || s.file->open(QIODevice::ReadOnly)) {
+                s.player->setSourceDevice(s.file.get(), url);
+            } else {
+                s.file.reset();
+                s.player->setSource(url);
+            }
+        },
+        [](Said& said) { said.status = QMediaPlayer::LoadingMedia; });
 }
 
 void ThreadedPlayer::setVideoSink(QVideoSink* sink) {
@@ -236,26 +260,23 @@ void ThreadedPlayer::setVideoSink(QVideoSink* sink) {
 }
 
 void ThreadedPlayer::play() {
-    shared_->expect([](Said& said) { said.state = QMediaPlayer::PlayingState; });
-    command([](Shared& s) { s.player->play(); });
+    command([](Shared& s) { s.player->play(); }, [](Said& said) { said.state = QMediaPlayer::PlayingState; });
 }
 
 void ThreadedPlayer::pause() {
-    shared_->expect([](Said& said) { said.state = QMediaPlayer::PausedState; });
-    command([](Shared& s) { s.player->pause(); });
+    command([](Shared& s) { s.player->pause(); }, [](Said& said) { said.state = QMediaPlayer::PausedState; });
 }
 
 void ThreadedPlayer::stop() {
-    shared_->expect([](Said& said) {
-        said.state = QMediaPlayer::StoppedState;
-        said.position = 0;
-    });
-    command([](Shared& s) { s.player->stop(); });
+    command([](Shared& s) { s.player->stop(); },
+            [](Said& said) {
+                said.state = QMediaPlayer::StoppedState;
+                said.position = 0;
+            });
 }
 
 void ThreadedPlayer::setPosition(qint64 ms) {
-    shared_->expect([ms](Said& said) { said.position = ms; });
-    command([ms](Shared& s) { s.player->setPosition(ms); });
+    command([ms](Shared& s) { s.player->setPosition(ms); }, [ms](Said& said) { said.position = ms; });
 }
 
 void ThreadedPlayer::setMuted(bool muted) {
@@ -282,20 +303,21 @@ void ThreadedPlayer::dropSoundOutput() {
 }
 
 void ThreadedPlayer::renewSoundOutput() {
-    shared_->expect([](Said& said) { said.state = QMediaPlayer::PlayingState; });
-    command([](Shared& s) {
-        const qint64 at = s.player->position();
-        s.player->pause();
-        s.player->setAudioOutput(nullptr);
-        auto fresh = std::make_unique<QAudioOutput>();
-        fresh->setVolume(s.audio->volume());
-        fresh->setMuted(s.audio->isMuted());
-        s.retired.push_back(std::move(s.audio));
-        s.audio = std::move(fresh);
-        s.player->setAudioOutput(s.audio.get());
-        s.player->setPosition(at);
-        s.player->play();
-    });
+    command(
+        [](Shared& s) {
+            const qint64 at = s.player->position();
+            s.player->pause();
+            s.player->setAudioOutput(nullptr);
+            auto fresh = std::make_unique<QAudioOutput>();
+            fresh->setVolume(s.audio->volume());
+            fresh->setMuted(s.audio->isMuted());
+            s.retired.push_back(std::move(s.audio));
+            s.audio = std::move(fresh);
+            s.player->setAudioOutput(s.audio.get());
+            s.player->setPosition(at);
+            s.player->play();
+        },
+        [](Said& said) { said.state = QMediaPlayer::PlayingState; });
 }
 
 qint64 ThreadedPlayer::position() const {

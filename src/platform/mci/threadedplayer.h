@@ -7,7 +7,8 @@
 // (the window) waits for a command a bounded time at most. A command the player has not finished
 // by then is left to finish on its own; until it has, no command waits: each is queued behind it
 // and taken as done. A query never waits: it answers what the player last said, taken down on the
-// player's thread at each change and after each command.
+// player's thread at each change and after each command, with what the commands not yet run will
+// have done on top.
 //
 // Everything of the player's (its sound output, the file it reads) is made, used and deleted on
 // its thread; its signals are passed on to this object's thread. Players on GStreamer take turns
@@ -92,13 +93,19 @@ signals:
 
 private:
     struct Shared;
+    struct Said;
     using Job = std::function<void(Shared&)>;
+    // What a command will have done to what the player says.
+    using Effect = std::function<void(Said&)>;
     // The last command, taking the player down, is never waited for.
     enum class Call { Command, Parting };
     // Runs `job` on the player's thread; true once it has run, after waiting kAnswerMs at most.
-    // While an earlier command is unfinished nothing waits.
-    bool run(Job job, Call call) const;
-    bool command(Job job) const { return run(std::move(job), Call::Command); }
+    // While an earlier command is unfinished nothing waits. Until it has run, what the player says
+    // is answered with `effect` on top.
+    bool run(Job job, Call call, Effect effect = nullptr) const;
+    bool command(Job job, Effect effect = nullptr) const {
+        return run(std::move(job), Call::Command, std::move(effect));
+    }
 
     std::shared_ptr<Shared> shared_;
     QThread* thread_ = nullptr;
